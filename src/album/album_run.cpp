@@ -629,10 +629,13 @@ private:
             insert_picture(pdf, info.sheet_path, box(0, 0, w, h), QStringLiteral("Sheet"));
             return;
         }
-        const QString colour = resolve_fill(entry);
-        if (colour == QLatin1String("None") && !entry.startsWith(QLatin1Char('(')))
+        // The list's "None" holds no four numbers: the sheet gets no ink (0 0 0 0). A name
+        // the list does not hold paints nothing.
+        const bool listed = std::any_of(job_.colour_names.begin(), job_.colour_names.end(),
+                                        [&](const QString& n) { return n.compare(entry, Qt::CaseInsensitive) == 0; });
+        if (!listed && !entry.startsWith(QLatin1Char('(')))
             return;
-        fill_colour(pdf, colour, {box(0, 0, w, h)});
+        fill_colour(pdf, resolve_fill(entry), {box(0, 0, w, h)});
     }
 
     void draw_cell(engine::pdf_engine& pdf, photo_pipeline& photos, furniture_context& ctx, std::int64_t page, int ip,

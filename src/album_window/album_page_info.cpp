@@ -225,11 +225,9 @@ void wire_page_info_tab(album_window& w)
         const core::color_picker* p = core::color_picker::of(picker);
         if (p == nullptr || picker->list_index() < 0)
             return;
-        // A "Custom" choice that gives no colour (cancelled, or asked nothing in a replay)
-        // keeps the colour held.
-        const QString value = p->color_value(picker->list_index());
-        if (!value.isEmpty() || !same(picker->text(), "Custom"))
-            w.text_field("fill_col")->set_text(value);
+        // "Custom" gives what the colour dialog hands back: nothing when it was cancelled,
+        // and nothing in a replay, which shows no dialog.
+        w.text_field("fill_col")->set_text(p->color_value(picker->list_index()));
     };
     core::album_color_picker::attach(picker);
     w.text_field("bg_name")->setAcceptDrops(true);

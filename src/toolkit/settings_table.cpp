@@ -284,8 +284,8 @@ void parse_into(std::optional<double>& out, const value_text& v, const QString& 
             out = std::nullopt;
         else if (v.kind == setting_kind::number_or_zero)
             out = parse_number(v.text).value_or(0.0);
-        else
-            out = parse_length(v.text, unit, true).value_or(0.0);
+        else // a text that begins with "-" and holds no number is the far edge itself
+            out = parse_length(v.text, unit, true).value_or(v.text.startsWith(u'-') ? -0.0 : 0.0);
         return;
     }
     if (v.kind == setting_kind::typed_number || v.kind == setting_kind::typed_length) {

@@ -51,7 +51,8 @@
 //              other text reads as a number
 //              (0 when it begins with none)
 //   signed_length_or_zero  likewise for a    optional<double>   the text, the unit
-//              signed length                                    after a plain number
+//              signed length (-0 when it                        after a plain number
+//              begins with "-" and no number)
 //
 // An enum member is listed as toolkit::choice<&S::member>() and held as its int value
 // (a flags set gives the index of its member, -1 none). A member of a type of the

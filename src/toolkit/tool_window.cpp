@@ -148,7 +148,9 @@ void tool_window::load_script()
     if (tool_.decode_variables) {
         script_record decoded;
         for (const record_item& item : record.items())
-            decoded.add(item.key, core::decode_desc(item.value));
+            decoded.add(item.key, tool_.plain_keys.contains(item.key, Qt::CaseInsensitive)
+                                      ? item.value
+                                      : core::decode_desc(item.value));
         record = decoded;
     }
     const passed_over_rows passed;

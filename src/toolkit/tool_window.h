@@ -49,6 +49,7 @@ struct tool_settings {
     bool needs_input_files = true; // false: OK runs the tool without input files
     bool opens_file_dialog = true; // false: the action button runs at once (on files listed in the window)
     bool decode_variables = true;  // replace "{name}" in record values when loading
+    QStringList plain_keys{};      // record keys whose values are taken as written, never decoded
     bool script_step = true;       // false: no step of a script; opened during a replay it
                                    // reads no record line, and a recording writes none
     line_end record_end = line_end::value; // what follows the last item of its step line

@@ -772,12 +772,14 @@ bool variable_data_window::start_checked(bool replay)
     if (!check.isEmpty())
         return refuse(check);
     run_job job = job_from_settings(current_settings(), inputs());
+    // The viewed template is let go once the settings are taken, before the data
+    // question: a declined run leaves it closed too.
+    view_->close_template();
     // A replayed step asks what a run by hand asks; a No fails the step.
     if (!confirm_data(job, ui::current_services()))
         return false;
     if (!unread_note.isEmpty())
         toolkit::step_warnings().append({QStringLiteral("variable_data"), run_template_, unread_note});
-    view_->close_template();
     files_ = run_file_names(job);
     outcome_ = std::make_shared<run_outcome>();
     if (!start_variable_run(run_, std::move(job), outcome_))
@@ -795,25 +797,10 @@ bool variable_data_window::start_checked(bool replay)
 
 void variable_data_window::script_button_Action()
 {
+    // The step's template is its first input file. The step names no data file: a job
+    // that prints records is paused ("RESUME") and given its data file on the data tab.
     if (core::input_files.isEmpty())
         return;
-    // The step's inputs: the template is the first entry, the data file the first other
-    // file that is no PDF.
-    QString data;
-    for (const QString& f : core::input_files.mid(1)) {
-        if (QFileInfo(f).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0) {
-            data = f;
-            break;
-        }
-    }
-    if (!data.isEmpty()) {
-        const QString error = select_data(data, false);
-        if (!error.isEmpty()) {
-            ui::message(error);
-            replay_failed();
-            return;
-        }
-    }
     if (core::wait_flag) {
         bevel_button("action_button")->set_caption(QStringLiteral("RESUME"));
         return;
@@ -987,7 +974,7 @@ bool variable_data_window::read_chosen_data(bool plain)
         }
         data_path_ = files.first();
     }
-    const QString error = select_data(data_path_, true, plain);
+    const QString error = select_data(data_path_, plain);
     if (!error.isEmpty()) {
         ui::message(error);
         return false;
@@ -995,24 +982,21 @@ bool variable_data_window::read_chosen_data(bool plain)
     return true;
 }
 
-QString variable_data_window::select_data(const QString& path, bool ask, bool plain)
+QString variable_data_window::select_data(const QString& path, bool plain)
 {
     data_read_options o;
     o.encoding = popup("in_file_encoding")->text();
     o.field_sep = text_field("field_sep")->text();
     o.text_sep = text_field("text_sep")->text();
     o.group = text_field("group")->text();
-    o.checked = !ask;
     if (!plain) {
         const QString group_error = check_group_text(o.group);
         if (!group_error.isEmpty())
             return group_error;
     }
-    // A replayed step answers the heading question as the job was saved with.
     bool answer = heading_answer_;
-    const auto question = [ask, &answer](const QString& text) {
-        if (ask)
-            answer = ui::ask_yes_no(text);
+    const auto question = [&answer](const QString& text) {
+        answer = ui::ask_yes_no(text);
         return answer;
     };
     const data_read_result r = plain ? read_data_file(path, o, question) : read_records(path, o, question);
@@ -1028,7 +1012,7 @@ QString variable_data_window::select_data(const QString& path, bool ask, bool pl
         return r.error;
     }
     heading_answer_ = answer;
-    if (!r.message.isEmpty() && ask)
+    if (!r.message.isEmpty())
         ui::message(r.message);
     data_path_ = path;
     head_ = r.head;

@@ -47,8 +47,8 @@ public:
     /// current input files (asking for them when there are none); false when no run
     /// started.
     bool start_run();
-    /// A replayed step: the template and the data file from the step's input files, the
-    /// run started with no dialog; the window closes when the run has ended.
+    /// A replayed step: the template is the step's first input file, the run started
+    /// with no dialog; the window closes when the run has ended.
     void script_button_Action();
     bool replaying() const { return replay_; }
     bool run_going() const { return run_.running(); }
@@ -79,11 +79,9 @@ public:
     /// Reads the data file (asking for one when none is chosen): the plain reader, or the
     /// grouping reader the group text asks for; false when nothing was read.
     bool read_chosen_data(bool plain);
-    /// Reads a data file; `ask`: the heading question is asked. A replay (`ask` false)
-    /// answers it as the job stored, lets a byte-order mark decide the encoding and
-    /// refuses a file that is not valid text in its encoding. `plain`: one line per
-    /// record (or as many as the group text's leading number), never grouped by key.
-    QString select_data(const QString& path, bool ask = true, bool plain = false);
+    /// Reads a data file, asking whether its first line is a heading. `plain`: one line
+    /// per record (or as many as the group text's leading number), never grouped by key.
+    QString select_data(const QString& path, bool plain = false);
     /// The last answer to "Is this a heading ?" (stored with the job).
     bool first_line_is_heading() const { return heading_answer_; }
     void view_data();

@@ -418,6 +418,34 @@ TEST_F(AlbumAcceptance, FillsBackgroundsPrintFolderAndNotes)
     EXPECT_EQ(tool({"mutool", "trace", pdf.string(), "2"}).find("color=\"1 0 0 0\""), std::string::npos);
 }
 
+// The list's "None" has no four numbers: its sheet is painted with no ink over the whole
+// sheet, first of all; a name the list does not hold paints nothing.
+TEST_F(AlbumAcceptance, SheetColourNoneIsASheetOfNoInk)
+{
+    for (const char* hor_ver : {"Hor", "Ver"}) {
+        SCOPED_TRACE(hor_ver);
+        job.hor_ver = QString::fromLatin1(hor_ver);
+        job.colour_names = {QStringLiteral("Cyan"), QStringLiteral("None")};
+        job.colour_values = {QStringLiteral("1 0 0 0"), QStringLiteral("None")};
+        job.pages[0].sheet_col = QStringLiteral("None");
+        job.pages[1].sheet_col = QStringLiteral("Violet");
+        const auto r = run(job);
+        ASSERT_EQ(r.status, "END") << r.message;
+        const fs::path pdf = out / "Smith Wedding_All.pdf";
+        const auto sizes = page_sizes(pdf);
+        ASSERT_GE(sizes.size(), 2u);
+        const std::string first = tool({"mutool", "trace", pdf.string(), "1"});
+        const auto fill = first.find("<fill_path");
+        ASSERT_NE(fill, std::string::npos) << first;
+        const std::string element = first.substr(fill, first.find('>', fill) - fill);
+        EXPECT_NE(element.find("colorspace=\"DeviceCMYK\" color=\"0 0 0 0\""), std::string::npos) << element;
+        EXPECT_LT(fill, first.find("<fill_image")) << "the sheet colour comes before the photos";
+        const std::string second = tool({"mutool", "trace", pdf.string(), "2"});
+        EXPECT_GT(second.find("<fill_path"), second.find("<fill_image")) << "an unknown name paints nothing";
+        fs::remove(pdf);
+    }
+}
+
 TEST_F(AlbumAcceptance, ADescriptionTheFontCannotShowIsReportedOnceNotPerPage)
 {
     // U+4E2D is in no font the tests use; the description numbers each page.

@@ -621,11 +621,12 @@ TEST_F(album_company_test, page_info_clicks_set_rows_and_their_sheet_partners)
     EXPECT_EQ(w->text_field("fill_col")->text(), "0 0 0 0");
     album_ui::page_info_cell_click(*w, 0, 4);
     w->text_field("fill_col")->set_text("0 0.5 1 0");
-    // "Custom" that gives no colour (a replay asks nothing) keeps the colour held.
+    // "Custom" in a replay asks nothing and gives no colour: the field follows it.
     core::script_mode = "r";
     w->popup("fill_color_picker")->set_list_index(10);
     core::script_mode.clear();
-    EXPECT_EQ(w->text_field("fill_col")->text(), "0 0.5 1 0");
+    EXPECT_EQ(w->text_field("fill_col")->text(), "");
+    w->text_field("fill_col")->set_text("0 0.5 1 0");
     album_ui::page_info_cell_click(*w, 3, 5);
     EXPECT_EQ(info->cell(3, 5), "(0 0.5 1 0)");
     w->popup("fill_color_picker")->set_list_index(2);

@@ -93,6 +93,30 @@ TEST_F(GangWriter, HeightWiseDuplexPutsEveryBackBehindItsFront)
     EXPECT_TRUE(is_white(back.at(300, 100))) << "so is the back's left end";
 }
 
+TEST_F(GangWriter, TheProgressBarFollowsThePlaceOfEachFrontPage)
+{
+    struct row {
+        bool duplex;
+        std::vector<qint64> values;
+    };
+    const row rows[] = {
+        {true, {0, 1, 3, 5}},
+        {false, {0, 1, 2, 3, 4, 5, 6}},
+    };
+    const auto in = input({{300, 150}, {300, 150}, {250, 200}, {250, 200}, {400, 210}, {400, 210}});
+    for (const row& r : rows) {
+        gang_settings s = g1_settings();
+        s.duplex = r.duplex;
+        std::vector<qint64> values;
+        reporter_.progress = [&](qint64 value, qint64 maximum, bool visible) {
+            if (visible && maximum == 6)
+                values.push_back(value);
+        };
+        ASSERT_TRUE(write(s, in).ok);
+        EXPECT_EQ(values, r.values) << (r.duplex ? "duplex" : "fronts only");
+    }
+}
+
 TEST_F(GangWriter, WidthWiseFillsColumnsAndMirrorsThemOnTheBack)
 {
     gang_settings s = g1_settings();

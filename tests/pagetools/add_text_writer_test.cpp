@@ -9,6 +9,7 @@
 #include "paint_probes.h"
 #include "core/program_state.h"
 #include "core/text_helpers.h"
+#include "pagetools/add_text/add_text_settings.h"
 #include "pagetools/add_text/add_text_writer.h"
 
 namespace {
@@ -93,6 +94,49 @@ TEST_F(AddTextWriter, NumbersWithPrefixAndSuffixStandWhereTheyAreAsked)
     for (const word_box& b : boxes) {
         EXPECT_GT(b.y_max, 842 - 15 * mm - 0.5) << b.text.toStdString();
         EXPECT_LT(b.y_max, 842 - 15 * mm + 4) << b.text.toStdString();
+    }
+}
+
+TEST_F(AddTextWriter, APlaceOrKernThatIsNoNumberReadsZeroAndOnlyAnEmptyFieldIsNone)
+{
+    struct row {
+        const char* text;
+        bool none;          // the field counts as empty
+        bool from_far_edge; // the value is -0 (the far edge) or below 0
+    };
+    const row rows[] = {
+        {"", true, false}, {"abc", false, false}, {"-abc", false, true}, {"-", false, true}, {"12", false, false},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.text);
+        toolkit::script_record record;
+        record.add("p_x", QString(r.text));
+        record.add("p_kern", QString(r.text));
+        add_text_settings s = black_text();
+        toolkit::settings_from_record(pagetools::add_text_table(), record, s, "mm");
+        EXPECT_EQ(!s.p_x.has_value(), r.none);
+        EXPECT_EQ(!s.p_kern.has_value(), r.none);
+        if (s.p_x)
+            EXPECT_EQ(std::signbit(*s.p_x), r.from_far_edge);
+        if (s.p_kern && QString(r.text) != "12")
+            EXPECT_EQ(*s.p_kern, 0.0);
+    }
+    // Drawn: "abc" stands at the left edge, "-abc" ends at the right one.
+    const QString input = make_pdf(path("edge.pdf"), 1, white_page());
+    for (const char* typed : {"abc", "-abc"}) {
+        SCOPED_TRACE(typed);
+        toolkit::script_record record;
+        record.add("p_x", QString(typed));
+        add_text_settings s = black_text();
+        toolkit::settings_from_record(pagetools::add_text_table(), record, s, "mm");
+        s.p_y = 400;
+        s.text_align = typed[0] == '-' ? pagetools::stamp_align::right : pagetools::stamp_align::left;
+        const auto boxes = words(write(s, input).output, 1);
+        ASSERT_FALSE(boxes.empty());
+        if (typed[0] == '-')
+            EXPECT_NEAR(boxes.back().x_max, 595, 1.5);
+        else
+            EXPECT_NEAR(boxes.front().x_min, 0, 1.5);
     }
 }
 

@@ -4,6 +4,7 @@
 // tools wrote (page sizes and rotation read back with the engine, pages rendered with
 // pdftoppm, qpdf --check).
 #include <QColor>
+#include <QEvent>
 #include <QWidget>
 #include <QImage>
 #include <QPointer>
@@ -72,6 +73,21 @@ void expect_placed(const std::vector<ui::control_record>& rows, const std::vecto
 std::string made_in_order(const ui::window& w);
 
 /// A window test with a temporary folder and the program state reset.
+// Counts the times a widget is shown.
+class show_count : public QObject {
+public:
+    explicit show_count(QWidget* widget) { widget->installEventFilter(this); }
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            ++shown;
+        return false;
+    }
+};
+
 class page_tool_test : public window_test {
 protected:
     void SetUp() override;

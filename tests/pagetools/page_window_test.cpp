@@ -249,6 +249,20 @@ TEST_F(PageWindow, AReplayedStepPutsBackItsFieldsAfterTheOptionAndHandsOutputsOn
     EXPECT_EQ(read_pages(path("a_Deleted.pdf")).size(), 4u);
 }
 
+TEST_F(PageWindow, AReplayedStepDecodesItsTextsButNeverTheOptionFlags)
+{
+    core::script_var_names = {"flags", "list"};
+    core::script_var_values = {"0,1,0,0,0,0,0,0,0", "2-3"};
+    replay("even_odd~{flags}|ex_pages~{list}|back~0|last_page~0|inter_pages~1");
+    core::input_files.clear(); // nothing to run: the window stays
+    QPointer<page> w = open<page>();
+    core::script_var_names.clear();
+    core::script_var_values.clear();
+    EXPECT_TRUE(w->even_odd(0)->value()) << "a flag list that is a variable's name switches nothing on";
+    EXPECT_FALSE(w->even_odd(1)->value());
+    EXPECT_EQ(w->ex_pages()->text(), "2-3");
+}
+
 TEST_F(PageWindow, TheStartButtonAndTheScriptWordOpenIt)
 {
     expect_start_button_and_script_word_open<page>(pagetools::register_page_tool, "page");

@@ -76,21 +76,6 @@ TEST_F(SsPerfectWindow, RunsSayWhatTheyWrote)
     EXPECT_EQ(answers.messages()[2], "Section Breakup holds 4 pages; the file has 8 half pages.");
 }
 
-// Counts the times a widget is shown.
-class show_count : public QObject {
-public:
-    explicit show_count(QWidget* widget) { widget->installEventFilter(this); }
-    int shown = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Show)
-            ++shown;
-        return false;
-    }
-};
-
 // A run reads "Reading PDF" as it takes the file up, then the writer's stages, and the
 // tool's caption again; only the cut one above the other shows its progress bar.
 TEST_F(SsPerfectWindow, ARunShowsItsStagesAndOnlyAVerticalCutItsProgress)

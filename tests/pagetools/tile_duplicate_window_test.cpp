@@ -2,6 +2,7 @@
 // their summaries, recording and replaying their steps, HELP and the start button.
 #include <QFile>
 #include <QPointer>
+#include <QProgressBar>
 
 #include "page_tool_fixtures.h"
 #include "core/program_state.h"
@@ -110,6 +111,36 @@ TEST_F(DuplicateWindow, ADropRunsTheWriterAndSaysWhatWasMade)
     EXPECT_EQ(answers.messages().last(),
               "No page of ps.pdf would be written: the number of times is -3; type 1 or more.");
     EXPECT_EQ(widths(path("ps_duplicated.pdf")).size(), 6u) << "the refused run left the old output";
+}
+
+// Page by page the bar counts the input's pages; repeating the set shows no bar.
+TEST_F(DuplicateWindow, OnlyThePageWiseRunShowsItsProgressOverTheInputPages)
+{
+    const QString ps = three_sizes(path("ps.pdf"));
+    const struct {
+        bool page_wise;
+        bool shown;
+    } cases[] = {{true, true}, {false, false}};
+    for (const auto& c : cases) {
+        auto* w = open<pagetools::duplicate>();
+        w->times()->set_text("2");
+        w->page_wise()->set_value(c.page_wise);
+        show_count bar(w->progress()->widget());
+        QList<int> maxima;
+        QObject::connect(w->progress(), &QProgressBar::valueChanged, w->progress(),
+                         [&maxima, w](int value) {
+            if (value > 0)
+                maxima << w->progress()->maximum();
+        });
+        w->action_button_DropObject({ps});
+        EXPECT_EQ(bar.shown > 0, c.shown) << "page wise " << c.page_wise;
+        if (c.page_wise) {
+            ASSERT_FALSE(maxima.isEmpty());
+            EXPECT_EQ(maxima.last(), 3) << "the input's pages, not the six written";
+        }
+        w->close();
+        flush();
+    }
 }
 
 // The run is summed up only when its last file was written.

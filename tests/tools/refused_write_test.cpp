@@ -44,21 +44,6 @@ void make_pages(const fs::path& file, int pages)
     ASSERT_TRUE(pdf.close_document());
 }
 
-// A business card for the variable-data step: a band of colour and a frame.
-void make_card(const fs::path& file)
-{
-    engine::pdf_engine pdf;
-    ASSERT_TRUE(pdf.create_document(file));
-    pdf.append_page();
-    const double w = 85 / 25.4 * 72, h = 55 / 25.4 * 72;
-    pdf.set_page_width(w);
-    pdf.set_page_height(h);
-    pdf.set_fill_color({0.9, 0.4, 0.0});
-    pdf.rectangle(0, h - 30, w, 30, engine::paint::fill);
-    pdf.rectangle(4, 4, w - 8, h - 8, engine::paint::stroke);
-    ASSERT_TRUE(pdf.close_document());
-}
-
 void write_text(const fs::path& file, const std::string& text)
 {
     QFile f(QString::fromStdString(file.string()));
@@ -87,19 +72,9 @@ const std::vector<limited_case>& cases()
         {"scale", "scale\r\ns_width~100|s_height~|\r\n",
          [](const fs::path& folder) { make_pages(folder / "pages.pdf", 12); }, {"pages.pdf"}, "pages_scaled.pdf"},
         {"variable_data",
-         "variable_data\r\nvariable_box~Text\t6\t25\t*\t0\t70\t*\t[Name]\tDejaVu Sans\t11\t0 0 0 1,None,.25,100,100,0\t*"
-         "#Text\t6\t18\t*\t0\t*\t*\tTel. [Phone]\tDejaVu Sans\t8\t0 0 0 1,None,.25,100,100,0\t*"
-         "|num_start~1|digits~5|use_as_template~1|pg_no~1|layout~1|sheetx~210|sheety~297|cols~2|rows~5|cardx~85|"
-         "cardy~55|gutterx~5|guttery~2|marginl~15|marginb~7|bleed~0|reg_mark~2|rm_width~4|rm_height~4|rm_offset~2|"
-         "qty_per_file~|var_start~[|var_end~]|pref_unit~mm|data_heading~1|\r\n",
-         [](const fs::path& folder) {
-        make_card(folder / "card.pdf");
-        std::string data = "Name\tPhone\n";
-        for (int i = 0; i < 2000; ++i)
-            data += "Person " + std::to_string(i) + " Surname\t+91 20 " + std::to_string(10000000 + i * 7919) + "\n";
-        write_text(folder / "people.txt", data);
-         },
-         {"card.pdf", "people.txt"}, "card_people_variable.pdf"},
+         "variable_data\r\nvariable_box~Text\t6\t25\t*\t0\t70\t*\tNo. [$number]\tDejaVu Sans\t11\t0 0 0 1,None,.25,100,100,0\t*"
+         "|num_start~1|digits~5|use_as_template~0|qty_per_file~|var_start~[|var_end~]|pref_unit~mm|\r\n",
+         [](const fs::path& folder) { make_pages(folder / "pages.pdf", 12); }, {"pages.pdf"}, "pages_variable.pdf"},
     };
     return table;
 }

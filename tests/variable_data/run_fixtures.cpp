@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <fstream>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace vd_test {
@@ -29,16 +30,21 @@ QString make_card_pdf(const std::filesystem::path& path, double w, double h, int
     return QString::fromStdString(path.string());
 }
 
-QString make_card_naming_a_state(const std::filesystem::path& path, const std::string& state)
+QString make_card_naming_a_state(const std::filesystem::path& path, const std::string& state, int pages)
 {
     const std::string data = "q /" + state + " gs 0 0 0 1 k 8 8 234 144 re f Q\n";
-    std::ofstream(path, std::ios::binary) << vexa_test::classic_pdf(
-                                    {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-                                     "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 250 160] /Contents 4 0 R"
-                                     " /Resources << /ExtGState << /" +
-                                         state + " 5 0 R >> >> >>",
-                                     "<< /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream",
-                                     "<< /Type /ExtGState /ca 0.5 >>"});
+    const int contents = 3 + pages, gs = 4 + pages;
+    std::string kids;
+    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", ""};
+    for (int k = 0; k < pages; ++k) {
+        kids += (k ? " " : "") + std::to_string(3 + k) + " 0 R";
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 250 160] /Contents " + std::to_string(contents) +
+                          " 0 R /Resources << /ExtGState << /" + state + " " + std::to_string(gs) + " 0 R >> >> >>");
+    }
+    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>";
+    objects.push_back("<< /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream");
+    objects.push_back("<< /Type /ExtGState /ca 0.5 >>");
+    std::ofstream(path, std::ios::binary) << vexa_test::classic_pdf(objects);
     return QString::fromStdString(path.string());
 }
 

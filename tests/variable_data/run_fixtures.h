@@ -15,10 +15,10 @@ namespace vd_test {
 /// A one-page PDF: media box 0 0 w+10 h+10, crop box 5 5 w+5 h+5 (so the card is w x h),
 /// with a grey frame; `pages` pages, page k carrying k small squares.
 QString make_card_pdf(const std::filesystem::path& path, double w = 250, double h = 160, int pages = 1);
-/// A one-page 250 x 160 pt card whose page draws through a graphics state named `state` in
+/// A 250 x 160 pt card of `pages` pages, each drawing through a graphics state named `state` in
 /// its resources; a name holding "#00" cannot be read by qpdf (the entry is kept under a
 /// key of qpdf's own making, and the output says so).
-QString make_card_naming_a_state(const std::filesystem::path& path, const std::string& state);
+QString make_card_naming_a_state(const std::filesystem::path& path, const std::string& state, int pages = 1);
 
 /// people.txt of the walk-through (Windows-1252, ";"), read with a heading.
 std::shared_ptr<const vd::record_store> people_records(const std::filesystem::path& path);

@@ -1,6 +1,6 @@
 // A replayed "variable_data" step: the files it hands on are the files its run wrote,
-// the job's stored unit and data-tab settings hold, and the data file is read as the
-// job says or refused.
+// the job's stored unit and data-tab settings hold, its template is its first input
+// file and it names no data file: a paused step reads the data file the user picks.
 #include "variable_data_window/variable_data_window.h"
 
 #include "common/test_support.h"
@@ -40,31 +40,42 @@ protected:
     void TearDown() override
     {
         core::script_mode.clear();
+        core::wait_flag = false;
         core::fin.reset();
         core::input_files.clear();
         toolkit::last_step_failure() = {};
         vd_window::fixture::TearDown();
     }
 
-    /// Replays one step whose parameter line is `line` on `inputs`, as the script runner
-    /// does: the window opens, runs and closes by itself.
-    replay_result replay(const vexa_test::temp_dir& dir, const QString& line, const QStringList& inputs)
+    /// Opens the window for one step whose parameter line is `line` on `inputs`, as the
+    /// script runner does.
+    QPointer<vd::variable_data_window> open_step(const vexa_test::temp_dir& dir, const QString& line,
+                                                 const QStringList& inputs)
     {
-        replay_result r;
         const QString script = in(dir, "step.sts");
         QFile::remove(script);
         write_bytes(script, ("variable_data\r\n" + line + "\r\n").toUtf8());
         core::fin = core::text_file_stream::open_read(script);
         EXPECT_TRUE(core::fin);
         if (!core::fin)
-            return r;
+            return {};
         core::fin->read_line();
         core::script_mode = "r";
         core::input_files = inputs;
         toolkit::last_step_failure() = {};
         toolkit::step_warnings().clear();
         ui::timer::time_scale = 0.02;
-        QPointer<vd::variable_data_window> w = open_window();
+        return open_window();
+    }
+
+    /// Replays one step as the script runner does: the window opens, runs and closes by
+    /// itself.
+    replay_result replay(const vexa_test::temp_dir& dir, const QString& line, const QStringList& inputs)
+    {
+        replay_result r;
+        QPointer<vd::variable_data_window> w = open_step(dir, line, inputs);
+        if (!w)
+            return r;
         EXPECT_TRUE(wait_until([&] { return !w || w->is_closed(); }, 60000));
         r.failed = toolkit::last_step_failure().failed;
         r.handed_on = core::input_files;
@@ -76,13 +87,36 @@ protected:
         return r;
     }
 
-    /// Replays the step on a card (card.pdf) and a data file (people.txt) of `bytes`.
-    replay_result replay_with_data(const vexa_test::temp_dir& dir, const QByteArray& bytes, const QString& line)
+    /// A paused step on a card (card.pdf) given a data file (people.txt) of `bytes` by
+    /// hand: the user picks it on the data tab, answers "Is this a heading ?" with
+    /// `heading` and presses "RESUME". The messages shown from the pick on, the last the
+    /// run's end.
+    QStringList resume_with_data(const vexa_test::temp_dir& dir, const QByteArray& bytes, const QString& line,
+                                 bool heading = true)
     {
         const QString card = vd_test::make_card_pdf(dir / "card.pdf", 250, 160);
         const QString data = in(dir, "people.txt");
         write_bytes(data, bytes);
-        return replay(dir, line, {card, data});
+        core::wait_flag = true;
+        QPointer<vd::variable_data_window> w = open_step(dir, line, {card});
+        EXPECT_TRUE(w);
+        if (!w)
+            return {};
+        ui::bevel_button* run = w->bevel_button("action_button");
+        EXPECT_TRUE(wait_until([&] { return run->text() == QLatin1String("RESUME"); }, 10000));
+        const qsizetype shown = answers.messages().size();
+        answers.open_answers.push_back({data});
+        answers.yes_no_answers.push_back(heading);
+        w->push_button("data_button")->push();
+        EXPECT_EQ(w->text_field("datafile_name")->text(), "people.txt");
+        run->push();
+        EXPECT_TRUE(wait_until([&] { return !w->run_going() && answers.messages().size() > shown; }, 60000));
+        const QStringList messages = answers.messages().mid(shown);
+        w->close();
+        core::script_mode.clear();
+        core::wait_flag = false;
+        core::fin.reset();
+        return messages;
     }
 };
 
@@ -106,27 +140,54 @@ std::pair<double, double> first_page_size(const QString& pdf_path)
 TEST_F(variable_data_replay_test, HandsOnExactlyTheFilesThisRunWrote)
 {
     vexa_test::temp_dir dir;
-    const QString card = vd_test::make_card_pdf(dir / "card.pdf", 250, 160);
-    const QString data = in(dir, "people.txt");
-    write_bytes(data, "Name\r\nAnn\r\nBob\r\nCid\r\n");
-    const QString fields = "variable_box~" + text_row("10", "10", "[Name]");
+    const QString fields = "variable_box~" + text_row("10", "10", "Card");
 
-    // A first run in three files, then a run of two records in two files: the third file
-    // of the first run is no output of the second.
-    replay_result first = replay(dir, items({fields, "qty_per_file~1", "data_heading~1"}), {card, data});
+    // Every page of the template an item: a first run in three files, then a run of two
+    // pages in two files: the third file of the first run is no output of the second.
+    const QString card = vd_test::make_card_pdf(dir / "card.pdf", 250, 160, 3);
+    replay_result first = replay(dir, items({fields, "use_as_template~0", "qty_per_file~1"}), {card});
     ASSERT_FALSE(first.failed);
-    EXPECT_EQ(first.handed_on, (QStringList{in(dir, "card_people_variable_1.pdf"), in(dir, "card_people_variable_2.pdf"),
-                                            in(dir, "card_people_variable_3.pdf")}));
-    write_bytes(data, "Name\r\nDee\r\nEve\r\n");
-    replay_result second = replay(dir, items({fields, "qty_per_file~1", "data_heading~1"}), {card, data});
+    EXPECT_EQ(first.handed_on, (QStringList{in(dir, "card_variable_1.pdf"), in(dir, "card_variable_2.pdf"),
+                                            in(dir, "card_variable_3.pdf")}));
+    vd_test::make_card_pdf(dir / "card.pdf", 250, 160, 2);
+    replay_result second = replay(dir, items({fields, "use_as_template~0", "qty_per_file~1"}), {card});
     ASSERT_FALSE(second.failed);
-    EXPECT_EQ(second.handed_on,
-              (QStringList{in(dir, "card_people_variable_1.pdf"), in(dir, "card_people_variable_2.pdf")}));
+    EXPECT_EQ(second.handed_on, (QStringList{in(dir, "card_variable_1.pdf"), in(dir, "card_variable_2.pdf")}));
 
     // One file this time: the older numbered files are not this run's.
-    replay_result third = replay(dir, items({fields, "qty_per_file~", "data_heading~1"}), {card, data});
+    replay_result third = replay(dir, items({fields, "use_as_template~0", "qty_per_file~"}), {card});
     ASSERT_FALSE(third.failed);
-    EXPECT_EQ(third.handed_on, QStringList{in(dir, "card_people_variable.pdf")});
+    EXPECT_EQ(third.handed_on, QStringList{in(dir, "card_variable.pdf")});
+}
+
+// A file after the template is no data file of the step, whatever its kind: a job whose
+// fields use data asks as a run without one does, and No writes nothing.
+TEST_F(variable_data_replay_test, AnInputFileAfterTheTemplateIsNoDataFile)
+{
+    vexa_test::temp_dir dir;
+    const QString card = vd_test::make_card_pdf(dir / "card.pdf", 250, 160);
+    const QString data = in(dir, "people.txt");
+    write_bytes(data, "Name\r\nAnn\r\nBob\r\n");
+    answers.yes_no_answers.push_back(false);
+    const replay_result r =
+        replay(dir, items({"variable_box~" + text_row("10", "10", "[Name]"), "qty_per_file~", "data_heading~1"}),
+               {card, data});
+    EXPECT_EQ(answers.texts("yes_no"), QStringList{"Data file not selected. Proceed ?"});
+    EXPECT_TRUE(r.failed);
+    EXPECT_EQ(QDir(QString::fromStdString(dir.path().string())).entryList(QDir::Files),
+              (QStringList{"card.pdf", "people.txt", "step.sts"}));
+}
+
+// A paused step prints records: the user picks the data file on the data tab and runs
+// the step with "RESUME".
+TEST_F(variable_data_replay_test, APausedStepPrintsTheRecordsOfTheDataFileTheUserPicks)
+{
+    vexa_test::temp_dir dir;
+    const QStringList shown = resume_with_data(dir, "Name\r\nAnn\r\nBob\r\n",
+                                               items({"variable_box~" + text_row("10", "10", "[Name]"), "qty_per_file~"}));
+    EXPECT_EQ(shown, QStringList{"card_people_variable.pdf created."});
+    const std::string text = vd_test::pdf_text(in(dir, "card_people_variable.pdf"));
+    EXPECT_EQ(text, "Ann\n\fBob\n\f");
 }
 
 // A replayed step waits for none of the window's timers: every timer is stretched past the
@@ -136,21 +197,19 @@ TEST_F(variable_data_replay_test, HandsOnExactlyTheFilesThisRunWrote)
 TEST_F(variable_data_replay_test, TheStepStartsOnTheFirstPassAfterTheOpeningAndEndsWhenItsRunEnds)
 {
     vexa_test::temp_dir dir;
-    const QString card = vd_test::make_card_pdf(dir / "card.pdf", 250, 160);
-    const QString data = in(dir, "people.txt");
-    write_bytes(data, "Name\r\nAnn\r\nBob\r\n");
+    const QString card = vd_test::make_card_pdf(dir / "card.pdf", 250, 160, 2);
     const QString script = in(dir, "step.sts");
-    write_bytes(script, ("variable_data\r\n" + items({"variable_box~" + text_row("10", "10", "[Name]"),
-                                                        "num_start~7", "qty_per_file~", "data_heading~1"}) +
+    write_bytes(script, ("variable_data\r\n" + items({"variable_box~" + text_row("10", "10", "No. [$number]"),
+                                                        "num_start~7", "use_as_template~0", "qty_per_file~"}) +
                          "\r\n")
                             .toUtf8());
     core::fin = core::text_file_stream::open_read(script);
     ASSERT_TRUE(core::fin);
     core::fin->read_line();
     core::script_mode = "r";
-    core::input_files = {card, data};
+    core::input_files = {card};
     ui::timer::time_scale = 1000;
-    const QString output = in(dir, "card_people_variable.pdf");
+    const QString output = in(dir, "card_variable.pdf");
     QPointer<vd::variable_data_window> w = open_window();
     ASSERT_TRUE(w && w->is_open());
     EXPECT_EQ(w->text_field("num_start")->text(), "7") << "the record was read first";
@@ -159,8 +218,8 @@ TEST_F(variable_data_replay_test, TheStepStartsOnTheFirstPassAfterTheOpeningAndE
     EXPECT_FALSE(toolkit::last_step_failure().failed);
     EXPECT_EQ(core::input_files, QStringList{output});
     const std::string text = vd_test::pdf_text(output);
-    EXPECT_NE(text.find("Ann"), std::string::npos);
-    EXPECT_NE(text.find("Bob"), std::string::npos);
+    EXPECT_NE(text.find("No. 7"), std::string::npos) << text;
+    EXPECT_NE(text.find("No. 8"), std::string::npos) << text;
 }
 
 // Faults the run logged in error.txt are the step's warning: the runner tells it, and
@@ -169,16 +228,13 @@ TEST_F(variable_data_replay_test, LoggedFaultsAreTheStepsWarning)
 {
     vexa_test::temp_dir dir;
     const QString card = vd_test::make_card_pdf(dir / "card.pdf", 250, 160);
-    const QString data = in(dir, "people.txt");
-    write_bytes(data, "Name\r\nAnn\r\n");
-    const replay_result clean =
-        replay(dir, items({"variable_box~" + text_row("10", "10", "[Name]"), "data_heading~1"}), {card, data});
+    const replay_result clean = replay(dir, items({"variable_box~" + text_row("10", "10", "Ann")}), {card});
     ASSERT_FALSE(clean.failed);
     EXPECT_TRUE(clean.warnings.isEmpty()) << clean.warnings.join('\n').toStdString();
     EXPECT_FALSE(QFile::exists(in(dir, "error.txt")));
 
-    const replay_result faulty =
-        replay(dir, items({"variable_box~" + text_row("10", "10", "[phone]"), "data_heading~1"}), {card, data});
+    const QString missing_image = QStringLiteral("Image\t10\t10\tLB\t0\t60\t0\tmissing.jpg\t*\t0\tNone,None,1,100,100,0\t*");
+    const replay_result faulty = replay(dir, items({"variable_box~" + missing_image}), {card});
     ASSERT_FALSE(faulty.failed);
     ASSERT_EQ(faulty.warnings.size(), 1);
     EXPECT_TRUE(faulty.warnings.first().contains("Please check error.txt")) << faulty.warnings.first().toStdString();
@@ -191,12 +247,10 @@ TEST_F(variable_data_replay_test, LoggedFaultsAreTheStepsWarning)
 TEST_F(variable_data_replay_test, WhatTheOutputsCouldNotKeepOfTheTemplateIsTheStepsWarning)
 {
     vexa_test::temp_dir dir;
-    const QString card = vd_test::make_card_naming_a_state(dir / "card.pdf", "G#00x");
-    const QString data = in(dir, "people.txt");
-    write_bytes(data, "Name\r\nAnn\r\nBob\r\nCid\r\n");
+    const QString card = vd_test::make_card_naming_a_state(dir / "card.pdf", "G#00x", 3);
     const replay_result r =
-        replay(dir, items({"variable_box~" + text_row("10", "10", "[Name]"), "qty_per_file~1", "data_heading~1"}),
-               {card, data});
+        replay(dir, items({"variable_box~" + text_row("10", "10", "Card"), "use_as_template~0", "qty_per_file~1"}),
+               {card});
     ASSERT_FALSE(r.failed);
     EXPECT_EQ(r.handed_on.size(), 3);
     EXPECT_EQ(r.warnings, QStringList{"WARNING : card.pdf holds damaged dictionaries: entries whose names could not be "
@@ -252,10 +306,10 @@ TEST_F(variable_data_replay_test, TheDataTabSettingsAreStoredAndReplayed)
 {
     vexa_test::temp_dir dir;
     std::filesystem::create_directories(dir / "window");
-    const QString card = vd_test::make_card_pdf(dir / "card.pdf", 250, 160);
     // Windows-1252, ";" between fields, no heading line.
+    const QByteArray bytes = "M\xFCller;Pune\r\nZo\xEB;Delhi\r\nAnn;Pune\r\n";
     const QString data = in(dir, "people.txt");
-    write_bytes(data, "M\xFCller;Pune\r\nZo\xEB;Delhi\r\nAnn;Pune\r\n");
+    write_bytes(data, bytes);
 
     // The job as the window saves it after reading that file.
     vd::variable_data_window* w = open_window();
@@ -278,11 +332,11 @@ TEST_F(variable_data_replay_test, TheDataTabSettingsAreStoredAndReplayed)
         EXPECT_TRUE(file.parameter_line.contains(QLatin1String(item))) << item;
     w->close();
 
-    // Replayed: three records, not two; the filter keeps the two in Pune, numbered 1 and 2.
-    replay_result r = replay(dir, file.parameter_line, {card, data});
-    ASSERT_FALSE(r.failed);
-    ASSERT_EQ(r.handed_on.size(), 1);
-    const std::string text = vd_test::pdf_text(r.handed_on.first());
+    // Replayed, paused, and given the file by hand: read in the job's encoding and
+    // separator, three records, not two; the filter keeps the two in Pune, numbered 1 and 2.
+    const QStringList shown = resume_with_data(dir, bytes, file.parameter_line, false);
+    EXPECT_EQ(shown, QStringList{"card_people_variable.pdf created."});
+    const std::string text = vd_test::pdf_text(in(dir, "card_people_variable.pdf"));
     EXPECT_NE(text.find("1 Müller Pune"), std::string::npos) << text;
     EXPECT_NE(text.find("2 Ann Pune"), std::string::npos) << text;
     EXPECT_EQ(text.find("Zo"), std::string::npos) << text;
@@ -369,8 +423,7 @@ struct data_case {
     const char* name;
     QByteArray bytes;
     const char* encoding_index; // the job's encoding
-    const char* expected;       // the text the card shows, or the start of the refusal
-    bool refused;
+    const char* expected;       // the text the card shows
 };
 
 class data_encoding_replay : public variable_data_replay_test, public ::testing::WithParamInterface<data_case> {};
@@ -387,55 +440,35 @@ QByteArray utf16(const QString& text, bool big_endian, bool bom)
     return out;
 }
 
-TEST_P(data_encoding_replay, IsReadRightOrRefusedNamingTheLine)
+// The data file a paused step is given is read in the encoding the job's line sets.
+TEST_P(data_encoding_replay, TheFilePickedInAPausedStepIsReadInTheJobsEncoding)
 {
     const data_case& c = GetParam();
     vexa_test::temp_dir dir;
     const QString line = items({"variable_box~" + text_row("10", "10", "[Name]"), "qty_per_file~",
-                                QStringLiteral("in_file_encoding~") + c.encoding_index, "data_heading~1"});
-    replay_result r = replay_with_data(dir, c.bytes, line);
-    if (c.refused) {
-        EXPECT_TRUE(r.failed);
-        EXPECT_FALSE(QFile::exists(in(dir, "card_people_variable.pdf")));
-        ASSERT_EQ(answers.messages().size(), 1);
-        EXPECT_EQ(answers.messages().first(), QString::fromUtf8(c.expected));
-        return;
-    }
-    ASSERT_FALSE(r.failed) << answers.messages().join('\n').toStdString();
-    ASSERT_EQ(r.handed_on.size(), 1);
-    EXPECT_EQ(vd_test::pdf_text(r.handed_on.first()), std::string(c.expected));
+                                QStringLiteral("in_file_encoding~") + c.encoding_index});
+    const QStringList shown = resume_with_data(dir, c.bytes, line);
+    EXPECT_EQ(shown, QStringList{"card_people_variable.pdf created."});
+    EXPECT_EQ(vd_test::pdf_text(in(dir, "card_people_variable.pdf")), std::string(c.expected));
 }
 
 const QString names = QStringLiteral("Name\r\nJosé Müller\r\n");
 
 INSTANTIATE_TEST_SUITE_P(
     cases, data_encoding_replay,
-    ::testing::Values(
-        data_case{"utf16_le_bom", utf16(names, false, true), "0", "José Müller\n\f", false},
-        data_case{"utf16_be_bom", utf16(names, true, true), "0", "José Müller\n\f", false},
-        data_case{"utf16_le_no_bom", utf16(names, false, false), "1", "José Müller\n\f", false},
-        data_case{"utf16_be_no_bom", utf16(names, true, false), "1", "José Müller\n\f", false},
-        data_case{"utf8_bom_under_latin1", "\xEF\xBB\xBF" + names.toUtf8(), "4", "José Müller\n\f", false},
-        data_case{"latin1", "Name\r\nJos\xE9 M\xFCller\r\n", "4", "José Müller\n\f", false},
-        data_case{"latin1_read_as_utf8", "Name\r\nAnn\r\nJos\xE9 M\xFCller\r\n", "0",
-                  "Data file people.txt is not valid UTF8 text (line 3).", true},
-        data_case{"utf16_read_as_utf8", utf16(names, false, false), "0",
-                  "Data file people.txt is not valid UTF8 text (line 1).", true},
-        data_case{"binary", QByteArray("Name\nok\n\x00\x01\x02\xFF\xFE\x80", 14), "0",
-                  "Data file people.txt is not valid UTF8 text (line 3).", true},
-        data_case{"ascii_with_latin1", "Name\r\nJos\xE9\r\n", "2", "Data file people.txt is not valid ASCII text (line 2).",
-                  true},
-        data_case{"latin1_undefined_byte", "Name\r\nA\x81\r\n", "4",
-                  "Data file people.txt is not valid WindowsLatin1 text (line 2).", true}),
+    ::testing::Values(data_case{"utf8", names.toUtf8(), "0", "José Müller\n\f"},
+                      data_case{"utf16_le_bom", utf16(names, false, true), "1", "José Müller\n\f"},
+                      data_case{"utf16_be_bom", utf16(names, true, true), "1", "José Müller\n\f"},
+                      data_case{"latin1", "Name\r\nJos\xE9 M\xFCller\r\n", "4", "José Müller\n\f"}),
     [](const ::testing::TestParamInfo<data_case>& info) { return std::string(info.param.name); });
 
 } // namespace
 
 namespace {
 
-// Data files whose lines do not hold what their heading names: the cards are drawn as the
-// records read, and every card whose fields came out empty or whose record held more than
-// the heading names has its line in error.txt, so the step ends with the warning.
+// Data files whose lines do not hold what their heading names, given to a paused step: the
+// cards are drawn as the records read, and every card whose fields came out empty or whose
+// record held more than the heading names has its line in error.txt, which the end tells.
 struct shape_case {
     const char* name;
     QByteArray bytes;
@@ -455,15 +488,16 @@ TEST_P(data_shape_replay, DrawsTheRecordsAsReadAndLogsTheCardsTheyLeaveShort)
 {
     const shape_case& c = GetParam();
     vexa_test::temp_dir dir;
-    const QString line = "variable_box~" + text_row("10", "10", "[Name]/[City]") + "|qty_per_file~|data_heading~1|" +
-                         QString::fromUtf8(c.items);
-    const replay_result r = replay_with_data(dir, c.bytes, line);
-    ASSERT_FALSE(r.failed) << answers.messages().join('\n').toStdString();
-    ASSERT_EQ(r.handed_on.size(), 1);
-    EXPECT_EQ(vd_test::pdf_text(r.handed_on.first()), std::string(c.text));
+    const QString line =
+        "variable_box~" + text_row("10", "10", "[Name]/[City]") + "|qty_per_file~|" + QString::fromUtf8(c.items);
+    const QStringList shown = resume_with_data(dir, c.bytes, line);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.last(), *c.log ? "card_people_variable.pdf created with " + QString::number(QString(c.log).count('\n')) +
+                                         " errors. Please check error.txt for details."
+                                   : QStringLiteral("card_people_variable.pdf created."));
+    EXPECT_EQ(vd_test::pdf_text(in(dir, "card_people_variable.pdf")), std::string(c.text));
     const std::string log = vexa_test::read_file(dir / "error.txt");
     EXPECT_EQ(log, c.log);
-    EXPECT_EQ(r.warnings.size(), *c.log ? 1 : 0) << r.warnings.join('\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -443,6 +443,27 @@ TEST_F(template_viewer_window_test, ARunStopsNavigationAndKeepsThePicture)
     EXPECT_TRUE(w->push_button("next_button")->isEnabled());
 }
 
+// The viewed template is closed before the data question: declining the run leaves the
+// viewer closed all the same, and pressing the button again asks again without a reopen.
+TEST_F(template_viewer_window_test, ARunDeclinedAtTheDataQuestionHasClosedTheViewedTemplate)
+{
+    vexa_test::temp_dir dir;
+    vd::variable_data_window* w = open_window();
+    const QString card = vd_test::make_card_pdf(dir / "card.pdf");
+    ASSERT_EQ(w->open_template(card), "");
+    ASSERT_TRUE(vd_window::shown(*w));
+    ASSERT_TRUE(w->push_button("next_button")->isEnabled());
+    w->list_box("variable_box")->add_row(vd_test::row({"Text", "10", "10", "", "0", "", "", "[Name]", "", "10"}));
+    answers.yes_no_answers.push_back(false); // "Data file not selected. Proceed ?"
+    core::input_files = {card};
+    EXPECT_FALSE(w->start_run());
+    EXPECT_EQ(answers.texts("yes_no"), QStringList{"Data file not selected. Proceed ?"});
+    EXPECT_FALSE(w->run_going());
+    for (const char* nav : {"first_button", "Prev_button", "next_button", "last_button", "go_button"})
+        EXPECT_FALSE(w->push_button(QLatin1String(nav))->isEnabled()) << nav;
+    EXPECT_FALSE(w->text_field("page_field")->isEnabled());
+}
+
 TEST_F(template_viewer_window_test, TheTemplatePageChoiceAndThePointLabels)
 {
     vd::variable_data_window* w = open_window();

@@ -1092,24 +1092,20 @@ TEST_F(variable_data_window_test, EveryKindAddedClickedIntoPlaceAndRunGivesTheHe
     EXPECT_NE(vd_test::pdf_text(window_out).find("Hello"), std::string::npos);
 }
 
+// A replayed step names no data file: the job run from the window without one and its
+// settings file replayed give the same PDF, both after the same question.
 TEST_F(variable_data_window_test, ASettingsFileReplaysThroughTheScriptDriverToTheSamePdf)
 {
     vexa_test::temp_dir dir;
     std::filesystem::create_directories(dir / "window");
     std::filesystem::create_directories(dir / "replay");
-    const QString data_w = in(dir, "window/people.txt");
-    const QString data_r = in(dir, "replay/people.txt");
-    const QByteArray people = "Name\tCity\tAmount\r\nAnn\tPune\t12\r\nBob [VIP]\tDelhi\t7\r\n";
-    write_bytes(data_w, people);
-    write_bytes(data_r, people);
     const QString card_w = vd_test::make_card_pdf(dir / "window" / "card.pdf", 250, 160);
     const QString card_r = vd_test::make_card_pdf(dir / "replay" / "card.pdf", 250, 160);
 
     ui::timer::time_scale = 0.02;
     vd::variable_data_window* w = open_window();
     enter_job(*w);
-    answers.yes_no_answers.push_back(true);
-    ASSERT_EQ(w->select_data(data_w), "");
+    answers.yes_no_answers.push_back(true); // "Data file not selected. Proceed ?"
     core::input_files = {card_w};
     ASSERT_TRUE(w->start_run());
     ASSERT_TRUE(wait_until([&] { return !answers.messages().isEmpty(); }, 60000));
@@ -1118,13 +1114,13 @@ TEST_F(variable_data_window_test, ASettingsFileReplaysThroughTheScriptDriverToTh
 
     qputenv("XDG_DATA_HOME", QFile::encodeName(in(dir, "data")));
     qputenv("HOME", QFile::encodeName(in(dir, "home")));
-    const auto r = vexa_test::run_command({RUN_SCRIPT, step.toStdString(), card_r.toStdString(), data_r.toStdString()});
+    const auto r = vexa_test::run_command({RUN_SCRIPT, "--yes", step.toStdString(), card_r.toStdString()});
     EXPECT_EQ(r.exit_code, 0) << r.output;
-    const QString replayed = in(dir, "replay/card_people_variable.pdf");
-    EXPECT_EQ(r.output, "output: " + replayed.toStdString() + "\n");
+    const QString replayed = in(dir, "replay/card_variable.pdf");
+    EXPECT_EQ(r.output, "question: Data file not selected. Proceed ? Yes\noutput: " + replayed.toStdString() + "\n");
     ASSERT_TRUE(QFile::exists(replayed));
     EXPECT_FALSE(QFile::exists(in(dir, "replay/error.txt")));
-    const QString from_window = in(dir, "window/card_people_variable.pdf");
+    const QString from_window = in(dir, "window/card_variable.pdf");
     EXPECT_EQ(content_without_id(from_window), content_without_id(replayed));
 }
 

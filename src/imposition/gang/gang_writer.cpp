@@ -116,15 +116,20 @@ bool gang_emitter::build(int page_count, toolkit::build_result& out)
         out.warnings << check.warning();
 
     report_.show_stage(QStringLiteral("Laying out pages."));
+    report_.show_progress(0, page_count);
     const auto total = static_cast<std::int64_t>(plan.sides.size());
-    qint64 placed = 0;
+    // The bar follows the place of each front page in the placing order: 1, 2, 3 ...,
+    // in a duplex run 1, 3, 5 ... (each back page sits behind the page before it).
+    qint64 fronts = 0;
     for (const gang_side& side : plan.sides) {
         open_side(side);
         for (const gang_place& p : side.pages) {
             if (toolkit::cancelled(report_, out))
                 return false;
+            if (!side.back)
+                report_.show_progress(s_.duplex ? 2 * fronts + 1 : fronts + 1, page_count);
+            fronts += side.back ? 0 : 1;
             place(p);
-            report_.show_progress(++placed, page_count);
         }
         complete_side(side, total);
     }

@@ -69,7 +69,9 @@ toolkit::write_result write_duplicated(const duplicate_settings& s, engine::pdf_
         report.show_stage("Duplicating PDF pages");
         const auto count = static_cast<qint64>(order.size());
         for (qint64 k = 0; k < count; ++k) {
-            report.show_progress(k + 1, count);
+            // Page by page the bar counts the input's pages; the set-wise run shows none.
+            if (s.page_wise)
+                report.show_progress(order[size_t(k)], n);
             if (toolkit::cancelled(report, out))
                 return false;
             // The same page gives the same template within the output: each page is

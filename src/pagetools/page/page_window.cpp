@@ -9,6 +9,7 @@ page::page()
                         .open_dialog_title = "Select PDF files to be modified",
                         .progress_bar = "progress",
                         .current_file = "pdf_file",
+                        .plain_keys = {"even_odd"}, // the option flags are never a variable
                         .record_end = toolkit::line_end::bar})
 {
     build({.title = "Document Pages", .width = 900, .height = 600}, layout());
