@@ -681,9 +681,13 @@ bool album_window::start_album()
         if (ui::ask_yes_no(album::blank_page_question)) {
             std::vector<QStringList> added = image_rows();
             const QStringList& before = added.back();
-            const double w = cor_wd_ > 0 ? cor_wd_ : number(before[c_width]);
-            const double h = cor_ht_ > 0 ? cor_ht_ : number(before[c_height]);
-            added.push_back(blank_row(w, h));
+            QStringList row = blank_row(cor_wd_, cor_ht_);
+            // Without a recorded album size the page takes the last row's sizes as written.
+            if (cor_wd_ <= 0)
+                row[c_width] = row[c_measured_width] = before[c_width];
+            if (cor_ht_ <= 0)
+                row[c_height] = row[c_measured_height] = before[c_height];
+            added.push_back(row);
             set_rows(added);
             ui::message(album::blank_page_added);
             return false;

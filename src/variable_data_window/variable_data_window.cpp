@@ -321,8 +321,16 @@ void variable_data_window::wire()
     bevel_button("action_button")->on_action = [this] {
         if (run_.running())
             return;
-        if (core::script_mode == QLatin1String("r") && core::wait_flag && !core::input_files.isEmpty()) {
-            start_checked(false);
+        if (core::script_mode == QLatin1String("r") && core::wait_flag && !step_inputs_.isEmpty()) {
+            // Each press runs on the step's files, not on what an earlier press handed on.
+            const QStringList handed_on = core::input_files;
+            core::input_files = step_inputs_;
+            resumed_ = start_checked(false);
+            if (!resumed_) {
+                // Refused or declined: the step fails, as a step refused by itself does.
+                core::input_files = handed_on;
+                toolkit::last_step_failure() = {true, QStringLiteral("variable_data"), run_template_};
+            }
             return;
         }
         take_template(choose_template());
@@ -564,10 +572,6 @@ settings_data variable_data_window::current_settings() const
             s.set(key, unit());
             continue;
         }
-        if (key == QLatin1String("data_heading")) {
-            s.set(key, heading_answer_ ? QStringLiteral("1") : QStringLiteral("0"));
-            continue;
-        }
         ui::control* c = find(key);
         if (auto* t = dynamic_cast<ui::text_field*>(c))
             s.set(key, t->text());
@@ -634,8 +638,6 @@ void variable_data_window::apply_settings(const QString& line, bool old_layout)
                 box->add_row(QStringList{QString::number(j + 1), angles[j]});
         } else if (key == QLatin1String("pref_unit")) {
             continue; // taken above
-        } else if (key == QLatin1String("data_heading")) {
-            heading_answer_ = stored_check(item.value);
         } else if (key == QLatin1String("qty_per_file")) {
             qty_per_file = item.value;
             has_qty_per_file = true;
@@ -802,6 +804,7 @@ void variable_data_window::script_button_Action()
     if (core::input_files.isEmpty())
         return;
     if (core::wait_flag) {
+        step_inputs_ = core::input_files;
         bevel_button("action_button")->set_caption(QStringLiteral("RESUME"));
         return;
     }
@@ -851,6 +854,17 @@ void variable_data_window::relay_channel()
     const bool ended = channel.status() == "END";
     channel.restart();
     channel.set_status(std::string());
+    if (resumed_) {
+        // A run started with RESUME hands on as a replayed step does, the window staying
+        // open: what the run wrote, or, when it failed, nothing (the step fails).
+        resumed_ = false;
+        toolkit::last_step_failure() = {};
+        if (ended)
+            core::input_files = outcome_ ? outcome_->outputs : QStringList();
+        else
+            toolkit::last_step_failure() = {true, QStringLiteral("variable_data"), run_template_};
+        return;
+    }
     if (!replay_)
         return;
     replay_ = false;
@@ -994,11 +1008,7 @@ QString variable_data_window::select_data(const QString& path, bool plain)
         if (!group_error.isEmpty())
             return group_error;
     }
-    bool answer = heading_answer_;
-    const auto question = [&answer](const QString& text) {
-        answer = ui::ask_yes_no(text);
-        return answer;
-    };
+    const auto question = [](const QString& text) { return ui::ask_yes_no(text); };
     const data_read_result r = plain ? read_data_file(path, o, question) : read_records(path, o, question);
     if (!r.error.isEmpty()) {
         // A field name the heading lacks: the file stays chosen, so that the next press
@@ -1011,7 +1021,6 @@ QString variable_data_window::select_data(const QString& path, bool plain)
         }
         return r.error;
     }
-    heading_answer_ = answer;
     if (!r.message.isEmpty())
         ui::message(r.message);
     data_path_ = path;

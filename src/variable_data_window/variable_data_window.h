@@ -83,7 +83,6 @@ public:
     /// per record (or as many as the group text's leading number), never grouped by key.
     QString select_data(const QString& path, bool plain = false);
     /// The last answer to "Is this a heading ?" (stored with the job).
-    bool first_line_is_heading() const { return heading_answer_; }
     void view_data();
     void sort_data();
     void update_record();
@@ -127,11 +126,12 @@ private:
 
     ui::background_run run_{*this};
     bool replay_ = false;   // this run was started by a replayed step
+    bool resumed_ = false;  // this run was started with RESUME in a paused replayed step
+    QStringList step_inputs_; // a paused replayed step's files: each RESUME runs on them
     bool relaying_ = false; // thread_timer_Action is on the stack
     run_files files_;
     std::shared_ptr<run_outcome> outcome_; // what the run wrote, filled before "END"
     QString unit_;                         // empty: the preferred unit
-    bool heading_answer_ = true;
     // The template view renders on an engine object of its own: the run and the
     // Template button never touch it.
     std::unique_ptr<template_viewer> view_;

@@ -685,6 +685,26 @@ TEST_F(album_window_test, refusals_and_questions_come_before_the_name)
     EXPECT_EQ(answers.texts("yes_no"), QStringList{"Number of pages are not even. Add blank page at the end ?"});
 }
 
+// Without an album size recorded, the blank page takes the last row's width and height
+// texts as they stand.
+TEST_F(album_window_test, the_blank_page_takes_the_last_rows_sizes_as_written)
+{
+    auto* w = open<image_pdf>();
+    set_album(w);
+    w->check_box("duplex")->set_value(true);
+    auto* list = w->list_box("file_list");
+    const int last = list->row_count() - 1;
+    list->set_cell(last, 1, "200.5");
+    list->set_cell(last, 2, "300.25");
+    answers.yes_no_answers.push_back(true);
+    EXPECT_FALSE(w->start_album());
+    ASSERT_EQ(list->row_count(), last + 2);
+    EXPECT_EQ(list->cell(last + 1, 1), "200.5");
+    EXPECT_EQ(list->cell(last + 1, 2), "300.25");
+    EXPECT_EQ(list->cell(last + 1, 6), "200.5");
+    EXPECT_EQ(list->cell(last + 1, 7), "300.25");
+}
+
 // No to the blank page ends the press as quietly: no page is added and no album starts.
 TEST_F(album_window_test, no_to_the_blank_page_starts_nothing)
 {

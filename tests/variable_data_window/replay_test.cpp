@@ -190,6 +190,47 @@ TEST_F(variable_data_replay_test, APausedStepPrintsTheRecordsOfTheDataFileTheUse
     EXPECT_EQ(text, "Ann\n\fBob\n\f");
 }
 
+// A paused step run with RESUME hands on what its run wrote, as a step that runs by
+// itself does: the next step works on the cards, not on the template. Pressed again, it
+// runs on the step's template once more. A run that fails hands nothing on: the step fails.
+TEST_F(variable_data_replay_test, AResumedStepHandsOnTheFilesItsRunWrote)
+{
+    vexa_test::temp_dir dir;
+    const QString card = vd_test::make_card_pdf(dir / "card.pdf", 250, 160);
+    const QString output = in(dir, "card_variable.pdf");
+    struct row {
+        const char* what;
+        QString line;
+        bool fails;
+    };
+    const QString fields = "variable_box~" + text_row("10", "10", "Card");
+    const row rows[] = {
+        {"a run that ends", items({fields, "qty_per_file~", "use_as_template~0"}), false},
+        {"a run refused by the job", items({fields, "qty_per_file~", "var_start~"}), true},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        QFile::remove(output);
+        core::wait_flag = true;
+        QPointer<vd::variable_data_window> w = open_step(dir, r.line, {card});
+        ASSERT_TRUE(w);
+        ui::bevel_button* run = w->bevel_button("action_button");
+        ASSERT_TRUE(wait_until([&] { return run->text() == QLatin1String("RESUME"); }, 10000));
+        for (int press = 1; press <= 2; ++press) {
+            const qsizetype shown = answers.messages().size();
+            run->push();
+            ASSERT_TRUE(wait_until([&] { return !w->run_going() && answers.messages().size() > shown; }, 60000));
+            EXPECT_EQ(toolkit::last_step_failure().failed, r.fails) << "press " << press;
+            EXPECT_EQ(core::input_files, r.fails ? QStringList{card} : QStringList{output}) << "press " << press;
+        }
+        EXPECT_EQ(QFile::exists(in(dir, "card_variable_variable.pdf")), false);
+        w->close();
+        core::script_mode.clear();
+        core::wait_flag = false;
+        core::fin.reset();
+    }
+}
+
 // A replayed step waits for none of the window's timers: every timer is stretched past the
 // test's life (the run's 1-second status tick included), so only the timer's press on the
 // event loop's first pass after the opening (the record read first) can start the run, and
@@ -327,9 +368,10 @@ TEST_F(variable_data_replay_test, TheDataTabSettingsAreStoredAndReplayed)
     const QString saved = in(dir, "window/job.txt");
     ASSERT_EQ(w->save_settings_file(saved), "");
     const vd::settings_file_text file = vd::read_settings_file(saved);
-    for (const char* item : {"in_file_encoding~4|", "field_sep~;|", "data_heading~0|", "filter~[2]=Pune|",
-                             "number_selected~1|", "save_number~0|"})
+    for (const char* item : {"in_file_encoding~4|", "field_sep~;|", "filter~[2]=Pune|", "number_selected~1|",
+                             "save_number~0|"})
         EXPECT_TRUE(file.parameter_line.contains(QLatin1String(item))) << item;
+    EXPECT_FALSE(file.parameter_line.contains(QLatin1String("data_heading"))) << "the question is asked";
     w->close();
 
     // Replayed, paused, and given the file by hand: read in the job's encoding and
