@@ -205,7 +205,8 @@ size_warnings check_sizes(std::vector<QStringList>& rows, const fit_target& t)
     };
     for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
         QStringList& row = rows[static_cast<std::size_t>(i)];
-        double w = row[c_width].toDouble(), h = row[c_height].toDouble();
+        const auto v = [&row](int c) { return album::leading_number(row[c]); };
+        double w = v(c_width), h = v(c_height);
         const double ratio = t.hor ? (w / h) / (t.album_wd / t.album_ht) : (h / w) / (t.album_ht / t.album_wd);
         const bool spread = !(ratio < 1.5) && t.split; // a ratio that is no number splits too
         row[c_split] = spread ? "2" : "1";
@@ -223,15 +224,15 @@ size_warnings check_sizes(std::vector<QStringList>& rows, const fit_target& t)
             to_width = !(tw >= w * (th / h));
         if (to_width) {
             row[c_height] = two_decimals(h * (tw / w));
-            row[c_res] = QString::number(std::round(row[c_measured_res].toDouble() * row[c_measured_width].toDouble() / tw), 'f', 0);
+            row[c_res] = QString::number(std::round(v(c_measured_res) * v(c_measured_width) / tw), 'f', 0);
             row[c_width] = two_decimals(tw);
         } else {
             row[c_width] = two_decimals(w * (th / h));
-            row[c_res] = QString::number(std::round(row[c_measured_res].toDouble() * row[c_measured_height].toDouble() / th), 'f', 0);
+            row[c_res] = QString::number(std::round(v(c_measured_res) * v(c_measured_height) / th), 'f', 0);
             row[c_height] = two_decimals(th);
         }
-        w = row[c_width].toDouble();
-        h = row[c_height].toDouble();
+        w = v(c_width);
+        h = v(c_height);
         const bool texts_differ = row[c_width] != two_decimals(tw) || row[c_height] != two_decimals(th);
         const bool values_differ = std::abs(h - th) > 0 || std::abs(w - tw) > 0;
         if (texts_differ && values_differ && !as_cells_allow) {
@@ -243,7 +244,7 @@ size_warnings check_sizes(std::vector<QStringList>& rows, const fit_target& t)
         const QStringList& row = rows[static_cast<std::size_t>(i)];
         if (row[c_name].isEmpty())
             continue;
-        if (t.min_res > row[c_res].toDouble()) {
+        if (t.min_res > album::leading_number(row[c_res])) {
             flag(i);
             out.low_res << "WARNING : " + row[c_name] + " has a Low Resolution of " + row[c_res];
         }

@@ -37,86 +37,14 @@ struct opened_file {
     record_list lines;
 };
 
-// The first line (from 1) of `text` holding a character that its encoding cannot have
-// given: what the decoder put in for bytes it could not read, a NUL, half of a UTF-16
-// pair, or in Windows Latin 1 a byte that names no character. 0 when there is none.
-qsizetype first_bad_line(const QString& text, const QString& encoding, bool decoder_failed)
-{
-    const bool latin1 = encoding.compare(QLatin1String("WindowsLatin1"), Qt::CaseInsensitive) == 0;
-    qsizetype line = 1;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c == u'\n' || (c == u'\r' && !(i + 1 < n && text[i + 1] == u'\n'))) {
-            ++line;
-            continue;
-        }
-        bool bad = c == 0 || (decoder_failed && c == 0xFFFD) || (latin1 && c >= 0x80 && c <= 0x9F);
-        if (QChar::isHighSurrogate(c)) {
-            bad = bad || !(i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode()));
-            if (!bad)
-                ++i;
-        } else if (QChar::isLowSurrogate(c)) {
-            bad = true;
-        }
-        if (bad)
-            return line;
-    }
-    return 0;
-}
-
-struct decoded_text {
-    QString text;
-    QString encoding; // the encoding used
-    qsizetype bad_line = 0;
-};
-
-// A replay's reading of a UTF-16 file (make_byte_decoder takes every other): a byte-order
-// mark names the byte order; without one, the order its zero bytes show.
-decoded_text decode_checked(const QByteArray& bytes, const QString& encoding)
-{
-    decoded_text d;
-    d.encoding = QStringLiteral("UTF16");
-    std::optional<QStringDecoder> decoder;
-    QByteArray body = bytes;
-    if (bytes.startsWith("\xFF\xFE")) {
-        decoder.emplace(QStringDecoder::Utf16LE);
-        body = bytes.mid(2);
-    } else if (bytes.startsWith("\xFE\xFF")) {
-        decoder.emplace(QStringDecoder::Utf16BE);
-        body = bytes.mid(2);
-    } else {
-        qsizetype even_zeros = 0, odd_zeros = 0;
-        for (qsizetype i = 0; i < bytes.size(); ++i)
-            if (bytes[i] == 0)
-                ++(i % 2 == 0 ? even_zeros : odd_zeros);
-        decoder.emplace(even_zeros > odd_zeros ? QStringDecoder::Utf16BE : QStringDecoder::Utf16LE);
-        d.encoding = encoding;
-    }
-    d.text = decoder->decode(body);
-    const bool failed = decoder->hasError() || (d.encoding == QLatin1String("UTF16") && body.size() % 2 != 0);
-    d.bad_line = first_bad_line(d.text, d.encoding, failed);
-    if (d.bad_line == 0 && failed)
-        d.bad_line = text_lines(d.text).size(); // an odd byte at the very end
-    return d;
-}
-
 // The decoder of a file whose lines can be found in its bytes (a CR or LF byte is always
-// a line break in UTF-8 and the one-byte encodings), chosen as decode_text and
-// decode_checked choose it, made in `decoder` (a decoder moved loses track of its
-// errors); none for UTF-16, which is decoded whole. `used` is the encoding a bad line is
-// reported in.
-void make_byte_decoder(const QByteArray& bytes, const QString& encoding, bool checked,
-                       std::optional<QStringDecoder>& decoder, QString& used)
+// a line break in UTF-8 and the one-byte encodings), chosen as decode_text chooses it,
+// made in `decoder` (a decoder moved loses track of its errors); none for UTF-16, which
+// is decoded whole.
+void make_byte_decoder(const QString& encoding, std::optional<QStringDecoder>& decoder)
 {
-    used = encoding;
-    if (checked && bytes.startsWith("\xEF\xBB\xBF")) {
-        used = QStringLiteral("UTF8");
-        decoder.emplace(QStringDecoder::Utf8);
-        return;
-    }
     const QString e = encoding.toLower();
-    if (e == QLatin1String("utf16") || (checked && (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))))
+    if (e == QLatin1String("utf16"))
         return;
     const char* name = e == QLatin1String("ascii")           ? "US-ASCII"
                        : e == QLatin1String("macroman")      ? "macintosh"
@@ -132,33 +60,11 @@ void make_byte_decoder(const QByteArray& bytes, const QString& encoding, bool ch
 
 // The lines of a file in a one-byte encoding or UTF-8, decoded line by line as they are
 // found, so that neither the whole text nor a string per line is held at once: what
-// text_lines(decode_text(...)) gives, held compactly. Checked, the first bad line is found
-// as decode_checked finds it in the whole text.
-record_list byte_lines(const QByteArray& bytes, QStringDecoder& decoder, const QString& encoding, bool checked,
-                       qsizetype& bad_line)
+// text_lines(decode_text(...)) gives, held compactly.
+record_list byte_lines(const QByteArray& bytes, QStringDecoder& decoder)
 {
     record_list lines;
     lines.reserve(bytes.count('\n') + 1, bytes.size());
-    const bool latin1 = encoding.compare(QLatin1String("WindowsLatin1"), Qt::CaseInsensitive) == 0;
-    qsizetype first_odd = 0, first_replacement = 0; // lines (from 1), 0 = none yet
-    const auto check = [&](const QString& line) {
-        const qsizetype number = lines.size() + 1;
-        for (qsizetype i = 0; i < line.size() && first_odd == 0; ++i) {
-            const char16_t c = line[i].unicode();
-            bool bad = c == 0 || (latin1 && c >= 0x80 && c <= 0x9F);
-            if (QChar::isHighSurrogate(c)) {
-                bad = bad || !(i + 1 < line.size() && QChar::isLowSurrogate(line[i + 1].unicode()));
-                if (!bad)
-                    ++i;
-            } else if (QChar::isLowSurrogate(c)) {
-                bad = true;
-            }
-            if (bad)
-                first_odd = number;
-        }
-        if (first_replacement == 0 && line.contains(QChar(0xFFFD)))
-            first_replacement = number;
-    };
     const char* data = bytes.constData();
     const qsizetype n = bytes.size();
     qsizetype start = 0;
@@ -176,21 +82,13 @@ record_list byte_lines(const QByteArray& bytes, QStringDecoder& decoder, const Q
             line.chop(1);
         if (end == n && line.isEmpty())
             break; // nothing decoded after the last line break
-        if (checked)
-            check(line);
         lines << line;
         start = next;
-    }
-    if (checked) {
-        // A replacement character marks a bad line only when the decoder met bytes it
-        // could not read (the file may hold the character itself).
-        const qsizetype replaced = decoder.hasError() ? first_replacement : 0;
-        bad_line = first_odd == 0 ? replaced : replaced == 0 ? first_odd : std::min(first_odd, replaced);
     }
     return lines;
 }
 
-opened_file open_lines(const QString& path, const QString& encoding, bool checked = false)
+opened_file open_lines(const QString& path, const QString& encoding)
 {
     opened_file f;
     QFile file(path);
@@ -203,26 +101,12 @@ opened_file open_lines(const QString& path, const QString& encoding, bool checke
         f.error = QStringLiteral("Unable to read ") + QFileInfo(path).fileName();
         return f;
     }
-    QString used;
-    qsizetype bad_line = 0;
     std::optional<QStringDecoder> decoder;
-    make_byte_decoder(bytes, encoding, checked, decoder, used);
-    if (decoder) {
-        f.lines = byte_lines(bytes, *decoder, used, checked, bad_line);
-    } else if (!checked) {
+    make_byte_decoder(encoding, decoder);
+    if (decoder)
+        f.lines = byte_lines(bytes, *decoder);
+    else
         f.lines = text_lines(decode_text(bytes, encoding));
-    } else {
-        const decoded_text d = decode_checked(bytes, encoding);
-        used = d.encoding;
-        bad_line = d.bad_line;
-        if (bad_line == 0)
-            f.lines = text_lines(d.text);
-    }
-    if (bad_line > 0) {
-        f.lines.clear();
-        f.error = QStringLiteral("Data file ") + QFileInfo(path).fileName() + QStringLiteral(" is not valid ") + used +
-                  QStringLiteral(" text (line ") + QString::number(bad_line) + QStringLiteral(").");
-    }
     return f;
 }
 
@@ -346,7 +230,7 @@ QString check_group_text(const QString& group)
 data_read_result read_data_file(const QString& path, const data_read_options& options, const heading_question& ask)
 {
     data_read_result result;
-    const opened_file file = open_lines(path, options.encoding, options.checked);
+    const opened_file file = open_lines(path, options.encoding);
     if (!file.error.isEmpty()) {
         result.error = file.error;
         return result;
@@ -390,7 +274,7 @@ data_read_result group_data_file(const QString& path, const data_read_options& o
     result.error = check_group_text(options.group);
     if (!result.error.isEmpty())
         return result;
-    const opened_file file = open_lines(path, options.encoding, options.checked);
+    const opened_file file = open_lines(path, options.encoding);
     if (!file.error.isEmpty()) {
         result.error = file.error;
         return result;

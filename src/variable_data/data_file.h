@@ -39,9 +39,6 @@ struct data_read_options {
     QString field_sep;
     QString text_sep;
     QString group = QStringLiteral("1");
-    /// A replay's reading: a byte-order mark decides the encoding, and a file that is
-    /// not valid text in its encoding is refused, naming its first bad line.
-    bool checked = false;
 };
 
 /// Asked once per read with the converted first line, CR and "Is this a heading ?";

@@ -199,7 +199,6 @@ const QStringList& settings_keys()
                                      "in_file_encoding",
                                      "field_sep",
                                      "text_sep",
-                                     "data_heading",
                                      "filter",
                                      "number_selected",
                                      "save_number",
@@ -210,7 +209,10 @@ const QStringList& settings_keys()
 
 bool is_settings_key(const QString& key)
 {
+    // Older lines also carry "data_heading" (the data file's first line a heading): the
+    // question is asked at every pick now, so it is read and passed over.
     return key.compare(QLatin1String("stroke_opacity"), Qt::CaseInsensitive) == 0 ||
+           key.compare(QLatin1String("data_heading"), Qt::CaseInsensitive) == 0 ||
            settings_keys().contains(key, Qt::CaseInsensitive);
 }
 

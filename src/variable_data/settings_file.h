@@ -35,10 +35,11 @@ struct settings_data {
 
 /// The item keys of the current layout in writing order. Appended to the layout's own:
 /// "pref_unit", the unit the lengths were written in, and the data tab's reading of the
-/// data file ("in_file_encoding", "field_sep", "text_sep", "data_heading": "1" when the
-/// first line is a heading) and the run's "filter", "number_selected" and "save_number".
+/// data file ("in_file_encoding", "field_sep", "text_sep") and the run's "filter",
+/// "number_selected" and "save_number".
 const QStringList& settings_keys();
-/// The keys the readers know: the current layout's plus "stroke_opacity".
+/// The keys the readers know: the current layout's plus "stroke_opacity" and "data_heading",
+/// which no line written now carries.
 bool is_settings_key(const QString& key);
 /// The keys of the older layout.
 bool is_old_settings_key(const QString& key);

@@ -478,15 +478,48 @@ QString evaluate(eval_context& ctx, const QString& text)
     return plain_text(held);
 }
 
+namespace {
+
+QString held_char(char32_t c)
+{
+    return QString::fromStdU32String(std::u32string(1, detail::held_base + c));
+}
+
+// A "~" of a value is a character to draw, never the edge of an inline code.
+QString code_text(QString held)
+{
+    static const QString held_tilde = held_char(U'~');
+    held.replace(held_tilde, QString(QChar(data_tilde)));
+    return plain_text(held);
+}
+
+} // namespace
+
 QString evaluate_text(eval_context& ctx, const QString& text)
 {
     QString held = get_text(ctx, text);
     if (held.contains(QLatin1String("@@")))
         held = call_function(ctx, held);
-    // A "~" of a value is a character to draw, never the edge of an inline code.
-    static const QString held_tilde = QString::fromStdU32String(std::u32string(1, detail::held_base + U'~'));
-    held.replace(held_tilde, QString(QChar(data_tilde)));
-    return plain_text(held);
+    return code_text(held);
+}
+
+QStringList evaluate_code_lines(eval_context& ctx, const QString& text, bool close_up)
+{
+    static const QString held_bar = held_char(U'|');
+    QString held = get_text(ctx, text).replace(held_bar, QStringLiteral("|"));
+    if (close_up) {
+        while (held.startsWith(u'|'))
+            held.remove(0, 1);
+        while (held.contains(QLatin1String("||")))
+            held.replace(QLatin1String("||"), QLatin1String("|"));
+    }
+    QStringList lines = held.split(u'|');
+    for (QString& line : lines) {
+        if (line.contains(QLatin1String("@@")))
+            line = call_function(ctx, line);
+        line = code_text(line);
+    }
+    return lines;
 }
 
 } // namespace vd

@@ -35,6 +35,12 @@ inline constexpr char16_t data_tilde = 0xE07E;
 /// as data_tilde, which drawn_text turns into "~".
 QString evaluate_text(eval_context& ctx, const QString& text);
 
+/// The lines of a text that reads inline codes and is split at "|": its markers filled in,
+/// then split (a "|" of a value breaks the line too), then the functions of each line
+/// evaluated on their own. With `close_up` the bars that open the text go and a double
+/// bar closes up to one (empty values leave no empty lines), before the split.
+QStringList evaluate_code_lines(eval_context& ctx, const QString& text, bool close_up);
+
 /// A piece of text as it is drawn: every data_tilde a "~" again.
 inline QString drawn_text(QString piece)
 {

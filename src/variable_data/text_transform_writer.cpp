@@ -77,15 +77,14 @@ void transform_field::draw()
     }
 
     const bool skip_empty = f_.cell(7).startsWith(QLatin1String("-|"));
-    QString text = field_code_text(f_);
-    if (!f_.cell(7).isEmpty() && !(f_.ctx.records->count() == 0)) {
-        // Empty record fields leave no empty line at the start or between two lines.
-        while (text.startsWith(u'|'))
-            text.remove(0, 1);
-        while (text.contains(QLatin1String("||")))
-            text.replace(QLatin1String("||"), QLatin1String("|"));
-    }
-    QStringList lines = text.split(u'|');
+    // With records, empty record fields leave no empty line at the start or between two
+    // lines; the functions act line by line.
+    QStringList lines;
+    if (f_.cell(7).isEmpty())
+        lines << running_number(f_);
+    else
+        for (const QString& line : evaluate_code_lines(f_.ctx, f_.cell(7), f_.ctx.records->count() != 0))
+            lines << restore_brackets(line);
     double y = field_anchor(f_, f_.cell(2), f_.ph, far_edge::either);
     if (skip_empty && !lines.isEmpty())
         lines.removeFirst();

@@ -572,10 +572,6 @@ settings_data variable_data_window::current_settings() const
             s.set(key, unit());
             continue;
         }
-        if (key == QLatin1String("data_heading")) {
-            s.set(key, heading_answer_ ? QStringLiteral("1") : QStringLiteral("0"));
-            continue;
-        }
         ui::control* c = find(key);
         if (auto* t = dynamic_cast<ui::text_field*>(c))
             s.set(key, t->text());
@@ -642,8 +638,6 @@ void variable_data_window::apply_settings(const QString& line, bool old_layout)
                 box->add_row(QStringList{QString::number(j + 1), angles[j]});
         } else if (key == QLatin1String("pref_unit")) {
             continue; // taken above
-        } else if (key == QLatin1String("data_heading")) {
-            heading_answer_ = stored_check(item.value);
         } else if (key == QLatin1String("qty_per_file")) {
             qty_per_file = item.value;
             has_qty_per_file = true;
@@ -1014,11 +1008,7 @@ QString variable_data_window::select_data(const QString& path, bool plain)
         if (!group_error.isEmpty())
             return group_error;
     }
-    bool answer = heading_answer_;
-    const auto question = [&answer](const QString& text) {
-        answer = ui::ask_yes_no(text);
-        return answer;
-    };
+    const auto question = [](const QString& text) { return ui::ask_yes_no(text); };
     const data_read_result r = plain ? read_data_file(path, o, question) : read_records(path, o, question);
     if (!r.error.isEmpty()) {
         // A field name the heading lacks: the file stays chosen, so that the next press
@@ -1031,7 +1021,6 @@ QString variable_data_window::select_data(const QString& path, bool plain)
         }
         return r.error;
     }
-    heading_answer_ = answer;
     if (!r.message.isEmpty())
         ui::message(r.message);
     data_path_ = path;

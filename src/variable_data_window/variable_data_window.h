@@ -83,7 +83,6 @@ public:
     /// per record (or as many as the group text's leading number), never grouped by key.
     QString select_data(const QString& path, bool plain = false);
     /// The last answer to "Is this a heading ?" (stored with the job).
-    bool first_line_is_heading() const { return heading_answer_; }
     void view_data();
     void sort_data();
     void update_record();
@@ -133,7 +132,6 @@ private:
     run_files files_;
     std::shared_ptr<run_outcome> outcome_; // what the run wrote, filled before "END"
     QString unit_;                         // empty: the preferred unit
-    bool heading_answer_ = true;
     // The template view renders on an engine object of its own: the run and the
     // Template button never touch it.
     std::unique_ptr<template_viewer> view_;

@@ -72,6 +72,21 @@ TEST(album_list_edit, an_edited_size_keeps_the_pictures_pixels)
     }
 }
 
+// The size check reads each cell by the number it begins with: a width typed with its
+// unit counts by its number.
+TEST(album_list_edit, the_size_check_reads_cells_by_their_leading_number)
+{
+    std::vector<QStringList> rows = {
+        {"photo.jpg", "100mm", "150mm", "300", "1", "", "100mm", "150 mm", "300dpi", "/photo.jpg", ""}};
+    const album_ui::size_warnings w = album_ui::check_sizes(rows, album_ui::page_target(true, 200, 300, 2, false, 100));
+    EXPECT_EQ(rows[0][album_ui::c_split], "1");
+    EXPECT_EQ(rows[0][album_ui::c_width], "200.00");
+    EXPECT_EQ(rows[0][album_ui::c_height], "300.00");
+    EXPECT_EQ(rows[0][album_ui::c_res], "150");
+    EXPECT_TRUE(w.proportion.isEmpty());
+    EXPECT_TRUE(w.low_res.isEmpty());
+}
+
 TEST(album_list_edit, the_split_column_adds_up_and_blank_pages_go_in_where_asked)
 {
     const auto splits = [](const QStringList& values) {

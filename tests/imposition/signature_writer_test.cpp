@@ -276,9 +276,23 @@ TEST_F(signature_writer_test, markers_in_the_file_name)
     EXPECT_NE(page_text(out, 2).find("PLATE f1 Back.pdf 2 of 2"), std::string::npos) << page_text(out, 2);
 }
 
+namespace {
+
+// The glyphs a page draws, in order, wherever they stand (beyond the page box too).
+std::string glyphs_drawn(const std::filesystem::path& pdf, int page)
+{
+    const std::string trace = vexa_test::run_command({"mutool", "trace", pdf.string(), std::to_string(page)}).output;
+    std::string text;
+    for (std::size_t at = trace.find("unicode=\""); at != std::string::npos; at = trace.find("unicode=\"", at + 1))
+        text += trace.substr(at + 9, trace.find('"', at + 9) - at - 9);
+    return text;
+}
+
+} // namespace
+
 // Without a plate the plate description still goes on every side, 1.2 sizes below the
-// sheet's foot (the registration circles' middle when they are drawn): written where it
-// reaches onto the page.
+// sheet's foot (the registration circles' middle when they are drawn): written even where
+// it stands wholly below the page, it shows where it reaches onto the page.
 TEST_F(signature_writer_test, plate_text_without_a_plate)
 {
     const auto in = make_input(dir / "q.pdf", std::vector<page_def>(8, page_def{100, 140, 0}));
@@ -287,7 +301,7 @@ TEST_F(signature_writer_test, plate_text_without_a_plate)
         double size;
         bool shown;
     };
-    const row rows[] = {{true, 2, true}, {false, 2, false}, {true, 36, false}};
+    const row rows[] = {{true, 2, true}, {false, 2, false}, {true, 36, false}, {false, 36, false}};
     for (const row& r : rows) {
         SCOPED_TRACE(std::to_string(r.r_mark) + " " + std::to_string(r.size));
         signature_settings s = with_template(signature_test::landscape_8);
@@ -303,6 +317,7 @@ TEST_F(signature_writer_test, plate_text_without_a_plate)
             const std::string text = page_text(out, page);
             const std::string want = page == 1 ? "PLATETEXT 1 Front" : "PLATETEXT 1 Back";
             EXPECT_EQ(text.find(want) != std::string::npos, r.shown) << text;
+            EXPECT_NE(glyphs_drawn(out, page).find(want), std::string::npos);
         }
     }
 }

@@ -274,67 +274,6 @@ TEST(DataFile, MarkerMirrorAndFirstLine)
 
 namespace {
 
-// A replay's reading: a byte-order mark decides, a file not valid in its encoding is
-// refused with its first bad line.
-struct checked_case {
-    const char* name;
-    QByteArray bytes;
-    const char* encoding;
-    const char* first_record; // or the refusal
-    bool refused;
-};
-
-class CheckedReading : public ::testing::TestWithParam<checked_case> {};
-
-TEST_P(CheckedReading, ReadsRightOrRefusesNamingTheLine)
-{
-    const checked_case& c = GetParam();
-    vexa_test::temp_dir dir;
-    const QString path = QString::fromStdString((dir / "d.txt").string());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(c.bytes);
-    f.close();
-    vd::data_read_options o;
-    o.encoding = c.encoding;
-    o.checked = true;
-    heading_answer yes{true, {}};
-    const vd::data_read_result r = vd::read_records(path, o, yes.fn());
-    if (c.refused) {
-        EXPECT_EQ(r.error, QString::fromUtf8(c.first_record));
-        EXPECT_TRUE(r.filedata.isEmpty());
-    } else {
-        EXPECT_EQ(r.error, "");
-        EXPECT_EQ(r.filedata.value(0), QString::fromUtf8(c.first_record));
-    }
-    // Read by hand (not checked), nothing is refused.
-    o.checked = false;
-    EXPECT_EQ(vd::read_records(path, o, yes.fn()).error, "");
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    table, CheckedReading,
-    ::testing::Values(
-        checked_case{"utf8", "N\r\nJos\xC3\xA9\r\n", "UTF8", "Jos\xC3\xA9", false},
-        checked_case{"utf8_bom_under_ascii", "\xEF\xBB\xBFN\r\nJos\xC3\xA9\r\n", "ASCII", "Jos\xC3\xA9", false},
-        checked_case{"utf16le_bom", QByteArray("\xFF\xFEN\0\n\0A\0\xE9\0", 10), "UTF8", "A\xC3\xA9", false},
-        checked_case{"utf16be_no_bom", QByteArray("\0N\0\n\0A\0\xE9", 8), "UTF16", "A\xC3\xA9", false},
-        checked_case{"latin1_as_utf8", "N\r\nAnn\r\nJos\xE9\r\n", "UTF8", "Data file d.txt is not valid UTF8 text (line 3).",
-                     true},
-        checked_case{"latin1_as_ascii", "N\r\nJos\xE9\r\n", "ASCII", "Data file d.txt is not valid ASCII text (line 2).",
-                     true},
-        checked_case{"nul_in_utf8", QByteArray("N\nA\0B\n", 6), "UTF8", "Data file d.txt is not valid UTF8 text (line 2).",
-                     true},
-        checked_case{"undefined_latin1_byte", "N\nA\x81\n", "WindowsLatin1",
-                     "Data file d.txt is not valid WindowsLatin1 text (line 2).", true},
-        checked_case{"lone_surrogate", QByteArray("\xFF\xFEN\0\n\0\x00\xD8", 8), "UTF16",
-                     "Data file d.txt is not valid UTF16 text (line 2).", true}),
-    [](const ::testing::TestParamInfo<checked_case>& info) { return std::string(info.param.name); });
-
-} // namespace
-
-namespace {
-
 // Files whose lines are found in their bytes: every kind of line break, a last line with
 // and without one, empty lines, a byte-order mark, bytes the encoding cannot read inside a
 // line, before a break and at the very end.

@@ -75,9 +75,13 @@ TEST(SettingsFile, LineForEmptyListsAndItemOrder)
     EXPECT_TRUE(line.startsWith("variable_box~|num_start~|digits~|skip~|of_pages~1|"));
     // The Parts' keys, the appended ones (unit and data-tab settings), the two lists last.
     EXPECT_TRUE(line.endsWith("|ignore_linebreak~|pref_unit~|in_file_encoding~|field_sep~|text_sep~|"
-                              "data_heading~|filter~|number_selected~|save_number~|orientation~|konstants~|"));
+                              "filter~|number_selected~|save_number~|orientation~|konstants~|"));
     EXPECT_TRUE(line.contains("|reg_mark~5|"));
-    EXPECT_FALSE(line.contains("stroke_opacity"));
+    // Read, but written no more: the heading question is asked at every pick.
+    for (const char* unwritten : {"stroke_opacity", "data_heading"}) {
+        EXPECT_FALSE(line.contains(QLatin1String(unwritten))) << unwritten;
+        EXPECT_TRUE(vd::is_settings_key(QLatin1String(unwritten))) << unwritten;
+    }
     EXPECT_EQ(vd::parse_parameter_line(line).size(), vd::settings_keys().size());
 
     s.variable_box = {row({"Text", "1", "2", "", "", "", "", "x"}), row({"Text"}), row({"Text"})};

@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QImage>
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace vd_test;
@@ -572,4 +573,21 @@ TEST_F(FieldKinds, FillEvaluatesFunctionsBeforeMarkers)
     EXPECT_EQ(text.find("nnA"), std::string::npos) << text;
     EXPECT_GT(ink({0, 102, 300, 200}), 0.01);
     EXPECT_NE(text.find('7'), std::string::npos) << text;
+}
+
+// A Text Transform splits its text into lines before it evaluates the functions, line by
+// line: a function that comes out empty leaves an empty line, even with records (only
+// empty record values close up).
+TEST_F(FieldKinds, TransformEvaluatesFunctionsLineByLine)
+{
+    vd::record_list one;
+    one << QStringLiteral("Alpha");
+    job.records = std::make_shared<vd::record_store>(QStringList{QStringLiteral("Name")}, one);
+    job.data_file = QString::fromStdString((dir / "names.txt").string());
+    draw({row({"Text Transform", "20", "150", "L", "0", "", "0,0,1", "[Name]|@@trim{ }|Beta", "DejaVu Sans", "12",
+               black, ""})});
+    const extent a = word_extent(out, "Alpha"), b = word_extent(out, "Beta");
+    ASSERT_GE(a.left, 0);
+    ASSERT_GE(b.left, 0);
+    EXPECT_NEAR(std::abs(a.bottom - b.bottom), 2 * 1.2 * 12, 0.5);
 }

@@ -368,9 +368,10 @@ TEST_F(variable_data_replay_test, TheDataTabSettingsAreStoredAndReplayed)
     const QString saved = in(dir, "window/job.txt");
     ASSERT_EQ(w->save_settings_file(saved), "");
     const vd::settings_file_text file = vd::read_settings_file(saved);
-    for (const char* item : {"in_file_encoding~4|", "field_sep~;|", "data_heading~0|", "filter~[2]=Pune|",
-                             "number_selected~1|", "save_number~0|"})
+    for (const char* item : {"in_file_encoding~4|", "field_sep~;|", "filter~[2]=Pune|", "number_selected~1|",
+                             "save_number~0|"})
         EXPECT_TRUE(file.parameter_line.contains(QLatin1String(item))) << item;
+    EXPECT_FALSE(file.parameter_line.contains(QLatin1String("data_heading"))) << "the question is asked";
     w->close();
 
     // Replayed, paused, and given the file by hand: read in the job's encoding and

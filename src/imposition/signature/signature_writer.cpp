@@ -169,8 +169,7 @@ bool draw_signature_side(engine::pdf_engine& pdf, const signature_settings& s, c
 
     // Below the sheet, on the plate: the colour bar and the plate description. Without a
     // plate the description hangs from the sheet's foot, or from the middle of the side
-    // registration marks' circles when they are drawn, and is written only where some of
-    // it reaches onto the page.
+    // registration marks' circles when they are drawn.
     const double size = s.plate_desc_size.value_or(0);
     double y = s.r_mark ? mm_points(3) / 2 : 0;
     if (p.plate.width > 0) {
@@ -182,10 +181,8 @@ bool draw_signature_side(engine::pdf_engine& pdf, const signature_settings& s, c
         const std::string utf8 = plate.toStdString();
         pdf.set_font(font, 0, size);
         const double baseline = y - 1.2 * size;
-        if (p.plate.width > 0 || baseline + pdf.ascent() > 0) {
-            pdf.set_fill_color({1, 1, 1, 1});
-            pdf.write_text((p.osx - pdf.text_width(utf8)) / 2, baseline, utf8);
-        }
+        pdf.set_fill_color({1, 1, 1, 1});
+        pdf.write_text((p.osx - pdf.text_width(utf8)) / 2, baseline, utf8);
     }
     return true;
 }

@@ -141,7 +141,7 @@ VD_ROWS = ["Text\t6\t25\t*\t0\t70\t*\t[Name]\tDejaVu Sans\t11\t0 0 0 1,None,.25,
            "Text\t6\t18\t*\t0\t*\t*\tTel. [Phone]\tDejaVu Sans\t8\t0 0 0 1,None,.25,100,100,0\t*"]
 VD_TAIL = ("|num_start~1|digits~5|use_as_template~1|pg_no~1|layout~1|sheetx~210|sheety~297|cols~2|rows~5|cardx~85|"
            "cardy~55|gutterx~5|guttery~2|marginl~15|marginb~7|bleed~0|reg_mark~2|rm_width~4|rm_height~4|rm_offset~2|"
-           "qty_per_file~|var_start~[|var_end~]|pref_unit~mm|data_heading~1|" + E)
+           "qty_per_file~|var_start~[|var_end~]|pref_unit~mm|" + E)
 VD = {
     "vd_text": "variable_data" + E + "variable_box~" + "#".join(VD_ROWS) + VD_TAIL,
     "vd_codes": "variable_data" + E + "variable_box~" + "#".join(VD_ROWS + [
@@ -259,11 +259,12 @@ def all_cases(inputs_dir):
     for kind in ("first", "all"):  # the backs of the same layouts
         for i in SMALL:
             cases.append(("manual_%s_back__%s" % (kind, stem(i)), kind, [i], "back"))
+    # A replayed variable-data step takes its template alone from its files (no data file):
+    # --yes answers that it runs without one.
     for k, step in VD.items():
-        cases.append((k + "_then_jpeg__deep", step + SEQ_J, ["deep.pdf", "people.txt"]))
-        cases.append((k + "__rotated_5000", step, ["rotated.pdf", "people5000.txt"]))
-        for card in ["deep.pdf", "hashes_objstm.pdf", "oddboxes.pdf", "fontimg.pdf", "truncated.pdf"]:
-            cases.append(("%s__%s" % (k, stem(card)), step, [card, "people.txt"]))
+        cases.append((k + "_then_jpeg__deep", step + SEQ_J, ["deep.pdf"]))
+        for card in ["deep.pdf", "hashes_objstm.pdf", "oddboxes.pdf", "fontimg.pdf", "truncated.pdf", "rotated.pdf"]:
+            cases.append(("%s__%s" % (k, stem(card)), step, [card]))
     return cases
 
 
