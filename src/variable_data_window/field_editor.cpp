@@ -883,8 +883,8 @@ void open_field_editor(variable_data_window& w)
     // Positions, alignment, angle and the two parameters read as numbers: to the right.
     for (int column = 1; column <= 6; ++column)
         ui::align_list_column(*w.list_box("variable_box"), column, Qt::AlignRight);
-    w.list_box("gradient_box")->show_thin_grid();
-    w.list_box("konstants")->show_thin_grid();
+    for (const char* name : {"variable_box", "gradient_box", "data_list", "konstants"})
+        w.list_box(QLatin1String(name))->show_thin_grid();
     // The user does not resize the columns of these lists (the data list's are the user's to size).
     for (const char* name : {"variable_box", "gradient_box", "konstants"})
         w.list_box(QLatin1String(name))->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);

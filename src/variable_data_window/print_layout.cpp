@@ -259,6 +259,7 @@ void print_layout::wire()
 
     // The angle list's columns keep their widths.
     w_.list_box("orientation")->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    w_.list_box("orientation")->show_thin_grid();
     w_.check_box("layout")->on_action = [this] { layout_Action(); };
     w_.popup("set_names")->on_change = [this] { set_names_Change(); };
     w_.push_button("centrebutton")->on_action = [this] { centrebutton_Action(); };

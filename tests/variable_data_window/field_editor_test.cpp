@@ -5,6 +5,9 @@
 #include "core/file_types.h"
 #include "variable_data_window/field_editor.h"
 
+#include <QImage>
+#include <QPainter>
+
 #include "common/screenshots.h"
 #include "common/test_support.h"
 #include "common/window_test.h"
@@ -1129,3 +1132,23 @@ TEST_F(field_editor_test, FieldsEditedInTheWindowRunHeadlessFromTheSavedSettings
 }
 
 } // namespace
+
+// Every list of the window draws the thin black grid: each cell's left and top edge,
+// under the list's own background (the handler reports the cell as not painted).
+TEST_F(field_editor_test, EveryListDrawsTheThinGrid)
+{
+    vd::variable_data_window* w = open_window();
+    for (const char* name : {"variable_box", "gradient_box", "orientation", "data_list", "konstants"}) {
+        ui::list_box* box = w->list_box(QLatin1String(name));
+        ASSERT_TRUE(bool(box->on_cell_background_paint)) << name;
+        QImage cell(20, 10, QImage::Format_RGB32);
+        cell.fill(Qt::white);
+        QPainter p(&cell);
+        EXPECT_FALSE(box->on_cell_background_paint(p, 0, 0, cell.rect())) << name;
+        p.end();
+        // A quarter-point black line covers a quarter of its pixels.
+        EXPECT_LT(cell.pixelColor(0, 5).lightness(), 200) << name << ": the left edge";
+        EXPECT_LT(cell.pixelColor(10, 0).lightness(), 200) << name << ": the top edge";
+        EXPECT_EQ(cell.pixelColor(10, 5), QColor(Qt::white)) << name << ": nothing inside";
+    }
+}
