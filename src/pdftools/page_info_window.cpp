@@ -94,6 +94,7 @@ void pdf_info::wire()
     const int rest = list->width() - 100 - list->verticalScrollBar()->sizeHint().width() - 2 * list->frameWidth();
     for (int c = 1; c < 6; ++c)
         list->setColumnWidth(c, rest / 5);
+    list->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed); // the user cannot drag them
     set_text_alignment(*content(), Qt::AlignHCenter);
 }
 

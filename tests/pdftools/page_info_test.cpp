@@ -2,6 +2,7 @@
 // the PDF engine, the page report, the box table and the window around them.
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
 #include <QImage>
 #include <QTableWidget>
 #include <QTextDocument>
@@ -330,6 +331,20 @@ TEST_F(page_info_window, reports_pages_lists_boxes_and_clears_a_damaged_file)
     vexa_test::save_screenshot(w->frame(), "pdf_info_report");
     w->action_button_DropObject({QString::fromStdString(letter.string())});
     EXPECT_EQ(alignment(), Qt::AlignLeft); // stays left for later reports
+}
+
+// The box table's columns keep the widths the window gives them; Tab runs through the
+// controls in the order they are made, with the table shown.
+TEST_F(page_info_window, box_columns_are_fixed_and_tab_follows_the_controls)
+{
+    auto* w = open<pdftools::pdf_info>();
+    const QHeaderView* header = w->property_list()->horizontalHeader();
+    for (int c = 0; c < 6; ++c)
+        EXPECT_EQ(header->sectionResizeMode(c), QHeaderView::Fixed) << c;
+    EXPECT_EQ(header->sectionSize(0), 100);
+    w->view_bbox()->push();
+    vexa_test::expect_focus_order({w->help_button(), w->PushButton16(), w->view_bbox(), w->view_page(),
+                                   w->property_list(), w->page_no()});
 }
 
 // Tab passes the report and the drop button by, with the report shown or the box table.
