@@ -37,6 +37,8 @@ struct list_tool {
     /// warning.
     QString past_end{};
     bool two_files = false; // COMBINE places a second file on the listed pages of the first
+    /// PAGES and COMBINE tell their own failure in a box after the reason's.
+    QString failure{};
 };
 
 void type(toolkit::tool_window& w, const char* field, const QString& text)
@@ -178,9 +180,10 @@ const std::vector<list_tool>& list_tools()
         {"DUPLICATE", &PageListCheck::make<pagetools::duplicate>, listed_pages},
         {"BLANKS", &PageListCheck::make<pagetools::blank_page>, pages_before_blanks},
         {"PDF TO JPEG", &PageListCheck::make<pagetools::pdf_jpeg>, rendered_pages},
-        {"PAGES", &PageListCheck::make<pagetools::page>, kept_pages, "Invalid page numbers."},
+        {"PAGES", &PageListCheck::make<pagetools::page>, kept_pages, "Invalid page numbers.", false,
+         "Unable to select pages in doc10.pdf"},
         {"JOIN", &PageListCheck::make<pagetools::join>, pages_with_background},
-        {"COMBINE", &PageListCheck::make<pagetools::combine>, pages_placed_on, {}, true},
+        {"COMBINE", &PageListCheck::make<pagetools::combine>, pages_placed_on, {}, true, "Unable to place PDFs"},
     };
     return tools;
 }
@@ -198,12 +201,16 @@ TEST_P(PageListCheck, AListPastTheEndOfTheFileIsRefusedOrTold)
     // A list of no page of the file: refused, nothing written.
     run(*w, t, "15-20");
     ASSERT_FALSE(answers.messages().isEmpty()) << t.caption;
-    // (PAGES and COMBINE add their own line after the reason.)
+    // (PAGES and COMBINE tell their own failure after the reason.)
     const QString refused =
         t.past_end.isEmpty()
             ? QStringLiteral("The page list \"15-20\" selects no page of doc10.pdf, which has 10 pages.")
             : t.past_end;
-    EXPECT_TRUE(answers.messages().last().startsWith(refused)) << told();
+    const qsizetype reason_at = answers.messages().size() - (t.failure.isEmpty() ? 1 : 2);
+    ASSERT_GE(reason_at, 0) << told();
+    EXPECT_TRUE(answers.messages().at(reason_at).startsWith(refused)) << told();
+    if (!t.failure.isEmpty())
+        EXPECT_EQ(answers.messages().last(), t.failure) << told();
     EXPECT_EQ(files(), before) << "nothing is written";
     EXPECT_TRUE(w->last_run_failed());
 
@@ -219,8 +226,10 @@ TEST_P(PageListCheck, AListPastTheEndOfTheFileIsRefusedOrTold)
         EXPECT_GT(files().size(), before.size()) << told();
         EXPECT_FALSE(w->last_run_failed());
     } else {
-        ASSERT_EQ(messages.size(), 1) << told();
+        ASSERT_EQ(messages.size(), t.failure.isEmpty() ? 1 : 2) << told();
         EXPECT_TRUE(messages.first().startsWith(t.past_end)) << told();
+        if (!t.failure.isEmpty())
+            EXPECT_EQ(messages.last(), t.failure) << told();
         EXPECT_EQ(files(), before);
     }
 

@@ -82,7 +82,10 @@ void page::do_action()
             if (!separating && !replaying())
                 tell(page_summary(s.even_odd, name, QFileInfo(r.output).fileName()));
         } else if (!r.cancelled) {
-            r.error = (r.error.isEmpty() ? QString() : r.error + "\r") + page_failure(s, name);
+            // The writer's own reason in a box of its own, then what the run could not do.
+            if (!r.error.isEmpty())
+                tell(r.error);
+            r.error = page_failure(s, name);
         }
         return r;
         },
