@@ -50,7 +50,10 @@ TEST(signature_templates, cells)
     };
     const row rows[] = {{"8", 8, 0},     {"5R180", 5, 180}, {"5r180", 5, 180},   {"1R270", 1, 270},
                         {"4R90", 4, 90}, {"3R45", 3, 0},    {"3R", 3, 0},        {"0", 0, 0},
-                        {"", 0, 0},      {"x5", 0, 0},      {"7R90R180", 7, 90}, {"-2", 0, 0}};
+                        {"", 0, 0},      {"x5", 0, 0},      {"7R90R180", 7, 90}, {"-2", 0, 0},
+                        // Read by their leading number: a sign, a fraction cut off.
+                        {"+5", 5, 0},    {"6.9", 6, 0},     {"2R+90", 2, 90},    {"2R270.5", 2, 270},
+                        {"-0.5", 0, 0},  {".5", 0, 0}};
     for (const row& r : rows) {
         const signature_cell_text c = read_signature_cell(r.text);
         EXPECT_EQ(c.page, r.page) << r.text;

@@ -180,7 +180,7 @@ TEST_F(CombineWindow, ARunCombinesTheListTellsOnceAndEmptiesTheList)
         {"odd_even", {path("a.pdf"), path("b.pdf")}, "Unable to interleave PDFs"},
         {"last_pdf", {path("a.pdf"), path("b.pdf"), path("c.pdf")}, "2 combined PDFs created."},
         {"join_ver", {path("a.pdf"), path("b.pdf")}, "Joined PDF named a_Join_Ver.pdf created."},
-        {"left_side", {path("a.pdf"), path("b.pdf")}, "Last PDF should have only one page.\rUnable to join PDFs"},
+        {"left_side", {path("a.pdf"), path("b.pdf")}, "Last PDF should have only one page.\nUnable to join PDFs"},
         {"place", {path("a.pdf"), path("c.pdf")}, "Placed PDF named a_Placed.pdf created."},
     };
     for (const run_case& c : cases) {
@@ -243,12 +243,13 @@ TEST_F(CombineWindow, EachRowTurnsBoldOnceItsFileIsWorkedOn)
         const char* option; // none: combine
         QStringList files;
         QStringList bold;
+        size_t messages = 1;
     };
     const std::vector<run_case> cases = {
         {nullptr, {pdf("a.pdf", 3), pdf("b.pdf", 2), pdf("c.pdf", 1)}, {"a.pdf", "b.pdf", "c.pdf"}},
         {"last_pdf", {path("a.pdf"), path("b.pdf"), path("c.pdf")}, {"a.pdf", "b.pdf", "c.pdf"}},
-        // Refused before any page is read: no row is worked on.
-        {"left_side", {path("a.pdf"), path("b.pdf")}, {}},
+        // Refused before any page is read: no row is worked on (the reason, then the failure).
+        {"left_side", {path("a.pdf"), path("b.pdf")}, {}, 2},
     };
     for (const run_case& c : cases) {
         w->file_list_DropObject(c.files);
@@ -257,7 +258,7 @@ TEST_F(CombineWindow, EachRowTurnsBoldOnceItsFileIsWorkedOn)
         EXPECT_TRUE(names(w).size() == c.files.size());
         const size_t told = watching.bold_at_message.size();
         w->action_button()->push();
-        ASSERT_EQ(watching.bold_at_message.size(), told + 1) << (c.option ? c.option : "combine");
+        ASSERT_EQ(watching.bold_at_message.size(), told + c.messages) << (c.option ? c.option : "combine");
         QStringList bold = watching.bold_at_message.back();
         bold.sort();
         EXPECT_EQ(bold, c.bold) << (c.option ? c.option : "combine");

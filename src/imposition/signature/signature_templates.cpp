@@ -1,8 +1,12 @@
 #include "imposition/signature/signature_templates.h"
 
+#include "core/text_helpers.h"
 #include "imposition/common/page_groups.h"
 
 #include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace imposition {
 
@@ -103,22 +107,19 @@ std::optional<signature_template> library_template(int menu_row)
 
 signature_cell_text read_signature_cell(const QString& cell)
 {
+    // Each part is read by the number it begins with ("5", "+5", "5.9" and "5x" are page
+    // 5; "x5" and "" no page), its fraction cut off.
+    const auto whole = [](const QString& text) {
+        const double v = std::trunc(core::number_value(text));
+        return static_cast<int>(std::clamp(v, 0.0, double(std::numeric_limits<int>::max())));
+    };
     signature_cell_text c;
     const qsizetype r = cell.indexOf(u'R', 0, Qt::CaseInsensitive);
-    const QString number = r < 0 ? cell : cell.left(r);
-    // The leading digits: "5" and "5x" are page 5, "x5" and "" no page.
-    qsizetype n = 0;
-    while (n < number.size() && n < 9 && number[n].isDigit() && number[n].unicode() <= '9')
-        ++n;
-    c.page = n > 0 ? number.left(n).toInt() : 0;
+    c.page = whole(r < 0 ? cell : cell.left(r));
     if (r >= 0) {
         c.has_turn = true;
         const qsizetype next = cell.indexOf(u'R', r + 1, Qt::CaseInsensitive);
-        const QString angle = cell.mid(r + 1, next < 0 ? -1 : next - r - 1);
-        qsizetype d = 0;
-        while (d < angle.size() && d < 9 && angle[d].isDigit() && angle[d].unicode() <= '9')
-            ++d;
-        c.angle = d > 0 ? angle.left(d).toInt() : 0;
+        c.angle = whole(cell.mid(r + 1, next < 0 ? -1 : next - r - 1));
     }
     return c;
 }

@@ -78,9 +78,13 @@ void combine::do_action()
             toolkit::write_result r =
                 write_combine_operation(s, core::shared_pdf_engine(), files, report, run_inputs, turned);
             written = r.ok;
-            // The operation's own reason, then what the run could not do (once).
-            if (!r.ok && !r.cancelled && r.error != combine_failure(s))
-                r.error = (r.error.isEmpty() ? QString() : r.error + "\r") + combine_failure(s);
+            // The operation's own reason in a box of its own, then what the run could
+            // not do (once).
+            if (!r.ok && !r.cancelled && r.error != combine_failure(s)) {
+                if (!r.error.isEmpty())
+                    tell(r.error);
+                r.error = combine_failure(s);
+            }
             return r;
             },
             [&](int, const QString& output) { return combine_summary(s, int(files.size()), output); },
