@@ -216,6 +216,8 @@ TEST_F(AddTextWriter, TheNumberTakesItsStyle)
         {"R", true, 7, "VII of CXX"},
         {"r", true, 7, "vii of cxx"},
         {"R", false, 0, "?"},
+        {"R ", false, 7, "7"}, // only "R" or "r" itself asks for Roman numerals
+        {" r", false, 7, "7"},
         {"", false, 12, "12"},
         {"999999999", false, 5, "00000000000000000000000000000005"},
     };

@@ -8,7 +8,7 @@ digit_style parse_digits(const QString& text)
 {
     digit_style d;
     d.typed = text;
-    const QString t = text.trimmed();
+    const QString& t = text;
     if (t.compare(QLatin1String("R"), Qt::CaseInsensitive) == 0) {
         d.what = t.startsWith(u'R') ? digit_style::kind::roman_upper : digit_style::kind::roman_lower;
         return d;
