@@ -379,6 +379,33 @@ TEST_F(gang_window_test, lengths_follow_the_unit_and_a_replayed_unit_converts_th
     EXPECT_NEAR(*w->settings().sh_wd, sheet, 0.02) << "the sheet keeps its size";
 }
 
+// A unit switch re-expresses the chosen plate's lengths in the new unit with two
+// decimals, as every length of the window; a second switch rounds again.
+TEST_F(gang_window_test, a_unit_switch_rounds_the_plate_lengths_to_two_decimals)
+{
+    core::pref_unit = "mm";
+    core::plate_names = {"Big"};
+    core::plate_settings = {
+        preset("Big", {"pref_unit", "mm", "pl_wd", "1030", "pl_ht", "800", "pl_o", "40", "pl_g", "10"})};
+    gang* w = open_gang();
+    w->plate_names()->set_list_index(1);
+    w->menu("unit")->set_list_index(2); // "in"
+    const struct {
+        double imposition::gang_settings::*value;
+        double in_inches, back_in_mm;
+    } rows[] = {
+        {&imposition::gang_settings::pl_x, 40.55, 1029.97},
+        {&imposition::gang_settings::pl_y, 31.50, 800.10},
+        {&imposition::gang_settings::pl_o, 1.57, 39.88},
+        {&imposition::gang_settings::pl_g, 0.39, 9.91},
+    };
+    for (const auto& row : rows)
+        EXPECT_DOUBLE_EQ(w->settings().*row.value, row.in_inches);
+    w->menu("unit")->set_list_index(1); // "mm"
+    for (const auto& row : rows)
+        EXPECT_DOUBLE_EQ(w->settings().*row.value, row.back_in_mm);
+}
+
 TEST_F(gang_window_test, recording_hands_outputs_on_and_writes_one_step)
 {
     using nup_test::make_input;

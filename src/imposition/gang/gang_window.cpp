@@ -355,6 +355,9 @@ void gang::load_units()
     for (ui::label* l : members<ui::label>("unit_label"))
         l->set_text(new_unit);
     core::pref_unit = new_unit;
+    // The plate's lengths are re-expressed in the new unit, two decimals, like the fields.
+    plate_.values = plate_.now();
+    plate_.unit = new_unit;
     for (const char* name : {"sh_wd", "sh_ht", "prt_wd", "prt_ht", "bleed", "bleed_length", "bleed_offset", "xg", "yg",
                              "left_margin", "bottom_margin"})
         field(name)->set_text(length_in_new_unit(field(name)->text(), old_unit));
