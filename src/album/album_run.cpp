@@ -129,6 +129,13 @@ private:
         throw run_stopped{};
     }
 
+    // A stop the user asked for by answering No: the message says just that.
+    [[noreturn]] void stop_as_answered(const QString& message)
+    {
+        report_.failed(message);
+        throw run_stopped{};
+    }
+
     bool asking() const { return ask_ != nullptr; }
 
     // A question of the run: asked while asking, the recorded answer in the run itself.
@@ -177,7 +184,7 @@ private:
                 stop(why);
             const auto chosen = select_pages(selection, job_.select_pages_actual, job_.printed + result_.printed_added);
             if (!chosen.already_printed.isEmpty() && !continue_printed(g, chosen.already_printed))
-                stop(QStringLiteral("Job Aborted by user."));
+                stop_as_answered(QStringLiteral("Job Aborted by user."));
             registered = chosen.registered;
             pages_ = chosen.pages;
             counts = planning_counts(job_, l_, substrate_);
@@ -214,7 +221,7 @@ private:
             const QString shown = from_path(split_folder_);
             if (fs::exists(fs::symlink_status(split_folder_, code))) {
                 if (!clear_split_folder(shown))
-                    stop(QStringLiteral("Job aborted by user"));
+                    stop_as_answered(QStringLiteral("Job aborted by user"));
                 if (!asking()) {
                     fs::remove_all(split_folder_, code); // a link is removed, never followed
                     if (code)

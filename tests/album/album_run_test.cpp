@@ -565,8 +565,7 @@ TEST_F(AlbumAcceptance, QuestionsAreAskedBeforeTheRunInTheOrderItMeetsThem)
     album::album_result result;
     album::run_album(job, report, result);
     EXPECT_EQ(report.status(), album::kept_report::state::failed);
-    EXPECT_EQ(report.message(),
-              QStringLiteral("Job Aborted by user.\nWritten before the album stopped: Smith Wedding_Matt.pdf."));
+    EXPECT_EQ(report.message(), QStringLiteral("Job Aborted by user."));
     EXPECT_TRUE(fs::exists(out / "Smith Wedding_Matt.pdf"));
     EXPECT_FALSE(fs::exists(out / "Smith Wedding_Gloss.pdf"));
     EXPECT_FALSE(fs::exists(out / "Split_Jpegs" / "keep.jpg")) << "the folder was emptied, as answered";

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QTest>
 #include <QTimer>
 
@@ -140,6 +141,19 @@ TEST_F(labels_window_test, tab_leads_through_the_list_the_fields_and_max_then_to
                                    .split(u' '))
         order.push_back(w->find<QWidget>(name));
     vexa_test::expect_focus_order(order);
+}
+
+// The list's columns keep the widths the form gives them: the user cannot drag them.
+TEST_F(labels_window_test, the_list_columns_keep_their_widths)
+{
+    labels* w = open_labels();
+    const QHeaderView* header = w->file_list()->horizontalHeader();
+    const int widths[] = {257, 50, 65, 65};
+    for (int c = 0; c < 5; ++c)
+        EXPECT_EQ(header->sectionResizeMode(c), QHeaderView::Fixed) << c;
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(header->sectionSize(c), widths[c]) << c;
+    EXPECT_GE(header->sectionSize(4), 46); // the last shown column reaches the list's edge
 }
 
 TEST_F(labels_window_test, the_first_sheet_preset_is_chosen_in_its_own_unit)

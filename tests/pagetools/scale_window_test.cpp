@@ -34,6 +34,8 @@ TEST_F(ScaleWindow, OpensInValueModeWithASoundLayout)
     EXPECT_EQ(w->frame()->windowTitle(), "Scale Pages");
     EXPECT_TRUE(w->push_button("script_button")->isVisible());
     EXPECT_EQ(w->push_button("script_button")->text(), "SCRIPT");
+    // SCRIPT and HELP share the strip above the panel: SCRIPT at its left edge, its top at 10.
+    EXPECT_EQ(w->push_button("script_button")->geometry(), QRect(50, 10, 80, 20));
     EXPECT_TRUE(w->values()->value());
     EXPECT_FALSE(w->Percentage()->value());
     EXPECT_FALSE(w->p_width()->isVisible());

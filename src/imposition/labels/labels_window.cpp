@@ -1,6 +1,7 @@
 #include "imposition/labels/labels_window.h"
 
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QPainter>
 #include <QLineEdit>
 #include <QScopeGuard>
@@ -63,6 +64,7 @@ void labels::wire()
     file_list()->on_change = [this] { file_list_Change(); };
     file_list()->show_thin_grid();
     file_list()->setColumnHidden(path_column, true); // the path is kept, not shown
+    file_list()->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed); // the user cannot drag them
     push_button("PushButton1")->on_action = [this] { PushButton1_Action(); };
     push_button("PushButton2")->on_action = [this] { PushButton2_Action(); };
     push_button("PushButton3")->on_action = [this] { PushButton3_Action(); };

@@ -75,7 +75,7 @@ const std::vector<ui::control_record>& scale::layout()
         record(kind::push_button, "scale_load", 545, 134, 80, 20).caption("Memory").inside(page),
         record(kind::text_field, "p_width", 351, 165, 80, 22).align(align::right).inside(page),
         // Shown: pressed by hand it runs the tool on the program's input files and closes.
-        record(kind::push_button, "script_button", 50, 7, 80, 20).caption("SCRIPT"),
+        record(kind::push_button, "script_button", 50, 10, 80, 20).caption("SCRIPT"),
         timer_row(),
     };
     return rows;
