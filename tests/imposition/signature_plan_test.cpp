@@ -345,7 +345,10 @@ TEST(signature_settings, section_mark_text)
                         {"2pt", 5.67, 0, false},
                         {"-1,12,f", 2.83, 34.02, true},
                         {"", 0, 0, false},
-                        {"3.00,12.00,F", 8.5, 34.02, true}};
+                        {"3.00,12.00,F", 8.5, 34.02, true},
+                        // The form label is asked for by "f" alone, with nothing around it.
+                        {"3,12, F", 8.5, 34.02, false},
+                        {"3,12,f ", 8.5, 34.02, false}};
     for (const row& r : rows) {
         const section_mark_size m = read_section_marks(r.text, "mm");
         EXPECT_NEAR(m.width, r.width, 1e-9) << r.text;

@@ -502,6 +502,21 @@ TEST(SingleCopySettings, OnlyAPositiveSpineIsMarked)
     }
 }
 
+TEST(SingleCopySettings, DescriptionSizesAreTheirLeadingNumber)
+{
+    // Both text sizes are read by the number they begin with; a field that holds none is 0.
+    for (const auto& [typed, size] : {std::pair{"12", 12.0}, {"14pt", 14.0}, {"", 0.0}, {"abc", 0.0}}) {
+        single_copy_form f;
+        toolkit::script_record given;
+        given.add("job_desc_size", QString(typed));
+        given.add("plate_desc_size", QString(typed));
+        toolkit::settings_from_record(single_copy_table(), given, f, f.unit);
+        const single_copy_settings s = writer_settings(f, false);
+        EXPECT_DOUBLE_EQ(s.job_desc_size, size) << typed;
+        EXPECT_DOUBLE_EQ(s.plate_desc_size, size) << typed;
+    }
+}
+
 TEST(SingleCopySettings, TypedFieldsAreReadWhenTheRunBegins)
 {
     single_copy_form f = form_of(sc1_step);

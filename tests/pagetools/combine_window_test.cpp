@@ -250,6 +250,8 @@ TEST_F(CombineWindow, EachRowTurnsBoldOnceItsFileIsWorkedOn)
         {"last_pdf", {path("a.pdf"), path("b.pdf"), path("c.pdf")}, {"a.pdf", "b.pdf", "c.pdf"}},
         // Refused before any page is read: no row is worked on (the reason, then the failure).
         {"left_side", {path("a.pdf"), path("b.pdf")}, {}, 2},
+        // The side piece's row is never marked.
+        {"left_side", {path("a.pdf"), path("b.pdf"), path("c.pdf")}, {"a.pdf", "b.pdf"}},
     };
     for (const run_case& c : cases) {
         w->file_list_DropObject(c.files);

@@ -74,7 +74,7 @@ section_mark_size read_section_marks(const QString& text, const QString& unit)
     section_mark_size m;
     m.width = item_points(0);
     m.length = item_points(1);
-    m.form_label = items.size() > 2 && items[2].trimmed().compare(QStringLiteral("f"), Qt::CaseInsensitive) == 0;
+    m.form_label = items.size() > 2 && items[2].compare(QStringLiteral("f"), Qt::CaseInsensitive) == 0;
     return m;
 }
 

@@ -186,7 +186,7 @@ single_copy_settings writer_settings(const single_copy_form& f, bool unattended)
     s.top_strip = f.top_strip;
     s.side_lay = f.side_lay;
     s.job_desc = f.job_desc;
-    s.job_desc_size = f.job_desc_size.value_or(10);
+    s.job_desc_size = f.job_desc_size.value_or(0); // no number: size 0
     s.job_below = f.job_location == 1;
     s.opa = f.rect || f.circle || f.lmark || f.toyo;
     s.opa_type = f.rect     ? opa_kind::rectangle
@@ -213,7 +213,7 @@ single_copy_settings writer_settings(const single_copy_form& f, bool unattended)
         s.pl_o = number_points(f.pl_o, f.unit);
     }
     s.plate_desc = f.plate_desc;
-    s.plate_desc_size = f.plate_desc_size.value_or(36);
+    s.plate_desc_size = f.plate_desc_size.value_or(0);
     // Folder mode goes with any text in the stack size, whatever it holds.
     s.stack_files = !f.pages_per_stack.isEmpty();
     s.stack_size = f.pages_per_stack;

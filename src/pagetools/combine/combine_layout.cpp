@@ -102,7 +102,7 @@ toolkit::write_result write_joined_side(const combine_settings& s, engine::pdf_e
     const auto build = [&](engine::pdf_engine& pdf, const toolkit::writer_frame& frame, int k,
                            toolkit::build_result& out) {
         shown_page side;
-        turn_to(pdf, frame, side_file, turned);
+        pdf.reopen_import_file(frame.input_file(side_file)); // the side piece's row is never marked
         if (!import_shown_page(pdf, 1, side, out))
             return false;
         turn_to(pdf, frame, k, turned);
