@@ -274,6 +274,10 @@ void parse_into(QString& out, const value_text& v, const QString&)
 
 void parse_into(std::optional<std::int64_t>& out, const value_text& v, const QString&)
 {
+    if (v.kind == setting_kind::number_or_zero && !v.text.isEmpty()) {
+        out = parse_count(v.text).value_or(0);
+        return;
+    }
     out = parse_count(v.text);
 }
 

@@ -47,8 +47,8 @@
 //   flag_picks as flags, but a "0" leaves    int or choice<>    likewise
 //              its member as it is
 //   number_or_zero  as number, but only an   optional<double>   the text
-//              empty text is nullopt: any
-//              other text reads as a number
+//              empty text is nullopt: any    (or optional<int64_t>,
+//              other text reads as a number  the fraction dropped)
 //              (0 when it begins with none)
 //   signed_length_or_zero  likewise for a    optional<double>   the text, the unit
 //              signed length (-0 when it                        after a plain number

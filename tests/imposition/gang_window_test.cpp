@@ -379,6 +379,21 @@ TEST_F(gang_window_test, lengths_follow_the_unit_and_a_replayed_unit_converts_th
     EXPECT_NEAR(*w->settings().sh_wd, sheet, 0.02) << "the sheet keeps its size";
 }
 
+// The unit menu is moved only by a replay; the lengths it converts are written with two
+// decimals there as well.
+TEST_F(gang_window_test, a_replayed_unit_switch_writes_two_decimals)
+{
+    core::pref_unit = "mm";
+    gang* w = open_gang();
+    w->field("sh_wd")->set_text("320");
+    w->field("left_margin")->set_text("");
+    core::script_mode = "r";
+    w->menu("unit")->set_list_index(2); // "in"
+    core::script_mode = "n";
+    EXPECT_EQ(w->field("sh_wd")->text(), "12.60");
+    EXPECT_EQ(w->field("left_margin")->text(), "");
+}
+
 // A unit switch re-expresses the chosen plate's lengths in the new unit with two
 // decimals, as every length of the window; a second switch rounds again.
 TEST_F(gang_window_test, a_unit_switch_rounds_the_plate_lengths_to_two_decimals)

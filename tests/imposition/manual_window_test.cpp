@@ -136,8 +136,26 @@ TEST_F(manual_window_test, opens_in_millimetres_and_puts_the_unit_back_on_closin
         EXPECT_EQ(w->sheets()->size(), c.canvas) << c.width;
         EXPECT_EQ(w->find("Rectangle1")->widget()->size(), c.canvas + QSize(2, 2)) << c.width;
     }
-    w->field("sh_ht")->set_text("0"); // a size of 0 keeps the last scale
-    EXPECT_DOUBLE_EQ(w->zoom(), 0.5);
+    // A side of 0 leaves the preview no height (or width) and its frame 2 pixels; with
+    // both sides 0, or a negative side, the last scale stays.
+    struct flat_case {
+        const char *width, *height;
+        double zoom;
+        QSize canvas;
+    };
+    const flat_case flats[] = {
+        {"640", "0", 0.5, {320, 0}},
+        {"", "400", 475.0 / 400, {0, 475}},
+        {"0", "0", 475.0 / 400, {0, 475}},
+        {"-100", "400", 475.0 / 400, {0, 475}},
+    };
+    for (const flat_case& c : flats) {
+        w->field("sh_wd")->set_text(c.width);
+        w->field("sh_ht")->set_text(c.height);
+        EXPECT_DOUBLE_EQ(w->zoom(), c.zoom) << c.width << " x " << c.height;
+        EXPECT_EQ(w->sheets()->size(), c.canvas) << c.width << " x " << c.height;
+        EXPECT_EQ(w->find("Rectangle1")->widget()->size(), c.canvas + QSize(2, 2)) << c.width;
+    }
     w->close();
     flush();
     EXPECT_EQ(core::pref_unit, "in");

@@ -140,6 +140,33 @@ TEST_F(AddTextWriter, APlaceOrKernThatIsNoNumberReadsZeroAndOnlyAnEmptyFieldIsNo
     }
 }
 
+TEST_F(AddTextWriter, AStartNumberThatIsNoNumberStillWritesTheNumberFromZero)
+{
+    struct row {
+        const char* typed;
+        std::optional<std::int64_t> start; // nullopt: no number is written
+    };
+    const row rows[] = {{"", std::nullopt}, {"abc", 0}, {"7x", 7}, {"3.9", 3}};
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.typed);
+        toolkit::script_record record;
+        record.add("num_start", QString(r.typed));
+        add_text_settings s;
+        toolkit::settings_from_record(pagetools::add_text_table(), record, s, "mm");
+        EXPECT_EQ(s.num_start, r.start);
+    }
+    add_text_settings s;
+    toolkit::script_record record;
+    record.add("num_start", QString("abc"));
+    toolkit::settings_from_record(pagetools::add_text_table(), record, s, "mm");
+    s.records = {{"x"}};
+    s.field = 1;
+    std::size_t next = 0;
+    pagetools::stamp_page page;
+    page.number = 0;
+    EXPECT_EQ(pagetools::compose_stamp(s, page, next), "Page 0 x");
+}
+
 TEST_F(AddTextWriter, MirroredPlacesAlternateWithThePage)
 {
     const QString input = make_pdf(path("book.pdf"), 2, white_page());
@@ -189,6 +216,8 @@ TEST_F(AddTextWriter, TheNumberTakesItsStyle)
         {"R", true, 7, "VII of CXX"},
         {"r", true, 7, "vii of cxx"},
         {"R", false, 0, "?"},
+        {"R ", false, 7, "7"}, // only "R" or "r" itself asks for Roman numerals
+        {" r", false, 7, "7"},
         {"", false, 12, "12"},
         {"999999999", false, 5, "00000000000000000000000000000005"},
     };

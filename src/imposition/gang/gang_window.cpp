@@ -360,7 +360,11 @@ void gang::load_units()
     plate_.unit = new_unit;
     for (const char* name : {"sh_wd", "sh_ht", "prt_wd", "prt_ht", "bleed", "bleed_length", "bleed_offset", "xg", "yg",
                              "left_margin", "bottom_margin"})
-        field(name)->set_text(length_in_new_unit(field(name)->text(), old_unit));
+    {
+        // Two decimals in the new unit, in a replay too (the menu only moves there).
+        const QString text = field(name)->text();
+        field(name)->set_text(text.isEmpty() ? text : core::convert_measure_text(text + old_unit));
+    }
     for (const char* name : {"opa_dia", "s_margin", "t_margin", "w_margin", "r_offset"})
         field(name)->set_text(number_in_new_unit(field(name)->text(), old_unit));
 }

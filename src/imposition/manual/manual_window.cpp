@@ -370,8 +370,9 @@ void manual::show_rows()
 void manual::change_sheet()
 {
     const double w = manual_layout::value(model_.sh_wd), h = manual_layout::value(model_.sh_ht);
-    // Sizes of 0 or less keep the last scale.
-    if (w <= 0 || h <= 0)
+    // A size of 0 on one side gives a preview of no width (or height); a negative size,
+    // or none on either side, keeps the last scale.
+    if (w < 0 || h < 0 || (w == 0 && h == 0))
         return;
     zoom_ = 320.0 / w;
     if (h * zoom_ > 475)

@@ -8,7 +8,7 @@ digit_style parse_digits(const QString& text)
 {
     digit_style d;
     d.typed = text;
-    const QString t = text.trimmed();
+    const QString& t = text;
     if (t.compare(QLatin1String("R"), Qt::CaseInsensitive) == 0) {
         d.what = t.startsWith(u'R') ? digit_style::kind::roman_upper : digit_style::kind::roman_lower;
         return d;
@@ -41,7 +41,7 @@ const toolkit::settings_table<add_text_settings>& add_text_table()
     static const toolkit::settings_table<s> table = {
         {"field", "field", k::count, &s::field},
         {"d_page", "d_page", k::text, &s::d_page},
-        {"num_start", "num_start", k::count, &s::num_start},
+        {"num_start", "num_start", k::number_or_zero, &s::num_start},
         {"of_pages", "of_pages", k::check, &s::of_pages},
         {"digits", "digits", k::text, toolkit::converted<&s::digits, parse_digits, digits_text>()},
         {"only_selected", "only_selected", k::check, &s::only_selected},
