@@ -198,12 +198,16 @@ TEST_P(PageListCheck, AListPastTheEndOfTheFileIsRefusedOrTold)
     // A list of no page of the file: refused, nothing written.
     run(*w, t, "15-20");
     ASSERT_FALSE(answers.messages().isEmpty()) << t.caption;
-    // (PAGES and COMBINE add their own line after the reason.)
+    // (PAGES adds its own line after the reason; COMBINE tells the reason in a box of its
+    // own, before the box that says the run failed.)
     const QString refused =
         t.past_end.isEmpty()
             ? QStringLiteral("The page list \"15-20\" selects no page of doc10.pdf, which has 10 pages.")
             : t.past_end;
-    EXPECT_TRUE(answers.messages().last().startsWith(refused)) << told();
+    const QStringList told_now = answers.messages();
+    const qsizetype reason_at = t.two_files ? told_now.size() - 2 : told_now.size() - 1;
+    ASSERT_GE(reason_at, 0) << told();
+    EXPECT_TRUE(told_now[reason_at].startsWith(refused)) << told();
     EXPECT_EQ(files(), before) << "nothing is written";
     EXPECT_TRUE(w->last_run_failed());
 
