@@ -451,6 +451,20 @@ TEST_F(AddTextWriter, GradientDirectionsRingsAndEmptyOpacity)
          },
          {{5, seen::cyan}, {w - 5, seen::yellow}}},
         {"empty fill opacity", [](add_text_settings& s) { s.fill_opacity.reset(); }, {{5, seen::white}, {w / 2, seen::white}}},
+        {"no angle",
+         [&](add_text_settings& s) {
+             gradient(s, "1 0 0 0,0^0 0 1 0,1");
+             s.linear = true;
+             s.ang_rad.reset();
+         },
+         {{5, seen::white}, {w - 5, seen::white}}},
+        {"an angle that is no direction",
+         [&](add_text_settings& s) {
+             gradient(s, "1 0 0 0,0^0 0 1 0,1");
+             s.linear = true;
+             s.ang_rad = 0.4;
+         },
+         {{5, seen::white}, {w - 5, seen::white}}},
         {"empty opacity of a gradient",
          [&](add_text_settings& s) {
              gradient(s, "1 0 0 0,0^0 0 1 0,1");

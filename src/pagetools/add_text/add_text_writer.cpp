@@ -312,16 +312,18 @@ void stamper::draw_gradient(const std::vector<QString>& chars, const QString& li
         paint_radial(pdf_, stops, width / 2, 0, width / 2);
         return;
     }
-    // 180 and 270 paint the mirrored stops from the axis start.
+    // 180 and 270 paint the mirrored stops from the axis start; an empty field or any
+    // other angle names no direction and paints nothing.
     const double d = pdf_.descent();
-    switch (static_cast<int>(std::lround(s_.ang_rad.value_or(0)))) {
-    case 0: paint_axial(pdf_, stops, 0, 0, width, 0, true); break;
-    case 180: paint_axial(pdf_, reversed_stops(stops), 0, 0, width, 0, false); break;
-    case 90: paint_axial(pdf_, stops, 0, d, 0, d + size_, false); break;
-    case 270: paint_axial(pdf_, reversed_stops(stops), 0, d, 0, d + size_, false); break;
-    default: // only the four directions are offered
-        break;
-    }
+    const double angle = s_.ang_rad.value_or(-1);
+    if (angle == 0)
+        paint_axial(pdf_, stops, 0, 0, width, 0, true);
+    else if (angle == 180)
+        paint_axial(pdf_, reversed_stops(stops), 0, 0, width, 0, false);
+    else if (angle == 90)
+        paint_axial(pdf_, stops, 0, d, 0, d + size_, false);
+    else if (angle == 270)
+        paint_axial(pdf_, reversed_stops(stops), 0, d, 0, d + size_, false);
 }
 
 } // namespace
