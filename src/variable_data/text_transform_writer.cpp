@@ -232,8 +232,10 @@ void transform_field::draw_gradient(const QString& line, double x, double y)
     const text_line_geometry geometry{x,      y, width_, size_, -f_.pdf.descent(), number_value(f_.cell(4)),
                                       align.isEmpty() ? QChar() : align.front().toUpper()};
     const std::vector<engine::shading_id> shadings = text_line_shadings(f_.pdf, g, geometry);
+    // Only "None" leaves the letters unoutlined: an outline colour that names no colour
+    // (an empty item among them) strokes in no ink, 0 0 0 0.
     const QString outline = g.value(6);
-    const bool outlined = !outline.isEmpty() && !is_none(outline);
+    const bool outlined = !is_none(outline);
     if (outlined)
         apply_colour(f_, outline, false);
     colour_items c;
