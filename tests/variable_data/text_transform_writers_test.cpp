@@ -132,6 +132,33 @@ TEST_F(FieldKinds, TransformGradientAndRandomColoursStayInsideTheLetters)
     EXPECT_EQ(ink({150, 110, 300, 200}), 0);  // the shading does not spill past them
 }
 
+// A colour code fills the following runs with its four numbers, whatever they are written
+// as; "$dc" goes back to the field's CMYK fill.
+TEST_F(FieldKinds, TransformColourCodesFillWithTheirFourNumbers)
+{
+    const struct {
+        const char* text;
+        const char* fill;
+        const char* expected;
+    } cases[] = {
+        {"A~$ccNone~X", "1 0 0 0", "0 0 0 0 k"},
+        {"A~$ccRed~X", "1 0 0 0", "0 0 0 0 k"},
+        {"A~$cc0 1 0 0~B~$dc~X", "1 0 0 0", "0 1 0 0 k"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string colour = std::string(c.fill) + ",None,.25,100,100,0";
+        draw({row({"Text Transform", "20", "120", "L", "0", "", "0,0,1", c.text, "DejaVu Sans", "20", colour.c_str(),
+                   ""})});
+        const std::string content = page_content(out);
+        EXPECT_NE(content.find(c.expected), std::string::npos) << content;
+        if (std::string(c.text).find("$dc") != std::string::npos) {
+            // The field's fill once more, after the code's.
+            EXPECT_NE(content.find("1 0 0 0 k", content.find(c.expected)), std::string::npos) << content;
+        }
+    }
+}
+
 // A gradient line's letters are a clip; only an outline colour "None" leaves them without
 // an outline: an empty one strokes them in no ink.
 TEST_F(FieldKinds, TransformGradientOutlinesUnlessItsOutlineIsNone)
