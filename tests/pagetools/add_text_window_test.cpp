@@ -2,6 +2,7 @@
 // back into the same settings, headless and replayed.
 #include <QFile>
 #include <QRect>
+#include <QTest>
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -443,6 +444,24 @@ TEST_F(AddTextWindow, LengthsTypedInAnotherUnitAreConverted)
         }
         w->close();
         flush();
+    }
+}
+
+// A field of the number, place and text rows selects its whole text when it takes the
+// focus, by a click as by Tab, so that typing replaces it.
+TEST_F(AddTextWindow, TheNumberAndPlaceFieldsSelectTheirTextOnFocus)
+{
+    auto* w = open<probe>();
+    w->frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w->frame()));
+    w->odd_even(3)->set_value(true); // Qty takes copies of one chosen page
+    for (const char* name : {"p_y", "p_x", "prefix_text", "num_start", "pg_qty", "digits", "p_lead", "p_kern"}) {
+        ui::text_field* f = w->text_field(name);
+        ASSERT_TRUE(f->isEnabled()) << name;
+        f->set_text("12");
+        w->text_field("suffix_text")->setFocus(Qt::OtherFocusReason);
+        f->setFocus(Qt::MouseFocusReason);
+        EXPECT_EQ(f->selectedText(), "12") << name;
     }
 }
 
