@@ -2,12 +2,12 @@
 // back into the same settings, headless and replayed.
 #include <QFile>
 #include <QRect>
-#include <QTest>
 #include <algorithm>
 #include <functional>
 #include <map>
 #include <QFileInfo>
 
+#include "common/focus_chain.h"
 #include "common/screenshots.h"
 #include "page_tool_fixtures.h"
 #include "record_round_trip.h"
@@ -452,17 +452,11 @@ TEST_F(AddTextWindow, LengthsTypedInAnotherUnitAreConverted)
 TEST_F(AddTextWindow, TheNumberAndPlaceFieldsSelectTheirTextOnFocus)
 {
     auto* w = open<probe>();
-    w->frame()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w->frame()));
     w->odd_even(3)->set_value(true); // Qty takes copies of one chosen page
-    for (const char* name : {"p_y", "p_x", "prefix_text", "num_start", "pg_qty", "digits", "p_lead", "p_kern"}) {
-        ui::text_field* f = w->text_field(name);
-        ASSERT_TRUE(f->isEnabled()) << name;
-        f->set_text("12");
-        w->text_field("suffix_text")->setFocus(Qt::OtherFocusReason);
-        f->setFocus(Qt::MouseFocusReason);
-        EXPECT_EQ(f->selectedText(), "12") << name;
-    }
+    std::vector<QLineEdit*> fields;
+    for (const char* name : {"p_y", "p_x", "prefix_text", "num_start", "pg_qty", "digits", "p_lead", "p_kern"})
+        fields.push_back(w->text_field(name));
+    vexa_test::expect_focus_selects_all(w->frame(), fields);
 }
 
 TEST_F(AddTextWindow, ADataFileChoosesItsPages)
