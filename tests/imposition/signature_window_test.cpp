@@ -9,6 +9,7 @@
 #include "core/program_state.h"
 #include "core/text_helpers.h"
 #include "dialogs/help_window.h"
+#include "engine/fonts.h"
 #include "imposition/signature/signature_templates.h"
 #include "imposition/signature/signature_window.h"
 #include "start/tool_grid.h"
@@ -298,6 +299,7 @@ TEST_F(signature_window_test, the_start_button_and_help_open)
 // pixels as the run made by hand with the same settings.
 TEST_F(signature_window_test, a_recorded_step_replays_to_the_same_pixels)
 {
+    core::default_font = QString::fromStdString(engine::default_font_family()); // as start-up chooses it
     signature* w = open_signature();
     w->signature_type()->set_list_index(2);  // "8 Landscape"
     w->menu("set_names")->set_list_index(0); // "Custom": 320 x 475 mm
