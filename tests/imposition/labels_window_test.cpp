@@ -162,6 +162,15 @@ TEST_F(labels_window_test, the_list_columns_keep_their_widths)
     }
 }
 
+// The list's grid is its own thin dotted lines across and down; no cell lines are drawn over them.
+TEST_F(labels_window_test, the_list_shows_thin_dotted_grid_lines)
+{
+    labels* w = open_labels();
+    EXPECT_TRUE(w->file_list()->showGrid());
+    EXPECT_EQ(w->file_list()->gridStyle(), Qt::DotLine);
+    EXPECT_FALSE(static_cast<bool>(w->file_list()->on_cell_background_paint));
+}
+
 TEST_F(labels_window_test, the_first_sheet_preset_is_chosen_in_its_own_unit)
 {
     core::sheet_names = {"Roll"};

@@ -62,7 +62,7 @@ void labels::wire()
     file_list()->on_cell_click = [this](int row, int column, int, int) { return file_list_CellClick(row, column); };
     file_list()->on_cell_text_change = [this](int row, int column) { file_list_CellTextChange(row, column); };
     file_list()->on_change = [this] { file_list_Change(); };
-    file_list()->show_thin_grid();
+    file_list()->setGridStyle(Qt::DotLine); // thin dotted lines across and down
     file_list()->setColumnHidden(path_column, true); // the path is kept, not shown
     file_list()->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed); // the user cannot drag them
     file_list()->horizontalHeader()->setStretchLastSection(false); // "Rotate" stays 46 wide, scroll bar or none
