@@ -207,6 +207,9 @@ TEST_F(signature_window_test, template_file_saves_and_loads_the_custom_template)
     w->push_button("save_as")->click();
     EXPECT_EQ(text_of(w, "sec_pages"), "2");
     EXPECT_EQ(read(path("mine.v2.txt")), "name~mine\r\n2 1 2 2 0 0 0\r\n1R90 2R90\r3R270 4R270\r\n");
+    // The two dialogs' titles.
+    EXPECT_EQ(answers.texts("save"), QStringList({"Save Signature Template", "Save Signature Template"}));
+    EXPECT_EQ(answers.texts("open"), QStringList{"Load Signature Template"});
 }
 
 TEST_F(signature_window_test, join_list_in_the_join_tools_form)
