@@ -188,6 +188,16 @@ protected:
     vexa_test::temp_dir tmp_;
 };
 
+// The three tables show only the cell lines the window draws itself, no grid of the list's own.
+TEST_F(ListPdf, TheTablesHaveNoGridOfTheirOwn)
+{
+    list_pdf* w = open<list_pdf>();
+    for (ui::list_box* list : {w->file_list(), w->rate_box(), w->stock()}) {
+        EXPECT_FALSE(list->showGrid()) << list->objectName().toStdString();
+        EXPECT_TRUE(static_cast<bool>(list->on_cell_background_paint)) << list->objectName().toStdString();
+    }
+}
+
 TEST_F(ListPdf, ThreeJobsAreCostedAndListed)
 {
     list_pdf* w = with_jobs();
@@ -326,6 +336,17 @@ TEST_F(ListPdf, TheReportIsWrittenAndReadBack)
     // An empty list: one page with the headings and the totals line.
     ASSERT_TRUE(write_report(core::shared_pdf_engine(), dir("none.pdf"), job_report({}, "none", "DejaVu Sans"), error));
     EXPECT_EQ(page_count(dir("none.pdf")), 1);
+}
+
+// "+" adds a row for typing and leaves the current row where the last click put it.
+TEST_F(ListPdf, PlusLeavesTheClickedStockRowCurrent)
+{
+    list_pdf* w = open<list_pdf>();
+    w->PushButton6_Action(); // GET STOCK: the default papers
+    w->stock_CellClick(1, 0);
+    w->PushButton10_Action();
+    w->PushButton11_Action();
+    EXPECT_EQ(column(w->stock(), 0), (QStringList{"NT", "CLR", "CAN", "SNT", ""}));
 }
 
 TEST_F(ListPdf, TheStockCarriesFromOnePeriodToTheNext)

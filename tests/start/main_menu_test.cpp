@@ -58,6 +58,7 @@ public:
             record(kind::popup_menu, "pm", 10, 100, 80, 20).items({"a", "b"}),
             record(kind::list_box, "lb", 100, 100, 100, 60),
             record(kind::label, "lab", 10, 170, 80, 20).caption("Label"),
+            record(kind::timer, "Timer1"),
         };
         return rows;
     }
@@ -556,7 +557,9 @@ TEST_F(StartWindow, WriteAndLoadGenerateScriptCode)
                                                    "r.add(\"pm\", popup(\"pm\")->list_index());\r\n"
                                                    "lb\tR\r\n");
     const std::string load = vexa_test::read_file(dir / "l.txt");
-    EXPECT_NE(load.find("} else if (key == \"lab\") {\r\n}\r\n}\r\n"), std::string::npos);
+    // A timer is a control of the window like the label: its clause line only.
+    EXPECT_NE(load.find("} else if (key == \"lab\") {\r\n} else if (key == \"Timer1\") {\r\n}\r\n}\r\n"),
+              std::string::npos);
     EXPECT_NE(load.find("} else if (key == \"lb\") {\r\nlb\tR\r\nlist_box(\"lb\")->update();\r\n"), std::string::npos);
     EXPECT_NE(load.find("popup(\"pm\")->set_list_index(int(core::number_value(value)));"), std::string::npos);
 }
