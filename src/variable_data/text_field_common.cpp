@@ -154,6 +154,16 @@ QString field_text(const field_call& f)
     return f.cell(7).isEmpty() ? running_number(f) : f.evaluated_text(f.cell(7));
 }
 
+QStringList field_lines(const field_call& f)
+{
+    if (f.cell(7).isEmpty())
+        return {running_number(f)};
+    QStringList lines = marked_lines(f.ctx, f.cell(7), false);
+    for (QString& line : lines)
+        line = f.finished_text(line);
+    return lines;
+}
+
 QString field_code_text(const field_call& f)
 {
     return f.cell(7).isEmpty() ? running_number(f) : f.evaluated_code_text(f.cell(7));

@@ -44,7 +44,7 @@ void write_text_swing(field_call& f)
     const double column_size = number_value(f.cell(9));
     if (!usable_size(f, column_size))
         return;
-    const QStringList lines = field_text(f).split(u'|');
+    const QStringList lines = field_lines(f);
     const double y = field_anchor(f, f.cell(2), f.ph, far_edge::either);
     const double x = field_anchor(f, f.cell(1), f.pw, far_edge::either);
     const double max_width = f.length(f.cell(5));
@@ -98,7 +98,7 @@ void write_text_split(field_call& f)
     if (!usable_size(f, size))
         return;
     std::mt19937_64 rng = field_random(f);
-    const QStringList lines = field_text(f).split(u'|');
+    const QStringList lines = field_lines(f);
     const double bleed = f.length(f.cell(1), false);
     double y = field_anchor(f, f.cell(2), f.ph, far_edge::either);
     if (leading < 0) {

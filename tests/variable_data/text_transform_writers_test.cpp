@@ -591,3 +591,26 @@ TEST_F(FieldKinds, TransformEvaluatesFunctionsLineByLine)
     ASSERT_GE(b.left, 0);
     EXPECT_NEAR(std::abs(a.bottom - b.bottom), 2 * 1.2 * 12, 0.5);
 }
+
+// Text Swing and Text Split cut their Text into lines before its template functions run:
+// a "|" a function gives is drawn on its line, while a "|" a record value brings breaks it.
+// Text Vertical runs the functions on the whole text first, so there it breaks the text.
+TEST_F(FieldKinds, SwingAndSplitCutTheirLinesBeforeTheFunctionsRun)
+{
+    struct line_case {
+        const char* type;
+        const char* text;
+        bool one_line;
+    };
+    const line_case cases[] = {
+        {"Text Swing", "AB@@chr{124}CD", true},
+        {"Text Split", "AB@@chr{124}CD", true},
+        {"Text Vertical", "AB@@chr{124}CD", false},
+    };
+    for (const line_case& c : cases) {
+        SCOPED_TRACE(c.type);
+        draw({row({c.type, "150", "100", "", "0", "", "", c.text, "DejaVu Sans", "12", black, ""})});
+        const std::string text = pdf_text(out);
+        EXPECT_EQ(text.find('|') != std::string::npos, c.one_line) << text;
+    }
+}
