@@ -281,7 +281,8 @@ void write_text_para(field_call& f)
     // the paragraph out leftwards from the anchor.
     const field_font font = font_of_cell(f.cell(8));
     const engine::font_id handle = f.pdf.set_font(to_utf8(font.family), font.style, size);
-    QString text = field_text(f);
+    // An empty Text cell is an empty paragraph, not the running number.
+    QString text = f.cell(7).isEmpty() ? QString() : f.evaluated_text(f.cell(7));
     if (!f.job.ignore_linebreak)
         text.replace(u'|', u'\r');
     if (!text.isEmpty())

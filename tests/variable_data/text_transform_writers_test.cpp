@@ -614,3 +614,27 @@ TEST_F(FieldKinds, SwingAndSplitCutTheirLinesBeforeTheFunctionsRun)
         EXPECT_EQ(text.find('|') != std::string::npos, c.one_line) << text;
     }
 }
+
+// Without records a Text Swing or Text Split line runs its template functions on the
+// line as typed, before its markers are filled in: a function sees "[$number]".
+TEST_F(FieldKinds, WithoutRecordsSwingRunsALinesFunctionsBeforeItsMarkers)
+{
+    job.num_start = QStringLiteral("7");
+    draw({row({"Text Swing", "150", "100", "C", "0", "", "", "@@reverse_text{[$number]}", "DejaVu Sans", "12", black,
+               ""})});
+    const std::string text = pdf_text(out);
+    EXPECT_NE(text.find("rebmun$["), std::string::npos) << text;
+    EXPECT_EQ(text.find('7'), std::string::npos) << text;
+}
+
+// An empty Text cell gives Text Para an empty paragraph: the running number that the
+// line writers fall back on is not printed.
+TEST_F(FieldKinds, AnEmptyTextParaPrintsNothing)
+{
+    job.num_start = QStringLiteral("7");
+    draw({row({"Text Para", "10", "100", "", "0", "200", "", "", "DejaVu Sans", "10,L", black, ""}),
+          row({"Text Swing", "150", "150", "C", "0", "", "", "", "DejaVu Sans", "12", black, ""})});
+    const std::string text = pdf_text(out);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '7'), 1) << text; // the Swing's number only
+    EXPECT_EQ(ink({0, 60, 140, 120}), 0);
+}
