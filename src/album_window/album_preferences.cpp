@@ -112,6 +112,8 @@ void wire_marks_tab(album_window& w)
         attach_length_rule(w.text_field(name));
     w.push_button("save_opa_button")->on_action = [&w] { save_marks(w); };
     w.text_field("ex_pages")->on_text_change = [&w] { ex_pages_changed(w); };
+    // The page field takes the focus with its whole text selected: typing replaces it.
+    w.text_field("ex_pages")->on_got_focus = [&w] { w.text_field("ex_pages")->selectAll(); };
 }
 
 void mark_type_chosen(album_window& w)

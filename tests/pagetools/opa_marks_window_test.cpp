@@ -8,6 +8,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "common/focus_chain.h"
 #include "common/screenshots.h"
 #include "common/test_support.h"
 #include "core/program_state.h"
@@ -86,6 +87,13 @@ TEST_F(OpaMarksWindow, OpensInOpaModeAndSwitchesToCncDefaults)
 // Bar Code and above the batch row, the barcode fields' texts and captions at the right of
 // their boxes, the two barcodes' values at the right of their cells, the diameter taking
 // the keys.
+// The page field takes the focus with its whole text selected, by a click as by Tab.
+TEST_F(OpaMarksWindow, ThePageFieldSelectsItsTextOnFocus)
+{
+    auto* w = open<pagetools::opa_marks>();
+    vexa_test::expect_focus_selects_all(w->frame(), {w->ex_pages()}, "2-4");
+}
+
 TEST_F(OpaMarksWindow, TheFormReadsAsLaidOut)
 {
     auto* w = open<pagetools::opa_marks>();

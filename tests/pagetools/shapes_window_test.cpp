@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 
+#include "common/focus_chain.h"
 #include "common/screenshots.h"
 #include "page_tool_fixtures.h"
 #include "record_round_trip.h"
@@ -43,6 +44,13 @@ TEST_F(ShapesWindow, OpensOnABlackLineInMillimetres)
     w->text_field("p_x1")->set_text("10");
     EXPECT_NEAR(*w->settings().p_x1, 28.35, 0.01);
     EXPECT_EQ(core::pref_unit, "in");
+}
+
+// The line width takes the focus with its whole text selected, by a click as by Tab.
+TEST_F(ShapesWindow, TheLineWidthSelectsItsTextOnFocus)
+{
+    auto* w = open<probe>();
+    vexa_test::expect_focus_selects_all(w->frame(), {w->text_field("p_t")});
 }
 
 // Where the typed places put a box on an A4 page: a text beginning with "-" counts from

@@ -153,6 +153,9 @@ void shapes::wire()
 {
     tool_window::wire();
     core::page_list::attach(pg_no());
+    // The line width takes the focus with its whole text selected: typing replaces it.
+    ui::text_field* width = text_field("p_t");
+    width->on_got_focus = [width] { width->selectAll(); };
     stamp_form::pair_opacity(fill_opacity(), fill_opacity_slider());
     stamp_form::pair_opacity(stroke_opacity(), stroke_opacity_slider());
     core::color_picker::attach(fill_color_picker());
