@@ -15,6 +15,16 @@ namespace vd {
 
 namespace {
 
+// The formatted writers know the four styles of the style menu ("Bold Italic", as older
+// settings hold it, is "BoldItalic"); any other word is no style of theirs.
+field_font formatted_font(const QString& font_cell)
+{
+    field_font font = font_of_cell(font_cell);
+    font.style = 0;
+    inline_style(font_cell.section(u'*', 1, 1).remove(u' '), font.style);
+    return font;
+}
+
 QChar first_upper(const QString& s)
 {
     return s.isEmpty() ? QChar() : s.front().toUpper();
@@ -40,7 +50,7 @@ double line_width(field_call& f, const field_font& font, double size, const QStr
 
 void write_text_swing(field_call& f)
 {
-    const field_font font = font_of_cell(f.cell(8));
+    const field_font font = formatted_font(f.cell(8));
     const double column_size = number_value(f.cell(9));
     if (!usable_size(f, column_size))
         return;
@@ -93,7 +103,7 @@ void write_text_split(field_call& f)
     if (max_width == 0)
         max_width = f.pw;
     double leading = f.length(f.cell(6));
-    const field_font font = font_of_cell(f.cell(8));
+    const field_font font = formatted_font(f.cell(8));
     const double size = number_value(f.cell(9));
     if (!usable_size(f, size))
         return;
@@ -169,7 +179,7 @@ void write_text_vertical(field_call& f)
     double max_height = f.length(f.cell(4));
     if (max_height == 0)
         max_height = f.ph;
-    const field_font font = font_of_cell(f.cell(8));
+    const field_font font = formatted_font(f.cell(8));
     const double size = number_value(f.cell(9).split(u'+').value(0));
     if (!usable_size(f, size))
         return;
@@ -279,7 +289,7 @@ void write_text_para(field_call& f)
         return;
     // The width goes to the paragraph as typed: 0 breaks no line, a negative width lays
     // the paragraph out leftwards from the anchor.
-    const field_font font = font_of_cell(f.cell(8));
+    const field_font font = formatted_font(f.cell(8));
     const engine::font_id handle = f.pdf.set_font(to_utf8(font.family), font.style, size);
     // An empty Text cell is an empty paragraph, not the running number.
     QString text = f.cell(7).isEmpty() ? QString() : f.evaluated_text(f.cell(7));

@@ -688,3 +688,28 @@ TEST_F(FieldKinds, AnEmptyTextParaPrintsNothing)
     EXPECT_EQ(std::count(text.begin(), text.end(), '7'), 1) << text; // the Swing's number only
     EXPECT_EQ(ink({0, 60, 140, 120}), 0);
 }
+
+// The formatted text writers know the style menu's four words; any other style word
+// in the Font cell draws the family's regular face.
+TEST_F(FieldKinds, FormattedWritersKnowOnlyTheMenusFourStyles)
+{
+    struct style_case {
+        const char* type;
+        const char* font;
+        const char* size;
+        const char* face; // the embedded font's name holds it
+    };
+    const style_case cases[] = {
+        {"Text Swing", "DejaVu Sans*ExtraLight", "12", "DejaVuSans"},
+        {"Text Vertical", "DejaVu Sans*ExtraLight", "12", "DejaVuSans"},
+        {"Text Para", "DejaVu Sans*ExtraLight", "12,L", "DejaVuSans"},
+        {"Text Swing", "DejaVu Sans*Bold", "12", "DejaVuSans-Bold"},
+    };
+    for (const style_case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.font);
+        draw({row({c.type, "50", "100", "", "0", "200", "", "Abc", c.font, c.size, black, ""})});
+        const std::string content = page_content(out);
+        EXPECT_EQ(content.find("ExtraLight"), std::string::npos);
+        EXPECT_NE(content.find(c.face), std::string::npos);
+    }
+}
