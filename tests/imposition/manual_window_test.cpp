@@ -250,8 +250,9 @@ TEST_F(manual_window_test, the_layout_file_round_trips_through_its_dialogs_and_b
     EXPECT_TRUE(w->box("duplex")->value());
     // Both dialogs are the system's own, with no title of the window's.
     for (std::size_t i = before_layout_dialogs; i < answers.calls().size(); ++i)
-        if (answers.calls()[i].kind == "save" || answers.calls()[i].kind == "open")
+        if (answers.calls()[i].kind == "save" || answers.calls()[i].kind == "open") {
             EXPECT_EQ(answers.calls()[i].request.title, "") << answers.calls()[i].kind.toStdString();
+        }
     const QString again = QString::fromStdString((data / "again.txt").string());
     answers.save_answers.push_back(again);
     w->push_button("PushButton2")->push();
