@@ -96,6 +96,22 @@ TEST_F(ShapesWindow, TheRepeatStepsShowTheirCaptionsOnlyWithTheirFields)
     EXPECT_EQ(shown(), "");
 }
 
+// The pattern field follows the Dash box only when its tick changes: it opens empty and
+// open for typing, and unticking sets it back to "0" and closes it.
+TEST_F(ShapesWindow, TheDashPatternFollowsOnlyAChangedTick)
+{
+    auto* w = open<probe>();
+    ui::text_field* pattern = w->text_field("dash_string");
+    EXPECT_EQ(pattern->text(), "");
+    EXPECT_TRUE(pattern->isEnabled());
+    w->dash()->set_value(true);
+    EXPECT_EQ(pattern->text(), "1 1,0");
+    EXPECT_TRUE(pattern->isEnabled());
+    w->dash()->set_value(false);
+    EXPECT_EQ(pattern->text(), "0");
+    EXPECT_FALSE(pattern->isEnabled());
+}
+
 TEST(ShapesLayout, EveryControlHasItsCaptionAndPlace)
 {
     const int none = ui::no_index;

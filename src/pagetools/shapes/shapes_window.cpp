@@ -197,8 +197,7 @@ void shapes::blank()
         text_field(name)->set_text("");
     text_field("p_t")->set_text("0.25");
     text_field("r_n")->set_text("0");
-    dash()->set_value(false);
-    dash_Action();
+    dash()->set_value(false); // its pattern changes only when the tick does
     gradient_->clear();
     gradient_->linear()->setEnabled(false);
     gradient_->radial()->setEnabled(false);
