@@ -29,10 +29,16 @@ namespace {
 
 enum class item_kind { text, flag, row, member, unit };
 
+// When an item is applied: the step's own items in the line's order; what the run uses
+// besides either before them, as the window's opening would have set it, or after the
+// mark type whose choice fills it.
+enum class item_turn { before, own, after };
+
 struct step_item {
     const char* key;
     const char* control; // the control: a text field, check box, popup menu (`row`) or radio set (`member`)
     item_kind kind;
+    item_turn turn = item_turn::own;
 };
 
 const step_item step_items[] = {
@@ -56,15 +62,15 @@ const step_item step_items[] = {
     {"w_margin", "w_margin", item_kind::text},
     {"ex_pages", "ex_pages", item_kind::text},
     // What the run uses besides.
-    {"alb_wd", "alb_wd", item_kind::text},
-    {"alb_ht", "alb_ht", item_kind::text},
-    {"max_res", "max_res", item_kind::text},
-    {"max_quality", "max_quality", item_kind::text},
-    {"opa_dia", "opa_dia", item_kind::text},
-    {"left_right", "left_right", item_kind::row},
-    {"top_bottom", "top_bottom", item_kind::row},
-    {"output", "output", item_kind::member},
-    {"output_folder_name", "output_folder_name", item_kind::text},
+    {"alb_wd", "alb_wd", item_kind::text, item_turn::before},
+    {"alb_ht", "alb_ht", item_kind::text, item_turn::before},
+    {"max_res", "max_res", item_kind::text, item_turn::before},
+    {"max_quality", "max_quality", item_kind::text, item_turn::before},
+    {"opa_dia", "opa_dia", item_kind::text, item_turn::after},
+    {"left_right", "left_right", item_kind::row, item_turn::after},
+    {"top_bottom", "top_bottom", item_kind::row, item_turn::after},
+    {"output", "output", item_kind::member, item_turn::before},
+    {"output_folder_name", "output_folder_name", item_kind::text, item_turn::before},
 };
 
 // The index of the chosen member of a radio set (0 when none is).
@@ -162,22 +168,14 @@ void album_window::read_record(const toolkit::script_record& record)
             if (it.key.compare(name_keys[i], Qt::CaseInsensitive) == 0)
                 names[i] = it.value;
     step_names_ = names[0].isEmpty() ? QString() : names.join('~');
-    // A later item's handling may change what an earlier one set (the album size ticks
-    // "Split Images" on an empty list, a mark type fills its lengths): the line is applied
-    // again until every control holds its recorded value.
-    for (int pass = 0; pass < 3; ++pass) {
-        bool settled = true;
+    // Each item is set once, as a user's change: its handling runs at once, so a later
+    // item's may change what an earlier one set (the picker's "Custom" empties the colour,
+    // which no dialog gives in a replay; the font size recomputes the description margin).
+    for (const item_turn turn : {item_turn::before, item_turn::own, item_turn::after})
         for (const toolkit::record_item& it : record.items())
-            if (const step_item* item = find_item(it.key)) {
-                // A value of a custom colour is the recorded text: the picker asks nothing.
-                if (item->kind != item_kind::unit && control_value(*this, *item) != it.value) {
+            if (const step_item* item = find_item(it.key); item && item->turn == turn)
+                if (item->kind != item_kind::unit && control_value(*this, *item) != it.value)
                     apply_item(*this, *item, it.value);
-                    settled = false;
-                }
-            }
-        if (settled)
-            break;
-    }
     // A recorded folder that is gone gives the default folder (the images' own), so a
     // replayed album always has somewhere to go.
     if (radio_button("output", 2)->value()) {

@@ -336,10 +336,9 @@ void template_viewer::dropped(const QStringList& files, bool on_button)
     if (files.isEmpty())
         return;
     if (QFileInfo(files.first()).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0) {
-        // The template viewed so far is let go first, as before any file is taken.
-        close_template();
         ui::message(QStringLiteral("Template is not a PDF file."));
-        return;
+        return; // the template viewed so far stays
+
     }
     if (on_button)
         w_.shape("copied_color")->set_fill(Qt::white);

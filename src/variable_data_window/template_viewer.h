@@ -87,7 +87,7 @@ public:
     /// Opens a template (after releasing the one shown) and shows its first page; the
     /// error text, or empty.
     QString open(const QString& path);
-    /// Lets the viewed template go (before a run, or when a dropped file is refused):
+    /// Lets the viewed template go (before a run):
     /// navigation stops, the last picture stays.
     void close_template();
     void release();

@@ -135,7 +135,7 @@ TEST_F(album_step_test, a_replayed_line_sets_the_controls_as_a_user_would)
     EXPECT_EQ(w->text_field("sh_wd")->text(), "320.00");
     EXPECT_EQ(w->popup("hor_ver")->list_index(), 1) << "a row's fraction is cut off";
     EXPECT_FALSE(w->check_box("split_jpeg")->value()) << "the album size does not undo the recorded tick";
-    EXPECT_EQ(w->text_field("fill_col")->text(), "0 0.5 1 0") << "a replayed Custom keeps the recorded colour";
+    EXPECT_EQ(w->text_field("fill_col")->text(), "") << "a replayed Custom gives what no dialog gives: nothing";
     EXPECT_EQ(w->popup("fill_color_picker")->list_index(), 10);
     EXPECT_EQ(w->text_field("desc")->text(), "Smith^^");
     EXPECT_EQ(w->popup("desc_loc")->list_index(), 0) << "a row the menu lacks leaves it";
@@ -149,6 +149,26 @@ TEST_F(album_step_test, a_replayed_line_sets_the_controls_as_a_user_would)
     EXPECT_EQ(w->text_field("output_folder_name")->text(), q(dir.path()));
     EXPECT_EQ(core::pref_unit, "mm") << "the unit item is never applied";
     EXPECT_TRUE(answers.messages().isEmpty());
+}
+
+// Each item is set once, in the line's order: a later item's handling may change what an
+// earlier one set, and nothing puts the recorded value back.
+TEST_F(album_step_test, a_later_items_handling_keeps_what_it_gives)
+{
+    const struct {
+        QString line, field, expected;
+    } cases[] = {
+        {"fill_col~0 0.5 1 0|fill_color_picker~10", "fill_col", ""},
+        {"fill_color_picker~10|fill_col~0 0.5 1 0", "fill_col", "0 0.5 1 0"},
+        {"desc~a^b|desc_margin~9.00|font_size~12", "desc_margin", "7.00"},
+        {"desc~a^b|font_size~12|desc_margin~9.00", "desc_margin", "9.00"},
+    };
+    for (const auto& c : cases) {
+        auto* w = replay(c.line);
+        EXPECT_EQ(w->text_field(c.field.toStdString().c_str())->text(), c.expected) << c.line.toStdString();
+        w->close();
+        core::open_windows.clear();
+    }
 }
 
 TEST_F(album_step_test, a_recorded_custom_folder_that_is_gone_gives_the_default_folder)

@@ -219,13 +219,18 @@ TEST_F(template_viewer_window_test, PagesThroughATemplateOnItsOwnRenderer)
     EXPECT_EQ(w->page_picture(), second);
 
     vexa_test::save_screenshot(w->frame(), "variable_data-view_template");
-    // A dropped file that is not a PDF is refused; the template viewed so far is let go
-    // first, so the page buttons stop until the next template, and the picture stays.
+    // A dropped file that is not a PDF is refused, on the button and on the canvas alike;
+    // the template viewed so far stays, and its pages still turn.
     w->bevel_button("pdf_view_button")->on_drop_object({QString::fromStdString((dir / "notes.txt").string())});
-    EXPECT_EQ(answers.messages().value(0), "Template is not a PDF file.");
+    w->canvas("pdf_canvas")->on_drop_object({QString::fromStdString((dir / "notes.txt").string())});
+    EXPECT_EQ(answers.messages(), QStringList({"Template is not a PDF file.", "Template is not a PDF file."}));
+    EXPECT_EQ(w->bevel_button("pdf_view_button")->text(), "PDF Loaded - 3 pages");
     for (const char* name : {"first_button", "Prev_button", "next_button", "last_button", "go_button", "page_field"})
-        EXPECT_FALSE(w->find(QLatin1String(name))->widget()->isEnabled()) << name;
+        EXPECT_TRUE(w->find(QLatin1String(name))->widget()->isEnabled()) << name;
     EXPECT_EQ(w->page_picture(), second);
+    w->push_button("first_button")->push();
+    ASSERT_TRUE(vd_window::shown(*w));
+    EXPECT_NE(w->page_picture(), second) << "the kept template still renders its first page";
 
     // The button opens a template chosen in a dialog; a drop on the canvas opens one too.
     answers.open_answers.push_back({vd_test::make_card_pdf(dir / "one.pdf", 100, 100)});
