@@ -11,6 +11,7 @@
 #include "album_window/album_preferences.h"
 #include "core/color_pickers.h"
 #include "core/file_types.h"
+#include "core/page_list_fields.h"
 #include "core/page_selection.h"
 #include "core/program_state.h"
 #include "core/units.h"
@@ -87,6 +88,7 @@ void album_window::wire()
     up_down("UpDownArrows1")->on_down = [this] { move_row(1); };
     push_button("PushButton9")->on_action = [this] { PushButton9_Action(); };
     text_field("select_pages")->on_text_change = [this] { select_pages_TextChange(); };
+    core::page_list_only::attach(text_field("select_pages")); // "a" gives "All", "o" "Others"
     bevel_button("edit_button")->on_action = [this] { edit_button_Action(); };
     if (auto* standard = find<ui::push_button>("PushButton22"))
         standard->on_action = [this] { PushButton22_Action(); };

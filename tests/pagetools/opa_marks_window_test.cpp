@@ -92,6 +92,17 @@ TEST_F(OpaMarksWindow, OpensInOpaModeAndSwitchesToCncDefaults)
     EXPECT_EQ(core::pref_unit, "in") << "closing gives the unit back";
 }
 
+// The page field selects its whole text when it takes the focus, by a click too.
+TEST_F(OpaMarksWindow, ThePageFieldSelectsItsTextWhenItTakesTheFocus)
+{
+    auto* w = open<pagetools::opa_marks>();
+    w->ex_pages()->set_text("1-3");
+    w->frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w->frame()));
+    w->ex_pages()->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(w->ex_pages()->selectedText(), "1-3");
+}
+
 // The form as the user finds it: SCRIPT shown above the tab, the sheet size on the row under
 // Bar Code and above the batch row, the barcode fields' texts and captions at the right of
 // their boxes, the two barcodes' values at the right of their cells, the diameter taking

@@ -1,6 +1,7 @@
 // The Add Shapes window: how it opens, how the shape kind relabels it, and its script
 // step read back into the same settings, headless and replayed.
 #include <QRect>
+#include <QTest>
 #include <algorithm>
 #include <map>
 
@@ -110,6 +111,16 @@ TEST_F(ShapesWindow, TheDashPatternFollowsOnlyAChangedTick)
     w->dash()->set_value(false);
     EXPECT_EQ(pattern->text(), "0");
     EXPECT_FALSE(pattern->isEnabled());
+}
+
+// A click into the thickness selects its whole text, so a new value replaces it.
+TEST_F(ShapesWindow, TheThicknessSelectsItsTextWhenItTakesTheFocus)
+{
+    auto* w = open<probe>();
+    w->frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w->frame()));
+    w->text_field("p_t")->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(w->text_field("p_t")->selectedText(), "0.25");
 }
 
 TEST(ShapesLayout, EveryControlHasItsCaptionAndPlace)

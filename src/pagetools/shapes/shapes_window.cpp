@@ -167,6 +167,7 @@ void shapes::wire()
     text_field("r_n")->on_text_change = [this] { r_n_TextChange(); };
     text_field("p_a")->on_text_change = [this] { p_a_TextChange(); };
     dash()->on_action = [this] { dash_Action(); };
+    text_field("p_t")->on_got_focus = [this] { text_field("p_t")->selectAll(); };
     fill_color_picker()->on_change = [this] { fill_color_picker_Change(); };
     stroke_color_picker()->on_change = [this] { stroke_color_picker_Change(); };
     // Tab leads through the tab's controls, then to HELP.
