@@ -53,14 +53,11 @@ const company_key export_keys[] = {
     {"Desc", &company_defaults::desc},
 };
 
-QString records_text(const company_defaults& company, const auto& keys, const QStringList& template_settings,
-                     const QStringList& other_company_lines = {})
+QString records_text(const company_defaults& company, const auto& keys, const QStringList& template_settings)
 {
     QString text;
     for (const company_key& k : keys)
         text += QString(k.key) + "~" + escape_value((company.*k.member).value_or(QString())) + "\r\n";
-    for (const QString& line : other_company_lines)
-        text += line + "\r\n";
     for (const QString& record : template_settings)
         text += record + "\r\n";
     return text;
@@ -79,14 +76,14 @@ QStringList rows_of(const ui::list_box* list)
     return out;
 }
 
-// A PAGE INFO picker offers the names of a saved list, the first chosen.
-void show_picker(album_window& w, const char* picker_name, const QStringList& names)
+// A PAGE INFO picker offers the names of a saved list, the first chosen (or none).
+void show_picker(album_window& w, const char* picker_name, const QStringList& names, bool choose_first = true)
 {
     auto* picker = w.popup(picker_name);
     picker->delete_all_rows();
     for (const QString& name : names)
         picker->add_row(name);
-    picker->set_list_index(names.isEmpty() ? -1 : 0);
+    picker->set_list_index(names.isEmpty() || !choose_first ? -1 : 0);
 }
 
 // A list and its PAGE INFO picker hold the names given, the picker's first chosen.
@@ -218,12 +215,6 @@ bool read_album_format_lines(const QString& path, QStringList& lines)
     return true;
 }
 
-QStringList kept_company_lines()
-{
-    const std::optional<album_format_content> content = album_format_on_disk();
-    return content ? content->other_company_lines : QStringList{};
-}
-
 std::optional<album_format_content> album_format_on_disk()
 {
     QStringList lines;
@@ -286,26 +277,11 @@ album_format_content parse_album_format(const QStringList& lines, bool imported)
             }
         if (company)
             continue;
-        // A company record of a key this version does not know is kept as it stands.
-        const qsizetype star = raw_line.indexOf('*');
-        if (tilde > 0 && (star < 0 || tilde < star)) {
-            if (!imported)
-                out.other_company_lines << raw_line;
-            finish_template();
-            continue;
-        }
-
-        // A template line. The one-line form separates its items by ":".
+        // Any other line is a template line. The one-line form separates its items by ":".
         QString line = raw_line;
-        if (star < 0 && line.contains(':'))
+        if (!imported && !line.contains('*') && line.contains(':'))
             line.replace(':', '*');
-        // A line that names no template is damage; the first one is told.
-        if (line.indexOf('*') <= 0) {
-            if (out.damaged_line == 0)
-                out.damaged_line = number;
-            continue;
-        }
-        const QString name = line.left(line.indexOf('*'));
+        const QString name = line.contains('*') ? line.left(line.indexOf('*')) : line;
         if (!collecting_any || name.compare(collecting_name, Qt::CaseInsensitive) != 0) {
             finish_template();
             out.template_names << name;
@@ -320,10 +296,9 @@ album_format_content parse_album_format(const QStringList& lines, bool imported)
     return out;
 }
 
-QString album_format_text(const company_defaults& company, const QStringList& template_settings,
-                          const QStringList& other_company_lines)
+QString album_format_text(const company_defaults& company, const QStringList& template_settings)
 {
-    return records_text(company, file_keys, template_settings, other_company_lines);
+    return records_text(company, file_keys, template_settings);
 }
 
 QString company_export_text(const company_defaults& company, const QStringList& template_settings)
@@ -435,7 +410,7 @@ bool save_company_defaults(album_window& w)
     const company_defaults c = company_from_window(w);
     if (core::album_format_file.isEmpty() ||
         !dialogs::write_text_file(core::album_format_file,
-                                  album_format_text(c, core::album_format_settings, kept_company_lines()))) {
+                                  album_format_text(c, core::album_format_settings))) {
         ui::message("Unable to save the album defaults in album_format.txt.");
         return false;
     }
@@ -460,6 +435,9 @@ bool export_company_defaults(album_window& w)
         ui::message("Unable to export the company defaults to " + QFileInfo(path).fileName() + ".");
         return false;
     }
+    // The pickers offer the lists' rows as they stand, none of them chosen.
+    show_picker(w, "substrate_picker", rows_of(w.list_box("substrate_list")), false);
+    show_picker(w, "lamination_picker", rows_of(w.list_box("lamination_list")), false);
     return true;
 }
 
@@ -475,11 +453,14 @@ bool import_company_defaults(album_window& w)
         return false;
     }
     const album_format_content content = parse_album_format(lines, true);
-    apply_company(w, content.company);
-    // The templates are always replaced, also by a file that holds none.
+    // The templates are always replaced, also by a file that holds none; the picker's
+    // first row then starts a new album. The company defaults are applied after that
+    // reset, which would empty the imported description.
     core::album_format_names = content.template_names;
     core::album_format_settings = content.template_settings;
     w.show_template_picker();
+    w.set_names_Change();
+    apply_company(w, content.company);
     // Nothing is written: the imported defaults reach the file when the user saves.
     enable_save(w);
     return true;

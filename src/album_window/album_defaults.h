@@ -45,10 +45,9 @@ struct company_defaults {
 
 struct album_format_content {
     company_defaults company;
-    QStringList other_company_lines; // "key~value" of keys this version does not know, as they stand
     QStringList template_names;      // in file order
     QStringList template_settings;   // each template's lines joined by a lone CR
-    int damaged_line = 0;            // the first line that is neither (counted from 1); 0: none
+    int damaged_line = 0;            // 1 when the file cannot be read at all; 0: read
 };
 
 /// A value as written into a line, and read back from one.
@@ -66,24 +65,21 @@ inline constexpr const char* unreadable_album_defaults =
 
 /// The lines of an album defaults file (`imported` false) or of an imported company
 /// defaults file (`imported` true: the logo and default page records are passed over,
-/// and the older keys "dp_text" and "dp_text_size" stand for the front text and size).
+/// and the older keys "dp_text" and "dp_text_size" stand for the front text and size;
+/// the one-line template form with ":" is the album defaults file's alone).
 /// Blank lines are passed over.
 album_format_content parse_album_format(const QStringList& lines, bool imported = false);
 
-/// The "key~value" lines of keys this version does not know in the album defaults file
-/// as it stands, so a save keeps them.
-QStringList kept_company_lines();
 /// "album_format.txt" as it stands: empty when there is none, nothing when it cannot be
 /// read (it is then never written over).
 std::optional<album_format_content> album_format_on_disk();
 /// Puts the templates of `content` into the program-wide store, or, when the file is
-/// damaged, says so (naming the line) and leaves the store empty.
+/// unreadable, says so and leaves the store empty.
 void take_templates(const album_format_content& content);
 
 /// The whole album defaults file: the fourteen company records (a missing one written
-/// empty), the lines of keys this version does not know, then every template record.
-QString album_format_text(const company_defaults& company, const QStringList& template_settings,
-                          const QStringList& other_company_lines = {});
+/// empty), then every template record.
+QString album_format_text(const company_defaults& company, const QStringList& template_settings);
 /// The whole exported file: eleven company records, then every template record.
 QString company_export_text(const company_defaults& company, const QStringList& template_settings);
 

@@ -589,8 +589,7 @@ bool album_defaults::write_file()
     company_defaults company = content->company;
     company.desc = text_field("desc")->text();
     if (core::album_format_file.isEmpty() ||
-        !dialogs::write_text_file(core::album_format_file, album_format_text(company, core::album_format_settings,
-                                                                             content->other_company_lines))) {
+        !dialogs::write_text_file(core::album_format_file, album_format_text(company, core::album_format_settings))) {
         ui::message("Unable to save the album defaults in album_format.txt.");
         return false;
     }

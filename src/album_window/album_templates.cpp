@@ -188,7 +188,7 @@ bool save_album_templates()
     if (!on_disk)
         return false;
     return dialogs::write_text_file(
-        path, album_format_text(on_disk->company, core::album_format_settings, on_disk->other_company_lines));
+        path, album_format_text(on_disk->company, core::album_format_settings));
 }
 
 QString damaged_templates_message(int line)

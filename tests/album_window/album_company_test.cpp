@@ -407,6 +407,10 @@ TEST_F(album_company_test, export_and_import_round_trip_the_company_defaults_and
     EXPECT_TRUE(text.startsWith("co_name~Smith Prints\r\ndp_textf~Order No. [order]^^\r\n")) << text.toStdString();
     EXPECT_TRUE(text.contains("\r\nbc_w~30mm\r\n"));
     EXPECT_FALSE(text.contains("logo_file~"));
+    // The export offers the lists' rows in the pickers, none chosen.
+    EXPECT_EQ(w->popup("substrate_picker")->row_count(), 3);
+    EXPECT_EQ(w->popup("substrate_picker")->list_index(), -1);
+    EXPECT_EQ(w->popup("lamination_picker")->row_count(), 0);
 
     // A fresh data folder: the import brings back the fields, lists and templates, and
     // writes nothing until Save.
@@ -416,6 +420,13 @@ TEST_F(album_company_test, export_and_import_round_trip_the_company_defaults_and
     core::pref_unit = "in";
     auto* fresh = open<image_pdf>();
     fresh->list_box("lamination_list")->add_row(QString("Kept"));
+    fresh->list_box("file_list")->add_row(QStringList{"photo.jpg", "100.00", "70.00"});
+    fresh->text_field("max_quality")->set_text("50");
+    // An older line of the one-line form is a template of its own name in an import.
+    QFile more(q(exported));
+    ASSERT_TRUE(more.open(QIODevice::Append));
+    more.write("B:type:format\r\n");
+    more.close();
     answers.open_answers.push_back({q(exported)});
     ASSERT_TRUE(album_ui::import_company_defaults(*fresh));
     EXPECT_TRUE(text_type(answers.calls().back().request));
@@ -423,7 +434,13 @@ TEST_F(album_company_test, export_and_import_round_trip_the_company_defaults_and
     EXPECT_EQ(fresh->text_field("bc_w")->text(), "1.18");
     EXPECT_EQ(rows_of(fresh->list_box("substrate_list")), (QStringList{"Gloss", "Matt", "Transparent"}));
     EXPECT_TRUE(rows_of(fresh->list_box("lamination_list")).isEmpty()) << "the exported list was empty";
-    EXPECT_EQ(core::album_format_settings, QStringList{wedding});
+    EXPECT_EQ(core::album_format_settings, (QStringList{wedding, "B:type:format"}));
+    EXPECT_EQ(core::album_format_names.value(1), "B:type:format");
+    // The import starts a new album: the list emptied, the settings as a new album's, the
+    // imported description kept.
+    EXPECT_EQ(fresh->list_box("file_list")->row_count(), 0);
+    EXPECT_EQ(fresh->text_field("max_quality")->text(), "90");
+    EXPECT_EQ(fresh->text_field("desc")->text(), "[album]^^");
     EXPECT_TRUE(fresh->push_button("save_button")->isEnabled());
     EXPECT_FALSE(fs::exists(format_file()));
 

@@ -82,18 +82,27 @@ TEST(album_templates, the_file_keeps_company_lines_and_groups_template_lines_by_
     EXPECT_TRUE(album_ui::album_format_text(company, {"A*type_format\rA*x*1"})
                     .endsWith("lamination~\r\nA*type_format\rA*x*1\r\n"));
 
-    // A company record of a key this version does not know is kept as it stands.
-    const album_ui::album_format_content newer = album_ui::parse_album_format({"co_name~S", "tint~40", "A*type_format"});
-    EXPECT_EQ(newer.damaged_line, 0);
-    EXPECT_EQ(newer.other_company_lines, QStringList{"tint~40"});
-    EXPECT_EQ(newer.template_names, QStringList{"A"});
-    EXPECT_TRUE(album_ui::album_format_text(newer.company, newer.template_settings, newer.other_company_lines)
-                    .endsWith("lamination~\r\ntint~40\r\nA*type_format\r\n"));
-
-    for (const QStringList& damaged : {QStringList{"co_name~S", "garbage line"}, QStringList{"*desc*x"}}) {
-        const album_ui::album_format_content d = album_ui::parse_album_format(damaged);
-        EXPECT_EQ(d.damaged_line, damaged.size()) << damaged.join('|').toStdString();
+    // Any other line is a template line: a record of a key that is no company key, and a
+    // line that holds no "*", each become a template named by the text before the first
+    // "*" (the whole line when it holds none), and are written back as they stand.
+    const struct {
+        QStringList lines;
+        QStringList names;
+    } others[] = {
+        {{"co_name~S", "tint~40", "A*type_format"}, {"tint~40", "A"}},
+        {{"co_name~S", "garbage line"}, {"garbage line"}},
+        {{"*desc*x"}, {""}},
+        {{"T*type_format", "stray", "T*sh_wd*5mm"}, {"T", "stray", "T"}},
+    };
+    for (const auto& o : others) {
+        const album_ui::album_format_content c = album_ui::parse_album_format(o.lines);
+        EXPECT_EQ(c.damaged_line, 0);
+        EXPECT_EQ(c.template_names, o.names) << o.lines.join('|').toStdString();
+        EXPECT_EQ(c.template_settings.size(), o.names.size());
     }
+    const album_ui::album_format_content newer = album_ui::parse_album_format({"co_name~S", "tint~40", "A*type_format"});
+    EXPECT_TRUE(album_ui::album_format_text(newer.company, newer.template_settings)
+                    .endsWith("lamination~\r\ntint~40\r\nA*type_format\r\n"));
 }
 
 class album_templates_window_test : public window_test {
@@ -344,27 +353,22 @@ TEST_F(album_templates_window_test, replacing_and_deleting_ask_first_and_no_chan
     EXPECT_TRUE(answers.unexpected.isEmpty());
 }
 
-TEST_F(album_templates_window_test, a_damaged_file_is_told_and_kept_until_a_save)
+TEST_F(album_templates_window_test, a_line_that_names_no_template_is_one_of_its_own_and_saved_back)
 {
-    const QString damaged = "co_name~Smith Prints\r\nT*type_format\r\nthis line is no template\r\nT*sh_wd*5mm\r\n";
-    ASSERT_TRUE(dialogs::write_text_file(core::album_format_file, damaged));
+    const QString file = "co_name~Smith Prints\r\nT*type_format\r\nthis line is no template\r\nT*sh_wd*5mm\r\n";
+    ASSERT_TRUE(dialogs::write_text_file(core::album_format_file, file));
     auto* w = open<image_pdf>();
-    ASSERT_EQ(answers.messages().size(), 1);
-    EXPECT_EQ(answers.messages()[0], album_ui::damaged_templates_message(3));
-    EXPECT_TRUE(answers.messages()[0].contains("album_format.txt"));
-    EXPECT_TRUE(answers.messages()[0].contains("(line 3). The album settings start")) << "two sentences, spaced";
-    EXPECT_EQ(w->popup("set_names")->row_count(), 1); // the defaults: no templates
-    EXPECT_TRUE(core::album_format_names.isEmpty());
-    w->PushButton5_Action();
-    EXPECT_EQ(file_text(core::album_format_file), damaged);
+    EXPECT_TRUE(answers.messages().isEmpty());
+    EXPECT_EQ(core::album_format_names, (QStringList{"T", "this line is no template", "T"}));
+    EXPECT_EQ(w->popup("set_names")->row_count(), 4);
 
-    // The user's save writes the file anew, keeping its company lines.
+    // A save writes every template back, each as it stood.
     save(w, "New");
     EXPECT_EQ(answers.messages().last(), "Template : New added.");
     const QString now = file_text(core::album_format_file);
     EXPECT_TRUE(now.startsWith("co_name~Smith Prints\r\n"));
-    EXPECT_TRUE(now.contains("\r\nNew*type_format\r"));
-    EXPECT_FALSE(now.contains("no template"));
+    EXPECT_TRUE(now.contains("\r\nT*type_format\r\nthis line is no template\r\nT*sh_wd*5mm\r\nNew*type_format\r"))
+        << now.toStdString();
 }
 
 TEST_F(album_templates_window_test, a_file_that_cannot_be_written_keeps_the_old_one_and_the_store)

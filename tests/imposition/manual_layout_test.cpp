@@ -95,7 +95,8 @@ TEST(ManualLayout, HandlersLeaveTheModelAloneWithoutASelection)
         EXPECT_EQ(l.add_copies("3"), 0);
         EXPECT_FALSE(l.layer(true));
         l.shift(1, 1, false);
-        l.turn_and_scale(5, 1, true);
+        l.turn(5, true);
+        l.rescale(1);
         EXPECT_EQ(l.save_text(), before);
     }
 }
@@ -121,11 +122,11 @@ TEST(ManualLayout, ShiftMovesTheSheetOrTheSelectedRow)
 TEST(ManualLayout, TurnAndScaleOnlyTurnWithFreeRotate)
 {
     manual_layout l = a4_on_sheet("X");
-    l.turn_and_scale(1, 0, false);
+    l.turn(1, false);
     EXPECT_EQ(l.rows[0][col_r], "X");
-    l.turn_and_scale(1, 0, true);
+    l.turn(1, true);
     EXPECT_EQ(l.rows[0][col_r], "1");
-    l.turn_and_scale(0, -1, true);
+    l.rescale(-1);
     EXPECT_EQ(l.rows[0][col_scale], "0");
 }
 

@@ -957,3 +957,23 @@ TEST_F(manual_window_test, oversize_pages_are_told_before_the_button_reads_creat
     EXPECT_EQ(rows, 2);
     EXPECT_EQ(w->action_button()->text(), "Create PDF");
 }
+
+TEST_F(manual_window_test, a_turn_or_scale_step_of_no_number_rewrites_its_cell_as_a_plain_number)
+{
+    manual* w = open_loaded(make_input("a5.pdf", 1));
+    click_cell(w, 0, imposition::col_page);
+    ASSERT_EQ(w->page_details()->cell(0, imposition::col_r), "");
+    w->label("shift_label")->on_mouse_down(1, 1);
+    w->box("free")->set_value(true);
+    w->field("shift_amt")->set_text("x"); // the value 0
+    w->up_down("hor_shift")->on_down();
+    EXPECT_EQ(w->page_details()->cell(0, imposition::col_r), "0");
+    w->up_down("hor_shift")->on_up();
+    EXPECT_EQ(w->page_details()->cell(0, imposition::col_r), "0");
+    w->field("shift_amt")->set_text("0.25");
+    w->up_down("ver_shift")->on_up();
+    EXPECT_EQ(w->page_details()->cell(0, imposition::col_scale), "1.25");
+    w->field("shift_amt")->set_text("");
+    w->up_down("ver_shift")->on_down();
+    EXPECT_EQ(w->page_details()->cell(0, imposition::col_scale), "1.25");
+}

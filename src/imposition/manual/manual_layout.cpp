@@ -224,14 +224,16 @@ void manual_layout::shift(double dx, double dy, bool all)
             move(row);
 }
 
-void manual_layout::turn_and_scale(double d_angle, double d_scale, bool free_rotate)
+void manual_layout::turn(double d_angle, bool free_rotate)
 {
     manual_row* row = current();
-    if (!row)
-        return;
-    if (d_angle != 0 && free_rotate)
+    if (row && free_rotate)
         (*row)[col_r] = plain(value((*row)[col_r]) + d_angle);
-    if (d_scale != 0)
+}
+
+void manual_layout::rescale(double d_scale)
+{
+    if (manual_row* row = current())
         (*row)[col_scale] = plain(value((*row)[col_scale]) + d_scale);
 }
 

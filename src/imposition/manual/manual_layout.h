@@ -82,9 +82,11 @@ public:
     bool align_x(bool right_margin_side);
     bool align_y(bool bottom_margin_side);
     // The shift arrows: X and Y of every row of the current sheet (all) or of the selected
-    // row by the step; the angle and scale of the selected row.
+    // row by the step; the angle (with Free Rotate only) and the scale of the selected
+    // row. Each rewrites its cell as a plain number, a step of 0 too.
     void shift(double dx, double dy, bool all);
-    void turn_and_scale(double d_angle, double d_scale, bool free_rotate);
+    void turn(double d_angle, bool free_rotate);
+    void rescale(double d_scale);
     // "+": copies of the selected row after it, on no sheet; `times` as typed.
     int add_copies(const QString& times);
     // Back Side ticked with Duplex: every front row's placement passes to its back row.

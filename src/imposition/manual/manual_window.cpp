@@ -564,7 +564,7 @@ void manual::hor_shift(bool up)
     if (label("shift_label")->text() == u"Hor/Ver Shift")
         model_.shift(up ? -step : step, 0, label("all_label")->text() == u"All");
     else
-        model_.turn_and_scale(up ? -step : step, 0, box("free")->value());
+        model_.turn(up ? -step : step, box("free")->value());
     show_rows();
 }
 
@@ -574,7 +574,7 @@ void manual::ver_shift(bool up)
     if (label("shift_label")->text() == u"Hor/Ver Shift")
         model_.shift(0, up ? -step : step, label("all_label")->text() == u"All");
     else
-        model_.turn_and_scale(0, up ? step : -step, true);
+        model_.rescale(up ? step : -step);
     show_rows();
 }
 
