@@ -149,6 +149,7 @@ void album_window::open_tool()
     show_template_picker();
     set_names_Change();
     read_company_defaults(*this);
+    take_paper_lists();
     // A new album: no sizes yet, so no marks, no size check and no blank-page menu.
     sheet_size_TextChange(text_field("sh_wd"));
     album_size_TextChange(text_field("alb_wd"));
@@ -400,20 +401,25 @@ void album_window::show_pages()
 
 QStringList album_window::substrates() const
 {
-    QStringList out;
-    const auto* list = list_box("substrate_list");
-    for (int r = 0; r < list->row_count(); ++r)
-        out << list->cell(r, 0);
-    return out;
+    return paper_;
 }
 
 QStringList album_window::laminations() const
 {
-    QStringList out;
-    const auto* list = list_box("lamination_list");
-    for (int r = 0; r < list->row_count(); ++r)
-        out << list->cell(r, 0);
-    return out;
+    return lamination_;
+}
+
+void album_window::take_paper_lists()
+{
+    const auto rows = [this](const char* name) {
+        QStringList out;
+        const auto* list = list_box(name);
+        for (int r = 0; r < list->row_count(); ++r)
+            out << list->cell(r, 0);
+        return out;
+    };
+    paper_ = rows("substrate_list");
+    lamination_ = rows("lamination_list");
 }
 
 // ---- small handlers -------------------------------------------------------------------
