@@ -112,10 +112,10 @@ void wire_marks_tab(album_window& w)
                              "extend_image"})
         attach_length_rule(w.text_field(name));
     w.push_button("save_opa_button")->on_action = [&w] { save_marks(w); };
-    auto* pages = w.text_field("ex_pages");
-    pages->on_text_change = [&w] { ex_pages_changed(w); };
-    core::page_list::attach(pages); // the keys o, e, r and b give their words
-    pages->on_got_focus = [pages] { pages->selectAll(); };
+    w.text_field("ex_pages")->on_text_change = [&w] { ex_pages_changed(w); };
+    core::page_list::attach(w.text_field("ex_pages")); // the keys o, e, r and b give their words
+    // The page field takes the focus with its whole text selected: typing replaces it.
+    w.text_field("ex_pages")->on_got_focus = [&w] { w.text_field("ex_pages")->selectAll(); };
 }
 
 void mark_type_chosen(album_window& w)

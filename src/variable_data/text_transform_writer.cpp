@@ -46,6 +46,7 @@ private:
     colour_items colours_;
     field_font line_font_;
     double line_size_ = 0;
+    QString default_colour_; // the field's CMYK fill, which "$dc" returns to
 };
 
 double transform_field::measure(const QString& line, double size, const field_font& defaults, double default_size)
@@ -176,19 +177,33 @@ void transform_field::with_matrix(const std::function<void()>& write)
 void transform_field::draw_inline(const QString& line)
 {
     set_field_paint(f_, colours_);
+    // Only a CMYK fill is the colour "$dc" goes back to; "None" and a spot colour leave it.
+    if (!is_none(colours_.fill) && !colours_.fill.startsWith(QLatin1String("S-"), Qt::CaseInsensitive))
+        default_colour_ = colours_.fill;
     const font_choice defaults{line_font_.family, line_font_.style, line_size_};
     font_choice font{font_.family, font_.style, size_};
     double pen = 0;
+    // A colour code's four numbers fill the next run ("None" or a name reads 0 0 0 0).
+    QString colour;
+    bool colour_changed = false;
     for (const QString& piece : line.split(u'~')) {
         if (piece.isEmpty())
             continue;
-        QString colour;
         const inline_piece kind = read_inline_piece(piece, font, defaults, colour);
-        if (kind == inline_piece::colour || kind == inline_piece::default_colour) {
-            apply_colour(f_, kind == inline_piece::colour ? colour : colours_.fill, true);
+        if (kind == inline_piece::colour) {
+            colour_changed = true;
+        } else if (kind == inline_piece::default_colour) {
+            colour = default_colour_;
+            colour_changed = true;
         } else if (kind == inline_piece::text) {
             if (!std::isfinite(font.size) || font.size <= 0)
                 continue; // a "$fs0" run has nothing to show
+            if (colour_changed) {
+                const QStringList parts = colour.split(u' ');
+                f_.pdf.set_fill_color({number_value(parts.value(0)), number_value(parts.value(1)),
+                                       number_value(parts.value(2)), number_value(parts.value(3))});
+                colour_changed = false;
+            }
             const engine::font_id id = f_.pdf.set_font(to_utf8(font.family), font.style, font.size);
             const QString shown = drawn_text(piece);
             log_missing_glyphs(f_, id, font.family, shown);
@@ -232,8 +247,10 @@ void transform_field::draw_gradient(const QString& line, double x, double y)
     const text_line_geometry geometry{x,      y, width_, size_, -f_.pdf.descent(), number_value(f_.cell(4)),
                                       align.isEmpty() ? QChar() : align.front().toUpper()};
     const std::vector<engine::shading_id> shadings = text_line_shadings(f_.pdf, g, geometry);
+    // Only "None" leaves the letters unoutlined: an outline colour that names no colour
+    // (an empty item among them) strokes in no ink, 0 0 0 0.
     const QString outline = g.value(6);
-    const bool outlined = !outline.isEmpty() && !is_none(outline);
+    const bool outlined = !is_none(outline);
     if (outlined)
         apply_colour(f_, outline, false);
     colour_items c;

@@ -368,8 +368,11 @@ QStringList spread_locations(int n, bool last_two_decimals)
         out << QString();
     if (n < 2)
         return out;
-    for (int k = 0; k < n - 1; ++k)
-        out[k] = two_decimals(double(k) / (n - 1));
+    // Each location is the one before plus the step, as the stops are walked.
+    const double step = 1.0 / (n - 1);
+    double loc = 0;
+    for (int k = 0; k < n - 1; ++k, loc += step)
+        out[k] = two_decimals(loc);
     out[n - 1] = last_two_decimals ? QStringLiteral("1.00") : QStringLiteral("1");
     return out;
 }

@@ -106,7 +106,8 @@ static const std::vector<ui::control_record>& shell_records()
            1),
         on(record(kind::popup_menu, "field_names", 461, 162, 154, 20).items({"Select Fields"}).selected(0), 1),
         on(record(kind::popup_menu, "system_variables", 698, 114, 141, 20), 1),
-        on(record(kind::list_box, "variable_box", 51, 185, 798, 107)
+        on(record(kind::list_box, "variable_box", 50, 185, 799, 107)
+               .reaches_panel_edge()
                .caption("Type\tX (mm)\tY (mm)\tAlign\tAngle\tKern\tLeading\tText\tFont\tsize\tColor\tIf")
                .columns(12, "80,60,60,40,55,55,55,180,35,50,65"),
            1),

@@ -548,6 +548,15 @@ TEST_F(album_company_test, mark_types_fill_from_their_saved_lines_and_save_all_t
     EXPECT_EQ(core::opa_pref_3, "");
 }
 
+// The marks' page field takes the focus with its whole text selected, by a click as by Tab.
+TEST_F(album_company_test, the_marks_page_field_selects_its_text_on_focus)
+{
+    auto* w = open<image_pdf>();
+    w->radio_button("opa_cnc", 1)->set_value(true);
+    w->tab_panel("TabPanel1")->set_value(3);
+    vexa_test::expect_focus_selects_all(w->frame(), {w->text_field("ex_pages")}, "2-4");
+}
+
 TEST_F(album_company_test, mark_lengths_follow_the_preferred_unit_and_refuse_what_is_no_number)
 {
     core::pref_unit = "in";

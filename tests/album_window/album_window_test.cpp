@@ -857,7 +857,7 @@ TEST_F(album_window_test, a_replayed_step_runs_to_its_end_and_then_closes)
 }
 
 // The two page fields: a key stands for a whole word (the marks' pages "o", "e", "r" and
-// "b", the output's pages "a" and "o"), and the marks' pages select their text on focus.
+// "b", the output's pages "a" and "o").
 TEST_F(album_window_test, the_page_fields_take_their_key_words)
 {
     for (const bool jpeg : {false, true}) {
@@ -883,12 +883,6 @@ TEST_F(album_window_test, the_page_fields_take_their_key_words)
         output->set_text("");
         QTest::keyClick(output, 'A');
         EXPECT_EQ(output->text(), "All");
-
-        marks->set_text("2-4");
-        w->frame()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w->frame()));
-        marks->setFocus(Qt::MouseFocusReason);
-        EXPECT_EQ(marks->selectedText(), "2-4");
         w->close();
         flush();
     }

@@ -1,5 +1,6 @@
 #pragma once
 // Checking the order in which Tab moves the keyboard focus through a window.
+#include <QLineEdit>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -42,6 +43,23 @@ inline void expect_tab_passes_by(QWidget* start, const std::vector<QWidget*>& sk
             << "Tab stops in " << w->objectName().toStdString();
         if (w == start || w == w->window())
             break;
+    }
+}
+
+// Checks that each of `fields`, holding `text`, selects its whole text when it takes the
+// focus by a click (Qt selects it by itself only for Tab). `window` is made active first.
+inline void expect_focus_selects_all(QWidget* window, const std::vector<QLineEdit*>& fields,
+                                     const QString& text = QStringLiteral("12"))
+{
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    for (QLineEdit* f : fields) {
+        ASSERT_TRUE(f->isEnabled() && f->isVisible()) << f->objectName().toStdString();
+        f->setText(text);
+        window->setFocus(Qt::OtherFocusReason);
+        f->clearFocus();
+        f->setFocus(Qt::MouseFocusReason);
+        EXPECT_EQ(f->selectedText(), text) << f->objectName().toStdString();
     }
 }
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <QFileInfo>
 
+#include "common/focus_chain.h"
 #include "common/screenshots.h"
 #include "page_tool_fixtures.h"
 #include "record_round_trip.h"
@@ -444,6 +445,18 @@ TEST_F(AddTextWindow, LengthsTypedInAnotherUnitAreConverted)
         w->close();
         flush();
     }
+}
+
+// A field of the number, place and text rows selects its whole text when it takes the
+// focus, by a click as by Tab, so that typing replaces it.
+TEST_F(AddTextWindow, TheNumberAndPlaceFieldsSelectTheirTextOnFocus)
+{
+    auto* w = open<probe>();
+    w->odd_even(3)->set_value(true); // Qty takes copies of one chosen page
+    std::vector<QLineEdit*> fields;
+    for (const char* name : {"p_y", "p_x", "prefix_text", "num_start", "pg_qty", "digits", "p_lead", "p_kern"})
+        fields.push_back(w->text_field(name));
+    vexa_test::expect_focus_selects_all(w->frame(), fields);
 }
 
 TEST_F(AddTextWindow, ADataFileChoosesItsPages)

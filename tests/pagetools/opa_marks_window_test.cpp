@@ -8,6 +8,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "common/focus_chain.h"
 #include "common/screenshots.h"
 #include "common/test_support.h"
 #include "core/program_state.h"
@@ -92,21 +93,18 @@ TEST_F(OpaMarksWindow, OpensInOpaModeAndSwitchesToCncDefaults)
     EXPECT_EQ(core::pref_unit, "in") << "closing gives the unit back";
 }
 
-// The page field selects its whole text when it takes the focus, by a click too.
-TEST_F(OpaMarksWindow, ThePageFieldSelectsItsTextWhenItTakesTheFocus)
-{
-    auto* w = open<pagetools::opa_marks>();
-    w->ex_pages()->set_text("1-3");
-    w->frame()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w->frame()));
-    w->ex_pages()->setFocus(Qt::MouseFocusReason);
-    EXPECT_EQ(w->ex_pages()->selectedText(), "1-3");
-}
 
 // The form as the user finds it: SCRIPT shown above the tab, the sheet size on the row under
 // Bar Code and above the batch row, the barcode fields' texts and captions at the right of
 // their boxes, the two barcodes' values at the right of their cells, the diameter taking
 // the keys.
+// The page field takes the focus with its whole text selected, by a click as by Tab.
+TEST_F(OpaMarksWindow, ThePageFieldSelectsItsTextOnFocus)
+{
+    auto* w = open<pagetools::opa_marks>();
+    vexa_test::expect_focus_selects_all(w->frame(), {w->ex_pages()}, "2-4");
+}
+
 TEST_F(OpaMarksWindow, TheFormReadsAsLaidOut)
 {
     auto* w = open<pagetools::opa_marks>();

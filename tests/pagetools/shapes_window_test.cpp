@@ -1,10 +1,10 @@
 // The Add Shapes window: how it opens, how the shape kind relabels it, and its script
 // step read back into the same settings, headless and replayed.
 #include <QRect>
-#include <QTest>
 #include <algorithm>
 #include <map>
 
+#include "common/focus_chain.h"
 #include "common/screenshots.h"
 #include "page_tool_fixtures.h"
 #include "record_round_trip.h"
@@ -44,6 +44,13 @@ TEST_F(ShapesWindow, OpensOnABlackLineInMillimetres)
     w->text_field("p_x1")->set_text("10");
     EXPECT_NEAR(*w->settings().p_x1, 28.35, 0.01);
     EXPECT_EQ(core::pref_unit, "in");
+}
+
+// The line width takes the focus with its whole text selected, by a click as by Tab.
+TEST_F(ShapesWindow, TheLineWidthSelectsItsTextOnFocus)
+{
+    auto* w = open<probe>();
+    vexa_test::expect_focus_selects_all(w->frame(), {w->text_field("p_t")});
 }
 
 // Where the typed places put a box on an A4 page: a text beginning with "-" counts from
@@ -111,16 +118,6 @@ TEST_F(ShapesWindow, TheDashPatternFollowsOnlyAChangedTick)
     w->dash()->set_value(false);
     EXPECT_EQ(pattern->text(), "0");
     EXPECT_FALSE(pattern->isEnabled());
-}
-
-// A click into the thickness selects its whole text, so a new value replaces it.
-TEST_F(ShapesWindow, TheThicknessSelectsItsTextWhenItTakesTheFocus)
-{
-    auto* w = open<probe>();
-    w->frame()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w->frame()));
-    w->text_field("p_t")->setFocus(Qt::MouseFocusReason);
-    EXPECT_EQ(w->text_field("p_t")->selectedText(), "0.25");
 }
 
 TEST(ShapesLayout, EveryControlHasItsCaptionAndPlace)

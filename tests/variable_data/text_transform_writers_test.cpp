@@ -132,6 +132,56 @@ TEST_F(FieldKinds, TransformGradientAndRandomColoursStayInsideTheLetters)
     EXPECT_EQ(ink({150, 110, 300, 200}), 0);  // the shading does not spill past them
 }
 
+// A colour code fills the following runs with its four numbers, whatever they are written
+// as; "$dc" goes back to the field's CMYK fill.
+TEST_F(FieldKinds, TransformColourCodesFillWithTheirFourNumbers)
+{
+    const struct {
+        const char* text;
+        const char* fill;
+        const char* expected;
+    } cases[] = {
+        {"A~$ccNone~X", "1 0 0 0", "0 0 0 0 k"},
+        {"A~$ccRed~X", "1 0 0 0", "0 0 0 0 k"},
+        {"A~$cc0 1 0 0~B~$dc~X", "1 0 0 0", "0 1 0 0 k"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string colour = std::string(c.fill) + ",None,.25,100,100,0";
+        draw({row({"Text Transform", "20", "120", "L", "0", "", "0,0,1", c.text, "DejaVu Sans", "20", colour.c_str(),
+                   ""})});
+        const std::string content = page_content(out);
+        EXPECT_NE(content.find(c.expected), std::string::npos) << content;
+        if (std::string(c.text).find("$dc") != std::string::npos) {
+            // The field's fill once more, after the code's.
+            EXPECT_NE(content.find("1 0 0 0 k", content.find(c.expected)), std::string::npos) << content;
+        }
+    }
+}
+
+// A gradient line's letters are a clip; only an outline colour "None" leaves them without
+// an outline: an empty one strokes them in no ink.
+TEST_F(FieldKinds, TransformGradientOutlinesUnlessItsOutlineIsNone)
+{
+    const struct {
+        const char* stroke_col;
+        const char* mode;
+        bool stroke_colour_set;
+    } cases[] = {{"None", "7 Tr", false}, {"none", "7 Tr", false}, {"", "5 Tr", true}, {"0 0 0 1", "5 Tr", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stroke_col);
+        const std::string spec = std::string("linear@1%radial@0%ang_menu@0%ang_rad@0%gradient_box@1 0 0 0*0$0 0 1 "
+                                             "0*1%text_col@Gradient%stroke_col@") +
+                                 c.stroke_col + "%stroke_width@.25%fill_opacity@100%stroke_opacity@100%over_print@0";
+        draw({row({"Text Transform", "20", "120", "L", "0", "", "0,0,1", "Grad", "DejaVu Sans", "40", spec.c_str(),
+                   ""})});
+        const std::string content = page_content(out);
+        EXPECT_NE(content.find(c.mode), std::string::npos) << content;
+        EXPECT_EQ(content.find(" K\n") != std::string::npos, c.stroke_colour_set)
+            << content;
+    }
+}
+
 // Between Start Clip and End Clip the text outline limits what is drawn; after End Clip
 // nothing is clipped.
 TEST_F(FieldKinds, ClipLimitsTheFieldsAfterItUntilEndClip)

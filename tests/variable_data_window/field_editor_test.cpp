@@ -571,6 +571,9 @@ TEST_F(field_editor_test, GradientTextReadsBackAsItWasWritten)
     EXPECT_EQ(vd::gradient_text(back), text);
     EXPECT_EQ(vd::spread_locations(4, false), (QStringList{"0.00", "0.33", "0.67", "1"}));
     EXPECT_EQ(vd::spread_locations(1, true), QStringList{""});
+    // The locations add up step by step: with 25 stops the 22nd lies at 0.8749999… (0.87).
+    EXPECT_EQ(vd::spread_locations(25, false).value(21), "0.87");
+    EXPECT_EQ(vd::spread_locations(41, true).value(3), "0.08");
     EXPECT_EQ(vd::cell_safe_number("1,5%"), "1.5");
 }
 

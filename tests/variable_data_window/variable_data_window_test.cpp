@@ -352,7 +352,7 @@ TEST(variable_data_layout, EveryControlHasItsCaptionAndPlace)
         {"field_names", nullptr, 461, 162, 154, 20},
         {"Label44", "Functions", 629, 162, 69, 20},
         {"function_names", nullptr, 698, 160, 141, 20},
-        {"variable_box", nullptr, 51, 185, 798, 107}, // inside the panel's border
+        {"variable_box", nullptr, 50, 185, 799, 107}, // out to the panel's left edge
         {"Label35", "Blank-centre, Negative-distance from right/top", 139, 291, 261, 16},
         {"text_label", "e.g. a.pdf or a.pdf(page)", 461, 291, 135, 16},
         {"Label40", "S - Font Size, B - Border, G - Gap", 644, 291, 173, 16},

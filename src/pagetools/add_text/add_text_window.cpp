@@ -193,6 +193,11 @@ void add_text::wire()
         ui::text_field* f = text_field(name);
         f->on_text_change = [this, f] { length_TextChange(f); };
     }
+    // These fields take the focus with their whole text selected: typing replaces it.
+    for (const char* name : {"p_y", "p_x", "prefix_text", "num_start", "pg_qty", "digits", "p_lead", "p_kern"}) {
+        ui::text_field* f = text_field(name);
+        f->on_got_focus = [f] { f->selectAll(); };
+    }
     text_color_picker()->on_change = [this] { text_color_picker_Change(); };
     stroke_color_picker()->on_change = [this] { stroke_color_picker_Change(); };
     push_button("data_file")->on_action = [this] { data_file_Action(); };

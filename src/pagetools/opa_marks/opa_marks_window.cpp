@@ -108,6 +108,7 @@ void opa_marks::wire()
 {
     page_tool_window::wire();
     core::page_list::attach(ex_pages());
+    // The page field takes the focus with its whole text selected: typing replaces it.
     ex_pages()->on_got_focus = [this] { ex_pages()->selectAll(); };
     core::color_picker::attach(cnc_color());
     for (int i = 0; i <= 1; ++i)

@@ -153,6 +153,9 @@ void shapes::wire()
 {
     tool_window::wire();
     core::page_list::attach(pg_no());
+    // The line width takes the focus with its whole text selected: typing replaces it.
+    ui::text_field* width = text_field("p_t");
+    width->on_got_focus = [width] { width->selectAll(); };
     stamp_form::pair_opacity(fill_opacity(), fill_opacity_slider());
     stamp_form::pair_opacity(stroke_opacity(), stroke_opacity_slider());
     core::color_picker::attach(fill_color_picker());
@@ -167,7 +170,6 @@ void shapes::wire()
     text_field("r_n")->on_text_change = [this] { r_n_TextChange(); };
     text_field("p_a")->on_text_change = [this] { p_a_TextChange(); };
     dash()->on_action = [this] { dash_Action(); };
-    text_field("p_t")->on_got_focus = [this] { text_field("p_t")->selectAll(); };
     fill_color_picker()->on_change = [this] { fill_color_picker_Change(); };
     stroke_color_picker()->on_change = [this] { stroke_color_picker_Change(); };
     // Tab leads through the tab's controls, then to HELP.
