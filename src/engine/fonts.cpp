@@ -188,10 +188,12 @@ std::optional<std::string> installed_family(std::string_view name)
 
 std::string default_font_family()
 {
-    for (const char* name : {"Helvetica", "Arial", "Courier"})
-        if (auto family = installed_family(name))
-            return *family;
+    // Only a family listed under that very name counts: a stand-in the configuration
+    // would put in its place does not make the system hold Helvetica.
     const catalogue& cat = system_catalogue();
+    for (const char* name : {"Helvetica", "Arial", "Courier"})
+        if (std::any_of(cat.fonts.begin(), cat.fonts.end(), [&](const system_font& f) { return f.family == name; }))
+            return name;
     return cat.fonts.empty() ? std::string() : cat.fonts.front().family;
 }
 

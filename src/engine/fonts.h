@@ -29,8 +29,8 @@ std::vector<std::string> system_font_family_names();
 // would only fall back to a generic default.
 std::optional<std::string> installed_family(std::string_view name);
 
-// Helvetica if the system has it, else Arial, else Courier, else the first system family,
-// each resolved by installed_family. Empty when the system has no usable font.
+// Helvetica if the system lists a family of exactly that name, else Arial, else Courier,
+// else the first system family. Empty when the system has no usable font.
 std::string default_font_family();
 
 // The font style bits of the callers: 1 italic, 4 underline, 8 strike-out, 16 vertical,

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QPainter>
 #include <cmath>
 
@@ -205,6 +206,7 @@ void pdf_view::wire()
     margin_box()->on_cell_click = [this](int row, int column, int, int) { return margin_box_CellClick(row, column); };
     margin_box()->show_thin_grid(); // the program's shared cell lines
     margin_box()->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    margin_box()->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed); // the user cannot drag them
     get_range()->on_action = [this] { get_range_Action(); };
     // Tab stops in the two scroll bars and in Get Range too (the view button and the page do not).
     for (QWidget* w : std::initializer_list<QWidget*>{hor(), ver(), get_range()})

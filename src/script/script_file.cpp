@@ -123,6 +123,12 @@ QString line_to_text(const QString& line)
     return text.replace('|', '\n');
 }
 
+QString description_to_text(const QString& line)
+{
+    QString text = line;
+    return text.replace(u'|', QStringLiteral("\r\n"));
+}
+
 std::optional<script_text> read_script(const QString& path)
 {
     const auto in = core::text_file_stream::open_read(path);

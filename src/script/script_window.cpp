@@ -312,7 +312,7 @@ void script_window::load_script()
     sequence()->delete_all_rows();
     description()->setVisible(true);
     loading_ = true;
-    description()->set_text(text->has_description ? line_to_text(text->description) : no_description);
+    description()->set_text(text->has_description ? description_to_text(text->description) : no_description);
     c_script()->set_text("");
     no_files()->set_text("");
     for (const script_step& step : text->steps) {

@@ -9,8 +9,6 @@ std::vector<code_control> code_controls(const ui::window& w)
     std::vector<code_control> out;
     for (ui::control* c : w.controls()) {
         code_kind k = code_kind::none;
-        if (c->kind() == ui::kind::timer)
-            continue;
         if (dynamic_cast<ui::text_field*>(c) != nullptr)
             k = code_kind::text;
         else if (dynamic_cast<ui::check_box*>(c) != nullptr)

@@ -27,7 +27,7 @@ struct code_control {
     code_kind kind;
 };
 
-/// The window's controls in creation order with their kinds (timers excepted).
+/// The window's controls in creation order with their kinds.
 std::vector<code_control> code_controls(const ui::window& w);
 
 /// One line per control: the statement that adds its record item; a list box

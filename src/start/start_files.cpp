@@ -7,7 +7,6 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-#include "core/font_menu.h"
 #include "core/program_state.h"
 #include "core/text_helpers.h"
 #include "dialogs/defaults_file.h"
@@ -123,11 +122,10 @@ QStringList font_family_list(const std::vector<std::string>& families)
 
 QString choose_default_font(const QStringList& families)
 {
-    // Each name counts when the system has it or a family that stands in for it, which
-    // is then the font the engine draws with and the one the menus show.
+    // Only a family of exactly that name counts, not one the system would put in its place.
     for (const char* preferred : {"Helvetica", "Arial", "Courier"})
-        if (const qsizetype row = core::font_menu_row(families, preferred); row >= 0)
-            return families[row];
+        if (families.contains(QString::fromLatin1(preferred)))
+            return QString::fromLatin1(preferred);
     return families.isEmpty() ? QString("Helvetica") : families.first();
 }
 

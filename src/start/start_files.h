@@ -59,9 +59,8 @@ QString window_title();
 QStringList font_family_list(const std::vector<std::string>& families);
 
 /// "Helvetica", else "Arial", else "Courier", else the first family; "Helvetica"
-/// when the list is empty (the engine substitutes it). A name the list lacks counts
-/// through the family the system puts in its place (core::font_menu_row), which is
-/// then the choice.
+/// when the list is empty (the engine substitutes it). A name counts only when the
+/// list holds exactly that text.
 QString choose_default_font(const QStringList& families);
 
 /// The three lines of "opa_pref.txt" (OPA, L-MARK, PLUS-MARK) into opa_pref_1..3, when

@@ -51,7 +51,14 @@ TEST(FontsCatalogue, NamesResolveToInstalledFamiliesOrNothing)
     EXPECT_FALSE(engine::installed_family("").has_value());
     EXPECT_FALSE(engine::installed_family("sans-serif").has_value());
 
-    EXPECT_EQ(engine::default_font_family(), *helvetica);
+    // The default is a family listed under the name itself, else the first family: no stand-in.
+    const std::vector<std::string> listed = engine::system_font_family_names();
+    ASSERT_FALSE(listed.empty());
+    std::string expected = listed.front();
+    for (const char* name : {"Courier", "Arial", "Helvetica"})
+        if (std::find(listed.begin(), listed.end(), name) != listed.end())
+            expected = name;
+    EXPECT_EQ(engine::default_font_family(), expected);
 }
 
 TEST(FontsCatalogue, MatchingFollowsWeightSlantAndFallsBackByTheDefaultRule)

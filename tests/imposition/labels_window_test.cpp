@@ -148,12 +148,27 @@ TEST_F(labels_window_test, the_list_columns_keep_their_widths)
 {
     labels* w = open_labels();
     const QHeaderView* header = w->file_list()->horizontalHeader();
-    const int widths[] = {257, 50, 65, 65};
+    const int widths[] = {257, 50, 65, 65, 46};
     for (int c = 0; c < 5; ++c)
         EXPECT_EQ(header->sectionResizeMode(c), QHeaderView::Fixed) << c;
-    for (int c = 0; c < 4; ++c)
-        EXPECT_EQ(header->sectionSize(c), widths[c]) << c;
-    EXPECT_GE(header->sectionSize(4), 46); // the last shown column reaches the list's edge
+    for (const bool with_rows : {false, true}) {
+        if (with_rows) {
+            answers.open_answers.push_back({a, b});
+            w->push_button("PushButton4")->push();
+            QCoreApplication::processEvents();
+        }
+        for (int c = 0; c < 5; ++c)
+            EXPECT_EQ(header->sectionSize(c), widths[c]) << c << (with_rows ? " with rows" : " empty");
+    }
+}
+
+// The list's grid is its own thin dotted lines across and down; no cell lines are drawn over them.
+TEST_F(labels_window_test, the_list_shows_thin_dotted_grid_lines)
+{
+    labels* w = open_labels();
+    EXPECT_TRUE(w->file_list()->showGrid());
+    EXPECT_EQ(w->file_list()->gridStyle(), Qt::DotLine);
+    EXPECT_FALSE(static_cast<bool>(w->file_list()->on_cell_background_paint));
 }
 
 TEST_F(labels_window_test, the_first_sheet_preset_is_chosen_in_its_own_unit)
@@ -239,6 +254,11 @@ TEST_F(labels_window_test, the_list_measures_its_designs_and_keeps_the_total_wid
     const QString total = w->total_width()->text();
     w->xg()->set_text("40");
     EXPECT_EQ(w->total_width()->text(), total);
+    // The last design removed: no label across the row, and no gutter either.
+    w->crow = 0;
+    w->push_button("PushButton1")->push();
+    EXPECT_EQ(w->file_list()->row_count(), 0);
+    EXPECT_EQ(w->total_width()->text(), "0.00");
 }
 
 // The gutter and the two mark fields measure the row again whenever their caret or

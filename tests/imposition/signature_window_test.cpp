@@ -9,6 +9,7 @@
 #include "core/program_state.h"
 #include "core/text_helpers.h"
 #include "dialogs/help_window.h"
+#include "engine/fonts.h"
 #include "imposition/signature/signature_templates.h"
 #include "imposition/signature/signature_window.h"
 #include "start/tool_grid.h"
@@ -206,6 +207,9 @@ TEST_F(signature_window_test, template_file_saves_and_loads_the_custom_template)
     w->push_button("save_as")->click();
     EXPECT_EQ(text_of(w, "sec_pages"), "2");
     EXPECT_EQ(read(path("mine.v2.txt")), "name~mine\r\n2 1 2 2 0 0 0\r\n1R90 2R90\r3R270 4R270\r\n");
+    // The two dialogs' titles.
+    EXPECT_EQ(answers.texts("save"), QStringList({"Save Signature Template", "Save Signature Template"}));
+    EXPECT_EQ(answers.texts("open"), QStringList{"Load Signature Template"});
 }
 
 TEST_F(signature_window_test, join_list_in_the_join_tools_form)
@@ -298,6 +302,7 @@ TEST_F(signature_window_test, the_start_button_and_help_open)
 // pixels as the run made by hand with the same settings.
 TEST_F(signature_window_test, a_recorded_step_replays_to_the_same_pixels)
 {
+    core::default_font = QString::fromStdString(engine::default_font_family()); // as start-up chooses it
     signature* w = open_signature();
     w->signature_type()->set_list_index(2);  // "8 Landscape"
     w->menu("set_names")->set_list_index(0); // "Custom": 320 x 475 mm

@@ -13,6 +13,7 @@
 #include "core/color_pickers.h"
 #include "dialogs/help_texts.h"
 #include "dialogs/help_window.h"
+#include "engine/fonts.h"
 #include "imposition/single_copy/single_copy_window.h"
 #include "start/tool_grid.h"
 #include "toolkit/tool_registry.h"
@@ -675,6 +676,7 @@ TEST_F(single_copy_window_test, the_single_copy_button_and_a_script_step_open_th
 // sheets pixel for pixel as the window's own run.
 TEST_F(single_copy_window_test, a_recorded_step_replays_to_the_same_pixels)
 {
+    core::default_font = QString::fromStdString(engine::default_font_family()); // as start-up chooses it
     make_a6("book.pdf", 8);
     single_copy* w = open_window();
     sc1_sheet(w);

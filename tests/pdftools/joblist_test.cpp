@@ -188,6 +188,16 @@ protected:
     vexa_test::temp_dir tmp_;
 };
 
+// The three tables show only the cell lines the window draws itself, no grid of the list's own.
+TEST_F(ListPdf, TheTablesHaveNoGridOfTheirOwn)
+{
+    list_pdf* w = open<list_pdf>();
+    for (ui::list_box* list : {w->file_list(), w->rate_box(), w->stock()}) {
+        EXPECT_FALSE(list->showGrid()) << list->objectName().toStdString();
+        EXPECT_TRUE(static_cast<bool>(list->on_cell_background_paint)) << list->objectName().toStdString();
+    }
+}
+
 TEST_F(ListPdf, ThreeJobsAreCostedAndListed)
 {
     list_pdf* w = with_jobs();
@@ -326,6 +336,36 @@ TEST_F(ListPdf, TheReportIsWrittenAndReadBack)
     // An empty list: one page with the headings and the totals line.
     ASSERT_TRUE(write_report(core::shared_pdf_engine(), dir("none.pdf"), job_report({}, "none", "DejaVu Sans"), error));
     EXPECT_EQ(page_count(dir("none.pdf")), 1);
+}
+
+// A value typed for a job without a rate is what the report prints in that job's row.
+TEST_F(ListPdf, TheReportPrintsAValueTypedForAJobWithoutARate)
+{
+    list_pdf* w = open<list_pdf>();
+    w->pages_per_side()->set_text("4");
+    w->add_files({make_pdf(dir("Job 1_NT_P_2_a.pdf"), 10), make_pdf(dir("Job 9_NT_X_2_z.pdf"), 4)});
+    ASSERT_EQ(w->file_list()->cell(1, 8), "");
+    w->file_list_CellClick(1, 9);
+    w->file_list()->set_cell(1, 9, "77.00");
+    w->file_list_CellTextChange(1, 9);
+    EXPECT_EQ(w->total("total_value")->text(), "222.00");
+    answers.save_answers.push_back(dir("typed.pdf"));
+    w->action_button()->push();
+    EXPECT_EQ(answers.messages().last(), "List completed.");
+    const QString text = QString::fromStdString(text_of(dir("typed.pdf"))).simplified();
+    for (const char* expected : {"2 Job 9_NT_X_2_z.pdf 4 2 77.00", "TOTAL 5 222.00"})
+        EXPECT_TRUE(text.contains(expected)) << expected << "\n" << text.toStdString();
+}
+
+// "+" adds a row for typing and leaves the current row where the last click put it.
+TEST_F(ListPdf, PlusLeavesTheClickedStockRowCurrent)
+{
+    list_pdf* w = open<list_pdf>();
+    w->PushButton6_Action(); // GET STOCK: the default papers
+    w->stock_CellClick(1, 0);
+    w->PushButton10_Action();
+    w->PushButton11_Action();
+    EXPECT_EQ(column(w->stock(), 0), (QStringList{"NT", "CLR", "CAN", "SNT", ""}));
 }
 
 TEST_F(ListPdf, TheStockCarriesFromOnePeriodToTheNext)

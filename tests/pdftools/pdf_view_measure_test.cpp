@@ -4,6 +4,7 @@
 // "<name>_m.txt", read back; and the resize tool cropping by the table it leaves.
 #include <QTest>
 #include <QFile>
+#include <QHeaderView>
 #include <QTimer>
 #include <array>
 #include <cmath>
@@ -453,6 +454,18 @@ TEST_F(PdfViewMeasure, TheMarginsBandStoresTheShownPagesMargins)
     w->pdf_canvas_MouseDown(from.x(), from.y());
     w->pdf_canvas_MouseUp(to.x(), to.y()); // no row to write: nothing happens
     EXPECT_TRUE(core::view_margins_1.isEmpty());
+}
+
+// The margin list keeps its seven columns at their widths: the user cannot drag them.
+TEST_F(PdfViewMeasure, TheMarginListsColumnsCannotBeResized)
+{
+    auto* w = open_with(make_pdf(path("a.pdf"), std::vector<pdf_view_test::page>(1, pdf_view_test::page{200, 300})));
+    const QHeaderView* header = w->margin_box()->horizontalHeader();
+    const int widths[] = {50, 100, 100, 100, 100, 100};
+    for (int c = 0; c < 7; ++c)
+        EXPECT_EQ(header->sectionResizeMode(c), QHeaderView::Fixed) << c;
+    for (int c = 0; c < 6; ++c)
+        EXPECT_EQ(header->sectionSize(c), widths[c]) << c;
 }
 
 TEST_F(PdfViewMeasure, TheMarginsTabRangesSelectsAndChangesAlignments)

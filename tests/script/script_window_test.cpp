@@ -242,6 +242,27 @@ TEST_F(ScriptWindow, ExportAndImportRoundTrip)
     EXPECT_EQ(answers.texts("yes_no").last(), "Script copy already exists. Replace it ?");
 }
 
+// A loaded description shows each "|" as CR LF; both ways of writing it back read the
+// breaks as they were.
+TEST(ScriptDescription, LoadedBreaksAreCrLfAndWriteBackAsTheyWere)
+{
+    const struct {
+        QString line;
+        QString shown;
+    } cases[] = {
+        {"Trims|and tags", "Trims\r\nand tags"},
+        {"a||b", "a\r\n\r\nb"},
+        {"|", "\r\n"},
+        {"plain", "plain"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        EXPECT_EQ(script::description_to_text(c.line), c.shown);
+        EXPECT_EQ(script::description_to_line(script::description_to_text(c.line)), c.line);
+    }
+    EXPECT_EQ(script::description_to_rewritten_line(script::description_to_text("a|b|c")), "a|b|c");
+}
+
 // The rewrite folds each "||" left after the line breaks become "||" into one "|"; the
 // export turns each line break into one "|" and keeps typed ones.
 TEST_F(ScriptWindow, RewriteAndExportWriteTheDescriptionLineEachItsWay)

@@ -25,6 +25,7 @@
 #include "common/window_test.h"
 #include "core/program_state.h"
 #include "engine/pdf_engine.h"
+#include "pdfreader/filters.h"
 #include "start/main_menu.h"
 #include "start/menu_bar.h"
 #include "start/script_code.h"
@@ -57,6 +58,7 @@ public:
             record(kind::popup_menu, "pm", 10, 100, 80, 20).items({"a", "b"}),
             record(kind::list_box, "lb", 100, 100, 100, 60),
             record(kind::label, "lab", 10, 170, 80, 20).caption("Label"),
+            record(kind::timer, "Timer1"),
         };
         return rows;
     }
@@ -261,6 +263,20 @@ TEST_F(StartWindow, EachToolOpensAtMostOnce)
     w->menu(102)->push();
     w->menu(135)->push();
     EXPECT_EQ(tools_made, 3);
+    core::open_windows.clear();
+}
+
+// The stream decoder warns once about its untested LZW filter; every press of a tool
+// button, also on a tool already open, lets it warn again.
+TEST_F(StartWindow, EveryToolPressRearmsTheDecodersOneWarning)
+{
+    start::main_menu* w = start_window();
+    pdf_reader::decode_stream_filter(std::string(), "LZWDecode");
+    ASSERT_TRUE(pdf_reader::filter_warned());
+    core::open_windows << "ups";
+    w->menu(102)->push();
+    EXPECT_EQ(tools_made, 0);
+    EXPECT_FALSE(pdf_reader::filter_warned());
     core::open_windows.clear();
 }
 
@@ -541,7 +557,9 @@ TEST_F(StartWindow, WriteAndLoadGenerateScriptCode)
                                                    "r.add(\"pm\", popup(\"pm\")->list_index());\r\n"
                                                    "lb\tR\r\n");
     const std::string load = vexa_test::read_file(dir / "l.txt");
-    EXPECT_NE(load.find("} else if (key == \"lab\") {\r\n}\r\n}\r\n"), std::string::npos);
+    // A timer is a control of the window like the label: its clause line only.
+    EXPECT_NE(load.find("} else if (key == \"lab\") {\r\n} else if (key == \"Timer1\") {\r\n}\r\n}\r\n"),
+              std::string::npos);
     EXPECT_NE(load.find("} else if (key == \"lb\") {\r\nlb\tR\r\nlist_box(\"lb\")->update();\r\n"), std::string::npos);
     EXPECT_NE(load.find("popup(\"pm\")->set_list_index(int(core::number_value(value)));"), std::string::npos);
 }

@@ -122,17 +122,18 @@ TEST(StartFonts, FamiliesOnceInOrderWithoutHiddenOnes)
     EXPECT_TRUE(start::font_family_list({}).isEmpty());
 }
 
-TEST(StartFonts, TheDefaultFontIsTheFamilyTheEngineDrawsWith)
+TEST(StartFonts, TheDefaultFontIsTheEnginesOwnChoice)
 {
-    // Helvetica missing: its stand-in, as the engine resolves it, not the list's first row.
+    // With Helvetica, Arial and Courier absent under those names, the list's first family:
+    // a stand-in the system would draw in Helvetica's place is no Helvetica.
     const QStringList families = start::font_family_list(engine::pdf_engine::system_font_families());
     if (families.isEmpty())
         GTEST_SKIP() << "no system fonts";
     EXPECT_EQ(start::choose_default_font(families).toStdString(), engine::default_font_family());
     const std::optional<std::string> stand_in = engine::installed_family("Helvetica");
     if (stand_in && *stand_in != "Helvetica") {
-        EXPECT_EQ(start::choose_default_font({"C059", QString::fromStdString(*stand_in), "Courier"}).toStdString(),
-                  *stand_in);
+        EXPECT_EQ(start::choose_default_font({"C059", QString::fromStdString(*stand_in), "Courier"}), "Courier");
+        EXPECT_EQ(start::choose_default_font({"C059", QString::fromStdString(*stand_in)}), "C059");
     }
 }
 
@@ -147,6 +148,8 @@ TEST(StartFonts, DefaultFontChoice)
         {{"Courier", "Arial"}, "Arial"},
         {{"Zapf", "Courier"}, "Courier"},
         {{"Zapf", "Bodoni"}, "Zapf"},
+        {{"Nimbus Sans", "Liberation Sans", "Liberation Mono"}, "Nimbus Sans"}, // stand-ins do not count
+        {{"Zapf", "helvetica", "ARIAL"}, "Zapf"},                              // nor other spellings
         {{}, "Helvetica"}, // no font at all: the engine's own substitute
     };
     for (const row& r : rows)

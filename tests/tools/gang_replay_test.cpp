@@ -6,6 +6,7 @@
 
 #include "common/test_support.h"
 #include "engine/pdf_engine.h"
+#include "engine/fonts.h"
 #include "imposition/gang/gang_writer.h"
 #include "rendered_pages.h"
 
@@ -77,6 +78,8 @@ TEST(GangReplay, ARecordedStepReplaysToTheSamePixels)
     const toolkit::script_record record = toolkit::record_from_settings(imposition::gang_table(), recorded, "mm");
     ASSERT_EQ(record.line(), first.line());
 
+    // The replay's window passes the default font that start-up chose.
+    recorded.default_font = QString::fromStdString(engine::default_font_family());
     engine::pdf_engine pdf;
     const toolkit::write_result direct = imposition::write_gang(recorded, pdf, reference_input, {});
     ASSERT_TRUE(direct.ok) << "[" << direct.error.toStdString() << "]";

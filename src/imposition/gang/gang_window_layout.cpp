@@ -129,7 +129,7 @@ const std::vector<ui::control_record>& gang::layout()
         row_box("sheet_centre", 273, 272, 169, 20, "Sheet Centre Mark").hidden(),
         row_box("r_mark", 487, 275, 160, 20, "Side Reg. Mark Offset"),
         // Wide enough for "-99.99"; its unit label moves up to the Top Color Strip.
-        row_field("r_offset", 648, 275, 47, 22),
+        row_field("r_offset", 648, 275, 47, 22, {}, align::left),
         row_label("unit_label", 696, 275, 27, 20, "mm", align::left).member(11),
         row_box("top_strip", 723, 275, 111, 20, "Top Color Strip"),
 

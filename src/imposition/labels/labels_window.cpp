@@ -62,9 +62,10 @@ void labels::wire()
     file_list()->on_cell_click = [this](int row, int column, int, int) { return file_list_CellClick(row, column); };
     file_list()->on_cell_text_change = [this](int row, int column) { file_list_CellTextChange(row, column); };
     file_list()->on_change = [this] { file_list_Change(); };
-    file_list()->show_thin_grid();
+    file_list()->setGridStyle(Qt::DotLine); // thin dotted lines across and down
     file_list()->setColumnHidden(path_column, true); // the path is kept, not shown
     file_list()->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed); // the user cannot drag them
+    file_list()->horizontalHeader()->setStretchLastSection(false); // "Rotate" stays 46 wide, scroll bar or none
     push_button("PushButton1")->on_action = [this] { PushButton1_Action(); };
     push_button("PushButton2")->on_action = [this] { PushButton2_Action(); };
     push_button("PushButton3")->on_action = [this] { PushButton3_Action(); };
@@ -245,18 +246,16 @@ void labels::show_row_size(int row)
 
 void labels::refresh_total_width()
 {
-    if (file_list()->row_count() == 0)
-        return;
     // The row as the list shows it: each design's Width cell (its turned width when
-    // turned) Repeat times, and a gutter between every two labels; the label count is
-    // cut to a whole number as each row's Repeat is added.
+    // turned) Repeat times, and a gutter between every two labels (none without two);
+    // the label count is cut to a whole number as each row's Repeat is added.
     double sum = 0, count = 0;
     for (int r = 0; r < file_list()->row_count(); ++r) {
         const double repeat = core::number_value(file_list()->cell(r, repeat_column));
         sum += repeat * core::number_value(file_list()->cell(r, width_column));
         count = std::trunc(count + repeat);
     }
-    total_width()->set_text(two_decimals(sum + core::number_value(xg()->text()) * (count - 1)));
+    total_width()->set_text(two_decimals(sum + core::number_value(xg()->text()) * std::max(count - 1, 0.0)));
     if (core::number_value(total_width()->text()) > core::number_value(sh_wd()->text()))
         ui::message(width_warning);
 }

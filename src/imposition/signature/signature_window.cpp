@@ -216,7 +216,7 @@ void signature::copy_to_custom_Action()
 
 void signature::save_as_Action()
 {
-    const QString path = ui::save_file({.title = "Save Signature Template file as",
+    const QString path = ui::save_file({.title = "Save Signature Template",
                                         .types = core::text_save_types(),
                                         .default_name = "custom_signature.txt"});
     if (path.isEmpty())
@@ -237,7 +237,7 @@ void signature::save_as_Action()
 void signature::load_from_Action()
 {
     const QStringList chosen = ui::open_files(
-        {.title = "Load Signature Template from", .types = core::dialog_types(core::text_file_type().name)});
+        {.title = "Load Signature Template", .types = core::dialog_types(core::text_file_type().name)});
     if (chosen.isEmpty())
         return;
     QFile file(chosen.first());

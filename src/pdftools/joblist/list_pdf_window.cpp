@@ -147,8 +147,10 @@ void list_pdf::wire()
     rate_box()->on_cell_text_change = [this](int row, int column) { rate_box_CellTextChange(row, column); };
     stock()->on_cell_click = [this](int row, int column, int, int) { return stock_CellClick(row, column); };
     stock()->on_cell_text_change = [this](int row, int column) { stock_CellTextChange(row, column); };
-    for (ui::list_box* list : {file_list(), rate_box(), stock()})
+    for (ui::list_box* list : {file_list(), rate_box(), stock()}) {
+        list->setShowGrid(false); // the cell lines below are the tables' only grid
         list->show_thin_grid();
+    }
     // The three rates show whole, with no scroll bar.
     rate_box()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // A replay that opens the window prints the report of the files handed over.
@@ -313,6 +315,9 @@ void list_pdf::file_list_CellTextChange(int row, int column)
     if (loading_ || column != 9 || row < 0 || row >= static_cast<int>(jobs_.size()))
         return;
     jobs_[static_cast<std::size_t>(row)].value_typed = file_list()->cell(row, 9);
+    // The report prints the row as the list now shows it.
+    if (row < static_cast<int>(costing_.jobs.size()))
+        costing_.jobs[static_cast<std::size_t>(row)][9] = file_list()->cell(row, 9);
     double sum = 0;
     for (int i = 0; i < static_cast<int>(jobs_.size()); ++i)
         sum += core::number_value(file_list()->cell(i, 9));
@@ -526,8 +531,7 @@ void list_pdf::PushButton10_Action()
     loading_ = true;
     stock()->add_row(QStringList(6, QString()));
     loading_ = false;
-    stock_current = stock()->row_count() - 1;
-    stock()->edit_cell(stock_current, 0);
+    stock()->edit_cell(stock()->row_count() - 1, 0);
 }
 
 void list_pdf::PushButton11_Action()
