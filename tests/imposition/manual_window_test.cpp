@@ -983,3 +983,24 @@ TEST_F(manual_window_test, a_turn_or_scale_step_of_no_number_rewrites_its_cell_a
     w->up_down("ver_shift")->on_down();
     EXPECT_EQ(w->page_details()->cell(0, imposition::col_scale), "1.25");
 }
+
+TEST_F(manual_window_test, the_file_name_field_stays_empty_while_loading_and_writing)
+{
+    watching_services watched;
+    manual* w = open<manual>();
+    QStringList shown; // what the field holds whenever a message is shown
+    watched.before_message = [&] { shown << w->field("pdf_file")->text(); };
+    watched.open_answers.push_back({make_input("a5.pdf", 2)});
+    ui::set_services(&watched);
+    w->action_button()->push();
+    EXPECT_EQ(w->field("pdf_file")->text(), "") << "after loading";
+    click_cell(w, 0, imposition::col_page);
+    press(w->sheets(), 50, 300);
+    release(w->sheets(), 50, 300);
+    w->action_button()->push();
+    ui::set_services(&answers);
+    EXPECT_EQ(watched.messages(), QStringList{"a5_manual.pdf Created."});
+    EXPECT_EQ(shown, QStringList{""});
+    EXPECT_EQ(w->field("pdf_file")->text(), "");
+    EXPECT_FALSE(w->field("pdf_file")->isEnabled());
+}
