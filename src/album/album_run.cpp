@@ -7,6 +7,8 @@
 #include "engine/picture.h"
 #include "imposition/common/text_values.h"
 
+#include <QFileDevice>
+#include <QFileInfo>
 #include <QSet>
 
 #include <cmath>
@@ -234,6 +236,24 @@ private:
         }
     }
 
+    // An earlier output of the name that cannot be replaced, told as the file's name and
+    // the error code on a second line.
+    static QString delete_refused(const fs::path& target, int error)
+    {
+        return QStringLiteral("Unable to delete existing ") + from_path(target.filename()) +
+               QStringLiteral("\rI/O Error Code : ") + QString::number(error);
+    }
+
+    // Refused before anything is drawn: an earlier output that is no file, or that lies in
+    // a folder where it cannot be deleted.
+    static QString not_replaceable(const fs::path& target)
+    {
+        const QFileInfo existing(from_path(target));
+        if (existing.exists() && (!existing.isFile() || !QFileInfo(existing.absolutePath()).isWritable()))
+            return delete_refused(target, static_cast<int>(QFileDevice::RemoveError));
+        return {};
+    }
+
     // A name not yet written by this run (two sheets of one image would share one).
     fs::path unique_output(const fs::path& wanted)
     {
@@ -444,6 +464,8 @@ private:
         fs::path temporary;
         fs::path target;
         const auto open_output = [&](const fs::path& final_name) {
+            if (const QString refusal = not_replaceable(final_name); !refusal.isEmpty())
+                stop(refusal);
             target = final_name;
             temporary = engine::temporary_beside(final_name);
             if (!pdf.create_document(temporary))
@@ -524,9 +546,11 @@ private:
         }
         fs::rename(temporary, target, code); // an old output is replaced only now
         if (code) {
+            const int error = code.value();
+            const bool existed = fs::exists(target, code);
             fs::remove(temporary, code);
             temporary.clear();
-            stop(QStringLiteral("Unable to write ") + from_path(target));
+            stop(existed ? delete_refused(target, error) : QStringLiteral("Unable to write ") + from_path(target));
         }
         temporary.clear();
         result_.pdf_out = from_path(target);

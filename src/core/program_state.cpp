@@ -5,6 +5,7 @@
 #include "core/file_types.h"
 #include "core/text_helpers.h"
 #include "engine/pdf_engine.h"
+#include "pdfreader/filters.h"
 
 #include <csignal>
 
@@ -239,7 +240,6 @@ double split_scale_v = 0.0;
 QString split_scale_pages;
 
 QString pdf_delimiters;
-bool filter_warned = false;
 QStringList scratch_list;
 
 QString pdf_delimiter_text()
@@ -312,7 +312,7 @@ void reset_program_state()
     split_scale_pages.clear();
 
     pdf_delimiters.clear();
-    filter_warned = false;
+    pdf_reader::clear_filter_warned();
 
     app().randomizer.reset();
 }

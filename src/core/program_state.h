@@ -223,7 +223,6 @@ extern QString split_scale_pages;
 // ----- Working storage ---------------------------------------------------------------
 
 extern QString pdf_delimiters;
-extern bool filter_warned;
 extern QStringList scratch_list;
 
 /// The PDF token delimiters "<", "/", ">", blank, LF, CR.

@@ -18,6 +18,7 @@
 #include "dialogs/input_dialogs.h"
 #include "engine/loader_tables.h"
 #include "engine/pdf_engine.h"
+#include "pdfreader/filters.h"
 #include "script/script_window.h"
 #include "start/menu_bar.h"
 #include "start/preferences.h"
@@ -380,7 +381,7 @@ void main_menu::Event_Close()
 
 void main_menu::menu_Action(int index)
 {
-    core::filter_warned = false;
+    pdf_reader::clear_filter_warned();
     if (!engine_ready_)
         return;
     if (index == 199 && menu(199)->text() != "SCRIPT") {

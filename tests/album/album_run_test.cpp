@@ -363,6 +363,26 @@ TEST_F(AlbumAcceptance, BrokenPhotosStopTheRunWithTheirNameAndLeaveNoFile)
     EXPECT_EQ(placed_images(out / "Smith Wedding_All.pdf", 3).size(), 1u);
 }
 
+// An earlier output that cannot be replaced (here a folder of that name) stops the run
+// before anything is written, naming the file and the error code on a second line.
+TEST_F(AlbumAcceptance, AnEarlierOutputThatCannotBeReplacedStopsTheRun)
+{
+    for (const char* layout : {"Hor", "Ver"}) {
+        SCOPED_TRACE(layout);
+        const fs::path blocked = out / "Smith Wedding_All.pdf";
+        fs::create_directories(blocked);
+        photo_test::write(blocked / "kept.txt", "someone's file");
+        album::album_job held = job;
+        held.hor_ver = QString::fromLatin1(layout);
+        const auto r = run(held);
+        EXPECT_EQ(r.status, "ERROR");
+        EXPECT_EQ(r.message, "Unable to delete existing Smith Wedding_All.pdf\rI/O Error Code : 9");
+        EXPECT_TRUE(fs::exists(blocked / "kept.txt"));
+        EXPECT_FALSE(leftovers(out));
+        fs::remove_all(blocked);
+    }
+}
+
 TEST_F(AlbumAcceptance, OneOutputPerSheetWithoutCombine)
 {
     job.combine_jpegs = false;

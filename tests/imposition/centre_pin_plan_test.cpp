@@ -96,7 +96,7 @@ TEST(centre_pin_plan, sections_put_the_small_ones_before_the_last_full_ones)
         {64, sewn("16", "4"), 0, {16, 16, 16, 16}, "4x16"},
         {40, sewn("16", "8"), 0, {16, 8, 16}, "1x16,1x8,1x16"},
         {26, sewn("16", "8"), 6, {16, 16}, "2x16"},            // the padding fills a whole section
-        {22, sewn("12", "8"), 2, {12, 12}, "2x12"},            // no page is left outside the plan
+        {22, sewn("12", "8"), 6, {12, 12}, "1x12,1x12"},       // four of the blanks belong to no section
         {56, sewn("16", "8", "0"), 0, {16, 16, 16, 8}, "3x16,1x8,0x16"},
         {56, sewn("16", "8", "2"), 0, {16, 8, 16, 16}, "1x16,1x8,2x16"},
         {56, sewn("16", "8", ""), 0, {16, 16, 16, 8}, "3x16,1x8,x16"}, // blank: none after the small ones

@@ -684,9 +684,9 @@ TEST_F(SingleCopyWriter, ACancelledRunLeavesNothingBehind)
 }
 
 // A plate description with no plate chosen: its colour boxes straddle the sheet's foot,
-// their upper halves on the sheet, the line below them off the page, and the user is told.
+// their upper halves on the sheet, the line below them off the page, with nothing to tell.
 // The boxes stand for any typed description, also one whose markers come to no text.
-TEST_F(SingleCopyWriter, APlateLineWithoutAPlateStandsBelowTheSheetAndIsTold)
+TEST_F(SingleCopyWriter, APlateLineWithoutAPlateStandsBelowTheSheet)
 {
     for (const char* typed : {"PLATE [page]", "[stackpage]"}) {
         SCOPED_TRACE(typed);
@@ -695,10 +695,7 @@ TEST_F(SingleCopyWriter, APlateLineWithoutAPlateStandsBelowTheSheetAndIsTold)
         s.plate_desc = typed;
         const toolkit::write_result r = write(s, input(4, 200, 300));
         ASSERT_TRUE(r.ok) << r.error.toStdString();
-        ASSERT_EQ(r.warnings.size(), 1);
-        EXPECT_EQ(r.warnings[0].toStdString(),
-                  "No plate is chosen: the plate description lies below the sheet, outside "
-                  "the page, and only the upper half of its colour boxes is on the sheet.");
+        EXPECT_TRUE(r.warnings.isEmpty()) << r.warnings.join(" | ").toStdString();
         const image img = render(out(), 1, 144);
         // The boxes, 10 mm each, from 20 mm left of the sheet's middle (250), up to 5 mm.
         const double left = 250 - 56.69, y = 13;

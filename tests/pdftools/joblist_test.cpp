@@ -338,6 +338,25 @@ TEST_F(ListPdf, TheReportIsWrittenAndReadBack)
     EXPECT_EQ(page_count(dir("none.pdf")), 1);
 }
 
+// A value typed for a job without a rate is what the report prints in that job's row.
+TEST_F(ListPdf, TheReportPrintsAValueTypedForAJobWithoutARate)
+{
+    list_pdf* w = open<list_pdf>();
+    w->pages_per_side()->set_text("4");
+    w->add_files({make_pdf(dir("Job 1_NT_P_2_a.pdf"), 10), make_pdf(dir("Job 9_NT_X_2_z.pdf"), 4)});
+    ASSERT_EQ(w->file_list()->cell(1, 8), "");
+    w->file_list_CellClick(1, 9);
+    w->file_list()->set_cell(1, 9, "77.00");
+    w->file_list_CellTextChange(1, 9);
+    EXPECT_EQ(w->total("total_value")->text(), "222.00");
+    answers.save_answers.push_back(dir("typed.pdf"));
+    w->action_button()->push();
+    EXPECT_EQ(answers.messages().last(), "List completed.");
+    const QString text = QString::fromStdString(text_of(dir("typed.pdf"))).simplified();
+    for (const char* expected : {"2 Job 9_NT_X_2_z.pdf 4 2 77.00", "TOTAL 5 222.00"})
+        EXPECT_TRUE(text.contains(expected)) << expected << "\n" << text.toStdString();
+}
+
 // "+" adds a row for typing and leaves the current row where the last click put it.
 TEST_F(ListPdf, PlusLeavesTheClickedStockRowCurrent)
 {

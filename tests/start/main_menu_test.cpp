@@ -25,6 +25,7 @@
 #include "common/window_test.h"
 #include "core/program_state.h"
 #include "engine/pdf_engine.h"
+#include "pdfreader/filters.h"
 #include "start/main_menu.h"
 #include "start/menu_bar.h"
 #include "start/script_code.h"
@@ -262,6 +263,20 @@ TEST_F(StartWindow, EachToolOpensAtMostOnce)
     w->menu(102)->push();
     w->menu(135)->push();
     EXPECT_EQ(tools_made, 3);
+    core::open_windows.clear();
+}
+
+// The stream decoder warns once about its untested LZW filter; every press of a tool
+// button, also on a tool already open, lets it warn again.
+TEST_F(StartWindow, EveryToolPressRearmsTheDecodersOneWarning)
+{
+    start::main_menu* w = start_window();
+    pdf_reader::decode_stream_filter(std::string(), "LZWDecode");
+    ASSERT_TRUE(pdf_reader::filter_warned());
+    core::open_windows << "ups";
+    w->menu(102)->push();
+    EXPECT_EQ(tools_made, 0);
+    EXPECT_FALSE(pdf_reader::filter_warned());
     core::open_windows.clear();
 }
 

@@ -50,16 +50,16 @@ section_plan sewn_sections(int pages, const centre_pin_settings& s)
     if (size % 4 != 0 || small < 0 || small % 4 != 0)
         return refuse("Pages per section should be in multiples of 4.");
 
-    // The fewest blank pages after which what the full sections leave over fills whole
-    // small sections, so that every page (blanks included) belongs to a section.
-    // (Up to the next full section at most: that is covered as well.)
+    // The blank pages that make what the full sections leave over a whole number of small
+    // sections. Where they reach into a further full section, the blanks after it belong
+    // to no section and are not printed.
     std::int64_t blanks = 0;
     const std::int64_t over = pages % size;
     if (over != 0) {
         if (small == 0)
             return refuse("Pages " + text_of(pages - over + 1) + " to " + text_of(pages) +
                           " belong to no section. Fill in Min. pages in the odd section.");
-        blanks = std::min((small - over % small) % small, size - over);
+        blanks = (small - over % small) % small;
     }
     const std::int64_t n = pages + blanks;
     if (const QString limit = toolkit::page_limit_error(n / 2); !limit.isEmpty())

@@ -306,9 +306,6 @@ bool plan_job(const single_copy_settings& s, engine::pdf_engine& engine, int pag
         out.warnings << check.warning();
     if (const QString note = side_lay.warning(); !note.isEmpty())
         out.warnings << note;
-    if (!s.plate_desc.isEmpty() && s.pl_x <= 0)
-        out.warnings << QStringLiteral("No plate is chosen: the plate description lies below the sheet, outside the "
-                                       "page, and only the upper half of its colour boxes is on the sheet.");
     return true;
 }
 

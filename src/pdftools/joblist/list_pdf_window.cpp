@@ -315,6 +315,9 @@ void list_pdf::file_list_CellTextChange(int row, int column)
     if (loading_ || column != 9 || row < 0 || row >= static_cast<int>(jobs_.size()))
         return;
     jobs_[static_cast<std::size_t>(row)].value_typed = file_list()->cell(row, 9);
+    // The report prints the row as the list now shows it.
+    if (row < static_cast<int>(costing_.jobs.size()))
+        costing_.jobs[static_cast<std::size_t>(row)][9] = file_list()->cell(row, 9);
     double sum = 0;
     for (int i = 0; i < static_cast<int>(jobs_.size()); ++i)
         sum += core::number_value(file_list()->cell(i, 9));
