@@ -258,6 +258,22 @@ TEST_F(manual_window_test, the_layout_file_round_trips_through_its_dialogs_and_b
     w->push_button("PushButton2")->push();
     EXPECT_EQ(read_text(again), saved);
 
+    // A row's fields after the eighth are passed over.
+    {
+        const QString longer = QString::fromStdString((data / "longer.txt").string());
+        QFile f(longer);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write((saved.left(saved.lastIndexOf('\n') + 1) + "3~148~210~1~90~30~250~1~extra~more").toUtf8());
+        f.close();
+        answers.open_answers.push_back({longer});
+        w->push_button("PushButton3")->push();
+        ASSERT_EQ(w->page_details()->row_count(), 1);
+        EXPECT_EQ(w->page_details()->cell(0, imposition::col_r), "90");
+        EXPECT_EQ(w->page_details()->cell(0, imposition::col_scale), "1");
+        answers.open_answers.push_back({layout});
+        w->push_button("PushButton3")->push();
+        ASSERT_EQ(w->page_details()->row_count(), 4);
+    }
     struct bad_layout {
         QString text, message;
     };
