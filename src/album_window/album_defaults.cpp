@@ -114,7 +114,8 @@ void wire_list(album_window& w, const char* list_name, const char* add, const ch
     ui::list_box* list = w.list_box(list_name);
     w.push_button(add)->on_action = [&w, list] {
         list->add_row(QString());
-        list->edit_cell(list->row_count() - 1, 0);
+        // The name is typed into the new row; the row selected stays selected.
+        list->editItem(list->item(list->row_count() - 1, 0));
         enable_save(w);
     };
     w.push_button(remove)->on_action = [&w, list] {

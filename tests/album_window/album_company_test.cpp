@@ -27,6 +27,8 @@
 #include <QMimeData>
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QLineEdit>
+#include <QTest>
 #include <QUrl>
 #include <QTimer>
 #include <QRegularExpression>
@@ -478,6 +480,27 @@ TEST_F(album_company_test, the_list_buttons_edit_in_place_and_enable_save)
     // The other list is untouched, and the pickers keep the saved names until Save.
     EXPECT_EQ(w->list_box("lamination_list")->row_count(), 0);
     EXPECT_EQ(w->popup("substrate_picker")->row_count(), 0);
+}
+
+TEST_F(album_company_test, a_name_added_is_typed_in_its_new_row_while_the_selection_stays)
+{
+    auto* w = open<image_pdf>();
+    for (const char* list_name : {"substrate_list", "lamination_list"}) {
+        auto* list = w->list_box(list_name);
+        for (const char* name : {"A", "B"})
+            list->add_row(QString(name));
+        list->set_list_index(0);
+        w->push_button(QString(list_name) == "substrate_list" ? "PushButton11" : "PushButton13")->push();
+        EXPECT_EQ(rows_of(list), (QStringList{"A", "B", ""})) << list_name;
+        EXPECT_EQ(list->list_index(), 0) << list_name << ": the new row is not selected";
+        QLineEdit* editor = list->viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr) << list_name;
+        QTest::keyClicks(editor, "Silk");
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(rows_of(list), (QStringList{"A", "B", "Silk"})) << list_name << ": typed into the new row";
+        EXPECT_EQ(list->list_index(), 0) << list_name;
+    }
 }
 
 TEST_F(album_company_test, code_sizes_take_a_typed_unit_and_each_change_enables_save)
