@@ -124,8 +124,9 @@ bool plan_signature(const signature_settings& s, const std::vector<toolkit::page
             error = signature_size_message();
             return false;
         }
-    p.cw = first.width;
-    p.ch = first.height;
+    // The cell is as large as the last page read.
+    p.cw = pages.back().width;
+    p.ch = pages.back().height;
     if (p.quarter_turns)
         std::swap(p.cw, p.ch);
 

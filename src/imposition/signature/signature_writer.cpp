@@ -222,11 +222,10 @@ bool write_signature(const signature_settings& s, engine::pdf_engine& pdf, const
     const QString file_name = QFileInfo(input).fileName(), date = core::date_stamp();
     std::vector<engine::template_id> templates(static_cast<std::size_t>(page_count) + 1, -1);
     const auto total = static_cast<qint64>(plan.sides.size());
-    qint64 done = 0;
+    // The stage captions tell how far the run is; the progress bar is left alone.
     for (const signature_side& side : plan.sides) {
         if (!draw_signature_side(pdf, s, plan, side, pages, templates, file_name, date, result.error))
             return false;
-        reporter.show_progress(++done, total);
         if (reporter.cancelled()) {
             result.cancelled = true;
             return false;
