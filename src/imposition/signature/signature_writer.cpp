@@ -205,9 +205,10 @@ bool write_signature(const signature_settings& s, engine::pdf_engine& pdf, const
     for (int i = 1; i <= page_count; ++i)
         pages.push_back(toolkit::read_page_size(pdf, i));
     signature_plan plan;
-    if (!plan_signature(s, pages, stored_odd_start, plan, result.error))
+    const bool planned = plan_signature(s, pages, stored_odd_start, plan, result.error);
+    result.sec_pages = plan.osecpages; // known once the grid is read, also when the plan fails later
+    if (!planned)
         return false;
-    result.sec_pages = plan.osecpages;
     if (plan.blank_pages > 0 &&
         !reporter.ask(QStringLiteral("Add %1 blank pages and proceed ?").arg(plan.blank_pages))) {
         reporter.hide_progress(0, 0);
