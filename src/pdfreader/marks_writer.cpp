@@ -330,7 +330,8 @@ bool analyze_for_marks(document& doc, marks_input& input, std::string* error,
     input.trailer = objects.trailer();
     if (!input.trailer.is_dictionary())
         return fail(text::not_standard);
-    if (input.trailer.get("Encrypt"))
+    // The word anywhere in the trailer's text, in any case, refuses the file.
+    if (input.trailer.get("Encrypt") || contains_ci(doc.trailer_object, "Encrypt"))
         return fail(marks_text::encrypted);
     const pdf_value* root = input.trailer.get("Root");
     const pdf_object* catalog = root && root->is_reference() ? objects.get(root->number) : nullptr;

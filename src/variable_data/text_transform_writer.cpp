@@ -231,8 +231,8 @@ void transform_field::draw_letters(const QString& line)
             const std::string c = to_utf8(ch);
             f_.pdf.write_text(pen, 0, c);
             pen += f_.pdf.text_width(c);
-            if (size + step_ > 0)
-                size += step_;
+            // No lower limit: letters a falling step has brought to nothing are not seen.
+            size += step_;
         }
     });
 }

@@ -451,6 +451,20 @@ TEST_F(AddTextWriter, GradientDirectionsRingsAndEmptyOpacity)
          },
          {{5, seen::cyan}, {w - 5, seen::yellow}}},
         {"empty fill opacity", [](add_text_settings& s) { s.fill_opacity.reset(); }, {{5, seen::white}, {w / 2, seen::white}}},
+        {"no angle",
+         [&](add_text_settings& s) {
+             gradient(s, "1 0 0 0,0^0 0 1 0,1");
+             s.linear = true;
+             s.ang_rad.reset();
+         },
+         {{5, seen::white}, {w - 5, seen::white}}},
+        {"an angle that is no direction",
+         [&](add_text_settings& s) {
+             gradient(s, "1 0 0 0,0^0 0 1 0,1");
+             s.linear = true;
+             s.ang_rad = 0.4;
+         },
+         {{5, seen::white}, {w - 5, seen::white}}},
         {"empty opacity of a gradient",
          [&](add_text_settings& s) {
              gradient(s, "1 0 0 0,0^0 0 1 0,1");
@@ -470,6 +484,45 @@ TEST_F(AddTextWriter, GradientDirectionsRingsAndEmptyOpacity)
             const bool ok = p.want == seen::cyan ? cyanish(c) : p.want == seen::yellow ? yellowish(c) : is_white(c);
             EXPECT_TRUE(ok) << p.along << " " << rgb(c);
         }
+    }
+}
+
+// A colour word that is no colour ("Gradient" as the fill without a gradient box ticked, or
+// as an outline, "Random" as a gradient line's outline) paints in no ink: the letters knock
+// out the black page in white.
+TEST_F(AddTextWriter, AColourWordThatIsNoColourPaintsInNoInk)
+{
+    const QString input = make_pdf(path("ink.pdf"), 1, {.width = 400, .height = 200,
+                                                        .content = [](engine::pdf_engine& pdf, double w, double h) {
+        pdf.set_fill_color({0.0, 0.0, 0.0});
+        pdf.rectangle(0, 0, w, h, engine::paint::fill);
+    }});
+    struct row {
+        const char* name;
+        const char *fill, *stroke, *stops;
+        bool linear;
+        double along; // points from the line's start
+    };
+    const row rows[] = {
+        {"gradient fill, no box, no stops", "Gradient", "None", "", false, 5},
+        {"gradient fill, no box, two stops", "Gradient", "None", "1 0 0 0,0^0 0 1 0,1", false, 5},
+        {"gradient outline", "None", "Gradient", "", false, -2},
+        {"random outline of a gradient line", "Gradient", "Random", "1 0 0 0,0^0 0 1 0,1", true, -2},
+    };
+    const double top = (200 - 100.0) / 200;
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        add_text_settings s = block_line();
+        s.text_col = pagetools::parse_colour(r.fill);
+        s.stroke_col = pagetools::parse_colour(r.stroke);
+        s.stroke_width = 8;
+        s.stroke_opacity = 100;
+        s.gradient_box = pagetools::parse_text_stops(r.stops);
+        s.linear = r.linear;
+        const QImage page = render(write(s, input).output, 1, 72);
+        const QColor c = colour_at(page, (40 + r.along) / 400, top);
+        EXPECT_TRUE(is_white(c)) << rgb(c);
+        EXPECT_FALSE(is_white(colour_at(page, 20 / 400.0, top))) << "the page stays black beside the line";
     }
 }
 

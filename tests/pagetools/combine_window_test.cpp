@@ -247,11 +247,18 @@ TEST_F(CombineWindow, EachRowTurnsBoldOnceItsFileIsWorkedOn)
     };
     const std::vector<run_case> cases = {
         {nullptr, {pdf("a.pdf", 3), pdf("b.pdf", 2), pdf("c.pdf", 1)}, {"a.pdf", "b.pdf", "c.pdf"}},
-        {"last_pdf", {path("a.pdf"), path("b.pdf"), path("c.pdf")}, {"a.pdf", "b.pdf", "c.pdf"}},
+        // The tail's row is never marked.
+        {"last_pdf", {path("a.pdf"), path("b.pdf"), path("c.pdf")}, {"a.pdf", "b.pdf"}},
+        // Interleaving, inserting and the row or column join mark no row.
+        {"odd_even", {pdf("d.pdf"), pdf("e.pdf")}, {}},
+        {"join_hor", {path("a.pdf"), path("b.pdf"), path("c.pdf")}, {}},
+        {"last_insert", {path("a.pdf"), path("b.pdf")}, {}},
         // Refused before any page is read: no row is worked on (the reason, then the failure).
         {"left_side", {path("a.pdf"), path("b.pdf")}, {}, 2},
         // The side piece's row is never marked.
         {"left_side", {path("a.pdf"), path("b.pdf"), path("c.pdf")}, {"a.pdf", "b.pdf"}},
+        // Nor is the placed file's (the last case: the run leaves "Place last PDF at" ticked).
+        {"place", {path("a.pdf"), path("b.pdf"), path("c.pdf")}, {"a.pdf", "b.pdf"}},
     };
     for (const run_case& c : cases) {
         w->file_list_DropObject(c.files);

@@ -226,6 +226,34 @@ TEST_F(PageOperations, SplitsIntoAFolderOfFiles)
               (QStringList{"Pages from book", "book.pdf"}));
 }
 
+// Each split file runs the bar on its own: a range's by its page numbers, a section's by
+// its count from 0; the portrait and landscape files show no bar.
+TEST_F(PageOperations, EachSplitFileRunsTheProgressBarOnItsOwn)
+{
+    using bar = std::vector<std::pair<qint64, qint64>>;
+    struct bar_case {
+        const char* spec;
+        bar expected;
+    };
+    const bar_case cases[] = {
+        {"2-3,4-4", {{2, 3}, {3, 3}, {4, 4}}},
+        {"S2", {{0, 1}, {1, 1}, {0, 1}, {1, 1}}},
+        {"PL", {}},
+    };
+    const QString input = numbered(4);
+    for (const bar_case& c : cases) {
+        bar seen;
+        toolkit::reporter report;
+        report.ask_yes_no = [](const QString&) { return true; };
+        report.progress = [&](qint64 value, qint64 maximum, bool visible) {
+            if (visible)
+                seen.emplace_back(value, maximum);
+        };
+        ASSERT_TRUE(run({.even_odd = page_operation::split, .ex_pages = c.spec}, input, report).ok) << c.spec;
+        EXPECT_EQ(seen, c.expected) << c.spec;
+    }
+}
+
 TEST_F(PageOperations, SplitsPortraitFromLandscapePages)
 {
     const QString input = make_pdf(path("mixed.pdf"), {{.width = 200, .height = 300},

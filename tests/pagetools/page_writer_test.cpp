@@ -151,6 +151,37 @@ TEST_F(PageWriter, RefusesAnInputOfWhichNoPageWouldBeWrittenAndWritesNothing)
     }
 }
 
+// A centre-pin code left in the page field is worked out for every option: a document it
+// does not fit is refused, a delete takes out the pages of its sections.
+TEST_F(PageWriter, ACentrePinCodeInThePageFieldMustFitWhateverTheOption)
+{
+    using pagetools::page_operation;
+    struct row {
+        page_operation option;
+        const char* code;
+        int pages;
+        const char* error_part; // empty: written
+    };
+    const row rows[] = {
+        {page_operation::even, "CP8+8", 10, "Pages should be in multiples of four"},
+        {page_operation::even, "cp8+8", 16, ""},
+        {page_operation::odd, "CP4", 6, "Pages should be in multiples of four"},
+        {page_operation::reverse, "CP8+8", 12, "Section breakup should add upto 12"},
+        {page_operation::interleave, "CP8+4", 16, "Section breakup should add upto 16"},
+        {page_operation::calendar, "CP8", 10, "Pages should be in multiples of four"},
+        {page_operation::delete_pages, "CP4", 8, "would be left"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(std::string(r.code) + " on " + std::to_string(r.pages));
+        const QString input = make_pdf(path("cp" + QString::number(r.pages) + ".pdf"), r.pages);
+        const page_settings s{.even_odd = r.option, .ex_pages = r.code, .inter_pages = 2};
+        const auto result = pagetools::write_page_operation(s, core::shared_pdf_engine(), input);
+        EXPECT_EQ(result.ok, !*r.error_part) << result.error.toStdString();
+        if (*r.error_part)
+            EXPECT_TRUE(result.error.contains(r.error_part)) << result.error.toStdString();
+    }
+}
+
 TEST_F(PageWriter, ACancelledRunLeavesNoOutput)
 {
     const QString input = five_sizes();

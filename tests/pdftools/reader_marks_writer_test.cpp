@@ -354,6 +354,12 @@ TEST(reader_marks_writer, refusals_leave_no_file_behind)
         {"lower", "%pdf" + good.substr(4), {}, "Not a valid pdfo."},
         {"accented", good, accented, marks_text::batch_characters},
         {"comma", good, comma, marks_text::batch_characters},
+        // The word alone in the trailer, in any case, even inside a string, is refused.
+        {"word_in_trailer", [&] {
+             std::string bytes = good;
+             const std::size_t end = bytes.rfind(">>\nstartxref");
+             return end == std::string::npos ? std::string() : bytes.insert(end, "/Note (not ENCRYPTED) ");
+         }(), {}, marks_text::encrypted},
         {"none_colour", good, none_colour, marks_text::cnc_colour},
     };
     for (const refusal& c : cases) {

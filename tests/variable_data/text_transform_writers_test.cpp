@@ -132,6 +132,18 @@ TEST_F(FieldKinds, TransformGradientAndRandomColoursStayInsideTheLetters)
     EXPECT_EQ(ink({150, 110, 300, 200}), 0);  // the shading does not spill past them
 }
 
+// Letter by letter with a size step, each letter one step larger than the one before,
+// with no lower limit: a falling step that reaches 0 leaves the later letters unseen.
+TEST_F(FieldKinds, TransformSizeStepsHaveNoLowerLimit)
+{
+    draw({row({"Text Transform", "20", "120", "L", "0", "", "0,0,1", "abc", "DejaVu Sans", "4+-2",
+               "0 0 0 1,None,.25,100,100,0", ""})});
+    const std::string content = page_content(out);
+    EXPECT_NE(content.find(" 4 Tf"), std::string::npos) << content;
+    EXPECT_NE(content.find(" 2 Tf"), std::string::npos) << content;
+    EXPECT_NE(content.find(" 0 Tf"), std::string::npos) << content;
+}
+
 // A colour code fills the following runs with its four numbers, whatever they are written
 // as; "$dc" goes back to the field's CMYK fill.
 TEST_F(FieldKinds, TransformColourCodesFillWithTheirFourNumbers)

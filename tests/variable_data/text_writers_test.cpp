@@ -153,6 +153,25 @@ TEST_F(TextWriters, OpacityMissingFromTheColourCellMeansOpaque)
     EXPECT_DOUBLE_EQ(c.line_width, 0.5);
 }
 
+// A cell that names no colour at all has no opacity either: the text is not seen (it would
+// knock out what lies under it in white).
+TEST_F(TextWriters, AnEmptyColourCellShowsNothing)
+{
+    struct row_case {
+        const char* cell;
+        double fill_alpha, stroke_alpha;
+    };
+    for (const row_case& r : {row_case{"", 0, 0}, row_case{" ", 0, 0}, row_case{"0 0 0 1", 1, 1}}) {
+        SCOPED_TRACE(r.cell);
+        const vd::colour_items c = vd::read_colour_items(r.cell);
+        EXPECT_DOUBLE_EQ(c.fill_alpha, r.fill_alpha);
+        EXPECT_DOUBLE_EQ(c.stroke_alpha, r.stroke_alpha);
+    }
+    draw({row({"Text", "10", "100", "", "0", "", "", "unseen", "DejaVu Sans", "10", "", ""})});
+    const std::string file = page_content(out);
+    EXPECT_NE(file.find("/ca 0"), std::string::npos) << file.substr(0, 2000);
+}
+
 TEST_F(TextWriters, SpotColoursByNameAndAMissingOneLogged)
 {
     job.spots = {{"Gold", {0, 0.2, 0.8, 0.1}}};

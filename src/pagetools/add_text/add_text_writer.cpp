@@ -129,6 +129,13 @@ std::string utf8(const QString& s)
     return s.toStdString();
 }
 
+// The ink of a fixed colour: a colour word other than "None" and "Random" ("Gradient")
+// is no colour of its own and paints in no ink, 0 0 0 0.
+std::array<double, 4> ink(const paint_colour& c)
+{
+    return c.what == paint_colour::kind::cmyk ? c.cmyk : std::array<double, 4>{0, 0, 0, 0};
+}
+
 // One stamp drawn on one page.
 class stamper {
 public:
@@ -178,8 +185,8 @@ void stamper::draw(const QString& text, std::int64_t index, double w, double h)
         const std::vector<QString> chars = characters(line);
         const double width = measure(chars, line);
         pdf_.save_state();
-        const bool gradient = s_.linear || s_.radial || s_.text_col.what == paint_colour::kind::gradient;
-        if (gradient)
+        // Only the two boxes ask for a gradient; a fill colour "Gradient" alone is no colour.
+        if (s_.linear || s_.radial)
             draw_gradient(chars, line, width);
         else
             draw_plain(chars, line, width, random);
@@ -272,10 +279,10 @@ void stamper::draw_plain(const std::vector<QString>& chars, const QString& line,
     // With neither a fill nor an outline the line would show nothing.
     if (!fill.painted() && !stroke.painted())
         return;
-    if (fill.what == paint_colour::kind::cmyk)
-        pdf_.set_fill_color(fill.cmyk);
-    if (stroke.what == paint_colour::kind::cmyk)
-        pdf_.set_stroke_color(stroke.cmyk);
+    if (fill.painted() && fill.what != paint_colour::kind::random)
+        pdf_.set_fill_color(ink(fill));
+    if (stroke.painted() && stroke.what != paint_colour::kind::random)
+        pdf_.set_stroke_color(ink(stroke));
     place(width);
     pdf_.set_text_render(fill.painted() && stroke.painted() ? engine::text_render::fill_stroke
                          : fill.painted()                   ? engine::text_render::fill
@@ -291,8 +298,8 @@ void stamper::draw_plain(const std::vector<QString>& chars, const QString& line,
 void stamper::draw_gradient(const std::vector<QString>& chars, const QString& line, double width)
 {
     place(width);
-    if (s_.stroke_col.what == paint_colour::kind::cmyk) {
-        pdf_.set_stroke_color(s_.stroke_col.cmyk);
+    if (s_.stroke_col.painted()) {
+        pdf_.set_stroke_color(ink(s_.stroke_col));
         pdf_.set_text_render(engine::text_render::stroke_clip);
     } else {
         pdf_.set_text_render(engine::text_render::clip);
@@ -305,16 +312,18 @@ void stamper::draw_gradient(const std::vector<QString>& chars, const QString& li
         paint_radial(pdf_, stops, width / 2, 0, width / 2);
         return;
     }
-    // 180 and 270 paint the mirrored stops from the axis start.
+    // 180 and 270 paint the mirrored stops from the axis start; an empty field or any
+    // other angle names no direction and paints nothing.
     const double d = pdf_.descent();
-    switch (static_cast<int>(std::lround(s_.ang_rad.value_or(0)))) {
-    case 0: paint_axial(pdf_, stops, 0, 0, width, 0, true); break;
-    case 180: paint_axial(pdf_, reversed_stops(stops), 0, 0, width, 0, false); break;
-    case 90: paint_axial(pdf_, stops, 0, d, 0, d + size_, false); break;
-    case 270: paint_axial(pdf_, reversed_stops(stops), 0, d, 0, d + size_, false); break;
-    default: // only the four directions are offered
-        break;
-    }
+    const double angle = s_.ang_rad.value_or(-1);
+    if (angle == 0)
+        paint_axial(pdf_, stops, 0, 0, width, 0, true);
+    else if (angle == 180)
+        paint_axial(pdf_, reversed_stops(stops), 0, 0, width, 0, false);
+    else if (angle == 90)
+        paint_axial(pdf_, stops, 0, d, 0, d + size_, false);
+    else if (angle == 270)
+        paint_axial(pdf_, reversed_stops(stops), 0, d, 0, d + size_, false);
 }
 
 } // namespace

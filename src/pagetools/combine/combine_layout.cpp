@@ -67,7 +67,7 @@ toolkit::write_result write_each_with_last(engine::pdf_engine& pdf, const QStrin
                            toolkit::build_result& out) {
         qint64 done = 0;
         for (int file : {k, last}) {
-            turn_to(pdf, frame, file, turned);
+            turn_to(pdf, frame, file, file == k ? turned : file_turn{}); // the tail's row is never marked
             for (int p = 1; p <= frame.input_pages(file); ++p)
                 if (!copy_input_page(pdf, p, ++done, out.pages, report, out))
                     return false;
@@ -260,7 +260,7 @@ toolkit::write_result write_placed(const combine_settings& s, engine::pdf_engine
                 return false;
             const bool selected = chosen(p);
             if (selected) {
-                turn_to(pdf, frame, placed_file, turned);
+                turn_to(pdf, frame, placed_file, {}); // the placed file's row is never marked
                 if (!import_shown_page(pdf, q, placed, out))
                     return false;
                 q = q % m + 1;
@@ -293,20 +293,21 @@ toolkit::write_result write_combine_operation(const combine_settings& s, engine:
     // With several option boxes ticked (a replayed step sets them as recorded) the last
     // of interleave, each with the last, insert, replace, a side, a row or column and
     // place wins, as it does for the run's messages.
+    // Interleaving, inserting, replacing and the row or column join mark no row bold.
     if (s.place)
         return write_placed(s, pdf, files, report, run_inputs, turned);
     if (s.join_hor || s.join_ver)
-        return write_joined_files(s, pdf, files, report, run_inputs, turned);
+        return write_joined_files(s, pdf, files, report, run_inputs, {});
     if (s.left_side || s.right_side || s.top_side || s.bottom_side)
         return write_joined_side(s, pdf, files, report, run_inputs, turned);
     if (s.last_replace)
-        return write_replaced(s, pdf, files, report, run_inputs, turned);
+        return write_replaced(s, pdf, files, report, run_inputs, {});
     if (s.last_insert)
-        return write_inserted(s, pdf, files, report, run_inputs, turned);
+        return write_inserted(s, pdf, files, report, run_inputs, {});
     if (s.last_pdf)
         return write_each_with_last(pdf, files, report, run_inputs, turned);
     if (s.odd_even)
-        return write_interleaved(pdf, files, report, run_inputs, turned);
+        return write_interleaved(pdf, files, report, run_inputs, {});
     return write_combined(s, pdf, files, report, run_inputs, turned);
 }
 

@@ -130,9 +130,6 @@ toolkit::write_result write_split(const page_settings& s, engine::pdf_engine& pd
     if (!frame.open_all(run_inputs, error))
         return failed(error, frame.open_cancelled());
     toolkit::build_result out;
-    qint64 done = 0, total = 0;
-    for (const split_file& file : plan)
-        total += qint64(file.pages.size());
     // A range's file is captioned with its range; the sections and the portrait file with
     // "Splitting pages" alone, and the landscape file keeps what the button shows.
     const QString spec = s.ex_pages.trimmed();
@@ -147,9 +144,20 @@ toolkit::write_result write_split(const page_settings& s, engine::pdf_engine& pd
             return failed(error);
         frame.keep_input_pages();
         pdf.reopen_import_file(frame.input_file(0));
-        for (int p : file.pages)
-            if (!copy_input_page(pdf, p, ++done, total, report, out))
+        // The bar runs over each file on its own: a range's by its page numbers (31 of 60
+        // for 31-60), a section's by its count; the portrait and landscape files show none.
+        const qint64 size = qint64(file.pages.size());
+        for (qint64 i = 0; i < size; ++i) {
+            const int p = file.pages[size_t(i)];
+            if (by_range)
+                report.show_progress(p, file.pages.back());
+            else if (spec.startsWith('S', Qt::CaseInsensitive))
+                report.show_progress(i, size - 1);
+            if (toolkit::cancelled(report, out))
                 return failed(out.error, out.cancelled);
+            if (pdf.import_file_page(p) < 0 && !copy_failed(pdf, out))
+                return failed(out.error, out.cancelled);
+        }
         if (!frame.end_output(k, int(file.pages.size()), error))
             return failed(error);
     }

@@ -30,13 +30,16 @@ bool copy_listed_pages(engine::pdf_engine& pdf, const std::vector<int>& pages, c
 using page_order = std::function<std::vector<int>(int pages, toolkit::build_result& out)>;
 
 // Copies the pages `order` gives, each as it is (content, annotations and boxes),
-// into "<input><suffix>".
+// into "<input><suffix>". A centre-pin code in the page field must fit the document
+// whatever the option (its sections are worked out before the option's pages).
 toolkit::write_result write_order(engine::pdf_engine& pdf, const QString& input, const QString& suffix,
                                   const QString& stage, const page_order& order, const toolkit::reporter& report,
-                                  const QStringList& run_inputs)
+                                  const QStringList& run_inputs, const QString& page_field = {})
 {
     return toolkit::write_whole_document(pdf, input, suffix, run_inputs,
                                          [&](engine::pdf_engine& pdf, int n, toolkit::build_result& out) {
+        if (is_centre_pin_code(page_field) && centre_pin_ranges(page_field.trimmed(), n, out.error).isEmpty())
+            return false;
         const std::vector<int> pages = order(n, out);
         if (pages.empty())
             return false;
@@ -149,7 +152,7 @@ toolkit::write_result write_selected(const page_settings& s, engine::pdf_engine&
 }
 
 toolkit::write_result write_reversed(engine::pdf_engine& pdf, const QString& input, const toolkit::reporter& report,
-                                     const QStringList& run_inputs)
+                                     const QStringList& run_inputs, const QString& page_field)
 {
     const auto order = [](int n, toolkit::build_result&) {
         std::vector<int> pages;
@@ -157,19 +160,21 @@ toolkit::write_result write_reversed(engine::pdf_engine& pdf, const QString& inp
             pages.push_back(p);
         return pages;
     };
-    return write_order(pdf, input, reverse_suffix, "Reversing Page order", order, report, run_inputs);
+    return write_order(pdf, input, reverse_suffix, "Reversing Page order", order, report, run_inputs, page_field);
 }
 
 toolkit::write_result write_odd_pages(engine::pdf_engine& pdf, const QString& input, const toolkit::reporter& report,
-                                      const QStringList& run_inputs)
+                                      const QStringList& run_inputs, const QString& page_field)
 {
-    return write_order(pdf, input, odd_suffix, "Extracting Odd pages", every_other(1, "odd"), report, run_inputs);
+    return write_order(pdf, input, odd_suffix, "Extracting Odd pages", every_other(1, "odd"), report, run_inputs,
+                       page_field);
 }
 
 toolkit::write_result write_even_pages(engine::pdf_engine& pdf, const QString& input, const toolkit::reporter& report,
-                                       const QStringList& run_inputs)
+                                       const QStringList& run_inputs, const QString& page_field)
 {
-    return write_order(pdf, input, even_suffix, "Extracting Even pages", every_other(2, "even"), report, run_inputs);
+    return write_order(pdf, input, even_suffix, "Extracting Even pages", every_other(2, "even"), report, run_inputs,
+                       page_field);
 }
 
 std::vector<int> pages_left_after_delete(const page_settings& s, int pages)
@@ -188,14 +193,18 @@ toolkit::write_result write_deleted(const page_settings& s, engine::pdf_engine& 
                                     const toolkit::reporter& report, const QStringList& run_inputs)
 {
     const auto order = [&](int n, toolkit::build_result& out) {
-        if (asks_for_missing_pages(s, n)) {
+        // A centre-pin code deletes the pages of its sections.
+        page_settings listed = s;
+        if (is_centre_pin_code(s.ex_pages))
+            listed.ex_pages = centre_pin_ranges(s.ex_pages.trimmed(), n, out.error);
+        if (asks_for_missing_pages(listed, n)) {
             out.error = invalid_page_numbers;
             return std::vector<int>{};
         }
-        std::vector<int> left = pages_left_after_delete(s, n);
+        std::vector<int> left = pages_left_after_delete(listed, n);
         if (left.empty())
             out.error = "No page of " + QFileInfo(input).fileName() + " would be left.";
-        else if (int(left.size()) == n && !page_choice(false, s.ex_pages, n).refuses(input, out))
+        else if (int(left.size()) == n && !page_choice(false, listed.ex_pages, n).refuses(input, out))
             out.error = "Type the pages to delete, such as 1,5-7,10, for " + QFileInfo(input).fileName() + ".";
         return int(left.size()) == n ? std::vector<int>{} : left;
     };
@@ -208,7 +217,7 @@ toolkit::write_result write_interleaved_pages(const page_settings& s, engine::pd
     const auto order = refused_when_empty([&](int n, QString& error) {
         return interleave_order(n, s.inter_pages.value_or(0), s.last_page, error);
     });
-    return write_order(pdf, input, interleave_suffix, "Interleaving pages", order, report, run_inputs);
+    return write_order(pdf, input, interleave_suffix, "Interleaving pages", order, report, run_inputs, s.ex_pages);
 }
 
 toolkit::write_result write_calendar(const page_settings& s, engine::pdf_engine& pdf, const QString& input,
@@ -217,7 +226,7 @@ toolkit::write_result write_calendar(const page_settings& s, engine::pdf_engine&
     const auto order = refused_when_empty(
         [&](int n, QString& error) { return calendar_order(n, s.inter_pages.value_or(0), error); });
     return write_order(pdf, input, calendar_suffix, "Re-ordering pages in calendar format", order, report,
-                       run_inputs);
+                       run_inputs, s.ex_pages);
 }
 
 toolkit::write_result write_black_and_colour(const page_settings& s, engine::pdf_engine& pdf, const QString& input,
@@ -322,11 +331,11 @@ toolkit::write_result write_page_operation(const page_settings& s, engine::pdf_e
 {
     switch (s.even_odd) {
     case page_operation::even:
-        return write_even_pages(pdf, input, report, run_inputs);
+        return write_even_pages(pdf, input, report, run_inputs, s.ex_pages);
     case page_operation::odd:
-        return write_odd_pages(pdf, input, report, run_inputs);
+        return write_odd_pages(pdf, input, report, run_inputs, s.ex_pages);
     case page_operation::reverse:
-        return write_reversed(pdf, input, report, run_inputs);
+        return write_reversed(pdf, input, report, run_inputs, s.ex_pages);
     case page_operation::interleave:
         return write_interleaved_pages(s, pdf, input, report, run_inputs);
     case page_operation::delete_pages:

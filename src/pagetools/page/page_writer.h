@@ -61,12 +61,17 @@ std::vector<int> pages_left_after_delete(const page_settings& settings, int page
 /// centre-pin binding instead, into "<name>_CP8+8.pdf".
 toolkit::write_result write_selected(const page_settings& settings, engine::pdf_engine& pdf, const QString& input,
                                      const toolkit::reporter& report = {}, const QStringList& run_inputs = {});
+/// These and the other orders refuse a document that the centre-pin code of `page_field`
+/// (the page field, when it holds one) does not fit.
 toolkit::write_result write_reversed(engine::pdf_engine& pdf, const QString& input,
-                                     const toolkit::reporter& report = {}, const QStringList& run_inputs = {});
+                                     const toolkit::reporter& report = {}, const QStringList& run_inputs = {},
+                                     const QString& page_field = {});
 toolkit::write_result write_odd_pages(engine::pdf_engine& pdf, const QString& input,
-                                      const toolkit::reporter& report = {}, const QStringList& run_inputs = {});
+                                      const toolkit::reporter& report = {}, const QStringList& run_inputs = {},
+                                      const QString& page_field = {});
 toolkit::write_result write_even_pages(engine::pdf_engine& pdf, const QString& input,
-                                       const toolkit::reporter& report = {}, const QStringList& run_inputs = {});
+                                       const toolkit::reporter& report = {}, const QStringList& run_inputs = {},
+                                       const QString& page_field = {});
 
 toolkit::write_result write_deleted(const page_settings& settings, engine::pdf_engine& pdf, const QString& input,
                                     const toolkit::reporter& report = {}, const QStringList& run_inputs = {});
