@@ -146,6 +146,7 @@ const std::vector<ui::control_record>& pdf_analyzer::layout()
         record(kind::label, "Label13", 73, 467, 59, 20).caption("Length").align(ui::align::right).inside(tabs, 2),
         record(kind::bevel_button, "std_pdf", 381, 482, 139, 49)
             .caption("Create Standard PDF")
+            .align(ui::align::left)
             .no_focus()
             .inside(tabs, 1),
         record(kind::push_button, "PushButton24", 709, 93, 60, 20).caption("All").inside(tabs, 2),

@@ -226,6 +226,9 @@ void bevel_button::apply(const control_record& r)
 {
     push_button::apply(r);
     accept_files(r.drop_types);
+    // A caption set to the start of the line; centred otherwise, as every button draws it.
+    if (r.alignment == align::left)
+        setStyleSheet(QStringLiteral("text-align: left;"));
 }
 
 void bevel_button::dragEnterEvent(QDragEnterEvent* e)

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QImage>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -96,6 +98,27 @@ TEST_F(analysis_window, opens_with_its_two_pages_in_place)
                     w->PushButton33(), w->PushButton34(), w->PushButton27(), w->PushButton26()})
         b->push();
     EXPECT_EQ(answers.unexpected, QStringList{});
+}
+
+// "Create Standard PDF" sets its caption at the start of the line, not in the middle.
+TEST_F(analysis_window, standard_pdf_caption_starts_at_the_left)
+{
+    auto* w = open<pdf_analyzer>();
+    ui::bevel_button* b = w->std_pdf();
+    b->show();
+    const QImage shot = b->grab().toImage();
+    const int spare = b->width() - QFontMetrics(b->font()).horizontalAdvance(b->text());
+    ASSERT_GT(spare, 12) << "the caption leaves room to tell left from centred";
+    // The leftmost dark pixel of the caption, in the rows where the text stands, inside the frame.
+    int first = -1;
+    for (int x = 3; x < shot.width() - 3 && first < 0; ++x)
+        for (int y = shot.height() / 2 - 3; y <= shot.height() / 2 + 3; ++y)
+            if (qGray(shot.pixel(x, y)) < 100) {
+                first = x;
+                break;
+            }
+    ASSERT_GE(first, 0);
+    EXPECT_LT(first, spare / 2 - 3) << "caption begins at " << first << " of " << b->width();
 }
 
 // Tab runs through each page in that page's order and passes the file summary by; in the
