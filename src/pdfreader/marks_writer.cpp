@@ -302,7 +302,8 @@ std::string unreadable_message(const document& doc)
 } // namespace
 
 bool analyze_for_marks(document& doc, marks_input& input, std::string* error,
-                       const std::function<void(const std::string& stage)>& stage)
+                       const std::function<void(const std::string& stage)>& stage,
+                       const std::function<void(int64_t value, int64_t maximum)>& progress)
 {
     const auto fail = [&](std::string text) {
         if (error)
@@ -312,6 +313,10 @@ bool analyze_for_marks(document& doc, marks_input& input, std::string* error,
     const auto tell = [&stage](const char* caption) {
         if (stage)
             stage(caption);
+    };
+    const auto bar = [&progress](int64_t value, int64_t maximum) {
+        if (progress)
+            progress(value, maximum);
     };
     tell("Analyzing PDF");
     doc.begin_command();
@@ -409,8 +414,13 @@ bool analyze_for_marks(document& doc, marks_input& input, std::string* error,
     if (input.pages.empty())
         return fail(marks_text::no_pages);
 
-    tell("Reading Page Resource details");
-    for (marks_page& page : input.pages) {
+    // Each pass over the pages moves the bar every 50 pages, up to the last page's index.
+    const int64_t last_page = static_cast<int64_t>(input.pages.size()) - 1;
+    bar(0, last_page);
+    for (int64_t i = 0; i <= last_page; ++i) {
+        if (i % 50 == 0)
+            bar(i, last_page);
+        marks_page& page = input.pages[static_cast<std::size_t>(i)];
         const pdf_value& d = page.dictionary;
         // The page's shown area as the marks see it: the media box cut to the
         // crop box and the bleed box.
@@ -434,7 +444,14 @@ bool analyze_for_marks(document& doc, marks_input& input, std::string* error,
         doc.page_dim.push_back(pdf_number_text(0) + " " + pdf_number_text(0) + " " +
                                pdf_number_text(turned ? box.height() : box.width()) + " " +
                                pdf_number_text(turned ? box.width() : box.height()));
-        const pdf_value* contents = d.get("Contents");
+    }
+
+    tell("Reading Page Resource details");
+    bar(0, last_page);
+    for (int64_t i = 0; i <= last_page; ++i) {
+        if (i % 50 == 0)
+            bar(i, last_page);
+        const pdf_value* contents = input.pages[static_cast<std::size_t>(i)].dictionary.get("Contents");
         const std::vector<int64_t> streams = contents ? content_streams(objects, *contents) : std::vector<int64_t>{};
         std::string refs;
         for (const int64_t n : streams) {
@@ -692,6 +709,16 @@ marked_bytes marked_pdf_bytes(document& doc, const marks_input& input, const mar
 
     if (s.stage)
         s.stage("Writing Objects");
+    // The bar runs over the input's cross-reference entries, every 50 of them, while its
+    // objects are taken over; the marks stage then holds it at 0.
+    const int64_t last_entry = static_cast<int64_t>(doc.object_nos.size()) - 1;
+    const auto bar = [&s, last_entry](int64_t value) {
+        if (s.progress)
+            s.progress(value, last_entry);
+    };
+    bar(0);
+    for (int64_t i = 0; i <= last_entry; i += 50)
+        bar(i);
     output_objects out(objects);
     const pdf_object* catalog = objects.get(input.root);
     if (!catalog)
@@ -728,13 +755,12 @@ marked_bytes marked_pdf_bytes(document& doc, const marks_input& input, const mar
     pdf_value kids = pdf_value::make_array({});
     if (s.stage)
         s.stage("Adding Registration Marks");
+    bar(0);
     for (int64_t i = 0; i < page_count; ++i) {
         if (s.cancelled && s.cancelled()) {
             result.cancelled = true;
             return result;
         }
-        if (s.progress)
-            s.progress(i, page_count);
         if (doc.out_of_work())
             return fail(text::work_exhausted);
         const marks_page& page = input.pages[static_cast<std::size_t>(i)];
@@ -898,7 +924,7 @@ marks_result write_marked(const std::filesystem::path& input, const marks_settin
         return result;
     doc.pdf_in = input;
     marks_input found;
-    if (!analyze_for_marks(doc, found, &result.error, settings.stage))
+    if (!analyze_for_marks(doc, found, &result.error, settings.stage, settings.progress))
         return result;
     result.pdf_out = marked_name(input, settings.opa);
     std::vector<std::string> page_notes;

@@ -77,8 +77,10 @@ struct marks_settings {
     /// Asked once per page while the marked pages are made: true stops the
     /// writing, and nothing is written. Unset: never.
     std::function<bool()> cancelled;
-    /// Told after each marked page: pages done, page count.
-    std::function<void(int64_t done, int64_t total)> progress;
+    /// The progress bar: its value and maximum. Reading moves it over the pages, every 50
+    /// pages, in each of its two passes; writing over the input's cross-reference entries,
+    /// every 50 entries, and holds it at 0 while the marks are added.
+    std::function<void(int64_t value, int64_t maximum)> progress;
     /// Told as the work moves on: reading, "Analyzing PDF", "Reading Page details" and
     /// "Reading Page Resource details"; writing, "Writing Objects", "Adding Registration
     /// Marks" and "Writing Cross Reference Table".
@@ -111,9 +113,11 @@ struct marks_input {
 /// data, the trailer and the page tree, every object read with the PDF syntax
 /// parser. Sets `doc.pages` and `doc.page_dim` (the shown size) as well. False
 /// with `error` set when the file is not a PDF, cannot be read, is encrypted or
-/// has no page. `stage` is told the reading stages (marks_settings::stage).
+/// has no page. `stage` is told the reading stages (marks_settings::stage), `progress`
+/// the bar's value and maximum (marks_settings::progress).
 bool analyze_for_marks(document& doc, marks_input& input, std::string* error,
-                       const std::function<void(const std::string& stage)>& stage = {});
+                       const std::function<void(const std::string& stage)>& stage = {},
+                       const std::function<void(int64_t value, int64_t maximum)>& progress = {});
 
 struct marked_bytes {
     bool ok = false;

@@ -40,8 +40,8 @@ void log_missing_pdf(const field_call& f, const QString& name)
               QStringLiteral(" not found"));
 }
 
-// The anchor of cells 1 and 2 ("-" counts from the far edge, empty is the middle) and the
-// repeat "+n,dx,dy" with its steps' signs dropped.
+// The anchor of cells 1 and 2 (a text beginning with "-" counts from the far edge, " -5"
+// does not; empty is the middle) and the repeat "+n,dx,dy" with its steps' signs dropped.
 struct anchor {
     double x = 0, y = 0;
     std::int64_t copies = 1;
@@ -53,10 +53,10 @@ anchor read_anchor(const field_call& f)
     anchor a;
     const QString x_cell = f.cell(1), x_part = x_cell.section(u'+', 0, 0), y_cell = f.cell(2);
     a.x = x_part.isEmpty() ? f.pw / 2 : f.length(x_part);
-    if (!x_part.isEmpty() && (a.x < 0 || x_part.startsWith(u'-')))
+    if (x_part.startsWith(u'-'))
         a.x += f.pw;
     a.y = y_cell.isEmpty() ? f.ph / 2 : f.length(y_cell);
-    if (!y_cell.isEmpty() && (a.y < 0 || y_cell.startsWith(u'-')))
+    if (y_cell.startsWith(u'-'))
         a.y += f.ph;
     const QString repeat = x_cell.section(u'+', 1, 1);
     if (!repeat.isEmpty()) {

@@ -196,12 +196,6 @@ const QStringList& settings_keys()
                                      "missing_glyph",
                                      "ignore_linebreak",
                                      "pref_unit",
-                                     "in_file_encoding",
-                                     "field_sep",
-                                     "text_sep",
-                                     "filter",
-                                     "number_selected",
-                                     "save_number",
                                      "orientation",
                                      "konstants"};
     return keys;
@@ -210,10 +204,12 @@ const QStringList& settings_keys()
 bool is_settings_key(const QString& key)
 {
     // Older lines also carry "data_heading" (the data file's first line a heading): the
-    // question is asked at every pick now, so it is read and passed over.
-    return key.compare(QLatin1String("stroke_opacity"), Qt::CaseInsensitive) == 0 ||
-           key.compare(QLatin1String("data_heading"), Qt::CaseInsensitive) == 0 ||
-           settings_keys().contains(key, Qt::CaseInsensitive);
+    // question is asked at every pick now, so it is read and passed over. They may carry
+    // the data tab's reading of the data file and the run's filter and numbering switches
+    // too, which are still taken from such a line.
+    static const QStringList read_only = {"stroke_opacity", "data_heading", "in_file_encoding", "field_sep",
+                                          "text_sep",       "filter",       "number_selected",  "save_number"};
+    return read_only.contains(key, Qt::CaseInsensitive) || settings_keys().contains(key, Qt::CaseInsensitive);
 }
 
 bool is_old_settings_key(const QString& key)
@@ -251,17 +247,8 @@ parameter_line settings_parameter_line(const settings_data& settings)
         if (key == QLatin1String("variable_box") || key == QLatin1String("orientation") ||
             key == QLatin1String("konstants"))
             continue;
-        QString v = settings.value(key);
-        QString bad;
-        if (is_escaped_key(key)) {
-            // Free texts (a separator may well be "|") go through the Text cell's escapes.
-            bad = first_held(v, {"^1^", "^2^", "^3^", "&&", "^^"});
-            if (bad.isEmpty() && decode_text_cell(encode_text_cell(v)) != v)
-                bad = QStringLiteral("^");
-            v = encode_text_cell(v);
-        } else {
-            bad = first_held(v, {"|", "~", "\r", "\n"});
-        }
+        const QString v = settings.value(key);
+        const QString bad = first_held(v, {"|", "~", "\r", "\n"});
         if (!bad.isEmpty()) {
             out.error = refusal(QStringLiteral("Setting %1:").arg(key), bad);
             return out;

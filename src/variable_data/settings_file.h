@@ -34,12 +34,11 @@ struct settings_data {
 };
 
 /// The item keys of the current layout in writing order. Appended to the layout's own:
-/// "pref_unit", the unit the lengths were written in, and the data tab's reading of the
-/// data file ("in_file_encoding", "field_sep", "text_sep") and the run's "filter",
-/// "number_selected" and "save_number".
+/// "pref_unit", the unit the lengths were written in.
 const QStringList& settings_keys();
-/// The keys the readers know: the current layout's plus "stroke_opacity" and "data_heading",
-/// which no line written now carries.
+/// The keys the readers know: the current layout's plus "stroke_opacity", "data_heading",
+/// the data tab's "in_file_encoding", "field_sep" and "text_sep" and the run's "filter",
+/// "number_selected" and "save_number", which no line written now carries.
 bool is_settings_key(const QString& key);
 /// The keys of the older layout.
 bool is_old_settings_key(const QString& key);
@@ -66,7 +65,7 @@ struct settings_item {
 /// included only when it is not empty).
 QList<settings_item> parse_parameter_line(const QString& line);
 
-/// Keys whose values are free texts, written with the Text cell's escapes.
+/// Keys whose values are free texts, which older lines hold with the Text cell's escapes.
 bool is_escaped_key(const QString& key);
 /// An item's value as the control shows it (escapes undone for those keys).
 QString setting_text(const settings_item& item);

@@ -503,7 +503,7 @@ QString evaluate_text(eval_context& ctx, const QString& text)
     return code_text(held);
 }
 
-QStringList evaluate_code_lines(eval_context& ctx, const QString& text, bool close_up)
+QStringList marked_lines(eval_context& ctx, const QString& text, bool close_up)
 {
     static const QString held_bar = held_char(U'|');
     QString held = get_text(ctx, text).replace(held_bar, QStringLiteral("|"));
@@ -513,7 +513,12 @@ QStringList evaluate_code_lines(eval_context& ctx, const QString& text, bool clo
         while (held.contains(QLatin1String("||")))
             held.replace(QLatin1String("||"), QLatin1String("|"));
     }
-    QStringList lines = held.split(u'|');
+    return held.split(u'|');
+}
+
+QStringList evaluate_code_lines(eval_context& ctx, const QString& text, bool close_up)
+{
+    QStringList lines = marked_lines(ctx, text, close_up);
     for (QString& line : lines) {
         if (line.contains(QLatin1String("@@")))
             line = call_function(ctx, line);

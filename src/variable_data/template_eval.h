@@ -35,6 +35,10 @@ inline constexpr char16_t data_tilde = 0xE07E;
 /// as data_tilde, which drawn_text turns into "~".
 QString evaluate_text(eval_context& ctx, const QString& text);
 
+/// A text's markers filled in (values in their held form) and the result split at "|", a
+/// "|" of a value too; with `close_up` as for evaluate_code_lines. No function evaluated.
+QStringList marked_lines(eval_context& ctx, const QString& text, bool close_up);
+
 /// The lines of a text that reads inline codes and is split at "|": its markers filled in,
 /// then split (a "|" of a value breaks the line too), then the functions of each line
 /// evaluated on their own. With `close_up` the bars that open the text go and a double

@@ -154,6 +154,26 @@ QString field_text(const field_call& f)
     return f.cell(7).isEmpty() ? running_number(f) : f.evaluated_text(f.cell(7));
 }
 
+QStringList field_lines(const field_call& f)
+{
+    if (f.cell(7).isEmpty())
+        return {running_number(f)};
+    QStringList lines;
+    if (f.ctx.records->count() == 0) {
+        // Without records the Text is cut as typed and each line's functions run before
+        // its markers are filled in.
+        for (const QString& line : f.cell(7).split(u'|')) {
+            const QString done = line.contains(QLatin1String("@@")) ? call_function(f.ctx, line) : line;
+            lines << restore_brackets(plain_text(get_text(f.ctx, done)));
+        }
+        return lines;
+    }
+    lines = marked_lines(f.ctx, f.cell(7), false);
+    for (QString& line : lines)
+        line = f.finished_text(line);
+    return lines;
+}
+
 QString field_code_text(const field_call& f)
 {
     return f.cell(7).isEmpty() ? running_number(f) : f.evaluated_code_text(f.cell(7));

@@ -15,6 +15,16 @@ namespace vd {
 
 namespace {
 
+// The formatted writers know the four styles of the style menu ("Bold Italic", as older
+// settings hold it, is "BoldItalic"); any other word is no style of theirs.
+field_font formatted_font(const QString& font_cell)
+{
+    field_font font = font_of_cell(font_cell);
+    font.style = 0;
+    inline_style(font_cell.section(u'*', 1, 1).remove(u' '), font.style);
+    return font;
+}
+
 QChar first_upper(const QString& s)
 {
     return s.isEmpty() ? QChar() : s.front().toUpper();
@@ -40,11 +50,11 @@ double line_width(field_call& f, const field_font& font, double size, const QStr
 
 void write_text_swing(field_call& f)
 {
-    const field_font font = font_of_cell(f.cell(8));
+    const field_font font = formatted_font(f.cell(8));
     const double column_size = number_value(f.cell(9));
     if (!usable_size(f, column_size))
         return;
-    const QStringList lines = field_text(f).split(u'|');
+    const QStringList lines = field_lines(f);
     const double y = field_anchor(f, f.cell(2), f.ph, far_edge::either);
     const double x = field_anchor(f, f.cell(1), f.pw, far_edge::either);
     const double max_width = f.length(f.cell(5));
@@ -93,12 +103,12 @@ void write_text_split(field_call& f)
     if (max_width == 0)
         max_width = f.pw;
     double leading = f.length(f.cell(6));
-    const field_font font = font_of_cell(f.cell(8));
+    const field_font font = formatted_font(f.cell(8));
     const double size = number_value(f.cell(9));
     if (!usable_size(f, size))
         return;
     std::mt19937_64 rng = field_random(f);
-    const QStringList lines = field_text(f).split(u'|');
+    const QStringList lines = field_lines(f);
     const double bleed = f.length(f.cell(1), false);
     double y = field_anchor(f, f.cell(2), f.ph, far_edge::either);
     if (leading < 0) {
@@ -169,7 +179,7 @@ void write_text_vertical(field_call& f)
     double max_height = f.length(f.cell(4));
     if (max_height == 0)
         max_height = f.ph;
-    const field_font font = font_of_cell(f.cell(8));
+    const field_font font = formatted_font(f.cell(8));
     const double size = number_value(f.cell(9).split(u'+').value(0));
     if (!usable_size(f, size))
         return;
@@ -279,9 +289,10 @@ void write_text_para(field_call& f)
         return;
     // The width goes to the paragraph as typed: 0 breaks no line, a negative width lays
     // the paragraph out leftwards from the anchor.
-    const field_font font = font_of_cell(f.cell(8));
+    const field_font font = formatted_font(f.cell(8));
     const engine::font_id handle = f.pdf.set_font(to_utf8(font.family), font.style, size);
-    QString text = field_text(f);
+    // An empty Text cell is an empty paragraph, not the running number.
+    QString text = f.cell(7).isEmpty() ? QString() : f.evaluated_text(f.cell(7));
     if (!f.job.ignore_linebreak)
         text.replace(u'|', u'\r');
     if (!text.isEmpty())

@@ -234,6 +234,7 @@ TEST_F(manual_window_test, the_layout_file_round_trips_through_its_dialogs_and_b
     w->box("duplex")->set_value(true);
     const QString layout = QString::fromStdString((data / "layout.txt").string());
     answers.save_answers.push_back(layout);
+    const std::size_t before_layout_dialogs = answers.calls().size();
     w->push_button("PushButton2")->push();
     const QString saved = read_text(layout);
     EXPECT_EQ(saved, w->model().save_text());
@@ -247,6 +248,11 @@ TEST_F(manual_window_test, the_layout_file_round_trips_through_its_dialogs_and_b
     ASSERT_EQ(w->page_details()->row_count(), 4);
     EXPECT_EQ(w->page_details()->cell(2, imposition::col_x), "30");
     EXPECT_TRUE(w->box("duplex")->value());
+    // Both dialogs are the system's own, with no title of the window's.
+    for (std::size_t i = before_layout_dialogs; i < answers.calls().size(); ++i)
+        if (answers.calls()[i].kind == "save" || answers.calls()[i].kind == "open") {
+            EXPECT_EQ(answers.calls()[i].request.title, "") << answers.calls()[i].kind.toStdString();
+        }
     const QString again = QString::fromStdString((data / "again.txt").string());
     answers.save_answers.push_back(again);
     w->push_button("PushButton2")->push();

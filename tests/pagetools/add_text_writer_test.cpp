@@ -167,6 +167,29 @@ TEST_F(AddTextWriter, AStartNumberThatIsNoNumberStillWritesTheNumberFromZero)
     EXPECT_EQ(pagetools::compose_stamp(s, page, next), "Page 0 x");
 }
 
+// A start with a fraction counts from its number less one, cut toward zero: between 0
+// and 1 the first page still carries 1.
+TEST_F(AddTextWriter, AStartWithAFractionCountsFromItsNumberLessOneCutTowardZero)
+{
+    struct row {
+        const char* typed;
+        const char* first;
+        const char* second;
+    };
+    const row rows[] = {{"0.5", "Page 1", "Page 2"}, {"2.5", "Page 2", "Page 3"}, {"-0.5", "Page 0", "Page 1"}};
+    const QString input = make_pdf(path("start.pdf"), 2, white_page(300, 200));
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.typed);
+        toolkit::script_record record;
+        record.add("num_start", QString(r.typed));
+        add_text_settings s = black_text();
+        toolkit::settings_from_record(pagetools::add_text_table(), record, s, "mm");
+        const auto written = write(s, input);
+        EXPECT_EQ(QString::fromStdString(page_text(written.output, 1)).trimmed().toStdString(), r.first);
+        EXPECT_EQ(QString::fromStdString(page_text(written.output, 2)).trimmed().toStdString(), r.second);
+    }
+}
+
 TEST_F(AddTextWriter, MirroredPlacesAlternateWithThePage)
 {
     const QString input = make_pdf(path("book.pdf"), 2, white_page());

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QFile>
+#include <QHeaderView>
 #include <QMimeData>
 #include <QPointer>
 #include <QUrl>
@@ -273,6 +274,26 @@ TEST_F(CombineWindow, EachRowTurnsBoldOnceItsFileIsWorkedOn)
         EXPECT_EQ(bold, c.bold) << (c.option ? c.option : "combine");
         EXPECT_EQ(w->file_list()->row_count(), 0) << "the list is emptied after the run";
     }
+}
+
+// The names take 482 pixels; the path column gets the narrow rest of the list, where a
+// click with "Constant Files" ticked marks the path cell (no constant file).
+TEST_F(CombineWindow, ThePathColumnIsTheNarrowRestOfTheList)
+{
+    core::script_mode = "n";
+    auto* w = open<combine>();
+    core::script_mode.clear();
+    QHeaderView* header = w->file_list()->horizontalHeader();
+    EXPECT_EQ(header->sectionSize(0), 482);
+    ASSERT_FALSE(header->isSectionHidden(1));
+    EXPECT_GT(header->sectionSize(1), 0);
+    EXPECT_LE(header->sectionViewportPosition(1) + header->sectionSize(1), w->file_list()->viewport()->width());
+    w->file_list_DropObject({pdf("a.pdf")});
+    w->constant()->set_value(true);
+    w->file_list_CellClick(0, 1);
+    EXPECT_EQ(w->file_count, 1);
+    EXPECT_TRUE(w->file_list()->item(0, 1)->font().bold());
+    EXPECT_FALSE(w->file_list()->item(0, 0)->font().bold());
 }
 
 TEST_F(CombineWindow, RecordingKeepsConstantFilesByNameAndPath)

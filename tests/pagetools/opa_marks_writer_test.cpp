@@ -119,3 +119,50 @@ TEST(OpaMarksWriter, APageTreeThatListsItsOwnNodeIsRefused)
         EXPECT_FALSE(QFile::exists(QString::fromStdString((dir / "loop_opa.pdf").string())));
     }
 }
+
+// The bar while a file is marked: reading moves it over the pages, every 50 pages, as
+// the page tree is walked and again as the pages' contents are listed; writing moves it
+// over the input's cross-reference entries, every 50, and holds it at 0 while the marks
+// are added.
+TEST(OpaMarksWriter, TheBarFollowsThePagesWhileReadingAndTheObjectsWhileWriting)
+{
+    struct bar_case {
+        int pages;
+        QStringList expected;
+    };
+    const bar_case cases[] = {
+        {1,
+         {"Analyzing PDF", "Reading Page details", "0/0", "0/0", "Reading Page Resource details", "0/0", "0/0",
+          "Writing Objects", "0/3", "0/3", "Adding Registration Marks", "0/3", "Writing Cross Reference Table"}},
+        {101,
+         {"Analyzing PDF", "Reading Page details", "0/100", "0/100", "50/100", "100/100",
+          "Reading Page Resource details", "0/100", "0/100", "50/100", "100/100", "Writing Objects", "0/103", "0/103",
+          "50/103", "100/103", "Adding Registration Marks", "0/103", "Writing Cross Reference Table"}},
+    };
+    for (const bar_case& c : cases) {
+        SCOPED_TRACE(c.pages);
+        std::string kids;
+        std::vector<std::string> objects{"<< /Type /Catalog /Pages 2 0 R >>", ""};
+        for (int p = 0; p < c.pages; ++p) {
+            kids += std::to_string(3 + p) + " 0 R ";
+            objects.push_back("<< /Type /Page /Parent 2 0 R >>");
+        }
+        objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(c.pages) +
+                     " /MediaBox [0 0 200 300] >>";
+        vexa_test::temp_dir dir;
+        const QString input = QString::fromStdString((dir / "book.pdf").string());
+        QFile file(input);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromStdString(vexa_test::classic_pdf(objects)));
+        file.close();
+        QStringList seen;
+        toolkit::reporter report;
+        report.stage = [&](const QString& caption) { seen << caption; };
+        report.progress = [&](qint64 value, qint64 maximum, bool visible) {
+            seen << QString("%1/%2%3").arg(value).arg(maximum).arg(visible ? "" : " hidden");
+        };
+        const toolkit::write_result r = pagetools::write_opa_marks({}, "", input, report, {input});
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_EQ(seen.join(" | ").toStdString(), c.expected.join(" | ").toStdString());
+    }
+}

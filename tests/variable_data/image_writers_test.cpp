@@ -248,3 +248,44 @@ TEST_F(ImageWriters, PdfTextsProportionsAndNamesPerRecord)
     EXPECT_FALSE(is_colour(rgb(1, 240, 160), white)); // a.pdf is there for card 1
     EXPECT_TRUE(is_colour(rgb(2, 240, 160), white));  // b.pdf is not for card 2
 }
+
+// Only a position text beginning with "-" counts from the far edge: one with a blank
+// before the minus is a plain (negative) distance from the near edge, for pictures and
+// PDF pages alike.
+TEST_F(ImageWriters, OnlyALeadingMinusCountsFromTheFarEdge)
+{
+    {
+        engine::pdf_engine pdf;
+        ASSERT_TRUE(pdf.create_document(dir / "black.pdf"));
+        pdf.append_page();
+        pdf.set_page_width(60);
+        pdf.set_page_height(40);
+        pdf.set_fill_color({0, 0, 0, 1});
+        pdf.rectangle(0, 0, 60, 40, engine::paint::fill);
+        pdf.end_page();
+        ASSERT_TRUE(pdf.close_document());
+    }
+    struct probe {
+        const char* type;
+        const char* file;
+        const char* x;
+        const char* y;
+        double in_x, in_y;   // inside the 60 x 40 box
+        double out_x, out_y; // where it would lie counted from the far edge
+    };
+    const probe cases[] = {
+        {"Image", "blue.jpg", " -20", "10", 10, 30, 390, 30},
+        {"Image", "blue.jpg", "-20", "10", 390, 30, 10, 30},
+        {"Image", "blue.jpg", "100", " -20", 110, 10, 110, 290},
+        {"PDF", "black.pdf", " -20", "10", 10, 30, 390, 30},
+        {"PDF", "black.pdf", "100", " -20", 110, 10, 110, 290},
+        {"PDF", "black.pdf", "100", "-20", 110, 290, 110, 10},
+        {"PDF Function", "black.pdf", " -20", "10", 10, 30, 390, 30},
+    };
+    for (const probe& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " X '" + c.x + "' Y '" + c.y + "'");
+        draw({row({c.type, c.x, c.y, "LB", "0", "60", "40", c.file, "", "0", "None,None,1,100,100,0", ""})});
+        EXPECT_FALSE(is_colour(rgb(1, c.in_x, c.in_y), white));
+        EXPECT_TRUE(is_colour(rgb(1, c.out_x, c.out_y), white));
+    }
+}

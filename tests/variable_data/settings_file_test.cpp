@@ -73,12 +73,13 @@ TEST(SettingsFile, LineForEmptyListsAndItemOrder)
     s.set("of_pages", "1");
     const QString line = vd::settings_parameter_line(s).line;
     EXPECT_TRUE(line.startsWith("variable_box~|num_start~|digits~|skip~|of_pages~1|"));
-    // The Parts' keys, the appended ones (unit and data-tab settings), the two lists last.
-    EXPECT_TRUE(line.endsWith("|ignore_linebreak~|pref_unit~|in_file_encoding~|field_sep~|text_sep~|"
-                              "filter~|number_selected~|save_number~|orientation~|konstants~|"));
+    // The layout's keys, the unit the lengths are in, the two lists last.
+    EXPECT_TRUE(line.endsWith("|ignore_linebreak~|pref_unit~|orientation~|konstants~|"));
     EXPECT_TRUE(line.contains("|reg_mark~5|"));
-    // Read, but written no more: the heading question is asked at every pick.
-    for (const char* unwritten : {"stroke_opacity", "data_heading"}) {
+    // Read, but written no more: the heading question is asked at every pick, and the
+    // data file's reading and the run's filter and numbering switches are the window's.
+    for (const char* unwritten : {"stroke_opacity", "data_heading", "in_file_encoding", "field_sep", "text_sep",
+                                  "filter", "number_selected", "save_number"}) {
         EXPECT_FALSE(line.contains(QLatin1String(unwritten))) << unwritten;
         EXPECT_TRUE(vd::is_settings_key(QLatin1String(unwritten))) << unwritten;
     }

@@ -287,3 +287,24 @@ TEST_F(ShapeWriters, AGradientWrittenWithAnEmptyFillOpacityPaintsNoInk)
     for (const auto& c : cases)
         EXPECT_EQ(at(c.x, c.y, C), c.cyan) << c.x << "," << c.y;
 }
+
+TEST_F(ShapeWriters, ALineOrTickGradientWrittenWithAnEmptyFillOpacityPaintsNoInk)
+{
+    // Cyan all over: stops cyan at 0 and 1, along the bottom edge.
+    const std::string written = "Linear@1%radial@0%x@0%angle@0%stops@1 0 0 0*0$1 0 0 0*1%y@0%outline@None%z@0%fo@%"
+                                "so@100%op@0";
+    const std::string short_setting = "Linear@1%radial@0%x@0%angle@0%stops@1 0 0 0*0$1 0 0 0*1";
+    draw({row({"Line", "10", "100", "LB", "0", "80", "50", "", "", "", written.c_str(), ""}),
+          row({"Tick", "150", "10", "LB", "0", "60", "60", "X", "", "", written.c_str(), ""}),
+          row({"Line", "220", "100", "LB", "0", "60", "50", "", "", "", short_setting.c_str(), ""})});
+    const struct {
+        double x, y;
+        int cyan;
+    } cases[] = {
+        {50, 125, 0},    // line: written empty, 0 %
+        {180, 40, 0},    // tick: written empty, 0 %
+        {250, 125, 255}, // a setting without its opacity items is opaque
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(at(c.x, c.y, C), c.cyan) << c.x << "," << c.y;
+}

@@ -653,3 +653,75 @@ TEST_F(FieldKinds, TransformEvaluatesFunctionsLineByLine)
     ASSERT_GE(b.left, 0);
     EXPECT_NEAR(std::abs(a.bottom - b.bottom), 2 * 1.2 * 12, 0.5);
 }
+
+// Text Swing and Text Split cut their Text into lines before its template functions run:
+// a "|" a function gives is drawn on its line, while a "|" a record value brings breaks it.
+// Text Vertical runs the functions on the whole text first, so there it breaks the text.
+TEST_F(FieldKinds, SwingAndSplitCutTheirLinesBeforeTheFunctionsRun)
+{
+    struct line_case {
+        const char* type;
+        const char* text;
+        bool one_line;
+    };
+    const line_case cases[] = {
+        {"Text Swing", "AB@@chr{124}CD", true},
+        {"Text Split", "AB@@chr{124}CD", true},
+        {"Text Vertical", "AB@@chr{124}CD", false},
+    };
+    for (const line_case& c : cases) {
+        SCOPED_TRACE(c.type);
+        draw({row({c.type, "150", "100", "", "0", "", "", c.text, "DejaVu Sans", "12", black, ""})});
+        const std::string text = pdf_text(out);
+        EXPECT_EQ(text.find('|') != std::string::npos, c.one_line) << text;
+    }
+}
+
+// Without records a Text Swing or Text Split line runs its template functions on the
+// line as typed, before its markers are filled in: a function sees "[$number]".
+TEST_F(FieldKinds, WithoutRecordsSwingRunsALinesFunctionsBeforeItsMarkers)
+{
+    job.num_start = QStringLiteral("7");
+    draw({row({"Text Swing", "150", "100", "C", "0", "", "", "@@reverse_text{[$number]}", "DejaVu Sans", "12", black,
+               ""})});
+    const std::string text = pdf_text(out);
+    EXPECT_NE(text.find("rebmun$["), std::string::npos) << text;
+    EXPECT_EQ(text.find('7'), std::string::npos) << text;
+}
+
+// An empty Text cell gives Text Para an empty paragraph: the running number that the
+// line writers fall back on is not printed.
+TEST_F(FieldKinds, AnEmptyTextParaPrintsNothing)
+{
+    job.num_start = QStringLiteral("7");
+    draw({row({"Text Para", "10", "100", "", "0", "200", "", "", "DejaVu Sans", "10,L", black, ""}),
+          row({"Text Swing", "150", "150", "C", "0", "", "", "", "DejaVu Sans", "12", black, ""})});
+    const std::string text = pdf_text(out);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '7'), 1) << text; // the Swing's number only
+    EXPECT_EQ(ink({0, 60, 140, 120}), 0);
+}
+
+// The formatted text writers know the style menu's four words; any other style word
+// in the Font cell draws the family's regular face.
+TEST_F(FieldKinds, FormattedWritersKnowOnlyTheMenusFourStyles)
+{
+    struct style_case {
+        const char* type;
+        const char* font;
+        const char* size;
+        const char* face; // the embedded font's name holds it
+    };
+    const style_case cases[] = {
+        {"Text Swing", "DejaVu Sans*ExtraLight", "12", "DejaVuSans"},
+        {"Text Vertical", "DejaVu Sans*ExtraLight", "12", "DejaVuSans"},
+        {"Text Para", "DejaVu Sans*ExtraLight", "12,L", "DejaVuSans"},
+        {"Text Swing", "DejaVu Sans*Bold", "12", "DejaVuSans-Bold"},
+    };
+    for (const style_case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.font);
+        draw({row({c.type, "50", "100", "", "0", "200", "", "Abc", c.font, c.size, black, ""})});
+        const std::string content = page_content(out);
+        EXPECT_EQ(content.find("ExtraLight"), std::string::npos);
+        EXPECT_NE(content.find(c.face), std::string::npos);
+    }
+}

@@ -343,7 +343,7 @@ TEST_F(variable_data_replay_test, LoadingAJobSavedInInchesKeepsItsLengthsInInche
     EXPECT_EQ(core::pref_unit, "mm"); // the program's preference is not touched
 }
 
-TEST_F(variable_data_replay_test, TheDataTabSettingsAreStoredAndReplayed)
+TEST_F(variable_data_replay_test, TheDataTabSettingsAreNotStoredButAnOlderLinesAreReplayed)
 {
     vexa_test::temp_dir dir;
     std::filesystem::create_directories(dir / "window");
@@ -368,15 +368,20 @@ TEST_F(variable_data_replay_test, TheDataTabSettingsAreStoredAndReplayed)
     const QString saved = in(dir, "window/job.txt");
     ASSERT_EQ(w->save_settings_file(saved), "");
     const vd::settings_file_text file = vd::read_settings_file(saved);
-    for (const char* item : {"in_file_encoding~4|", "field_sep~;|", "filter~[2]=Pune|", "number_selected~1|",
-                             "save_number~0|"})
-        EXPECT_TRUE(file.parameter_line.contains(QLatin1String(item))) << item;
+    const char* const data_items[] = {"in_file_encoding~4|", "field_sep~;|", "filter~[2]=Pune|",
+                                      "number_selected~1|", "save_number~0|"};
+    for (const char* item : data_items)
+        EXPECT_FALSE(file.parameter_line.contains(QString::fromLatin1(item).section(u'~', 0, 0) + u'~')) << item;
     EXPECT_FALSE(file.parameter_line.contains(QLatin1String("data_heading"))) << "the question is asked";
     w->close();
 
-    // Replayed, paused, and given the file by hand: read in the job's encoding and
-    // separator, three records, not two; the filter keeps the two in Pune, numbered 1 and 2.
-    const QStringList shown = resume_with_data(dir, bytes, file.parameter_line, false);
+    // A line written before holds them: replayed, paused, and given the file by hand, it is
+    // read in that line's encoding and separator, three records, not two; the filter keeps
+    // the two in Pune, numbered 1 and 2.
+    QString older = file.parameter_line;
+    for (const char* item : data_items)
+        older.insert(older.indexOf(QLatin1String("orientation~")), QLatin1String(item));
+    const QStringList shown = resume_with_data(dir, bytes, older, false);
     EXPECT_EQ(shown, QStringList{"card_people_variable.pdf created."});
     const std::string text = vd_test::pdf_text(in(dir, "card_people_variable.pdf"));
     EXPECT_NE(text.find("1 Müller Pune"), std::string::npos) << text;
@@ -384,14 +389,9 @@ TEST_F(variable_data_replay_test, TheDataTabSettingsAreStoredAndReplayed)
     EXPECT_EQ(text.find("Zo"), std::string::npos) << text;
 }
 
-TEST_F(variable_data_replay_test, AFieldSeparatorOfABarIsStoredEscaped)
+TEST_F(variable_data_replay_test, AnOlderLinesFieldSeparatorOfABarIsReadUnescaped)
 {
-    vd::settings_data s;
-    s.set("field_sep", "|");
-    s.set("filter", "[a]~x");
-    const vd::parameter_line p = vd::settings_parameter_line(s);
-    ASSERT_EQ(p.error, "");
-    const vd::settings_data back = vd::settings_from_line(p.line);
+    const vd::settings_data back = vd::settings_from_line(QStringLiteral("field_sep~&&|filter~[a]^^x|"));
     EXPECT_EQ(back.value("field_sep"), "|");
     EXPECT_EQ(back.value("filter"), "[a]~x");
 }

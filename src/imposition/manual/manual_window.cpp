@@ -705,9 +705,7 @@ void manual::sort_order_MouseDown()
 
 void manual::PushButton2_Action()
 {
-    const QString path = ui::save_file({.title = QStringLiteral("Save the layout"),
-                                        .types = {text_files()},
-                                        .default_name = QStringLiteral("layout.txt")});
+    const QString path = ui::save_file({.types = {text_files()}, .default_name = QStringLiteral("layout.txt")});
     if (path.isEmpty())
         return;
     QSaveFile file(path);
@@ -718,8 +716,7 @@ void manual::PushButton2_Action()
 
 void manual::PushButton3_Action()
 {
-    const QStringList chosen =
-        ui::open_files({.title = QStringLiteral("Load a layout"), .types = {text_files()}});
+    const QStringList chosen = ui::open_files({.types = {text_files()}});
     if (chosen.isEmpty())
         return;
     QFile file(chosen.first());

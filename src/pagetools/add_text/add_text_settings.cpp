@@ -1,6 +1,10 @@
 #include "pagetools/add_text/add_text_settings.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "core/text_helpers.h"
 
 namespace pagetools {
 
@@ -24,6 +28,25 @@ QString digits_text(const digit_style& d)
     return d.typed;
 }
 
+std::optional<std::int64_t> parse_start(const QString& text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    const double before = std::trunc(core::number_value(text) - 1);
+    if (!std::isfinite(before))
+        return 0;
+    if (before >= 9.0e18)
+        return std::numeric_limits<std::int64_t>::max();
+    if (before <= -9.0e18)
+        return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(before) + 1;
+}
+
+QString start_text(const std::optional<std::int64_t>& start)
+{
+    return start ? QString::number(*start) : QString();
+}
+
 gradient_stops parse_text_stops(const QString& text)
 {
     return parse_stops(text, u'^', u',');
@@ -41,7 +64,7 @@ const toolkit::settings_table<add_text_settings>& add_text_table()
     static const toolkit::settings_table<s> table = {
         {"field", "field", k::count, &s::field},
         {"d_page", "d_page", k::text, &s::d_page},
-        {"num_start", "num_start", k::number_or_zero, &s::num_start},
+        {"num_start", "num_start", k::number_or_zero, toolkit::converted<&s::num_start, parse_start, start_text>()},
         {"of_pages", "of_pages", k::check, &s::of_pages},
         {"digits", "digits", k::text, toolkit::converted<&s::digits, parse_digits, digits_text>()},
         {"only_selected", "only_selected", k::check, &s::only_selected},

@@ -30,6 +30,12 @@ struct digit_style {
 digit_style parse_digits(const QString& text);
 QString digits_text(const digit_style& d);
 
+/// "Number Start": the first stamp number. The number the text begins with (0 when
+/// none) less one, cut toward zero, is where the count stands before the first stamped
+/// page, so "0.5" starts at 1 and "2.5" or "2.7" at 2. nullopt for an empty field.
+std::optional<std::int64_t> parse_start(const QString& text);
+QString start_text(const std::optional<std::int64_t>& start);
+
 /// The largest number of stamped pages, and of digits, a run accepts.
 inline constexpr std::int64_t max_stamp_copies = 100000;
 inline constexpr int max_stamp_digits = 32;

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
 
 #include "core/file_types.h"
 #include "core/length_fields.h"
@@ -42,7 +43,7 @@ const std::vector<ui::control_record>& combine::layout()
         record(kind::progress_bar, "progress", 263, 500, 374, 20).range(0, 100, 0).inside("action_button"),
         record(kind::list_box, "file_list", 70, 90, 500, 150)
             .caption("Files to combine\t")
-            .columns(2, "*")
+            .columns(2, "482,*")
             .accepts({"pdf"})
             .inside(tab),
         record(kind::push_button, "PushButton1", 580, 90, 30, 22).caption("-").inside(tab),
@@ -114,8 +115,10 @@ void combine::wire()
     file_list()->on_drop_object = [this](const QStringList& files) { file_list_DropObject(files); };
     file_list()->on_cell_click = [this](int row, int column, int, int) { return file_list_CellClick(row, column); };
     file_list()->show_thin_grid();
-    // The names take the whole list; each one's path is kept, not shown.
-    file_list()->setColumnHidden(1, true);
+    // The path column is the narrow rest that the names leave of the list.
+    QHeaderView* header = file_list()->horizontalHeader();
+    header->setMinimumSectionSize(0);
+    header->setStretchLastSection(false);
     PushButton1()->on_action = [this] { PushButton1_Action(); };
     PushButton2()->on_action = [this] { PushButton2_Action(); };
     PushButton3()->on_action = [this] { PushButton3_Action(); };

@@ -41,7 +41,7 @@ toolkit::write_result write_opa_marks(pdf_reader::marks_settings settings, const
     }
     settings.proceed = [&report](const std::string& question) { return report.ask(QString::fromStdString(question)); };
     settings.cancelled = [&report] { return report.cancelled(); };
-    settings.progress = [&report](int64_t done, int64_t total) { report.show_progress(done, total); };
+    settings.progress = [&report](int64_t value, int64_t maximum) { report.show_progress(value, maximum); };
     settings.stage = [&report](const std::string& stage) { report.show_stage(QString::fromStdString(stage)); };
     const pdf_reader::marks_result written = pdf_reader::write_marked(input.toStdString(), settings);
     result.ok = written.ok;
