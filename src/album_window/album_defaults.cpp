@@ -417,6 +417,7 @@ bool save_company_defaults(album_window& w)
     // The pickers offer the names as saved.
     show_picker(w, "substrate_picker", list_names(*c.substrate));
     show_picker(w, "lamination_picker", list_names(*c.lamination));
+    w.take_paper_lists();
     w.push_button("save_button")->setEnabled(false);
     return true;
 }
@@ -461,6 +462,7 @@ bool import_company_defaults(album_window& w)
     w.show_template_picker();
     w.set_names_Change();
     apply_company(w, content.company);
+    w.take_paper_lists();
     // Nothing is written: the imported defaults reach the file when the user saves.
     enable_save(w);
     return true;

@@ -1,6 +1,7 @@
 #include "album_window/album_preferences.h"
 
 #include "album_window/album_window.h"
+#include "core/page_list_fields.h"
 #include "core/program_state.h"
 #include "core/text_helpers.h"
 #include "core/units.h"
@@ -112,6 +113,7 @@ void wire_marks_tab(album_window& w)
         attach_length_rule(w.text_field(name));
     w.push_button("save_opa_button")->on_action = [&w] { save_marks(w); };
     w.text_field("ex_pages")->on_text_change = [&w] { ex_pages_changed(w); };
+    core::page_list::attach(w.text_field("ex_pages")); // the keys o, e, r and b give their words
     // The page field takes the focus with its whole text selected: typing replaces it.
     w.text_field("ex_pages")->on_got_focus = [&w] { w.text_field("ex_pages")->selectAll(); };
 }

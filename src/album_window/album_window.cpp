@@ -11,6 +11,7 @@
 #include "album_window/album_preferences.h"
 #include "core/color_pickers.h"
 #include "core/file_types.h"
+#include "core/page_list_fields.h"
 #include "core/page_selection.h"
 #include "core/program_state.h"
 #include "core/units.h"
@@ -87,6 +88,7 @@ void album_window::wire()
     up_down("UpDownArrows1")->on_down = [this] { move_row(1); };
     push_button("PushButton9")->on_action = [this] { PushButton9_Action(); };
     text_field("select_pages")->on_text_change = [this] { select_pages_TextChange(); };
+    core::page_list_only::attach(text_field("select_pages")); // "a" gives "All", "o" "Others"
     bevel_button("edit_button")->on_action = [this] { edit_button_Action(); };
     if (auto* standard = find<ui::push_button>("PushButton22"))
         standard->on_action = [this] { PushButton22_Action(); };
@@ -147,6 +149,7 @@ void album_window::open_tool()
     show_template_picker();
     set_names_Change();
     read_company_defaults(*this);
+    take_paper_lists();
     // A new album: no sizes yet, so no marks, no size check and no blank-page menu.
     sheet_size_TextChange(text_field("sh_wd"));
     album_size_TextChange(text_field("alb_wd"));
@@ -398,20 +401,25 @@ void album_window::show_pages()
 
 QStringList album_window::substrates() const
 {
-    QStringList out;
-    const auto* list = list_box("substrate_list");
-    for (int r = 0; r < list->row_count(); ++r)
-        out << list->cell(r, 0);
-    return out;
+    return paper_;
 }
 
 QStringList album_window::laminations() const
 {
-    QStringList out;
-    const auto* list = list_box("lamination_list");
-    for (int r = 0; r < list->row_count(); ++r)
-        out << list->cell(r, 0);
-    return out;
+    return lamination_;
+}
+
+void album_window::take_paper_lists()
+{
+    const auto rows = [this](const char* name) {
+        QStringList out;
+        const auto* list = list_box(name);
+        for (int r = 0; r < list->row_count(); ++r)
+            out << list->cell(r, 0);
+        return out;
+    };
+    paper_ = rows("substrate_list");
+    lamination_ = rows("lamination_list");
 }
 
 // ---- small handlers -------------------------------------------------------------------

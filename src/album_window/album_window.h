@@ -25,6 +25,10 @@ public:
     static const std::vector<ui::control_record>& layout(bool jpeg);
 
     bool jpeg_only() const { return jpeg_; }
+    /// The substrate and lamination names as the DEFAULTS tab's lists hold them now;
+    /// taken when the window opens and when the company defaults are saved or imported.
+    /// Pages, page groups and the run's checks go by these until the next take.
+    void take_paper_lists();
 
     // ---- intake ------------------------------------------------------------------
     /// "Select IMAGE files": replaces the list with the chosen images.
@@ -224,6 +228,7 @@ private:
     bool close_when_done_ = false;
     int crow_ = -1;
     QStringList opf_; // images out of proportion: their pages get a white fill
+    QStringList paper_, lamination_; // the lists as last read, saved or imported
     bool edit_mode_ = false;
     // The album name, order and customer a replayed step gives ("album~order~customer");
     // empty: the first image's name.

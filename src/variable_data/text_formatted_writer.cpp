@@ -15,13 +15,11 @@ namespace vd {
 
 namespace {
 
-// The formatted writers know the four styles of the style menu ("Bold Italic", as older
-// settings hold it, is "BoldItalic"); any other word is no style of theirs.
+// The formatted writers know the four styles of the style menu only.
 field_font formatted_font(const QString& font_cell)
 {
     field_font font = font_of_cell(font_cell);
-    font.style = 0;
-    inline_style(font_cell.section(u'*', 1, 1).remove(u' '), font.style);
+    font.style = menu_style(font_cell.section(u'*', 1, 1));
     return font;
 }
 

@@ -52,6 +52,13 @@ bool inline_style(const QString& name, int64_t& style)
     return true;
 }
 
+int64_t menu_style(const QString& name)
+{
+    int64_t style = 0;
+    inline_style(QString(name).remove(u' '), style);
+    return style;
+}
+
 inline_piece read_inline_piece(const QString& piece, font_choice& font, const font_choice& defaults, QString& colour)
 {
     if (!piece.startsWith(u'$')) // every code starts with "$"

@@ -1,6 +1,7 @@
 // Editing the album's image list: dropped images, sizes that follow an edited cell,
 // default pages, the Split column and its page total, "Split Images", "+Blank" and
 // "Combine Images", on the album window over the scripted services.
+#include "album_window/album_defaults.h"
 #include "album_window/album_intake.h"
 #include "album_window/album_list_edit.h"
 #include "album_window/album_window.h"
@@ -532,6 +533,33 @@ TEST_F(album_list_window_test, blank_pages_go_in_at_the_current_row_or_at_the_en
     w->PushButton17_Action();
     EXPECT_EQ(w->image_rows().size(), 7u);
     EXPECT_EQ(w->current_row(), 6);
+}
+
+// The pages take the first substrate and lamination of the lists as they were when the
+// window opened or the defaults were last saved: an edit of the lists counts once saved.
+TEST_F(album_list_window_test, the_pages_take_the_substrate_lists_as_last_saved)
+{
+    auto* w = open<image_pdf>();
+    for (const char* name : {"Gloss", "Matt"})
+        w->list_box("substrate_list")->add_row(QString(name));
+    w->list_box("lamination_list")->add_row(QString("Silk"));
+    w->text_field("alb_wd")->set_text("101.60");
+    w->text_field("alb_ht")->set_text("67.73");
+    answers.open_answers.push_back({path_of(in.path() / "p1.jpg")});
+    w->PushButton4_Action();
+    auto* info = w->list_box("var_list");
+    ASSERT_EQ(info->row_count(), 1);
+    EXPECT_EQ(info->cell(0, 2), "") << "not saved yet";
+    EXPECT_EQ(info->cell(0, 3), "");
+    core::album_format_file = path_of(in.path() / "album_format.txt");
+    w->push_button("save_button")->setEnabled(true);
+    const bool saved = album_ui::save_company_defaults(*w);
+    core::album_format_file.clear();
+    ASSERT_TRUE(saved);
+    answers.open_answers.push_back({path_of(in.path() / "p1.jpg")});
+    w->PushButton4_Action();
+    EXPECT_EQ(info->cell(0, 2), "Gloss");
+    EXPECT_EQ(info->cell(0, 3), "Silk");
 }
 
 TEST_F(album_list_window_test, unticking_combine_images_clears_the_combined_albums_options)

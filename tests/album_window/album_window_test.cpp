@@ -856,6 +856,38 @@ TEST_F(album_window_test, a_replayed_step_runs_to_its_end_and_then_closes)
     EXPECT_TRUE(answers.calls().empty()) << answers.messages().join('|').toStdString();
 }
 
+// The two page fields: a key stands for a whole word (the marks' pages "o", "e", "r" and
+// "b", the output's pages "a" and "o").
+TEST_F(album_window_test, the_page_fields_take_their_key_words)
+{
+    for (const bool jpeg : {false, true}) {
+        album_window* w = jpeg ? static_cast<album_window*>(open<jpeg_pdf>()) : open<image_pdf>();
+        w->text_field("sh_wd")->set_text("300");
+        w->text_field("sh_ht")->set_text("200");
+        w->radio_button("opa_cnc", 1)->set_value(true);
+        auto* marks = w->text_field("ex_pages");
+        ASSERT_TRUE(marks->isEnabled());
+        const struct {
+            char key;
+            const char* word;
+        } mark_keys[] = {{'o', "Odd"}, {'E', "Even"}, {'r', "Right,Left"}, {'b', "Bottom,Top"}};
+        for (const auto& k : mark_keys) {
+            marks->set_text("");
+            QTest::keyClick(marks, k.key);
+            EXPECT_EQ(marks->text(), k.word) << k.key << (jpeg ? " jpeg_pdf" : " image_pdf");
+        }
+        auto* output = w->text_field("select_pages");
+        output->set_text("");
+        QTest::keyClick(output, 'o');
+        EXPECT_EQ(output->text(), "Others");
+        output->set_text("");
+        QTest::keyClick(output, 'A');
+        EXPECT_EQ(output->text(), "All");
+        w->close();
+        flush();
+    }
+}
+
 TEST_F(album_window_test, escape_presses_save_template)
 {
     // "Save / Replace Template" is the cancel button: Escape typed in a field presses it,

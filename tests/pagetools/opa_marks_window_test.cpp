@@ -55,7 +55,17 @@ TEST_F(OpaMarksWindow, OpensInOpaModeAndSwitchesToCncDefaults)
     EXPECT_EQ(core::pref_unit, "mm") << "the window works in millimetres";
     EXPECT_EQ(w->opa_dia()->text(), "4");
     EXPECT_FALSE(w->bar_code()->value());
-    EXPECT_FALSE(w->bar_box()->isEnabled());
+    // The box opens unticked as it was laid out, so its controls keep their laid-out state.
+    for (QWidget* c : std::initializer_list<QWidget*>{w->sheet_width(), w->sheet_height(), w->batch_string(),
+                                                     w->batch_no(), w->bar_box(), w->default_button(),
+                                                     w->align_menu()})
+        EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
+    w->bar_code()->set_value(true);
+    w->bar_code()->set_value(false);
+    EXPECT_FALSE(w->bar_box()->isEnabled()) << "unticking disables them";
+    w->bar_code()->set_value(true);
+    EXPECT_TRUE(w->bar_box()->isEnabled());
+    w->bar_code()->set_value(false);
     EXPECT_EQ(column(w, 0), (QStringList{"X mm", "Y mm", "Width", "Height", "Align", "Rotate"}));
     EXPECT_EQ(column(w, 1), (QStringList{"317", "20", "15", "4", "Left", "90"}));
     EXPECT_EQ(help_title(w, "help_opa"), "ADD OPA - Help");
@@ -82,6 +92,7 @@ TEST_F(OpaMarksWindow, OpensInOpaModeAndSwitchesToCncDefaults)
     flush();
     EXPECT_EQ(core::pref_unit, "in") << "closing gives the unit back";
 }
+
 
 // The form as the user finds it: SCRIPT shown above the tab, the sheet size on the row under
 // Bar Code and above the batch row, the barcode fields' texts and captions at the right of

@@ -97,11 +97,29 @@ TEST_F(ShapesWindow, TheRepeatStepsShowTheirCaptionsOnlyWithTheirFields)
                 out << name;
         return out.join(' ');
     };
-    EXPECT_EQ(shown(), "") << "no repeat: no step and no caption of one";
+    // The opening sets the count to the "0" it holds, which runs no handler: the steps
+    // stand as laid out until the count changes.
+    EXPECT_EQ(shown(), "rx_label r_x ry_label r_y");
     w->text_field("r_n")->set_text("2");
     EXPECT_EQ(shown(), "rx_label r_x ry_label r_y");
     w->text_field("r_n")->set_text("0");
-    EXPECT_EQ(shown(), "");
+    EXPECT_EQ(shown(), "") << "a count of 0: no step and no caption of one";
+}
+
+// The pattern field follows the Dash box only when its tick changes: it opens empty and
+// open for typing, and unticking sets it back to "0" and closes it.
+TEST_F(ShapesWindow, TheDashPatternFollowsOnlyAChangedTick)
+{
+    auto* w = open<probe>();
+    ui::text_field* pattern = w->text_field("dash_string");
+    EXPECT_EQ(pattern->text(), "");
+    EXPECT_TRUE(pattern->isEnabled());
+    w->dash()->set_value(true);
+    EXPECT_EQ(pattern->text(), "1 1,0");
+    EXPECT_TRUE(pattern->isEnabled());
+    w->dash()->set_value(false);
+    EXPECT_EQ(pattern->text(), "0");
+    EXPECT_FALSE(pattern->isEnabled());
 }
 
 TEST(ShapesLayout, EveryControlHasItsCaptionAndPlace)

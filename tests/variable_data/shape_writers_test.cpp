@@ -308,3 +308,20 @@ TEST_F(ShapeWriters, ALineOrTickGradientWrittenWithAnEmptyFillOpacityPaintsNoInk
     for (const auto& c : cases)
         EXPECT_EQ(at(c.x, c.y, C), c.cyan) << c.x << "," << c.y;
 }
+
+// A shape widened by its text measures it in the style table's words only: a style
+// word outside it ("DemiBold") measures in the family's regular face.
+TEST_F(ShapeWriters, TheTextWidthIgnoresAStyleWordOutsideTheTable)
+{
+    draw({row({"Rectangle", "10", "200", "LB", "0", "0", "20", "mmmmmmmmmm", "DejaVu Sans*DemiBold", "30", black, ""}),
+          row({"Rectangle", "10", "100", "LB", "0", "0", "20", "mmmmmmmmmm", "DejaVu Sans", "30", black, ""})});
+    const auto right_edge = [&](double y) {
+        int last = -1;
+        for (int x = 0; x < 400; ++x)
+            if (at(x, y, K) == 255)
+                last = x;
+        return last;
+    };
+    EXPECT_GT(right_edge(110), 100);
+    EXPECT_EQ(right_edge(210), right_edge(110));
+}

@@ -145,8 +145,7 @@ void opa_marks::open_tool()
     set_table_rows(default_bar_box_rows());
     ui::align_list_column(*bar_box(), 1, Qt::AlignRight);
     ui::align_list_column(*bar_box(), 2, Qt::AlignRight);
-    bar_code()->set_value(false);
-    bar_code_Action();
+    bar_code()->set_value(false); // the barcode controls change only with a changed tick
     const QString path = defaults_path();
     QFile file(path);
     if (file.open(QIODevice::ReadOnly)) {
@@ -212,7 +211,6 @@ void opa_marks::set_defaults()
         cnc_color()->set_list_index(0);
         bar_code()->set_value(false);
         bar_code()->setEnabled(false);
-        bar_code_Action();
         opa_value()->set_text("0 0 0 1");
     } else {
         bar_code()->setEnabled(true);
@@ -326,7 +324,6 @@ void opa_marks::apply_settings_record(const toolkit::script_record& record)
             opa_color()->set_list_index(static_cast<int>(core::number_value(v)));
         } else if (key == "bar_code") {
             bar_code()->set_value(core::true_false(v) && opa == 0);
-            bar_code_Action();
         } else if (key == "bar_box") {
             set_table_rows(decode_bar_box(v, 3));
         } else if (opa_record_keys().contains(key)) {

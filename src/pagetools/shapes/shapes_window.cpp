@@ -102,12 +102,11 @@ const std::vector<ui::control_record>& shapes::layout()
             caption_label("type_def5", 682, 133, 49, "Repeat"),
             number_row("r_n", 740, 133, 41, "0"),
             plain_label("type_def6", 787, 134, 41, "Times", ui::align::centre),
-            // No repeat as the window opens ("0", which the opening sets again and so
-            // changes nothing): the steps and their captions start hidden.
-            plain_label("rx_label", 727, 157, 41, "X mm", ui::align::centre).hidden(),
-            number_row("r_x", 724, 181, 41, "0").hidden(),
-            plain_label("ry_label", 777, 157, 41, "Y mm", ui::align::centre).hidden(),
-            number_row("r_y", 781, 181, 41, "0").hidden(),
+            // Shown as laid out: the count's handler hides them once a count of 0 is typed.
+            plain_label("rx_label", 727, 157, 41, "X mm", ui::align::centre),
+            number_row("r_x", 724, 181, 41, "0"),
+            plain_label("ry_label", 777, 157, 41, "Y mm", ui::align::centre),
+            number_row("r_y", 781, 181, 41, "0"),
             // Colours, opacities, thickness and dash.
             caption_label("Label12", 279, 238, 78, "Fill Colour"),
             record(kind::popup_menu, "fill_color_picker", 369, 237, 97, 20).inside(tab),
@@ -200,8 +199,7 @@ void shapes::blank()
         text_field(name)->set_text("");
     text_field("p_t")->set_text("0.25");
     text_field("r_n")->set_text("0");
-    dash()->set_value(false);
-    dash_Action();
+    dash()->set_value(false); // its pattern changes only when the tick does
     gradient_->clear();
     gradient_->linear()->setEnabled(false);
     gradient_->radial()->setEnabled(false);
