@@ -227,6 +227,8 @@ public:
 
     int list_index() const; // -1: none selected
     void set_list_index(int row);
+    /// The keys held down at the last mouse press in the list (read from on_cell_click).
+    Qt::KeyboardModifiers press_modifiers() const { return press_modifiers_; }
     int row_count() const { return rowCount(); }
     void add_row(const QStringList& cells);
     void add_row(const QString& first_cell) { add_row(QStringList{first_cell}); }
@@ -261,6 +263,7 @@ protected:
 
 private:
     friend class list_delegate;
+    Qt::KeyboardModifiers press_modifiers_;
     void user_edited(int row, int column);
     bool paint_background(QPainter& p, int row, int column, const QRect& cell);
 };

@@ -112,8 +112,9 @@ void list_box::set_list_index(int row)
         return;
     if (row < 0)
         clearSelection();
-    else
-        selectRow(row);
+    else // that row alone, whatever keys are held (selectRow would add to the selection under Ctrl)
+        selectionModel()->setCurrentIndex(model()->index(row, 0),
+                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void list_box::add_row(const QStringList& cells)
@@ -236,6 +237,7 @@ bool list_box::paint_background(QPainter& p, int row, int column, const QRect& c
 
 void list_box::mousePressEvent(QMouseEvent* e)
 {
+    press_modifiers_ = e->modifiers();
     const QPoint pos = e->position().toPoint();
     const QModelIndex index = indexAt(pos);
     if (index.isValid()) {

@@ -15,7 +15,6 @@
 
 #include "variable_data/text_number.h"
 
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <cmath>
 
@@ -532,15 +531,15 @@ bool field_cell_click(variable_data_window& w, int row, int column)
     ui::list_box* box = w.list_box("variable_box");
     if (row < 0 || row >= box->row_count())
         return false;
-    // Ctrl and Shift clicks add rows to the selection ("-" and "++" act on them all).
-    if (QGuiApplication::keyboardModifiers() & (Qt::ControlModifier | Qt::ShiftModifier))
-        return false;
-    w.select_field_row(row);
+    // A Ctrl or Shift click adds its row to the selection ("-" and "++" act on them all),
+    // which the list makes after this handler; otherwise the row alone is selected.
+    const bool adding = box->press_modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
+    w.select_field_row(row, !adding);
     // The clip markers (not their header rows) have no cell to write or edit.
     const QString type_cell = box->cell(row, 0);
     if (type_cell == QLatin1String("Start Clip") || type_cell == QLatin1String("Set Clip") ||
         type_cell == QLatin1String("Start Text Clip") || type_cell == QLatin1String("End Text Clip"))
-        return true;
+        return !adding;
     switch (column) {
     case 0: break;
     case 3: {
@@ -579,7 +578,7 @@ bool field_cell_click(variable_data_window& w, int row, int column)
         w.var_add = false;
         break;
     }
-    return true;
+    return !adding;
 }
 
 void move_row(variable_data_window& w, int by)

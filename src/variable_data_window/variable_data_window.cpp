@@ -293,10 +293,6 @@ void variable_data_window::wire()
         add_field(popup("variable_header")->text() != QLatin1String("Variable"));
     };
     push_button("PushButton4")->on_action = [this] { duplicate_fields(); };
-    list_box("variable_box")->on_change = [this] {
-        if (!var_add)
-            select_field_row(list_box("variable_box")->list_index());
-    };
     list_box("variable_box")->on_cell_text_change = [this](int row, int column) {
         if (var_add || row < 0)
             return;
@@ -904,7 +900,7 @@ QList<field_row> variable_data_window::field_rows() const
     return rows;
 }
 
-void variable_data_window::select_field_row(int row)
+void variable_data_window::select_field_row(int row, bool highlight)
 {
     ui::list_box* box = list_box("variable_box");
     if (row < 0 || row >= box->row_count()) {
@@ -915,7 +911,7 @@ void variable_data_window::select_field_row(int row)
     const field_selection s = select_field(field_rows()[row], unit(), text_field("var_start")->text(),
                                            text_field("var_end")->text());
     var_add = true;
-    if (box->list_index() != row)
+    if (highlight && box->list_index() != row)
         box->set_list_index(row);
     if (s.headings)
         box->set_headings(s.headings->headings.join(u'\t'));

@@ -62,7 +62,9 @@ public:
     /// "++": copies of the selected rows, stepped by the step text.
     void duplicate_fields();
     QList<field_row> field_rows() const;
-    void select_field_row(int row);
+    /// The row becomes the current one and fills the editor; `highlight`: the list's
+    /// selection becomes that row alone.
+    void select_field_row(int row, bool highlight = true);
 
     // ---- template view -----------------------------------------------------------
     /// Opens the template in the viewer's own engine object and shows its first page.

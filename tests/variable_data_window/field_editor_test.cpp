@@ -835,8 +835,8 @@ TEST_F(field_editor_test, DuplicateWithNoSelectionSelectsNothingAndKeepsTheKindM
     EXPECT_EQ(w->text_field("xy_step")->text(), "0,0,2");
     EXPECT_EQ(w->popup("variable_header")->text(), "Variable");
     // With a row selected the copy is made and the menu still keeps its choice.
-    box->selectionModel()->select(box->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    ASSERT_EQ(w->crow, 0); // chosen as a click chooses it, which shows "Header"
+    click_cell(*w, 0, 0);
+    ASSERT_EQ(w->crow, 0); // chosen by a click, which shows "Header"
     w->popup("variable_header")->setCurrentText("Variable");
     w->push_button("PushButton4")->push();
     ASSERT_EQ(box->row_count(), 3);
@@ -851,10 +851,12 @@ TEST_F(field_editor_test, DuplicateShowsTheCurrentRowInTheEditor)
     ui::list_box* box = w->list_box("variable_box");
     box->add_row(vd_test::row({"QR Code", "20", "20", "LB", "0", "30", "1", "B", "", "0,0,0", "0 0 0 0,0 0 0 1"}));
     box->add_row(vd_test::row({"Text Circle", "10", "10", "C", "0", "", "C,0", "A", "", "10", "0 0 0 1,None"}));
-    for (int r = 0; r < 2; ++r)
-        box->selectionModel()->select(box->model()->index(r, 0),
-                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    ASSERT_EQ(w->crow, 0); // the first row chosen is the current one
+    // Both rows chosen, the first one clicked last: it is the current one.
+    click_cell(*w, 1, 0);
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      box->visualRect(box->model()->index(0, 0)).center());
+    ASSERT_EQ(box->selectionModel()->selectedRows().size(), 2);
+    ASSERT_EQ(w->crow, 0);
     w->push_button("PushButton4")->push();
     ASSERT_EQ(box->row_count(), 4);
     EXPECT_EQ(box->cell(3, 0), "Text Circle");
@@ -980,6 +982,29 @@ TEST_F(field_editor_test, MinusPutsTheMeasuringToolBackToOnePoint)
     w->push_button("PushButton2")->push(); // "-"
     ASSERT_EQ(box->row_count(), 1);
     EXPECT_EQ(w->popup("measure_mode")->text(), "1 Point");
+}
+
+// A Ctrl or Shift click adds its row to the selection and is a click like any other: its
+// row becomes the current one, the editor follows it and its cell acts by column. The
+// selection changing by itself (from code, or by keys) only highlights.
+TEST_F(field_editor_test, AControlClickAddsItsRowAndActsOnItsCell)
+{
+    vd::variable_data_window* w = open_window();
+    ui::list_box* box = w->list_box("variable_box");
+    box->add_row(vd_test::row({"Text", "", "", "L", "0", "", "", "a"}));
+    box->add_row(vd_test::row({"Rectangle", "", "", "L", "0", "", "", "b"}));
+    click_cell(*w, 0, 0);
+    ASSERT_EQ(w->crow, 0);
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      box->visualRect(box->model()->index(1, 1)).center());
+    EXPECT_EQ(w->crow, 1);
+    EXPECT_EQ(box->selectionModel()->selectedRows().size(), 2) << "the click adds its row";
+    EXPECT_EQ(box->horizontalHeaderItem(9)->text(), "S,Rad") << "the Rectangle's headings";
+    EXPECT_TRUE(editing(box)) << "the X cell opens in place";
+    EXPECT_EQ(box->currentRow(), 1);
+    EXPECT_EQ(box->currentColumn(), 1);
+    box->set_list_index(0);
+    EXPECT_EQ(w->crow, 1) << "a selection made by code moves no current row";
 }
 
 // A click on a clip marker's row writes no cell and opens none, whatever column it hits;
