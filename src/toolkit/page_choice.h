@@ -19,8 +19,10 @@ namespace toolkit {
 class page_choice {
 public:
     /// `all_pages`: every page, whatever the list holds. Otherwise the pages of the page
-    /// list ("1,5-7,L-1"; empty: every page) in a document of `pages` pages.
-    page_choice(bool all_pages, const QString& page_list, int pages);
+    /// list ("1,5-7,L-1"; empty: every page) in a document of `pages` pages. `reach`: the
+    /// pages looked up, when the output runs on past the document's last page (the pages
+    /// the list names there are chosen; "Odd" and "Even" stop at the document's end).
+    page_choice(bool all_pages, const QString& page_list, int pages, int reach = 0);
     bool operator()(int page) const;
 
     /// "The page list ... selects no page of ..." when the list names none of the input's
@@ -38,6 +40,7 @@ private:
     bool all_;
     QString typed_;
     int pages_;
+    int reach_;
     QString list_;
 };
 

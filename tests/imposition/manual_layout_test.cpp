@@ -269,7 +269,6 @@ TEST(ManualLayout, RefusesDamagedFilesAndMissingPagesChangingNothing)
         {"320\n475\n315\n", 4, "The layout file is damaged (line 4). Nothing was changed."},
         {"abc\n475\n315\n450\n1\n1\n0\n0\n0\n0\n0\n1\n", 4, "The layout file is damaged (line 1). Nothing was changed."},
         {good.left(good.size() - 2) + "x\n", 4, "The layout file is damaged (line 12). Nothing was changed."},
-        {good + "1~2~3~4~5~6~7~8~9", 4, "The layout file is damaged (line 13). Nothing was changed."},
         {good + "~210~297", 4, "The layout file is damaged (line 13). Nothing was changed."},
         {good + "1~2~3\nmore", 4, "The layout file is damaged (line 14). Nothing was changed."},
         {good + "1~210~297^12~210~297", 8, "The layout names page 12, but the PDF has only 8 pages. Nothing was changed."},
@@ -281,6 +280,16 @@ TEST(ManualLayout, RefusesDamagedFilesAndMissingPagesChangingNothing)
         EXPECT_EQ(l.load_text(c.text, c.pages), c.message) << c.text.toStdString();
         EXPECT_EQ(l.save_text(), before);
     }
+}
+
+// A row's fields after the eighth are passed over; the row keeps its eight cells.
+TEST(ManualLayout, ARowTakesItsFirstEightFields)
+{
+    const QString good = "320.00\n475.00\n315.00\n450.00\n2.50\n12.50\n0\n0\n0.00\n1.00mm\n0\n1\n";
+    manual_layout l = a4_on_sheet("90");
+    EXPECT_EQ(l.load_text(good + "1~210~297~1~90~10~20~1~9~10", 4), "");
+    ASSERT_EQ(l.rows.size(), 1u);
+    EXPECT_EQ(QStringList(l.rows[0].begin(), l.rows[0].end()).join(u'~'), "1~210~297~1~90~10~20~1");
 }
 
 TEST(ManualLayout, NewTakesPagesOffTheSheetsOrClearsTheTable)

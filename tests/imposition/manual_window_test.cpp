@@ -258,6 +258,22 @@ TEST_F(manual_window_test, the_layout_file_round_trips_through_its_dialogs_and_b
     w->push_button("PushButton2")->push();
     EXPECT_EQ(read_text(again), saved);
 
+    // A row's fields after the eighth are passed over.
+    {
+        const QString longer = QString::fromStdString((data / "longer.txt").string());
+        QFile f(longer);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write((saved.left(saved.lastIndexOf('\n') + 1) + "3~148~210~1~90~30~250~1~extra~more").toUtf8());
+        f.close();
+        answers.open_answers.push_back({longer});
+        w->push_button("PushButton3")->push();
+        ASSERT_EQ(w->page_details()->row_count(), 1);
+        EXPECT_EQ(w->page_details()->cell(0, imposition::col_r), "90");
+        EXPECT_EQ(w->page_details()->cell(0, imposition::col_scale), "1");
+        answers.open_answers.push_back({layout});
+        w->push_button("PushButton3")->push();
+        ASSERT_EQ(w->page_details()->row_count(), 4);
+    }
     struct bad_layout {
         QString text, message;
     };
@@ -982,4 +998,25 @@ TEST_F(manual_window_test, a_turn_or_scale_step_of_no_number_rewrites_its_cell_a
     w->field("shift_amt")->set_text("");
     w->up_down("ver_shift")->on_down();
     EXPECT_EQ(w->page_details()->cell(0, imposition::col_scale), "1.25");
+}
+
+TEST_F(manual_window_test, the_file_name_field_stays_empty_while_loading_and_writing)
+{
+    watching_services watched;
+    manual* w = open<manual>();
+    QStringList shown; // what the field holds whenever a message is shown
+    watched.before_message = [&] { shown << w->field("pdf_file")->text(); };
+    watched.open_answers.push_back({make_input("a5.pdf", 2)});
+    ui::set_services(&watched);
+    w->action_button()->push();
+    EXPECT_EQ(w->field("pdf_file")->text(), "") << "after loading";
+    click_cell(w, 0, imposition::col_page);
+    press(w->sheets(), 50, 300);
+    release(w->sheets(), 50, 300);
+    w->action_button()->push();
+    ui::set_services(&answers);
+    EXPECT_EQ(watched.messages(), QStringList{"a5_manual.pdf Created."});
+    EXPECT_EQ(shown, QStringList{""});
+    EXPECT_EQ(w->field("pdf_file")->text(), "");
+    EXPECT_FALSE(w->field("pdf_file")->isEnabled());
 }

@@ -249,6 +249,36 @@ TEST_F(CombineLayout, PlacingRepeatsTheShorterFileAndCentresAnEmptyAnchor)
     EXPECT_EQ(colour(r.output, 1, 100, 165), 'w');
 }
 
+TEST_F(CombineLayout, PagesPastTheTargetsLastOneAreChosenWhenTheListNamesThem)
+{
+    // A two-page target and a four-page logo give four output pages; the pages the list
+    // names past the target's last one carry the logo, and nothing is refused or told.
+    const QString a = make("a.pdf", {{200, 300, 'w'}, {200, 300, 'w'}});
+    const QString logo = make("logo.pdf", {{20, 20, 'g'}, {20, 20, 'b'}, {20, 20, 'r'}, {20, 20, 'g'}});
+    const struct {
+        QString pages;
+        std::vector<char> expected;
+    } cases[] = {
+        {"3", {'w', 'w', 'g', 'w'}},
+        {"2-4", {'w', 'g', 'b', 'r'}},
+        {"Even", {'w', 'g', 'w', 'w'}}, // even pages of the two-page target only
+    };
+    for (const auto& c : cases) {
+        combine_settings s{.place = true, .align = 4, .pages = c.pages};
+        const auto r = pagetools::write_placed(s, pdf_, {a, logo});
+        ASSERT_TRUE(r.ok) << c.pages.toStdString() << ": " << r.error.toStdString();
+        EXPECT_TRUE(r.warnings.isEmpty()) << c.pages.toStdString() << ": " << r.warnings.join(' ').toStdString();
+        for (int p = 1; p <= 4; ++p)
+            EXPECT_EQ(colour(r.output, p, 100, 150), c.expected[size_t(p - 1)]) << c.pages.toStdString() << " page " << p;
+    }
+    // A page past the output's last one is still told.
+    const auto past = pagetools::write_placed({.place = true, .align = 4, .pages = "2-6"}, pdf_, {a, logo});
+    ASSERT_TRUE(past.ok) << past.error.toStdString();
+    EXPECT_EQ(past.warnings.size(), 1);
+    const auto none = pagetools::write_placed({.place = true, .align = 4, .pages = "5-6"}, pdf_, {a, logo});
+    EXPECT_FALSE(none.ok);
+}
+
 TEST_F(CombineLayout, TurnedPagesArePlacedAsTheyAreShown)
 {
     // A target page stored 300 x 200 and turned a quarter shows 200 x 300; a logo stored

@@ -624,11 +624,12 @@ QString manual_layout::load_text(const QString& text, int page_count)
     if (!table.isEmpty()) {
         for (const QString& row_text : table.split(u'^')) {
             const QStringList fields = row_text.split(u'~');
-            if (fields.size() > column_count || !is_whole_number(fields[0]) || fields[0].toLongLong() < 1 ||
+            if (!is_whole_number(fields[0]) || fields[0].toLongLong() < 1 ||
                 (fields.size() > col_sheet && !valid_sheet_cell(fields[col_sheet])))
                 return damaged.arg(13);
+            // A row takes its first eight fields; any further field is passed over.
             manual_row row;
-            for (int c = 0; c < static_cast<int>(fields.size()); ++c)
+            for (int c = 0; c < static_cast<int>(std::min<qsizetype>(fields.size(), column_count)); ++c)
                 row[static_cast<std::size_t>(c)] = fields[c];
             if (page_count > 0 && fields[0].toLongLong() > page_count)
                 return QStringLiteral("The layout names page %1, but the PDF has only %2 pages. Nothing was changed.")

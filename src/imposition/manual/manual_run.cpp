@@ -45,7 +45,6 @@ void manual::load_input(const QString& path)
     pdf.close_import_file();
     pdf_in = path;
     page_count_ = pages;
-    field("pdf_file")->set_text(path);
     const QString oversize = model_.load_pages(sizes);
     if (!model_.back_side)
         model_.current_page = 0;

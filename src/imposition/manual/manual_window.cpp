@@ -64,7 +64,7 @@ ui::file_type text_files()
 manual::manual()
     : toolkit::tool_window({.word = "manual",
                             .open_dialog_title = "Select PDF file to impose",
-                            .current_file = "pdf_file",
+                            // "PDF Filename" stays empty: the window names no file in it
                             .script_step = false})
 {
     random_draw = [](int lo, int hi) { return static_cast<int>(QRandomGenerator::global()->bounded(lo, hi + 1)); };

@@ -245,7 +245,9 @@ toolkit::write_result write_placed(const combine_settings& s, engine::pdf_engine
     const auto build = [&](engine::pdf_engine& pdf, const toolkit::writer_frame& frame, int k,
                            toolkit::build_result& out) {
         const int n = frame.input_pages(k), m = frame.input_pages(placed_file);
-        const page_choice chosen(s.pages.trimmed().isEmpty(), s.pages, n);
+        // The list is read for the target's pages; the pages it names past them are the
+        // output's too when the placed file is the longer one.
+        const page_choice chosen(s.pages.trimmed().isEmpty(), s.pages, n, out.pages);
         if (chosen.refuses(files[k], out))
             return false;
         int q = 1;
