@@ -43,10 +43,20 @@ QString field_call::marked_text(const QString& text) const
 
 QString field_call::finished_text(const QString& marked) const
 {
+    return restore_brackets(functions_run(marked));
+}
+
+QString field_call::unbracketed_text(const QString& text) const
+{
+    return functions_run(marked_text(text));
+}
+
+QString field_call::functions_run(const QString& marked) const
+{
     QString held = marked;
     if (held.contains(QLatin1String("@@")))
         held = call_function(ctx, held);
-    return restore_brackets(plain_text(held));
+    return plain_text(held);
 }
 
 QString field_call::evaluated_code_text(const QString& text) const

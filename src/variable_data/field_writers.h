@@ -114,9 +114,16 @@ struct field_call {
     QString marked_text(const QString& text) const;
     /// A marked_text with its template functions run, as plain text, brackets restored.
     QString finished_text(const QString& marked) const;
+    /// The field's Text evaluated for the current record as plain text, with the data's
+    /// "((" and "))" left as they stand: the text a shape is widened by is measured so.
+    QString unbracketed_text(const QString& text) const;
     /// The same for the writers that read inline codes: the tildes of values are
     /// data_tilde (template_eval.h), so that a value never carries a code.
     QString evaluated_code_text(const QString& text) const;
+
+private:
+    /// A marked_text with its template functions run, as plain text.
+    QString functions_run(const QString& marked) const;
 };
 
 using field_writer = std::function<void(field_call&)>;

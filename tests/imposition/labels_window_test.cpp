@@ -407,6 +407,15 @@ TEST_F(labels_window_test, a_run_without_designs_is_told_as_failed)
     EXPECT_TRUE(core::input_files.isEmpty());
 }
 
+// The window's own action handler runs the list; it asks for no files.
+TEST_F(labels_window_test, the_action_handler_runs_the_list_without_a_file_dialog)
+{
+    labels* w = open_labels();
+    w->action_button_Action();
+    EXPECT_TRUE(answers.texts("open").isEmpty());
+    EXPECT_EQ(answers.messages(), QStringList{"Unable to impose PDFs"});
+}
+
 TEST_F(labels_window_test, help_start_button_and_script_word_open_it)
 {
     labels* w = open_labels();

@@ -317,6 +317,19 @@ TEST(signature_plan, page_sizes_within_the_tolerance)
     EXPECT_EQ(error, signature_size_message());
 }
 
+TEST(signature_plan, the_cell_takes_the_size_of_the_last_page)
+{
+    signature_settings s = with_template(signature_test::portrait_8); // turns a quarter
+    s.tolerance = 2;
+    auto pages = sized(8, 100, 200);
+    pages.back() = {101, 201.5, 0};
+    signature_plan p;
+    QString error;
+    ASSERT_TRUE(plan_signature(s, pages, std::nullopt, p, error)) << error.toStdString();
+    EXPECT_DOUBLE_EQ(p.cw, 201.5);
+    EXPECT_DOUBLE_EQ(p.ch, 101);
+}
+
 TEST(signature_plan, plate_raises_the_block_to_the_gripper)
 {
     signature_settings s = with_template(signature_test::portrait_8);

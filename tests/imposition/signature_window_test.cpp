@@ -259,6 +259,14 @@ TEST_F(signature_window_test, a_run_imposes_and_tells_the_output)
     ASSERT_EQ(w->menu("set_names")->text(), "Custom");
     w->do_action();
     EXPECT_EQ(answers.messages().last(), "Sheet size is small.");
+    // An empty page count is filled in with Rows x Cols, also by a run that fails later.
+    w->signature_type()->set_list_index(18);
+    ASSERT_EQ(w->signature_type()->text(), "4 Landscape");
+    w->field("sec_pages")->set_text("");
+    w->do_action();
+    EXPECT_EQ(answers.messages().last(), "Sheet size is small.");
+    EXPECT_EQ(text_of(w, "sec_pages"), "4");
+    w->signature_type()->set_list_index(1);
     w->menu("set_names")->set_list_index(w->menu("set_names")->row_count() - 1);
     w->do_action();
     EXPECT_EQ(answers.messages().last(), "Imposed file book_signature.pdf created.");

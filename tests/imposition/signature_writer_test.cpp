@@ -43,8 +43,10 @@ void expect_empty_cell(const image& img, double x, double y, double cw, double c
 struct answering_reporter : recording_reporter {
     std::vector<QString> warnings, questions;
     bool answer = true;
+    bool progress_shown = false;
     answering_reporter()
     {
+        progress = [this](qint64, qint64, bool visible) { progress_shown = progress_shown || visible; };
         warning = [this](const QString& t) { warnings.push_back(t); };
         ask_yes_no = [this](const QString& q) {
             questions.push_back(q);
@@ -84,6 +86,7 @@ TEST_F(signature_writer_test, s1_eight_portrait_sixteen_a5_pages)
     EXPECT_EQ(r.output, qpath(dir / "book_signature.pdf"));
     EXPECT_EQ(r.sheets, 4);
     EXPECT_EQ(report.stages, (std::vector<QString>{"Reading page sizes.", "Laying out pages.", "Wrting Imposed PDF"}));
+    EXPECT_FALSE(report.progress_shown); // the run shows stages, never a progress count
     const auto out = dir / "book_signature.pdf";
     EXPECT_TRUE(qpdf_clean(out));
     const page_info info = read_back(out);

@@ -91,6 +91,9 @@ TEST(AddTextLayout, EveryControlHasItsCaptionAndPlace)
         {"progress", none, nullptr, 259, 501, 374, 20},
         {"pdf_file", none, "", 345, 423, 299, 22},
         {"Label1", none, "PDF Filename", 234, 423, 100, 20},
+        // under the button at the form's top, wider so the whole sentence shows
+        {"Label11", none, "Drop pdf files into the above button or Click the button to select pdf files", 236, 528,
+         420, 20},
         {"text_color_picker", none, nullptr, 328, 286, 97, 20},
         {"Label12", none, "Text Color", 248, 286, 71, 20},
         {"text_size", none, "10", 654, 250, 31, 22},
@@ -508,6 +511,32 @@ TEST_F(AddTextWindow, ADataFileChoosesItsPages)
         EXPECT_EQ(w->pg_no()->text(), "All");
         EXPECT_EQ(w->pg_qty()->text(), "");
         EXPECT_EQ(w->d_page()->text(), "");
+        w->close();
+        flush();
+    }
+}
+
+// A first record that is an empty line has no field to stamp: the Field box stays hidden
+// and empty, and the rest of the file loads as usual.
+TEST_F(AddTextWindow, ADataFileWhoseFirstLineIsEmptyShowsNoField)
+{
+    const QString data = path("data.txt");
+    {
+        QFile f(data);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("\na\t2\n");
+    }
+    for (const char* d_page : {"", "1"}) {
+        SCOPED_TRACE(d_page);
+        auto* w = open<probe>();
+        w->d_page()->set_text(d_page);
+        answers.open_answers.push_back({data});
+        w->data_file_Action();
+        EXPECT_EQ(w->filedata.size(), 2u);
+        EXPECT_FALSE(w->field()->isVisible());
+        EXPECT_FALSE(w->label("field_label")->isVisible());
+        EXPECT_EQ(w->field()->text(), "");
+        EXPECT_TRUE(w->odd_even(3)->value());
         w->close();
         flush();
     }

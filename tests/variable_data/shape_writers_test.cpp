@@ -46,6 +46,15 @@ protected:
             return -1;
         return picture.at(px, py)[i];
     }
+    // The last point of full black ink along the line at height y.
+    int right_edge(double y) const
+    {
+        int last = -1;
+        for (int x = 0; x < 400; ++x)
+            if (at(x, y, K) == 255)
+                last = x;
+        return last;
+    }
     std::string log() const { return vexa_test::read_file(dir / "error.txt"); }
 
     vexa_test::temp_dir dir;
@@ -315,13 +324,14 @@ TEST_F(ShapeWriters, TheTextWidthIgnoresAStyleWordOutsideTheTable)
 {
     draw({row({"Rectangle", "10", "200", "LB", "0", "0", "20", "mmmmmmmmmm", "DejaVu Sans*DemiBold", "30", black, ""}),
           row({"Rectangle", "10", "100", "LB", "0", "0", "20", "mmmmmmmmmm", "DejaVu Sans", "30", black, ""})});
-    const auto right_edge = [&](double y) {
-        int last = -1;
-        for (int x = 0; x < 400; ++x)
-            if (at(x, y, K) == 255)
-                last = x;
-        return last;
-    };
     EXPECT_GT(right_edge(110), 100);
     EXPECT_EQ(right_edge(210), right_edge(110));
+}
+
+TEST_F(ShapeWriters, TheTextWidthCountsDoubledParenthesesAsTyped)
+{
+    // Eight "(" are measured as eight, not as the four "[" they print as elsewhere.
+    draw({row({"Rectangle", "10", "200", "LB", "0", "0", "20", "((((((((", "DejaVu Sans", "30", black, ""}),
+          row({"Rectangle", "10", "100", "LB", "0", "0", "20", "[[[[", "DejaVu Sans", "30", black, ""})});
+    EXPECT_GT(right_edge(210), right_edge(110) + 20);
 }

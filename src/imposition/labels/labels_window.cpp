@@ -52,7 +52,7 @@ void labels::wire()
     tool_window::wire();
     // The action button runs the list; files dropped on it are not taken.
     action_button()->accept_files({});
-    action_button()->on_action = [this] { labels_action_button_Action(); };
+    action_button()->on_action = [this] { action_button_Action(); };
     action_button()->on_drop_object = nullptr;
     for (const char* name : {"sh_wd", "sh_ht", "xg", "yg", "bottom_margin", "left_margin", "bleed", "rm_width",
                              "rm_height"})
@@ -110,7 +110,7 @@ void labels::open_tool()
         unit_label(i)->set_text(core::pref_unit);
 }
 
-void labels::labels_action_button_Action()
+void labels::action_button_Action()
 {
     if (running())
         cancel_run();

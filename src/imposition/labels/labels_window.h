@@ -46,7 +46,7 @@ public:
     ui::progress_bar* progress() const { return progress_bar("progress"); }
 
     // Handlers.
-    void labels_action_button_Action();
+    void action_button_Action(); // runs the list (no file dialog)
     void file_list_DropObject(const QStringList& files);
     bool file_list_CellClick(int row, int column);
     void file_list_CellTextChange(int row, int column);

@@ -97,6 +97,13 @@ bool plan_signature(const signature_settings& s, const std::vector<toolkit::page
         error = QStringLiteral("The file has no pages to impose.");
         return false;
     }
+    // One page size for all, within the tolerance.
+    const toolkit::page_size& first = pages.front();
+    for (const toolkit::page_size& page : pages)
+        if (std::abs(page.width - first.width) > s.tolerance || std::abs(page.height - first.height) > s.tolerance) {
+            error = signature_size_message();
+            return false;
+        }
     p.ocol = s.columns.value_or(0);
     p.orow = s.rows.value_or(0);
     if (p.ocol < 1 || p.orow < 1 || p.ocol * p.orow > max_cells) {
@@ -117,15 +124,9 @@ bool plan_signature(const signature_settings& s, const std::vector<toolkit::page
     p.lines = static_cast<std::int64_t>(t.lines.size());
     p.quarter_turns = t.quarter;
 
-    // One page size for all, within the tolerance.
-    const toolkit::page_size& first = pages.front();
-    for (const toolkit::page_size& page : pages)
-        if (std::abs(page.width - first.width) > s.tolerance || std::abs(page.height - first.height) > s.tolerance) {
-            error = signature_size_message();
-            return false;
-        }
-    p.cw = first.width;
-    p.ch = first.height;
+    // The cell is as large as the last page read.
+    p.cw = pages.back().width;
+    p.ch = pages.back().height;
     if (p.quarter_turns)
         std::swap(p.cw, p.ch);
 

@@ -59,10 +59,10 @@ void signature::do_action()
         pdf_out = result.output;
         // Any file that fails ends the batch.
         result.stop_run = true;
+        if (s.sec_pages.value_or(0) == 0 && result.sec_pages > 0)
+            field("sec_pages")->set_text(QString::number(result.sec_pages));
         if (result.ok) {
             store_odd_section(input, result.odd_section_start);
-            if (s.sec_pages.value_or(0) == 0 && result.sec_pages > 0)
-                field("sec_pages")->set_text(QString::number(result.sec_pages));
             pdf.close_import_file();
         }
         return toolkit::write_result(result);

@@ -205,9 +205,10 @@ bool write_signature(const signature_settings& s, engine::pdf_engine& pdf, const
     for (int i = 1; i <= page_count; ++i)
         pages.push_back(toolkit::read_page_size(pdf, i));
     signature_plan plan;
-    if (!plan_signature(s, pages, stored_odd_start, plan, result.error))
+    const bool planned = plan_signature(s, pages, stored_odd_start, plan, result.error);
+    result.sec_pages = plan.osecpages; // known once the grid is read, also when the plan fails later
+    if (!planned)
         return false;
-    result.sec_pages = plan.osecpages;
     if (plan.blank_pages > 0 &&
         !reporter.ask(QStringLiteral("Add %1 blank pages and proceed ?").arg(plan.blank_pages))) {
         reporter.hide_progress(0, 0);
@@ -222,11 +223,10 @@ bool write_signature(const signature_settings& s, engine::pdf_engine& pdf, const
     const QString file_name = QFileInfo(input).fileName(), date = core::date_stamp();
     std::vector<engine::template_id> templates(static_cast<std::size_t>(page_count) + 1, -1);
     const auto total = static_cast<qint64>(plan.sides.size());
-    qint64 done = 0;
+    // The stage captions tell how far the run is; the progress bar is left alone.
     for (const signature_side& side : plan.sides) {
         if (!draw_signature_side(pdf, s, plan, side, pages, templates, file_name, date, result.error))
             return false;
-        reporter.show_progress(++done, total);
         if (reporter.cancelled()) {
             result.cancelled = true;
             return false;

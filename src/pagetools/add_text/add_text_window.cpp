@@ -78,7 +78,7 @@ const std::vector<ui::control_record>& add_text::layout()
             record(kind::progress_bar, "progress", 259, 501, 374, 20).range(0, 100, 0).inside("action_button"),
             field_row("pdf_file", 345, 423, 299).disabled(),
             caption_label("Label1", 234, 423, 100, "PDF Filename"),
-            drop_note_row(248, 527, tab),
+            drop_note_row(248, 528, tab).reaches_panel_edge(), // down to the panel's lower edge
             record(kind::popup_menu, "text_color_picker", 328, 286, 97, 20).inside(tab),
             caption_label("Label12", 248, 286, 71, "Text Color"),
             number_row("text_size", 654, 250, 31, "10"),
@@ -360,9 +360,13 @@ void add_text::data_file_Action()
     pg_qty()->setVisible(true);
     pg_qty()->setEnabled(true);
     const QString by_page = d_page()->text();
-    label("field_label")->setVisible(true);
-    field()->setVisible(true);
-    field()->set_text(by_page == "1" ? QString::number(filedata.front().size()) : QStringLiteral("1"));
+    // An empty first line has no field to offer: the Field box stays hidden and empty.
+    const QStringList& first = filedata.front();
+    if (!(first.size() == 1 && first.front().isEmpty())) {
+        label("field_label")->setVisible(true);
+        field()->setVisible(true);
+        field()->set_text(by_page == "1" ? QString::number(first.size()) : QStringLiteral("1"));
+    }
     if (by_page.isEmpty()) {
         pg_no()->setEnabled(true);
     } else {
