@@ -595,12 +595,15 @@ album::album_job album_window::job_from_controls() const
     job.priority = popup("update_frequency")->text() == "HIGH" ? 1 : 5;
 
     for (const QStringList& row : image_rows()) {
+        // A row that makes no album page (Split below 1) gives the run no page either.
+        if (pages_of_row(row) < 1)
+            continue;
         album::album_image image;
         image.file = row[c_path];
         image.width = number(row[c_width]);
         image.height = number(row[c_height]);
         image.res = whole(row[c_res]);
-        image.parts = std::max<std::int64_t>(1, whole(row[c_split]));
+        image.parts = pages_of_row(row);
         image.default_mark = row[c_default];
         job.images.push_back(image);
     }

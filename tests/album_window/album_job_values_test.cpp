@@ -2,6 +2,7 @@
 // lengths typed with a unit converted, a new album's settings from the first opening on,
 // photos measured as they are shown, and a damaged photo named while the good sheets are
 // kept.
+#include "album_window/album_intake.h"
 #include "album_window/album_window.h"
 #include "common/test_support.h"
 #include "common/window_test.h"
@@ -71,6 +72,27 @@ TEST_F(album_job_values_test, numbers_typed_with_a_suffix_reach_the_job_as_the_c
     EXPECT_EQ(job.max_res, 150);
     EXPECT_DOUBLE_EQ(job.desc_margin, 12);
     EXPECT_DOUBLE_EQ(job.font_size, 11);
+}
+
+TEST_F(album_job_values_test, a_row_that_makes_no_page_gives_the_run_no_page)
+{
+    auto* w = open<image_pdf>();
+    const struct {
+        const char* name;
+        const char* split;
+    } rows[] = {{"a.jpg", "1"}, {"b.jpg", "0"}, {"c.jpg", "-1"}, {"d.jpg", "x"}, {"e.jpg", "2"}};
+    for (const auto& r : rows) {
+        QStringList cells(album_ui::column_count);
+        cells[album_ui::c_name] = r.name;
+        cells[album_ui::c_width] = "100.00";
+        cells[album_ui::c_height] = "70.00";
+        cells[album_ui::c_split] = r.split;
+        w->list_box("file_list")->add_row(cells);
+    }
+    const album::album_job job = w->job_from_controls();
+    EXPECT_EQ(job.total_pages(), 3) << "the pages the list counts: a.jpg once, e.jpg twice";
+    ASSERT_EQ(job.images.size(), 2u);
+    EXPECT_EQ(job.images[1].parts, 2);
 }
 
 TEST_F(album_job_values_test, fill_colour_names_read_as_the_page_info_colour_picker_lists_them)
