@@ -93,9 +93,9 @@ std::vector<ui::control_record> make_layout(bool jpeg)
         on(generate, field("alb_ht", 598, 169, 65)),
         on(generate, unit(1, 564, 169, 31)),
     };
-    // The single-page list lies under the image list, wholly covered by it (no edge of
-    // its heading shows above); the JPEG-only window puts the image list inside it.
-    rows.push_back(on(generate, record(kind::list_box, "file_list_single", 221, jpeg ? 196 : 201, 457, 141)
+    // The single-page list lies under the image list, 5 px higher, so a strip of its top
+    // edge shows above it; the JPEG-only window puts the image list inside it.
+    rows.push_back(on(generate, record(kind::list_box, "file_list_single", 221, 196, 457, 141)
                                     .caption("Drop JPEG Files\tWidth\tHeight\tRes\tSplit\tPages")
                                     .columns(10, "150,70,70,50,50,50,0,0,0,0")));
     const auto image_list = [&](int top) {

@@ -512,7 +512,7 @@ optional<QString> run_function(eval_context& ctx, const QString& name, const QSt
         const int64_t i = whole_number(piece(args, 3));
         if (sep.isEmpty() || i < 1)
             return QString();
-        return piece(piece(args, 1).split(sep, Qt::KeepEmptyParts, Qt::CaseInsensitive), i);
+        return piece(piece(args, 1).split(sep, Qt::KeepEmptyParts, Qt::CaseSensitive), i);
     }
     case fn::replace: {
         const QString sought = piece(args, 2);

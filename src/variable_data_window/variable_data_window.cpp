@@ -255,8 +255,7 @@ void variable_data_window::wire()
             ui::message(error);
     };
     push_button("load_settings")->on_action = [this] {
-        const QStringList files = ui::open_files({.title = QStringLiteral("Select Settings File"),
-                                                  .types = core::dialog_types(core::text_file_type().name)});
+        const QStringList files = ui::open_files({.types = core::dialog_types(core::text_file_type().name)});
         if (files.isEmpty())
             return;
         const QString error = load_settings_file(files.first());

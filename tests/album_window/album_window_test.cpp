@@ -140,12 +140,13 @@ TEST_F(album_window_test, both_windows_are_laid_out_as_drawn)
         EXPECT_EQ(w->find("Label47") == nullptr, jpeg);
         EXPECT_EQ(w->find("PushButton22") != nullptr, jpeg);
         EXPECT_EQ(w->text_field("desc")->isHidden(), !jpeg);
-        // The single-page list under the image list shows nothing of itself beside it.
+        // The single-page list under the image list shows a 5 px strip above it, no more.
         QWidget* single = w->list_box("file_list_single");
         QWidget* images = w->list_box("file_list");
-        const QRect covered(images->mapTo(w->frame(), QPoint(0, 0)), images->size());
+        const QRect over(images->mapTo(w->frame(), QPoint(0, 0)), images->size());
         const QRect under(single->mapTo(w->frame(), QPoint(0, 0)), single->size());
-        EXPECT_TRUE(jpeg ? under == covered : covered.contains(under)) << "the single-page list peeks out";
+        EXPECT_EQ(under, QRect(over.left(), over.top() - (jpeg ? 0 : 5), over.width(), over.height()))
+            << "the single-page list's strip above the image list";
     }
     // A few places of the drawing, in window coordinates (the page count and the
     // PLUS-MARK button a little larger than drawn, so that their text shows whole).

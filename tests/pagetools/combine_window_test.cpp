@@ -146,6 +146,31 @@ TEST_F(CombineWindow, OptionsKeepEachOtherApartAndRefuseTooFewFiles)
     EXPECT_FALSE(w->option("last_pdf")->value());
 }
 
+// Only the placing position selects its "0" so that typing replaces it; the other
+// fields take the caret and keep what the user typed there unselected.
+TEST_F(CombineWindow, ATickedOptionSelectsOnlyThePlacingPositionOfItsField)
+{
+    auto* w = open<combine>();
+    w->file_list_DropObject({pdf("a.pdf"), pdf("b.pdf")});
+    struct test_case {
+        const char* option;
+        const char* field;
+        const char* typed;
+        bool selected;
+    };
+    for (const test_case& c : {test_case{"add_blank", "multiples", nullptr, false},
+                               test_case{"last_insert", "after", "5", false},
+                               test_case{"last_replace", "replace_page", "10-15", false},
+                               test_case{"place", "plx", nullptr, true}}) {
+        if (c.typed)
+            w->field(c.field)->set_text(c.typed);
+        w->option(c.option)->set_value(true);
+        EXPECT_EQ(w->field(c.field)->hasSelectedText(), c.selected) << c.option;
+        if (c.typed)
+            EXPECT_EQ(w->field(c.field)->text(), c.typed) << c.option;
+    }
+}
+
 TEST_F(CombineWindow, APlacingFieldThatHoldsNoNumberAnchorsAtZeroAndOnlyAnEmptyOneInTheMiddle)
 {
     auto* w = open<combine>();

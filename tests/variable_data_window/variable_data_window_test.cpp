@@ -872,6 +872,30 @@ TEST_F(variable_data_window_test, LoadIntoAListWithRowsAppendsOnlyTheFieldRows)
     EXPECT_EQ(w->load_settings_file(in(dir, "bad.txt")), "Invalid file.");
 }
 
+TEST_F(variable_data_window_test, SaveAndLoadDialogsOfferTextFilesWithoutATitle)
+{
+    vexa_test::temp_dir dir;
+    vd::variable_data_window* w = open_window();
+    enter_job(*w);
+    const QString file = in(dir, "job.txt");
+    answers.save_answers.push_back(file);
+    w->push_button("save_settings")->push();
+    w->list_box("variable_box")->delete_all_rows();
+    answers.open_answers.push_back({file});
+    w->push_button("load_settings")->push();
+    EXPECT_EQ(answers.messages(), QStringList{});
+    EXPECT_EQ(w->list_box("variable_box")->row_count(), 3);
+    ASSERT_EQ(answers.calls().size(), 2u);
+    for (const auto& c : answers.calls()) {
+        EXPECT_EQ(c.request.title, "") << c.kind.toStdString();
+        ASSERT_EQ(c.request.types.size(), 1u);
+        EXPECT_EQ(c.request.types[0].extensions, core::dialog_types(core::text_file_type().name)[0].extensions);
+    }
+    EXPECT_EQ(answers.calls()[0].kind, "save");
+    EXPECT_EQ(answers.calls()[0].request.default_name, "variable_data.txt");
+    EXPECT_EQ(answers.calls()[1].kind, "open");
+}
+
 TEST_F(variable_data_window_test, RunGivesTheSamePdfAsTheHeadlessRunOfItsSettingsFile)
 {
     vexa_test::temp_dir dir;

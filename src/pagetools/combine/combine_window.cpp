@@ -324,8 +324,12 @@ void combine::option_Action(const QString& name)
         field("ply")->set_text("0");
         field("scale_factor")->set_text("100");
     }
-    if (!fields.isEmpty())
-        field(fields.first().toLatin1().constData())->focus_and_select();
+    // The placing position is a length field, which selects its text as it takes the
+    // focus; the others keep the caret where the user left it.
+    if (name == "place")
+        field("plx")->focus_and_select();
+    else if (!fields.isEmpty())
+        field(fields.first().toLatin1().constData())->setFocus(Qt::OtherFocusReason);
 }
 
 combine_settings combine::settings() const
