@@ -21,6 +21,11 @@ std::string gradient(const char* linear, const char* angle, const char* stops, c
 
 enum ink { C = 0, M = 1, Y = 2, K = 3 };
 
+struct cyan_point {
+    double x, y;
+    int cyan;
+};
+
 class ShapeWriters : public ::testing::Test {
 protected:
     void SetUp() override { one_page_job(job, dir.path(), 400, 300); }
@@ -45,6 +50,12 @@ protected:
         if (px < 0 || py < 0 || px >= picture.width || py >= picture.height)
             return -1;
         return picture.at(px, py)[i];
+    }
+    // Each point's cyan ink is as expected.
+    template <std::size_t N> void expect_cyan(const cyan_point (&points)[N]) const
+    {
+        for (const cyan_point& p : points)
+            EXPECT_EQ(at(p.x, p.y, C), p.cyan) << p.x << "," << p.y;
     }
     // The last point of full black ink along the line at height y.
     int right_edge(double y) const
@@ -276,46 +287,36 @@ TEST_F(ShapeWriters, MissingOpacityIsOpaqueAndGradientOpacityAndOverprintReachTh
     EXPECT_NE(json.find("\"/OPM\": 1"), std::string::npos);
 }
 
+// A cyan gradient setting (stops cyan at 0 and 1, along the bottom edge), once with its
+// fill opacity written empty and once without its opacity items at all.
+const std::string cyan_written_empty = "Linear@1%radial@0%x@0%angle@0%stops@1 0 0 0*0$1 0 0 0*1%y@0%outline@None%z@0%"
+                                       "fo@%so@100%op@0";
+const std::string cyan_short_setting = "Linear@1%radial@0%x@0%angle@0%stops@1 0 0 0*0$1 0 0 0*1";
+
 TEST_F(ShapeWriters, AGradientWrittenWithAnEmptyFillOpacityPaintsNoInk)
 {
-    // Cyan all over: stops cyan at 0 and 1, along the bottom edge.
-    const std::string written = "Linear@1%radial@0%x@0%angle@0%stops@1 0 0 0*0$1 0 0 0*1%y@0%outline@None%z@0%fo@%"
-                                "so@100%op@0";
-    const std::string short_setting = "Linear@1%radial@0%x@0%angle@0%stops@1 0 0 0*0$1 0 0 0*1";
-    draw({row({"Rectangle", "10", "10", "LB", "0", "80", "50", "", "", "", written.c_str(), ""}),
-          row({"Circle", "150", "150", "", "0", "60", "60", "", "", "", written.c_str(), ""}),
-          row({"Rectangle", "250", "10", "LB", "0", "80", "50", "", "", "", short_setting.c_str(), ""})});
-    const struct {
-        double x, y;
-        int cyan;
-    } cases[] = {
+    draw({row({"Rectangle", "10", "10", "LB", "0", "80", "50", "", "", "", cyan_written_empty.c_str(), ""}),
+          row({"Circle", "150", "150", "", "0", "60", "60", "", "", "", cyan_written_empty.c_str(), ""}),
+          row({"Rectangle", "250", "10", "LB", "0", "80", "50", "", "", "", cyan_short_setting.c_str(), ""})});
+    const cyan_point cases[] = {
         {50, 35, 0},    // rectangle: written empty, 0 %
         {150, 150, 0},  // circle: written empty, 0 %
         {290, 35, 255}, // a setting without its opacity items is opaque
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(at(c.x, c.y, C), c.cyan) << c.x << "," << c.y;
+    expect_cyan(cases);
 }
 
 TEST_F(ShapeWriters, ALineOrTickGradientWrittenWithAnEmptyFillOpacityPaintsNoInk)
 {
-    // Cyan all over: stops cyan at 0 and 1, along the bottom edge.
-    const std::string written = "Linear@1%radial@0%x@0%angle@0%stops@1 0 0 0*0$1 0 0 0*1%y@0%outline@None%z@0%fo@%"
-                                "so@100%op@0";
-    const std::string short_setting = "Linear@1%radial@0%x@0%angle@0%stops@1 0 0 0*0$1 0 0 0*1";
-    draw({row({"Line", "10", "100", "LB", "0", "80", "50", "", "", "", written.c_str(), ""}),
-          row({"Tick", "150", "10", "LB", "0", "60", "60", "X", "", "", written.c_str(), ""}),
-          row({"Line", "220", "100", "LB", "0", "60", "50", "", "", "", short_setting.c_str(), ""})});
-    const struct {
-        double x, y;
-        int cyan;
-    } cases[] = {
+    draw({row({"Line", "10", "100", "LB", "0", "80", "50", "", "", "", cyan_written_empty.c_str(), ""}),
+          row({"Tick", "150", "10", "LB", "0", "60", "60", "X", "", "", cyan_written_empty.c_str(), ""}),
+          row({"Line", "220", "100", "LB", "0", "60", "50", "", "", "", cyan_short_setting.c_str(), ""})});
+    const cyan_point cases[] = {
         {50, 125, 0},    // line: written empty, 0 %
         {180, 40, 0},    // tick: written empty, 0 %
         {250, 125, 255}, // a setting without its opacity items is opaque
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(at(c.x, c.y, C), c.cyan) << c.x << "," << c.y;
+    expect_cyan(cases);
 }
 
 // A shape widened by its text measures it in the style table's words only: a style
