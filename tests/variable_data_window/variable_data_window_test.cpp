@@ -263,6 +263,15 @@ TEST_F(variable_data_window_test, TheDropButtonsColourTheirCaptionsWhileAFileIsD
         b->on_drag_exit();
         EXPECT_EQ(caption_colour(), QColor(Qt::black));
     }
+    // The action button reads the text after the path's first dot, the viewer's button
+    // the file's extension: a PDF in a folder whose name holds a dot shows red on the first.
+    const auto dotted_folder_colour = [w](const char* name) {
+        ui::bevel_button* b = w->bevel_button(QLatin1String(name));
+        b->on_drag_enter({"/jobs/v1.2/cards.pdf"});
+        return b->palette().color(QPalette::ButtonText);
+    };
+    EXPECT_EQ(dotted_folder_colour("action_button"), QColor(255, 0, 0));
+    EXPECT_EQ(dotted_folder_colour("pdf_view_button"), QColor(0, 255, 0));
     ui::bevel_button* run = w->bevel_button("action_button");
     run->on_drag_enter({"/tmp/card.png"});
     run->on_drop_object({});
