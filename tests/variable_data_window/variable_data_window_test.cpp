@@ -574,6 +574,14 @@ TEST(variable_data_layout, EveryControlHasItsCaptionAndPlace)
             EXPECT_EQ(r.text, QString::fromUtf8(p.caption));
         }
     }
+    // Seven notes are drawn in a size of their own, in the form's points.
+    const std::pair<const char*, int> notes[] = {{"Label11", 11}, {"Label28", 11},   {"pg_label", 10},   {"Label35", 10},
+                                                 {"Label40", 10}, {"text_label", 10}, {"card_label1", 9}};
+    for (const auto& [name, size] : notes) {
+        ASSERT_TRUE(records.count(name)) << name;
+        EXPECT_TRUE(records.at(name)->form_points) << name;
+        EXPECT_EQ(records.at(name)->font_size, size) << name;
+    }
     // The kind menu, the row buttons and the field list's headings.
     EXPECT_EQ(records.at("variable_header")->rows, (QStringList{"Variable", "Header"}));
     EXPECT_EQ(records.at("variable_box")->text,
