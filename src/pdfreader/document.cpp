@@ -260,7 +260,7 @@ bool document::read_cross_references()
         return false;
     }
     cpos = keyword + 9;
-    while (cpos < size && !(mb[cpos] >= '0' && mb[cpos] <= '9'))
+    while (cpos < size && static_cast<unsigned char>(mb[cpos]) <= 47)
         ++cpos;
     int64_t run_end = cpos;
     while (run_end < size && static_cast<unsigned char>(mb[run_end]) >= 48)

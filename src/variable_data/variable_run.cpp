@@ -866,8 +866,12 @@ void variable_run::add_pages(const field_row& cells)
     std::int64_t first = whole_number(range.value(0)) - 1;
     std::int64_t last = first;
     if (range.size() > 1) {
+        // Nothing after the dash ("3-") is the first page alone, as no dash is.
         const QString end = range[1].trimmed();
-        last = (same(end, "Last") || same(end, "L")) ? input_page_count_ - 1 : whole_number(end) - 1;
+        if (same(end, "Last") || same(end, "L"))
+            last = input_page_count_ - 1;
+        else if (!end.isEmpty())
+            last = whole_number(end) - 1;
     }
     first = std::max<std::int64_t>(first, 0);
     last = std::min<std::int64_t>(last, input_page_count_ - 1);

@@ -761,8 +761,6 @@ void add_field_row(variable_data_window& w, bool header, int& next_page)
     w.text_field("stroke_width")->set_text(QStringLiteral(".25"));
     w.text_field("fill_opacity")->set_text(QStringLiteral("100"));
     w.text_field("stroke_opacity")->set_text(QStringLiteral("100"));
-    // A new field does not overprint: the box shows what the cell says.
-    w.check_box("over_print")->set_value(false);
     w.text_field("stroke_width")->setVisible(e.stroke_width_shown);
     w.popup("vtext_align")->setVisible(e.alignment == second_alignment::vertical);
     w.popup("htext_align")->setVisible(e.alignment == second_alignment::horizontal);

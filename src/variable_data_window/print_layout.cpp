@@ -342,10 +342,9 @@ void print_layout::layout_Action()
     w_.list_box("orientation")->setEnabled(on);
     w_.check_box("cut_stack")->setEnabled(true);
     w_.text_field("pg_set")->setEnabled(false);
-    // Settings being applied set every value after this: only the states change.
-    if (w_.no_disp)
-        return;
-    if (!on) {
+    // A settings line holds the start corner and the order ahead of LAYOUT: they keep
+    // what it stored.
+    if (!on && !w_.no_disp) {
         w_.popup("start")->set_list_index(0);
         w_.popup("colrow")->set_list_index(0);
     }

@@ -98,8 +98,8 @@ TEST_F(manual_window_test, opens_in_millimetres_and_puts_the_unit_back_on_closin
     EXPECT_EQ(w->popup("set_names")->text(), "None");
     EXPECT_EQ(w->popup("PopupMenu1")->text(), "Reorder");
     EXPECT_TRUE(w->box("cut_mark")->value());
-    // X, Y and Scale lie beyond the grid's width, with no bar to scroll across.
-    EXPECT_EQ(w->page_details()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    // X, Y and Scale lie beyond the grid's width, behind the bar across that opening gives it.
+    EXPECT_EQ(w->page_details()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(w->page_details()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     // Page, Width, Height, Sheet and R show whole, empty or with rows enough to scroll;
     // X begins at the grid's right edge and is reached by scrolling.

@@ -516,6 +516,21 @@ TEST_F(AddTextWindow, ADataFileChoosesItsPages)
     }
 }
 
+// "Clear Data" chooses "All Pages" again: when it is chosen already, no page choice runs
+// and the page field stays empty, like the other fields it empties.
+TEST_F(AddTextWindow, ClearDataOnAllPagesLeavesThePageFieldEmpty)
+{
+    auto* w = open<probe>();
+    ASSERT_TRUE(w->odd_even(2)->value());
+    w->pg_qty()->set_text("3");
+    w->d_page()->set_text("2");
+    w->field()->set_text("1");
+    w->PushButton4_Action();
+    EXPECT_TRUE(w->odd_even(2)->value());
+    for (const char* name : {"pg_qty", "d_page", "pg_no", "field"})
+        EXPECT_EQ(w->text_field(name)->text(), "") << name;
+}
+
 // A first record that is an empty line has no field to stamp: the Field box stays hidden
 // and empty, and the rest of the file loads as usual.
 TEST_F(AddTextWindow, ADataFileWhoseFirstLineIsEmptyShowsNoField)

@@ -520,8 +520,9 @@ double share_differing(const engine::raster& a, const engine::raster& b, int lev
 // Each option over pictures and text that Ghostscript's rewriting used to print otherwise
 // (Lab colours, Indexed over Lab, soft-masked Type 3 text) or made larger (a JPEG 2000
 // picture, a JPEG under a soft mask): the output prints as the input on every plate and in
-// RGB, with each renderer, and is no larger. Grey is compared in grey; where the option
-// asks for outlines or a lower resolution, edges and pictures may shift a little.
+// RGB, with each renderer, and is no larger unless outlines or a lower resolution were
+// asked for. Grey is compared in grey; where the option asks for outlines or a lower
+// resolution, edges and pictures may shift a little.
 TEST_F(Optimize, EachOptionKeepsColoursAndPicturesAndIsNoLarger)
 {
     struct fixture {
@@ -559,10 +560,10 @@ TEST_F(Optimize, EachOptionKeepsColoursAndPicturesAndIsNoLarger)
             o.tick(s);
             const auto r = write_optimized(s, core::shared_pdf_engine(), input, {}, {input});
             ASSERT_TRUE(r.ok) << label << ": " << r.error.toStdString();
-            // Glyphs drawn as outlines may take more room than the font did; the run says so.
+            // Glyphs drawn as outlines may take more room than the font did, a tiny picture
+            // recompressed at the lower resolution more than it had.
             const bool larger = QFileInfo(r.output).size() > QFileInfo(input).size();
-            EXPECT_TRUE(!larger || (s.text_outline && r.warnings.join(" ").contains(", larger than its input's ")))
-                << label << ": " << r.warnings.join(" | ").toStdString();
+            EXPECT_TRUE(!larger || s.text_outline || s.low_res) << label << ": " << r.warnings.join(" | ").toStdString();
             EXPECT_EQ(vexa_test::run_command({"qpdf", "--check", r.output.toStdString()}).exit_code, 0) << label;
             // A picture no option asks to change is the input's: the Lab one keeps its colours.
             if (std::string(f.name) == "lab" && s.text_outline) {
@@ -589,24 +590,24 @@ TEST_F(Optimize, EachOptionKeepsColoursAndPicturesAndIsNoLarger)
 }
 
 
-TEST_F(Optimize, AFileThatWouldNotGetSmallerIsLeftAsItWas)
+// Whatever the options, each input is written anew beside itself, bigger or not, and
+// only that is told.
+TEST_F(Optimize, EveryInputIsWrittenOutWhetherOrNotItGetsSmaller)
 {
     const QString input = pagetools_test::make_pdf(path("small.pdf"), 1);
-    optimize_settings s;
-    s.low_res = true;
-    const auto r = write_optimized(s, core::shared_pdf_engine(), input, {}, {input});
-    EXPECT_TRUE(r.ok);
-    EXPECT_EQ(r.output, input) << "the next step gets the file as it was";
-    EXPECT_FALSE(QFileInfo::exists(path("small_Optimized.pdf")));
-    ASSERT_EQ(r.warnings.size(), 1);
-    EXPECT_TRUE(r.warnings[0].startsWith("small.pdf is left as it was: optimized it would be "))
-        << r.warnings[0].toStdString();
-
-    // Grey is wanted whatever it costs.
-    s.convert_gray = true;
-    const auto grey = write_optimized(s, core::shared_pdf_engine(), input, {}, {input});
-    EXPECT_TRUE(grey.ok);
-    EXPECT_EQ(grey.output, path("small_Optimized.pdf"));
+    const auto none = [](optimize_settings&) {};
+    const auto low = [](optimize_settings& s) { s.low_res = true; };
+    const auto grey = [](optimize_settings& s) { s.low_res = true, s.convert_gray = true; };
+    for (void (*tick)(optimize_settings&) : {+none, +low, +grey}) {
+        QFile::remove(path("small_Optimized.pdf"));
+        optimize_settings s;
+        tick(s);
+        const auto r = write_optimized(s, core::shared_pdf_engine(), input, {}, {input});
+        EXPECT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_EQ(r.output, path("small_Optimized.pdf"));
+        EXPECT_TRUE(QFileInfo::exists(path("small_Optimized.pdf")));
+        EXPECT_EQ(r.warnings, QStringList{"small.pdf optimized and saved as small_Optimized.pdf"});
+    }
 }
 
 // A cancel before Ghostscript starts, or while it works: nothing is written and no

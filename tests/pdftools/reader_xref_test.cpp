@@ -390,11 +390,20 @@ TEST(reader_object, analyze_refusals)
          "Not a standard PDF file."},
         {"no root", replace_all(good, "/Root 1 0 R", "/Root 7 0 R"), "Root Object not found. Aborting."},
     };
-    // The offset is the first digits after "startxref", whatever stands before them.
-    for (const char* before : {"", "x", " ab "}) {
+    // Blanks and punctuation before the offset are passed over; a letter there
+    // starts the offset's text, which then names no section.
+    struct before_case {
+        const char* before;
+        bool read;
+    };
+    for (const auto& c : {before_case{"", true}, before_case{" / ", true}, before_case{"x", false},
+                          before_case{" ab ", false}}) {
         messages m;
-        analysed(replace_all(good, "startxref\n", std::string("startxref\n") + before), &m);
-        EXPECT_TRUE(m.empty()) << before << (m.empty() ? "" : m.back());
+        analysed(replace_all(good, "startxref\n", std::string("startxref\n") + c.before), &m);
+        if (c.read)
+            EXPECT_TRUE(m.empty()) << c.before << (m.empty() ? "" : m.back());
+        else
+            EXPECT_EQ(m, messages{"Not a standard PDF file."}) << c.before;
     }
     for (const auto& c : cases) {
         messages m;

@@ -581,18 +581,11 @@ TEST_F(RunScript, OptimizeAndBlankPdfStepsReplay)
     const QString a = write("a.pdf", marked_pdf());
     const auto r = run({script, a});
     EXPECT_EQ(r.exit_code, 0) << r.output;
-    // The file is too small for grey to make it smaller, and the run says so, by a message
-    // and a warning, before it names the output. Ghostscript's colour library may add the
-    // leak checker's note after the driver's lines.
-    const std::string larger = "a_Optimized.pdf is ";
-    EXPECT_EQ(r.output.rfind("message: Step 1 (optimize_pdf), a.pdf: " + larger, 0), 0u) << r.output;
-    const std::size_t warning = r.output.find("\nwarning: " + larger);
-    ASSERT_NE(warning, std::string::npos) << r.output;
-    const std::size_t output = r.output.find('\n', warning + 1);
-    ASSERT_NE(output, std::string::npos) << r.output;
+    // A replay tells no outcome of its own: the output is named, nothing else is said of it.
     const std::string named = "output: " + (dir() + "/a_Optimized.pdf").toStdString() + "\n";
-    EXPECT_EQ(r.output.substr(output + 1, named.size()), named) << r.output;
-    EXPECT_NE(r.output.find(", larger than its input's "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(named), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("message: "), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("warning: "), std::string::npos) << r.output;
     EXPECT_EQ(vexa_test::run_command({"qpdf", "--check", (dir() + "/a_Optimized.pdf").toStdString()}).exit_code, 0);
 
     const QString blank = write("blank.sts", "blank_pdf\r\npage_width~100mm|page_height~50mm|page_nos~2|\r\n");

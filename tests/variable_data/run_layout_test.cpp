@@ -260,6 +260,18 @@ TEST_F(RunLayout, AddPagesOutsideTheSelectionAreLoggedAndAnEmptyRangeKeepsThePag
     EXPECT_NE(last.find("still"), std::string::npos);
 }
 
+TEST_F(RunLayout, AnAddPagesRangeWithNothingAfterItsDashIsItsFirstPage)
+{
+    job.pg_no = "1-5";
+    job.pg_qty = "1";
+    job.fields = {row({"Add Pages", "", "", "", "", "", "", "3-"})};
+    const run_result r = run(job);
+    ASSERT_EQ(r.status, "END") << r.message;
+    EXPECT_NE(vexa_test::run_command({"pdfinfo", output().toStdString()}).output.find("Pages:           2"),
+              std::string::npos);
+    EXPECT_EQ(log(), "");
+}
+
 TEST_F(RunLayout, AnOpenClipBracketClosesWithItsPass)
 {
     grid(2, 1, "BL");

@@ -242,7 +242,7 @@ TEST_F(field_editor_test, PlusPutsTheMeasuringToolBackToOnePointForTheNewRow)
     }
 }
 
-TEST_F(field_editor_test, PlusKeepsThePreviousRowAndShowsNoOverprintItDoesNotStore)
+TEST_F(field_editor_test, PlusKeepsThePreviousRowAndStoresNoOverprintWhateverTheBoxShows)
 {
     vd::variable_data_window* w = open_window();
     add(*w, "Text");
@@ -255,9 +255,12 @@ TEST_F(field_editor_test, PlusKeepsThePreviousRowAndShowsNoOverprintItDoesNotSto
     EXPECT_TRUE(first[8].endsWith("*Bold"));
     add(*w, "QR Code");
     EXPECT_EQ(w->field_rows()[0], first);
-    EXPECT_FALSE(w->check_box("over_print")->value());
+    // "+" leaves the box as it is and writes no overprint into the new field.
+    EXPECT_TRUE(w->check_box("over_print")->value());
     EXPECT_TRUE(box->cell(1, 10).endsWith(",0"));
     // The next change of the box stores what it shows.
+    w->check_box("over_print")->set_value(false);
+    EXPECT_TRUE(box->cell(1, 10).endsWith(",0"));
     w->check_box("over_print")->set_value(true);
     EXPECT_TRUE(box->cell(1, 10).endsWith(",1"));
     EXPECT_EQ(w->field_rows()[0], first);

@@ -422,6 +422,40 @@ TEST_F(print_layout_window_test, LoadedSettingsKeepTheirOrderOverTheHandlers)
     EXPECT_TRUE(answers.calls().empty());
 }
 
+TEST_F(print_layout_window_test, LoadedLayoutResetsWhatTheLineDoesNotHold)
+{
+    vexa_test::temp_dir dir;
+    vd::variable_data_window* first = open_window();
+    first->check_box("layout")->set_value(true);
+    const QString ticked = QString::fromStdString((dir / "ticked.txt").string());
+    ASSERT_EQ(first->save_settings_file(ticked), "");
+    first->check_box("layout")->set_value(false);
+    const QString unticked = QString::fromStdString((dir / "unticked.txt").string());
+    ASSERT_EQ(first->save_settings_file(unticked), "");
+
+    // Variable Height and the gutter hints are not stored: the LAYOUT handler resets them.
+    vd::variable_data_window* second = open_window();
+    second->check_box("layout")->set_value(true);
+    for (const auto& [name, value] : {std::pair{"sheetx", "320"}, {"printx", "300"}, {"cols", "3"}, {"cardx", "90"},
+                                      {"gutterx", "5"}})
+        second->text_field(name)->set_text(value);
+    second->push_button("centrebutton")->push();
+    ASSERT_EQ(second->label("max_x")->text(), "15.00");
+    second->check_box("variable_height")->set_value(true);
+    ASSERT_EQ(second->load_settings_file(unticked), "");
+    EXPECT_FALSE(second->check_box("variable_height")->value());
+    EXPECT_EQ(second->label("max_x")->text(), "");
+
+    second->check_box("variable_height")->set_value(true);
+    second->label("max_y")->set_text("7.00");
+    ASSERT_EQ(second->load_settings_file(ticked), "");
+    EXPECT_TRUE(second->check_box("layout")->value());
+    EXPECT_FALSE(second->check_box("variable_height")->value());
+    EXPECT_EQ(second->label("max_x")->text(), "0.00");
+    EXPECT_EQ(second->label("max_y")->text(), "0.00");
+    EXPECT_TRUE(answers.calls().empty());
+}
+
 /// Runs the window's settings headless on `card` with `records` numbered cards; the
 /// output's first page size and the centre of the first word "C1".
 struct run_probe {

@@ -225,12 +225,12 @@ void manual::open_tool()
     model_.sheet_no = QStringLiteral("1");
     zoom_ = 1.0;
     box("free")->set_value(false);
-    // The grid shows Page to R; its later columns (X, Y, Scale) lie beyond its width,
-    // with no bar across (the current page's X and Y stand in their own fields). Its
-    // vertical bar stands from the start, so the columns in view show whole whether or
-    // not the rows fill the grid, and no column is cut at its edge.
+    // The grid is made without a bar across; opening it gives it one, so its later
+    // columns (X, Y, Scale) are reached by scrolling. Its vertical bar stands from the
+    // start, so the columns in view (Page to R) show whole whether or not the rows fill
+    // the grid, and no column is cut at its edge.
     ui::list_box* grid = page_details();
-    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // The form's columns fill a view beside a 15-pixel scroll bar exactly; beside a
     // narrower one the Sheet column takes the pixels left over, so R still ends at the

@@ -408,8 +408,9 @@ void add_text::PushButton4_Action()
     field()->set_text("");
     filedata.clear();
     filepage.clear();
-    odd_even(2)->set_value(true);
-    odd_even_Action(2);
+    // "All Pages" again; the page choice runs only when another choice stood.
+    if (!odd_even(2)->value())
+        odd_even(2)->set_value(true);
 }
 
 add_text_settings add_text::settings() const

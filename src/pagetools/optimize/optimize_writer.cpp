@@ -16,11 +16,6 @@ int whole(const std::optional<double>& value)
     return static_cast<int>(std::trunc(std::clamp(value.value_or(0.0), -1e6, 1e6)));
 }
 
-QString kilobytes(qint64 bytes)
-{
-    return QString::number((bytes + 1023) / 1024) + QStringLiteral(" KB");
-}
-
 } // namespace
 
 QString optimized_message(const QString& input, const QString& output)
@@ -32,12 +27,6 @@ toolkit::write_result write_optimized(const optimize_settings& s, engine::pdf_en
                                       const toolkit::reporter& report, const QStringList& run_inputs)
 {
     report.show_stage(QStringLiteral("Reading PDF"));
-    // Only a file meant to be smaller is refused when it is not: flattening, grey and
-    // outlines are wanted whatever they cost.
-    const bool only_smaller = !s.flatten && !s.convert_gray && !s.text_outline;
-    const qint64 input_size = QFileInfo(input).size();
-    qint64 written_size = 0;
-    bool not_smaller = false;
     toolkit::write_result r = toolkit::write_whole_document(
         pdf, input, QStringLiteral("_Optimized.pdf"), run_inputs,
         [&](engine::pdf_engine& pdf, int pages, toolkit::build_result& out) {
@@ -69,39 +58,11 @@ toolkit::write_result write_optimized(const optimize_settings& s, engine::pdf_en
         }
         out.pages = pages;
         return true;
-        },
-        [&](const QString& written, QString& error) {
-        written_size = QFileInfo(written).size();
-        if (only_smaller && written_size >= input_size) {
-            not_smaller = true;
-            error = QStringLiteral("not smaller");
-            return false;
-        }
-        return true;
     });
     report.show_stage(QStringLiteral("Optimize PDF"));
     report.hide_progress(0, 0);
-    if (not_smaller) {
-        toolkit::write_result kept;
-        kept.ok = true;
-        kept.output = input;
-        kept.warnings << QFileInfo(input).fileName() + QStringLiteral(" is left as it was: optimized it would be ") +
-                             kilobytes(written_size) + QStringLiteral(", not smaller than its ") +
-                             kilobytes(input_size) + QStringLiteral(".");
-        return kept;
-    }
     if (r.ok) {
         r.warnings.prepend(optimized_message(input, r.output));
-        // Grey, outlines and flattening are written whatever they cost; the user is told.
-        if (written_size > input_size) {
-            // Sizes that round to the same kilobytes are told in bytes.
-            const bool close = kilobytes(written_size) == kilobytes(input_size);
-            const auto size = [close](qint64 bytes) {
-                return close ? QString::number(bytes) + QStringLiteral(" bytes") : kilobytes(bytes);
-            };
-            r.warnings << QFileInfo(r.output).fileName() + QStringLiteral(" is ") + size(written_size) +
-                              QStringLiteral(", larger than its input's ") + size(input_size) + QStringLiteral(".");
-        }
     } else if (!r.cancelled) {
         r.error = QStringLiteral("Unable to Optimize ") + QFileInfo(input).fileName() +
                   (r.error.isEmpty() ? QString() : QStringLiteral("\r") + r.error);
