@@ -415,9 +415,10 @@ bool save_company_defaults(album_window& w)
         ui::message("Unable to save the album defaults in album_format.txt.");
         return false;
     }
-    // The pickers offer the names as saved.
-    show_picker(w, "substrate_picker", list_names(*c.substrate));
-    show_picker(w, "lamination_picker", list_names(*c.lamination));
+    // The pickers offer the lists' rows as they stand, the first chosen; the file is
+    // trimmed and ends its lists at an empty name only when it is read again.
+    show_picker(w, "substrate_picker", rows_of(w.list_box("substrate_list")));
+    show_picker(w, "lamination_picker", rows_of(w.list_box("lamination_list")));
     w.take_paper_lists();
     w.push_button("save_button")->setEnabled(false);
     return true;

@@ -52,12 +52,16 @@ bool remove_installation_files(const QString& folder)
             delete_item(path);
     }
     const QString scripts = dir.filePath("scripts");
-    if (QFileInfo(scripts).isDir()) {
-        // Collect every entry first, then delete them in the order listed.
-        const QStringList entries = QDir(scripts).entryList(
-            QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
-        for (const QString& entry : entries)
-            delete_item(QDir(scripts).filePath(entry));
+    if (exists_as_item(scripts)) {
+        // Collect every entry first, then delete them in the order listed. A link named
+        // "scripts" is deleted as itself: what it points to lies outside the data folder.
+        const QFileInfo info(scripts);
+        if (info.isDir() && !info.isSymLink()) {
+            const QStringList entries = QDir(scripts).entryList(
+                QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+            for (const QString& entry : entries)
+                delete_item(QDir(scripts).filePath(entry));
+        }
         delete_item(scripts);
     }
     delete_item(folder);

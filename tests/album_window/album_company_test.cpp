@@ -337,17 +337,20 @@ TEST_F(album_company_test, save_writes_the_tab_and_keeps_the_templates_it_does_n
     w->text_field("co_name")->set_text("Smith ~ Prints");
     EXPECT_TRUE(w->push_button("save_button")->isEnabled());
     auto* subs = w->list_box("substrate_list");
-    for (const char* name : {"Gloss", "", "Matt"})
+    for (const char* name : {"Gloss", "", "Matt "})
         subs->add_row(QString(name));
     w->text_field("desc")->set_text("line 1\nline 2^^");
     w->push_button("save_button")->push();
     EXPECT_FALSE(w->push_button("save_button")->isEnabled());
     const QString text = QString::fromUtf8(bytes_of(format_file()));
     EXPECT_TRUE(text.startsWith("co_name~Smith ~t Prints\r\n")) << text.toStdString();
-    EXPECT_TRUE(text.contains("\r\nsubstrate~Gloss^Matt\r\n")) << "an empty name is left out";
+    EXPECT_TRUE(text.contains("\r\nsubstrate~Gloss^Matt \r\n")) << "an empty name is left out";
     EXPECT_TRUE(text.contains("\r\nDesc~line 1~nline 2^^\r\n"));
     EXPECT_TRUE(text.endsWith(wedding + "\r\n")) << "the templates stay whole";
-    EXPECT_EQ(picker_rows(w->popup("substrate_picker")), (QStringList{"Gloss", "Matt"}));
+    // The picker offers the rows as they stand, the first chosen; they are trimmed when
+    // the file is read again.
+    EXPECT_EQ(picker_rows(w->popup("substrate_picker")), (QStringList{"Gloss", "", "Matt "}));
+    EXPECT_EQ(w->popup("substrate_picker")->list_index(), 0);
     EXPECT_FALSE(fs::exists(data.path() / "album_format.txt.tmp"));
 
     // Read back by the next window, the values are the ones typed.
@@ -355,6 +358,7 @@ TEST_F(album_company_test, save_writes_the_tab_and_keeps_the_templates_it_does_n
     auto* again = open<jpeg_pdf>();
     EXPECT_EQ(again->text_field("co_name")->text(), "Smith ~ Prints");
     EXPECT_EQ(again->text_field("desc")->text(), "line 1\nline 2^^");
+    EXPECT_EQ(picker_rows(again->popup("substrate_picker")), (QStringList{"Gloss", "Matt"}));
     EXPECT_EQ(core::album_format_settings, QStringList{wedding});
 }
 

@@ -32,6 +32,7 @@ protected:
             return answer;
         };
         report.warning = [&](const QString& w) { warnings_ << w; };
+        report.progress = [&](qint64, qint64, bool visible) { progress_shown_ = progress_shown_ || visible; };
         return write_centre_pin(s, pdf_, input, report);
     }
 
@@ -82,6 +83,7 @@ protected:
     vexa_test::temp_dir dir_;
     engine::pdf_engine pdf_;
     QStringList questions_, warnings_;
+    bool progress_shown_ = false;
 };
 
 centre_pin_settings cp1(bool vertical = false)
@@ -221,6 +223,8 @@ TEST_F(centre_pin_writer, short_booklets_are_padded_with_blank_pages_when_the_us
     result = run(s, input, true);
     ASSERT_TRUE(result.ok) << result.error.toStdString();
     EXPECT_EQ(halves(result.output, 839.06, 595.28, false, 6), QString("0,1 / 2,0 / 10,3 / 4,9 / 8,5 / 6,7"));
+    // The stage shows in the caption alone: the progress bar is not advanced.
+    EXPECT_FALSE(progress_shown_);
 
     s.before_last = true;
     result = run(s, input);

@@ -146,4 +146,24 @@ TEST_F(Uninstall, OtherFilesFullSubfoldersAndLinkTargetsStay)
     EXPECT_TRUE(QFileInfo::exists(folder_ + "/default_jpegs/logo.jpg"));
 }
 
+TEST_F(Uninstall, AScriptsItemThatIsNoFolderGoesAsItself)
+{
+    // A plain file named "scripts" is deleted; a link of that name goes as a link, and the
+    // folder it points to keeps its files.
+    const QString outside = QString::fromStdString((home_ / "elsewhere").string());
+    QDir().mkpath(outside);
+    touch(outside + "/kept.sts");
+    for (const bool link : {false, true}) {
+        SCOPED_TRACE(link ? "link" : "file");
+        QDir().mkpath(folder_);
+        if (link)
+            ASSERT_TRUE(QFile::link(outside, folder_ + "/scripts"));
+        else
+            touch(folder_ + "/scripts");
+        EXPECT_EQ(press_yes(true), QStringList{"Vexa PDF PRO Uninstalled."});
+        EXPECT_FALSE(QFileInfo::exists(folder_));
+        EXPECT_TRUE(QFileInfo::exists(outside + "/kept.sts"));
+    }
+}
+
 } // namespace

@@ -261,9 +261,7 @@ centre_pin_result write_centre_pin(const centre_pin_settings& s, engine::pdf_eng
 
         report.show_stage("Laying out pages.");
         const double sheet_u = 2 * g.slot_u + 2 * g.margin, sheet_v = g.page_v + 2 * g.margin;
-        const qint64 total = static_cast<qint64>(sides.size());
         for (std::size_t i = 0; i < sides.size(); ++i) {
-            report.show_progress(static_cast<qint64>(i), total);
             const sheet_side& side = sides[i];
             const double creep = side.sheet * g.creep;
             pdf.append_page();
