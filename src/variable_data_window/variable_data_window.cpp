@@ -354,7 +354,15 @@ void variable_data_window::wire()
         ui::text_field* field = text_field(QLatin1String(name));
         field->on_got_focus = [field] { field->selectAll(); };
     }
-    show_pdf_drag(*bevel_button("action_button"));
+    // While a file is dragged over the button its caption tells whether the text after the
+    // path's first dot is "pdf"; a drop is taken either way.
+    bevel_button("action_button")->on_drag_enter = [this](const QStringList& files) {
+        if (!files.isEmpty())
+            bevel_button("action_button")
+                ->set_text_color(drag_shows_pdf(files.first()) ? QColor(0, 255, 0) : QColor(255, 0, 0));
+        return false;
+    };
+    bevel_button("action_button")->on_drag_exit = [this] { bevel_button("action_button")->set_text_color(Qt::black); };
     bevel_button("action_button")->on_drop_object = [this](const QStringList& files) {
         bevel_button("action_button")->set_text_color(Qt::black);
         drop_template(files);
