@@ -992,6 +992,21 @@ TEST_F(variable_data_window_test, TheBarCountsToTheQuantityAsTyped)
     }
 }
 
+// With a page as the template the run takes the quantity as typed: none is refused.
+TEST_F(variable_data_window_test, AnEmptyQuantityWithAPageAsTemplateIsRefused)
+{
+    vexa_test::temp_dir dir;
+    vd::variable_data_window* w = open_window();
+    w->check_box("use_as_template")->set_value(true);
+    w->list_box("variable_box")->add_row(vd_test::row({"Text", "10", "10", "", "0", "", "", "Hello"}));
+    w->text_field("pg_qty")->set_text(QString());
+    core::input_files = {vd_test::make_card_pdf(dir / "card.pdf", 250, 160)};
+    ASSERT_TRUE(w->start_run());
+    ASSERT_TRUE(wait_until([&] { return !answers.messages().isEmpty() && !w->run_going(); }, 60000));
+    EXPECT_EQ(answers.messages(), QStringList{"Quantity not specified."});
+    EXPECT_FALSE(QFileInfo::exists(in(dir, "card_variable.pdf")));
+}
+
 // With no field and no print layout the run still places the template: one page per item.
 TEST_F(variable_data_window_test, ARunWithNoFieldAndNoLayoutWritesTheTemplatesPages)
 {
