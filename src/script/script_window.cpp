@@ -647,11 +647,10 @@ void script_window::import_button_Action()
         ui::open_files({.types = core::dialog_types(core::text_file_type().name)}).value(0);
     if (chosen.isEmpty())
         return;
-    if (QFileInfo::exists(target) && !ui::ask_yes_no("Script " + name + " already exists. Replace it ?"))
-        return;
+    // A script of that name is never overwritten: the copy fails and the script stays.
     QFile source(chosen);
     QSaveFile copy(target);
-    bool ok = source.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly);
+    bool ok = !QFileInfo::exists(target) && source.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly);
     if (ok) {
         const QByteArray bytes = source.readAll();
         ok = copy.write(bytes) == bytes.size() && copy.commit();
@@ -911,7 +910,10 @@ void script_window::modify_script_Action()
         return;
     }
     if (!c_script()->text().isEmpty()) {
-        if (const QString problem = script_name_problem(c_script()->text()); !problem.isEmpty()) {
+        // The name goes in as typed, blanks too; one that would reach outside the scripts
+        // folder or break the step's line is refused.
+        const QString name = c_script()->text();
+        if (const QString problem = script_name_problem(name); !problem.isEmpty() && !name.trimmed().isEmpty()) {
             ui::message(problem);
             return;
         }
