@@ -37,6 +37,13 @@ TEST(PageOrders, CentrePinBreakups)
         {"CP-4", 16, "", "Type the centre pin sections"},
         {"CP8+8/x", 16, "", "Type the centre pin sections"},
         {"CP999999999999999", 16, "", "Section breakup should add upto 16"},
+        // Each size is the number its item begins with; only a character that would
+        // change the output's path is refused.
+        {"CP8a+8", 16, "1-4,13-16,5-8,9-12", ""},
+        {"CP8.9+8.9", 16, "1-4,13-16,5-8,9-12", ""},
+        {"CP8.5", 16, "", "Section breakup should add upto 16"},
+        {"CP8+8\\x", 16, "", "Type the centre pin sections"},
+        {"CP8+8:x", 16, "", "Type the centre pin sections"},
     };
     for (const centre_pin_case& c : cases) {
         QString error;

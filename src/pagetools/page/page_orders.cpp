@@ -19,37 +19,39 @@ QString centre_pin_ranges(const QString& code, int pages, QString& error)
         error = "Pages should be in multiples of four";
         return {};
     }
-    static const QRegularExpression sizes_only("^[0-9+ ]*$");
+    // Each size is the number its item begins with. The code goes into the output's
+    // name, so a character that would change the path is refused; so is a size below 1,
+    // which would repeat without end or give backward ranges.
+    static const QRegularExpression path_characters(R"([\\/:*?"<>|\x00-\x1f])");
     const QString sizes_text = code.mid(2);
-    QStringList items = sizes_text.split('+');
-    std::vector<qint64> sizes;
-    for (const QString& item : items)
-        sizes.push_back(static_cast<qint64>(std::trunc(std::min(core::number_value(item), 1e12))));
-    // A size below 1 would repeat without end; a "/" or a letter would go into the name.
-    const bool readable = sizes_only.match(sizes_text).hasMatch() &&
-                          std::all_of(sizes.begin(), sizes.end(), [](qint64 s) { return s >= 1; });
+    std::vector<double> sizes;
+    for (const QString& item : sizes_text.split('+'))
+        sizes.push_back(std::min(core::number_value(item), 1e12));
+    const bool readable = !sizes_text.contains(path_characters) &&
+                          std::all_of(sizes.begin(), sizes.end(), [](double s) { return s >= 1; });
     if (!readable) {
         error = "Type the centre pin sections as CP followed by their page counts, such as CP8+8.";
         return {};
     }
     if (sizes.size() == 1) {
         // "CP8" on 20 pages: 8, 8 and the 4 left over.
-        const qint64 size = sizes.front();
-        for (qint64 rest = pages - size; rest > 0; rest -= size)
+        const double size = sizes.front();
+        for (double rest = std::trunc(pages - size); rest > 0; rest = std::trunc(rest - size))
             sizes.push_back(std::min(rest, size));
     }
-    qint64 total = 0;
-    for (qint64 s : sizes)
-        total = std::min<qint64>(total + s, qint64(1) << 40);
+    double total = 0;
+    for (double s : sizes)
+        total = std::trunc(std::min(total + s, 1e12));
     if (total != pages) {
         error = "Section breakup should add upto " + QString::number(pages);
         return {};
     }
     QStringList ranges;
     qint64 first = 1, last = pages;
-    for (qint64 s : sizes) {
+    for (double size : sizes) {
         // An even size takes half its pages from each end, an odd size (s - 1) / 2, and
         // a size of 1 one page from each end, as the books were always made.
+        const auto s = static_cast<qint64>(std::trunc(size));
         const qint64 k = static_cast<qint64>(std::trunc(s / 2.0 - 1));
         ranges << QString("%1-%2").arg(first).arg(first + k) << QString("%1-%2").arg(last - k).arg(last);
         first += k + 1;
