@@ -13,6 +13,9 @@ QString check_start(const start_state& s)
         return QStringLiteral("An album job is running. Please wait until it ends or cancel it.");
     if (s.image_rows < 1)
         return QStringLiteral("Please select IMAGES to convert");
+    // Rows whose Split is below 1 make no page: an album of none cannot be written.
+    if (s.pages < 1)
+        return QStringLiteral("No image of the list makes a page: every Split is below 1.");
     if (s.trans && !s.substrates.contains(QStringLiteral("Transparent"), Qt::CaseInsensitive))
         return QStringLiteral("Transparent substrate missing.");
     if (s.trans && s.first_split != QLatin1String("1"))

@@ -14,6 +14,7 @@ namespace album {
 // What the action button's checks read of the window.
 struct start_state {
     std::int64_t image_rows = 0;
+    std::int64_t pages = 1;        // the album pages the rows make (a Split below 1 makes none)
     bool trans = false;
     QStringList substrates;        // the substrate list ("paper")
     QString first_split;           // "Split" of the first image row

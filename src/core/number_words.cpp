@@ -20,11 +20,11 @@ enum class letters { title, upper, lower, none };
 
 letters letters_of(const QString& word)
 {
-    if (word.compare(QLatin1String("Title"), Qt::CaseInsensitive) == 0)
+    if (word == QLatin1String("Title"))
         return letters::title;
-    if (word.compare(QLatin1String("Upper"), Qt::CaseInsensitive) == 0)
+    if (word == QLatin1String("Upper"))
         return letters::upper;
-    if (word.compare(QLatin1String("Lower"), Qt::CaseInsensitive) == 0)
+    if (word == QLatin1String("Lower"))
         return letters::lower;
     return letters::none;
 }

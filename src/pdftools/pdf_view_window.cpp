@@ -101,12 +101,12 @@ const std::vector<ui::control_record>& pdf_view::layout()
             .items({"Top Left", "Top Right", "Bottom Left", "Bottom Right"})
             .selected(0)
             .inside(t, 1),
-        // Hidden until a page is fitted, then along the canvas's left, bottom, right and
-        // top edges; they start where they will be.
-        record(kind::line, "Frame", 61, 67).member(0).to(61, 527).hidden().inside(t, 1),
-        record(kind::line, "Frame", 61, 527).member(1).to(381, 527).hidden().inside(t, 1),
-        record(kind::line, "Frame", 381, 67).member(3).to(61, 67).hidden().inside(t, 1),
-        record(kind::line, "Frame", 381, 527).member(2).to(381, 67).hidden().inside(t, 1),
+        // Hidden until a page is fitted, which puts them along the canvas's left, bottom,
+        // right and top edges.
+        record(kind::line, "Frame", 599, 47).member(0).to(659, 107).hidden().inside(t, 1),
+        record(kind::line, "Frame", 587, 47).member(1).to(647, 107).hidden().inside(t, 1),
+        record(kind::line, "Frame", 565, 47).member(3).to(625, 107).hidden().inside(t, 1),
+        record(kind::line, "Frame", 575, 47).member(2).to(635, 107).hidden().inside(t, 1),
         record(kind::check_box, "all_pages", 405, 495, 85, 20).caption("All Pages").inside(t, 1),
         record(kind::push_button, "copy_margins", 555, 520, 90, 24).caption("Copy").inside(t, 1),
         record(kind::check_box, "bounding", 499, 495, 133, 20).caption("Bounding Margin").inside(t, 1),

@@ -15,7 +15,8 @@ struct reporter {
     /// The stage, in the action button's caption ("Reading page sizes.").
     std::function<void(const QString& caption)> stage;
     /// Progress: `value` of `maximum` (a maximum of -1 when the total is not known);
-    /// `visible` false hides the bar.
+    /// `visible` false hides the bar. A `value` of -1 shows or hides the bar and leaves
+    /// its value and maximum as they are.
     std::function<void(qint64 value, qint64 maximum, bool visible)> progress;
     /// A note that does not stop the run: the output is written, but the user must know
     /// (pages left out, content off the sheet). A warning is never silent, and takes one
@@ -47,6 +48,7 @@ struct reporter {
             progress(value, maximum, visible);
     }
     void hide_progress(qint64 value, qint64 maximum) const { show_progress(value, maximum, false); }
+    void show_bar_as_it_is(bool visible) const { show_progress(-1, -1, visible); }
     void warn(const QString& text) const
     {
         if (warning)

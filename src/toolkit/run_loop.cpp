@@ -80,7 +80,7 @@ void run_loop::run(const file_writer& write, const summary_text& summary, run_ru
         if (result.ok) {
             ++written;
             last_output = result.output;
-            if (context_.replaying() || context_.recording())
+            if (context_.replaying() || context_.recording() || rules.hand_on_by_hand)
                 context_.files[i] = result.output;
         } else if (result.cancelled || cancelled_) {
             // The user asked for it: nothing to tell, but a replay stops here.

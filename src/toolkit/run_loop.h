@@ -49,6 +49,9 @@ struct run_rules {
     bool summary_needs_last_file = false;
     /// A failure with no reason still shows its (empty) message box.
     bool tell_empty_errors = true;
+    /// Each written output takes its input's place in the list by hand as well, not
+    /// only in a replay or a recording.
+    bool hand_on_by_hand = false;
 };
 
 /// The window's side of a run: what it shows and whom it tells.

@@ -446,7 +446,10 @@ void tool_window::show_bar(qint64 value, qint64 maximum, bool visible)
         return;
     if (auto* bar = find<ui::progress_bar>(tool_.progress_bar)) {
         bar->setVisible(visible);
-        show_progress(static_cast<int>(value), static_cast<int>(std::max<qint64>(1, maximum)));
+        if (value < 0)
+            bar->repaint();
+        else
+            show_progress(static_cast<int>(value), static_cast<int>(std::max<qint64>(1, maximum)));
     }
 }
 

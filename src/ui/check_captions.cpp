@@ -68,6 +68,15 @@ int line_count(const QString& text)
     return int(QString(text).replace(u'\r', u'\n').split(u'\n').size());
 }
 
+} // namespace
+
+int min_caption_pixels()
+{
+    return std::max(9, form_font_pixels(9));
+}
+
+namespace {
+
 void check_label(control& c, QLabel& l, QStringList& problems)
 {
     const QString text = l.text();
@@ -75,7 +84,7 @@ void check_label(control& c, QLabel& l, QStringList& problems)
         return;
     if (text.contains(QStringLiteral("&&")))
         problems << describe(c) + ": shows a doubled ampersand in \"" + text + "\"";
-    if (QFontInfo(l.font()).pixelSize() < min_caption_pixels)
+    if (QFontInfo(l.font()).pixelSize() < min_caption_pixels())
         problems << describe(c) + ": \"" + text + "\" in a font of " + QString::number(QFontInfo(l.font()).pixelSize()) +
                         " pixels, too small to read";
     const QFontMetrics fm(l.font());

@@ -7,7 +7,7 @@
 //
 // Checked for every control, shown or hidden (a hidden one is shown by a handler):
 //  - labels: the text (each line, or the wrapped text of a word-wrapping label) within
-//    the label's box, and its font at least min_caption_pixels high;
+//    the label's box, and its font at least min_caption_pixels() high;
 //  - push and bevel buttons, check boxes and radio buttons: the caption within the part
 //    of the control the style gives its text;
 //  - tab panels: every tab wholly inside the panel;
@@ -35,8 +35,9 @@ QString describe_control(const control& c);
 /// "&" (buttons, boxes and tabs read their captions so themselves).
 QString shown_caption(const QString& stored);
 
-/// The smallest font, in pixels, a caption may be drawn in and still be read.
-inline constexpr int min_caption_pixels = 10;
+/// The smallest font a caption may be drawn in: the forms' smallest note, 9 of their
+/// points (form_font_pixels), and never under 9 pixels.
+int min_caption_pixels();
 
 /// Where a control's caption is drawn, in its parent's coordinates: labels by their
 /// alignment, check boxes and radio buttons right of their indicator and centred in

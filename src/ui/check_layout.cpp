@@ -70,7 +70,9 @@ void check_place(const window& w, control& c, QStringList& problems)
     if (!container->rect().contains(drawn_part(c)))
         problems << describe(c) + ": reaches outside its container (" + rect_text(widget->geometry()) + " in " +
                         rect_text(container->rect()) + ")";
-    if (auto* panel = dynamic_cast<tab_panel*>(r.parent.isEmpty() ? nullptr : w.find(r.parent))) {
+    // A hidden line marks nothing where it is created: the window places it when it shows it.
+    const bool placed_when_shown = c.kind() == kind::line && !r.visible;
+    if (auto* panel = dynamic_cast<tab_panel*>(r.parent.isEmpty() || placed_when_shown ? nullptr : w.find(r.parent))) {
         const QRegion outside = QRegion(widget->geometry()).subtracted(panel->mask());
         if (!outside.isEmpty())
             problems << describe(c) + ": partly under the tab strip of " + r.parent;

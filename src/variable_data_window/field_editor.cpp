@@ -858,7 +858,6 @@ void duplicate_field_rows(variable_data_window& w)
 void reset_field_editor(variable_data_window& w)
 {
     w.label("stroke_label")->set_text(QStringLiteral("Stroke Color"));
-    w.label("Label12")->set_text(QStringLiteral("Text Color"));
     clear_gradient(w);
     picker(w, "text_color_picker")->set_color(QStringLiteral("Black"));
     picker(w, "stroke_color_picker")->set_color(QStringLiteral("None"));

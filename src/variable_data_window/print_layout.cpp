@@ -193,7 +193,7 @@ const std::vector<ui::control_record>& print_layout_records()
         on(record(kind::check_box, "cut_stack", 409, 330, 100, 20).caption("Cut && Stack")),
         on(record(kind::label, "card_label", 511, 330, 77, 20).caption("Pages / Set").align(right)),
         on(record(kind::text_field, "pg_set", 594, 330, 48, 22).align(right)),
-        on(record(kind::label, "card_label1", 563, 357, 121, 20).caption("Blank for all pages").align(centre).form_font(10)),
+        on(record(kind::label, "card_label1", 563, 357, 121, 20).caption("Blank for all pages").align(centre).form_font(9)),
         on(record(kind::label, "Label43", 296, 385, 33, 20).caption("Start").align(right)),
         on(record(kind::popup_menu, "start", 340, 385, 46, 20).items(start_corner_names()).selected(0).disabled()),
         on(record(kind::popup_menu, "colrow", 396, 385, 110, 20).items(fill_order_names()).selected(0).disabled()),

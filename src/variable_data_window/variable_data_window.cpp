@@ -354,7 +354,15 @@ void variable_data_window::wire()
         ui::text_field* field = text_field(QLatin1String(name));
         field->on_got_focus = [field] { field->selectAll(); };
     }
-    show_pdf_drag(*bevel_button("action_button"));
+    // While a file is dragged over the button its caption tells whether the text after the
+    // path's first dot is "pdf"; a drop is taken either way.
+    bevel_button("action_button")->on_drag_enter = [this](const QStringList& files) {
+        if (!files.isEmpty())
+            bevel_button("action_button")
+                ->set_text_color(drag_shows_pdf(files.first()) ? QColor(0, 255, 0) : QColor(255, 0, 0));
+        return false;
+    };
+    bevel_button("action_button")->on_drag_exit = [this] { bevel_button("action_button")->set_text_color(Qt::black); };
     bevel_button("action_button")->on_drop_object = [this](const QStringList& files) {
         bevel_button("action_button")->set_text_color(Qt::black);
         drop_template(files);
@@ -770,6 +778,9 @@ bool variable_data_window::start_checked(bool replay)
     if (!check.isEmpty())
         return refuse(check);
     run_job job = job_from_settings(current_settings(), inputs());
+    // The run takes the quantity exactly as typed: with a page as the template an empty
+    // one is refused, not replaced by the record count.
+    job.pg_qty = text_field("pg_qty")->text();
     // The viewed template is let go once the settings are taken, before the data
     // question: a declined run leaves it closed too.
     view_->close_template();

@@ -33,6 +33,7 @@ TEST(AlbumStart, ActionButtonChecksInTheirOrder)
              s.trans = true;
          },
          "Please select IMAGES to convert"},
+        {"no row makes a page", [](auto& s) { s.pages = 0; }, "No image of the list makes a page: every Split is below 1."},
         {"no transparent substrate", [](auto& s) { s.trans = true; }, "Transparent substrate missing."},
         {"split first image",
          [](auto& s) {

@@ -93,6 +93,14 @@ TEST_F(album_job_values_test, a_row_that_makes_no_page_gives_the_run_no_page)
     EXPECT_EQ(job.total_pages(), 3) << "the pages the list counts: a.jpg once, e.jpg twice";
     ASSERT_EQ(job.images.size(), 2u);
     EXPECT_EQ(job.images[1].parts, 2);
+
+    // A list none of whose rows makes a page starts no album.
+    auto* list = w->list_box("file_list");
+    for (int r = 0; r < list->row_count(); ++r)
+        list->set_cell(r, album_ui::c_split, "0");
+    EXPECT_FALSE(w->start_album());
+    EXPECT_FALSE(w->album_running());
+    EXPECT_EQ(answers.messages(), QStringList{"No image of the list makes a page: every Split is below 1."});
 }
 
 TEST_F(album_job_values_test, fill_colour_names_read_as_the_page_info_colour_picker_lists_them)

@@ -66,6 +66,11 @@ TEST(number_words, letter_case_words)
     EXPECT_EQ(core::number_in_words("0", "Upper"), "ZERO");
     EXPECT_EQ(core::number_in_words("0", "Sentence"), "");
     EXPECT_EQ(core::number_in_words("12", "Sentence"), "");
+    // The three words as they stand: another letter case is another word.
+    for (const char* word : {"upper", "LOWER", "title"}) {
+        EXPECT_EQ(core::number_in_words("12", word), "") << word;
+        EXPECT_EQ(core::digits_in_words("12", word), "") << word;
+    }
 }
 
 TEST(number_words, digits_in_words)

@@ -8,6 +8,9 @@
 #include "common/damaged_pdfs.h"
 #include "common/screenshots.h"
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -159,6 +162,25 @@ TEST_F(manual_window_test, opens_in_millimetres_and_puts_the_unit_back_on_closin
     w->close();
     flush();
     EXPECT_EQ(core::pref_unit, "in");
+}
+
+// Files are taken by the action button alone; the sheet preview takes no drop.
+TEST_F(manual_window_test, only_the_action_button_takes_dropped_files)
+{
+    const QString input = make_input("dropped.pdf", 2);
+    manual* w = open<manual>();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(input)});
+    struct drop_case {
+        QWidget* target;
+        bool taken;
+    };
+    for (const drop_case& c : {drop_case{w->sheets(), false}, drop_case{w->action_button(), true}}) {
+        const QPoint at = c.target->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(c.target, &enter);
+        EXPECT_EQ(enter.isAccepted(), c.taken) << c.target->objectName().toStdString();
+    }
 }
 
 TEST_F(manual_window_test, a_page_picked_in_the_grid_is_placed_dragged_and_written_where_the_editor_shows_it)

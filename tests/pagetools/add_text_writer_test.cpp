@@ -201,7 +201,11 @@ TEST_F(AddTextWriter, MirroredPlacesAlternateWithThePage)
         const char* words;
         bool x_mirrored, y_mirrored;
     };
-    for (const mirror_case& c : {mirror_case{"Right,Left", true, false}, mirror_case{"Bottom,Top", false, true}}) {
+    // Only the two words as they are (in any case) mirror; with a blank in between they
+    // still choose every page, each stamped where it is asked.
+    for (const mirror_case& c : {mirror_case{"Right,Left", true, false}, mirror_case{"Bottom,Top", false, true},
+                                 mirror_case{"right,left", true, false}, mirror_case{"BOTTOM,TOP", false, true},
+                                 mirror_case{"Right, Left", false, false}, mirror_case{"Bottom, Top", false, false}}) {
         SCOPED_TRACE(c.words);
         s.odd_even = pagetools::stamp_pages::selected;
         s.pg_no = c.words;
@@ -559,13 +563,19 @@ TEST_F(AddTextWriter, KernedCharactersStandOnTheirKernPoints)
     s.p_x = 50;
     s.p_y = 100;
     s.p_kern = 40;
-    const auto r = write(s, input);
-    const QImage page = render(r.output, 1, 72);
-    const double y = (200 - 105.0) / 200;
-    for (const double x : {55.0, 95.0, 135.0})
-        EXPECT_FALSE(is_white(colour_at(page, x / 400, y))) << x;
-    for (const double x : {80.0, 120.0, 160.0})
-        EXPECT_TRUE(is_white(colour_at(page, x / 400, y))) << x;
+    // With no kern alignment chosen (a step recorded with none) a character has no place.
+    for (const auto align : {pagetools::stamp_align::left, pagetools::stamp_align::none}) {
+        s.kern_align = align;
+        const bool written = align != pagetools::stamp_align::none;
+        SCOPED_TRACE(written ? "left" : "none");
+        const auto r = write(s, input);
+        const QImage page = render(r.output, 1, 72);
+        const double y = (200 - 105.0) / 200;
+        for (const double x : {55.0, 95.0, 135.0})
+            EXPECT_EQ(is_white(colour_at(page, x / 400, y)), !written) << x;
+        for (const double x : {80.0, 120.0, 160.0})
+            EXPECT_TRUE(is_white(colour_at(page, x / 400, y))) << x;
+    }
 }
 
 // With a random colour each character starts at its kern point at the start size: the

@@ -54,6 +54,22 @@ TEST_F(CombineWriter, PutsEveryFileAfterTheOtherInListOrder)
     EXPECT_TRUE(leftovers().isEmpty());
 }
 
+// Each listed file is told done (its row turns bold) once its pages, and any blanks that
+// fill it up, are in the output.
+TEST_F(CombineWriter, TellsEachFileDoneOnceItsPagesAreIn)
+{
+    const QStringList files = {make("a.pdf", 3, 100), make("b.pdf", 2, 200), make("c.pdf", 1, 300)};
+    pagetools::combine_settings s;
+    s.add_blank = true;
+    s.multiples = 2.0;
+    engine::pdf_engine pdf;
+    std::vector<std::pair<int, int>> told; // file, output pages at that moment
+    const toolkit::write_result r =
+        pagetools::write_combined(s, pdf, files, {}, {}, [&](int file) { told.emplace_back(file, pdf.page_count()); });
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(told, (std::vector<std::pair<int, int>>{{0, 4}, {1, 6}, {2, 8}}));
+}
+
 TEST_F(CombineWriter, FillsEachFileUpWithBlanksOfItsLastPage)
 {
     struct test_case {

@@ -246,6 +246,22 @@ TEST_F(OpaMarksWindow, EachColourMenuWritesTheColourTextInEitherMode)
     }
 }
 
+// A line that names the mode already chosen applies no built-in values: what the line
+// leaves out stays as it was. A change of mode does apply them.
+TEST_F(OpaMarksWindow, TheModeItemAppliesBuiltInValuesOnlyWhenTheModeChanges)
+{
+    auto* w = open<pagetools::opa_marks>();
+    w->top_margin()->set_text("20");
+    w->apply_settings_record(toolkit::script_record::parse("opa_cnc~1"));
+    EXPECT_TRUE(w->opa_cnc(0)->value());
+    EXPECT_EQ(w->top_margin()->text(), "20");
+    w->apply_settings_record(toolkit::script_record::parse("opa_cnc~0"));
+    EXPECT_TRUE(w->opa_cnc(1)->value());
+    EXPECT_EQ(w->opa, 1);
+    EXPECT_EQ(w->top_margin()->text(), "12.5");
+    EXPECT_EQ(w->action_button()->text(), "Add CNC Marks");
+}
+
 TEST_F(OpaMarksWindow, SavedDefaultsAreOneSettingsLineReadOnOpening)
 {
     auto* w = open<pagetools::opa_marks>();

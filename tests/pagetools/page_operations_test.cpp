@@ -32,6 +32,15 @@ protected:
             p.push_back(static_cast<int>((page.media_width - 200) / 10 + 1.5));
         return p;
     }
+    // Draws `words` in `colour` (grey, RGB or CMYK numbers).
+    static std::function<void(engine::pdf_engine&)> text(std::initializer_list<double> colour, const char* words)
+    {
+        return [colour = std::vector<double>(colour), words](engine::pdf_engine& pdf) {
+            pdf.set_fill_color(colour);
+            pdf.set_font("Liberation Sans", 0, 18);
+            pdf.write_text(20, 150, words);
+        };
+    }
     toolkit::write_result run(const page_settings& s, const QString& input, const toolkit::reporter& report = {})
     {
         return pagetools::write_page_operation(s, core::shared_pdf_engine(), input, report);
@@ -118,13 +127,6 @@ engine::raster solid(int channels, std::vector<std::uint8_t> value)
 
 TEST_F(PageOperations, BlackPagesAreToldFromColourPagesAsAPrintShopExpects)
 {
-    const auto text = [](std::initializer_list<double> colour, const char* words) {
-        return [colour, words](engine::pdf_engine& pdf) {
-            pdf.set_fill_color(colour);
-            pdf.set_font("Liberation Sans", 0, 18);
-            pdf.write_text(20, 150, words);
-        };
-    };
     const QString input = make_pdf(path("report.pdf"),
                                    {
                                        inked(1,
@@ -168,6 +170,23 @@ TEST_F(PageOperations, BlackPagesAreToldFromColourPagesAsAPrintShopExpects)
     EXPECT_FALSE(QFile::exists(path("grey_Color.pdf")));
     ASSERT_EQ(r.warnings.size(), 1);
     EXPECT_TRUE(r.warnings[0].contains("grey_Color.pdf was not written")) << r.warnings[0].toStdString();
+}
+
+// The bar shows, at the value it had, while the black file is made, and is gone while
+// the colour pages are copied.
+TEST_F(PageOperations, BlackAndColourShowsTheBarOnlyForTheBlackPages)
+{
+    const QString input = make_pdf(path("two.pdf"), {inked(1, text({0.0}, "black")), inked(2, text({1, 0, 0}, "red"))});
+    QStringList seen;
+    toolkit::reporter report;
+    report.stage = [&](const QString& caption) { seen << caption; };
+    report.progress = [&](qint64 value, qint64 maximum, bool visible) {
+        seen << QString("bar %1 %2 %3").arg(value).arg(maximum).arg(visible ? "shown" : "hidden");
+    };
+    ASSERT_TRUE(run({.even_odd = page_operation::black_and_colour}, input, report).ok);
+    EXPECT_EQ(seen, (QStringList{"Reading two.pdf", "Separating Black pages in two.pdf", "bar -1 -1 shown",
+                                 "Separating Black pages in two.pdf", "bar -1 -1 hidden",
+                                 "Separating Color pages in two.pdf", "bar -1 -1 hidden"}));
 }
 
 TEST_F(PageOperations, BlackAndColourOfAnUnreadableFileIsAFailure)

@@ -191,6 +191,33 @@ TEST_F(PageWindow, ARunTellsEachFileAndNamesTheOutput)
     EXPECT_TRUE(QFile::exists(path("Pages from a/a_3-4.pdf")));
 }
 
+TEST_F(PageWindow, ByHandEachSelectionHandsItsOutputOnInTheList)
+{
+    const QString a = pages(4, "a.pdf"), b = pages(3, "b.pdf");
+    struct hand_case {
+        int option;
+        QString ex_pages;
+        QStringList files;
+        QStringList after;
+    };
+    const std::vector<hand_case> cases = {
+        {0, "2,4", {a, b}, {path("a_Selected.pdf"), b}},
+        {3, "", {b, a}, {path("b_Reverse.pdf"), path("a_Reverse.pdf")}},
+        {6, "2", {a}, {a}},
+        {8, "", {a}, {a}},
+    };
+    auto* w = open<page>();
+    for (const hand_case& c : cases) {
+        w->even_odd(c.option)->set_value(true);
+        w->ex_pages()->set_text(c.ex_pages);
+        answers.open_answers.push_back(c.files);
+        answers.yes_no_answers.push_back(true);
+        w->action_button()->push();
+        answers.yes_no_answers.clear();
+        EXPECT_EQ(core::input_files, c.after) << c.option;
+    }
+}
+
 // The split's caption: each range's file with its range, the sections and the portrait
 // file with "Splitting pages" alone; the landscape file keeps what the button shows.
 TEST_F(PageWindow, TheSplitShowsItsStagesOnTheActionButton)

@@ -46,6 +46,27 @@ TEST_F(ShapesWindow, OpensOnABlackLineInMillimetres)
     EXPECT_EQ(core::pref_unit, "in");
 }
 
+// The opening chooses the Line (its handler runs), then lists the nine anchor codes; "All
+// Pages" is the form's own choice, so the page field stays as laid out. The reset leaves
+// a shape and a page choice that stand already as they are, their colours included.
+TEST_F(ShapesWindow, OpeningListsTheAnchorCodesAndTheResetKeepsAStandingLine)
+{
+    auto* w = open<probe>();
+    QStringList rows;
+    for (int i = 0; i < w->anchor()->count(); ++i)
+        rows << w->anchor()->itemText(i);
+    EXPECT_EQ(rows, QStringList({"LB", "CB", "RB", "LC", "CC", "RC", "LT", "CT", "RT"}));
+    EXPECT_EQ(w->anchor()->list_index(), 0);
+    EXPECT_EQ(w->ali, "LB");
+    EXPECT_FALSE(w->anchor()->isEnabled());
+    EXPECT_TRUE(w->odd_even(2)->value());
+    EXPECT_EQ(w->pg_no()->text(), "");
+    core::color_picker::of(w->fill_color_picker())->set_color("Cyan");
+    w->blank();
+    EXPECT_EQ(w->fill_col()->text(), "1 0 0 0");
+    EXPECT_EQ(w->anchor()->count(), 9);
+}
+
 // The line width takes the focus with its whole text selected, by a click as by Tab.
 TEST_F(ShapesWindow, TheLineWidthSelectsItsTextOnFocus)
 {

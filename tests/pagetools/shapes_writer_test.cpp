@@ -46,9 +46,10 @@ shapes_settings gradient_box()
 
 class ShapesWriter : public page_tool_test {
 protected:
-    QImage draw(const shapes_settings& s, const QString& name = "page.pdf", int page = 1, int pages = 1)
+    QImage draw(const shapes_settings& s, const QString& name = "page.pdf", int page = 1, int pages = 1,
+                const page_spec& paper = white_a4())
     {
-        const QString input = make_pdf(path(name), pages, white_a4());
+        const QString input = make_pdf(path(name), pages, paper);
         const auto r = pagetools::write_shapes(s, core::shared_pdf_engine(), input);
         EXPECT_TRUE(r.ok) << r.error.toStdString();
         EXPECT_TRUE(qpdf_clean(r.output));
@@ -209,10 +210,18 @@ TEST_F(ShapesWriter, ADashedLineLeavesItsGaps)
     EXPECT_FALSE(is_white(at(page, x, 22.5 * mm)));
     EXPECT_TRUE(is_white(at(page, x, 55 * mm)));
 
-    // Outlined in "None", a line draws nothing.
+    // Outlined in "None", a line is still stroked, in no ink: over a cyan page it leaves
+    // a white stroke, gaps and all.
     s.stroke_col = {};
-    const QImage none = draw(s);
-    EXPECT_TRUE(is_white(at(none, x, 12.5 * mm)));
+    page_spec cyan = white_a4();
+    cyan.content = [](engine::pdf_engine& pdf, double w, double h) {
+        pdf.set_fill_color({1, 0, 0, 0});
+        pdf.rectangle(0, 0, w, h, engine::paint::fill);
+    };
+    const QImage none = draw(s, "cyan.pdf", 1, 1, cyan);
+    EXPECT_TRUE(is_white(at(none, x, 12.5 * mm))) << rgb(at(none, x, 12.5 * mm));
+    EXPECT_TRUE(cyanish(at(none, x, 17.5 * mm))) << rgb(at(none, x, 17.5 * mm));
+    EXPECT_TRUE(cyanish(at(none, x, 55 * mm))) << rgb(at(none, x, 55 * mm));
 }
 
 TEST_F(ShapesWriter, TheDashTextIsReadInMillimetres)

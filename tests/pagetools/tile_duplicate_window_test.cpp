@@ -69,7 +69,7 @@ TEST_F(DuplicateWindow, OpensWithTwoCopiesOfEveryPage)
     EXPECT_EQ(w->pg_no()->text(), "");
     EXPECT_FALSE(w->page_wise()->value());
     EXPECT_FALSE(w->delete_others()->value());
-    EXPECT_FALSE(w->delete_others()->isEnabled()) << "nothing to leave out without a page list";
+    EXPECT_TRUE(w->delete_others()->isEnabled()) << "the page list starts empty, so it has not changed";
     EXPECT_EQ(w->action_button()->text(), "Duplicate Pages");
     EXPECT_FALSE(w->progress()->isVisible());
     EXPECT_FALSE(w->script_button()->isVisible());

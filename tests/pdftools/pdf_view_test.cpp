@@ -47,6 +47,10 @@ TEST_F(PdfView, OpensEmptyWithASoundLayout)
     EXPECT_EQ(w->view_res()->text(), "150");
     for (int i = 0; i < 4; ++i)
         EXPECT_FALSE(w->Frame(i)->isVisible()) << "no page fitted yet";
+    // Where the hidden frame lines stand until a page is fitted.
+    const QLine frame_at_start[] = {{599, 47, 659, 107}, {587, 47, 647, 107}, {575, 47, 635, 107}, {565, 47, 625, 107}};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(w->Frame(i)->points(), frame_at_start[i]) << "Frame(" << i << ")";
     EXPECT_FALSE(w->pdf_canvas_MouseDown(10, 10)) << "no picture, nothing measured";
     w->zoom()->set_value(300);
     EXPECT_EQ(w->z_value(), 1) << "zoom does nothing before a page is shown";

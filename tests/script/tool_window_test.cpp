@@ -67,6 +67,7 @@ public:
 
     // What the run's loop shows while a writer keeps the thread.
     void show_bar_now(int value, int maximum) { show_bar(value, maximum, true); }
+    void show_bar_as_it_is(bool visible) { show_bar(-1, -1, visible); }
 
     int runs = 0;
     QStringList stages;
@@ -192,6 +193,15 @@ TEST_F(ToolWindow, AProgressUpdatePaintsTheBarOnceWithItsNewValue)
     QCoreApplication::processEvents();
     EXPECT_TRUE(painted.values.isEmpty()) << "nothing left to paint afterwards";
     bar->removeEventFilter(&painted);
+
+    // Shown or hidden without a value, the bar keeps the one it has.
+    w->show_bar_now(4, 7);
+    for (bool visible : {false, true}) {
+        w->show_bar_as_it_is(visible);
+        EXPECT_EQ(bar->isVisible(), visible);
+        EXPECT_EQ(static_cast<QProgressBar*>(bar)->value(), 4);
+        EXPECT_EQ(static_cast<QProgressBar*>(bar)->maximum(), 7);
+    }
 }
 
 TEST_F(ToolWindow, HelpShowsTheToolsTextAndClosesWithTheTool)

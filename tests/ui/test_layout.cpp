@@ -114,6 +114,8 @@ TEST_F(layout, bad_tables_are_reported_by_the_check)
         record(kind::label, "Label3", 400, 100, 100, 20).inside("TabPanel1"),
         record(kind::label, "Label4", 300, 30, 60, 10).inside("TabPanel1"),
         record(kind::label, "Label5", 880, 590, 40, 20),
+        record(kind::line, "Line1", 300, 30).to(340, 60).inside("TabPanel1"),
+        record(kind::line, "Line2", 300, 30).to(340, 60).hidden().inside("TabPanel1"),
     };
     auto* w = open<table_window>(rows);
     const QStringList problems = ui::check_layout(*w);
@@ -123,6 +125,8 @@ TEST_F(layout, bad_tables_are_reported_by_the_check)
     EXPECT_TRUE(all.contains("Label3 (label): reaches outside its container")) << all.toStdString();
     EXPECT_TRUE(all.contains("Label4 (label): partly under the tab strip")) << all.toStdString();
     EXPECT_TRUE(all.contains("Label5 (label): reaches outside its container")) << all.toStdString();
+    EXPECT_TRUE(all.contains("Line1 (line): partly under the tab strip")) << all.toStdString();
+    EXPECT_FALSE(all.contains("Line2")) << "a hidden line is placed when it is shown: " << all.toStdString();
     EXPECT_FALSE(all.contains("Label1 (label)")) << all.toStdString();
 }
 

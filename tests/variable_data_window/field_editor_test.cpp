@@ -227,6 +227,18 @@ TEST_F(field_editor_test, PageFieldsCountOnAndNewStartsAgain)
     EXPECT_EQ(box->cell(0, 7), "2");
 }
 
+TEST_F(field_editor_test, NewPutsBackTheStrokeCaptionOnlyAndLeavesTheTextColourCaption)
+{
+    vd::variable_data_window* w = open_window();
+    add(*w, "QR Code");
+    w->select_field_row(0);
+    ASSERT_EQ(w->label("stroke_label")->text(), "Barcode Color");
+    ASSERT_EQ(w->label("Label12")->text(), "Background");
+    w->push_button("PushButton3")->push();
+    EXPECT_EQ(w->label("stroke_label")->text(), "Stroke Color");
+    EXPECT_EQ(w->label("Label12")->text(), "Background");
+}
+
 TEST_F(field_editor_test, PlusPutsTheMeasuringToolBackToOnePointForTheNewRow)
 {
     vd::variable_data_window* w = open_window();

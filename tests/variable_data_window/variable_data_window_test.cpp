@@ -263,6 +263,15 @@ TEST_F(variable_data_window_test, TheDropButtonsColourTheirCaptionsWhileAFileIsD
         b->on_drag_exit();
         EXPECT_EQ(caption_colour(), QColor(Qt::black));
     }
+    // The action button reads the text after the path's first dot, the viewer's button
+    // the file's extension: a PDF in a folder whose name holds a dot shows red on the first.
+    const auto dotted_folder_colour = [w](const char* name) {
+        ui::bevel_button* b = w->bevel_button(QLatin1String(name));
+        b->on_drag_enter({"/jobs/v1.2/cards.pdf"});
+        return b->palette().color(QPalette::ButtonText);
+    };
+    EXPECT_EQ(dotted_folder_colour("action_button"), QColor(255, 0, 0));
+    EXPECT_EQ(dotted_folder_colour("pdf_view_button"), QColor(0, 255, 0));
     ui::bevel_button* run = w->bevel_button("action_button");
     run->on_drag_enter({"/tmp/card.png"});
     run->on_drop_object({});
@@ -564,6 +573,14 @@ TEST(variable_data_layout, EveryControlHasItsCaptionAndPlace)
         if (p.caption != nullptr) {
             EXPECT_EQ(r.text, QString::fromUtf8(p.caption));
         }
+    }
+    // Seven notes are drawn in a size of their own, in the form's points.
+    const std::pair<const char*, int> notes[] = {{"Label11", 11}, {"Label28", 11},   {"pg_label", 10},   {"Label35", 10},
+                                                 {"Label40", 10}, {"text_label", 10}, {"card_label1", 9}};
+    for (const auto& [name, size] : notes) {
+        ASSERT_TRUE(records.count(name)) << name;
+        EXPECT_TRUE(records.at(name)->form_points) << name;
+        EXPECT_EQ(records.at(name)->font_size, size) << name;
     }
     // The kind menu, the row buttons and the field list's headings.
     EXPECT_EQ(records.at("variable_header")->rows, (QStringList{"Variable", "Header"}));
@@ -973,6 +990,21 @@ TEST_F(variable_data_window_test, TheBarCountsToTheQuantityAsTyped)
         ASSERT_TRUE(wait_until([&] { return !w->run_going(); }, 60000));
         w->close();
     }
+}
+
+// With a page as the template the run takes the quantity as typed: none is refused.
+TEST_F(variable_data_window_test, AnEmptyQuantityWithAPageAsTemplateIsRefused)
+{
+    vexa_test::temp_dir dir;
+    vd::variable_data_window* w = open_window();
+    w->check_box("use_as_template")->set_value(true);
+    w->list_box("variable_box")->add_row(vd_test::row({"Text", "10", "10", "", "0", "", "", "Hello"}));
+    w->text_field("pg_qty")->set_text(QString());
+    core::input_files = {vd_test::make_card_pdf(dir / "card.pdf", 250, 160)};
+    ASSERT_TRUE(w->start_run());
+    ASSERT_TRUE(wait_until([&] { return !answers.messages().isEmpty() && !w->run_going(); }, 60000));
+    EXPECT_EQ(answers.messages(), QStringList{"Quantity not specified."});
+    EXPECT_FALSE(QFileInfo::exists(in(dir, "card_variable.pdf")));
 }
 
 // With no field and no print layout the run still places the template: one page per item.

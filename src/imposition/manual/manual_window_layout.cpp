@@ -57,7 +57,7 @@ const std::vector<ui::control_record>& manual::layout()
         row_field("sh_wd", 629, 135, 65, 22, "320.00"),
         row_label("Label32", 553, 136, 68, 20, "Sheet Size"),
         on_tab(record(kind::rectangle, "Rectangle1", 65, 59, 322, 477).fill(Qt::white).border(Qt::black, 1)),
-        on_tab(record(kind::canvas, "sheets", 66, 60, 320, 475).accepts({"pdf"})),
+        on_tab(record(kind::canvas, "sheets", 66, 60, 320, 475)),
         row_field("sheet_no", 418, 74, 48, 22, {}, align::left),
         arrows("navigate", 472, 73, 13, 23),
         row_label("Label12", 426, 54, 44, 20, "Sheet", align::centre),

@@ -98,9 +98,7 @@ std::int64_t font_style_value(const QString& type, std::int64_t previous)
 
 bool same_words(const QString& typed, QLatin1String words)
 {
-    QString t = typed;
-    t.remove(u' ');
-    return t.compare(words, Qt::CaseInsensitive) == 0;
+    return typed.compare(words, Qt::CaseInsensitive) == 0;
 }
 
 // A place typed from the near edge, or from the far edge when negative ("-0" is the far
@@ -255,11 +253,15 @@ void stamper::write(const std::vector<QString>& chars, const QString& line, std:
             continue;
         }
         if (s_.p_kern) {
-            const double cw = pdf_.text_width(text);
-            const double shift = s_.kern_align == stamp_align::centre  ? cw / 2
-                                 : s_.kern_align == stamp_align::right ? cw
-                                                                       : 0;
-            pdf_.write_text(x - shift, 0, text);
+            // A kerned character sits on its kern point as the kern alignment says; with
+            // none chosen it has no place and is not written.
+            if (s_.kern_align != stamp_align::none) {
+                const double cw = pdf_.text_width(text);
+                const double shift = s_.kern_align == stamp_align::centre  ? cw / 2
+                                     : s_.kern_align == stamp_align::right ? cw
+                                                                           : 0;
+                pdf_.write_text(x - shift, 0, text);
+            }
             x += *s_.p_kern;
         } else {
             pdf_.write_text(x, 0, text);

@@ -166,7 +166,7 @@ toolkit::write_result write_combined(const combine_settings& s, engine::pdf_engi
         int done = 0;
         for (int k = 0; k < files.size(); ++k) {
             const int n = frame.input_pages(k);
-            if (!copy_pages(pdf, frame, k, turned, 1, n, done, report, out))
+            if (!copy_pages(pdf, frame, k, {}, 1, n, done, report, out))
                 return false;
             // The blanks take the shown size of the file's last page, not the next file's.
             if (const int blanks = fill_up_blanks(s, n); blanks > 0) {
@@ -175,6 +175,9 @@ toolkit::write_result write_combined(const combine_settings& s, engine::pdf_engi
                     return copy_failed(pdf, out);
                 done += blanks;
             }
+            // A file is told done once its pages and blanks are in.
+            if (turned)
+                turned(k);
         }
         return true;
     };

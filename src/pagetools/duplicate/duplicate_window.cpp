@@ -63,8 +63,7 @@ void duplicate::open_tool()
     page_tool_window::open_tool();
     core::pdf_delimiters = core::pdf_delimiter_text();
     times()->setFocus();
-    pg_no()->set_text("");
-    pg_no_TextChange();
+    pg_no()->set_text(""); // a field already empty does not change: "Delete other pages" stays enabled
 }
 
 void duplicate::pg_no_TextChange()

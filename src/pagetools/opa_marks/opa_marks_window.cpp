@@ -317,9 +317,10 @@ void opa_marks::apply_settings_record(const toolkit::script_record& record)
         const QString key = item.key.toLower();
         const QString& v = item.value;
         if (key == "opa_cnc") {
+            // Only a change of mode applies that mode's built-in values.
             const int index = core::true_false(v) ? 0 : 1;
-            opa_cnc(index)->set_value(true);
-            opa_cnc_Action(index);
+            if (!opa_cnc(index)->value())
+                opa_cnc(index)->set_value(true);
         } else if (key == "opa_color") {
             opa_color()->set_list_index(static_cast<int>(core::number_value(v)));
         } else if (key == "bar_code") {

@@ -90,7 +90,10 @@ void page::do_action()
         return r;
         },
         [&](int files, const QString&) { return separating ? separation_summary(files, last_input) : QString(); },
-        {.summary_needs_last_file = separating});
+        // The selections and orders hand each output on whoever runs them; the split and
+        // the separation leave no one output and keep their inputs.
+        {.summary_needs_last_file = separating,
+         .hand_on_by_hand = !separating && s.even_odd != page_operation::split});
 }
 
 } // namespace pagetools

@@ -255,11 +255,15 @@ toolkit::write_result write_black_and_colour(const page_settings& s, engine::pdf
             return failed(error, frame.open_cancelled());
         return failed("Unable to read the pages of " + QFileInfo(input).fileName() + ".");
     }
+    // The bar shows, as it stands, while the black pages are sorted out, and goes
+    // before the colour file is written.
     report.show_stage("Separating Black pages in " + QFileInfo(input).fileName());
+    report.show_bar_as_it_is(true);
+    toolkit::reporter no_count = report;
+    no_count.progress = nullptr;
     std::vector<bool> black(size_t(n) + 1, true);
     constexpr int chunk = 64; // pages judged (in parallel) between two looks at the cancel button
     for (int first = 1; first <= n; first += chunk) {
-        report.show_progress(first - 1, n);
         if (report.cancelled())
             return failed("", true);
         std::vector<int> pages;
@@ -300,15 +304,18 @@ toolkit::write_result write_black_and_colour(const page_settings& s, engine::pdf
         if (!frame.begin_output(k, error))
             return failed(error);
         frame.keep_input_pages();
-        report.show_stage(QString(contents[size_t(k)] == &black_pages ? "Separating Black pages in "
-                                                                      : "Separating Color pages in ") +
+        const bool colour = contents[size_t(k)] == &colour_pages;
+        if (colour)
+            report.show_bar_as_it_is(false);
+        report.show_stage(QString(colour ? "Separating Color pages in " : "Separating Black pages in ") +
                           QFileInfo(input).fileName());
         pdf.reopen_import_file(frame.input_file(0));
-        if (!copy_listed_pages(pdf, *contents[size_t(k)], report, out))
+        if (!copy_listed_pages(pdf, *contents[size_t(k)], no_count, out))
             return failed(out.error, out.cancelled);
         if (!frame.end_output(k, int(contents[size_t(k)]->size()), error))
             return failed(error);
     }
+    report.show_bar_as_it_is(false);
     if (!frame.commit(error))
         return failed(error);
     // An old file of the name this run leaves unwritten would pass for this run's.

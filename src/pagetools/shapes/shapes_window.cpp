@@ -188,13 +188,28 @@ void shapes::open_tool()
     page_tool_window::open_tool();
     // The shapes window works in millimetres; the program's unit is left as it is.
     gradient_->show(true);
+    anchor()->set_list_index(0);
+    // The form chooses no shape, so the Line's handler runs here; "All Pages" is the
+    // form's own choice already.
+    line_box(0)->set_value(true);
+    gradient_->linear()->set_value(false);
+    gradient_->radial()->set_value(false);
+    gradient_->linear()->setEnabled(false);
+    gradient_->radial()->setEnabled(false);
+    dash()->set_value(false);
+    // The anchor menu opens on the nine codes, after the Line's handler has run.
+    anchor()->delete_all_rows();
+    for (const QString& code : anchor_codes)
+        anchor()->add_row(code);
+    anchor()->set_list_index(0);
     blank();
 }
 
+// Choices that stand already run no handler again.
 void shapes::blank()
 {
-    line_box(0)->set_value(true);
-    line_box_Action(0);
+    if (!line_box(0)->value())
+        line_box(0)->set_value(true);
     for (const char* name : {"p_x1", "p_y1", "p_x2", "p_y2", "p_a", "p_r"})
         text_field(name)->set_text("");
     text_field("p_t")->set_text("0.25");
@@ -205,8 +220,8 @@ void shapes::blank()
     gradient_->radial()->setEnabled(false);
     gradient_->ang_rad()->set_text("0");
     gradient_->ang_menu()->set_list_index(0);
-    odd_even(2)->set_value(true);
-    odd_even_Action(2);
+    if (!odd_even(2)->value())
+        odd_even(2)->set_value(true);
 }
 
 void shapes::run_finished(const QString& message, const QString& output_to_view)

@@ -120,9 +120,10 @@ void shape_painter::draw(const shape_frame& f, double page_h, std::mt19937& rand
     const bool is_line = s_.line_box == shape_kind::line;
     const bool gradient = s_.fill_col.what == paint_colour::kind::gradient;
     const bool fill = !is_line && s_.fill_col.painted() && !gradient;
-    const bool stroke = s_.stroke_col.painted();
+    // A line is always stroked: outlined in "None", in no ink (it knocks out what is under it).
+    const bool stroke = s_.stroke_col.painted() || is_line;
     if (!gradient && !fill && !stroke)
-        return; // nothing would show (a line outlined in "None" among them)
+        return; // nothing would show
     pdf_.save_state();
     pdf_.translate(f.x, f.y);
     pdf_.rotate(f.angle);
@@ -174,7 +175,8 @@ void shape_painter::draw(const shape_frame& f, double page_h, std::mt19937& rand
         pdf_.set_fill_color(s_.fill_col.what == paint_colour::kind::random ? random_cmyk(random) : s_.fill_col.cmyk);
     if (stroke)
         pdf_.set_stroke_color(s_.stroke_col.what == paint_colour::kind::random ? random_cmyk(random)
-                                                                               : s_.stroke_col.cmyk);
+                              : s_.stroke_col.painted()                        ? s_.stroke_col.cmyk
+                                                                               : std::array<double, 4>{});
     set_dash(page_h);
     outline(f, fill && stroke ? engine::paint::fill_stroke : fill ? engine::paint::fill : engine::paint::stroke);
     pdf_.restore_state();
