@@ -773,8 +773,6 @@ void album_window::thread_timer_Action()
         return;
     case tick::error:
         timer("thread_timer")->set_mode(ui::timer_mode::off);
-        progress_bar("progress")->set_value(0);
-        progress_bar("progress")->hide();
         if (replaying()) {
             // The runner hears of the photo that stopped the album (or of its first image)
             // and why; only what was written goes on to the next step.
@@ -782,12 +780,13 @@ void album_window::thread_timer_Action()
             core::input_files = result_->written;
         }
         ui::message(t.text);
+        reset_progress();
         finish_run();
         return;
     case tick::end:
+        // The report is shown over the run's last count; the bar goes after it.
+        progress_bar("progress")->set_value(static_cast<int>(t.value));
         timer("thread_timer")->set_mode(ui::timer_mode::off);
-        progress_bar("progress")->set_value(0);
-        progress_bar("progress")->hide();
         for (const QString& page : result_->printed_added)
             if (!printed_.contains(page))
                 printed_ << page;
@@ -805,9 +804,16 @@ void album_window::thread_timer_Action()
         else
             for (const QString& note : result_->notes)
                 album_warning(note, {});
+        reset_progress();
         finish_run();
         return;
     }
+}
+
+void album_window::reset_progress()
+{
+    progress_bar("progress")->set_value(0);
+    progress_bar("progress")->hide();
 }
 
 void album_window::finish_run()

@@ -202,6 +202,7 @@ private:
     void album_warning(const QString& text, const QString& file);
     void set_rows(const std::vector<QStringList>& rows);
     void finish_run();
+    void reset_progress(); // the bar back to 0 and hidden, once a run's end has been told
     void script_button_pressed();
     void duplex_Action();
     void bind_margin_TextChange();

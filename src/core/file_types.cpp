@@ -158,8 +158,7 @@ bool file_matches_types(const QString& path, const QString& names)
 
 std::vector<ui::file_type> text_save_types()
 {
-    return {ui::file_type{QStringLiteral("Text files"), {QStringLiteral("txt")}},
-            ui::file_type{QStringLiteral("All files"), {}}};
+    return dialog_types(text_file_type().name);
 }
 
 std::vector<ui::file_type> dialog_types(const QString& names)

@@ -60,8 +60,8 @@ QString dialog_filter(const QString& names);
 /// The named types as the desktop layer's dialogs take them (name and extensions
 /// without the dot).
 std::vector<ui::file_type> dialog_types(const QString& names);
-/// The filter of the dialogs that save a text file: "Text files (*.txt)", then
-/// "All files (*)".
+/// The filter of the dialogs that save or open a text file: the text type's own
+/// extensions.
 std::vector<ui::file_type> text_save_types();
 /// The extensions of the named types without the dot, for a control's accepted drops.
 QStringList drop_extensions(const QString& names);

@@ -644,7 +644,7 @@ void script_window::import_button_Action()
     }
     const QString target = script_path(name);
     const QString chosen =
-        ui::open_files({.title = "Import Script", .types = core::dialog_types(core::text_file_type().name)}).value(0);
+        ui::open_files({.types = core::dialog_types(core::text_file_type().name)}).value(0);
     if (chosen.isEmpty())
         return;
     if (QFileInfo::exists(target) && !ui::ask_yes_no("Script " + name + " already exists. Replace it ?"))
@@ -937,8 +937,7 @@ void script_window::write_script_Action()
     if (chosen_script().isEmpty())
         return;
     const QString file_name = chosen_script() + ".sts";
-    const QString path = ui::save_file({.title = "Export Script",
-                                        .types = core::dialog_types(core::text_file_type().name),
+    const QString path = ui::save_file({.types = core::dialog_types(core::text_file_type().name),
                                         .default_name = file_name});
     if (path.isEmpty())
         return;

@@ -502,8 +502,7 @@ void main_menu::write_script_text(bool load)
     if (target == nullptr)
         return;
     const QString title = target->frame()->windowTitle();
-    const QString path = ui::save_file({.title = "Save As",
-                                        .types = core::dialog_types(core::text_file_type().name),
+    const QString path = ui::save_file({.types = core::dialog_types(core::text_file_type().name),
                                         .default_name = title + (load ? "_loadscript" : "_writescript")});
     if (path.isEmpty())
         return;

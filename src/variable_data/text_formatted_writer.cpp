@@ -279,6 +279,9 @@ QString paragraph_commands(const QString& text, const QString& field_family)
 
 void write_text_para(field_call& f)
 {
+    // An empty Text cell is an empty paragraph: no font is chosen and nothing is drawn.
+    if (f.cell(7).isEmpty())
+        return;
     const double width = f.length(f.cell(5));
     const QStringList size_align = f.cell(9).split(u',');
     const double size = number_value(size_align.value(0));
@@ -289,8 +292,7 @@ void write_text_para(field_call& f)
     // the paragraph out leftwards from the anchor.
     const field_font font = formatted_font(f.cell(8));
     const engine::font_id handle = f.pdf.set_font(to_utf8(font.family), font.style, size);
-    // An empty Text cell is an empty paragraph, not the running number.
-    QString text = f.cell(7).isEmpty() ? QString() : f.evaluated_text(f.cell(7));
+    QString text = f.evaluated_text(f.cell(7));
     if (!f.job.ignore_linebreak)
         text.replace(u'|', u'\r');
     if (!text.isEmpty())

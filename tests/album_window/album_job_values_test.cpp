@@ -241,6 +241,36 @@ TEST_F(album_job_values_test, portraits_are_measured_as_shown_and_keep_their_pro
     EXPECT_GT(other[1], 200) << "light at the bottom right";
 }
 
+// The end is told with the bar still showing the run's last count; it is hidden after.
+TEST_F(album_job_values_test, the_report_is_shown_over_the_final_count_and_the_bar_goes_after_it)
+{
+    const fs::path photos = dir.path() / "photos";
+    fs::create_directories(photos);
+    for (const char* name : {"b1.jpg", "b2.jpg"})
+        photo_test::write(photos / name, photo_test::jpeg(photo_test::solid(300, 200, {20, 120, 200})));
+    watching_services watch;
+    ui::set_services(&watch);
+    auto* w = open<image_pdf>();
+    w->check_box("duplex")->set_value(false);
+    watch.folder_answers.push_back(q(photos));
+    w->PushButton19_Action();
+    ASSERT_EQ(w->image_rows().size(), 2u);
+    ui::progress_bar* bar = w->progress_bar("progress");
+    bool visible = false;
+    int shown = -1;
+    watch.before_message = [&] {
+        visible = bar->isVisible();
+        shown = bar->value();
+    };
+    run_album(w);
+    ASSERT_FALSE(watch.messages().isEmpty());
+    EXPECT_TRUE(watch.messages().last().startsWith("2 PDFs created.")) << watch.messages().last().toStdString();
+    EXPECT_TRUE(visible);
+    EXPECT_EQ(shown, bar->maximum());
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(bar->value(), 0);
+}
+
 TEST_F(album_job_values_test, a_damaged_photo_without_combine_keeps_the_good_sheets_and_names_it)
 {
     const fs::path photos = dir.path() / "photos";

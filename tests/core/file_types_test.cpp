@@ -59,4 +59,14 @@ TEST(file_types, desktop_dialog_types)
     EXPECT_EQ(core::drop_extensions("application/pdf"), QStringList{"pdf"});
 }
 
+TEST(file_types, text_dialogs_offer_the_text_type_only)
+{
+    core::register_file_types();
+    const auto types = core::text_save_types();
+    ASSERT_EQ(types.size(), 1u);
+    EXPECT_EQ(types[0].name, "text/plain");
+    EXPECT_EQ(types[0].extensions.size(), 17);
+    EXPECT_TRUE(types[0].extensions.contains("java"));
+}
+
 } // namespace

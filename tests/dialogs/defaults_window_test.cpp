@@ -7,6 +7,7 @@
 #include "common/screenshots.h"
 #include "common/test_support.h"
 #include "common/window_test.h"
+#include "core/file_types.h"
 #include "core/program_state.h"
 #include "dialogs/defaults_file.h"
 #include "core/font_menu.h"
@@ -119,14 +120,16 @@ TEST_F(DefaultsWindow, TheFontMenuShowsTheFamilyTheEngineDrawsWith)
     EXPECT_EQ(core::font_menu_row(core::font_names, ""), -1);
 }
 
-TEST_F(DefaultsWindow, ExportOffersTextFilesAndAllFiles)
+TEST_F(DefaultsWindow, ExportOffersTheTextFileType)
 {
     auto* w = open_window();
     answers.save_answers.push_back({});
     w->export_button()->push();
     ASSERT_FALSE(answers.calls().empty());
     EXPECT_EQ(answers.calls().back().kind, "save");
-    EXPECT_EQ(ui::dialog_filter(answers.calls().back().request.types), "Text files (*.txt);;All files (*)");
+    EXPECT_EQ(ui::dialog_filter(answers.calls().back().request.types),
+              ui::dialog_filter(core::dialog_types(core::text_file_type().name)));
+    EXPECT_TRUE(ui::dialog_filter(answers.calls().back().request.types).startsWith("text/plain ("));
 }
 
 TEST_F(DefaultsWindow, PresetsAddedOrderedDeletedAndSavedSurviveARestart)

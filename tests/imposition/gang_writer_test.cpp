@@ -191,6 +191,28 @@ TEST_F(GangWriter, CutMarksSurroundEveryPageOnFrontAndBack)
     }
 }
 
+// A run that passes midnight shows the new date on its later sides: each side's lines
+// read the date as they are composed.
+int dates_read = 0;
+QString next_day()
+{
+    return QStringLiteral("day%1").arg(++dates_read);
+}
+
+TEST_F(GangWriter, EverySideReadsTheDateAsItsLinesAreComposed)
+{
+    gang_settings s = g2_settings();
+    s.today = &next_day;
+    dates_read = 0;
+    s.job_desc = "job [date]";
+    const auto in = input({{300, 150}, {300, 150}, {250, 200}, {250, 200}, {400, 210}, {400, 210}});
+    const toolkit::write_result r = write(s, in);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    const auto file = out("x_gang_ht.pdf");
+    EXPECT_NE(page_text(file, 1).find("job day1"), std::string::npos) << page_text(file, 1);
+    EXPECT_NE(page_text(file, 2).find("job day2"), std::string::npos) << page_text(file, 2);
+}
+
 TEST_F(GangWriter, APlateCarriesTheSheetWithPatchesAndBothLines)
 {
     gang_settings s = g2_settings();

@@ -71,15 +71,15 @@ TEST(nup_run, settings_are_checked_in_order)
         {{true, "", "", "", "", "3", "x"}, auto_rows},
         {{true, "Auto", "Auto", "Auto", "Auto", "2", "2"}, ""},
         // A size below 0 named by its field; rows or columns that are no count pass
-        // to the writer (its grid of no copies says "Sheet size is small."), but
-        // the automatic sheet is not sized from a count below one.
+        // to the writer (its grid of no copies says "Sheet size is small."), with the
+        // automatic sheet size too.
         {{false, "-460", "475", "450", "310", "", ""}, "The sheet width reads -460: a sheet width must be above 0."},
         {{false, "460", "475", "450", "-3", "", ""}, "The print height reads -3: a print height must be above 0."},
         {{false, "460", "475", "450", "310", "abc", ""}, ""},
         {{false, "460", "475", "450", "310", "2", "0"}, ""},
         {{false, "460", "475", "450", "310", "-2", "3"}, ""},
-        {{true, "", "", "", "", "-2", "3"}, "Rows reads -2: type 1 or more rows."},
-        {{true, "", "", "", "", "2", "0.5"}, "Cols reads 0.5: type 1 or more columns."},
+        {{true, "", "", "", "", "-2", "3"}, ""},
+        {{true, "", "", "", "", "2", "0.5"}, ""},
         {{false, "460", "475", "450", "310", "2.5", "3"}, ""},
     };
     for (const row& r : rows)

@@ -267,6 +267,14 @@ TEST_F(nup_writer, refusals_leave_no_output_and_keep_an_old_one)
     set(s, "sh_wd", "100");
     set(s, "prt_wd", "100");
     expect_refused(s, a5, "Sheet size is small.");
+    // The automatic sheet sized from a count below one holds no copy either.
+    for (const auto& [rows, columns] : {std::pair{"-2", "3"}, std::pair{"2", "0.5"}}) {
+        s = custom_sheet();
+        s.auto_ = true;
+        set(s, "rows", rows);
+        set(s, "columns", columns);
+        expect_refused(s, a5, "Sheet size is small.");
+    }
     s = custom_sheet();
     s.cut_marks = true;
     set(s, "fold_h", "100000");

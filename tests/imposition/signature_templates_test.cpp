@@ -102,6 +102,9 @@ TEST(signature_templates, join_list)
     EXPECT_EQ(template_join_list(0, 2, 2, "1 2 3 4"), "...");
     EXPECT_EQ(template_join_list(1, 2, 2, "1 2"), "1,2,^,,...");
     EXPECT_EQ(template_join_list(1, 1, 2, "5 R90"), "5,R90...");
+    // Rows and sides without cells keep their separators.
+    EXPECT_EQ(template_join_list(1, 3, 0, "1 2"), ",^,^...");
+    EXPECT_EQ(template_join_list(2, 0, 2, "1 2\n3 4"), ";...");
 
     // The join tool reads the list back as the template lays the pages out: each side a
     // group, its rows parted, every page turned as the template turns it.

@@ -61,6 +61,36 @@ TEST_F(DuplicateWriter, WritesThePagesInTheOrderTheSettingsGive)
     }
 }
 
+// Page by page the bar passes every input page, also the pages the run leaves out;
+// repeating the set shows no bar.
+TEST_F(DuplicateWriter, PageByPageTheBarPassesEveryInputPage)
+{
+    const QString input = three_sizes();
+    const struct {
+        pagetools::duplicate_settings settings;
+        std::vector<qint64> values;
+    } cases[] = {
+        {{.pg_no = "1", .delete_others = true, .times = 2, .page_wise = true}, {1, 2, 3}},
+        {{.pg_no = "3", .delete_others = true, .times = 2, .page_wise = true}, {1, 2, 3}},
+        {{.pg_no = "2", .times = 2, .page_wise = true}, {1, 2, 3}},
+        {{.pg_no = "1", .delete_others = true, .times = 2}, {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<qint64> values;
+        toolkit::reporter report;
+        report.progress = [&values](qint64 value, qint64 maximum, bool) {
+            if (value < 1)
+                return;
+            EXPECT_EQ(maximum, 3);
+            if (values.empty() || values.back() != value)
+                values.push_back(value);
+        };
+        const auto r = pagetools::write_duplicated(c.settings, core::shared_pdf_engine(), input, report);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_EQ(values, c.values) << c.settings.pg_no.toStdString() << " page wise " << c.settings.page_wise;
+    }
+}
+
 TEST_F(DuplicateWriter, ACopiedPageShowsAsTheInputPageDoesAndIsStoredOnce)
 {
     // A quarter-turned page comes out upright at its shown size, mark where it was shown.

@@ -240,6 +240,10 @@ TEST_F(ScriptWindow, ExportAndImportRoundTrip)
     answers.yes_no_answers.push_back(false);
     w->import_button()->push();
     EXPECT_EQ(answers.texts("yes_no").last(), "Script copy already exists. Replace it ?");
+    // Both dialogs are the platform's own, with no title of the window's.
+    for (const auto& call : answers.calls())
+        if (call.kind == "save" || call.kind == "open")
+            EXPECT_TRUE(call.request.title.isEmpty()) << call.kind.toStdString() << ": " << call.request.title.toStdString();
 }
 
 // A loaded description shows each "|" as CR LF; both ways of writing it back read the

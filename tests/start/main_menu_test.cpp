@@ -546,6 +546,9 @@ TEST_F(StartWindow, WriteAndLoadGenerateScriptCode)
     w->menu(102)->push();
     EXPECT_EQ(answers.calls()[0].request.default_name, "UPS_writescript");
     EXPECT_EQ(answers.calls()[1].request.default_name, "UPS_loadscript");
+    // The platform's own save dialog: no title of the program's.
+    EXPECT_TRUE(answers.calls()[0].request.title.isEmpty());
+    EXPECT_TRUE(answers.calls()[1].request.title.isEmpty());
     // The dialog offers the text file type.
     ASSERT_EQ(answers.calls()[0].request.types.size(), 1u);
     EXPECT_EQ(answers.calls()[0].request.types[0].extensions,

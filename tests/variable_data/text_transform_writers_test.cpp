@@ -701,6 +701,16 @@ TEST_F(FieldKinds, AnEmptyTextParaPrintsNothing)
     EXPECT_EQ(ink({0, 60, 140, 120}), 0);
 }
 
+// An empty Text Para chooses no font: its Font cell naming a family the system lacks
+// brings no word about that family.
+TEST_F(FieldKinds, AnEmptyTextParaChoosesNoFont)
+{
+    draw({row({"Text Para", "10", "100", "", "0", "200", "", "", "No Such Family", "10,L", black, ""})});
+    EXPECT_FALSE(result.outcome.warnings.join(u'\n').contains(QStringLiteral("No Such Family")))
+        << result.outcome.warnings.join(u'\n').toStdString();
+    EXPECT_EQ(log(), "");
+}
+
 // The formatted text writers know the style menu's four words; any other style word
 // in the Font cell draws the family's regular face.
 TEST_F(FieldKinds, FormattedWritersKnowOnlyTheMenusFourStyles)

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/text_helpers.h"
 #include "toolkit/settings_table.h"
 
 namespace imposition {
@@ -22,6 +23,9 @@ struct gang_settings {
     // ---- program-wide values the run passes in
     QString unit = "mm"; // the window's unit: "mm", "in", "cm" or "pt"
     QString default_font = "Helvetica";
+    // Today's date for "[date]", read again for every side: a run that passes midnight
+    // shows the new date on its later sides.
+    QString (*today)() = &core::date_stamp;
 
     // ---- menus
     int plate_names = 0; // plate preset row; 0 = "None"

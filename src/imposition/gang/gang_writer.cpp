@@ -49,7 +49,7 @@ class gang_emitter {
 public:
     gang_emitter(const gang_settings& s, engine::pdf_engine& pdf, const toolkit::reporter& report, const QString& input)
         : s_(s), v_(gang_values_from(s)), l_(v_.layout), plate_(plate_of(s)), pdf_(pdf), report_(report),
-          file_name_(QFileInfo(input).fileName()), date_(core::date_stamp())
+          file_name_(QFileInfo(input).fileName())
     {
         cut_.color = cmyk_from_text(s.cut_mark_color);
         cut_.bleed = v_.bleed;
@@ -72,7 +72,6 @@ private:
     engine::pdf_engine& pdf_;
     const toolkit::reporter& report_;
     QString file_name_;
-    QString date_;
     cut_mark_style cut_;
     bool patches_left_out_ = false; // a side whose patch row would have covered its pages
 };
@@ -159,7 +158,7 @@ void gang_emitter::open_side(const gang_side& side)
     if (s_.side_lay)
         draw_side_lay(pdf_, {1, 1, 1, 1}, l_.osx, l_.pbm, s_.default_font);
     // The job line numbers its side; "[pageof]" stays as typed there.
-    const QString job = expand_markers(s_.job_desc, file_name_, date_, side.number, 0, false);
+    const QString job = expand_markers(s_.job_desc, file_name_, s_.today(), side.number, 0, false);
     draw_job_description(pdf_, s_.default_font, 10, job, job_text_place::right_of_grid, {l_.osx - l_.plm, l_.pbm, 0});
 }
 
@@ -195,7 +194,7 @@ void gang_emitter::complete_side(const gang_side& side, std::int64_t total)
         return;
     if (plate_.width > 0) {
         const double size = len(s_.plate_desc_size);
-        const QString text = expand_markers(s_.plate_desc, file_name_, date_, side.number, total);
+        const QString text = expand_markers(s_.plate_desc, file_name_, s_.today(), side.number, total);
         draw_plate_description(pdf_, s_.default_font, size, text, l_.osx, -mm_points(5) - 1.2 * size);
         return;
     }

@@ -4,7 +4,6 @@
 
 #include <QFileInfo>
 
-#include <tuple>
 #include <utility>
 
 #include "core/program_state.h"
@@ -32,14 +31,8 @@ QString nup_settings_problem(const nup_sheet_texts& s)
     } else if (number_value(s.rows) == 0 || number_value(s.columns) == 0) {
         return "Auto Page Size requires both rows and columns to be specified.";
     }
-    // The automatic sheet is sized from the typed counts: a count below one
-    // ("-2", "0.5") would give a sheet of no size or a negative one. Without it a
-    // count that is no count leaves the writer a grid of no copies ("Sheet size is small.").
-    if (s.auto_size)
-        for (const auto& [text, field, what] :
-             {std::tuple{s.rows, "Rows", "rows"}, std::tuple{s.columns, "Cols", "columns"}})
-            if (number_value(text) < 1)
-                return QStringLiteral("%1 reads %2: type 1 or more %3.").arg(field, text.trimmed(), what);
+    // A count that is no count ("-2", "0.5") reaches the writer, whose grid of no
+    // copies stops the file with "Sheet size is small." before any sheet is made.
     return {};
 }
 

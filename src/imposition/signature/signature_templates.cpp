@@ -1,7 +1,6 @@
 #include "imposition/signature/signature_templates.h"
 
 #include "core/text_helpers.h"
-#include "imposition/common/page_groups.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -200,22 +199,26 @@ QString template_join_list(int sides, int rows, int columns, const QString& side
     const QStringList lines = QString(side_text)
                                   .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
                                   .split(QRegularExpression(QStringLiteral("[\\r\\n]")));
-    std::vector<std::vector<QStringList>> groups;
+    // Piece by piece: ";" between sides, ",^" between rows and "," before every cell
+    // but a side's first, so rows without cells are still parted by ",^".
+    QString out;
     for (int s = 1; s <= sides; ++s) {
+        if (s > 1)
+            out += u';';
         const QString line = s <= lines.size() ? squeezed(lines[s - 1]) : QString();
         const QStringList cells = line.isEmpty() ? QStringList() : line.split(u' ');
-        std::vector<QStringList> group;
         for (int r = 1; r <= rows; ++r) {
-            QStringList row;
+            if (r > 1)
+                out += QStringLiteral(",^");
             for (int c = 1; c <= columns; ++c) {
                 const int j = (r - 1) * columns + c;
-                row << (j <= cells.size() ? cells[j - 1] : QString());
+                if (j > 1)
+                    out += u',';
+                out += j <= cells.size() ? cells[j - 1] : QString();
             }
-            group.push_back(row);
         }
-        groups.push_back(group);
     }
-    return pattern_text(groups);
+    return out + QStringLiteral("...");
 }
 
 } // namespace imposition

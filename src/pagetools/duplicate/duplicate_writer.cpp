@@ -68,10 +68,15 @@ toolkit::write_result write_duplicated(const duplicate_settings& s, engine::pdf_
         const std::vector<int> order = duplicate_order(chosen, copies, s.delete_others, s.page_wise);
         report.show_stage("Duplicating PDF pages");
         const auto count = static_cast<qint64>(order.size());
+        // Page by page the bar counts the input's pages, the ones left out too; the
+        // set-wise run shows none.
+        int pages_shown = 0;
+        const auto show_pages_up_to = [&](int page) {
+            while (s.page_wise && pages_shown < page)
+                report.show_progress(++pages_shown, n);
+        };
         for (qint64 k = 0; k < count; ++k) {
-            // Page by page the bar counts the input's pages; the set-wise run shows none.
-            if (s.page_wise)
-                report.show_progress(order[size_t(k)], n);
+            show_pages_up_to(order[size_t(k)]);
             if (toolkit::cancelled(report, out))
                 return false;
             // The same page gives the same template within the output: each page is
@@ -82,6 +87,7 @@ toolkit::write_result write_duplicated(const duplicate_settings& s, engine::pdf_
                 return copy_failed(pdf, out);
             pdf.place_template(t, 0, 0, shown.width, shown.height);
         }
+        show_pages_up_to(n);
         report.show_stage(s.page_wise ? "Writing page wise duplicated PDF" : "Writing duplicated PDF");
         out.pages = static_cast<int>(count);
         return true;
