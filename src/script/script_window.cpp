@@ -911,7 +911,10 @@ void script_window::modify_script_Action()
         return;
     }
     if (!c_script()->text().isEmpty()) {
-        if (const QString problem = script_name_problem(c_script()->text()); !problem.isEmpty()) {
+        // The name goes in as typed, blanks too; one that would reach outside the scripts
+        // folder or break the step's line is refused.
+        const QString name = c_script()->text();
+        if (const QString problem = script_name_problem(name); !problem.isEmpty() && !name.trimmed().isEmpty()) {
             ui::message(problem);
             return;
         }

@@ -74,6 +74,11 @@ TEST_F(JoinWindow, ItsRowsStandFromTopToBottom)
         EXPECT_NE(w->find(beside), nullptr);
     EXPECT_EQ(w->find("template_oe_f")->widget()->y(), w->find("template_oe")->widget()->y());
     EXPECT_EQ(w->find("template_f")->widget()->y(), w->find("template")->widget()->y());
+    // The two hidden colour fields stand at the right edge, past both colour pickers.
+    const int pickers_end = std::max(w->stroke_color_picker()->geometry().right(),
+                                     w->fill_color_picker()->geometry().right());
+    for (ui::text_field* hidden : {w->stroke_col(), w->fill_col()})
+        EXPECT_GT(hidden->geometry().left(), pickers_end) << hidden->objectName().toStdString();
 }
 
 // The controls are made in the order of the form's table (their order of accessors).

@@ -395,6 +395,27 @@ TEST_F(ScriptWindow, EditorShowsStepsStoresParamsMovesAndRewrites)
     EXPECT_EQ(w->seq_name, (QStringList{"save", "wait", "continue"}));
 }
 
+// "Continue with" goes in as typed, blanks too; a name that would reach outside the
+// scripts folder or break the step's line is refused.
+TEST_F(ScriptWindow, ModifyTakesTheContinueNameAsTypedUnlessItIsUnsafe)
+{
+    write_script("m", {"save"});
+    auto* w = open_window();
+    choose(w, "m");
+    w->c_script()->set_text("a|b");
+    w->no_files()->set_text("2");
+    answers.yes_no_answers.push_back(true);
+    w->modify_script_Action();
+    EXPECT_EQ(answers.messages(), QStringList{"A script name cannot hold the character \"|\"."});
+    EXPECT_EQ(read_text(script::script_path("m")), "save\r\n");
+
+    w->c_script()->set_text("  ");
+    answers.yes_no_answers.push_back(true);
+    w->modify_script_Action();
+    EXPECT_EQ(answers.messages().size(), 1);
+    EXPECT_EQ(read_text(script::script_path("m")), "save\r\ncontinue\r\n  |2\r\n");
+}
+
 TEST_F(ScriptWindow, EscapeRemovesTheSelectedStepAndHelpClosesWithTheWindow)
 {
     write_script("k", {"new", "save"});

@@ -93,7 +93,7 @@ const std::vector<ui::control_record>& join::layout()
             .inside(tab),
         record(kind::popup_menu, "fill_color_picker", 252, 378, 130, 22).inside(tab),
         record(kind::label, "Label30", 140, 378, 105, 20).caption("Fill Color").align(align::right).inside(tab),
-        record(kind::text_field, "fill_col", 390, 378, 40, 22).caption("0 0 0 1").hidden().inside(tab),
+        record(kind::text_field, "fill_col", 805, 378, 40, 22).caption("0 0 0 1").hidden().inside(tab),
         record(kind::text_field, "g_y", 350, 344, 60, 22).caption("0").align(align::right).inside(tab),
         help_row(),
         copyright_row(),
