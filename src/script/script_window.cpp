@@ -647,11 +647,10 @@ void script_window::import_button_Action()
         ui::open_files({.types = core::dialog_types(core::text_file_type().name)}).value(0);
     if (chosen.isEmpty())
         return;
-    if (QFileInfo::exists(target) && !ui::ask_yes_no("Script " + name + " already exists. Replace it ?"))
-        return;
+    // A script of that name is never overwritten: the copy fails and the script stays.
     QFile source(chosen);
     QSaveFile copy(target);
-    bool ok = source.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly);
+    bool ok = !QFileInfo::exists(target) && source.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly);
     if (ok) {
         const QByteArray bytes = source.readAll();
         ok = copy.write(bytes) == bytes.size() && copy.commit();

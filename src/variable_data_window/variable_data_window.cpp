@@ -268,7 +268,7 @@ void variable_data_window::wire()
         crow = -1;
         next_page_ = 2;
         reset_field_editor(*this);
-        set_unit(QString()); // a new job is in the preferred unit again
+        set_unit(unit_); // the headings in the unit in force; the job keeps it
         popup("variable_type")->setCurrentText(QStringLiteral("Text"));
         text_field("qty_per_file")->set_text(QString());
         check_box("use_as_template")->set_value(true);

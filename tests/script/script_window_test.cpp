@@ -235,11 +235,18 @@ TEST_F(ScriptWindow, ExportAndImportRoundTrip)
     EXPECT_EQ(w->seq_params, (QStringList{"tag~a~pb|", "", "", "hi"}));
     EXPECT_EQ(w->description()->text(), "first\nsecond");
 
+    // Importing onto a listed script fails without a question and keeps that script.
+    write_script("other", {"info", "kept"});
     w->new_script()->set_text("copy");
-    answers.open_answers.push_back({exported});
-    answers.yes_no_answers.push_back(false);
+    answers.open_answers.push_back({script::script_path("other")});
+    const qsizetype rows_before = w->scripts()->row_count();
     w->import_button()->push();
-    EXPECT_EQ(answers.texts("yes_no").last(), "Script copy already exists. Replace it ?");
+    EXPECT_TRUE(answers.texts("yes_no").isEmpty());
+    EXPECT_EQ(answers.messages().last(), "Unable to import script file other.sts");
+    EXPECT_EQ(w->scripts()->row_count(), rows_before);
+    EXPECT_EQ(w->new_script()->text(), "copy");
+    EXPECT_EQ(read_text(script::script_path("copy")),
+              "Description~first|second\r\nadd_text\r\ntag~a~pb|\r\nwait\r\n\r\nbase\r\ninfo\r\nhi\r\n");
     // Both dialogs are the platform's own, with no title of the window's.
     for (const auto& call : answers.calls())
         if (call.kind == "save" || call.kind == "open")
@@ -318,13 +325,13 @@ TEST_F(ScriptWindow, AnImportIsAddedAsTheLastRowAndChosen)
     EXPECT_EQ(w->scripts()->list_index(), 2);
     EXPECT_EQ(w->seq_name, QStringList{"save"}) << "the imported file is loaded, not b's";
 
+    // Onto b's own file the copy fails: b is kept and listed once.
     w->new_script()->set_text("b");
     answers.open_answers.push_back({source});
-    answers.yes_no_answers.push_back(true); // replace b
     w->import_button()->push();
-    EXPECT_EQ(rows(w->scripts()), (QStringList{"Select a Script", "b", "B", "b"}));
-    EXPECT_EQ(w->scripts()->list_index(), 3);
-    EXPECT_EQ(w->seq_name, QStringList{"save"});
+    EXPECT_EQ(answers.messages().last(), "Unable to import script file import.txt");
+    EXPECT_EQ(rows(w->scripts()), (QStringList{"Select a Script", "b", "B"}));
+    EXPECT_EQ(read_text(script::script_path("b")), "new\r\n");
 }
 
 TEST_F(ScriptWindow, LibraryRefusesUnsafeOrTakenNamesAndDeletesOnlyScripts)

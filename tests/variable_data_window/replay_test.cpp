@@ -343,6 +343,22 @@ TEST_F(variable_data_replay_test, LoadingAJobSavedInInchesKeepsItsLengthsInInche
     EXPECT_EQ(core::pref_unit, "mm"); // the program's preference is not touched
 }
 
+TEST_F(variable_data_replay_test, NewKeepsTheUnitOfTheJobLoadedBefore)
+{
+    vexa_test::temp_dir dir;
+    const QString settings = in(dir, "job.txt");
+    write_bytes(settings, "variable_data\r\nvariable_box~" + text_row("1", "1", "Hello").toUtf8() + "|pref_unit~in|\r\n");
+    core::pref_unit = "mm";
+    vd::variable_data_window* w = open_window();
+    ASSERT_EQ(w->load_settings_file(settings), "");
+    w->push_button("PushButton3")->push();
+    EXPECT_EQ(w->list_box("variable_box")->row_count(), 0);
+    EXPECT_EQ(w->unit(), "in");
+    EXPECT_EQ(w->label("unit_label")->text(), "Units : in");
+    EXPECT_EQ(w->list_box("variable_box")->horizontalHeaderItem(1)->text(), "X (in)");
+    EXPECT_EQ(w->list_box("variable_box")->horizontalHeaderItem(7)->text(), "Text");
+}
+
 TEST_F(variable_data_replay_test, TheDataTabSettingsAreNotStoredButAnOlderLinesAreReplayed)
 {
     vexa_test::temp_dir dir;
