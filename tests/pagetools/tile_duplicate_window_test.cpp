@@ -5,6 +5,7 @@
 #include <QProgressBar>
 
 #include "page_tool_fixtures.h"
+#include "core/length_fields.h"
 #include "core/program_state.h"
 #include "pagetools/duplicate/duplicate_window.h"
 #include "pagetools/tile/tile_window.h"
@@ -291,6 +292,32 @@ TEST_F(TileWindow, ADropTilesThePosterAndRefusesAnOverlapAsLargeAsTheTile)
     EXPECT_EQ(answers.messages().last(),
               "The overlap must be smaller than the tile (the print area less the info space).");
     EXPECT_FALSE(QFile::exists(path("poster_tile.pdf")));
+}
+
+// The six lengths are plain length fields: a length typed with a minus counts as its size.
+TEST_F(TileWindow, ALengthTypedWithAMinusCountsAsItsSize)
+{
+    const QString poster = make_pdf(path("poster.pdf"), {{.width = 1190.55, .height = 1683.78}});
+    auto* w = open<pagetools::tile>();
+    a4_sheet(w);
+    w->overlap()->set_text("10");
+    w->action_button_DropObject({poster});
+    const auto plain = read_pages(path("poster_tile.pdf"));
+    QFile::remove(path("poster_tile.pdf"));
+    for (ui::text_field* f : {w->overlap(), w->sh_wd(), w->prt_ht()})
+        f->set_text("-" + f->text());
+    w->action_button_DropObject({poster});
+    EXPECT_EQ(answers.messages().last(), "Tiled poster_tile.pdf file created.");
+    const auto signed_pages = read_pages(path("poster_tile.pdf"));
+    ASSERT_EQ(signed_pages.size(), plain.size());
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        EXPECT_NEAR(signed_pages[i].media_width, plain[i].media_width, 0.01) << i;
+        EXPECT_NEAR(signed_pages[i].media_height, plain[i].media_height, 0.01) << i;
+    }
+    for (ui::text_field* f : {w->sh_wd(), w->sh_ht(), w->prt_wd(), w->prt_ht(), w->overlap(), w->info_space()}) {
+        ASSERT_NE(core::measure::of(f), nullptr) << f->objectName().toStdString();
+        EXPECT_EQ(dynamic_cast<core::measure_n*>(core::measure::of(f)), nullptr) << f->objectName().toStdString();
+    }
 }
 
 // The run is summed up only when its last file was tiled; a file with nothing to tile

@@ -734,4 +734,13 @@ TEST_F(FieldKinds, FormattedWritersKnowOnlyTheMenusFourStyles)
         EXPECT_EQ(content.find("ExtraLight"), std::string::npos);
         EXPECT_NE(content.find(c.face), std::string::npos);
     }
+    // A style word with a blank in it is none of the four: the regular face.
+    for (const char* type : {"Text Swing", "Text Para"}) {
+        SCOPED_TRACE(type);
+        draw({row({type, "50", "100", "", "0", "200", "", "Abc", "DejaVu Sans*Bold Italic",
+                   std::string(type) == "Text Para" ? "12,L" : "12", black, ""})});
+        const std::string content = page_content(out);
+        EXPECT_NE(content.find("DejaVuSans"), std::string::npos);
+        EXPECT_EQ(content.find("Bold"), std::string::npos);
+    }
 }
