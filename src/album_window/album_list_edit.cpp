@@ -108,6 +108,7 @@ void album_window::wire_list_editing()
         return false; // the clicked row is selected as usual
     };
     list->on_cell_text_change = [this](int row, int column) { file_list_CellTextChange(row, column); };
+    list->on_cell_return = [this](int row, int column) { file_list_CellKeyDown(row, column); };
     // A row chosen with the keyboard is the current row as a clicked one is.
     list->on_change = [this, list] {
         if (list->list_index() >= 0)
@@ -266,16 +267,22 @@ void album_window::file_list_CellTextChange(int row, int column)
                 font.setBold(false);
                 cell->setFont(font);
             }
-    if (column >= c_width && column <= c_res) {
-        QStringList cells;
-        for (int c = 0; c < column_count; ++c)
-            cells << list->cell(row, c);
-        follow_edited_size(cells, column);
-        for (int c = c_width; c <= c_res; ++c)
-            list->set_cell(row, c, cells[c]);
-    }
     if (column == c_split)
         show_split_total();
+}
+
+void album_window::file_list_CellKeyDown(int row, int column)
+{
+    // Return in a size cell: the other sizes follow it, the picture's pixels staying.
+    auto* list = list_box("file_list");
+    if (row < 0 || row >= list->row_count() || column < c_width || column > c_res)
+        return;
+    QStringList cells;
+    for (int c = 0; c < column_count; ++c)
+        cells << list->cell(row, c);
+    follow_edited_size(cells, column);
+    for (int c = c_width; c <= c_res; ++c)
+        list->set_cell(row, c, cells[c]);
 }
 
 void album_window::split_jpeg_Action()

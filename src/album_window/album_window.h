@@ -65,9 +65,10 @@ public:
     /// A click in the image list records the cell; in edit mode column 0 sets or clears
     /// a default page and the size cells (Split while "Split Images" is ticked) open.
     void file_list_CellClick(int row, int column);
-    /// An edited cell was committed (Return): the other sizes follow, a bold row turns
-    /// plain, a Split edit recounts.
+    /// An edited cell's text changed: a bold row turns plain, a Split edit recounts.
     void file_list_CellTextChange(int row, int column);
+    /// Return in a Width, Height or Res cell being edited: the other two sizes follow.
+    void file_list_CellKeyDown(int row, int column);
     /// "Split Images": every row one page or a spread.
     void split_jpeg_Action();
     /// "+Blank": a blank page at the current row, or at the end with "At End".

@@ -221,6 +221,9 @@ public:
     std::function<bool(int row, int column, int x, int y)> on_cell_click;
     /// The user finished editing a cell in place and its text changed.
     std::function<void(int row, int column)> on_cell_text_change;
+    /// Return or Enter pressed in a cell being edited in place, after its text was taken
+    /// into the cell (changed or not).
+    std::function<void(int row, int column)> on_cell_return;
     /// Paints a cell's background; true: the default background is not drawn.
     std::function<bool(QPainter& p, int row, int column, const QRect& cell)> on_cell_background_paint;
     std::function<void(int column)> on_header_pressed;
@@ -265,6 +268,7 @@ private:
     friend class list_delegate;
     Qt::KeyboardModifiers press_modifiers_;
     void user_edited(int row, int column);
+    void return_pressed(int row, int column);
     bool paint_background(QPainter& p, int row, int column, const QRect& cell);
 };
 

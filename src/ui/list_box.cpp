@@ -7,6 +7,7 @@
 #include <QDragEnterEvent>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QToolTip>
@@ -19,6 +20,29 @@ namespace ui {
 class list_delegate : public QStyledItemDelegate {
 public:
     explicit list_delegate(list_box* box) : QStyledItemDelegate(box), box_(box) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        editing_ = index;
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    }
+
+    // Return (or Enter) in a cell being edited takes the text into the cell at once (Qt
+    // would do it only after the key's event), then tells the list; Tab, Escape and a
+    // click elsewhere tell nothing.
+    bool eventFilter(QObject* editor, QEvent* event) override
+    {
+        const bool is_return = event->type() == QEvent::KeyPress &&
+                               (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
+                                static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter);
+        const QPersistentModelIndex at = editing_;
+        if (is_return && at.isValid()) {
+            if (auto* widget = qobject_cast<QWidget*>(editor))
+                emit commitData(widget);
+            box_->return_pressed(at.row(), at.column());
+        }
+        return QStyledItemDelegate::eventFilter(editor, event);
+    }
 
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
@@ -59,6 +83,7 @@ public:
 
 private:
     list_box* box_;
+    mutable QPersistentModelIndex editing_;
 };
 
 // The list's own delegate for a column whose cells are all aligned alike.
@@ -228,6 +253,11 @@ void list_box::show_thin_grid()
 void list_box::user_edited(int row, int column)
 {
     notify(on_cell_text_change, row, column);
+}
+
+void list_box::return_pressed(int row, int column)
+{
+    notify(on_cell_return, row, column);
 }
 
 bool list_box::paint_background(QPainter& p, int row, int column, const QRect& cell)

@@ -14,8 +14,10 @@
 
 #include <QCoreApplication>
 #include <QDragEnterEvent>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QTableWidgetItem>
+#include <QTest>
 #include <QUrl>
 
 #include <filesystem>
@@ -430,13 +432,31 @@ TEST_F(album_list_window_test, edit_mode_sets_default_pages_and_sizes_follow_an_
     list->on_cell_click(2, 0, 2, 2);
     EXPECT_EQ(w->image_rows()[2][album_ui::c_default], "Defaultb");
 
-    // Return in Width: the resolution and the height follow, the pixels staying the same.
-    list->set_cell(2, 1, "203.20");
-    list->on_cell_text_change(2, 1);
+    // A size typed into its cell and left with Tab stands alone; Return makes the
+    // resolution and the other side follow, the pixels staying the same.
+    const auto type_into = [&](int column, const QString& text, Qt::Key key) {
+        list->on_cell_click(2, column, 2, 2); // edit mode: the size cell opens
+        auto* editor = qobject_cast<QLineEdit*>(list->indexWidget(list->model()->index(2, column)));
+        ASSERT_NE(editor, nullptr) << column;
+        if (!text.isEmpty()) {
+            editor->selectAll();
+            QTest::keyClicks(editor, text);
+        }
+        QTest::keyClick(editor, key);
+        QCoreApplication::processEvents();
+        // Tab opens the next cell; it is left as it is.
+        if (auto* next = qobject_cast<QLineEdit*>(list->indexWidget(list->model()->index(2, column + 1))))
+            QTest::keyClick(next, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+    };
+    type_into(1, "203.20", Qt::Key_Tab);
+    EXPECT_EQ((QStringList{w->image_rows()[2][1], w->image_rows()[2][2], w->image_rows()[2][3]}),
+              (QStringList{"203.20", "67.73", "150"}));
+    type_into(1, {}, Qt::Key_Return);
     EXPECT_EQ(w->image_rows()[2][2], "135.46");
     EXPECT_EQ(w->image_rows()[2][3], "75");
-    list->set_cell(2, 3, "300");
-    list->on_cell_text_change(2, 3);
+    type_into(3, "300", Qt::Key_Return);
+    EXPECT_EQ(w->image_rows()[2][3], "300");
     EXPECT_EQ(w->image_rows()[2][1], "50.80");
     EXPECT_EQ(w->image_rows()[2][2], "33.87");
 
