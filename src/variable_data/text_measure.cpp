@@ -55,7 +55,7 @@ bool inline_style(const QString& name, int64_t& style)
 int64_t menu_style(const QString& name)
 {
     int64_t style = 0;
-    inline_style(name, style);
+    inline_style(QString(name).remove(u' '), style);
     return style;
 }
 

@@ -15,7 +15,8 @@ int64_t font_style(const QString& name);
 bool inline_style(const QString& name, int64_t& style);
 
 /// A Font cell's style word as the shape and formatted text writers read it: the style
-/// menu's four words; any other word is 0.
+/// menu's four words ("Bold Italic", as older settings hold it, is "BoldItalic"); any
+/// other word is 0.
 int64_t menu_style(const QString& name);
 
 struct font_choice {
