@@ -661,7 +661,9 @@ bool album_window::start_album()
     const std::vector<QStringList> rows = image_rows();
     album::start_state state;
     state.image_rows = static_cast<std::int64_t>(rows.size());
-    state.pages = std::count_if(rows.begin(), rows.end(), [](const QStringList& row) { return pages_of_row(row) >= 1; });
+    state.pages = 0;
+    for (const QStringList& row : rows)
+        state.pages += std::max(0, pages_of_row(row));
     state.trans = check_box("trans")->value();
     state.substrates = substrates();
     state.first_split = rows.empty() ? QString() : rows.front()[c_split];
