@@ -97,6 +97,9 @@ TEST_F(manual_window_test, opens_in_millimetres_and_puts_the_unit_back_on_closin
     };
     for (const auto& [name, text] : texts)
         EXPECT_EQ(w->field(name)->text(), text) << name;
+    // The copy count beside the page list runs out to the tab panel's right edge.
+    QWidget* times = w->field("times");
+    EXPECT_EQ(QRect(times->mapTo(w->frame(), QPoint(0, 0)), times->size()), QRect(806, 257, 40, 22));
     EXPECT_EQ(w->label("copyright_label")->text(), "(c) notice");
     EXPECT_EQ(w->popup("set_names")->text(), "None");
     EXPECT_EQ(w->popup("PopupMenu1")->text(), "Reorder");
