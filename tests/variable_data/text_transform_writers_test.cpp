@@ -602,6 +602,25 @@ TEST_F(FieldKinds, TransformGrowingLettersAlignByTheirDrawnWidth)
     }
 }
 
+// A fine background of small letters fills its whole box, however many copies that takes
+// all told: only a single row or count beyond the caps is cut.
+TEST_F(FieldKinds, FineFillsAndBandsCoverTheirWholeBox)
+{
+    const char* kinds[] = {"Text Fill", "Text Repeat"};
+    for (const char* kind : kinds) {
+        SCOPED_TRACE(kind);
+        image = QImage();
+        std::filesystem::remove(dir / "error.txt");
+        const bool fill = std::string(kind) == "Text Fill";
+        // 2 pt blocks: about 250 copies a row, 100 rows, 25000 copies in all.
+        draw({row({kind, "0", fill ? "0" : "1", "LB", "0", "300", fill ? "200" : "100", block, "DejaVu Sans", "2",
+                   black, ""})});
+        EXPECT_GT(ink({1, 180, 299, 195}), 0.9);
+        EXPECT_GT(ink({1, 5, 299, 20}), 0.9);
+        EXPECT_EQ(log(), "");
+    }
+}
+
 // A Text Fill whose record value is empty fills its box with nothing: the running number
 // stands in only for an empty Text cell.
 TEST_F(FieldKinds, FillOfAnEmptyRecordValueDrawsNothing)
