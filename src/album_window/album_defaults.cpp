@@ -360,6 +360,10 @@ void apply_company(album_window& w, const company_defaults& c)
 {
     if (c.co_name)
         w.text_field("co_name")->set_text(*c.co_name);
+    // The logo's record names the logo file, or none (as Save writes it): a file that
+    // is gone is no logo either.
+    if (c.logo_file)
+        core::album_logo_file = !c.logo_file->isEmpty() && QFileInfo::exists(*c.logo_file) ? *c.logo_file : QString();
     for (const auto& [member, reference] :
          {std::pair{&company_defaults::default_file_front, &core::default_front_image},
           std::pair{&company_defaults::default_file_back, &core::default_back_image}})

@@ -145,7 +145,7 @@ std::vector<ui::control_record> make_layout(bool jpeg)
         on(generate, unit(5, 373, 169, 32, align::left)),
         on(generate, box("duplex", 657, 414, 68, "Duplex", true)),
         on(generate, box("one_side", 737, 414, 83, "One Side").disabled()),
-        on(generate, box("centre_mark", 746, 434, 98, "Centre Mark")),
+        on(generate, box("centre_mark", 746, 434, 100, "Centre Mark").reaches_panel_edge()), // to the panel's right edge
         on(generate, button("PushButton23", 565, 520, 80, "CANCEL")),
         on(generate, menu("update_frequency", 372, 519, 80, {"HIGH", "LOW"}, 0)),
         on(generate, caption("Label45", 244, 519, 124, "Update Frequency", align::centre)),

@@ -291,7 +291,7 @@ void pdf_view::pdf_canvas_MouseUp(int x, int y)
     const edge_distances d = distances(x, y);
     px(2)->set_text(unit_text(d.right));
     py(2)->set_text(unit_text(d.bottom));
-    const int row = field_page() - 1;
+    const int row = field_row();
     if (row < 0 || row >= table_rows())
         return; // no row of the table for this page
     const double values[4] = {value_of(px(1)), value_of(px(2)), value_of(py(1)), value_of(py(2))};
@@ -432,7 +432,7 @@ std::pair<int, int> pdf_view::row_range(bool every_page) const
     const int rows = table_rows();
     if (every_page)
         return {0, std::min(page_count_, rows) - 1};
-    const int row = field_page() - 1;
+    const int row = field_row();
     return row >= 0 && row < rows ? std::pair{row, row} : std::pair{0, -1};
 }
 
@@ -604,7 +604,7 @@ void pdf_view::reset_margins_Action()
 
 void pdf_view::align_menu_Change()
 {
-    const int row = field_page() - 1;
+    const int row = field_row();
     if (row < 0 || row >= margin_box()->row_count())
         return;
     margin_box()->set_cell(row, 5, align_menu()->text());

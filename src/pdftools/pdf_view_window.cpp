@@ -375,6 +375,12 @@ int pdf_view::field_page() const
     return std::abs(n) < 1e9 ? static_cast<int>(n) : 0;
 }
 
+int pdf_view::field_row() const
+{
+    const double n = core::number_value(page_field()->text()) - 1;
+    return std::abs(n) < 1e9 ? static_cast<int>(n) : -1;
+}
+
 bool pdf_view::page_field_KeyDown(const QString& key)
 {
     if (key == "\r" || key == "\n")
@@ -486,7 +492,7 @@ void pdf_view::scale_pic()
     p_x_ = p_y_ = 0;
     px(0)->set_text(core::fixed_decimal_text(pixels_to_unit(w, picture_dpi_)));
     py(0)->set_text(core::fixed_decimal_text(pixels_to_unit(h, picture_dpi_)));
-    const int row = field_page() - 1;
+    const int row = field_row();
     const qsizetype at =
         row >= 0 && row < margin_box()->row_count() ? core::positions.indexOf(margin_box()->cell(row, 5)) : -1;
     align_menu()->set_list_index(static_cast<int>(at >= 0 ? at : core::positions.indexOf("TOP CENTRE")));

@@ -156,6 +156,9 @@ private:
     void scale_pic();
     /// The current page number, the field's text truncated (0 for no number).
     int field_page() const;
+    /// The margin-table row of the page in the page field: its number less one, cut toward
+    /// zero ("0.5" is row 0, "2.7" row 1).
+    int field_row() const;
     /// Distances of a canvas point from the page's four edges, in picture pixels.
     struct edge_distances {
         double left, right, top, bottom;

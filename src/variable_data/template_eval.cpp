@@ -323,9 +323,19 @@ bool compare_holds(const comparison& c, bool alternatives)
         if (!alternatives)
             return compare_text(left, plain_text(c.right)) == 0;
         // "^" written in the condition separates alternatives; a "^" from a value does not.
-        for (const QString& alt : c.right.split(u'^'))
-            if (compare_text(left, plain_text(alt)) == 0)
-                return true;
+        // Left matches one alternative, or several neighbouring ones with the "^" between
+        // them ("a^b" is found in "a^b^c", as "^a^b^" is in "^a^b^c^").
+        const QStringList alts = c.right.split(u'^');
+        for (qsizetype i = 0; i < alts.size(); ++i) {
+            QString run;
+            for (qsizetype j = i; j < alts.size() && run.size() <= left.size(); ++j) {
+                if (j > i)
+                    run += u'^';
+                run += plain_text(alts[j]);
+                if (compare_text(left, run) == 0)
+                    return true;
+            }
+        }
         return false;
     };
     if (c.op == QLatin1String("=") || c.op == QLatin1String("<>"))

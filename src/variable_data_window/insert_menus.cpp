@@ -216,7 +216,7 @@ void wire_insert_menus(variable_data_window& w)
     w.push_button("PushButton11")->on_action = [k] { k->delete_all_rows(); };
     w.push_button("reat_text")->on_action = [&w] {
         const QStringList files = ui::open_files(
-            {.title = QStringLiteral("Select Text File"), .types = core::dialog_types(core::text_file_type().name)});
+            {.types = core::dialog_types(core::text_file_type().name)});
         if (files.isEmpty())
             return;
         const QString error = read_text_into_field(w, files.first());

@@ -420,8 +420,7 @@ void variable_data_window::wire()
     };
     bevel_button("BevelButton1")->on_action = [this] { update_record(); };
     bevel_button("save_button")->on_action = [this] {
-        const QString path = ui::save_file({.title = QStringLiteral("Save Data File"),
-                                            .types = core::dialog_types(core::text_file_type().name),
+        const QString path = ui::save_file({.types = core::dialog_types(core::text_file_type().name),
                                             .default_name = QStringLiteral("Untitled.txt")});
         if (path.isEmpty())
             return;
@@ -987,7 +986,7 @@ bool variable_data_window::read_chosen_data(bool plain)
     head_.clear();
     if (data_path_.isEmpty()) {
         const QStringList files = ui::open_files(
-            {.title = QStringLiteral("Select Data File"), .types = core::dialog_types(core::text_file_type().name)});
+            {.types = core::dialog_types(core::text_file_type().name)});
         if (files.isEmpty()) {
             fill_field_names(*this, {});
             text_field("num_start")->focus_and_select();

@@ -289,6 +289,29 @@ TEST_F(album_company_test, opening_applies_the_company_defaults_and_keeps_the_te
     EXPECT_TRUE(answers.messages().isEmpty());
 }
 
+TEST_F(album_company_test, the_logo_record_names_the_logo_file_or_none)
+{
+    const fs::path logo = data.path() / "logo.jpg";
+    write_bytes(logo, QByteArray("logo"));
+    const struct {
+        QString record;
+        QString logo_after;
+    } cases[] = {
+        {"logo_file~" + q(logo), q(logo)},
+        {"logo_file~", QString()},                                  // as Save writes it
+        {"logo_file~" + q(data.path() / "gone.jpg"), QString()},   // a file that is gone
+    };
+    for (const auto& c : cases) {
+        core::album_logo_file = "/earlier/logo.jpg";
+        write_bytes(format_file(), ("co_name~Smith\r\n" + c.record + "\r\n").toUtf8());
+        auto* w = open<image_pdf>();
+        EXPECT_EQ(core::album_logo_file.toStdString(), c.logo_after.toStdString()) << c.record.toStdString();
+        w->close();
+        flush();
+    }
+    core::album_logo_file.clear();
+}
+
 TEST_F(album_company_test, a_damaged_defaults_file_is_told_the_window_keeps_its_defaults_and_the_file_stays)
 {
     const QByteArray damaged = QByteArray("co_name~Smith\r\n") + QByteArray("\xff\xfe\x00b\x00", 5);

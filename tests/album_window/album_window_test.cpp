@@ -162,6 +162,7 @@ TEST_F(album_window_test, both_windows_are_laid_out_as_drawn)
         {"GroupBox3", ui::no_index, 402, 324, 427, 113},    {"var_list", ui::no_index, 66, 142, 762, 396},
         {"opa_cnc", 3, 525, 116, 95, 20},                   {"output", 2, 283, 444, 121, 20},
         {"bc_s", ui::no_index, 484, 499, 40, 22},           {"unit_label", 12, 311, 499, 30, 20},
+        {"centre_mark", ui::no_index, 746, 434, 100, 20},
     };
     const auto& rows = album_window::layout(false);
     for (const place& p : places) {

@@ -301,6 +301,54 @@ TEST_F(CombineWindow, EachRowTurnsBoldOnceItsFileIsWorkedOn)
     }
 }
 
+// Counts the times a widget is shown.
+class show_counter : public QObject {
+public:
+    int shown = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            ++shown;
+        return false;
+    }
+};
+
+// Only placing steps the progress bar on the action button; every other operation
+// leaves it hidden as the window lays it out.
+TEST_F(CombineWindow, OnlyPlacingShowsTheProgressBarWhileItRuns)
+{
+    auto* w = open<combine>();
+    show_counter counter;
+    w->progress()->installEventFilter(&counter);
+    struct run_case {
+        const char* option; // none: combine
+        bool shown;
+    };
+    for (const run_case& c : {run_case{nullptr, false}, run_case{"odd_even", false}, run_case{"last_pdf", false},
+                              run_case{"last_insert", false}, run_case{"last_replace", false},
+                              run_case{"join_hor", false}, run_case{"join_ver", false}, run_case{"bottom_side", false},
+                              run_case{"place", true}}) {
+        w->file_list_DropObject({pdf("a.pdf", 3), pdf("b.pdf", 1)});
+        if (c.option != nullptr)
+            w->option(c.option)->set_value(true);
+        if (c.option == QStringLiteral("last_insert"))
+            w->field("after")->set_text("1");
+        if (c.option == QStringLiteral("last_replace"))
+            w->field("replace_page")->set_text("2");
+        counter.shown = 0;
+        answers.yes_no_answers.push_back(true); // interleaving: pages may repeat
+        w->action_button()->push();
+        answers.yes_no_answers.clear();
+        const char* name = c.option ? c.option : "combine";
+        EXPECT_EQ(counter.shown > 0, c.shown) << name;
+        EXPECT_FALSE(w->progress()->isVisible()) << name;
+        EXPECT_EQ(w->progress()->value(), 0) << name;
+        if (c.option != nullptr)
+            w->option(c.option)->set_value(false);
+    }
+    EXPECT_EQ(answers.messages().filter("Unable").join('|').toStdString(), "");
+}
+
 // The names take 482 pixels; the path column gets the narrow rest of the list, where a
 // click with "Constant Files" ticked marks the path cell (no constant file).
 TEST_F(CombineWindow, ThePathColumnIsTheNarrowRestOfTheList)

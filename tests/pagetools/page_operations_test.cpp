@@ -245,6 +245,33 @@ TEST_F(PageOperations, SplitsIntoAFolderOfFiles)
               (QStringList{"Pages from book", "book.pdf"}));
 }
 
+// The bar counts the output's pages from 0: the last page copied fills it.
+TEST_F(PageOperations, OrdersRunTheProgressBarFromNoughtToTheLastPage)
+{
+    using bar = std::vector<std::pair<qint64, qint64>>;
+    struct bar_case {
+        page_settings settings;
+        bar expected;
+    };
+    const bar_case cases[] = {
+        {{.even_odd = page_operation::reverse}, {{0, 2}, {1, 2}, {2, 2}}},
+        {{.even_odd = page_operation::select, .ex_pages = "3,1"}, {{0, 1}, {1, 1}}},
+        {{.even_odd = page_operation::odd}, {{0, 1}, {1, 1}}},
+        {{.even_odd = page_operation::even}, {{0, 0}}},
+    };
+    const QString input = numbered(3);
+    for (const bar_case& c : cases) {
+        bar seen;
+        toolkit::reporter report;
+        report.progress = [&](qint64 value, qint64 maximum, bool visible) {
+            if (visible)
+                seen.emplace_back(value, maximum);
+        };
+        ASSERT_TRUE(run(c.settings, input, report).ok) << int(c.settings.even_odd);
+        EXPECT_EQ(seen, c.expected) << int(c.settings.even_odd);
+    }
+}
+
 // Each split file runs the bar on its own: a range's by its page numbers, a section's by
 // its count from 0; the portrait and landscape files show no bar.
 TEST_F(PageOperations, EachSplitFileRunsTheProgressBarOnItsOwn)

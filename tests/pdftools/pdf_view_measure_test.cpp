@@ -456,6 +456,25 @@ TEST_F(PdfViewMeasure, TheMarginsBandStoresTheShownPagesMargins)
     EXPECT_TRUE(core::view_margins_1.isEmpty());
 }
 
+
+// The page field names the table row by its number less one, cut toward zero: a copy
+// with "0.5" typed there reaches page 1, one with "2.7" page 2.
+TEST_F(PdfViewMeasure, ThePageFieldsNumberLessOneCutTowardZeroIsTheRow)
+{
+    auto* w = open_with(make_pdf(path("a.pdf"), std::vector<pdf_view_test::page>(2, pdf_view_test::page{200, 300})));
+    const struct {
+        const char* typed;
+        int row;
+    } cases[] = {{"0.5", 0}, {"2.7", 1}};
+    for (const auto& c : cases) {
+        w->page_field()->set_text(c.typed);
+        w->px(1)->set_text("5");
+        answers.yes_no_answers.push_back(true);
+        w->copy_margins()->push();
+        EXPECT_EQ(w->margin_box()->cell(c.row, 1), "5") << c.typed;
+        EXPECT_NEAR(core::view_margins_1[c.row], 5 * mm, 0.01) << c.typed;
+    }
+}
 // The margin list keeps its seven columns at their widths: the user cannot drag them.
 TEST_F(PdfViewMeasure, TheMarginListsColumnsCannotBeResized)
 {

@@ -962,6 +962,7 @@ TEST_F(field_editor_test, ReadTextFromFileWritesTheFieldListsCurrentRowOnly)
         if (c.kind == QLatin1String("open")) {
             ASSERT_EQ(c.request.types.size(), 1u);
             EXPECT_EQ(c.request.types[0].extensions, core::dialog_types(core::text_file_type().name)[0].extensions);
+            EXPECT_TRUE(c.request.title.isEmpty()) << c.request.title.toStdString(); // the platform's own dialog
         }
 }
 

@@ -1368,6 +1368,7 @@ TEST_F(variable_data_window_test, TheEncodingMenuReadsWithThePlainReaderWhatever
     ASSERT_NE(open, calls.end());
     ASSERT_EQ(open->request.types.size(), 1u);
     EXPECT_EQ(open->request.types[0].extensions, core::dialog_types(core::text_file_type().name)[0].extensions);
+    EXPECT_TRUE(open->request.title.isEmpty()) << open->request.title.toStdString(); // the platform's own dialog
 }
 
 TEST_F(variable_data_window_test, TheSelectButtonChecksTheGroupTextAndKeepsAFileWhoseFieldNameIsMissing)
@@ -1491,8 +1492,10 @@ TEST_F(variable_data_window_test, DataTabButtonsChooseEditUpdateSaveAndClear)
     w->bevel_button("save_button")->push();
     QStringList offered;
     for (const ui::scripted_services::call& c : answers.calls())
-        if (c.kind == QLatin1String("save"))
+        if (c.kind == QLatin1String("save")) {
             offered << c.request.default_name;
+            EXPECT_TRUE(c.request.title.isEmpty()) << c.request.title.toStdString(); // the platform's own dialog
+        }
     EXPECT_EQ(offered, QStringList{"Untitled.txt"});
     EXPECT_EQ(answers.messages().last(), "copy.txt created.");
     const std::string saved = vexa_test::read_file(copy.toStdString());
@@ -1515,7 +1518,7 @@ TEST_F(variable_data_window_test, DataTabButtonsChooseEditUpdateSaveAndClear)
     EXPECT_EQ(answers.messages().last(), "Data File Path :\r" + data);
     answers.yes_no_answers.push_back(true); // the heading question again
     w->popup("in_file_encoding")->setCurrentText("WindowsLatin1");
-    EXPECT_EQ(answers.texts("open"), QStringList{"Select Data File"}); // only the first choice
+    EXPECT_EQ(answers.texts("open").size(), 1); // only the first choice
     EXPECT_EQ(grid->row_count(), 3);
     EXPECT_EQ(w->text_field("view_rows")->text(), "1-3");
 

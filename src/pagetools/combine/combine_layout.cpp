@@ -292,6 +292,9 @@ toolkit::write_result write_combine_operation(const combine_settings& s, engine:
                                               const QStringList& run_inputs,
                                               const file_turn& turned)
 {
+    // Only placing steps the progress bar; the other operations leave it hidden.
+    toolkit::reporter unbarred = report;
+    unbarred.progress = nullptr;
     // With several option boxes ticked (a replayed step sets them as recorded) the last
     // of interleave, each with the last, insert, replace, a side, a row or column and
     // place wins, as it does for the run's messages.
@@ -299,18 +302,18 @@ toolkit::write_result write_combine_operation(const combine_settings& s, engine:
     if (s.place)
         return write_placed(s, pdf, files, report, run_inputs, turned);
     if (s.join_hor || s.join_ver)
-        return write_joined_files(s, pdf, files, report, run_inputs, {});
+        return write_joined_files(s, pdf, files, unbarred, run_inputs, {});
     if (s.left_side || s.right_side || s.top_side || s.bottom_side)
-        return write_joined_side(s, pdf, files, report, run_inputs, turned);
+        return write_joined_side(s, pdf, files, unbarred, run_inputs, turned);
     if (s.last_replace)
-        return write_replaced(s, pdf, files, report, run_inputs, {});
+        return write_replaced(s, pdf, files, unbarred, run_inputs, {});
     if (s.last_insert)
-        return write_inserted(s, pdf, files, report, run_inputs, {});
+        return write_inserted(s, pdf, files, unbarred, run_inputs, {});
     if (s.last_pdf)
-        return write_each_with_last(pdf, files, report, run_inputs, turned);
+        return write_each_with_last(pdf, files, unbarred, run_inputs, turned);
     if (s.odd_even)
-        return write_interleaved(pdf, files, report, run_inputs, {});
-    return write_combined(s, pdf, files, report, run_inputs, turned);
+        return write_interleaved(pdf, files, unbarred, run_inputs, {});
+    return write_combined(s, pdf, files, unbarred, run_inputs, turned);
 }
 
 } // namespace pagetools

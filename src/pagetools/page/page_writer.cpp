@@ -18,10 +18,15 @@ namespace {
 bool copy_listed_pages(engine::pdf_engine& pdf, const std::vector<int>& pages, const toolkit::reporter& report,
                        toolkit::build_result& out)
 {
+    // The bar counts from 0 and is full at the last page.
+    toolkit::reporter copying = report;
+    copying.progress = nullptr;
     const auto count = static_cast<qint64>(pages.size());
-    for (qint64 k = 0; k < count; ++k)
-        if (!copy_input_page(pdf, pages[size_t(k)], k + 1, count, report, out))
+    for (qint64 k = 0; k < count; ++k) {
+        report.show_progress(k, count - 1);
+        if (!copy_input_page(pdf, pages[size_t(k)], k + 1, count, copying, out))
             return false;
+    }
     return true;
 }
 
