@@ -15,17 +15,6 @@ namespace vd {
 
 namespace {
 
-// Rows of `copies` copies each, at most max_count copies in all, so that a huge box or
-// band cannot make the page endless.
-std::int64_t copies_per_row(const field_call& f, std::int64_t rows, std::int64_t copies)
-{
-    if (copies <= 0 || rows * copies <= max_count)
-        return rows;
-    f.log_row(QStringLiteral("Text repeated ") + QString::number(rows * copies) + QStringLiteral(" times; cut to ") +
-              QString::number(max_count));
-    return std::max<std::int64_t>(1, max_count / copies);
-}
-
 class transform_field {
 public:
     explicit transform_field(field_call& f) : f_(f) {}
@@ -347,7 +336,7 @@ void write_text_fill(field_call& f)
     const double tw = f.pdf.text_width(to_utf8(text));
     const std::int64_t copies =
         tw > 0 ? bounded_count(f, std::ceil(w / tw), QStringLiteral("Repeat count")) : 0;
-    const std::int64_t rows = copies_per_row(f, bounded_count(f, std::ceil(h / size), QStringLiteral("Row count")), copies);
+    const std::int64_t rows = bounded_count(f, std::ceil(h / size), QStringLiteral("Row count"));
     if (!fits_on_card(f, rows * copies * text.size())) {
         f.pdf.restore_state();
         return;
@@ -394,7 +383,6 @@ void write_text_repeat(field_call& f)
     const double tw = f.pdf.text_width(to_utf8(text));
     const std::int64_t copies =
         tw > 0 ? bounded_count(f, std::ceil(w / tw), QStringLiteral("Repeat count")) : 0;
-    lines = copies_per_row(f, lines, copies);
     if (!fits_on_card(f, lines * copies * text.size())) {
         f.pdf.restore_state();
         return;

@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include <fstream>
+#include <functional>
 
 #include "dialogs/help_texts.h"
 #include "dialogs/help_window.h"
@@ -97,6 +98,9 @@ TEST_F(manual_window_test, opens_in_millimetres_and_puts_the_unit_back_on_closin
     };
     for (const auto& [name, text] : texts)
         EXPECT_EQ(w->field(name)->text(), text) << name;
+    // The copy count beside the page list runs out to the tab panel's right edge.
+    QWidget* times = w->field("times");
+    EXPECT_EQ(QRect(times->mapTo(w->frame(), QPoint(0, 0)), times->size()), QRect(806, 257, 40, 22));
     EXPECT_EQ(w->label("copyright_label")->text(), "(c) notice");
     EXPECT_EQ(w->popup("set_names")->text(), "None");
     EXPECT_EQ(w->popup("PopupMenu1")->text(), "Reorder");
@@ -511,6 +515,31 @@ TEST_F(manual_window_test, create_with_no_page_placed_is_refused_and_auto_fill_p
     w->action_button()->push();
     EXPECT_EQ(answers.messages().mid(1), QStringList{"a5_manual.pdf Created."});
     EXPECT_EQ(nup_test::read_back(data / "a5_manual.pdf").count, 2);
+}
+
+// Cut Stack, Center Pin and the sort renumber or reorder the table and leave the preview
+// as it stands; "+R" draws it afresh.
+TEST_F(manual_window_test, renumbering_and_sorting_leave_the_preview_undrawn)
+{
+    manual* w = open_loaded(make_input("a5.pdf", 8));
+    int paints = 0;
+    const auto paint = w->sheets()->on_paint;
+    w->sheets()->on_paint = [&paints, paint](QPainter& p) {
+        ++paints;
+        paint(p);
+    };
+    const auto painted_by = [&](const std::function<void()>& command) {
+        QApplication::processEvents();
+        paints = 0;
+        command();
+        QApplication::processEvents();
+        return paints;
+    };
+    EXPECT_EQ(painted_by([w] { w->popup("PopupMenu1")->set_list_index(2); }), 0) << "Center Pin";
+    w->field("every")->set_text("2x2");
+    EXPECT_EQ(painted_by([w] { w->popup("PopupMenu1")->set_list_index(1); }), 0) << "Cut Stack";
+    EXPECT_EQ(painted_by([w] { w->label("sort_order")->on_mouse_down(1, 1); }), 0) << "sort";
+    EXPECT_GT(painted_by([w] { w->push_button("rep_button")->push(); }), 0) << "+R";
 }
 
 TEST_F(manual_window_test, renumbering_commands_refuse_counts_that_leave_pages_out)

@@ -97,15 +97,15 @@ TEST_F(SplitWriter, RightToLeftTakesTheRightHalfFirst)
     EXPECT_COLOUR(second, 414, 100, colour::green);
 }
 
-// The placed page is clipped above the margin strip only when a line is stamped there:
-// without a line the strip of the top part shows what lies just below it on the page.
-TEST_F(SplitWriter, AVerticalSplitWithAMarginShowsNoContentUnderTheText)
+// The placed page is never clipped: with or without a stamped line, the margin strip of
+// the top part shows what lies just below it on the page.
+TEST_F(SplitWriter, AVerticalSplitWithAMarginShowsTheContentBelowThePart)
 {
     struct strip_case {
         const char* desc;
         colour left, right; // in the top part's margin strip
     };
-    for (const strip_case& c : {strip_case{"x", colour::white, colour::white},
+    for (const strip_case& c : {strip_case{"x", colour::red, colour::green},
                                 strip_case{"", colour::red, colour::green}}) {
         SCOPED_TRACE(std::string("text \"") + c.desc + "\"");
         const QString input = path("v.pdf");

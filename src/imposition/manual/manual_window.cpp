@@ -345,14 +345,15 @@ void manual::show_row(int row)
             page_details()->set_cell(row, c, r[static_cast<std::size_t>(c)]);
 }
 
-void manual::show_rows()
+void manual::show_rows(bool redraw)
 {
     ui::list_box* list = page_details();
     if (list->row_count() == static_cast<int>(model_.rows.size())) {
         // The same rows: only the changed cells are written.
         for (int i = 0; i < list->row_count(); ++i)
             show_row(i);
-        sheets()->refresh();
+        if (redraw)
+            sheets()->refresh();
         return;
     }
     list->setUpdatesEnabled(false);
@@ -364,7 +365,8 @@ void manual::show_rows()
         list->set_list_index(model_.current_page);
     showing_ = false;
     list->setUpdatesEnabled(true);
-    sheets()->refresh();
+    if (redraw)
+        sheets()->refresh();
 }
 
 void manual::change_sheet()
@@ -680,7 +682,7 @@ void manual::PopupMenu1_Change()
         ui::message(refused);
         return;
     }
-    show_rows();
+    show_rows(false); // renumbering leaves the preview as it stands
     popup("PopupMenu1")->set_list_index(0);
 }
 
@@ -698,7 +700,7 @@ void manual::sort_order_MouseDown()
         return;
     l->set_text(cycle[at].first);
     model_.sort_rows(cycle[at].second);
-    show_rows();
+    show_rows(false); // the preview is not drawn again
 }
 
 // ---- the layout file -------------------------------------------------------------------

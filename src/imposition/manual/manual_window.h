@@ -103,7 +103,8 @@ private:
     void show_fields();
     void show_margins();
     void show_row(int row);
-    void show_rows();
+    /// Writes the model's rows into the table; `redraw`: the preview is drawn afresh too.
+    void show_rows(bool redraw = true);
     void set_caption(const QString& caption);
     bool point_at(int x, int y);
 

@@ -108,7 +108,7 @@ const std::vector<ui::control_record>& manual::layout()
         row_label("all_label", 392, 88, 24, 20, "All", align::left).color(all_red),
         row_box("centre_page", 495, 83, 100, 20, "Auto Centre"),
         row_box("duplex", 550, 393, 72, 20, "Duplex"),
-        row_field("times", 806, 257, 36, 22, "1"),
+        row_field("times", 806, 257, 40, 22, "1").reaches_panel_edge(), // out to the panel's own edge
         button("PushButton2", 710, 520, 50, 20, "Save"),
         button("PushButton3", 776, 520, 50, 20, "Load"),
         button("PushButton4", 399, 520, 103, 20, "Repeat every"),

@@ -73,23 +73,6 @@ void new_page(engine::pdf_engine& pdf, double width, double height)
     pdf.set_page_height(height);
 }
 
-/// Places the page. When a line of text is stamped in the margin strip, only the page's
-/// area above the strip shows, so that the text never lies over content of the input
-/// page; without a line the placed page is not clipped.
-void place_above_margin(engine::pdf_engine& pdf, engine::template_id t, double x, double y, double w, double h,
-                        double page_width, double page_height, double margin, bool stamped)
-{
-    if (!stamped) {
-        pdf.place_template(t, x, y, w, h);
-        return;
-    }
-    pdf.save_state();
-    pdf.rectangle(0, margin, page_width, page_height - margin, engine::paint::none);
-    pdf.clip(engine::clip_rule::nonzero);
-    pdf.place_template(t, x, y, w, h);
-    pdf.restore_state();
-}
-
 /// A length is taken as no size below a hundredth of a point, so that what is left of
 /// a page after rounding is not made into a part.
 bool has_size(double points)
@@ -190,7 +173,6 @@ toolkit::write_result write_split(const split_settings& s, engine::pdf_engine& p
     const double m = context.margin;
     const bool horizontal = s.hor_ver == split_axis::horizontal;
     const bool from_start = s.direction == split_direction::from_start;
-    const bool stamped = !s.desc.isEmpty();
 
     if (s.val_type == split_value::percent) {
         const double covered = split_percentage_covered(s.parts);
@@ -218,8 +200,7 @@ toolkit::write_result write_split(const split_settings& s, engine::pdf_engine& p
                 return copy_failed(pdf, out);
             const auto size = toolkit::read_page_size(pdf, 1);
             new_page(pdf, size.width / 2, size.height + m);
-            place_above_margin(pdf, cover_page, -size.width / 2, m, size.width, size.height, size.width / 2,
-                               size.height + m, m, stamped);
+            pdf.place_template(cover_page, -size.width / 2, m, size.width, size.height);
             ++n;
             stamp(pdf, context, size.width / 2, [&] { return QString::number(n) + "(1-2)"; });
             first = 2;
@@ -270,7 +251,8 @@ toolkit::write_result write_split(const split_settings& s, engine::pdf_engine& p
                     const double page_width = horizontal ? b + o : b;
                     const double page_height = horizontal ? h + m : h + o + m;
                     new_page(pdf, page_width, page_height);
-                    place_above_margin(pdf, page, x + sx, y + sy + m, W, H, page_width, page_height, m, stamped);
+                    // Not clipped: the margin strip shows what of the page lies below the part.
+                    pdf.place_template(page, x + sx, y + sy + m, W, H);
                     ++n;
                     stamp(pdf, context, b, [&] {
                         return QString::number(n) + " (" + QString::number(k) + "-" + QString::number(l) + ")";
@@ -290,8 +272,7 @@ toolkit::write_result write_split(const split_settings& s, engine::pdf_engine& p
         if (s.cover) {
             const auto size = toolkit::read_page_size(pdf, 1);
             new_page(pdf, size.width / 2, size.height + m);
-            place_above_margin(pdf, cover_page, 0, m, size.width, size.height, size.width / 2, size.height + m, m,
-                               stamped);
+            pdf.place_template(cover_page, 0, m, size.width, size.height);
             ++n;
             stamp(pdf, context, size.width / 2, [&] { return QString::number(n) + " (1-1)"; });
         }
