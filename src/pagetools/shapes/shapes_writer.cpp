@@ -200,8 +200,8 @@ toolkit::write_result write_shapes(const shapes_settings& s, engine::pdf_engine&
         const page_choice chosen(false, s.pg_no, n);
         if (chosen.refuses(input, out))
             return false;
+        // The window shows "Reading PDF" for the whole file and no progress bar.
         for (int page = 1; page <= n; ++page) {
-            report.show_progress(page, n);
             if (toolkit::cancelled(report, out))
                 return false;
             toolkit::page_size shown;
