@@ -33,11 +33,15 @@ QChar last_upper(const QString& s)
     return s.isEmpty() ? QChar() : s.back().toUpper();
 }
 
-// Width of a line that may hold inline font codes, at the field's own scale of 1.
-double line_width(field_call& f, const field_font& font, double size, const QString& line)
+// Width of a line that may hold inline font codes, every size times `scale`; the font of
+// the last measured piece stays current. "$df" returns to the base font the last Text
+// field left; before any has, to the field's own (a size of 0 would print nothing).
+double line_width(field_call& f, const field_font& font, double size, const QString& line, double scale = 1)
 {
-    double scale = 1;
-    return get_string_width({font.family, font.style, size}, {font.family, font.style, size}, scale, line,
+    const bool base = f.text.default_size > 0;
+    const font_choice defaults = base ? font_choice{f.text.default_font, f.text.default_type, f.text.default_size}
+                                      : font_choice{font.family, font.style, size};
+    return get_string_width({font.family, font.style, size}, defaults, scale, line,
                             [&](const font_choice& c, const QString& piece) {
         f.pdf.set_font(to_utf8(c.family), c.style, c.size);
         return f.pdf.text_width(to_utf8(piece));
@@ -125,7 +129,7 @@ void write_text_split(field_call& f)
             scale = max_width / w;
             if (!usable_size(f, size * scale))
                 return;
-            w = line_width(f, font, size * scale, line);
+            w = line_width(f, font, size, line, scale);
         }
         // The head: the characters whose widths first pass half the line, and one more,
         // so that it runs on past the right trim line into the bleed.

@@ -661,6 +661,8 @@ TEST_F(Optimize, TheWindowToldEachFileAndGoesOnAfterAFailure)
     EXPECT_TRUE(told[1].startsWith("Unable to Optimize broken.pdf")) << told[1].toStdString();
     EXPECT_EQ(told[2], "c.pdf optimized and saved as c_Optimized.pdf");
     EXPECT_TRUE(QFileInfo::exists(path("c_Optimized.pdf")));
+    // By hand too each output takes its input's place; the failed file keeps its own.
+    EXPECT_EQ(core::input_files, (QStringList{path("a_Optimized.pdf"), path("broken.pdf"), path("c_Optimized.pdf")}));
     EXPECT_EQ(pagetools_test::help_title(w, "help_optimize_pdf"), "OPTIMIZE PDF - Help");
 }
 

@@ -1,5 +1,6 @@
 // The Add Shapes window: how it opens, how the shape kind relabels it, and its script
 // step read back into the same settings, headless and replayed.
+#include <QEvent>
 #include <QRect>
 #include <algorithm>
 #include <map>
@@ -476,6 +477,46 @@ TEST_F(ShapesWindow, ALineAtAnAngleRunsBackFromItsOriginForANegativeEndX)
     };
     EXPECT_FALSE(is_white(at_mm(80, 100))) << "drawn to the left of the origin";
     EXPECT_TRUE(is_white(at_mm(120, 100))) << "nothing to the right";
+}
+
+// What the action button shows while a run works: the caption each time it is painted,
+// and whether the progress bar inside it ever came into view.
+class run_watch : public QObject {
+public:
+    run_watch(ui::bevel_button* button, QWidget* bar) : button_(button)
+    {
+        button->installEventFilter(this);
+        bar->installEventFilter(this);
+    }
+    QStringList captions;
+    bool bar_shown = false;
+
+protected:
+    bool eventFilter(QObject* target, QEvent* event) override
+    {
+        if (target == button_ && event->type() == QEvent::Paint && (captions.isEmpty() || captions.back() != button_->text()))
+            captions << button_->text();
+        if (target != button_ && event->type() == QEvent::Show)
+            bar_shown = true;
+        return false;
+    }
+
+private:
+    ui::bevel_button* button_;
+};
+
+TEST_F(ShapesWindow, ARunShowsReadingPdfAndNoProgressBar)
+{
+    const QString a = make_pdf(path("a.pdf"), 3);
+    auto* w = open<probe>();
+    run_watch watch(w->action_button(), w->find<QWidget>("progress"));
+    w->action_button_DropObject({a});
+    EXPECT_EQ(answers.messages(), QStringList{"a_shapes.pdf file created."});
+    EXPECT_FALSE(watch.bar_shown);
+    const QString resting = "Add Lines, Boxes or Circles";
+    if (!watch.captions.isEmpty() && watch.captions.front() == resting)
+        watch.captions.removeFirst(); // painted before the drop
+    EXPECT_EQ(watch.captions, (QStringList{"Reading PDF", resting}));
 }
 
 TEST_F(ShapesWindow, NoSummaryFollowsALastFileThatFailed)

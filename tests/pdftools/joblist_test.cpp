@@ -338,6 +338,19 @@ TEST_F(ListPdf, TheReportIsWrittenAndReadBack)
     EXPECT_EQ(page_count(dir("none.pdf")), 1);
 }
 
+// The totals line prints the totals as the window shows them: none after "C".
+TEST_F(ListPdf, TheTotalsLinePrintsTheTotalsTheWindowShows)
+{
+    list_pdf* w = with_jobs();
+    w->PushButton5_Action();
+    ASSERT_EQ(w->total("total_sheets")->text(), "");
+    answers.save_answers.push_back(dir("cleared.pdf"));
+    w->action_button()->push();
+    EXPECT_EQ(answers.messages().last(), "List completed.");
+    const QString text = QString::fromStdString(text_of(dir("cleared.pdf"))).simplified();
+    EXPECT_TRUE(text.endsWith("TOTAL")) << text.toStdString();
+}
+
 // A value typed for a job without a rate is what the report prints in that job's row.
 TEST_F(ListPdf, TheReportPrintsAValueTypedForAJobWithoutARate)
 {

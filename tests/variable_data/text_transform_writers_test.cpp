@@ -471,6 +471,30 @@ std::vector<word_box> boxes_of(const QString& pdf, const std::string& word)
 
 } // namespace
 
+// A swinging line is measured and drawn in the fonts its codes choose: "$df" returns to
+// the base font the Text field before it left, and a fitted split line's code sizes are
+// fitted with the rest.
+TEST_F(FieldKinds, SwingAndSplitMeasureInlineCodesAsTheyAreDrawn)
+{
+    draw({row({"Text", "10", "180", "", "0", "", "", "x", "DejaVu Sans", "20", black, ""}),
+          row({"Text Swing", "150", "100", "R", "0", "", "", "AB~$df~CD", "DejaVu Sans", "10", black, ""})});
+    word_box swing{};
+    for (const word_box& w : words(out))
+        if (w.word.find("CD") != std::string::npos)
+            swing = w;
+    ASSERT_GT(swing.right, 0);
+    EXPECT_GT(swing.top - swing.bottom, 17);
+    EXPECT_NEAR(swing.right, 150 - width_at(10, "AB") - width_at(20, "CD") + width_at(20, "AB~$df~CD"), 1);
+
+    const std::string max_wd = std::to_string(width_at(20, "HHHH") / 2);
+    draw({row({"Text Split", "100", "100", "", "0", max_wd.c_str(), "", "~$fs20~HHHH", "DejaVu Sans", "10", black,
+               ""})});
+    const std::vector<word_box> split = words(out);
+    ASSERT_FALSE(split.empty());
+    for (const word_box& w : split)
+        EXPECT_LT(w.top - w.bottom, 15) << w.word;
+}
+
 // A Max.Wd of either sign fits the field, and the size it fits to sets the line spacing;
 // a "-" then fits each line again from the column's size.
 TEST_F(FieldKinds, TransformLineSpacingFollowsTheFittedSizeForEitherSign)

@@ -45,7 +45,6 @@ const gradient_editor::placement& gradient_place()
 shapes::shapes()
     : page_tool_window({.word = "shapes",
                         .open_dialog_title = "Select PDF files to add shapes",
-                        .progress_bar = "progress",
                         .current_file = "pdf_file"})
 {
     build({.title = "Add Shapes", .width = 900, .height = 600}, layout());

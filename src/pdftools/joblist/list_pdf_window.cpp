@@ -350,9 +350,12 @@ void list_pdf::do_action()
                        .default_name = job_report_name(core::date_stamp(), total("total_pdfs")->text())});
     if (file.isEmpty())
         return;
+    report_layout report = job_report(costing_, QFileInfo(file).completeBaseName(), core::default_font);
+    // The totals line prints the sheets and value totals as the window shows them.
+    report.closing[1].text = total("total_sheets")->text();
+    report.closing[2].text = total("total_value")->text();
     QString error;
-    if (!write_report(core::shared_pdf_engine(), file,
-                      job_report(costing_, QFileInfo(file).completeBaseName(), core::default_font), error)) {
+    if (!write_report(core::shared_pdf_engine(), file, report, error)) {
         ui::message("Unable to write the list " + QFileInfo(file).fileName() + ": " + error);
         return;
     }
