@@ -167,18 +167,6 @@ TEST_F(ResizeWindow, TheActionButtonShowsTheStagesOfTheRun)
     }
 }
 
-// Counts the times a widget is shown.
-class shown_count : public QObject {
-public:
-    int shown = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Show)
-            ++shown;
-        return false;
-    }
-};
-
 // No writer of the tool touches the progress bar: it stays hidden through a run.
 TEST_F(ResizeWindow, TheProgressBarStaysHiddenThroughARun)
 {
@@ -189,7 +177,7 @@ TEST_F(ResizeWindow, TheProgressBarStaysHiddenThroughARun)
             w->check_box(mode)->set_value(true);
         else
             w->topm()->set_text("10");
-        shown_count count;
+        pagetools_test::show_counter count;
         w->progress()->installEventFilter(&count);
         answers.open_answers.push_back({path("a.pdf")});
         w->action_button()->push();
