@@ -479,6 +479,24 @@ TEST_F(ShapesWindow, ALineAtAnAngleRunsBackFromItsOriginForANegativeEndX)
     EXPECT_TRUE(is_white(at_mm(120, 100))) << "nothing to the right";
 }
 
+// A new shape kind selects "None" and "Black" in the pickers; a picker that holds its
+// colour already raises nothing, so a thickness typed under a black stroke stays.
+TEST_F(ShapesWindow, AShapeKindLeavesAPickerThatHoldsItsColourAlone)
+{
+    auto* w = open<probe>();
+    EXPECT_EQ(w->fill_col()->text(), "None");
+    EXPECT_EQ(w->stroke_col()->text(), "0 0 0 1");
+    EXPECT_EQ(w->text_field("p_t")->text(), "0.25");
+    w->text_field("p_t")->set_text("2");
+    w->line_box(1)->set_value(true);
+    EXPECT_EQ(w->text_field("p_t")->text(), "2") << "the stroke stayed Black";
+    core::color_picker::of(w->stroke_color_picker())->set_color("Blue");
+    w->text_field("p_t")->set_text("3");
+    w->line_box(2)->set_value(true);
+    EXPECT_EQ(w->stroke_col()->text(), "0 0 0 1");
+    EXPECT_EQ(w->text_field("p_t")->text(), "0.25") << "Blue to Black resets the thickness";
+}
+
 // What the action button shows while a run works: the caption each time it is painted,
 // and whether the progress bar inside it ever came into view.
 class run_watch : public QObject {
