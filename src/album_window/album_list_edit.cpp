@@ -109,6 +109,8 @@ void album_window::wire_list_editing()
     };
     list->on_cell_text_change = [this](int row, int column) { file_list_CellTextChange(row, column); };
     list->on_cell_return = [this](int row, int column) { file_list_CellKeyDown(row, column); };
+    // The Split total follows the Split cell as it is typed, not only once it is left.
+    list->report_typing = true;
     // A row chosen with the keyboard is the current row as a clicked one is.
     list->on_change = [this, list] {
         if (list->list_index() >= 0)

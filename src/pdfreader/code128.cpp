@@ -32,8 +32,6 @@ const std::array<std::string, 106>& table()
     return patterns;
 }
 
-bool digit(char c) { return c >= '0' && c <= '9'; }
-
 } // namespace
 
 const std::string& pattern(int value) { return table().at(static_cast<std::size_t>(value)); }
@@ -53,43 +51,15 @@ symbol encode(std::string_view text)
     symbol out;
     if (!encodable(text))
         return out;
-    // Fewest symbols from position i to the end when in set B (0) or C (1),
-    // counted backwards; set C takes two digits at a time.
-    const std::size_t n = text.size();
-    constexpr int64_t never = int64_t{1} << 40;
-    std::vector<std::array<int64_t, 2>> cost(n + 1, {never, never});
-    cost[n] = {0, 0};
-    for (std::size_t i = n; i-- > 0;) {
-        const int64_t stay_b = 1 + cost[i + 1][0];
-        const int64_t stay_c = i + 1 < n && digit(text[i]) && digit(text[i + 1]) ? 1 + cost[i + 2][1] : never;
-        cost[i][0] = std::min(stay_b, 1 + stay_c);
-        cost[i][1] = std::min(stay_c, 1 + stay_b);
+    // Start B, one symbol per character, the weighted check character.
+    out.values.push_back(start_b);
+    int64_t check = start_b;
+    int64_t weight = 0;
+    for (const char c : text) {
+        const int value = static_cast<unsigned char>(c) - 32;
+        out.values.push_back(value);
+        check += ++weight * value;
     }
-    // Start in C only when strictly shorter; then stay in the current set on a tie.
-    int set = cost[0][1] < cost[0][0] ? 1 : 0;
-    out.values.push_back(set == 1 ? start_c : start_b);
-    for (std::size_t i = 0; i < n;) {
-        const int64_t here = cost[i][set];
-        const bool pair = i + 1 < n && digit(text[i]) && digit(text[i + 1]);
-        if (set == 0) {
-            if (1 + cost[i + 1][0] == here) {
-                out.values.push_back(static_cast<unsigned char>(text[i]) - 32);
-                ++i;
-            } else {
-                out.values.push_back(code_c);
-                set = 1;
-            }
-        } else if (pair && 1 + cost[i + 2][1] == here) {
-            out.values.push_back((text[i] - '0') * 10 + (text[i + 1] - '0'));
-            i += 2;
-        } else {
-            out.values.push_back(code_b);
-            set = 0;
-        }
-    }
-    int64_t check = out.values[0];
-    for (std::size_t k = 1; k < out.values.size(); ++k)
-        check += static_cast<int64_t>(k) * out.values[k];
     out.values.push_back(static_cast<int>(check % 103));
     for (const int v : out.values)
         out.modules += pattern(v);

@@ -1,8 +1,8 @@
 #pragma once
 // Code 128 drawn by the program itself: the marks writer draws its barcodes
 // module by module, so it needs the symbol patterns and an encoder, not an
-// image. Code sets B (printable ASCII) and C (digit pairs) are used; a run of
-// digits goes into set C wherever that makes the symbol shorter.
+// image. Every character is one symbol of code set B (printable ASCII), digits
+// too; the code set never changes.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,9 +10,6 @@
 namespace pdf_reader::code128 {
 
 inline constexpr int start_b = 104;
-inline constexpr int start_c = 105;
-inline constexpr int code_b = 100; // in set C: switch to set B
-inline constexpr int code_c = 99;  // in set B: switch to set C
 
 /// The eleven-module pattern ("1" dark, "0" light) of symbol value 0 to 105.
 const std::string& pattern(int value);
@@ -23,12 +20,12 @@ inline constexpr std::string_view stop_pattern = "1100011101011";
 bool encodable(std::string_view text);
 
 struct symbol {
-    std::vector<int> values; // start character, data and switches, check character; no stop
+    std::vector<int> values; // start character, data, check character; no stop
     std::string modules;     // the whole symbol, start to stop
 };
 
-/// The shortest encoding of the text in sets B and C (on equal length the one
-/// that stays in set B); an empty symbol when the text is not encodable.
+/// The text in code set B: start B, a symbol per character, the check
+/// character; an empty symbol when the text is not encodable.
 symbol encode(std::string_view text);
 
 } // namespace pdf_reader::code128

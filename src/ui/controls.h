@@ -219,8 +219,12 @@ public:
     /// A click in a cell; x, y relative to the cell. true: the click is handled
     /// (no selection change).
     std::function<bool(int row, int column, int x, int y)> on_cell_click;
-    /// The user finished editing a cell in place and its text changed.
+    /// The user finished editing a cell in place and its text changed (with
+    /// report_typing, at each change of the text while the user types).
     std::function<void(int row, int column)> on_cell_text_change;
+    /// The text typed into a cell goes into the cell at each keystroke, and each
+    /// change is told to on_cell_text_change.
+    bool report_typing = false;
     /// Return or Enter pressed in a cell being edited in place, after its text was taken
     /// into the cell (changed or not).
     std::function<void(int row, int column)> on_cell_return;

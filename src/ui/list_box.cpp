@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QToolTip>
@@ -24,7 +25,26 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         editing_ = index;
-        return QStyledItemDelegate::createEditor(parent, option, index);
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* line = qobject_cast<QLineEdit*>(editor); line != nullptr && box_->report_typing) {
+            const QPersistentModelIndex at = index;
+            QObject::connect(line, &QLineEdit::textEdited, line, [this, at](const QString& text) {
+                if (!at.isValid())
+                    return;
+                box_->model()->setData(at, text, Qt::EditRole);
+                box_->user_edited(at.row(), at.column());
+            });
+        }
+        return editor;
+    }
+
+    // The cell already holds what is being typed when its text is reported at each
+    // keystroke; putting it back into the editor would move the caret to the end.
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        if (auto* line = qobject_cast<QLineEdit*>(editor); line != nullptr && line->text() == index.data().toString())
+            return;
+        QStyledItemDelegate::setEditorData(editor, index);
     }
 
     // Return (or Enter) in a cell being edited takes the text into the cell at once (Qt

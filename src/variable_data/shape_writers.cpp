@@ -39,7 +39,7 @@ shape_frame read_frame(field_call& f, bool widen_by_text)
     if (widen_by_text && !text_cell.isEmpty()) {
         const QString font = f.cell(8);
         const double size = number_value(f.cell(9).section(u',', 0, 0));
-        f.pdf.set_font(font.section(u'*', 0, 0).toStdString(), menu_style(font.section(u'*', 1, 1)), size);
+        f.pdf.set_font(font.section(u'*', 0, 0).toStdString(), shape_style(font.section(u'*', 1, 1)), size);
         s.w += f.pdf.text_width(f.unbracketed_text(text_cell).toStdString());
     }
     const QString y_cell = f.cell(2);

@@ -164,7 +164,7 @@ QString system_value(eval_context& ctx, system_variable var, double step)
                (ctx.sheet_no % 2 != 0 ? QStringLiteral(" Front") : QStringLiteral(" Back"));
     case system_variable::set: {
         const double per_set = number_value(m.pg_set);
-        return per_set > 0 ? number_text(std::ceil(static_cast<double>(ctx.sheet_no) / per_set)) : QString();
+        return per_set != 0 ? number_text(std::ceil(static_cast<double>(ctx.sheet_no) / per_set)) : QString();
     }
     case system_variable::setpage: {
         const int64_t k = whole_number(m.pg_set);

@@ -59,6 +59,14 @@ int64_t menu_style(const QString& name)
     return style;
 }
 
+int64_t shape_style(const QString& name)
+{
+    int64_t style = 0;
+    if (name.compare(QLatin1String("bolditalic"), Qt::CaseInsensitive) != 0)
+        inline_style(name, style);
+    return style;
+}
+
 inline_piece read_inline_piece(const QString& piece, font_choice& font, const font_choice& defaults, QString& colour)
 {
     if (!piece.startsWith(u'$')) // every code starts with "$"

@@ -14,10 +14,13 @@ int64_t font_style(const QString& name);
 /// other name leaves `style` as it was and returns false.
 bool inline_style(const QString& name, int64_t& style);
 
-/// A Font cell's style word as the shape and formatted text writers read it: the style
-/// menu's four words ("Bold Italic", as older settings hold it, is "BoldItalic"); any
-/// other word is 0.
+/// A Font cell's style word as the formatted text writers read it: the style menu's four
+/// words ("Bold Italic", as older settings hold it, is "BoldItalic"); any other word is 0.
 int64_t menu_style(const QString& name);
+
+/// A Font cell's style word as the shape writers measure their text with it: "Normal",
+/// "Bold" or "Italic" in any case; any other word, "BoldItalic" too, is 0.
+int64_t shape_style(const QString& name);
 
 struct font_choice {
     QString family;

@@ -514,6 +514,38 @@ TEST_F(album_list_window_test, split_cells_and_split_images_recount_the_pages)
     EXPECT_EQ(w->popup("hor_ver")->text(), "Ver");
 }
 
+TEST_F(album_list_window_test, typing_into_a_split_cell_recounts_at_each_keystroke)
+{
+    auto* w = open<image_pdf>();
+    w->check_box("check_size")->set_value(false);
+    answers.folder_answers.push_back(path_of(in.path()));
+    w->PushButton19_Action(); // five pictures
+    auto* list = w->list_box("file_list");
+    w->check_box("split_jpeg")->set_value(true); // two pages a row
+    ASSERT_EQ(w->label("total")->text(), "10");
+    w->edit_button_Action();
+    list->on_cell_click(0, 4, 2, 2);
+    auto* editor = qobject_cast<QLineEdit*>(list->indexWidget(list->model()->index(0, 4)));
+    ASSERT_NE(editor, nullptr);
+    // Each keystroke recounts, before the cell is left: emptied, the row makes no page.
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    EXPECT_EQ(w->label("total")->text(), "8");
+    QTest::keyClicks(editor, "31");
+    EXPECT_EQ(w->label("total")->text(), "39");
+    // The caret stays where the user types: a minus before the number.
+    QTest::keyClick(editor, Qt::Key_Home);
+    QTest::keyClick(editor, Qt::Key_Minus);
+    EXPECT_EQ(editor->text(), "-31");
+    EXPECT_EQ(w->label("total")->text(), "-23");
+    EXPECT_EQ(w->list_box("var_list")->row_count(), 8);
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->image_rows()[0][4], "-31");
+    EXPECT_EQ(w->label("total")->text(), "-23");
+    EXPECT_TRUE(answers.unexpected.isEmpty());
+}
+
 TEST_F(album_list_window_test, blank_pages_go_in_at_the_current_row_or_at_the_end)
 {
     auto* w = open<image_pdf>();

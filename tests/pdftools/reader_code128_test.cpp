@@ -1,5 +1,5 @@
-// The program's own Code 128: symbol table, code-set choice, check character,
-// and the same modules as the barcode library gives for the same text.
+// The program's own Code 128: symbol table, set B symbols, check character,
+// and the same modules as the barcode library gives for a text it also writes in set B.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,8 +40,8 @@ TEST(reader_code128, table_holds_the_standard_patterns)
 {
     EXPECT_EQ(code128::pattern(0), "11011001100");
     EXPECT_EQ(code128::pattern(code128::start_b), "11010010000");
-    EXPECT_EQ(code128::pattern(code128::start_c), "11010011100");
-    EXPECT_EQ(code128::pattern(code128::code_c), "10111011110");
+    EXPECT_EQ(code128::pattern(105), "11010011100"); // Start C
+    EXPECT_EQ(code128::pattern(99), "10111011110");  // Code C
     for (int v = 0; v <= 105; ++v) {
         const std::string& p = code128::pattern(v);
         ASSERT_EQ(p.size(), 11u) << v;
@@ -54,20 +54,21 @@ TEST(reader_code128, table_holds_the_standard_patterns)
             ASSERT_NE(code128::pattern(a), code128::pattern(b)) << a << " " << b;
 }
 
-TEST(reader_code128, code_sets_and_check_character_follow_the_text)
+// One symbol per character in code set B, digits too: start B, the characters, the
+// check character of weights 1, 2, 3 ...; no change of code set.
+TEST(reader_code128, every_character_is_one_set_b_symbol)
 {
     struct encode_case {
         std::string text;
-        std::vector<int> values; // start, data and switches, check
+        std::vector<int> values; // start, data, check
     };
     const encode_case cases[] = {
-        {"01-1", {104, 16, 17, 13, 17, 55}}, // a tie stays in set B
+        {"01-1", {104, 16, 17, 13, 17, 55}},
         {"1", {104, 17, (104 + 17) % 103}},
-        {"12", {105, 12, (105 + 12) % 103}},                 // two digits: one set C pair
-        {"1234", {105, 12, 34, (105 + 12 + 68) % 103}},
-        {"123", {104, 17, 18, 19, (104 + 17 + 36 + 57) % 103}},
-        {"01-123456", {104, 16, 17, 13, 99, 12, 34, 56, (104 + 16 + 34 + 39 + 4 * 99 + 5 * 12 + 6 * 34 + 7 * 56) % 103}},
-        {"123456A", {105, 12, 34, 56, 100, 33, (105 + 12 + 68 + 168 + 400 + 165) % 103}},
+        {"12", {104, 17, 18, (104 + 17 + 36) % 103}},
+        {"1234", {104, 17, 18, 19, 20, (104 + 17 + 36 + 57 + 80) % 103}},
+        {"01-123456", {104, 16, 17, 13, 17, 18, 19, 20, 21, 22,
+                       (104 + 16 + 34 + 39 + 4 * 17 + 5 * 18 + 6 * 19 + 7 * 20 + 8 * 21 + 9 * 22) % 103}},
         {"A~ ", {104, 33, 94, 0, (104 + 33 + 188 + 0) % 103}},
         {"", {104, 1}},
     };
@@ -75,6 +76,7 @@ TEST(reader_code128, code_sets_and_check_character_follow_the_text)
         const auto s = code128::encode(c.text);
         EXPECT_EQ(s.values, c.values) << c.text;
         EXPECT_EQ(s.modules.size(), 11 * s.values.size() + 13) << c.text;
+        EXPECT_TRUE(s.modules.starts_with(code128::pattern(code128::start_b))) << c.text;
         EXPECT_TRUE(s.modules.ends_with(code128::stop_pattern));
     }
     EXPECT_EQ(code128::encode("01-1").modules.size(), 79u);
@@ -92,11 +94,11 @@ TEST(reader_code128, characters_without_a_symbol_are_refused)
 
 TEST(reader_code128, modules_match_the_barcode_library)
 {
-    for (const std::string text : {"01-1", "01-17", "Job 4711", "2024-0001", "1234", "12345678", "AB12CD",
-                                   "01-123456", "123456A", "x", "{|}~", "9", "0000000000"}) {
+    // Texts whose shortest symbol is all set B, as the library writes them.
+    for (const std::string text : {"01-1", "Job 4", "A1B2C3", "x", "{|}~", "9", "1-2-3"}) {
         const std::string ours = code128::encode(text).modules;
         const std::string theirs = library_modules(text);
-        EXPECT_EQ(ours.size(), theirs.size()) << text; // both choose a shortest encoding
+        EXPECT_EQ(ours.size(), theirs.size()) << text;
         if (ours.size() == theirs.size() && ours != theirs)
             ADD_FAILURE() << text << "\n ours   " << ours << "\n theirs " << theirs;
     }

@@ -491,6 +491,14 @@ TEST(reader_marks_writer, barcode_content_follows_the_table)
     EXPECT_EQ(lines, 42u) << "one line per dark module";
     EXPECT_NE(one.find("41.964 0 m 41.964 11.34 l s \rQ\r"), std::string::npos);
 
+    // A batch of digits alone is set B too: "1234" has 79 modules of 0.538.
+    s.batch_string = "";
+    s.batch_no = "1234";
+    const marks_result digits = write_marked(input, s);
+    ASSERT_TRUE(digits.ok) << digits.error;
+    EXPECT_NE(page_contents(vexa_test::read_file(digits.pdf_out)).front().find("0 1 -1 0 0 0 cm\r0.538 w\r"),
+              std::string::npos);
+
     EXPECT_EQ(mark_number(792 - 35.43 - 14.17), "742.4");
     EXPECT_EQ(mark_number(-0.00001), "0");
     const barcode_table placed = placed_barcode_table("320", "3", "13.5", "4");

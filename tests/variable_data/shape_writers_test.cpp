@@ -319,14 +319,21 @@ TEST_F(ShapeWriters, ALineOrTickGradientWrittenWithAnEmptyFillOpacityPaintsNoInk
     expect_cyan(cases);
 }
 
-// A shape widened by its text measures it in the style table's words only: a style
-// word outside it ("DemiBold") measures in the family's regular face.
+// A shape widened by its text measures it in the words Normal, Bold and Italic only: any
+// other style word ("DemiBold", and "BoldItalic" too, which the text fields know)
+// measures in the family's regular face.
 TEST_F(ShapeWriters, TheTextWidthIgnoresAStyleWordOutsideTheTable)
 {
     draw({row({"Rectangle", "10", "200", "LB", "0", "0", "20", "mmmmmmmmmm", "DejaVu Sans*DemiBold", "30", black, ""}),
-          row({"Rectangle", "10", "100", "LB", "0", "0", "20", "mmmmmmmmmm", "DejaVu Sans", "30", black, ""})});
+          row({"Rectangle", "10", "100", "LB", "0", "0", "20", "mmmmmmmmmm", "DejaVu Sans", "30", black, ""}),
+          row({"Rectangle", "10", "250", "LB", "0", "0", "20", "mmmmmmmmmm", "DejaVu Sans*BoldItalic", "30", black, ""}),
+          row({"Rectangle", "10", "150", "LB", "0", "0", "20", "mmmmmmmmmm", "DejaVu Sans*Bold Italic", "30", black, ""}),
+          row({"Rectangle", "10", "50", "LB", "0", "0", "20", "mmmmmmmmmm", "DejaVu Sans*bold", "30", black, ""})});
     EXPECT_GT(right_edge(110), 100);
     EXPECT_EQ(right_edge(210), right_edge(110));
+    EXPECT_EQ(right_edge(260), right_edge(110));
+    EXPECT_EQ(right_edge(160), right_edge(110));
+    EXPECT_GT(right_edge(60), right_edge(110)); // the bold face is wider
 }
 
 TEST_F(ShapeWriters, TheTextWidthCountsDoubledParenthesesAsTyped)

@@ -129,6 +129,12 @@ TEST_F(SubstitutionTest, PagesSetsRowsAndColumns)
     EXPECT_EQ(fb, "1 Front,1 Back,2 Front,2 Back,3 Front,");
     EXPECT_EQ(set, "11112");
     EXPECT_EQ(setpage, "12341");
+    // A negative set size divides as any other; only a size of 0 gives no set.
+    ctx.numbering.pg_set = "-2";
+    ctx.sheet_no = 3;
+    EXPECT_EQ(eval("[$set]"), "-1");
+    ctx.numbering.pg_set = "0";
+    EXPECT_EQ(eval("[$set]"), "");
 
     ctx.numbering.rows = "3";
     ctx.numbering.cols = "4";
