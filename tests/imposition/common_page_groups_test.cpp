@@ -102,6 +102,8 @@ TEST(common_page_groups, texts_and_boxes_give_the_groups_of_each_output_page)
         {"2", 6, left_right, "1,2;4,3;5,6", 0, true},
         {"2", 6, right_left, "2,1;3,4;6,5", 0, true},
         {"2", 5, left_right, "1,2;4,3;5,0", 0, true},
+        {"2 ", 6, left_right, "1,2;3,4;5,6", 0, true}, // not "2" as typed: two pages to a group
+        {" 2", 6, right_left, "1,2;3,4;5,6", 0, true},
         {"3", 6, left_right, "1,2,3;4,5,6", 0, true},
         {"", 4, before, "4,1;4,2;4,3", 0, true},
         {"", 4, after, "1,4;2,4;3,4", 0, true},

@@ -268,7 +268,8 @@ page_group_plan build_page_groups(const QString& text, int page_count, const pag
     const int n = std::max(page_count, 1);
     const QString typed = text.trimmed();
     page_group_plan plan;
-    plan.groups = option_groups(n, typed, options, plan.uses_chosen_pages);
+    // "2" chooses the alternating pairs only as typed, with nothing around it.
+    plan.groups = option_groups(n, text, options, plan.uses_chosen_pages);
     qsizetype cut = 0;
     if (!plan.groups.empty()) {
         // Groups made from the option boxes.
