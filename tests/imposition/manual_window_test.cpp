@@ -58,6 +58,23 @@ protected:
         const QRect cell = list->visualItemRect(list->item(row, column));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
     }
+    // How often the preview is painted while `command` runs and the events it posts are
+    // handled.
+    static int preview_paints(manual* w, const std::function<void()>& command)
+    {
+        int paints = 0;
+        const auto paint = w->sheets()->on_paint;
+        w->sheets()->on_paint = [&paints, paint](QPainter& p) {
+            ++paints;
+            paint(p);
+        };
+        QApplication::processEvents();
+        paints = 0;
+        command();
+        QApplication::processEvents();
+        w->sheets()->on_paint = paint;
+        return paints;
+    }
     static void press(QWidget* target, int x, int y)
     {
         QTest::mousePress(target, Qt::LeftButton, {}, QPoint(x, y));
@@ -522,24 +539,24 @@ TEST_F(manual_window_test, create_with_no_page_placed_is_refused_and_auto_fill_p
 TEST_F(manual_window_test, renumbering_and_sorting_leave_the_preview_undrawn)
 {
     manual* w = open_loaded(make_input("a5.pdf", 8));
-    int paints = 0;
-    const auto paint = w->sheets()->on_paint;
-    w->sheets()->on_paint = [&paints, paint](QPainter& p) {
-        ++paints;
-        paint(p);
-    };
-    const auto painted_by = [&](const std::function<void()>& command) {
-        QApplication::processEvents();
-        paints = 0;
-        command();
-        QApplication::processEvents();
-        return paints;
-    };
+    const auto painted_by = [w](const std::function<void()>& command) { return preview_paints(w, command); };
     EXPECT_EQ(painted_by([w] { w->popup("PopupMenu1")->set_list_index(2); }), 0) << "Center Pin";
     w->field("every")->set_text("2x2");
     EXPECT_EQ(painted_by([w] { w->popup("PopupMenu1")->set_list_index(1); }), 0) << "Cut Stack";
     EXPECT_EQ(painted_by([w] { w->label("sort_order")->on_mouse_down(1, 1); }), 0) << "sort";
     EXPECT_GT(painted_by([w] { w->push_button("rep_button")->push(); }), 0) << "+R";
+}
+
+// A press on the preview moves the selected page in the table and leaves the picture to
+// the first drag step, which draws it afresh.
+TEST_F(manual_window_test, a_press_on_the_preview_moves_the_page_and_the_drag_draws_it)
+{
+    manual* w = open_loaded(make_input("a5.pdf", 2));
+    click_cell(w, 0, imposition::col_page);
+    EXPECT_EQ(preview_paints(w, [w] { EXPECT_TRUE(w->sheets()->on_mouse_down(30, 250)); }), 0);
+    EXPECT_EQ(w->page_details()->cell(0, imposition::col_x), "30");
+    EXPECT_GT(preview_paints(w, [w] { w->sheets()->on_mouse_drag(40, 250); }), 0);
+    EXPECT_EQ(w->page_details()->cell(0, imposition::col_x), "40");
 }
 
 TEST_F(manual_window_test, renumbering_commands_refuse_counts_that_leave_pages_out)

@@ -123,6 +123,20 @@ TEST_F(signature_writer_test, s1_eight_portrait_sixteen_a5_pages)
     EXPECT_FALSE(is_black(third.at(77.95 + 17, 456.5)));
 }
 
+namespace {
+
+// The glyphs a page draws, in order, wherever they stand (beyond the page box too).
+std::string glyphs_drawn(const std::filesystem::path& pdf, int page)
+{
+    const std::string trace = vexa_test::run_command({"mutool", "trace", pdf.string(), std::to_string(page)}).output;
+    std::string text;
+    for (std::size_t at = trace.find("unicode=\""); at != std::string::npos; at = trace.find("unicode=\"", at + 1))
+        text += trace.substr(at + 9, trace.find('"', at + 9) - at - 9);
+    return text;
+}
+
+} // namespace
+
 TEST_F(signature_writer_test, s2_sixteen_portrait_with_the_window_defaults)
 {
     const auto in = make_input(dir / "a4.pdf", std::vector<page_def>(16, page_def{a4_w, a4_h, 0}));
@@ -149,8 +163,10 @@ TEST_F(signature_writer_test, s2_sixteen_portrait_with_the_window_defaults)
     EXPECT_TRUE(near(side1.at(1791.5 + 2, 5.66 + 32), page_rgb(1)));
     const std::string text = page_text(out, 1);
     EXPECT_NE(text.find("Form 1"), std::string::npos);
-    // The job description would stand beyond the sheet sized from the grid: left out.
+    // The job description stands beyond the sheet sized from the grid: written all the
+    // same, though no reader of the page finds it there.
     EXPECT_EQ(text.find("Plate :"), std::string::npos);
+    EXPECT_NE(glyphs_drawn(out, 1).find("Plate"), std::string::npos);
 }
 
 TEST_F(signature_writer_test, odd_section_then_last)
@@ -279,20 +295,6 @@ TEST_F(signature_writer_test, markers_in_the_file_name)
     EXPECT_NE(page_text(out, 2).find("PLATE f1 Back.pdf 2 of 2"), std::string::npos) << page_text(out, 2);
 }
 
-namespace {
-
-// The glyphs a page draws, in order, wherever they stand (beyond the page box too).
-std::string glyphs_drawn(const std::filesystem::path& pdf, int page)
-{
-    const std::string trace = vexa_test::run_command({"mutool", "trace", pdf.string(), std::to_string(page)}).output;
-    std::string text;
-    for (std::size_t at = trace.find("unicode=\""); at != std::string::npos; at = trace.find("unicode=\"", at + 1))
-        text += trace.substr(at + 9, trace.find('"', at + 9) - at - 9);
-    return text;
-}
-
-} // namespace
-
 // Without a plate the plate description still goes on every side, 1.2 sizes below the
 // sheet's foot (the registration circles' middle when they are drawn): written even where
 // it stands wholly below the page, it shows where it reaches onto the page.
@@ -337,7 +339,7 @@ TEST_F(signature_writer_test, job_text_places)
     };
     // "8 Landscape", no cut marks: the sheet is the block of 200 x 280 (plus gaps).
     const row rows[] = {
-        {0, 0, true},   // right of the block: beyond a sheet sized from it, left out
+        {0, 0, true},   // right of the block: beyond a sheet sized from it, written all the same
         {0, 20, false}, // across the row gap, ending 5 mm inside the block's right edge
         {20, 0, true},  // up the middle
     };
@@ -357,6 +359,7 @@ TEST_F(signature_writer_test, job_text_places)
         const auto at = bbox.find(">JOBTEXT<");
         if (r.h_gap == 0 && r.v_gap == 0) {
             EXPECT_EQ(at, std::string::npos) << bbox;
+            EXPECT_NE(glyphs_drawn(out, 1).find("JOBTEXT"), std::string::npos);
             continue;
         }
         ASSERT_NE(at, std::string::npos) << bbox;

@@ -1,5 +1,6 @@
 // The Add Shapes window: how it opens, how the shape kind relabels it, and its script
 // step read back into the same settings, headless and replayed.
+#include <QEvent>
 #include <QRect>
 #include <algorithm>
 #include <map>
@@ -476,6 +477,64 @@ TEST_F(ShapesWindow, ALineAtAnAngleRunsBackFromItsOriginForANegativeEndX)
     };
     EXPECT_FALSE(is_white(at_mm(80, 100))) << "drawn to the left of the origin";
     EXPECT_TRUE(is_white(at_mm(120, 100))) << "nothing to the right";
+}
+
+// A new shape kind selects "None" and "Black" in the pickers; a picker that holds its
+// colour already raises nothing, so a thickness typed under a black stroke stays.
+TEST_F(ShapesWindow, AShapeKindLeavesAPickerThatHoldsItsColourAlone)
+{
+    auto* w = open<probe>();
+    EXPECT_EQ(w->fill_col()->text(), "None");
+    EXPECT_EQ(w->stroke_col()->text(), "0 0 0 1");
+    EXPECT_EQ(w->text_field("p_t")->text(), "0.25");
+    w->text_field("p_t")->set_text("2");
+    w->line_box(1)->set_value(true);
+    EXPECT_EQ(w->text_field("p_t")->text(), "2") << "the stroke stayed Black";
+    core::color_picker::of(w->stroke_color_picker())->set_color("Blue");
+    w->text_field("p_t")->set_text("3");
+    w->line_box(2)->set_value(true);
+    EXPECT_EQ(w->stroke_col()->text(), "0 0 0 1");
+    EXPECT_EQ(w->text_field("p_t")->text(), "0.25") << "Blue to Black resets the thickness";
+}
+
+// What the action button shows while a run works: the caption each time it is painted,
+// and whether the progress bar inside it ever came into view.
+class run_watch : public QObject {
+public:
+    run_watch(ui::bevel_button* button, QWidget* bar) : button_(button)
+    {
+        button->installEventFilter(this);
+        bar->installEventFilter(this);
+    }
+    QStringList captions;
+    bool bar_shown = false;
+
+protected:
+    bool eventFilter(QObject* target, QEvent* event) override
+    {
+        if (target == button_ && event->type() == QEvent::Paint && (captions.isEmpty() || captions.back() != button_->text()))
+            captions << button_->text();
+        if (target != button_ && event->type() == QEvent::Show)
+            bar_shown = true;
+        return false;
+    }
+
+private:
+    ui::bevel_button* button_;
+};
+
+TEST_F(ShapesWindow, ARunShowsReadingPdfAndNoProgressBar)
+{
+    const QString a = make_pdf(path("a.pdf"), 3);
+    auto* w = open<probe>();
+    run_watch watch(w->action_button(), w->find<QWidget>("progress"));
+    w->action_button_DropObject({a});
+    EXPECT_EQ(answers.messages(), QStringList{"a_shapes.pdf file created."});
+    EXPECT_FALSE(watch.bar_shown);
+    const QString resting = "Add Lines, Boxes or Circles";
+    if (!watch.captions.isEmpty() && watch.captions.front() == resting)
+        watch.captions.removeFirst(); // painted before the drop
+    EXPECT_EQ(watch.captions, (QStringList{"Reading PDF", resting}));
 }
 
 TEST_F(ShapesWindow, NoSummaryFollowsALastFileThatFailed)

@@ -376,6 +376,20 @@ TEST_F(ShapesWriter, TheDashPhaseIsWholePoints)
     EXPECT_NE(qdf.output.find("] 4 d"), std::string::npos) << "the phase 4.9 is passed as 4";
 }
 
+// The writer names no stage of its own: the button keeps the run's "Reading PDF".
+TEST_F(ShapesWriter, TheWriterSetsNoCaption)
+{
+    QStringList stages;
+    toolkit::reporter report;
+    report.stage = [&](const QString& caption) { stages << caption; };
+    shapes_settings s;
+    s.p_x1 = s.p_y1 = 20 * mm;
+    s.p_x2 = 100 * mm;
+    const auto r = pagetools::write_shapes(s, core::shared_pdf_engine(), make_pdf(path("two.pdf"), 2, white_a4()), report);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(stages.join('|').toStdString(), "");
+}
+
 TEST_F(ShapesWriter, OnlyTheChosenPagesGetTheShape)
 {
     shapes_settings s = gradient_box();

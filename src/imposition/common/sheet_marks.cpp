@@ -111,22 +111,6 @@ void draw_job_description(engine::pdf_engine& pdf, const QString& font, double s
     pdf.restore_state();
 }
 
-bool job_description_off_page(engine::pdf_engine& pdf, const QString& font, double size, job_text_place place,
-                              const job_text_frame& frame, double page_right)
-{
-    // Turned a quarter, the glyphs stand one ascent left of the baseline.
-    pdf.set_font(font.toStdString(), 0, size);
-    switch (place) {
-    case job_text_place::right_of_grid: return frame.grid_right + mm_points(5) - pdf.ascent() >= page_right;
-    case job_text_place::up_sheet_middle: return frame.sheet_width / 2 >= page_right;
-    case job_text_place::beside_cut_marks:
-        return frame.grid_right + frame.cut_room + size - pdf.descent() - pdf.ascent() >= page_right;
-    case job_text_place::below_grid:
-    case job_text_place::in_grid_gap: return false;
-    }
-    return false;
-}
-
 void draw_plate_description(engine::pdf_engine& pdf, const QString& font, double size, const QString& text,
                             double sheet_width, std::optional<double> text_y)
 {

@@ -58,11 +58,6 @@ struct job_text_frame {
 void draw_job_description(engine::pdf_engine& pdf, const QString& font, double size, const QString& text,
                           job_text_place place, const job_text_frame& frame);
 
-/// True when a description at `place` would lie wholly right of `page_right` (a page
-/// edge in sheet coordinates), so that none of it could be seen.
-bool job_description_off_page(engine::pdf_engine& pdf, const QString& font, double size, job_text_place place,
-                              const job_text_frame& frame, double page_right);
-
 /// The colour bar (C, M, Y, K patches of 10 mm across the sheet's middle, straddling its
 /// bottom edge, each with its letter) and, under it, the plate description centred 20 mm
 /// below the sheet (or with its baseline at `text_y` when given). The caller draws it only

@@ -70,15 +70,15 @@ bool manual::sheets_MouseDown(int x, int y)
 {
     if (model_.rows.empty())
         return false;
-    return point_at(x, y);
+    return point_at(x, y, false); // the page shows at its new place from the first drag step on
 }
 
 void manual::sheets_MouseDrag(int x, int y)
 {
-    point_at(x, y);
+    point_at(x, y, true);
 }
 
-bool manual::point_at(int x, int y)
+bool manual::point_at(int x, int y, bool redraw)
 {
     const double sw = manual_layout::value(model_.sh_wd);
     const double px = model_.back_side ? sw - x / zoom_ : x / zoom_, py = y / zoom_;
@@ -89,7 +89,8 @@ bool manual::point_at(int x, int y)
     field("loc_y")->set_text(core::fixed_decimal_text(py, 2));
     showing_ = false;
     show_row(model_.current_page);
-    sheets()->refresh();
+    if (redraw)
+        sheets()->refresh();
     return true;
 }
 

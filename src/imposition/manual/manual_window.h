@@ -106,7 +106,9 @@ private:
     /// Writes the model's rows into the table; `redraw`: the preview is drawn afresh too.
     void show_rows(bool redraw = true);
     void set_caption(const QString& caption);
-    bool point_at(int x, int y);
+    /// Puts the selected row's anchor corner under the canvas point; `redraw`: the preview
+    /// is drawn afresh.
+    bool point_at(int x, int y, bool redraw);
 
     manual_layout model_;
     double zoom_ = 1.0;

@@ -95,11 +95,8 @@ bool draw_signature_side(engine::pdf_engine& pdf, const signature_settings& s, c
                                      : v_gap > 0                ? job_text_place::in_grid_gap
                                                                 : job_text_place::up_sheet_middle;
         const job_text_frame frame{p.plm + block_w, p.pbm, 0, p.osx, p.plm, block_h / 2 + p.pbm};
-        const double size = s.job_desc_size.value_or(0);
-        // Text that would lie wholly beyond the page's right edge is left out.
-        const double page_right = p.plate.width > 0 ? (p.plate.width + p.osx) / 2 : p.osx;
-        if (!job_description_off_page(pdf, s.default_font, size, place, frame, page_right))
-            draw_job_description(pdf, s.default_font, size, job, place, frame);
+        // Written wherever it falls, also past the page's edge.
+        draw_job_description(pdf, s.default_font, s.job_desc_size.value_or(0), job, place, frame);
     }
 
     cut_mark_style style;

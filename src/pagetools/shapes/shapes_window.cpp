@@ -45,7 +45,6 @@ const gradient_editor::placement& gradient_place()
 shapes::shapes()
     : page_tool_window({.word = "shapes",
                         .open_dialog_title = "Select PDF files to add shapes",
-                        .progress_bar = "progress",
                         .current_file = "pdf_file"})
 {
     build({.title = "Add Shapes", .width = 900, .height = 600}, layout());
@@ -188,6 +187,9 @@ void shapes::open_tool()
     page_tool_window::open_tool();
     // The shapes window works in millimetres; the program's unit is left as it is.
     gradient_->show(true);
+    // The pickers open on their first row, "None": the colour fields follow it.
+    fill_color_picker_Change();
+    stroke_color_picker_Change();
     anchor()->set_list_index(0);
     // The form chooses no shape, so the Line's handler runs here; "All Pages" is the
     // form's own choice already.
@@ -265,10 +267,9 @@ void shapes::line_box_Action(int index)
         anchor()->set_list_index(index == 1 ? 0 : 4);
         anchor()->setEnabled(true);
     }
+    // A picker that holds the colour already raises nothing.
     core::color_picker::of(fill_color_picker())->set_color("None");
-    fill_color_picker_Change();
     core::color_picker::of(stroke_color_picker())->set_color("Black");
-    stroke_color_picker_Change();
     fill_color_picker()->setEnabled(true);
     stroke_color_picker()->setEnabled(true);
     text_field("p_x1")->setFocus();

@@ -200,9 +200,8 @@ toolkit::write_result write_shapes(const shapes_settings& s, engine::pdf_engine&
         const page_choice chosen(false, s.pg_no, n);
         if (chosen.refuses(input, out))
             return false;
-        report.show_stage("Adding Shapes");
+        // The window shows "Reading PDF" for the whole file and no progress bar.
         for (int page = 1; page <= n; ++page) {
-            report.show_progress(page, n);
             if (toolkit::cancelled(report, out))
                 return false;
             toolkit::page_size shown;
@@ -223,7 +222,6 @@ toolkit::write_result write_shapes(const shapes_settings& s, engine::pdf_engine&
                 painter.draw(f, shown.height, random);
             }
         }
-        report.show_stage("Writing PDF");
         out.pages = n;
         return true;
     });
