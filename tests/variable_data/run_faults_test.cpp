@@ -132,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
         glyph_case("text_repeat", "Text Repeat", "100", "2"), glyph_case("text_fill", "Text Fill", "100", "50"),
         glyph_case("text_clip", "Text Clip"),
         blank_case{"qr_code_text", "QR Code", "[Name]\xE4\xB8\x80", "DejaVu Sans",
-                   "Card 1 Line 1 : ASCII 19968 Glyph missing in DejaVu Sans\n", "6", "60"}),
+                   "Card 1 Line 1 : ASCII 19968 Glyph missing in DejaVu Sans\n", "6", "60", "",
+                   "None,0 0 0 1,.25,100,100,0"}),
     [](const ::testing::TestParamInfo<blank_case>& info) { return std::string(info.param.name); });
 
 } // namespace
