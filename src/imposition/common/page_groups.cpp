@@ -273,8 +273,9 @@ page_group_plan build_page_groups(const QString& text, int page_count, const pag
     qsizetype cut = 0;
     if (!plan.groups.empty()) {
         // Groups made from the option boxes.
-    } else if (ends_pattern(typed, cut)) {
-        plan = expand_pattern(typed.left(cut), n);
+    } else if (ends_pattern(text, cut)) {
+        // A pattern ends in "..." as typed: with a blank after it the text is a list.
+        plan = expand_pattern(text.left(cut), n);
     } else if (typed.isEmpty()) {
         page_group all;
         for (int p = 1; p <= n; ++p)
