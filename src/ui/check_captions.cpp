@@ -308,7 +308,9 @@ void check_overlaps(const window& w, QStringList& problems)
 }
 
 // A control on a tab page lies inside the panel's frame, not over its border; one that
-// its form places out to the panel's edge may cover the border, but no more.
+// its form places out to the panel's edge may cover the border, but no more. A label
+// placed so may reach past the edge with its empty margin: the page cuts off nothing of
+// its caption.
 void check_panel_frames(const window& w, QStringList& problems)
 {
     for (control* c : w.controls()) {
@@ -321,7 +323,11 @@ void check_panel_frames(const window& w, QStringList& problems)
         const int border = panel->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, panel);
         const QRect inside =
             c->record().on_panel_edge ? panel->rect() : panel->rect().adjusted(border, 0, -border, -border);
-        if (!inside.contains(widget->geometry()))
+        QRect shown = widget->geometry();
+        if (c->record().on_panel_edge && c->kind() == kind::label)
+            if (const QRect text = caption_area(*c); !text.isEmpty())
+                shown = text;
+        if (!inside.contains(shown))
             problems << describe(*c) + ": lies over the border of " + c->record().parent + " (" +
                             rect_text(widget->geometry()) + " outside " + rect_text(inside) + ")";
     }

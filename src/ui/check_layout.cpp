@@ -31,6 +31,11 @@ QString rect_text(const QRect& r)
 QRect drawn_part(control& c)
 {
     const QRect box = c.widget()->geometry();
+    // A label out to a tab panel's edge shows its caption; its empty margin may lie beyond.
+    if (c.kind() == kind::label && c.record().on_panel_edge) {
+        const QRect caption = caption_area(c);
+        return caption.isEmpty() ? box : caption;
+    }
     if (c.kind() != kind::check_box && c.kind() != kind::radio_button)
         return box;
     const QRect caption = caption_area(c);
@@ -73,7 +78,8 @@ void check_place(const window& w, control& c, QStringList& problems)
     // A hidden line marks nothing where it is created: the window places it when it shows it.
     const bool placed_when_shown = c.kind() == kind::line && !r.visible;
     if (auto* panel = dynamic_cast<tab_panel*>(r.parent.isEmpty() || placed_when_shown ? nullptr : w.find(r.parent))) {
-        const QRegion outside = QRegion(widget->geometry()).subtracted(panel->mask());
+        const QRect part = c.kind() == kind::label ? drawn_part(c) : widget->geometry();
+        const QRegion outside = QRegion(part).subtracted(panel->mask());
         if (!outside.isEmpty())
             problems << describe(c) + ": partly under the tab strip of " + r.parent;
     }

@@ -195,7 +195,9 @@ void write_barcode(field_call& f)
             f.pdf.rectangle(x0 - border, y0 - border, w + 2 * border, h + 2 * border, engine::paint::fill);
         }
         f.pdf.set_ext_gstate(opacity_gstate(f, c));
-        if (!sym.bars.empty()) {
+        // Bars and their text in "None" are not drawn (not in whatever colour is in force).
+        const bool inked = !is_none(c.stroke);
+        if (inked && !sym.bars.empty()) {
             apply_colour(f, c.stroke, true);
             if (s->two_dimensional) {
                 const double scale = sym.width > 0 ? w / sym.width : 0;
@@ -215,8 +217,10 @@ void write_barcode(field_call& f)
                                     b.height * sy, engine::paint::fill);
             }
         }
-        apply_colour(f, c.stroke, true);
-        write_texts(f, *s, data, sym, x0, y0, w, text_size, border, gap);
+        if (inked) {
+            apply_colour(f, c.stroke, true);
+            write_texts(f, *s, data, sym, x0, y0, w, text_size, border, gap);
+        }
         f.pdf.restore_state();
     }
 }

@@ -34,6 +34,6 @@ int64_t saturating_add(int64_t a, int64_t b);
 /// Counts and lengths that a template may ask for are capped at this.
 inline constexpr int64_t max_count = 10000;
 /// The most characters the repeating text writers may put on one card (or sheet header).
-inline constexpr int64_t max_card_characters = 1000000;
+inline constexpr int64_t max_card_characters = 10000000;
 
 } // namespace vd

@@ -154,11 +154,12 @@ static const std::vector<ui::control_record>& shell_records()
                .no_focus(),
            1),
         record(kind::progress_bar, "progress", 263, 502, 374, 20).inside("action_button").hidden(),
-        // Three pixels higher than it was drawn, so that it stays inside the tab panel.
-        on(record(kind::label, "Label11", 240, 527, 420, 20)
+        // Out to the tab panel's foot: its lowest pixels, below the caption, are cut off.
+        on(record(kind::label, "Label11", 240, 530, 420, 20)
                   .caption("Drop pdf files into the above button or Click the button to select pdf files")
                   .align(ui::align::centre)
-                  .form_font(11), 1),
+                  .form_font(11)
+                  .reaches_panel_edge(), 1),
 
         // ---- SELECT / VIEW DATA --------------------------------------------------
         on(record(kind::label, "encoding_label", 70, 67, 62, 20).caption("Encoding").align(right), 3),

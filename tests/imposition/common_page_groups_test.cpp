@@ -85,6 +85,8 @@ TEST(common_page_groups, texts_and_boxes_give_the_groups_of_each_output_page)
         {"1,4;2,3...", 8, none, "1,4;2,3;5,8;6,7", 0, true},
         {"1,2...", 5, none, "1,2;3,4;5,6", 1, true},
         {"1,2\u2026", 4, none, "1,2", 0, true},
+        {"1,2... ", 4, none, "1,2", 0, true}, // "..." not the last three characters: a list
+        {" 1,2...", 4, none, "1,2;3,4", 0, true},
         {"1,0,-2,x,...", 2, none, "1,0,0,0,0;2,0,0,0,0", 0, true},
         {"2R90,R90...", 4, none, "2R90,0;4R90,0", 0, true},
         {"1,2,^,3,4...", 8, none, "1,2,^,3,4;5,6,^,7,8", 0, false},
@@ -102,6 +104,8 @@ TEST(common_page_groups, texts_and_boxes_give_the_groups_of_each_output_page)
         {"2", 6, left_right, "1,2;4,3;5,6", 0, true},
         {"2", 6, right_left, "2,1;3,4;6,5", 0, true},
         {"2", 5, left_right, "1,2;4,3;5,0", 0, true},
+        {"2 ", 6, left_right, "1,2;3,4;5,6", 0, true}, // not "2" as typed: two pages to a group
+        {" 2", 6, right_left, "1,2;3,4;5,6", 0, true},
         {"3", 6, left_right, "1,2,3;4,5,6", 0, true},
         {"", 4, before, "4,1;4,2;4,3", 0, true},
         {"", 4, after, "1,4;2,4;3,4", 0, true},

@@ -305,6 +305,24 @@ TEST(LabelsWriter, RefusedListsTouchNoFile)
     }
 }
 
+// The button reads "Imposing Labels" before any design file is read: a design that
+// cannot be opened fails under that caption.
+TEST(LabelsWriter, BothCaptionsStandBeforeTheDesignsAreRead)
+{
+    lbl_files f;
+    labels_settings s = lbl(f);
+    const QString broken = QDir(qpath(f.dir.path())).filePath("broken.pdf");
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a PDF");
+    file.close();
+    s.designs.insert(s.designs.begin(), {broken, 1, 0});
+    recording_reporter report;
+    const labels_result r = impose(s, report);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(report.stages, (std::vector<QString>{"Reading PDF", "Imposing Labels"}));
+}
+
 TEST(LabelsWriter, MeasuresDesignsAsTheWriterDoes)
 {
     lbl_files f;

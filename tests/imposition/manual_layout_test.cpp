@@ -378,6 +378,36 @@ TEST(ManualLayout, SheetFillLaysRowsUpwardFromTheBottomLeft)
     EXPECT_EQ(l.sheet_no, "2");
 }
 
+// The next sheet of a fill is the number shown plus one; the count grows only from the
+// last sheet, compared by number.
+TEST(ManualLayout, SheetFillGoesOnFromTheNumberShown)
+{
+    const struct {
+        const char* shown;
+        int count;
+        const char* next;
+        int count_after;
+    } cases[] = {{"1", 1, "2", 2}, {"1.5", 1, "2.5", 1}, {"1", 3, "2", 3}};
+    for (const auto& c : cases) {
+        manual_layout l;
+        l.left_m = "10";
+        l.top_m = "10";
+        l.prt_wd = "300";
+        l.prt_ht = "455";
+        l.derive_right_margin();
+        l.derive_bottom_margin();
+        l.sheet_no = c.shown;
+        l.sheet_count = c.count;
+        for (int i = 1; i <= 10; ++i)
+            l.rows.push_back(row_of(QString::number(i), "100", "150", "", "", "", ""));
+        ASSERT_TRUE(l.fill_sheets(0, true, false, [] { return true; }));
+        EXPECT_EQ(l.rows[8][col_sheet], c.shown) << c.shown;
+        EXPECT_EQ(l.rows[9][col_sheet], c.next) << c.shown;
+        EXPECT_EQ(l.sheet_no, c.next) << c.shown;
+        EXPECT_EQ(l.sheet_count, c.count_after) << c.shown;
+    }
+}
+
 TEST(ManualLayout, FillingAllPagesWithAutoCentreGivesTheCentredGrid)
 {
     manual_layout l; // the built-in sheet: 320 x 475, print 315 x 450, margins 2.5 and 12.5

@@ -301,18 +301,6 @@ TEST_F(CombineWindow, EachRowTurnsBoldOnceItsFileIsWorkedOn)
     }
 }
 
-// Counts the times a widget is shown.
-class show_counter : public QObject {
-public:
-    int shown = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Show)
-            ++shown;
-        return false;
-    }
-};
-
 // Only placing steps the progress bar on the action button; every other operation
 // leaves it hidden as the window lays it out.
 TEST_F(CombineWindow, OnlyPlacingShowsTheProgressBarWhileItRuns)

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <functional>
+#include <tuple>
 #include <gtest/gtest.h>
 
 #include "common/test_support.h"
@@ -52,6 +53,39 @@ TEST_F(CombineWriter, PutsEveryFileAfterTheOtherInListOrder)
     EXPECT_EQ(widths(r.output), (std::vector<double>{100, 101, 102, 200, 201, 300}));
     EXPECT_TRUE(pagetools_test::qpdf_clean(r.output));
     EXPECT_TRUE(leftovers().isEmpty());
+}
+
+// The operations that take one file at a time read it under their working caption; those
+// that keep every file open read them all under "Reading PDF" first. A file that cannot be
+// read stops each run right there.
+TEST_F(CombineWriter, ReadsTheFilesUnderTheCaptionTheOperationShows)
+{
+    QFile broken(path("broken.pdf"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a PDF");
+    broken.close();
+    const QStringList files = {make("a.pdf", 2, 100), path("broken.pdf"), make("c.pdf", 1, 300)};
+    using write = std::function<toolkit::write_result(engine::pdf_engine&, const toolkit::reporter&)>;
+    const std::vector<std::tuple<const char*, write, QStringList>> cases = {
+        {"in list order", [&](engine::pdf_engine& pdf, const toolkit::reporter& r) {
+             return pagetools::write_combined({}, pdf, files, r);
+         }, {"Reading PDF", "Combining PDFs"}},
+        {"each with the last", [&](engine::pdf_engine& pdf, const toolkit::reporter& r) {
+             return pagetools::write_each_with_last(pdf, files, r);
+         }, {"Reading PDF", "Combining PDFs"}},
+        {"interleaved", [&](engine::pdf_engine& pdf, const toolkit::reporter& r) {
+             return pagetools::write_interleaved(pdf, files, r);
+         }, {"Reading PDF"}},
+    };
+    for (const auto& [name, run, captions] : cases) {
+        SCOPED_TRACE(name);
+        QStringList shown;
+        toolkit::reporter report;
+        report.stage = [&](const QString& caption) { shown << caption; };
+        engine::pdf_engine pdf;
+        EXPECT_FALSE(run(pdf, report).ok);
+        EXPECT_EQ(shown, captions);
+    }
 }
 
 // Each listed file is told done (its row turns bold) once its pages, and any blanks that

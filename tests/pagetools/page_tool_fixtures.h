@@ -24,6 +24,18 @@
 
 namespace pagetools_test {
 
+// Counts the times the widget it is installed on is shown.
+class show_counter : public QObject {
+public:
+    int shown = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            ++shown;
+        return false;
+    }
+};
+
 // One page of a made input: a white page with a red square in the lower-left
 // quarter of its box (the asymmetric mark), unless `content` is given.
 struct page_spec {

@@ -167,6 +167,27 @@ TEST_F(ResizeWindow, TheActionButtonShowsTheStagesOfTheRun)
     }
 }
 
+// No writer of the tool touches the progress bar: it stays hidden through a run.
+TEST_F(ResizeWindow, TheProgressBarStaysHiddenThroughARun)
+{
+    split_test::make_quarters_pdf(path("a.pdf"), {{200, 300}, {200, 300}});
+    for (const char* mode : {static_cast<const char*>(nullptr), "as_bleed_pdf", "as_bleed_jpeg"}) {
+        auto* w = open<resize>();
+        if (mode != nullptr)
+            w->check_box(mode)->set_value(true);
+        else
+            w->topm()->set_text("10");
+        pagetools_test::show_counter count;
+        w->progress()->installEventFilter(&count);
+        answers.open_answers.push_back({path("a.pdf")});
+        w->action_button()->push();
+        EXPECT_EQ(count.shown, 0) << (mode ? mode : "margins");
+        w->progress()->removeEventFilter(&count);
+        w->close();
+        flush();
+    }
+}
+
 TEST_F(ResizeWindow, ViewerMarginsNeedTheViewerToHoldTheInput)
 {
     split_test::make_quarters_pdf(path("a.pdf"), {{200, 300}});

@@ -186,3 +186,13 @@ TEST_F(BarcodeWriter, QrLineBreaksAreTakenBeforeTheTemplateFunctions)
         EXPECT_EQ(log(), "");
     }
 }
+
+// Bars in "None" are not drawn, nor their text: not in the colour a field before left.
+TEST_F(BarcodeWriter, BarsInNoneDrawNothing)
+{
+    const std::string read = draw({row({"Code 128", "100", "100", "", "0", "200", "40", "ABC123", "DejaVu Sans",
+                                        "8,2,1", "None,None,,100,100,0", ""})});
+    EXPECT_EQ(read, "");
+    EXPECT_GE(ink_extent(out).first, 300); // no ink: the lowest ink is the top edge
+    EXPECT_EQ(pdf_text(out).find("ABC123"), std::string::npos);
+}

@@ -132,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
         glyph_case("text_repeat", "Text Repeat", "100", "2"), glyph_case("text_fill", "Text Fill", "100", "50"),
         glyph_case("text_clip", "Text Clip"),
         blank_case{"qr_code_text", "QR Code", "[Name]\xE4\xB8\x80", "DejaVu Sans",
-                   "Card 1 Line 1 : ASCII 19968 Glyph missing in DejaVu Sans\n", "6", "60"}),
+                   "Card 1 Line 1 : ASCII 19968 Glyph missing in DejaVu Sans\n", "6", "60", "",
+                   "None,0 0 0 1,.25,100,100,0"}),
     [](const ::testing::TestParamInfo<blank_case>& info) { return std::string(info.param.name); });
 
 } // namespace
@@ -271,8 +272,8 @@ namespace {
 
 TEST_F(RunFaults, ADegenerateRepeatIsBoundedPerCardAndRefusedOnce)
 {
-    // Each repeat of this Text Fill field asks for 10,000 copies; 10,000 repeats of it on
-    // one card would be 100 million: the card stops at its bound and says so once.
+    // Each repeat of this Text Fill field asks for over ten million letters, and there are
+    // 10,000 repeats of it on one card: the card stops at its bound and says so once.
     job.records = std::make_shared<vd::record_store>(QStringList{"Name"}, QStringList{"Ann"});
     job.pg_qty = "1";
     job.fields = {row({"Text Fill", "10+10000,0,0", "10", "", "0", "280", "180", ".", "DejaVu Sans", "0.1", black, ""})};
@@ -281,7 +282,7 @@ TEST_F(RunFaults, ADegenerateRepeatIsBoundedPerCardAndRefusedOnce)
     const QStringList lines = QString::fromStdString(log()).split('\n', Qt::SkipEmptyParts);
     EXPECT_EQ(lines.filter("repeated characters").size(), 1) << log().substr(0, 2000);
     EXPECT_LT(lines.size(), 1000);
-    EXPECT_TRUE(lines.last().contains("The card would hold more than 1000000 repeated characters"))
+    EXPECT_TRUE(lines.last().contains("The card would hold more than 10000000 repeated characters"))
         << lines.last().toStdString();
 }
 

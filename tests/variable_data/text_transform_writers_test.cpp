@@ -643,6 +643,12 @@ TEST_F(FieldKinds, FineFillsAndBandsCoverTheirWholeBox)
         EXPECT_GT(ink({1, 5, 299, 20}), 0.9);
         EXPECT_EQ(log(), "");
     }
+    // A microtext background of over a million letters on one card is drawn too.
+    image = QImage();
+    std::filesystem::remove(dir / "error.txt");
+    draw({row({"Text Fill", "0", "0", "LB", "0", "300", "200", block, "DejaVu Sans", "0.25", black, ""})});
+    EXPECT_EQ(log(), "");
+    EXPECT_GT(ink({1, 180, 299, 195}), 0.9);
 }
 
 // A Text Fill whose record value is empty fills its box with nothing: the running number

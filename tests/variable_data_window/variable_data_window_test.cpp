@@ -421,7 +421,7 @@ TEST(variable_data_layout, EveryControlHasItsCaptionAndPlace)
         // Kept inside the tab panel: three pixels higher than first drawn.
         // The two drop notes are 24 pixels wider than drawn, about the same centre, so
         // that their whole text shows.
-        {"Label11", "Drop pdf files into the above button or Click the button to select pdf files", 240, 527, 420, 20},
+        {"Label11", "Drop pdf files into the above button or Click the button to select pdf files", 240, 530, 420, 20},
         {"pdf_view_button", "Select PDF", 434, 143, 396, 78},
         {"Label28", "Drop pdf files into the above button or Click the button to select pdf files", 422, 225, 420, 20},
         {"Label2", "PDF Filename", 477, 119, 100, 20},

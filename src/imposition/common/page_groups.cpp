@@ -268,12 +268,14 @@ page_group_plan build_page_groups(const QString& text, int page_count, const pag
     const int n = std::max(page_count, 1);
     const QString typed = text.trimmed();
     page_group_plan plan;
-    plan.groups = option_groups(n, typed, options, plan.uses_chosen_pages);
+    // "2" chooses the alternating pairs only as typed, with nothing around it.
+    plan.groups = option_groups(n, text, options, plan.uses_chosen_pages);
     qsizetype cut = 0;
     if (!plan.groups.empty()) {
         // Groups made from the option boxes.
-    } else if (ends_pattern(typed, cut)) {
-        plan = expand_pattern(typed.left(cut), n);
+    } else if (ends_pattern(text, cut)) {
+        // A pattern ends in "..." as typed: with a blank after it the text is a list.
+        plan = expand_pattern(text.left(cut), n);
     } else if (typed.isEmpty()) {
         page_group all;
         for (int p = 1; p <= n; ++p)

@@ -106,9 +106,10 @@ labels_result write_labels(const labels_settings& s, engine::pdf_engine& pdf, co
         result.cancelled = result.cancelled || frame.open_cancelled();
         return result;
     };
+    // Both captions stand before a file is read.
+    report.show_stage("Imposing Labels");
     if (!frame.open_all(run_inputs, error))
         return failed(error);
-    report.show_stage("Imposing Labels");
     for (int k = 0; k < inputs.size(); ++k) {
         pdf.reopen_import_file(frame.input_file(k));
         result.sizes.push_back(page_one(pdf));

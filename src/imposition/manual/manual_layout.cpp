@@ -349,10 +349,11 @@ bool manual_layout::fill_sheets(int from, bool all_pages, bool centre_each, cons
                 return true;
             fill_x = left;
             line = bottom_line;
-            const int sheet = static_cast<int>(value(sheet_no));
+            // The next sheet is the number shown plus one, as typed: "2.5" goes on to "3.5".
+            const double sheet = value(sheet_no);
             if (sheet == sheet_count)
                 ++sheet_count;
-            sheet_no = QString::number(sheet + 1);
+            sheet_no = plain(sheet + 1);
         }
         row[col_sheet] = sheet_no;
         if (r.isEmpty() || r == u"90" || r == u"180" || r == u"270") {

@@ -22,11 +22,15 @@ using output_build =
 /// Makes listed file `file` the import file the next pages come from, telling `turned`.
 void turn_to(engine::pdf_engine& pdf, const toolkit::writer_frame& frame, int file, const file_turn& turned);
 
+/// When the listed files are read: all at once under "Reading PDF" (the operations that
+/// keep every file open), or one by one as the pages go in, under the working caption.
+enum class file_reading { all_first, as_taken };
+
 /// Opens `files`, plans, then writes `outputs` in turn under the stage `caption`; none is
 /// put in place unless all are written. `result.output` is the last output.
 toolkit::write_result write_outputs(engine::pdf_engine& pdf, const QStringList& files, const QStringList& outputs,
                                     const QString& caption, const toolkit::reporter& report,
                                     const QStringList& run_inputs, const outputs_plan& plan,
-                                    const output_build& build);
+                                    const output_build& build, file_reading reading = file_reading::all_first);
 
 } // namespace pagetools

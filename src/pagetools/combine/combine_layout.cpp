@@ -75,7 +75,7 @@ toolkit::write_result write_each_with_last(engine::pdf_engine& pdf, const QStrin
         return true;
     };
     return write_outputs(pdf, files, outputs_of_all_but_last(files, combined_suffix), "Combining PDFs", report,
-                         run_inputs, plan, build);
+                         run_inputs, plan, build, file_reading::as_taken);
 }
 
 toolkit::write_result write_joined_side(const combine_settings& s, engine::pdf_engine& pdf, const QStringList& files,

@@ -24,11 +24,13 @@ void turn_to(engine::pdf_engine& pdf, const toolkit::writer_frame& frame, int fi
 toolkit::write_result write_outputs(engine::pdf_engine& pdf, const QStringList& files, const QStringList& outputs,
                                     const QString& caption, const toolkit::reporter& report,
                                     const QStringList& run_inputs, const outputs_plan& plan,
-                                    const output_build& build)
+                                    const output_build& build, file_reading reading)
 {
     toolkit::write_result result;
     result.output = outputs.isEmpty() ? QString() : outputs.last();
     report.show_stage("Reading PDF");
+    if (reading == file_reading::as_taken)
+        report.show_stage(caption);
     toolkit::writer_frame frame(pdf, files, outputs);
     toolkit::build_result out;
     QString error;
@@ -46,7 +48,8 @@ toolkit::write_result write_outputs(engine::pdf_engine& pdf, const QStringList& 
     for (int count : pages)
         if (const QString limit = toolkit::page_limit_error(count); !limit.isEmpty())
             return failed(limit);
-    report.show_stage(caption);
+    if (reading == file_reading::all_first)
+        report.show_stage(caption);
     for (int k = 0; k < outputs.size(); ++k) {
         if (!frame.begin_output(k, error))
             return failed(error);
@@ -75,7 +78,8 @@ using frame_step = std::function<bool(engine::pdf_engine&, const toolkit::writer
 
 toolkit::write_result write_one_output(engine::pdf_engine& pdf, const QStringList& files, const QString& suffix,
                                        const QString& caption, const toolkit::reporter& report,
-                                       const QStringList& run_inputs, const frame_step& plan, const frame_step& build)
+                                       const QStringList& run_inputs, const frame_step& plan, const frame_step& build,
+                                       file_reading reading = file_reading::all_first)
 {
     if (files.isEmpty()) {
         toolkit::write_result refused;
@@ -93,7 +97,8 @@ toolkit::write_result write_one_output(engine::pdf_engine& pdf, const QStringLis
     },
         [&](engine::pdf_engine& pdf, const toolkit::writer_frame& frame, int, toolkit::build_result& out) {
         return build(pdf, frame, out);
-    });
+    },
+        reading);
 }
 
 // Copies pages `first` to `last` of listed file `file`, one output page each.
@@ -181,7 +186,8 @@ toolkit::write_result write_combined(const combine_settings& s, engine::pdf_engi
         }
         return true;
     };
-    return write_one_output(pdf, files, combined_suffix, "Combining PDFs", report, run_inputs, plan, build);
+    return write_one_output(pdf, files, combined_suffix, "Combining PDFs", report, run_inputs, plan, build,
+                            file_reading::as_taken);
 }
 
 toolkit::write_result write_interleaved(engine::pdf_engine& pdf, const QStringList& files,

@@ -114,9 +114,10 @@ core::random_source random_for(const resize_settings& s)
     return s.seed ? core::random_source(*s.seed) : core::random_source();
 }
 
-// The page loop every writer shares: the pages chosen, progress and cancel, and each
+// The page loop every writer shares: the pages chosen, the cancel button, and each
 // input page read and handed to `step` with whether it is chosen. An empty stage leaves
-// the caption the run showed ("Reading PDF") while the pages are built.
+// the caption the run showed ("Reading PDF") while the pages are built. No writer of
+// the tool moves the progress bar.
 using page_step = std::function<bool(int n, const input_page& page, bool chosen)>;
 
 bool each_page(const resize_settings& s, engine::pdf_engine& pdf, const toolkit::reporter& report, int count,
@@ -128,7 +129,6 @@ bool each_page(const resize_settings& s, engine::pdf_engine& pdf, const toolkit:
     if (!stage.isEmpty())
         report.show_stage(stage);
     for (int n = 1; n <= count; ++n) {
-        report.show_progress(n, count);
         if (toolkit::cancelled(report, out))
             return false;
         input_page page;
