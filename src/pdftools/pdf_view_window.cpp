@@ -79,7 +79,7 @@ const std::vector<ui::control_record>& pdf_view::layout()
         record(kind::push_button, "go_button", 692, 285, 40, 20).caption("GO").inside(t, 1),
         record(kind::label, "unit_label", 669, 317, 134, 20).caption("Units : mm").align(align::centre).inside(t, 1),
         record(kind::canvas, "pdf_canvas", 61, 67, 320, 460).no_focus().inside(t, 1),
-        record(kind::label, "Label28", 422, 226, 420, 20)
+        record(kind::label, "Label28", 422, 225, 420, 20)
             .caption("Drop pdf files into the above button or Click the button to select pdf files")
             .align(align::centre)
             .form_font(11)
@@ -204,6 +204,9 @@ void pdf_view::wire()
     align_menu()->on_change = [this] { align_menu_Change(); };
     PushButton1()->on_action = [this] { PushButton1_Action(); };
     margin_box()->on_cell_click = [this](int row, int column, int, int) { return margin_box_CellClick(row, column); };
+    // The drop note's text sits at the foot of its line, clear of the bevel button that
+    // overlaps the line's top.
+    label("Label28")->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
     margin_box()->show_thin_grid(); // the program's shared cell lines
     margin_box()->setSelectionMode(QAbstractItemView::ExtendedSelection);
     margin_box()->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed); // the user cannot drag them

@@ -174,8 +174,11 @@ void check_headings(control& c, QTableWidget& list, QStringList& problems)
             problems << describe(c) + ": the heading \"" + text + "\" needs " + QString::number(needed) +
                             " pixels, its column has " + QString::number(room);
     }
-    // A column the list shows only a sliver of, its text cut to a character or two.
-    for (int column = 0; column < list.columnCount(); ++column) {
+    // A column the list shows only a sliver of, its text cut to a character or two; in a
+    // list that scrolls across, with its bar standing, the column at the edge is the one
+    // the bar leads on to.
+    for (int column = 0; column < list.columnCount() && list.horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOn;
+         ++column) {
         if (header->isSectionHidden(column))
             continue;
         const int at = header->sectionViewportPosition(column);

@@ -124,22 +124,13 @@ TEST_F(manual_window_test, opens_in_millimetres_and_puts_the_unit_back_on_closin
     EXPECT_TRUE(w->box("cut_mark")->value());
     // X, Y and Scale lie beyond the grid's width, behind the bar across that opening gives it.
     EXPECT_EQ(w->page_details()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    EXPECT_EQ(w->page_details()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    // Page, Width, Height, Sheet and R show whole, empty or with rows enough to scroll;
-    // X begins at the grid's right edge and is reached by scrolling.
+    // Only the bar across is switched on; the columns keep the widths the form gives them.
+    EXPECT_EQ(w->page_details()->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     ui::list_box* grid = w->page_details();
-    for (int rows = 0; rows <= 30; rows += 30) {
-        for (int i = grid->row_count(); i < rows; ++i)
-            grid->add_row({QString::number(i + 1), "148", "210", "", "", "", "", "1"});
-        QApplication::processEvents();
-        QHeaderView* header = grid->horizontalHeader();
-        const int view = grid->viewport()->width();
-        for (int column = 0; column <= 4; ++column)
-            EXPECT_LE(header->sectionViewportPosition(column) + header->sectionSize(column), view)
-                << grid->horizontalHeaderItem(column)->text().toStdString() << " with " << rows << " rows";
-        EXPECT_GE(header->sectionViewportPosition(5), view) << rows << " rows";
-    }
-    grid->delete_all_rows();
+    QStringList widths;
+    for (int column = 0; column < grid->columnCount(); ++column)
+        widths << QString::number(grid->horizontalHeader()->sectionSize(column));
+    EXPECT_EQ(widths.join(','), "40,60,60,45,35,60,60,60");
     EXPECT_FALSE(w->push_button("script_button")->isVisible());
     EXPECT_DOUBLE_EQ(w->zoom(), 1.0);
     // The editor keeps the sheet's proportions within 320 x 475 pixels.

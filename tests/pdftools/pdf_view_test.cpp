@@ -20,6 +20,7 @@
 #include "start/tool_grid.h"
 #include "toolkit/output_viewer.h"
 #include "toolkit/tool_registry.h"
+#include "ui/check_captions.h"
 #include "ui/check_layout.h"
 
 namespace {
@@ -32,7 +33,10 @@ class PdfView : public pdf_view_test::viewer_test {};
 TEST_F(PdfView, OpensEmptyWithASoundLayout)
 {
     auto* w = open<pdf_view>();
-    EXPECT_EQ(ui::check_layout(*w).join("\n").toStdString(), "");
+    EXPECT_EQ((ui::check_layout(*w) + ui::check_captions(*w)).join("\n").toStdString(), "");
+    // The drop note stands where the table puts it, its text clear of the button above.
+    EXPECT_EQ(QRect(w->label("Label28")->mapTo(w->frame(), QPoint(0, 0)), w->label("Label28")->size()),
+              QRect(422, 225, 420, 20));
     EXPECT_EQ(w->frame()->windowTitle(), "PDF VIEW");
     EXPECT_EQ(w->pdf_view_button()->text(), "Select PDF");
     for (QWidget* nav : std::initializer_list<QWidget*>{w->first_button(), w->Prev_button(), w->next_button(),

@@ -10,12 +10,10 @@
 #include "imposition/nup/nup_presets.h"
 
 #include <QFile>
-#include <QHeaderView>
 #include <QKeySequence>
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QShortcut>
-#include <QStyle>
 
 #include <algorithm>
 
@@ -226,22 +224,8 @@ void manual::open_tool()
     zoom_ = 1.0;
     box("free")->set_value(false);
     // The grid is made without a bar across; opening it gives it one, so its later
-    // columns (X, Y, Scale) are reached by scrolling. Its vertical bar stands from the
-    // start, so the columns in view (Page to R) show whole whether or not the rows fill
-    // the grid, and no column is cut at its edge.
-    ui::list_box* grid = page_details();
-    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // The form's columns fill a view beside a 15-pixel scroll bar exactly; beside a
-    // narrower one the Sheet column takes the pixels left over, so R still ends at the
-    // view's edge instead of leaving a sliver of X in view.
-    QHeaderView* header = grid->horizontalHeader();
-    const int view = grid->width() - 2 * grid->frameWidth() -
-                     grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
-    const int rest = view - header->sectionSize(col_page) - header->sectionSize(col_width) -
-                     header->sectionSize(col_height) - header->sectionSize(col_r);
-    if (rest > header->sectionSize(col_sheet))
-        grid->setColumnWidth(col_sheet, rest);
+    // columns (X, Y, Scale) are reached by scrolling.
+    page_details()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     show_fields();
     show_rows();
 }
