@@ -397,7 +397,7 @@ void tool_window::file_failed(const QString& file)
 void tool_window::run_finished(const QString& message, const QString& output_to_view)
 {
     busy.reset(); // the run has ended: what it tells is read with the program usable
-    show_ready();
+    show_caption_after_run();
     // A replay runs unattended: its steps tell nothing. A tool that is no step tells the
     // user who opened it.
     if ((!replaying() || !tool_.script_step) && !message.isEmpty())

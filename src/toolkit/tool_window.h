@@ -142,6 +142,9 @@ protected:
     void show_stage(const QString& caption) override;
     /// Puts the action button's resting caption back.
     void show_ready();
+    /// The action button's caption once a run has ended, before its message is shown
+    /// (the resting caption; a tool may rest on a caption of its own).
+    virtual void show_caption_after_run() { show_ready(); }
     /// The progress bar named in tool_settings (none: nothing is shown).
     void show_progress(int value, int maximum);
     /// The same, shown or hidden, for the run loop.

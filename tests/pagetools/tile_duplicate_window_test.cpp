@@ -305,8 +305,10 @@ TEST_F(TileWindow, ARunShowsNoStagesAndNoProgress)
     show_count bar(w->progress()->widget());
     w->action_button_DropObject({poster});
     EXPECT_EQ(answers.messages(), QStringList{"Tiled poster_tile.pdf file created."});
+    // The button rests on "Tiled Pages" once the file is tiled, also while the run's
+    // message is shown.
     for (const QString& caption : QString::fromStdString(log.captions()).split(" | "))
-        EXPECT_TRUE(caption == "Tiled Pages" || caption == "Tile Pages") << caption.toStdString();
+        EXPECT_EQ(caption, "Tiled Pages");
     EXPECT_EQ(bar.shown, 0);
 }
 

@@ -66,10 +66,4 @@ void page_tool_window::file_done()
     }
 }
 
-void page_tool_window::run_finished(const QString& message, const QString& output_to_view)
-{
-    tool_window::run_finished(message, output_to_view);
-    show_resting_caption();
-}
-
 } // namespace pagetools

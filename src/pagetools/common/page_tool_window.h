@@ -71,7 +71,7 @@ protected:
     void file_started(const QString& input) override { pdf_in = input; }
     void file_done() override;
     void run_stopped() override { show_resting_caption(); }
-    void run_finished(const QString& message, const QString& output_to_view = {}) override;
+    void show_caption_after_run() override { show_resting_caption(); }
 };
 
 } // namespace pagetools
