@@ -29,13 +29,14 @@ bool begins_like_a_number(const QString& text)
 
 } // namespace
 
-QString convert_typed_length(const QString& text, int decimals)
+QString convert_typed_length(const QString& text, int decimals, const QString& unit)
 {
+    const QString into = unit.isEmpty() ? pref_unit : unit;
     if (script_mode != QLatin1String("r"))
-        return convert_measure_text_decimals(text, decimals);
+        return convert_measure_text_decimals(text, decimals, into);
     // Recorded in the window's own unit: the number as it was recorded.
     const QString trimmed = text.trimmed();
-    if (trimmed.size() > 2 && trimmed.right(2).compare(pref_unit, Qt::CaseInsensitive) == 0) {
+    if (trimmed.size() > 2 && trimmed.right(2).compare(into, Qt::CaseInsensitive) == 0) {
         bool number = false;
         trimmed.left(trimmed.size() - 2).trimmed().toDouble(&number);
         if (number)
@@ -44,7 +45,7 @@ QString convert_typed_length(const QString& text, int decimals)
     // Twelve decimals keep a length far below a thousandth of a point; the zeros at the
     // end go, down to the usual decimals ("210.00mm" in "mm" stays "210.00").
     constexpr int replayed_decimals = 12;
-    QString exact = convert_measure_text_decimals(text, replayed_decimals);
+    QString exact = convert_measure_text_decimals(text, replayed_decimals, into);
     const qsizetype point = exact.indexOf(u'.');
     if (point >= 0)
         while (exact.size() > point + 1 + decimals && exact.endsWith(u'0'))
@@ -52,7 +53,7 @@ QString convert_typed_length(const QString& text, int decimals)
     return exact;
 }
 
-QString measure_typed_text(const QString& text)
+QString measure_typed_text(const QString& text, const QString& unit)
 {
     if (is_max_or_min(text))
         return text;
@@ -61,7 +62,7 @@ QString measure_typed_text(const QString& text)
     const QString trimmed = text.trimmed();
     if (!is_unit_word(trimmed) && !begins_like_a_number(trimmed))
         return text; // a word, a letter code ("W5mm") or a marker text
-    return convert_typed_length(text);
+    return convert_typed_length(text, 2, unit);
 }
 
 QString measure_lost_focus_text(const QString& text)
@@ -90,23 +91,25 @@ measure::measure(ui::text_field* field) : QObject(field), field_(field)
 }
 
 template <class T>
-T* measure::install(ui::text_field* field)
+T* measure::install(ui::text_field* field, const QString& unit)
 {
     if (field == nullptr)
         return nullptr;
     if (auto* existing = attached<measure>(field))
         delete existing;
-    return new T(field);
+    T* made = new T(field);
+    made->unit_ = unit;
+    return made;
 }
 
-measure* measure::attach(ui::text_field* field)
+measure* measure::attach(ui::text_field* field, const QString& unit)
 {
-    return install<measure>(field);
+    return install<measure>(field, unit);
 }
 
-measure_n* measure_n::attach(ui::text_field* field)
+measure_n* measure_n::attach(ui::text_field* field, const QString& unit)
 {
-    return install<measure_n>(field);
+    return install<measure_n>(field, unit);
 }
 
 measure* measure::of(ui::text_field* field)
@@ -116,7 +119,7 @@ measure* measure::of(ui::text_field* field)
 
 void measure::Event_TextChange()
 {
-    const QString shown = measure_typed_text(field_->text());
+    const QString shown = measure_typed_text(field_->text(), unit_);
     // Setting the text raises the change once more; the new text needs no conversion.
     field_->set_text(shown);
 }

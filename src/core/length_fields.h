@@ -29,12 +29,13 @@ namespace core {
 /// as convert_measure_text_decimals does: `decimals` decimals by hand; while a script
 /// replays (a recorded "210.00mm" set into the field), with every decimal that counts,
 /// so the run reads the recorded length itself whatever the unit and nothing is rounded
-/// a second time. Every handler that converts a typed length goes through it.
-QString convert_typed_length(const QString& text, int decimals = 2);
+/// a second time. Every handler that converts a typed length goes through it. A window
+/// that keeps lengths in a unit of its own names it as `unit` (empty: the preferred unit).
+QString convert_typed_length(const QString& text, int decimals = 2, const QString& unit = {});
 
 /// The text a length field shows after its text changed to `text` (unchanged when
 /// nothing is to be converted).
-QString measure_typed_text(const QString& text);
+QString measure_typed_text(const QString& text, const QString& unit = {});
 /// The text of a `measure` field after it lost the focus.
 QString measure_lost_focus_text(const QString& text);
 /// The text of a `measure_n` field after it lost the focus.
@@ -42,8 +43,9 @@ QString measure_n_lost_focus_text(const QString& text);
 
 class measure : public QObject {
 public:
-    /// Gives the field the length-field behaviour; returns it (owned by the field).
-    static measure* attach(ui::text_field* field);
+    /// Gives the field the length-field behaviour; returns it (owned by the field). A
+    /// window with a unit of its own names it (empty: the preferred unit).
+    static measure* attach(ui::text_field* field, const QString& unit = {});
     /// The behaviour attached to a field, or nullptr.
     static measure* of(ui::text_field* field);
 
@@ -58,15 +60,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     virtual QString lost_focus_text(const QString& text) const;
     template <class T>
-    static T* install(ui::text_field* field);
+    static T* install(ui::text_field* field, const QString& unit);
 
 private:
     ui::text_field* field_;
+    QString unit_; // empty: the preferred unit
 };
 
 class measure_n : public measure {
 public:
-    static measure_n* attach(ui::text_field* field);
+    static measure_n* attach(ui::text_field* field, const QString& unit = {});
 
 protected:
     explicit measure_n(ui::text_field* field) : measure(field) {}

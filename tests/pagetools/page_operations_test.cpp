@@ -229,6 +229,8 @@ TEST_F(PageOperations, SplitsIntoAFolderOfFiles)
         {"1-20", 2, {{"book_1-1.pdf", {1}}, {"book_2-2.pdf", {2}}}},
         {"1-2,2-4", 4, {{"book_1-2.pdf", {1, 2}}, {"book_2-4.pdf", {2, 3, 4}}}},
         {"S2", 6, {{"book_1.pdf", {1, 3, 5}}, {"book_2.pdf", {2, 4, 6}}}},
+        // Every item keeps its text, blanks at either end of the field too.
+        {" 1-2, 3-4 ", 4, {{"book_ 1-2.pdf", {1, 2}}, {"book_ 3-4 .pdf", {3, 4}}}},
     };
     const QString folder = path("Pages from book");
     for (const split_case& c : cases) {
@@ -341,7 +343,9 @@ TEST_F(PageOperations, ARefusedSplitOrANoLeavesTheOldFolderAsItWas)
                              refusal{"1-4,,5-8", "Invalid page numbers."},
                              refusal{"S3", "Insufficient number of pages."},
                              refusal{"S-2", "Insufficient number of pages."},
-                             refusal{"S", "Insufficient number of pages."}}) {
+                             refusal{"S", "Insufficient number of pages."},
+                             // A blank first: neither a section nor a range list.
+                             refusal{" S2", "Please specify number of pages in each file"}}) {
         const auto r = run({.even_odd = page_operation::split, .ex_pages = c.spec}, input, report);
         EXPECT_FALSE(r.ok) << c.spec;
         EXPECT_EQ(r.error, c.error) << c.spec;

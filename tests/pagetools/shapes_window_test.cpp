@@ -10,6 +10,7 @@
 #include "page_tool_fixtures.h"
 #include "record_round_trip.h"
 #include "core/color_pickers.h"
+#include "core/length_fields.h"
 #include "core/program_state.h"
 #include "pagetools/shapes/shapes_window.h"
 #include "pagetools/shapes/shapes_writer.h"
@@ -73,6 +74,35 @@ TEST_F(ShapesWindow, TheLineWidthSelectsItsTextOnFocus)
 {
     auto* w = open<probe>();
     vexa_test::expect_focus_selects_all(w->frame(), {w->text_field("p_t")});
+}
+
+// The place and size fields are length fields in the window's millimetres, whatever the
+// program's unit: a typed unit converts into millimetres, leaving a field shows two
+// decimals; the corner radius keeps a 0 as typed, the others show 0.00 for no number.
+TEST_F(ShapesWindow, ThePlaceAndSizeFieldsAreLengthsInMillimetres)
+{
+    core::pref_unit = "in";
+    auto* w = open<probe>();
+    w->line_box(1)->set_value(true); // a box: every field shown
+    struct length_case {
+        const char* field;
+        const char* typed;
+        const char* shown; // after the field lost the focus
+    };
+    const length_case cases[] = {
+        {"p_x1", "1in", "25.40"}, {"p_y1", "10", "10.00"}, {"p_x2", "abc", "0.00"},
+        {"p_y2", "-", "-0.00"},   {"p_x1", "", ""},        {"p_r", "2cm", "20.00"},
+        {"p_r", "0", "0"},
+    };
+    for (const length_case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.typed);
+        ui::text_field* f = w->text_field(c.field);
+        ASSERT_NE(core::measure::of(f), nullptr);
+        f->set_text(c.typed);
+        core::measure::of(f)->Event_LostFocus();
+        EXPECT_EQ(f->text().toStdString(), c.shown);
+    }
+    EXPECT_EQ(core::pref_unit, "in");
 }
 
 // Where the typed places put a box on an A4 page: a text beginning with "-" counts from

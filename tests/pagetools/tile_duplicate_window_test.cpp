@@ -294,6 +294,22 @@ TEST_F(TileWindow, ADropTilesThePosterAndRefusesAnOverlapAsLargeAsTheTile)
     EXPECT_FALSE(QFile::exists(path("poster_tile.pdf")));
 }
 
+// The tiling tells no stages of its own: the button shows only its resting captions, and
+// the progress bar stays hidden throughout.
+TEST_F(TileWindow, ARunShowsNoStagesAndNoProgress)
+{
+    const QString poster = make_pdf(path("poster.pdf"), {{.width = 1190.55, .height = 1683.78}});
+    auto* w = open<pagetools::tile>();
+    a4_sheet(w);
+    caption_log log(w->action_button());
+    show_count bar(w->progress()->widget());
+    w->action_button_DropObject({poster});
+    EXPECT_EQ(answers.messages(), QStringList{"Tiled poster_tile.pdf file created."});
+    for (const QString& caption : QString::fromStdString(log.captions()).split(" | "))
+        EXPECT_TRUE(caption == "Tiled Pages" || caption == "Tile Pages") << caption.toStdString();
+    EXPECT_EQ(bar.shown, 0);
+}
+
 // The six lengths are plain length fields: a length typed with a minus counts as its size.
 TEST_F(TileWindow, ALengthTypedWithAMinusCountsAsItsSize)
 {

@@ -620,11 +620,15 @@ TEST_F(field_editor_test, ATextCellClickInsertsWhatTheMenusChoose)
     EXPECT_EQ(box->cell(0, 7), "Hi [City]");
     EXPECT_EQ(names->list_index(), 0);
     EXPECT_EQ(w->popup("function_names")->text(), "@@upper{x}");
-    // Then the function and a system variable, in that order, both menus reset.
+    // With a function and a system variable chosen, a click puts the function alone in
+    // and the system variable waits for the next click.
     w->popup("system_variables")->setCurrentText("[$page]");
     click_cell(*w, 0, 7);
-    EXPECT_EQ(box->cell(0, 7), "Hi [City]@@upper{x}[$page]");
+    EXPECT_EQ(box->cell(0, 7), "Hi [City]@@upper{x}");
     EXPECT_EQ(w->popup("function_names")->list_index(), 0);
+    EXPECT_EQ(w->popup("system_variables")->text(), "[$page]");
+    click_cell(*w, 0, 7);
+    EXPECT_EQ(box->cell(0, 7), "Hi [City]@@upper{x}[$page]");
     EXPECT_EQ(w->popup("system_variables")->list_index(), 0);
     // With other markers the field goes in between them, and the hint names them.
     w->text_field("var_start")->set_text("{");

@@ -114,7 +114,7 @@ toolkit::write_result write_split(const page_settings& s, engine::pdf_engine& pd
         const toolkit::page_size size = toolkit::read_page_size(pdf, p);
         return size.width > size.height;
     };
-    const std::vector<split_file> plan = split_plan(s.ex_pages.trimmed(), reader.input_pages(0), landscape, error);
+    const std::vector<split_file> plan = split_plan(s.ex_pages, reader.input_pages(0), landscape, error);
     reader.abandon();
     if (plan.empty())
         return failed(error);
@@ -132,7 +132,7 @@ toolkit::write_result write_split(const page_settings& s, engine::pdf_engine& pd
     toolkit::build_result out;
     // A range's file is captioned with its range; the sections and the portrait file with
     // "Splitting pages" alone, and the landscape file keeps what the button shows.
-    const QString spec = s.ex_pages.trimmed();
+    const QString& spec = s.ex_pages;
     const bool by_range = !spec.startsWith('P', Qt::CaseInsensitive) && !spec.startsWith('S', Qt::CaseInsensitive);
     for (int k = 0; k < outputs.size(); ++k) {
         const split_file& file = plan[size_t(k)];

@@ -1,6 +1,7 @@
 #include "pagetools/shapes/shapes_window.h"
 
 #include "core/color_pickers.h"
+#include "core/length_fields.h"
 #include "core/page_list_fields.h"
 #include "core/program_state.h"
 #include "core/text_helpers.h"
@@ -151,6 +152,10 @@ void shapes::wire()
 {
     tool_window::wire();
     core::page_list::attach(pg_no());
+    // The place and size fields are lengths in the window's millimetres.
+    for (const char* name : {"p_x1", "p_y1", "p_x2", "p_y2"})
+        core::measure_n::attach(text_field(name), shapes_unit);
+    core::measure::attach(text_field("p_r"), shapes_unit);
     // The line width takes the focus with its whole text selected: typing replaces it.
     ui::text_field* width = text_field("p_t");
     width->on_got_focus = [width] { width->selectAll(); };

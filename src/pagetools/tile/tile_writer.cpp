@@ -273,8 +273,8 @@ toolkit::write_result write_tiled(const tile_settings& s, engine::pdf_engine& pd
     }
 
     // First the sizes and the sheet of every page, so that a tiling too large for one
-    // output, or one with nothing to tile, is refused before a sheet is written.
-    report.show_stage(QStringLiteral("Reading page sizes."));
+    // output, or one with nothing to tile, is refused before a sheet is written. The
+    // button's caption and the progress bar are the window's: the tiling leaves them be.
     std::vector<tiled_page> pages(size_t(n) + 1);
     for (int p = 1; p <= n; ++p) {
         pages[size_t(p)].size = toolkit::read_page_size(pdf, p);
@@ -307,9 +307,7 @@ toolkit::write_result write_tiled(const tile_settings& s, engine::pdf_engine& pd
         return result;
     }
 
-    report.show_stage(QStringLiteral("Tiling PDF pages"));
     tile_run run(s, pdf);
-    std::int64_t written = 0;
     for (int p = 1; p <= n; p += step) {
         const tiled_page& page = pages[size_t(p)];
         const tile_sheet& t = page.sheet;
@@ -325,7 +323,6 @@ toolkit::write_result write_tiled(const tile_settings& s, engine::pdf_engine& pd
         }
         for (std::int64_t row = 1; row <= t.rows; ++row) {
             for (std::int64_t column = 1; column <= t.columns; ++column) {
-                report.show_progress(written, sheets);
                 if (report.cancelled()) {
                     result.cancelled = true;
                     return result;
@@ -333,12 +330,9 @@ toolkit::write_result write_tiled(const tile_settings& s, engine::pdf_engine& pd
                 run.write_front(p, t, front, page.size, row, column);
                 if (s.duplex)
                     run.write_back(p + 1, t, back, page.size, row, column);
-                written += step;
             }
         }
     }
-    report.show_stage(QStringLiteral("Writing tiled PDF"));
-    report.hide_progress(0, sheets);
     result.ok = frame.finish(static_cast<int>(sheets), result.error);
     result.warnings = frame.warnings();
     if (const QString outside = run.placement_warning(); result.ok && !outside.isEmpty())
