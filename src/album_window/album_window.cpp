@@ -625,11 +625,11 @@ album::album_job album_window::job_from_controls() const
         job.pages.push_back(page);
         page_rows << album::page_row{QString::number(p + 1), page.substrate, page.lamination};
     }
-    // Sides alternate from "Even Start" in a duplex album; the transparent sheet and the
-    // page after it lie on the same side.
+    // Sides alternate from "Even Start" in a duplex album, and in a JPEG album whether
+    // duplex or not; the transparent sheet and the page after it lie on the same side.
     QString side = check_box("even_start")->value() ? "e" : "o";
     for (std::int64_t p = 1; p <= pages; ++p) {
-        job.sides << (job.duplex ? side : QStringLiteral("o"));
+        job.sides << (job.duplex || jpeg_ ? side : QStringLiteral("o"));
         if (!(p == 1 && job.trans))
             side = side == "o" ? "e" : "o";
     }

@@ -103,6 +103,33 @@ TEST_F(album_job_values_test, a_row_that_makes_no_page_gives_the_run_no_page)
     EXPECT_EQ(answers.messages(), QStringList{"No image of the list makes a page: every Split is below 1."});
 }
 
+// Each page's side: alternating in a duplex album, every page a front one otherwise;
+// the JPEG album alternates its sides whether duplex or not.
+TEST_F(album_job_values_test, the_sides_alternate_in_a_duplex_album_and_always_in_a_jpeg_album)
+{
+    const auto sides = [&](album_window* w, bool duplex) {
+        auto* list = w->list_box("file_list");
+        list->delete_all_rows();
+        for (const char* split : {"1", "2", "1"}) {
+            QStringList cells(album_ui::column_count);
+            cells[album_ui::c_name] = "a.jpg";
+            cells[album_ui::c_width] = "100.00";
+            cells[album_ui::c_height] = "70.00";
+            cells[album_ui::c_split] = split;
+            list->add_row(cells);
+        }
+        w->check_box("duplex")->set_value(duplex);
+        return w->job_from_controls().sides.join(',');
+    };
+    auto* image = open<image_pdf>();
+    EXPECT_EQ(sides(image, false), "o,o,o,o");
+    EXPECT_EQ(sides(image, true), "o,e,o,e");
+    image->close();
+    auto* jpeg = open<album_ui::jpeg_pdf>();
+    EXPECT_EQ(sides(jpeg, false), "o,e,o,e");
+    EXPECT_EQ(sides(jpeg, true), "o,e,o,e");
+}
+
 TEST_F(album_job_values_test, fill_colour_names_read_as_the_page_info_colour_picker_lists_them)
 {
     auto* w = open<image_pdf>();

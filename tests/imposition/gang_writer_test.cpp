@@ -258,6 +258,24 @@ TEST_F(GangWriter, APlateCarriesTheSheetWithPatchesAndBothLines)
     }
 }
 
+// The side-lay numbers are filled with the colour in force on the side: after a cyan job
+// colour strip, cyan.
+TEST_F(GangWriter, SideLayNumbersTakeTheFillInForce)
+{
+    gang_settings s = g1_settings();
+    s.side_lay = true;
+    s.job_color_picker = 1;
+    s.job_color = "1 0 0 0";
+    const toolkit::write_result r = write(s, input({{300, 150}, {300, 150}}));
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    const image img = render(out("x_gang_ht.pdf"), 1, 288);
+    // "0.0" above the left scale: centred 4 mm in, its baseline 72.28 pt above the scale's
+    // foot at 125.04.
+    const auto [cyan, black] = img.cyan_and_other_ink(7, 15.5, 197.3, 201.5);
+    EXPECT_GT(cyan, 0);
+    EXPECT_EQ(black, 0);
+}
+
 TEST_F(GangWriter, WithoutAPlateNoPatchRowCoversTheSheet)
 {
     gang_settings s = g1_settings();

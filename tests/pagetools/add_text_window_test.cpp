@@ -155,7 +155,7 @@ TEST(AddTextLayout, EveryControlHasItsCaptionAndPlace)
         {"kern_align", none, nullptr, 564, 215, 80, 20},
         {"d_page", none, "", 752, 345, 40, 22},
         {"page_label", none, "Pages", 752, 325, 40, 20},
-        {"gradient_list", none, "Color\tLoc", 58, 251, 183, 82},
+        {"gradient_box", none, "Color\tLoc", 58, 251, 183, 82},
         {"Label35", none, "Gradient", 58, 226, 58, 20},
         {"PushButton3", none, "C", 124, 226, 30, 20},
         {"linear", none, "Linear", 74, 168, 70, 20},
@@ -177,6 +177,8 @@ TEST(AddTextLayout, EveryControlHasItsCaptionAndPlace)
     for (const ui::control_record& r : pagetools::add_text::layout())
         records.emplace(std::pair{r.name, r.index}, &r);
     EXPECT_EQ(records.at({"first_page", none})->kind, ui::kind::check_box);
+    // The stop list is the control of that name, not a text standing in for it.
+    EXPECT_EQ(records.at({"gradient_box", none})->kind, ui::kind::list_box);
     EXPECT_EQ(records.at({"text_align", none})->rows, (QStringList{"Left", "Centre", "Right"}));
 }
 
@@ -204,7 +206,7 @@ TEST_F(AddTextWindow, OpensAsItsFormAndItsOpeningLeaveIt)
     EXPECT_FALSE(w->label("field_label")->isEnabled());
     for (const char* unit : {"Label21", "Label26", "Label34"})
         EXPECT_EQ(w->label(unit)->text(), "in") << unit;
-    for (const char* hidden : {"gradient_list", "Label35", "PushButton3", "gr_add", "gr_del"})
+    for (const char* hidden : {"gradient_box", "Label35", "PushButton3", "gr_add", "gr_del"})
         EXPECT_FALSE(w->find(hidden)->widget()->isVisible()) << hidden;
     EXPECT_FALSE(w->gradient().linear()->isVisible());
     EXPECT_FALSE(w->gradient().radial()->isVisible());
@@ -237,7 +239,7 @@ TEST_F(AddTextWindow, TabLeadsThroughTheFormInItsOrder)
                              "stroke_col", "stroke_width", "of_pages"})
         order.push_back(at(name));
     order.push_back(at("odd_even", 3));
-    for (const char* name : {"increase_by", "p_kern", "kern_align", "d_page", "gradient_list", "PushButton3", "linear",
+    for (const char* name : {"increase_by", "p_kern", "kern_align", "d_page", "gradient_box", "PushButton3", "linear",
                              "Radial", "ang_menu", "ang_rad", "PushButton4", "only_selected", "font_type", "gr_del",
                              "gr_add", "help_button", "script_button"})
         order.push_back(at(name));
@@ -328,7 +330,7 @@ TEST_F(AddTextWindow, TheGradientEditorShowsOnlyItsAngleOrRadius)
     auto* w = open<probe>();
     pagetools::gradient_editor& g = w->gradient();
     const auto editor_hidden = [w] {
-        for (const char* name : {"gradient_list", "Label35", "PushButton3", "gr_add", "gr_del", "linear", "Radial"})
+        for (const char* name : {"gradient_box", "Label35", "PushButton3", "gr_add", "gr_del", "linear", "Radial"})
             EXPECT_FALSE(w->find(name)->widget()->isVisible()) << name;
     };
     struct step {

@@ -156,7 +156,7 @@ void gang_emitter::open_side(const gang_side& side)
     if (s_.top_strip)
         core::draw_target_mark(pdf_, l_.osx / 2, l_.osy - l_.pbm + mm_points(5), 0, l_.plm);
     if (s_.side_lay)
-        draw_side_lay(pdf_, {1, 1, 1, 1}, l_.osx, l_.pbm, s_.default_font);
+        draw_side_lay(pdf_, {1, 1, 1, 1}, l_.osx, l_.pbm, s_.default_font, false); // labels in the fill in force
     // The job line numbers its side; "[pageof]" stays as typed there.
     const QString job = expand_markers(s_.job_desc, file_name_, s_.today(), side.number, 0, false);
     draw_job_description(pdf_, s_.default_font, 10, job, job_text_place::right_of_grid, {l_.osx - l_.plm, l_.pbm, 0});

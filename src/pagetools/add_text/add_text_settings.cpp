@@ -91,7 +91,7 @@ const toolkit::settings_table<add_text_settings>& add_text_table()
         {"radial", "Radial", k::check, &s::radial},
         {"ang_menu", "ang_menu", k::menu_row, &s::ang_menu},
         {"ang_rad", "ang_rad", k::number, &s::ang_rad},
-        {"gradient_box", "gradient_box", k::text,
+        {"gradient_box", "gradient_stops", k::text,
          toolkit::converted<&s::gradient_box, parse_text_stops, text_stops_text>()},
         {"odd_even", "odd_even", k::flags, toolkit::choice<&s::odd_even>(), ui::no_index, 4},
         {"first_page", "first_page", k::check, &s::first_page},

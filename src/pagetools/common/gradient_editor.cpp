@@ -21,7 +21,7 @@ std::vector<ui::control_record> gradient_editor::rows(const placement& p, const 
     out.push_back(at(kind::push_button, "PushButton3", p.clear).caption("C"));
     out.push_back(at(kind::push_button, p.add_name, p.add).caption("+"));
     out.push_back(at(kind::push_button, p.del_name, p.del).caption("-"));
-    out.push_back(at(kind::list_box, "gradient_list", p.list).columns(2, QString("110,%1").arg(p.list.width() - 110))
+    out.push_back(at(kind::list_box, "gradient_box", p.list).columns(2, QString("110,%1").arg(p.list.width() - 110))
                       .caption("Color\tLoc"));
     out.push_back(at(kind::check_box, "linear", p.linear).caption("Linear"));
     out.push_back(at(kind::check_box, "Radial", p.radial).caption("Radial"));
@@ -29,7 +29,7 @@ std::vector<ui::control_record> gradient_editor::rows(const placement& p, const 
     out.push_back(at(kind::text_field, "ang_rad", p.ang_rad).caption("0").align(ui::align::right).hidden());
     out.push_back(at(kind::popup_menu, "ang_menu", p.ang_menu).items({"0", "90", "180", "270"}).selected(0).hidden());
     // The stops as the record holds them, for the settings table.
-    out.push_back(record(kind::text_field, "gradient_box", p.list.left(), p.list.top(), 10, 10).hidden().inside(tab));
+    out.push_back(record(kind::text_field, "gradient_stops", p.list.left(), p.list.top(), 10, 10).hidden().inside(tab));
     return out;
 }
 
@@ -55,7 +55,7 @@ gradient_editor::gradient_editor(ui::window& window, style s, const placement& w
 
 ui::list_box* gradient_editor::list() const
 {
-    return w_.list_box("gradient_list");
+    return w_.list_box("gradient_box");
 }
 ui::check_box* gradient_editor::linear() const
 {
@@ -75,7 +75,7 @@ ui::text_field* gradient_editor::ang_rad() const
 }
 ui::text_field* gradient_editor::box() const
 {
-    return w_.text_field("gradient_box");
+    return w_.text_field("gradient_stops");
 }
 
 void gradient_editor::show(bool visible)

@@ -2,9 +2,9 @@
 // The gradient list editor the text and shapes windows share: a list of colour stops
 // ("Color", "Loc") with its buttons "+" (adds the colour chosen now), "-" (removes the
 // selected stop) and "C" (clears the list), the "Linear" and "Radial" boxes, and the
-// angle menu or the radius field. The stops are kept in a hidden text field,
-// "gradient_box", in the text of the window's record, so the settings table reads and
-// a replay sets them like any other field.
+// angle menu or the radius field. The list is "gradient_box"; its stops are also kept
+// in a hidden text field, "gradient_stops", in the text of the window's record, so the
+// settings table reads and a replay sets them like any other field.
 #include <QRect>
 #include <QString>
 #include <functional>
@@ -65,7 +65,7 @@ public:
     ui::check_box* radial() const;
     ui::popup_menu* ang_menu() const;
     ui::text_field* ang_rad() const;
-    ui::text_field* box() const; // the hidden "gradient_box"
+    ui::text_field* box() const; // the hidden "gradient_stops"
 
 private:
     void list_to_box();

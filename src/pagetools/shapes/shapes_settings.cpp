@@ -71,7 +71,7 @@ const toolkit::settings_table<shapes_settings>& shapes_table()
         {"ang_menu", "ang_menu", k::menu_row, &s::ang_menu},
         {"ang_rad", "ang_rad", k::number, &s::ang_rad},
         {"ang_rad", "ang_rad", k::text, &s::ang_text, ui::no_index, 0, toolkit::reading::second},
-        {"gradient_box", "gradient_box", k::text,
+        {"gradient_box", "gradient_stops", k::text,
          toolkit::converted<&s::gradient_box, parse_shape_stops, shape_stops_text>()},
         {"odd_even", "odd_even", k::flags, toolkit::choice<&s::odd_even>(), ui::no_index, 4},
         // Kept so that a replayed "Selected" draws on the pages it was recorded for.
