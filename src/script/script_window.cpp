@@ -28,27 +28,6 @@ const QColor red(255, 0, 0);
 const QColor black(0, 0, 0);
 const QString no_description = "No description available";
 
-// The message after a script ran through: the files it wrote (the outputs that are
-// not inputs), the first few by name.
-QString completion_text(const QString& script, const QStringList& inputs, const QStringList& outputs)
-{
-    QStringList written;
-    for (const QString& output : outputs)
-        if (!output.isEmpty() && !inputs.contains(output) && !written.contains(output))
-            written << output;
-    const QString head = "Script " + script + " finished: ";
-    if (written.isEmpty())
-        return head + "no file was written.";
-    constexpr int named = 10;
-    QString text = head + (written.size() == 1 ? QString("1 file written.")
-                                               : QString::number(written.size()) + " files written.");
-    for (int i = 0; i < written.size() && i < named; ++i)
-        text += "\r" + QFileInfo(written[i]).fileName();
-    if (written.size() > named)
-        text += "\r... and " + QString::number(written.size() - named) + " more.";
-    return text;
-}
-
 } // namespace
 
 script_window::script_window()
@@ -478,14 +457,8 @@ bool script_window::var_list_CellClick(int row, int column)
 
 void script_window::execute_button_Action()
 {
-    const QString script = chosen_script();
-    QStringList inputs;
-    for (int i = 0; i < file_list()->row_count(); ++i)
-        inputs << file_list()->cell(i, 1);
-    const execute_result result = do_script();
-    // A failed run has told the user why; a run that went through says what it wrote.
-    if (result.ok && result.runs > 0)
-        ui::message(completion_text(script, inputs, result.outputs));
+    // The steps tell their own failures; a run that went through ends without a word.
+    do_script();
 }
 
 execute_result script_window::do_script()

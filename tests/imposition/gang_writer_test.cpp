@@ -271,14 +271,7 @@ TEST_F(GangWriter, SideLayNumbersTakeTheFillInForce)
     const image img = render(out("x_gang_ht.pdf"), 1, 288);
     // "0.0" above the left scale: centred 4 mm in, its baseline 72.28 pt above the scale's
     // foot at 125.04.
-    int cyan = 0, black = 0;
-    for (double x = 7; x <= 15.5; x += 0.25)
-        for (double y = 197.3; y <= 201.5; y += 0.25) {
-            const rgb c = img.at(x, y);
-            if (c[0] < 0 || c[0] + c[1] + c[2] > 600)
-                continue;
-            ++(c[0] < 100 && c[2] > 150 ? cyan : black);
-        }
+    const auto [cyan, black] = img.cyan_and_other_ink(7, 15.5, 197.3, 201.5);
     EXPECT_GT(cyan, 0);
     EXPECT_EQ(black, 0);
 }

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <ostream>
 #include <sstream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,20 @@ struct image {
                     return true;
             }
         return false;
+    }
+    // The clearly inked samples within [x0, x1] × [y0, y1] points, a quarter point apart:
+    // how many are cyan and how many are any other ink.
+    std::pair<int, int> cyan_and_other_ink(double x0, double x1, double y0, double y1) const
+    {
+        int cyan = 0, other = 0;
+        for (double x = x0; x <= x1; x += 0.25)
+            for (double y = y0; y <= y1; y += 0.25) {
+                const rgb c = at(x, y);
+                if (c[0] < 0 || c[0] + c[1] + c[2] > 600)
+                    continue;
+                ++(c[0] < 100 && c[2] > 150 ? cyan : other);
+            }
+        return {cyan, other};
     }
 };
 

@@ -136,14 +136,7 @@ TEST_F(SingleCopyWriter, SideLayNumbersTakeTheFillInForce)
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     const image img = render(out(), 1, 288);
     // "0.0" above the left scale: centred 4 mm in, its baseline 55.5 mm above the grid.
-    int cyan = 0, black = 0;
-    for (double x = 8; x <= 13.5; x += 0.25)
-        for (double y = 177.3; y <= 180.5; y += 0.25) {
-            const rgb c = img.at(x, y);
-            if (c[0] < 0 || c[0] + c[1] + c[2] > 600)
-                continue;
-            ++(c[0] < 100 && c[2] > 150 ? cyan : black);
-        }
+    const auto [cyan, black] = img.cyan_and_other_ink(8, 13.5, 177.3, 180.5);
     EXPECT_GT(cyan, 0);
     EXPECT_EQ(black, 0);
 }

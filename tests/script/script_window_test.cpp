@@ -661,7 +661,7 @@ TEST_F(HotFolders, AGrowingFileWaitsAndAMissingFolderIsToldOnce)
     EXPECT_EQ(entries(paths.ok), QStringList{"b.pdf"});
 }
 
-TEST_F(ScriptWindow, ExecuteSaysWhatTheRunWrote)
+TEST_F(ScriptWindow, ExecuteEndsWithoutAWordOfItsOwn)
 {
     write_script("tag", {"add_text", "tag~T|"});
     write_script("look", {"info", "looked"});
@@ -669,12 +669,14 @@ TEST_F(ScriptWindow, ExecuteSaysWhatTheRunWrote)
     choose(w, "tag");
     w->file_list_DropObject(inputs({"a.pdf", "b.pdf"}));
     w->execute_button()->push();
-    EXPECT_EQ(answers.messages(), QStringList{"Script tag finished: 2 files written.\ra_T.pdf\rb_T.pdf"});
+    EXPECT_TRUE(answers.messages().isEmpty()) << answers.messages().join(" / ").toStdString();
+    EXPECT_TRUE(QFileInfo::exists(file("a_T.pdf")) && QFileInfo::exists(file("b_T.pdf"))) << "the run went through";
 
-    // A script that writes nothing says so.
+    // Only the script's own steps speak.
     choose(w, "look");
     w->execute_button()->push();
-    EXPECT_EQ(answers.messages().last(), "Script look finished: no file was written.");
+    EXPECT_EQ(answers.messages().last(), "looked");
+    EXPECT_FALSE(answers.messages().contains("Script look finished: no file was written."));
 }
 
 TEST_F(ScriptWindow, TheFileListAndExecuteReadCleanly)
