@@ -227,7 +227,7 @@ void data_generator::start_num_TextChange()
 {
     const QString text = start_num()->text();
     if (!text.trimmed().isEmpty())
-        no_digits()->set_text(QString::number(text.size()));
+        no_digits()->set_text(QString::number(text.toUcs4().size())); // characters, not UTF-16 units
     else if (!random_numbers()->value() && !random_alpha()->value())
         no_digits()->set_text(QString());
 }

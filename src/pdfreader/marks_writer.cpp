@@ -318,13 +318,14 @@ bool analyze_for_marks(document& doc, marks_input& input, std::string* error,
         if (progress)
             progress(value, maximum);
     };
-    tell("Analyzing PDF");
     doc.begin_command();
     doc.blank();
     input = {};
     doc.page_dim.clear();
+    // A file that is no PDF is refused before the analysis is shown as begun.
     if (doc.mb.size() < 4 || doc.mb.compare(0, 4, "%PDF") != 0)
         return fail(text::not_pdf);
+    tell("Analyzing PDF");
     doc.trailers_as_pdf = true;
     const bool read = doc.read_cross_references();
     auto messages = doc.take_messages();
@@ -942,6 +943,14 @@ marks_result write_marked(const std::filesystem::path& input, const marks_settin
         result.error = bytes.error;
         return result;
     }
+    // An older output that cannot be replaced stops the file before anything is written.
+    if (settings.replace_check)
+        for (const std::filesystem::path& output :
+             writes_csv ? std::vector{result.pdf_out, csv} : std::vector{result.pdf_out}) {
+            result.error = settings.replace_check(output);
+            if (!result.error.empty())
+                return result;
+        }
     if (!write_file_atomically(result.pdf_out, bytes.pdf, &result.error))
         return result;
     if (writes_csv) {

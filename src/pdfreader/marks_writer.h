@@ -74,6 +74,10 @@ struct marks_settings {
     /// Asked when the first page differs from the sheet size (OPA with bar codes);
     /// false stops before anything is written. Unset: proceed.
     std::function<bool(const std::string& question)> proceed;
+    /// Asked of each output (the marked file, then the batch file) after the size question
+    /// and before anything is written: the text telling why an older file of that name
+    /// cannot be replaced, or empty. Unset: no check.
+    std::function<std::string(const std::filesystem::path& output)> replace_check;
     /// Asked once per page while the marked pages are made: true stops the
     /// writing, and nothing is written. Unset: never.
     std::function<bool()> cancelled;

@@ -146,9 +146,11 @@ public:
     /// through the frame (the marks tool's own writer) use it too.
     static QString output_refused(const QString& output, const QStringList& own_inputs, const QStringList& run_inputs);
 
-private:
-    // "Unable to delete existing ..." when an existing output cannot be replaced.
+    /// "Unable to delete existing ..." when an existing output cannot be replaced, empty
+    /// when it can (or there is none).
     static QString output_not_replaceable(const QString& output);
+
+private:
     // Removes what a killed run left for this output and names (and holds) a new
     // temporary file beside it.
     static QString claim_temporary(const QString& output);

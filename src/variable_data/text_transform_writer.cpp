@@ -245,8 +245,9 @@ void transform_field::draw_gradient(const QString& line, double x, double y)
     colour_items c;
     c.fill = QStringLiteral("None");
     c.stroke = QStringLiteral("None");
-    c.fill_alpha = g.opacity(8);
-    c.stroke_alpha = g.opacity(9);
+    // The opacities as written: one written empty is 0 %.
+    c.fill_alpha = g.written_opacity(8);
+    c.stroke_alpha = g.written_opacity(9);
     c.line_width = g.value(7).trimmed().isEmpty() ? 0.25 : number_value(g.value(7));
     apply_draw_state(f_, c);
     f_.pdf.set_text_render(outlined ? engine::text_render::stroke_clip : engine::text_render::clip);

@@ -157,6 +157,9 @@ TEST_F(data_generator_window, keeps_the_output_and_repeat_options_exclusive)
 
     w->start_num()->set_text(QStringLiteral(" 12 "));
     EXPECT_EQ(w->no_digits()->text(), "4");
+    // Each character counts once, also one outside the basic plane.
+    w->start_num()->set_text(QString::fromUtf8("A\xF0\x9D\x9F\x8F" "7"));
+    EXPECT_EQ(w->no_digits()->text(), "3");
     w->start_num()->set_text(QStringLiteral("  "));
     EXPECT_EQ(w->no_digits()->text(), "");
 }

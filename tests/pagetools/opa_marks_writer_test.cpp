@@ -166,3 +166,62 @@ TEST(OpaMarksWriter, TheBarFollowsThePagesWhileReadingAndTheObjectsWhileWriting)
         EXPECT_EQ(seen.join(" | ").toStdString(), c.expected.join(" | ").toStdString());
     }
 }
+
+// An older output of that name that cannot be replaced (here a folder) stops the file
+// with the message naming it, after the size question and before anything is written;
+// a file that is no PDF is refused before the analysis is shown as begun.
+TEST(OpaMarksWriter, AnOlderOutputThatCannotBeReplacedOrAFileThatIsNoPdfStopsTheFile)
+{
+    vexa_test::temp_dir dir;
+    const auto path = [&](const char* name) { return QString::fromStdString((dir / name).string()); };
+    const QString a = pagetools_test::make_pdf(path("a.pdf"), 1);
+    QFile text(path("notes.pdf"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("just some notes\n");
+    text.close();
+    struct stop_case {
+        const char* what;
+        QString input;
+        const char* folder; // an older "output" that is a folder
+        bool bar_code;
+        QString message;
+        QStringList stages;
+    };
+    const stop_case cases[] = {
+        {"the marked file", a, "a_opa.pdf", false, "Unable to delete existing a_opa.pdf\rI/O Error Code : 9",
+         {"Analyzing PDF", "Reading Page details", "Reading Page Resource details", "Writing Objects",
+          "Adding Registration Marks", "Writing Cross Reference Table"}},
+        {"the batch file", a, "a_csv.csv", true, "Unable to delete existing a_csv.csv\rI/O Error Code : 9",
+         {"Analyzing PDF", "Reading Page details", "Reading Page Resource details", "Writing Objects",
+          "Adding Registration Marks", "Writing Cross Reference Table"}},
+        {"no PDF", path("notes.pdf"), nullptr, false, "Not a valid pdfo.", {}},
+    };
+    for (const stop_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.folder) {
+            ASSERT_TRUE(QDir(dir.path().c_str()).mkpath(c.folder));
+            QFile inside(path(c.folder) + "/kept.txt");
+            ASSERT_TRUE(inside.open(QIODevice::WriteOnly));
+            inside.close();
+        }
+        pdf_reader::marks_settings settings;
+        settings.bar_code = c.bar_code;
+        settings.sheet_width = "0"; // the size question is asked and answered Yes
+        QStringList stages, asked;
+        toolkit::reporter report;
+        report.stage = [&](const QString& caption) { stages << caption; };
+        report.ask_yes_no = [&](const QString& question) {
+            asked << question;
+            return true;
+        };
+        const toolkit::write_result r = pagetools::write_opa_marks(settings, "", c.input, report, {c.input});
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.error, c.message);
+        EXPECT_EQ(stages, c.stages);
+        EXPECT_EQ(asked.size(), c.bar_code ? 1 : 0);
+        EXPECT_FALSE(QFile::exists(path("a_opa.pdf")) && QFileInfo(path("a_opa.pdf")).isFile());
+        if (c.folder)
+            EXPECT_TRUE(QFile::exists(path(c.folder) + "/kept.txt"));
+        QDir(path(c.folder ? c.folder : "none")).removeRecursively();
+    }
+}

@@ -194,6 +194,22 @@ TEST_F(FieldKinds, TransformGradientOutlinesUnlessItsOutlineIsNone)
     }
 }
 
+// A gradient line's opacities are the numbers of its setting: one written empty is 0 %,
+// so the letters show no ink; a setting without its opacity items is opaque.
+TEST_F(FieldKinds, TransformGradientWrittenWithAnEmptyFillOpacityPaintsNoInk)
+{
+    const std::string stops = "linear@1%radial@0%ang_menu@0%ang_rad@0%gradient_box@1 0 0 0*0$1 0 0 0*1";
+    const std::string empty = stops + "%text_col@Gradient%stroke_col@None%stroke_width@.25%fill_opacity@%"
+                                      "stroke_opacity@100%over_print@0";
+    const std::string blocks = std::string(block) + block + block;
+    draw({row({"Text Transform", "20", "120", "L", "0", "", "0,0,1", blocks.c_str(), "DejaVu Sans", "40",
+               empty.c_str(), ""}),
+          row({"Text Transform", "20", "40", "L", "0", "", "0,0,1", blocks.c_str(), "DejaVu Sans", "40",
+               stops.c_str(), ""})});
+    EXPECT_EQ(ink({22, 122, 80, 145}), 0);  // written empty: 0 %
+    EXPECT_GT(ink({22, 42, 80, 65}), 0.9);  // no opacity items: opaque
+}
+
 // Between Start Clip and End Clip the text outline limits what is drawn; after End Clip
 // nothing is clipped.
 TEST_F(FieldKinds, ClipLimitsTheFieldsAfterItUntilEndClip)

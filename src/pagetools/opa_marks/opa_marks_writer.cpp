@@ -40,6 +40,9 @@ toolkit::write_result write_opa_marks(pdf_reader::marks_settings settings, const
         };
     }
     settings.proceed = [&report](const std::string& question) { return report.ask(QString::fromStdString(question)); };
+    settings.replace_check = [](const std::filesystem::path& output) {
+        return toolkit::writer_frame::output_not_replaceable(QString::fromStdString(output.string())).toStdString();
+    };
     settings.cancelled = [&report] { return report.cancelled(); };
     settings.progress = [&report](int64_t value, int64_t maximum) { report.show_progress(value, maximum); };
     settings.stage = [&report](const std::string& stage) { report.show_stage(QString::fromStdString(stage)); };
