@@ -478,6 +478,13 @@ void text_field::keyPressEvent(QKeyEvent* e)
     QLineEdit::keyPressEvent(e);
 }
 
+void text_field::keyReleaseEvent(QKeyEvent* e)
+{
+    QLineEdit::keyReleaseEvent(e);
+    if (!e->text().isEmpty())
+        notify(on_key_up, e->text());
+}
+
 void text_field::apply(const control_record& r)
 {
     control::apply(r);

@@ -161,6 +161,7 @@ public:
     std::function<void()> on_got_focus;
     std::function<void()> on_lost_focus;
     std::function<bool(const QString& key)> on_key_down; // true: the key is not typed
+    std::function<void(const QString& key)> on_key_up;   // after the key was typed
 
     void set_text(const QString& t);
     /// Moves the keyboard focus here and selects the whole text.
@@ -173,6 +174,7 @@ public:
 
 protected:
     void changeEvent(QEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;

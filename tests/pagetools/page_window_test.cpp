@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QTest>
 
 #include "common/screenshots.h"
 #include "common/test_support.h"
@@ -135,12 +136,23 @@ TEST_F(PageWindow, ThePageFieldsKeysTypeWholeCodes)
     w->ex_pages()->set_text("1,2");
     for (const key_case& c : {key_case{"c", "CP8+8"}, key_case{"p", "PL"}, key_case{"E", "O,E"},
                               key_case{"l", "PL"}, key_case{"o", "O,E"}, key_case{"C", "CP8+8"}}) {
-        EXPECT_TRUE(w->ex_pages_KeyDown(c.key)) << c.key;
+        w->ex_pages_KeyUp(c.key);
         EXPECT_EQ(w->ex_pages()->text(), c.text) << c.key;
     }
-    for (const char* typed : {"1", ",", "-", "x", "S"})
-        EXPECT_FALSE(w->ex_pages_KeyDown(typed)) << typed;
-    EXPECT_EQ(w->ex_pages()->text(), "CP8+8");
+    for (const char* typed : {"1", ",", "-", "x", "S"}) {
+        w->ex_pages_KeyUp(typed);
+        EXPECT_EQ(w->ex_pages()->text(), "CP8+8") << typed;
+    }
+
+    // Typed at the keyboard: the letter goes in, and its release replaces the text.
+    w->ex_pages()->set_text("3,4");
+    w->ex_pages()->setCursorPosition(3);
+    QTest::keyClick(w->ex_pages(), Qt::Key_5);
+    EXPECT_EQ(w->ex_pages()->text(), "3,45");
+    QTest::keyPress(w->ex_pages(), Qt::Key_C);
+    EXPECT_EQ(w->ex_pages()->text(), "3,45c") << "the key is typed when it goes down";
+    QTest::keyRelease(w->ex_pages(), Qt::Key_C);
+    EXPECT_EQ(w->ex_pages()->text(), "CP8+8") << "and the text replaced when it comes up";
 }
 
 TEST_F(PageWindow, ARunTellsEachFileAndNamesTheOutput)

@@ -63,7 +63,7 @@ void page::wire()
     tool_window::wire();
     for (int i = 0; i <= 8; ++i)
         even_odd(i)->on_action = [this, i] { even_odd_Action(i); };
-    ex_pages()->on_key_down = [this](const QString& key) { return ex_pages_KeyDown(key); };
+    ex_pages()->on_key_up = [this](const QString& key) { ex_pages_KeyUp(key); };
     ex_pages()->on_got_focus = [this] { ex_pages_GotFocus(); };
     last_page()->on_action = [this] { last_page_Action(); };
     back()->on_action = [this] { back_Action(); };
@@ -126,14 +126,13 @@ void page::even_odd_Action(int index)
         inter_pages()->focus_and_select();
 }
 
-bool page::ex_pages_KeyDown(const QString& key)
+void page::ex_pages_KeyUp(const QString& key)
 {
+    // The key has been typed; a shortcut letter replaces the whole text.
     const QString k = key.toUpper();
     const QString text = k == "O" || k == "E" ? "O,E" : k == "P" || k == "L" ? "PL" : k == "C" ? "CP8+8" : QString();
-    if (text.isEmpty())
-        return false;
-    ex_pages()->set_text(text);
-    return true;
+    if (!text.isEmpty())
+        ex_pages()->set_text(text);
 }
 
 void page::ex_pages_GotFocus()

@@ -25,7 +25,7 @@ public:
 
     void even_odd_Action(int index);
     /// The page field's shortcut keys; true when the key replaced the text.
-    bool ex_pages_KeyDown(const QString& key);
+    void ex_pages_KeyUp(const QString& key);
     void ex_pages_GotFocus();
     void last_page_Action();
     void back_Action();
