@@ -365,7 +365,7 @@ void pdf_analyzer::action_button_DragExit()
 
 bool pdf_analyzer::set_pos_KeyDown(const QString& key)
 {
-    if (key != "\r" && key != "\n")
+    if (key != "\r")
         return false;
     run(command([this] { reader_.set_pos_return(); }));
     return false;

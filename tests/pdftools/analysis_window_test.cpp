@@ -205,9 +205,14 @@ TEST_F(analysis_window, classic_file_with_an_update_shows_objects_pages_labels_i
     w->PushButton6()->push();
     EXPECT_TRUE(w->content()->text().startsWith("xref\n0 1\n0000000000 65535 f\n4 1\n"));
 
-    // Return in the position field makes it the reading position.
+    // Return in the position field makes it the reading position; a line feed
+    // (Ctrl+J) is no Return and empties nothing.
     w->set_pos()->set_text("15");
     w->nchar()->set_text("5");
+    w->search()->set_text("obj");
+    w->set_pos_KeyDown("\n");
+    EXPECT_EQ(w->nchar()->text(), "5");
+    EXPECT_EQ(w->search()->text(), "obj");
     w->set_pos_KeyDown("\r");
     EXPECT_EQ(w->nchar()->text(), "");
     EXPECT_EQ(w->search()->text(), "");
