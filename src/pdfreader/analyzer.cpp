@@ -474,7 +474,11 @@ void analyzer::pages()
 messages analyzer::decode()
 {
     const std::string_view object = doc.current_object();
-    std::string filter = squeeze_spaces(remove_chars(get_dict_value(object, "Filter"), "[]"));
+    // The brackets go; what stood between the names stays as written, only the ends are trimmed.
+    std::string filter = remove_chars(get_dict_value(object, "Filter"), "[]");
+    const std::size_t from = filter.find_first_not_of(" \t\r\n\f\v");
+    filter = from == std::string::npos ? std::string()
+                                       : filter.substr(from, filter.find_last_not_of(" \t\r\n\f\v") - from + 1);
     if (filter.empty())
         return {"This is not an encoded object."};
     if (!equals_ci(filter, "/FlateDecode"))

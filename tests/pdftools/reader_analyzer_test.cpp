@@ -194,6 +194,10 @@ TEST(reader_analyzer, decode_and_ascii85_buttons)
     a.doc.set_bytes("5 0 obj\n<< /Filter [/FlateDecode /ASCII85Decode] >>\nstream\nxx\nendstream\nendobj");
     a.doc.set_current_object(a.doc.mb);
     EXPECT_EQ(a.decode(), messages{"/FlateDecode /ASCII85Decode encoded file. Cannot be decoded."});
+    // Brackets inside the value leave their blanks: the names are shown as they stood.
+    a.doc.set_bytes("5 0 obj\n<< /Filter [ /ASCII85Decode [ /FlateDecode ] ] >>\nstream\nxx\nendstream\nendobj");
+    a.doc.set_current_object(a.doc.mb);
+    EXPECT_EQ(a.decode(), messages{"/ASCII85Decode  /FlateDecode encoded file. Cannot be decoded."});
     a.doc.set_bytes("5 0 obj\n<< /Filter /FlateDecode >>\nendobj");
     a.doc.set_current_object(a.doc.mb);
     EXPECT_EQ(a.decode(), messages{"This is not an encoded object."});
