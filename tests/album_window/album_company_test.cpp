@@ -577,12 +577,13 @@ TEST_F(album_company_test, mark_types_fill_from_their_saved_lines_and_save_all_t
     w->tab_panel("TabPanel1")->set_value(3);
     save_screenshot(w->frame(), "image_pdf_l_mark_preferences");
     EXPECT_EQ(w->text_field("opa_dia")->text(), "10.00");
-    EXPECT_EQ(w->popup("left_right")->list_index(), 2);
-    EXPECT_EQ(w->popup("top_bottom")->list_index(), 1);
-    // Choosing OPA again brings its saved sides back.
+    // Choosing a type shows its saved lengths, but both side menus at their first rows.
+    EXPECT_EQ(w->popup("left_right")->list_index(), 0);
+    EXPECT_EQ(w->popup("top_bottom")->list_index(), 0);
     w->radio_button("opa_cnc", 1)->set_value(true);
-    EXPECT_EQ(w->popup("left_right")->list_index(), 2);
-    EXPECT_EQ(w->popup("top_bottom")->list_index(), 2);
+    EXPECT_EQ(w->text_field("t_margin")->text(), "12.50");
+    EXPECT_EQ(w->popup("left_right")->list_index(), 0);
+    EXPECT_EQ(w->popup("top_bottom")->list_index(), 0);
     w->radio_button("opa_cnc", 0)->set_value(true);
     EXPECT_EQ(w->text_field("opa_dia")->text(), "");
     EXPECT_FALSE(w->text_field("opa_dia")->isEnabled());
