@@ -686,8 +686,7 @@ void disp_color(variable_data_window& w, const QString& spec)
             w.popup("ang_menu")->setEnabled(true);
             w.text_field("ang_rad")->setEnabled(true);
         }
-        if (g.linear)
-            w.popup("ang_menu")->set_list_index(g.ang_menu);
+        w.popup("ang_menu")->set_list_index(g.ang_menu);
         w.text_field("ang_rad")->set_text(g.ang_rad);
         w.text_field("text_col")->set_text(QStringLiteral("Gradient"));
         picker(w, "text_color_picker")->set_color(QStringLiteral("Gradient"));

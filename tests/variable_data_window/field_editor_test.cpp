@@ -471,8 +471,9 @@ TEST_F(field_editor_test, ShowingAGradientCellTicksEnablesAndFillsItsControls)
     const shown cases[] = {
         // A linear gradient with no stops: ticked, so both boxes can be changed.
         {"linear@1%radial@0%ang_menu@2%ang_rad@45%gradient_box@", true, false, true, "180", "45"},
-        // The stored radius, a script variable, is what the field shows.
-        {"linear@0%radial@1%ang_menu@0%ang_rad@{radius}%gradient_box@0 0 0 1*0.00", false, true, true, "0", "0.8"},
+        // The stored radius, a script variable, is what the field shows; the stored angle
+        // entry is kept under it.
+        {"linear@0%radial@1%ang_menu@2%ang_rad@{radius}%gradient_box@0 0 0 1*0.00", false, true, true, "180", "0.8"},
         {"Linear@1abc%radial@0%ang_menu@1%ang_rad@90%gradient_box@", true, false, true, "90", "90"},
         {"linear@0%radial@0%ang_menu@0%ang_rad@%gradient_box@", false, false, false, "0", ""},
     };
