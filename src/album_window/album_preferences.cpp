@@ -135,6 +135,9 @@ void mark_type_chosen(album_window& w)
         w.push_button("save_opa_button")->setEnabled(false);
     } else {
         load_marks(w);
+        // The saved sides are not shown: both menus start at their first rows.
+        w.popup("left_right")->set_list_index(0);
+        w.popup("top_bottom")->set_list_index(0);
         w.push_button("save_opa_button")->setEnabled(true);
         w.text_field("ex_pages")->setEnabled(true);
     }

@@ -700,19 +700,19 @@ void disp_color(variable_data_window& w, const QString& spec)
         w.text_field("stroke_opacity")->set_text(g.stroke_opacity);
         w.check_box("over_print")->set_value(g.over_print);
     } else {
-        // Items left out read as the defaults the writers take for them.
+        // Each item is shown as it stands; only items left out of a short cell read as
+        // the defaults the writers take for them.
         auto item = [&](int i, const char* fallback) {
-            const QString v = items.value(i).trimmed();
-            return v.isEmpty() ? QString::fromLatin1(fallback) : v;
+            return i < items.size() ? items[i] : QString::fromLatin1(fallback);
         };
-        w.text_field("text_col")->set_text(items.value(0).trimmed());
-        select("text_color_picker", items.value(0).trimmed());
+        w.text_field("text_col")->set_text(items.value(0));
+        select("text_color_picker", items.value(0));
         w.text_field("stroke_col")->set_text(item(1, "None"));
         select("stroke_color_picker", item(1, "None"));
         w.text_field("stroke_width")->set_text(item(2, ".25"));
         w.text_field("fill_opacity")->set_text(item(3, "100"));
         w.text_field("stroke_opacity")->set_text(item(4, "100"));
-        w.check_box("over_print")->set_value(items.value(5).trimmed() == QLatin1String("1"));
+        w.check_box("over_print")->set_value(items.value(5) == QLatin1String("1"));
     }
     w.no_disp = was_quiet;
     w.var_add = was_adding;

@@ -577,12 +577,13 @@ TEST_F(album_company_test, mark_types_fill_from_their_saved_lines_and_save_all_t
     w->tab_panel("TabPanel1")->set_value(3);
     save_screenshot(w->frame(), "image_pdf_l_mark_preferences");
     EXPECT_EQ(w->text_field("opa_dia")->text(), "10.00");
-    EXPECT_EQ(w->popup("left_right")->list_index(), 2);
-    EXPECT_EQ(w->popup("top_bottom")->list_index(), 1);
-    // Choosing OPA again brings its saved sides back.
+    // Choosing a type shows its saved lengths, but both side menus at their first rows.
+    EXPECT_EQ(w->popup("left_right")->list_index(), 0);
+    EXPECT_EQ(w->popup("top_bottom")->list_index(), 0);
     w->radio_button("opa_cnc", 1)->set_value(true);
-    EXPECT_EQ(w->popup("left_right")->list_index(), 2);
-    EXPECT_EQ(w->popup("top_bottom")->list_index(), 2);
+    EXPECT_EQ(w->text_field("t_margin")->text(), "12.50");
+    EXPECT_EQ(w->popup("left_right")->list_index(), 0);
+    EXPECT_EQ(w->popup("top_bottom")->list_index(), 0);
     w->radio_button("opa_cnc", 0)->set_value(true);
     EXPECT_EQ(w->text_field("opa_dia")->text(), "");
     EXPECT_FALSE(w->text_field("opa_dia")->isEnabled());
@@ -1046,6 +1047,18 @@ TEST_F(album_company_test, album_defaults_shows_a_stored_format_as_its_fields_do
         d->text_field(t.field)->set_text(t.text);
         EXPECT_EQ(d->text_field(t.field)->text(), t.becomes) << t.field << " " << t.text;
     }
+}
+
+// A stored unit is matched in any letter case, as the keys and names are.
+TEST_F(album_company_test, album_defaults_takes_a_stored_unit_in_any_letter_case)
+{
+    write_bytes(format_file(), "Desc~[album]^^\r\nBook:type:format\rBook:pref_unit:IN\rBook:sh_wd:8.5\r\n");
+    core::pref_unit = "mm";
+    auto* d = open<album_ui::album_defaults>();
+    d->text_field("set_name")->set_text("");
+    d->text_field("set_name")->set_text("Book");
+    EXPECT_EQ(d->text_field("sh_wd")->text(), "8.50");
+    EXPECT_EQ(d->unit(), "in");
 }
 
 TEST_F(album_company_test, album_defaults_help_dialogs_lengths_and_closing)

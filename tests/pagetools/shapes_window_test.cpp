@@ -139,6 +139,27 @@ TEST_F(ShapesWindow, APlaceCountsFromTheFarEdgeOnlyWhenItsTextBeginsWithMinus)
     EXPECT_EQ(f.angle, 0);
 }
 
+// The angle row stands as laid out (the menu over its field) until a gradient kind is
+// ticked; unticking the one ticked box hides the whole row.
+TEST_F(ShapesWindow, TheAngleRowStandsAsLaidOutUntilAKindIsUnticked)
+{
+    auto* w = open<probe>();
+    const auto shown = [w] {
+        QStringList out;
+        for (const char* name : {"ang_rad_label", "ang_rad", "ang_menu"})
+            if (w->find<QWidget>(name)->isVisible())
+                out << name;
+        return out.join(' ');
+    };
+    EXPECT_EQ(shown(), "ang_rad_label ang_rad ang_menu");
+    EXPECT_EQ(w->label("ang_rad_label")->text(), "Angle");
+    w->gradient().linear()->setEnabled(true);
+    w->gradient().linear()->set_value(true);
+    EXPECT_EQ(shown(), "ang_rad_label ang_menu");
+    w->gradient().linear()->set_value(false);
+    EXPECT_EQ(shown(), "");
+}
+
 TEST_F(ShapesWindow, TheRepeatStepsShowTheirCaptionsOnlyWithTheirFields)
 {
     auto* w = open<probe>();

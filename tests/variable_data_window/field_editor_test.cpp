@@ -350,6 +350,9 @@ TEST_F(field_editor_test, ShowingAColourPicksItsRowOrCustomWithNoDialog)
         {"0 0 0 0,None,.25,100,100,1", "White", "None", ".25", "100", true},
         {"0.2 0.4 0 0,0 0 0 1,.5,40,100,0", "Custom", "Black", ".5", "40", false},
         {"Random,1 0 0 0,1,100,50", "Random", "Cyan", "1", "100", false},
+        // Items are shown as they stand: an empty one stays empty, a blank is kept.
+        {"0 0 0 1,None,,,100,0", "Black", "None", "", "", false},
+        {"0 0 0 1 ,None,.25,100,100, 1", "Custom", "None", ".25", "100", false},
         {"0 0 0 1", "Black", "None", ".25", "100", false},
     };
     vd::variable_data_window* w = open_window();

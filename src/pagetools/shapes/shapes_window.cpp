@@ -192,6 +192,11 @@ void shapes::open_tool()
     page_tool_window::open_tool();
     // The shapes window works in millimetres; the program's unit is left as it is.
     gradient_->show(true);
+    // The angle row stands as laid out, the menu over its field, until a gradient kind
+    // is ticked or unticked.
+    label("ang_rad_label")->setVisible(true);
+    gradient_->ang_menu()->setVisible(true);
+    gradient_->ang_rad()->setVisible(true);
     // The pickers open on their first row, "None": the colour fields follow it.
     fill_color_picker_Change();
     stroke_color_picker_Change();
