@@ -453,8 +453,9 @@ void album_defaults::load_defaults(const QString& name)
                 continue;
             switch (item.kind) {
             case field_kind::unit:
-                if (units.contains(value))
-                    popup("unit")->set_list_index(static_cast<int>(units.indexOf(value)));
+                // Units match in any letter case; the menu's rows are lower case.
+                if (units.contains(value, Qt::CaseInsensitive))
+                    popup("unit")->set_list_index(static_cast<int>(units.indexOf(value.toLower())));
                 break;
             case field_kind::text: text_field(item.key)->set_text(shown_value(value, item.shown)); break;
             case field_kind::row: {

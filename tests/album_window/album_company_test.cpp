@@ -1049,6 +1049,18 @@ TEST_F(album_company_test, album_defaults_shows_a_stored_format_as_its_fields_do
     }
 }
 
+// A stored unit is matched in any letter case, as the keys and names are.
+TEST_F(album_company_test, album_defaults_takes_a_stored_unit_in_any_letter_case)
+{
+    write_bytes(format_file(), "Desc~[album]^^\r\nBook:type:format\rBook:pref_unit:IN\rBook:sh_wd:8.5\r\n");
+    core::pref_unit = "mm";
+    auto* d = open<album_ui::album_defaults>();
+    d->text_field("set_name")->set_text("");
+    d->text_field("set_name")->set_text("Book");
+    EXPECT_EQ(d->text_field("sh_wd")->text(), "8.50");
+    EXPECT_EQ(d->unit(), "in");
+}
+
 TEST_F(album_company_test, album_defaults_help_dialogs_lengths_and_closing)
 {
     write_bytes(format_file(), "Desc~d\r\nA3:type:format\rA3:pref_unit:mm\rA3:sh_wd:297\r\n");

@@ -219,8 +219,8 @@ TEST_F(CombineLayout, PlacesTheLastFilesPagesOnTheChosenPages)
     std::vector<solid_page> white(6, {200, 300, 'w'});
     const QString a = make("a.pdf", white);
     const QString logo = make("logo.pdf", {{40, 40, 'g'}, {40, 40, 'b'}});
-    combine_settings s{.place = true, .plx = -28.35, .ply = -28.35, .align = 8, .scale_factor = 50.0,
-                       .pages = "Odd"};
+    combine_settings s{.place = true, .plx = -28.35, .ply = -28.35, .plx_far = true, .ply_far = true, .align = 8,
+                       .scale_factor = 50.0, .pages = "Odd"};
     const auto r = pagetools::write_placed(s, pdf_, {a, logo});
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(r.output, path("a_Placed.pdf"));
@@ -232,6 +232,21 @@ TEST_F(CombineLayout, PlacesTheLastFilesPagesOnTheChosenPages)
         EXPECT_EQ(colour(r.output, p, 161.65, 245), 'w') << "page " << p << ": half size";
     }
     EXPECT_TRUE(pagetools_test::qpdf_clean(r.output));
+}
+
+TEST_F(CombineLayout, ANegativeAnchorCountsFromTheFarEdgeOnlyWhenTypedSo)
+{
+    // A 40 x 40 logo "Left Bottom" at x -20, y 10: typed with a blank before the minus it
+    // hangs over the left edge; typed "-" first it stands 20 points in from the right.
+    const QString a = make("a.pdf", {{200, 300, 'w'}});
+    const QString logo = make("logo.pdf", {{40, 40, 'g'}});
+    for (const bool far : {false, true}) {
+        const combine_settings s{.place = true, .plx = -20.0, .ply = 10.0, .plx_far = far};
+        const auto r = pagetools::write_placed(s, pdf_, {a, logo});
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_EQ(colour(r.output, 1, 10, 30), far ? 'w' : 'g') << far;
+        EXPECT_EQ(colour(r.output, 1, 190, 30), far ? 'g' : 'w') << far;
+    }
 }
 
 TEST_F(CombineLayout, PlacingRepeatsTheShorterFileAndCentresAnEmptyAnchor)
@@ -285,7 +300,7 @@ TEST_F(CombineLayout, TurnedPagesArePlacedAsTheyAreShown)
     // 40 x 20 turned a quarter shows 20 x 40. Placed "Right Top" at its own size.
     const QString a = make("a.pdf", {{300, 200, 'w', 90}});
     const QString logo = make("logo.pdf", {{40, 20, 'g', 90}});
-    const auto r = pagetools::write_placed({.place = true, .plx = -0.0, .ply = -0.0, .align = 8}, pdf_, {a, logo});
+    const auto r = pagetools::write_placed({.place = true, .plx = -0.0, .ply = -0.0, .plx_far = true, .ply_far = true, .align = 8}, pdf_, {a, logo});
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(sizes(r.output), (std::vector<size>{{200, 300}}));
     EXPECT_EQ(colour(r.output, 1, 190, 290), 'g');

@@ -178,12 +178,23 @@ TEST_F(CombineWindow, APlacingFieldThatHoldsNoNumberAnchorsAtZeroAndOnlyAnEmptyO
         QString text;
         std::optional<double> value;
     };
-    for (const test_case& c : {test_case{"", std::nullopt}, test_case{"abc", 0.0}, test_case{"10", 28.35},
-                               test_case{"-10", -28.35}}) {
+    struct anchored {
+        QString text;
+        std::optional<double> value;
+        bool far; // measured back from the right (top) edge
+    };
+    // Only a minus sign as the first character counts from the far edge: with a blank
+    // before it the negative value is measured from the left (bottom) edge.
+    for (const anchored& c : {anchored{"", std::nullopt, false}, anchored{"abc", 0.0, false},
+                              anchored{"10", 28.35, false}, anchored{"-10", -28.35, true},
+                              anchored{" -10", -28.35, false}, anchored{"-abc", -0.0, true}}) {
         w->field("plx")->set_text(c.text);
         w->field("ply")->set_text(c.text);
-        EXPECT_EQ(w->settings().plx, c.value) << c.text.toStdString();
-        EXPECT_EQ(w->settings().ply, c.value) << c.text.toStdString();
+        const pagetools::combine_settings s = w->settings();
+        EXPECT_EQ(s.plx, c.value) << c.text.toStdString();
+        EXPECT_EQ(s.ply, c.value) << c.text.toStdString();
+        EXPECT_EQ(s.plx_far, c.far) << c.text.toStdString();
+        EXPECT_EQ(s.ply_far, c.far) << c.text.toStdString();
     }
 }
 

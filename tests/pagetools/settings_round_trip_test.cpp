@@ -88,6 +88,9 @@ pagetools::combine_settings from_record(const toolkit::script_record& r, const p
 {
     pagetools::combine_settings s;
     toolkit::settings_from_record(pagetools::combine_table(), r, s, core::pref_unit);
+    // The placing offsets count from the far edge as the window reads them: typed with "-" first.
+    s.plx_far = r.value("plx").value_or(QString()).startsWith(u'-');
+    s.ply_far = r.value("ply").value_or(QString()).startsWith(u'-');
     return s;
 }
 

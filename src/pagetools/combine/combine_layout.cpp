@@ -237,10 +237,10 @@ toolkit::write_result write_placed(const combine_settings& s, engine::pdf_engine
             pages[size_t(k)] = std::max(frame.input_pages(k), frame.input_pages(placed_file));
         return true;
     };
-    // A value typed with a minus sign is measured back from the right (top) edge; none
-    // means the middle.
-    const auto anchor = [](const std::optional<double>& v, double size) {
-        return !v ? size / 2 : std::signbit(*v) ? size + *v : *v;
+    // A value typed with a minus sign first is measured back from the right (top) edge;
+    // none means the middle.
+    const auto anchor = [](const std::optional<double>& v, bool far, double size) {
+        return !v ? size / 2 : far ? size + *v : *v;
     };
     const auto build = [&](engine::pdf_engine& pdf, const toolkit::writer_frame& frame, int k,
                            toolkit::build_result& out) {
@@ -269,8 +269,8 @@ toolkit::write_result write_placed(const combine_settings& s, engine::pdf_engine
             }
             begin_page(pdf, target.w, target.h);
             const double w = placed.w * scale, h = placed.h * scale;
-            const double x = anchor(s.plx, target.w) - w * column / 2;
-            const double y = anchor(s.ply, target.h) - h * line / 2;
+            const double x = anchor(s.plx, s.plx_far, target.w) - w * column / 2;
+            const double y = anchor(s.ply, s.ply_far, target.h) - h * line / 2;
             if (selected && behind)
                 pdf.place_template(placed.t, x, y, w, h);
             pdf.place_template(target.t, 0, 0, target.w, target.h);

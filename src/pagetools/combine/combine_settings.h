@@ -28,6 +28,7 @@ struct combine_settings {
     QString replace_page{};             // ...these ("5" or "10-15") by the second
     bool place = false;                 // place the last file on the pages
     std::optional<double> plx{}, ply{}; // its offset, points
+    bool plx_far = false, ply_far = false; // typed with a leading "-": from the right (top) edge
     int top_bottom = 0;                 // in front of or behind the page
     int align = 0;                      // one of the nine anchors
     std::optional<double> scale_factor = 100.0;

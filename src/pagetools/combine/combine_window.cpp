@@ -336,6 +336,9 @@ combine_settings combine::settings() const
 {
     combine_settings s;
     toolkit::read_controls(*this, combine_table(), s, core::pref_unit);
+    // Only a text whose first character is the minus sign counts from the far edge.
+    s.plx_far = field("plx")->text().startsWith(u'-');
+    s.ply_far = field("ply")->text().startsWith(u'-');
     return s;
 }
 
