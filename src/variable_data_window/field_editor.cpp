@@ -657,14 +657,12 @@ void disp_color(variable_data_window& w, const QString& spec)
         core::color_picker* p = picker(w, name);
         if (p == nullptr)
             return;
+        // A value no entry holds, the empty one too, is shown under "Custom".
         qsizetype row = p->cvalue.indexOf(value);
         if (row < 0 || p->cname.value(row) == QLatin1String("Custom")) {
             row = p->cname.indexOf(QStringLiteral("Custom"));
-            if (!value.isEmpty())
-                core::cmyk_text = value; // what the CMYK dialog opens with next
+            core::cmyk_text = value; // what the CMYK dialog opens with next
         }
-        if (value.isEmpty())
-            row = -1;
         w.popup(QLatin1String(name))->set_list_index(int(row));
     };
     const QStringList items = spec.split(u',');

@@ -353,6 +353,7 @@ TEST_F(field_editor_test, ShowingAColourPicksItsRowOrCustomWithNoDialog)
         // Items are shown as they stand: an empty one stays empty, a blank is kept.
         {"0 0 0 1,None,,,100,0", "Black", "None", "", "", false},
         {"0 0 0 1 ,None,.25,100,100, 1", "Custom", "None", ".25", "100", false},
+        {",,.25,100,100,0", "Custom", "Custom", ".25", "100", false},
         {"0 0 0 1", "Black", "None", ".25", "100", false},
     };
     vd::variable_data_window* w = open_window();
