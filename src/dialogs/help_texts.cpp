@@ -319,8 +319,8 @@ QList<help_entry> build_catalogue()
                                "Choose the direction of splitting: left to right or right to left, or top to "
                                "bottom or bottom to top.",
                                "When the first page is the cover of a centre pinned book, tick the \"Begins with "
-                               "Cover Page\" box.",
-                               "Choose the kind of split value (\"Parts\", \"Percentage\" or a value in mm). With "
+                               "Cover\" box.",
+                               "Choose the kind of split value (\"Parts\", \"%\" or a value in mm). With "
                                "values in mm one split value may be left empty: it then takes the remaining part.",
                                "Enter the split values: the \"+\" button adds a part, \"-\" removes one and \"C\" "
                                "clears the entries.\n\"1,1\" gives two equal halves,\n      \"1,1,1\" three equal "
@@ -353,7 +353,7 @@ QList<help_entry> build_catalogue()
                           "file are the wrapper or cover.",
                           "Choose whether the pages are joined horizontally or vertically.",
                           "Give the gutter between the pages.", "Give the bleed that the pages carry.",
-                          "Tick the \"Cut Marks\" box where needed.",
+                          "For cut marks, give the \"Mark Length\" and choose the \"Cut Mark Color\".",
                           "Drop one or more PDF files on the \"Join Pages\" button, or click that button to "
                           "browse for PDF files.",
                           "The output PDF takes the input's name with " + typographic("_joined") + " appended."},

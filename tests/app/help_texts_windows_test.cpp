@@ -103,9 +103,8 @@ TEST_F(HelpTexts, NameOnlyTheControlsOfTheirOwnWindow)
     };
     const std::vector<row> rows = {
         {"ups", [this] { return open<imposition::ups>(); }, {}},
-        // "Facing Page" names a kind of design, not a control; the cover box and the
-        // percentage kind are named in words of the help's own.
-        {"split", [this] { return open<pagetools::split>(); }, {"Facing Page", "Begins with Cover Page", "Percentage"}},
+        // "Facing Page" names a kind of design, not a control.
+        {"split", [this] { return open<pagetools::split>(); }, {"Facing Page"}},
         {"scale", [this] { return open<pagetools::scale>(); }, {}},
         {"rotate", [this] { return open<pagetools::rotate>(); }, {}},
         {"blank_page", [this] { return open<pagetools::blank_page>(); }, {}},
@@ -133,8 +132,7 @@ TEST_F(HelpTexts, NameOnlyTheControlsOfTheirOwnWindow)
         {"labels", [this] { return open<imposition::labels>(); }, {}},
         {"page", [this] { return open<pagetools::page>(); }, {"Sn"}},
         {"resize", [this] { return open<pagetools::resize>(); }, {"Right,Left", "Bottom,Top", "PDF_VIEW"}},
-        // The cut marks are named in words of the help's own.
-        {"join", [this] { return open<pagetools::join>(); }, {"Cut Marks"}},
+        {"join", [this] { return open<pagetools::join>(); }, {}},
         {"combine", [this] { return open<pagetools::combine>(); }, {}},
         {"tile", [this] { return open<pagetools::tile>(); }, {"cm", "in"}},
         // The text names its drop box in words of its own.
