@@ -120,7 +120,7 @@ QString description_to_rewritten_line(const QString& text)
 QString line_to_text(const QString& line)
 {
     QString text = line;
-    return text.replace('|', '\n');
+    return text.replace(QStringLiteral("|"), QStringLiteral("\n\r"));
 }
 
 QString description_to_text(const QString& line)

@@ -56,7 +56,7 @@ QString description_to_line(const QString& text);
 /// then each "||" becomes "|" in one pass from the left, so a line break and a typed
 /// "|" beside it, or a typed "||", fold into one "|" ("a||b" is written "a|b").
 QString description_to_rewritten_line(const QString& text);
-/// A message line for showing: each "|" becomes a line break.
+/// A message line for showing: each "|" becomes a line feed and a carriage return.
 QString line_to_text(const QString& line);
 /// A description line as the editor's description shows it: each "|" becomes CR LF.
 QString description_to_text(const QString& line);

@@ -175,6 +175,13 @@ void script_window::wire()
     file_list()->horizontalHeader()->setMinimumSectionSize(0);
     file_list()->horizontalHeader()->setStretchLastSection(false);
     file_list()->set_column_widths(file_list()->record().column_widths);
+    // Only the parameter list can be scrolled sideways and have its columns widened; the
+    // description shows no scroll bars.
+    for (ui::list_box* list : {sequence(), file_list(), var_list()})
+        list->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    params()->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    description()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    description()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The Escape key removes the selected step, as "X" does.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), frame());
     connect(escape, &QShortcut::activated, this, [this] { dispatch([this] { PushButton(6)->push(); }); });

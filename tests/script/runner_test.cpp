@@ -89,7 +89,8 @@ TEST_F(Runner, AWaitStepLeavesTheToolAtResumeAndInfoShowsItsLines)
     const auto result = script::execute({.script = "w", .files = files});
     EXPECT_TRUE(resumed_) << "the tool waited with RESUME";
     EXPECT_TRUE(result.ok);
-    EXPECT_EQ(answers.messages(), QStringList{"first\nsecond"}) << "an empty wait message shows no box";
+    EXPECT_EQ(answers.messages(), QStringList{"first\n\rsecond"})
+        << "each \"|\" a line feed and a carriage return; an empty wait message shows no box";
     EXPECT_EQ(result.outputs, QStringList{file("a_w.pdf")});
     EXPECT_FALSE(core::wait_flag);
 }

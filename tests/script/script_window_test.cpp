@@ -2,6 +2,7 @@
 // batches and variables, import and export, and the hot folders.
 #include <QApplication>
 #include <QDateTime>
+#include <QHeaderView>
 #include <QMouseEvent>
 #include <QShortcut>
 #include <QThread>
@@ -86,6 +87,18 @@ TEST_F(ScriptWindow, OpensFreshWithItsControlsInPlace)
     EXPECT_TRUE(w->file_list()->horizontalHeaderItem(1) == nullptr ||
                 w->file_list()->horizontalHeaderItem(1)->text().isEmpty())
         << "no heading over the path column";
+    // Only the parameter list scrolls sideways and lets its columns be widened; the
+    // description has no scroll bars.
+    for (ui::list_box* list : {w->sequence(), w->file_list(), w->var_list(), w->params()}) {
+        const bool params = list == w->params();
+        EXPECT_EQ(list->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff, params)
+            << list->objectName().toStdString();
+        for (int c = 0; c < list->columnCount(); ++c)
+            EXPECT_EQ(list->horizontalHeader()->sectionResizeMode(c) == QHeaderView::Interactive, params)
+                << list->objectName().toStdString() << " column " << c;
+    }
+    EXPECT_EQ(w->description()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(w->description()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 
     choose(w, "trim");
     EXPECT_EQ(rows(w->sequence()), (QStringList{"add_text", "wait", "save"}));
