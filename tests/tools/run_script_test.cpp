@@ -73,8 +73,9 @@ TEST_F(RunScript, PrintsMessagesAndOutputsOfARun)
     const QString b = write("b.pdf", "%PDF-1.4\n");
     const auto r = run({"--batch", "1", script, a, b});
     EXPECT_EQ(r.exit_code, 0) << r.output;
-    EXPECT_EQ(r.output, "message: first\\nsecond\n"
-                        "message: first\\nsecond\n"
+    // An info message breaks each "|" with a line feed and a carriage return: two breaks as shown.
+    EXPECT_EQ(r.output, "message: first\\n\\nsecond\n"
+                        "message: first\\n\\nsecond\n"
                         "output: " +
                             a.toStdString() +
                             "\n"
