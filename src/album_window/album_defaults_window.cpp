@@ -411,8 +411,7 @@ void album_defaults::show_formats()
     if (list->row_count() > 0) {
         list->set_list_index(0);
     } else {
-        text_field("set_name")->set_text({});
-        load_new();
+        load_defaults({});
     }
 }
 
@@ -437,14 +436,22 @@ void album_defaults::load_defaults(const QString& name)
 {
     const int at = format_index(name);
     if (name.isEmpty() || at < 0) {
+        // No format: the name field is emptied (which shows a new format) and the fields
+        // take a new format's values.
+        if (name.isEmpty())
+            text_field("set_name")->set_text({});
         load_new();
         focus_sheet_width();
         return;
     }
+    // Only the lines of the format whose row is selected are applied: a stored name typed
+    // while another row (or none) is selected leaves the fields as they are.
+    auto* list = list_box("set_names");
+    const QString selected = list->list_index() < 0 ? QString() : list->cell(list->list_index(), 0);
     // Lengths are shown in the unit stored with the format, which its unit line selects.
     for (const QString& line : core::album_format_settings[at].split('\r')) {
         const format_line parts = split_format_line(line);
-        if (parts.parts < 3)
+        if (parts.parts < 3 || parts.name.compare(selected, Qt::CaseInsensitive) != 0)
             continue;
         const QString& key = parts.key;
         const QString& value = parts.value;

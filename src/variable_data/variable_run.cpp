@@ -296,11 +296,11 @@ bool variable_run::set_up()
         for (const field_row& row : fields_)
             if (same(row[0], "Next Page"))
                 return fail(QStringLiteral("Next Page type not allowed in Layout Generation"));
+    if (job_.use_as_template && number_value(job_.pg_qty) < 1)
+        return fail(QStringLiteral("Quantity not specified."));
     if (!job_.data_file.isEmpty() && job_.records->count() == 0)
         return fail(QStringLiteral("The data file ") + QFileInfo(job_.data_file).fileName() +
                     QStringLiteral(" holds no records."));
-    if (job_.use_as_template && number_value(job_.pg_qty) < 1)
-        return fail(QStringLiteral("Quantity not specified."));
     for (const field_row& row : fields_)
         if (row[0].startsWith(QLatin1String("H_"), Qt::CaseInsensitive))
             ++header_count_;

@@ -1061,6 +1061,37 @@ TEST_F(album_company_test, album_defaults_takes_a_stored_unit_in_any_letter_case
     EXPECT_EQ(d->unit(), "in");
 }
 
+// A stored name typed into the name field loads its format only while its row is the
+// selected one; choosing the row loads it.
+TEST_F(album_company_test, album_defaults_loads_a_typed_name_only_while_its_row_is_selected)
+{
+    write_bytes(format_file(), "Desc~d\r\nA3:type:format\rA3:sh_wd:297\rA3:min_res:300\r\n"
+                               "A4:type:format\rA4:sh_wd:210\rA4:min_res:200\r\n");
+    auto* d = open<album_ui::album_defaults>();
+    ASSERT_EQ(d->list_box("set_names")->list_index(), 0);
+    ASSERT_EQ(d->text_field("sh_wd")->text(), "297.00");
+    d->text_field("set_name")->set_text("A4");
+    EXPECT_EQ(d->text_field("sh_wd")->text(), "297.00") << "row A3 is selected: no line of A4 applies";
+    EXPECT_EQ(d->text_field("min_res")->text(), "300");
+    d->text_field("set_name")->set_text("");
+    d->list_box("set_names")->set_list_index(1);
+    EXPECT_EQ(d->text_field("set_name")->text(), "A4");
+    EXPECT_EQ(d->text_field("sh_wd")->text(), "210.00");
+    EXPECT_EQ(d->text_field("min_res")->text(), "200");
+}
+
+// With no format stored the window opens on a new format, ready for its sheet width.
+TEST_F(album_company_test, album_defaults_without_formats_opens_on_a_new_format_in_the_sheet_width)
+{
+    auto* d = open<album_ui::album_defaults>();
+    d->show();
+    flush();
+    EXPECT_EQ(d->text_field("set_name")->text(), "");
+    EXPECT_EQ(d->text_field("min_res")->text(), "150");
+    EXPECT_TRUE(d->check_box("cut_marks")->value());
+    EXPECT_EQ(d->frame()->focusWidget(), d->text_field("sh_wd"));
+}
+
 TEST_F(album_company_test, album_defaults_help_dialogs_lengths_and_closing)
 {
     write_bytes(format_file(), "Desc~d\r\nA3:type:format\rA3:pref_unit:mm\rA3:sh_wd:297\r\n");

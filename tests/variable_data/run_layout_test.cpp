@@ -343,6 +343,13 @@ INSTANTIATE_TEST_SUITE_P(
                                    "Next Page type not allowed in Layout Generation"},
                       refusal_case{"NoQuantity", [](vd::run_job& j, const auto&) { j.pg_qty = "0.5"; },
                                    "Quantity not specified."},
+                      refusal_case{"NoQuantityAndAnEmptyDataFile",
+                                   [](vd::run_job& j, const auto& d) {
+    j.pg_qty = "";
+    j.data_file = QString::fromStdString((d / "list.txt").string());
+    j.records = std::make_shared<vd::record_store>();
+                                   },
+                                   "Quantity not specified."},
                       refusal_case{"KonstantClash",
                                    [](vd::run_job& j, const auto&) {
     j.records = std::make_shared<vd::record_store>(QStringList{"Price"}, QStringList{"1"});
