@@ -38,12 +38,12 @@ void colour_entry(album_window& w, int row, int column)
     ui::list_box* info = w.list_box("var_list");
     const QString choice = w.popup("fill_color_picker")->text();
     if (same(choice, "Jpeg")) {
-        // Without a background image the cell is left as it is.
+        // Without a background image the cell takes the empty name and its path cell,
+        // having no file to name, stays as it is.
         const QString file = w.property(bg_folder).toString();
-        if (file.isEmpty())
-            return;
         info->set_cell(row, column, w.text_field("bg_name")->text());
-        info->set_cell(row, column == p_fill ? 7 : 8, file);
+        if (!file.isEmpty())
+            info->set_cell(row, column == p_fill ? 7 : 8, file);
     } else if (same(choice, "Custom")) {
         info->set_cell(row, column, "(" + w.text_field("fill_col")->text() + ")");
     } else {

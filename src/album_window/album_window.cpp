@@ -100,6 +100,11 @@ void album_window::wire()
         text_field(name)->on_text_change = [this, name] { album_size_TextChange(text_field(name)); };
     for (auto* member : members<ui::radio_button>("opa_cnc"))
         member->on_action = [this] { opa_cnc_Action(); };
+    // The five lists draw the program's shared cell lines, their only grid.
+    for (const char* name : {"var_list", "substrate_list", "lamination_list", "file_list_single", "file_list"}) {
+        list_box(name)->setShowGrid(false);
+        list_box(name)->show_thin_grid();
+    }
     wire_list_editing();
     wire_templates();
     wire_descriptions();

@@ -722,10 +722,13 @@ TEST_F(album_company_test, page_info_clicks_set_rows_and_their_sheet_partners)
     album_ui::page_info_cell_click(*w, 4, 2);
     EXPECT_EQ(rows_of(info, 2), (QStringList{"Transparent", "Gloss", "Gloss", "Gloss", "Gloss", "Gloss"}));
 
-    // "Jpeg" without a background image leaves the cell.
+    // "Jpeg" without a background image writes the empty name; the path cell keeps what
+    // it held.
     w->popup("fill_color_picker")->set_list_index(13);
+    info->set_cell(0, 7, "/photos/earlier.jpg");
     album_ui::page_info_cell_click(*w, 0, 4);
-    EXPECT_EQ(info->cell(0, 4), "Red");
+    EXPECT_EQ(rows_of(info, 4), QStringList(6, ""));
+    EXPECT_EQ(info->cell(0, 7), "/photos/earlier.jpg");
 
     // A background image dropped on its field: the first JPEG of the drop.
     QMimeData dropped;

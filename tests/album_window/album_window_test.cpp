@@ -22,6 +22,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QApplication>
 #include <QTest>
@@ -306,6 +308,29 @@ TEST_F(album_window_test, opens_in_the_state_of_a_new_album)
             << name;
     EXPECT_TRUE(w->progress_bar("progress")->isHidden());
     EXPECT_EQ(w->tab_panel("TabPanel1")->value(), 0);
+}
+
+// The five lists of both windows draw the thin black grid: each cell's left and top
+// edge, under the list's own drawing (the handler reports the cell as not painted).
+TEST_F(album_window_test, every_list_draws_the_thin_grid)
+{
+    for (const bool jpeg : {false, true}) {
+        album_window* w = jpeg ? static_cast<album_window*>(open<jpeg_pdf>()) : open<image_pdf>();
+        for (const char* name : {"var_list", "substrate_list", "lamination_list", "file_list_single", "file_list"}) {
+            ui::list_box* box = w->list_box(QLatin1String(name));
+            EXPECT_FALSE(box->showGrid()) << name << ": the cell lines are its only grid";
+            ASSERT_TRUE(bool(box->on_cell_background_paint)) << jpeg << " " << name;
+            QImage cell(20, 10, QImage::Format_RGB32);
+            cell.fill(Qt::white);
+            QPainter p(&cell);
+            EXPECT_FALSE(box->on_cell_background_paint(p, 0, 0, cell.rect())) << name;
+            p.end();
+            EXPECT_LT(cell.pixelColor(0, 5).lightness(), 200) << name << ": the left edge";
+            EXPECT_LT(cell.pixelColor(10, 0).lightness(), 200) << name << ": the top edge";
+            EXPECT_EQ(cell.pixelColor(10, 5), QColor(Qt::white)) << name << ": nothing inside";
+        }
+        w->close();
+    }
 }
 
 TEST_F(album_window_test, the_page_information_columns_cannot_be_resized)
