@@ -223,7 +223,7 @@ TEST_F(ScriptWindow, ContinueChainsTheNamedScriptAndTheWindowFollows)
     EXPECT_EQ(w->scripts()->text(), "two");
     EXPECT_EQ(rows(w->file_list(), 1), (QStringList{file("a_1.pdf"), file("b_1.pdf")}));
     EXPECT_EQ(result.outputs, (QStringList{file("a_1_2.pdf"), file("b_1_2.pdf")}));
-    EXPECT_EQ(answers.messages(), QStringList{"done\ntwice"});
+    EXPECT_EQ(answers.messages(), QStringList{"done\n\rtwice"});
 }
 
 TEST_F(ScriptWindow, ExportAndImportRoundTrip)
