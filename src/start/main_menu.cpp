@@ -412,10 +412,11 @@ void main_menu::record_message(const QString& word)
     if (!core::script_file_out)
         return;
     core::script_file_out->write_line(word);
-    // Line breaks count as the pairs of carriage return and line feed that the
-    // script's "|" stands for, so a blank line keeps its "||".
+    // The text area's line breaks count as the pairs of carriage return and line feed
+    // that the script's "|" stands for, so a blank line keeps its "||"; a carriage
+    // return of its own is one character, as the conversion takes it.
     QString typed = core::user_text;
-    typed.replace("\r\n", "\n").replace('\r', '\n').replace("\n", "\r\n");
+    typed.replace("\r\n", "\n").replace("\n", "\r\n");
     core::user_text = dialogs::message_to_script_line(typed);
     core::script_file_out->write_line(core::user_text);
 }

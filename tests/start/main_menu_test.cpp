@@ -516,6 +516,11 @@ TEST_F(StartWindow, RecorderButtonsRecord)
     answers.modal_actions.push_back([](ui::window& dialog) { dialog.find<ui::push_button>("PushButton2")->push(); });
     w->info_button()->push();
     w->new_button()->push();
+    // Carriage returns of their own in the message held before: two in a row make one
+    // "|", three make "||".
+    core::user_text = "one\r\rtwo\r\r\rthree";
+    answers.modal_actions.push_back([](ui::window& dialog) { dialog.find<ui::push_button>("PushButton2")->push(); });
+    w->info_button()->push();
 
     // SCRIPT ends the recording.
     w->menu(199)->push();
@@ -523,7 +528,8 @@ TEST_F(StartWindow, RecorderButtonsRecord)
     EXPECT_FALSE(core::script_file_out);
     EXPECT_EQ(w->menu(199)->text(), "SCRIPT");
     EXPECT_FALSE(w->wait_button()->isVisibleTo(w->frame()));
-    EXPECT_EQ(vexa_test::read_file(dir / "rec.sts"), "save\r\nwait\r\nline one||line two\r\nrecall\r\ninfo\r\nline one|line two\r\nnew\r\n");
+    EXPECT_EQ(vexa_test::read_file(dir / "rec.sts"), "save\r\nwait\r\nline one||line two\r\nrecall\r\ninfo\r\nline one|line two\r\nnew\r\n"
+              "info\r\none|two||three\r\n");
 
     // Outside scripts the buttons do nothing.
     core::input_files = {"A"};
