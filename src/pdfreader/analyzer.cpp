@@ -403,7 +403,7 @@ messages analyzer::labels()
     return doc.take_messages();
 }
 
-messages analyzer::images_info()
+messages analyzer::images_info(const std::function<void()>& row_added)
 {
     doc.begin_command();
     doc.xobjects.clear();
@@ -433,6 +433,8 @@ messages analyzer::images_info()
             return;
         fields.objects_list.rows.push_back({object.number, colour, get_dict_value(object.text, "Width"),
                                             get_dict_value(object.text, "Height"), used_on});
+        if (row_added)
+            row_added();
         },
         false);
     fields.nchar.clear();

@@ -4,6 +4,7 @@
 // the fields back, and shows each returned message in its own box. Commands
 // before any file was loaded work on empty bytes and give empty results.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -76,7 +77,9 @@ public:
     /// the first column returns the row's fifth cell as a message box text.
     messages cell_click(std::size_t row, std::size_t column);
     messages labels();              // "Labels"
-    messages images_info();         // "Get Images Info"
+    /// "Get Images Info"; `row_added`, when given, is called after each row is
+    /// added, so that the list can be shown while the scan goes on.
+    messages images_info(const std::function<void()>& row_added = {});
     messages font_info();           // "Get Font Info"
     void pages();                   // "Pages"
     messages decode();              // "Decode"

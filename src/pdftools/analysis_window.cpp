@@ -56,6 +56,14 @@ std::function<messages()> command(F f)
     };
 }
 
+void add_list_row(ui::list_box& list, const std::vector<std::string>& row)
+{
+    QStringList cells;
+    for (const std::string& cell : row)
+        cells << file_text(cell);
+    list.add_row(cells);
+}
+
 void show_list(ui::list_box& list, const pdf_reader::list_box& rows)
 {
     list.delete_all_rows();
@@ -66,12 +74,8 @@ void show_list(ui::list_box& list, const pdf_reader::list_box& rows)
     list.set_headings(headings.join('\t'));
     list.set_column_widths(plain(rows.widths));
     list.setUpdatesEnabled(false);
-    for (const auto& row : rows.rows) {
-        QStringList cells;
-        for (const std::string& cell : row)
-            cells << file_text(cell);
-        list.add_row(cells);
-    }
+    for (const auto& row : rows.rows)
+        add_list_row(list, row);
     list.setUpdatesEnabled(true);
 }
 
@@ -214,7 +218,14 @@ void pdf_analyzer::wire()
     bind(PushButton30(), command([&r] { r.a85_decode(); }));
     bind(PushButton31(), command([&r] { r.a85_encode_block(); }));
     bind(PushButton32(), command([&r] { r.a85_decode_block(); }));
-    bind(PushButton33(), command([&r] { return r.images_info(); }));
+    // The image rows show as the scan finds them.
+    bind(PushButton33(), command([this, &r] {
+        bool first = true;
+        return r.images_info([this, &first] {
+            show_added_rows(first);
+            first = false;
+        });
+    }));
     bind(PushButton34(), command([&r] { return r.font_info(); }));
     bind(PushButton35(), command([&r] { r.pages(); }));
     PushButton16()->on_action = [this] { PushButton16_Action(); };
@@ -313,6 +324,19 @@ void pdf_analyzer::push(const messages& said)
             lines << plain(m);
     if (!lines.isEmpty())
         ui::message(lines.join('\r'));
+}
+
+void pdf_analyzer::show_added_rows(bool whole_list)
+{
+    const auto& list = reader_.fields.objects_list;
+    if (whole_list) {
+        show_list(*objects_list(), list);
+    } else {
+        for (std::size_t r = shown_list_.rows.size(); r < list.rows.size(); ++r)
+            add_list_row(*objects_list(), list.rows[r]);
+    }
+    shown_list_ = list;
+    objects_list()->repaint();
 }
 
 void pdf_analyzer::run(const std::function<messages()>& f)

@@ -96,6 +96,9 @@ private:
     void run(const std::function<pdf_reader::messages()>& command);
     void bind(ui::push_button* button, std::function<pdf_reader::messages()> command);
     void take_file(const QString& path);
+    /// Shows the reader's list at once: whole (its first row of a command), or the rows
+    /// it has gained since it was last shown.
+    void show_added_rows(bool whole_list);
 
     pdf_reader::analyzer reader_;
     std::string shown_content_;  // the reader's content as last shown

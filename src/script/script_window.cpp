@@ -666,10 +666,17 @@ void script_window::PushButton9_Action()
 {
     if (!ui::ask_yes_no("Delete all available scritps ?"))
         return;
-    // Only scripts are deleted: other files a user keeps in the folder stay.
-    const QDir folder(scripts_folder_path());
-    for (const QString& item : folder.entryList({"*.sts"}, QDir::Files))
-        QFile::remove(folder.filePath(item));
+    // Every item the menu lists goes, files that are not scripts too (the menu lists
+    // them as scripts). A folder goes only when it is empty: what it holds is not asked
+    // about and stays, listed again.
+    core::scripts_folder = scripts_folder_path();
+    QDir folder(core::scripts_folder);
+    for (const QFileInfo& item : folder.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        if (item.isDir() && !item.isSymLink())
+            folder.rmdir(item.fileName());
+        else
+            folder.remove(item.fileName());
+    }
     ui::message("All scripts deleted.");
     get_scripts();
 }

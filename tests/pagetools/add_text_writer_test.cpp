@@ -417,7 +417,7 @@ TEST_F(AddTextWriter, AGradientFillRunsAlongTheLineInsideTheLetters)
     EXPECT_TRUE(is_white(colour_at(page, 45 / 400.0, (200 - 150.0) / 200)));
 
     // Turned end for end at 180 degrees.
-    s.ang_rad = 180;
+    s.ang_word = "180";
     const QImage back = render(write(s, input).output, 1, 72);
     EXPECT_TRUE(yellowish(colour_at(back, 45 / 400.0, top))) << rgb(colour_at(back, 45 / 400.0, top));
     EXPECT_TRUE(cyanish(colour_at(back, right, top))) << rgb(colour_at(back, right, top));
@@ -435,7 +435,8 @@ TEST_F(AddTextWriter, AGradientFillRunsAlongTheLineInsideTheLetters)
 // How a gradient line and an empty opacity paint, by the settings: 180 lays the mirrored
 // stops from the line's start (the last stop there, the first where its distance back from
 // the last puts it, nothing after); rings always have half the line's width, whatever the
-// field holds; Linear ticked with Radial is linear; an empty fill opacity paints nothing.
+// field holds; Linear ticked with Radial is linear; the angle is a word, so "0.0" is no
+// direction; an empty fill opacity paints nothing.
 TEST_F(AddTextWriter, GradientDirectionsRingsAndEmptyOpacity)
 {
     const QString input = make_pdf(path("grad_rows.pdf"), 1, white_page(400, 200));
@@ -460,7 +461,7 @@ TEST_F(AddTextWriter, GradientDirectionsRingsAndEmptyOpacity)
          [&](add_text_settings& s) {
              gradient(s, "1 0 0 0,0.2^0 0 1 0,1");
              s.linear = true;
-             s.ang_rad = 180;
+             s.ang_word = "180";
          },
          {{5, seen::yellow}, {0.8 * w - 4, seen::cyan}, {w - 4, seen::white}}},
         {"rings of a radius field 2",
@@ -474,7 +475,7 @@ TEST_F(AddTextWriter, GradientDirectionsRingsAndEmptyOpacity)
          [&](add_text_settings& s) {
              gradient(s, "1 0 0 0,0^0 0 1 0,1");
              s.linear = s.radial = true;
-             s.ang_rad = 0;
+             s.ang_word = "0";
          },
          {{5, seen::cyan}, {w - 5, seen::yellow}}},
         {"empty fill opacity", [](add_text_settings& s) { s.fill_opacity.reset(); }, {{5, seen::white}, {w / 2, seen::white}}},
@@ -482,14 +483,22 @@ TEST_F(AddTextWriter, GradientDirectionsRingsAndEmptyOpacity)
          [&](add_text_settings& s) {
              gradient(s, "1 0 0 0,0^0 0 1 0,1");
              s.linear = true;
-             s.ang_rad.reset();
+             s.ang_word = "";
          },
          {{5, seen::white}, {w - 5, seen::white}}},
         {"an angle that is no direction",
          [&](add_text_settings& s) {
              gradient(s, "1 0 0 0,0^0 0 1 0,1");
              s.linear = true;
-             s.ang_rad = 0.4;
+             s.ang_word = "0.4";
+         },
+         {{5, seen::white}, {w - 5, seen::white}}},
+        {"an angle word that only reads as a direction",
+         [&](add_text_settings& s) {
+             gradient(s, "1 0 0 0,0^0 0 1 0,1");
+             s.linear = true;
+             s.ang_rad = 0; // as the field's "0.0" reads both ways
+             s.ang_word = "0.0";
          },
          {{5, seen::white}, {w - 5, seen::white}}},
         {"empty opacity of a gradient",

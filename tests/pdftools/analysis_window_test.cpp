@@ -241,6 +241,21 @@ TEST_F(analysis_window, classic_file_with_an_update_shows_objects_pages_labels_i
     EXPECT_EQ(again->search()->text(), "xref");
 }
 
+// "Get Images Info" shows each image's row as the scan finds it, before the scan ends
+// and the count is told.
+TEST_F(analysis_window, image_rows_show_while_the_scan_runs)
+{
+    auto* w = open<pdf_analyzer>();
+    w->action_button_DropObject({fixture("a.pdf")});
+    QStringList count_when_shown;
+    QObject::connect(w->objects_list()->model(), &QAbstractItemModel::rowsInserted, w->frame(),
+                     [&] { count_when_shown << w->image_count()->text(); });
+    w->PushButton33()->push();
+    EXPECT_EQ(count_when_shown, QStringList{""}) << "the row showed while the scan ran, and only once";
+    EXPECT_EQ(column(*w->objects_list(), 4), QStringList{"1, 3"});
+    EXPECT_EQ(w->image_count()->text(), "Image Count : 1");
+}
+
 TEST_F(analysis_window, object_stream_file_gives_a_standard_copy_that_qpdf_accepts_and_renders_alike)
 {
     vexa_test::temp_dir dir;

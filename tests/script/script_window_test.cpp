@@ -347,12 +347,18 @@ TEST_F(ScriptWindow, AnImportIsAddedAsTheLastRowAndChosen)
     EXPECT_EQ(read_text(script::script_path("b")), "new\r\n");
 }
 
-TEST_F(ScriptWindow, LibraryRefusesUnsafeOrTakenNamesAndDeletesOnlyScripts)
+TEST_F(ScriptWindow, LibraryRefusesUnsafeOrTakenNamesAndDeleteAllEmptiesTheFolder)
 {
     write_script("b", {});
     QFile other(script::scripts_folder_path() + "/notes.txt");
     ASSERT_TRUE(other.open(QIODevice::WriteOnly));
     other.close();
+    // A folder in the scripts folder goes when it is empty; one that holds files stays.
+    ASSERT_TRUE(QDir(script::scripts_folder_path()).mkpath("empty"));
+    ASSERT_TRUE(QDir(script::scripts_folder_path()).mkpath("kept"));
+    QFile inner(script::scripts_folder_path() + "/kept/inner.sts");
+    ASSERT_TRUE(inner.open(QIODevice::WriteOnly));
+    inner.close();
     auto* w = open_window();
     for (const char* name : {"B", "../evil", "a/b"}) {
         w->new_script()->set_text(name);
@@ -369,9 +375,13 @@ TEST_F(ScriptWindow, LibraryRefusesUnsafeOrTakenNamesAndDeletesOnlyScripts)
 
     answers.yes_no_answers.push_back(true);
     w->PushButton(9)->push();
+    EXPECT_EQ(answers.messages().last(), "All scripts deleted.");
     EXPECT_FALSE(QFile::exists(script::script_path("b")));
-    EXPECT_TRUE(QFile::exists(script::scripts_folder_path() + "/notes.txt"));
-    EXPECT_EQ(w->script_array, QStringList{"notes"});
+    EXPECT_FALSE(QFile::exists(script::scripts_folder_path() + "/notes.txt")) << "not a script, deleted too";
+    EXPECT_FALSE(QFileInfo::exists(script::scripts_folder_path() + "/empty"));
+    EXPECT_TRUE(QFile::exists(script::scripts_folder_path() + "/kept/inner.sts"));
+    EXPECT_EQ(w->script_array.size(), 1) << "the folder whose delete failed is listed again";
+    EXPECT_EQ(w->scripts()->list_index(), 0);
 }
 
 TEST_F(ScriptWindow, EditorShowsStepsStoresParamsMovesAndRewrites)

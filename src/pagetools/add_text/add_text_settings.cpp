@@ -91,6 +91,7 @@ const toolkit::settings_table<add_text_settings>& add_text_table()
         {"radial", "Radial", k::check, &s::radial},
         {"ang_menu", "ang_menu", k::menu_row, &s::ang_menu},
         {"ang_rad", "ang_rad", k::number, &s::ang_rad},
+        {"ang_rad", "ang_rad", k::text, &s::ang_word, ui::no_index, 0, toolkit::reading::second},
         {"gradient_box", "gradient_stops", k::text,
          toolkit::converted<&s::gradient_box, parse_text_stops, text_stops_text>()},
         {"odd_even", "odd_even", k::flags, toolkit::choice<&s::odd_even>(), ui::no_index, 4},

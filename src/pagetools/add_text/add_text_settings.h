@@ -77,7 +77,8 @@ struct add_text_settings {
     bool linear = false;
     bool radial = false;
     int ang_menu = 0;
-    std::optional<double> ang_rad = 0.0; // linear: the angle 0, 90, 180 or 270; radial: the radius factor
+    std::optional<double> ang_rad = 0.0; // radial: the radius factor
+    QString ang_word = "0";              // the same field as a word: a linear gradient's "0", "90", "180" or "270"
     gradient_stops gradient_box{};
 
     stamp_pages odd_even = stamp_pages::all;

@@ -314,17 +314,17 @@ void stamper::draw_gradient(const std::vector<QString>& chars, const QString& li
         paint_radial(pdf_, stops, width / 2, 0, width / 2);
         return;
     }
-    // 180 and 270 paint the mirrored stops from the axis start; an empty field or any
-    // other angle names no direction and paints nothing.
+    // The angle is a word: 180 and 270 paint the mirrored stops from the axis start; an
+    // empty field or any other word ("45", "90.0") names no direction and paints nothing.
     const double d = pdf_.descent();
-    const double angle = s_.ang_rad.value_or(-1);
-    if (angle == 0)
+    const QString& angle = s_.ang_word;
+    if (angle == QLatin1String("0"))
         paint_axial(pdf_, stops, 0, 0, width, 0, true);
-    else if (angle == 180)
+    else if (angle == QLatin1String("180"))
         paint_axial(pdf_, reversed_stops(stops), 0, 0, width, 0, false);
-    else if (angle == 90)
+    else if (angle == QLatin1String("90"))
         paint_axial(pdf_, stops, 0, d, 0, d + size_, false);
-    else if (angle == 270)
+    else if (angle == QLatin1String("270"))
         paint_axial(pdf_, reversed_stops(stops), 0, d, 0, d + size_, false);
 }
 
