@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "core/file_types.h"
+#include "core/saved_file.h"
 #include "core/text_helpers.h"
 #include "engine/pdf_engine.h"
 #include "pdfreader/filters.h"
@@ -113,7 +114,7 @@ bool text_file_stream::close()
         if (!stream_)
             return false; // the file never opened
         stream_->flush();
-        return stream_->status() == QTextStream::Ok && writer_->commit();
+        return stream_->status() == QTextStream::Ok && commit_saved(*writer_);
     }
     return false;
 }

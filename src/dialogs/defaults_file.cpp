@@ -4,6 +4,7 @@
 #include <QSaveFile>
 
 #include "core/program_state.h"
+#include "core/saved_file.h"
 #include "core/text_helpers.h"
 #include "ui/services.h"
 
@@ -98,7 +99,7 @@ bool write_text_file(const QString& path, const QString& text)
     if (!out.open(QIODevice::WriteOnly))
         return false;
     out.write(text.toUtf8());
-    return out.commit();
+    return core::commit_saved(out);
 }
 
 bool read_text_lines(const QString& path, QStringList& lines)

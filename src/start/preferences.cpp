@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include "core/saved_file.h"
 #include "core/script_values.h"
 #include "core/text_helpers.h"
 
@@ -71,7 +72,7 @@ bool write_preferences(const QString& path, const preferences& p)
     if (!out.open(QIODevice::WriteOnly))
         return false;
     out.write((preferences_line(p) + "\r\n").toUtf8());
-    return out.commit();
+    return core::commit_saved(out);
 }
 
 } // namespace start

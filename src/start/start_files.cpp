@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 
 #include "core/program_state.h"
+#include "core/saved_file.h"
 #include "core/text_helpers.h"
 #include "dialogs/defaults_file.h"
 #include "start/preferences.h"
@@ -94,7 +95,7 @@ bool set_up_data_folder(const QString& folder)
         QSaveFile out(core::start_pdf_file);
         if (out.open(QIODevice::WriteOnly)) {
             out.write(core::start_pdf_bytes());
-            out.commit();
+            core::commit_saved(out);
         }
     }
     if (!QFileInfo(core::scripts_folder).isDir())

@@ -1,6 +1,7 @@
 #include "variable_data/settings_file.h"
 
 #include "core/program_state.h"
+#include "core/saved_file.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
@@ -293,7 +294,7 @@ QString write_settings_file(const QString& path, const settings_data& settings)
     // the program's other text files.
     QSaveFile file(path);
     const QByteArray bytes = (tool_word + QStringLiteral("\r\n") + p.line + QStringLiteral("\r\n")).toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !core::commit_saved(file))
         return QStringLiteral("Unable to write ") + QFileInfo(path).fileName();
     return {};
 }

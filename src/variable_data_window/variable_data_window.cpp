@@ -4,6 +4,7 @@
 #include "core/file_types.h"
 #include "core/page_list_fields.h"
 #include "core/program_state.h"
+#include "core/saved_file.h"
 #include "core/text_helpers.h"
 #include "core/script_values.h"
 #include "core/units.h"
@@ -1118,7 +1119,7 @@ QString variable_data_window::save_data(const QString& path)
         lines << restore(r);
     QSaveFile file(path);
     const QByteArray bytes = lines.join(QStringLiteral("\r\n")).toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !core::commit_saved(file))
         return QStringLiteral("Unable to write ") + QFileInfo(path).fileName();
     return {};
 }

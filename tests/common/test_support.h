@@ -121,4 +121,8 @@ child_result in_child(const std::function<std::string()>& body);
 /// a child (in_child); false when the system does not let it.
 bool mount_small_disk(const std::filesystem::path& folder, const std::string& size = "64k");
 
+/// Runs `f` with the process's file-size limit at `bytes` (and SIGXFSZ ignored), so that a
+/// write past it fails as on a full disk; the limit and the signal are restored after.
+void with_file_size_limit(unsigned long bytes, const std::function<void()>& f);
+
 } // namespace vexa_test

@@ -4,12 +4,14 @@
 
 #include "common/test_support.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
 #include "qt_print.h"
 
 #include <gtest/gtest.h>
+
 
 namespace {
 
@@ -152,6 +154,18 @@ TEST_F(program_state, script_streams_read_lines_and_commit_on_close)
 
     // A script that cannot be created gives no stream and nothing to clean up.
     EXPECT_EQ(core::text_file_stream::open_write(path + ".missing_folder/x.sts"), nullptr);
+
+    // A recording cut short (a file-size limit refuses it as a full disk does) fails and
+    // leaves the script as it was, with no temporary file beside it.
+    auto cut = core::text_file_stream::open_write(out_path);
+    ASSERT_NE(cut, nullptr);
+    for (int i = 0; i < 20; ++i)
+        cut->write_line("rotate_flip~1,0|hor_ver~1,0|rot~0|");
+    bool stored = true;
+    vexa_test::with_file_size_limit(64, [&] { stored = cut->close(); });
+    EXPECT_FALSE(stored);
+    EXPECT_EQ(vexa_test::read_file((dir / "rec.sts")), "split\r\na~1|\r\n");
+    EXPECT_EQ(QDir(QString::fromStdString(dir.path().string())).entryList(QDir::Files), (QStringList{"rec.sts", "s.sts"}));
 }
 
 } // namespace

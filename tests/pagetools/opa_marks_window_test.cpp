@@ -8,6 +8,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+
 #include "common/focus_chain.h"
 #include "common/screenshots.h"
 #include "common/test_support.h"
@@ -285,6 +286,22 @@ TEST_F(OpaMarksWindow, SavedDefaultsAreOneSettingsLineReadOnOpening)
     EXPECT_EQ(again->settings_record().line(), saved.line());
     again->PushButton18_Action();
     EXPECT_EQ(again->top_margin()->text(), "13.5") << "Load Default takes the built-in values";
+}
+
+TEST_F(OpaMarksWindow, SavingDefaultsThatCannotBeWrittenKeepsTheSavedOnesAndSaysSo)
+{
+    auto* w = open<pagetools::opa_marks>();
+    w->top_margin()->set_text("10");
+    w->PushButton17_Action();
+    const std::string saved = vexa_test::read_file(path("opa_defaults.txt").toStdString());
+    ASSERT_GT(saved.size(), 64u);
+
+    // A file-size limit refuses the write as a full disk does.
+    w->top_margin()->set_text("11");
+    vexa_test::with_file_size_limit(64, [&] { w->PushButton17_Action(); });
+
+    EXPECT_EQ(vexa_test::read_file(path("opa_defaults.txt").toStdString()), saved);
+    EXPECT_EQ(answers.messages(), QStringList{"The file opa_defaults.txt could not be written."});
 }
 
 TEST_F(OpaMarksWindow, ADropMarksTheFilesAndSaysSo)

@@ -5,6 +5,7 @@
 #include <QSaveFile>
 
 #include "core/program_state.h"
+#include "core/saved_file.h"
 #include "core/script_values.h"
 #include "dialogs/input_dialogs.h"
 #include "ui/ui.h"
@@ -82,7 +83,7 @@ void description_panel::save()
         return;
     }
     file.write(description_line(job_->text(), plate_->text()).toUtf8());
-    if (!file.commit())
+    if (!core::commit_saved(file))
         ui::message("Unable to save description.");
 }
 

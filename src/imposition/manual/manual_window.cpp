@@ -5,6 +5,7 @@
 #include "core/file_types.h"
 #include "core/length_fields.h"
 #include "core/program_state.h"
+#include "core/saved_file.h"
 #include "core/text_helpers.h"
 #include "core/units.h"
 #include "imposition/nup/nup_presets.h"
@@ -696,7 +697,7 @@ void manual::PushButton2_Action()
         return;
     QSaveFile file(path);
     const QByteArray bytes = model_.save_text().toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !core::commit_saved(file))
         ui::message(QStringLiteral("Unable to save the layout to ") + path);
 }
 

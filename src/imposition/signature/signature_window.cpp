@@ -7,6 +7,7 @@
 #include "core/file_types.h"
 #include "core/length_fields.h"
 #include "core/program_state.h"
+#include "core/saved_file.h"
 #include "core/script_values.h"
 #include "core/text_helpers.h"
 #include "core/units.h"
@@ -32,7 +33,7 @@ bool save_text(const QString& path, const QString& text)
     if (!file.open(QIODevice::WriteOnly))
         return false;
     file.write(text.toUtf8());
-    return file.commit();
+    return core::commit_saved(file);
 }
 
 QString whole_number_text(double v)

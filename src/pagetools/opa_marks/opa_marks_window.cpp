@@ -9,6 +9,7 @@
 #include "core/program_state.h"
 #include "core/script_values.h"
 #include "core/text_helpers.h"
+#include "dialogs/defaults_file.h"
 #include "pagetools/opa_marks/opa_marks_writer.h"
 #include "ui/list_columns.h"
 
@@ -284,12 +285,9 @@ void opa_marks::PushButton18_Action()
 
 void opa_marks::PushButton17_Action()
 {
-    QFile file(defaults_path());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Through a temporary file: a write that fails (a full disk) keeps the saved defaults.
+    if (!dialogs::write_text_file(defaults_path(), settings_record().line() + "\n")) // no "|" after its last item
         tell("The file " + QFileInfo(defaults_path()).fileName() + " could not be written.");
-        return;
-    }
-    file.write((settings_record().line() + "\n").toUtf8()); // no "|" after its last item
 }
 
 toolkit::script_record opa_marks::settings_record() const

@@ -8,6 +8,7 @@
 
 #include "core/file_types.h"
 #include "core/program_state.h"
+#include "core/saved_file.h"
 #include "core/text_helpers.h"
 #include "engine/render.h"
 #include "pdftools/joblist/list_report.h"
@@ -485,7 +486,7 @@ void list_pdf::PushButton7_Action()
         record.papers.push_back({r.paper, r.closing});
     const QByteArray bytes = encode_stock(record);
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !core::commit_saved(out)) {
         ui::message("Unable to save the stock file " + QDir::toNativeSeparators(file) + ": " + out.errorString() +
                     ". The old file is left as it was.");
         return;
