@@ -193,7 +193,9 @@ private:
             complete_pages(job_, counts, pages_);
             plan = plan_sheets(job_, l_, counts, pages_);
         }
-        backs_ = counts.duplex;
+        // A group planned with fronts only (transparent sheets, "One Side") still mirrors
+        // the grid of every second sheet of a duplex job, as its backs would be.
+        mirror_odd_sheets_ = job_.duplex;
         result_.pdf_pages = pages_;
         set_up_output();
         if (job_.combine_jpegs)
@@ -583,7 +585,7 @@ private:
             draw_background(pdf, ip);
 
         const std::int64_t C = l_.column_count(), R = l_.row_count();
-        const double row_start = backs_ && ip % 2 == 1
+        const double row_start = mirror_odd_sheets_ && ip % 2 == 1
                                      ? pts(leading_number(l_.sh_wd)) - pts(l_.grid_left) - C * pts(l_.ps_w) -
                                            (C - 1) * pts(l_.g_x)
                                      : pts(l_.grid_left);
@@ -823,7 +825,7 @@ private:
     QString substrate_;
     QStringList pages_;
     bool no_album_size_ = false;
-    bool backs_ = false;
+    bool mirror_odd_sheets_ = false;
     fs::path parent_;
     fs::path split_folder_;
     bool split_ready_ = false;

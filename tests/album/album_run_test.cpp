@@ -481,16 +481,25 @@ TEST_F(AlbumAcceptance, ADescriptionTheFontCannotShowIsReportedOnceNotPerPage)
         << report[1].toStdString();
 }
 
+class DuplexAlbum : public AlbumAcceptance {
+protected:
+    // The album as a duplex job with a 5 mm left margin; its one output.
+    fs::path run_with_left_margin()
+    {
+        job.duplex = true;
+        job.sides = album::page_sides(job.total_pages(), true);
+        job.left_margin = QStringLiteral("5");
+        const auto r = run(job);
+        EXPECT_EQ(r.status, "END") << r.message;
+        return out / "Smith Wedding_All.pdf";
+    }
+};
+
 // A duplex album with a left margin: the backs' grid is mirrored, so it keeps the margin
 // from the right edge and each leaf's two pages back each other.
-TEST_F(AlbumAcceptance, DuplexBacksAreMirrored)
+TEST_F(DuplexAlbum, BacksAreMirrored)
 {
-    job.duplex = true;
-    job.sides = album::page_sides(job.total_pages(), true);
-    job.left_margin = QStringLiteral("5");
-    const auto r = run(job);
-    ASSERT_EQ(r.status, "END") << r.message;
-    const fs::path pdf = out / "Smith Wedding_All.pdf";
+    const fs::path pdf = run_with_left_margin();
     // Front: pages 1 and 3, "o" pages, binding on the left of each cell.
     const auto front = placed_images(pdf, 1);
     ASSERT_EQ(front.size(), 2u);
@@ -502,6 +511,20 @@ TEST_F(AlbumAcceptance, DuplexBacksAreMirrored)
     EXPECT_NEAR(back[1].x, 56.69 + 609.45, 0.05);
     const std::string text = page_text(pdf, 2);
     EXPECT_LT(text.find("4 of 12"), text.find("2 of 12")) << text;
+}
+
+// "One Side" plans a duplex album with fronts only, but every second sheet keeps the
+// mirrored grid of a back: page 3 starts as far from the right edge as page 1 from the left.
+TEST_F(DuplexAlbum, OneSideSheetsMirrorEverySecondGrid)
+{
+    job.one_side = true;
+    const fs::path pdf = run_with_left_margin();
+    const auto first = placed_images(pdf, 1), second = placed_images(pdf, 2);
+    ASSERT_EQ(first.size(), 2u);
+    ASSERT_EQ(second.size(), 2u);
+    EXPECT_NEAR(first[0].x, 14.17 + 28.35, 0.05);  // page 1, an "o" page
+    EXPECT_NEAR(second[0].x, 56.69 + 28.35, 0.05); // page 3, on the mirrored grid
+    EXPECT_LT(page_text(pdf, 2).find("3 of 12"), page_text(pdf, 2).find("4 of 12"));
 }
 
 } // namespace

@@ -384,6 +384,24 @@ TEST_F(labels_window_test, a_run_imposes_the_list_and_empties_it)
     EXPECT_FALSE(w->progress()->isVisible());
 }
 
+// "Random" shares the free length out only when the Y gutter is empty: a text without
+// a number is a gutter of 0, so the labels touch and the lane is centred.
+TEST_F(labels_window_test, a_y_gutter_without_a_number_is_no_empty_gutter)
+{
+    labels* w = lbl_window();
+    w->row_align()->set_list_index(3);
+    ASSERT_EQ(w->row_align()->text(), "Random");
+    struct gutter_case {
+        const char* text;
+        std::optional<double> yg;
+    };
+    for (const gutter_case& c : {gutter_case{"", std::nullopt}, gutter_case{"x", 0.0}, gutter_case{" ", 0.0},
+                                 gutter_case{"0", 0.0}, gutter_case{"5", 5.0}}) {
+        w->yg()->set_text(c.text);
+        EXPECT_EQ(w->settings().yg, c.yg) << '"' << c.text << '"';
+    }
+}
+
 TEST_F(labels_window_test, a_row_wider_than_the_sheet_is_refused_and_nothing_written)
 {
     labels* w = lbl_window();

@@ -431,6 +431,10 @@ labels_settings labels::settings() const
     labels_settings s;
     s.unit = core::pref_unit;
     toolkit::read_controls(*this, labels_table(), s, s.unit);
+    // Only an empty Y gutter shares the free length out; a typed text without a number
+    // is a gutter of 0.
+    if (!s.yg && !yg()->text().isEmpty())
+        s.yg = 0.0;
     for (int r = 0; r < file_list()->row_count(); ++r)
         s.designs.push_back({file_list()->cell(r, path_column), repeat_count(file_list()->cell(r, repeat_column)),
                              rotate_angle(file_list()->cell(r, rotate_column))});
