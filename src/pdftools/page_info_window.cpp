@@ -213,7 +213,12 @@ void pdf_info::view_page_Action()
 
 void pdf_info::view_bbox_Action()
 {
-    note_when_nothing_read();
+    // An empty page field asks for every page: before any file is read that is an empty
+    // table, with nothing to tell. A page named then is one the file does not have.
+    if (page_no()->text().isEmpty())
+        show_drop_note(false);
+    else
+        note_when_nothing_read();
     box_view_ = true;
     property_list()->show();
     content()->hide();

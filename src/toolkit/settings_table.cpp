@@ -176,6 +176,7 @@ value_text control_text(const ui::window& w, const char* control, int index, set
         return {kind, flags.join(u',')};
     }
     case setting_kind::check:
+    case setting_kind::check_exact:
         if (auto* box = w.find<ui::check_box>(name, index))
             return {kind, core::one_zero(box->value())};
         break;
@@ -222,6 +223,10 @@ void set_control(ui::window& w, const char* control, int index, setting_kind kin
         if (auto* box = dynamic_cast<ui::check_box*>(c))
             box->set_value(core::true_false(value));
         break;
+    case setting_kind::check_exact:
+        if (auto* box = dynamic_cast<ui::check_box*>(c))
+            box->set_value(value == QLatin1String("1"));
+        break;
     case setting_kind::radio:
         if (auto* button = dynamic_cast<ui::radio_button*>(c))
             button->set_value(core::true_false(value));
@@ -250,7 +255,7 @@ void set_control(ui::window& w, const char* control, int index, setting_kind kin
 
 void parse_into(bool& out, const value_text& v, const QString&)
 {
-    out = core::true_false(v.text);
+    out = v.kind == setting_kind::check_exact ? v.text == QLatin1String("1") : core::true_false(v.text);
 }
 
 void parse_into(int& out, const value_text& v, const QString&)

@@ -86,6 +86,7 @@ namespace toolkit {
 
 enum class setting_kind {
     check,
+    check_exact, // a check box that a record ticks only with the value "1" itself
     radio,
     menu_row,
     menu_text,

@@ -79,9 +79,11 @@ new_field_editor editor_for_new_field(const QString& type, const QString& unit, 
     static const QStringList black_stroke = {"Line", "Rectangle", "Tick"};
     e.stroke_color = e.barcode || black_stroke.contains(type) ? QStringLiteral("Black") : QStringLiteral("None");
     if (type == QLatin1String("VERTEX")) {
-        // The marks' colour is the fill: a fixed black, not whatever the previous field
-        // left in the editor; the white item is the stroke.
-        e.text_color = QStringLiteral("Black");
+        // "Vertex" names no row of the fill picker, which is left with none chosen. The
+        // marks' colour is still a fixed black, not whatever the previous field left in
+        // the editor; the white item is the stroke.
+        e.text_color = QStringLiteral("Vertex");
+        e.fill_value = QStringLiteral("0 0 0 1");
         e.stroke_color = QStringLiteral("White");
     }
     // The linear codes and PDF 417 have no stroke width.
@@ -754,6 +756,8 @@ void add_field_row(variable_data_window& w, bool header, int& next_page)
     clear_gradient(w);
     box->set_headings(e.headings.join(u'\t'));
     picker(w, "text_color_picker")->set_color(e.text_color);
+    if (!e.fill_value.isEmpty())
+        w.text_field("text_col")->set_text(e.fill_value);
     picker(w, "stroke_color_picker")->set_color(e.stroke_color);
     w.text_field("stroke_width")->set_text(QStringLiteral(".25"));
     w.text_field("fill_opacity")->set_text(QStringLiteral("100"));

@@ -27,6 +27,7 @@ class variable_data_window;
 /// The editor a new field of `type` (without "H_") starts from.
 struct new_field_editor {
     QString text_color;   // the row handed to the fill picker ("Black", "None", ...)
+    QString fill_value;   // the fill colour when text_color names no row of the picker
     QString stroke_color; // the row handed to the stroke picker
     bool stroke_width_shown = true;
     /// The second alignment menu shown: the field model's table decides it, for a new

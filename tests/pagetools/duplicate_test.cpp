@@ -123,8 +123,10 @@ TEST_F(DuplicateWriter, CountsAreReckonedWithoutWritingAndCapped)
     EXPECT_EQ(pagetools::duplicated_page_count(second, 0, false, false), 0) << "set wise: no pass";
     EXPECT_EQ(pagetools::duplicated_page_count(second, -5, false, true), 2) << "page wise: the others once";
     EXPECT_EQ(pagetools::duplicated_page_count(all, INT64_MAX, false, true), pagetools::max_duplicated_pages + 1);
-    EXPECT_EQ(pagetools::duplicated_page_count(all, 3334, false, true), pagetools::max_duplicated_pages + 1);
-    EXPECT_EQ(pagetools::duplicated_page_count(all, 3333, false, true), 9999);
+    EXPECT_EQ(pagetools::duplicated_page_count(all, 33334, false, true), pagetools::max_duplicated_pages + 1);
+    EXPECT_EQ(pagetools::duplicated_page_count(all, 33333, false, true), 99999);
+    // The same limit as every other output's: 200 cards 60 times over is a job, not a slip.
+    EXPECT_EQ(pagetools::duplicated_page_count(std::vector<bool>(200, true), 60, false, false), 12000);
 }
 
 struct refusal_case {
@@ -149,7 +151,7 @@ TEST_F(DuplicateWriter, RefusesRunsThatWouldWriteNoPageOrTooManyAndLeavesNothing
         {"a count below 0 as typed",
          {.times = -3},
          "No page of ps.pdf would be written: the number of times is -3; type 1 or more."},
-        {"far too many", {.times = 5000}, "Duplicating ps.pdf 5000 times would write more than 10000 pages."},
+        {"far too many", {.times = 50000}, "Duplicating ps.pdf 50000 times would write more than 100000 pages."},
         {"a list of no page",
          {.pg_no = "7", .times = 2},
          "The page list \"7\" selects no page of ps.pdf, which has 3 pages."},

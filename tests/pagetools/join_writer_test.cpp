@@ -228,9 +228,9 @@ TEST_F(join_writer, cut_marks_follow_the_rows_and_columns)
     }
 }
 
-// Colour "None" means no marks and no margin, whatever the length; a negative length draws
-// the marks outwards all the same.
-TEST_F(join_writer, mark_colour_none_keeps_no_margin_and_a_negative_length_still_marks_outwards)
+// Colour "None" means no marks and no margin, whatever the length; a negative length keeps
+// no margin and draws the marks from the page edges into the pages.
+TEST_F(join_writer, mark_colour_none_keeps_no_margin_and_a_negative_length_marks_into_the_pages)
 {
     const auto input = make_input(dir / "job.pdf", {{600, 800}, {600, 800}});
     join_settings s = layout("1,2", join_layout::horizontal);
@@ -239,11 +239,18 @@ TEST_F(join_writer, mark_colour_none_keeps_no_margin_and_a_negative_length_still
     ASSERT_TRUE(run(s, input));
     EXPECT_NEAR(read_back(dir / "job_joined.pdf").media.width(), 1200, 0.01);
     s.bleed_len = -mark_5mm;
+    s.bleed = 10;
     s.stroke_col = join_colour_from_text(black_cmyk);
     ASSERT_TRUE(run(s, input));
     const page_info info = read_back(dir / "job_joined.pdf");
-    EXPECT_NEAR(info.media.width(), 1200 + 2 * mark_5mm, 0.01);
-    expect_probes(dir / "job_joined.pdf", 1, {{mark_5mm, 7, mark}, {mark_5mm + 60, mark_5mm + 60, 1}});
+    EXPECT_NEAR(info.media.width(), 1200, 0.01);
+    EXPECT_NEAR(info.media.height(), 800, 0.01);
+    // The trim lines lie 10 pt inside the page edges; each mark runs 5 mm into the page.
+    const image img = render(dir / "job_joined.pdf", 1, 144);
+    for (const auto& [x, y] : {std::pair{1190.0, 7.0}, std::pair{10.0, 793.0}, std::pair{1193.0, 790.0}})
+        EXPECT_TRUE(is_black(img.at(x, y))) << x << "," << y;
+    EXPECT_TRUE(near(img.at(1190, 20), page_rgb(2)));
+    EXPECT_TRUE(near(img.at(20, 793), page_rgb(1)));
 }
 
 // The fill colours the gutter beside each page but the last of a row.

@@ -447,6 +447,13 @@ TEST_F(page_info_window, without_a_file_its_views_say_so_a_click_on_the_drop_box
     w->action_button()->push();
     EXPECT_EQ(answers.messages(), QStringList{});
     EXPECT_EQ(w->Label11()->text(), note);
+    // With the page field empty the table of every page is shown, empty, and nothing is said.
+    w->page_no()->set_text("");
+    w->view_bbox()->push();
+    EXPECT_TRUE(w->property_list()->isVisible());
+    EXPECT_EQ(w->property_list()->row_count(), 0);
+    EXPECT_EQ(w->Label11()->text(), note);
+    w->page_no()->set_text("1");
     w->view_bbox()->push();
     EXPECT_EQ(w->Label11()->text(), "Please select a PDF file first.");
     w->Label11()->set_text(note);

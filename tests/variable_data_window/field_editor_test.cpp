@@ -135,6 +135,12 @@ TEST_F(field_editor_test, PlusGivesEveryKindItsCellsAndItsControls)
         ASSERT_EQ(box->row_count(), before + 1);
         const int r = w->crow;
         ASSERT_EQ(r, before);
+        // A new VERTEX field leaves the fill picker with no row chosen ("Vertex" names
+        // none) and its marks black.
+        if (k.type == std::string("VERTEX")) {
+            EXPECT_EQ(w->popup("text_color_picker")->list_index(), -1);
+            EXPECT_EQ(w->popup("stroke_color_picker")->text(), "White");
+        }
         EXPECT_EQ(box->cell(r, 0), k.type);
         EXPECT_EQ(box->cell(r, 3), k.align);
         EXPECT_EQ(box->cell(r, 5), k.c5);

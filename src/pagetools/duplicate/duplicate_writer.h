@@ -9,13 +9,15 @@
 
 #include "pagetools/duplicate/duplicate_settings.h"
 #include "toolkit/write_result.h"
+#include "toolkit/writer_frame.h"
 
 namespace pagetools {
 
 inline const QString duplicated_suffix = QStringLiteral("_duplicated.pdf");
 
-/// The most pages one output may have; a larger count is refused before anything is written.
-inline constexpr std::int64_t max_duplicated_pages = 10000;
+/// The most pages one output may have, as for every tool; a larger count is refused
+/// before anything is written.
+inline constexpr std::int64_t max_duplicated_pages = toolkit::max_output_pages;
 
 /// How many pages the output holds for a document whose pages `chosen` marks (entry 0
 /// for page 1: listed or not); `copies` below 1 gives no copy of a listed page, and set

@@ -32,12 +32,13 @@ public:
     {
         gx_ = s.g_x.value_or(0);
         gy_ = s.g_y.value_or(0);
-        // A mark runs outwards from the page edge whatever the sign typed, so it never
-        // covers the artwork; the margin keeps the outer marks on the page.
-        const double length = std::abs(s.bleed_len.value_or(0));
-        margin_ = s.stroke_col.is != join_colour::kind::none && length > 0 ? length : 0;
+        // The mark length keeps its sign: a positive one runs outwards from the page edge
+        // and gets a margin that keeps the marks on the page, a negative one runs into the
+        // page (into its bleed) and gets no margin. "None" draws no marks at all.
+        const double length = s.stroke_col.is != join_colour::kind::none ? s.bleed_len.value_or(0) : 0;
+        margin_ = length > 0 ? length : 0;
         // With no layout button chosen the pages are laid side by side but get no marks.
-        marks_ = margin_ > 0 && s.hor_ver != join_layout::none;
+        marks_ = length != 0 && s.hor_ver != join_layout::none;
         style_.bleed = std::abs(s.bleed.value_or(0));
         style_.length = length;
         layout_ = s.hor_ver == join_layout::none ? join_layout::horizontal : s.hor_ver;
