@@ -264,6 +264,20 @@ TEST_F(CombineLayout, PlacingRepeatsTheShorterFileAndCentresAnEmptyAnchor)
     EXPECT_EQ(colour(r.output, 1, 100, 165), 'w');
 }
 
+TEST_F(CombineLayout, PlacingWithNoScaleAboveZeroPlacesAtItsOwnSizeAndSaysSo)
+{
+    const QString a = make("a.pdf", {{200, 300, 'w'}});
+    const QString logo = make("logo.pdf", {{20, 20, 'g'}});
+    for (const std::optional<double> scale : {std::optional<double>{}, std::optional<double>{0.0}}) {
+        combine_settings s{.place = true, .align = 4, .scale_factor = scale};
+        const auto r = pagetools::write_placed(s, pdf_, {a, logo});
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_EQ(colour(r.output, 1, 100, 150), 'g');
+        EXPECT_EQ(colour(r.output, 1, 100, 165), 'w') << "20 x 20 points, as the page is";
+        EXPECT_EQ(r.warnings, QStringList{"No scale above 0 % was given: the last file's pages are placed at their own size."});
+    }
+}
+
 TEST_F(CombineLayout, PagesPastTheTargetsLastOneAreChosenWhenTheListNamesThem)
 {
     // A two-page target and a four-page logo give four output pages; the pages the list

@@ -225,8 +225,10 @@ toolkit::write_result write_placed(const combine_settings& s, engine::pdf_engine
     if (files.size() < 2)
         return refused(two_files);
     const int placed_file = int(files.size()) - 1;
-    // An empty or unusable scale places the page at its own size.
-    const double scale = s.scale_factor && *s.scale_factor > 0 ? *s.scale_factor / 100 : 1.0;
+    // An empty or unusable scale places the page at its own size, and says so: at no size
+    // at all the outputs would lack the placed page.
+    const bool scale_given = s.scale_factor && *s.scale_factor > 0;
+    const double scale = scale_given ? *s.scale_factor / 100 : 1.0;
     const int column = std::clamp(s.align, 0, 8) % 3, line = std::clamp(s.align, 0, 8) / 3;
     const bool behind = s.top_bottom == 1;
     toolkit::placement_check check(QStringLiteral("placed page"), QStringLiteral("placed pages"),
@@ -281,6 +283,8 @@ toolkit::write_result write_placed(const combine_settings& s, engine::pdf_engine
         }
         if (k + 1 == placed_file && !check.fits())
             out.warnings << check.warning();
+        if (k + 1 == placed_file && !scale_given)
+            out.warnings << QStringLiteral("No scale above 0 % was given: the last file's pages are placed at their own size.");
         return true;
     };
     return write_outputs(pdf, files, outputs_of_all_but_last(files, placed_suffix), "Merging PDFs", report,
