@@ -118,8 +118,11 @@ bool lay_out_grid(const album_job& job, layout& l, QString* why)
         const double parts = static_cast<double>(std::max<std::int64_t>(1, first.parts));
         if (l.alb_wd.isEmpty())
             l.alb_wd = two_decimals(l.vertical ? first.width : first.width / parts);
+        // Only a "Ver" album stacks an image's parts: with no layout chosen the vertical
+        // run takes the whole image height, as the horizontal one does.
         if (l.alb_ht.isEmpty())
-            l.alb_ht = l.vertical ? two_decimals(first.height / parts) : QString::number(first.height);
+            l.alb_ht = same_text(job.hor_ver, "Ver") ? two_decimals(first.height / parts)
+                                                     : QString::number(first.height);
     }
     cell_size(l);
     if (l.sh_wd.isEmpty() || l.sh_ht.isEmpty()) {

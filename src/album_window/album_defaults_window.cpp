@@ -4,6 +4,7 @@
 #include "album_window/album_window.h"
 #include "album_window/page_description_dialog.h"
 #include "core/file_types.h"
+#include "core/length_fields.h"
 #include "core/program_state.h"
 #include "core/script_values.h"
 #include "core/text_helpers.h"
@@ -300,21 +301,19 @@ void album_defaults::wire()
         if (row >= 0)
             text_field("set_name")->set_text(list_box("set_names")->cell(row, 0));
     };
-    popup("unit")->on_change = [this] {
+    // The sizes and margins are length fields in the window's unit: a length typed with a
+    // unit becomes that unit, the whole text is selected when the field takes the focus,
+    // and a number shows two decimals once the field is left.
+    const auto attach_length_fields = [this] {
+        for (const char* name : length_fields)
+            core::measure::attach(text_field(name), unit());
+    };
+    attach_length_fields();
+    popup("unit")->on_change = [this, attach_length_fields] {
         for (auto* l : members<ui::label>("unit_label"))
             l->set_text(unit());
+        attach_length_fields();
     };
-    // A length typed with a unit becomes the window's unit.
-    for (const char* name : length_fields) {
-        ui::text_field* f = text_field(name);
-        f->on_text_change = [this, f] {
-            const QString text = f->text();
-            if (text.compare("max", Qt::CaseInsensitive) == 0 || text.compare("min", Qt::CaseInsensitive) == 0)
-                return;
-            if (text.size() >= 2 && core::is_unit_word(text.right(2)))
-                f->set_text(core::convert_measure_text_decimals(text, 2, unit()));
-        };
-    }
     // The margins, the point size and the resolution take "in", "mm" and "cm" (not "pt")
     // and give the number in the window's unit.
     for (const char* name : {"left_margin", "top_margin", "font_size", "min_res"}) {

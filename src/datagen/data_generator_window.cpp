@@ -1,6 +1,7 @@
 #include "datagen/data_generator_window.h"
 
 #include "core/file_types.h"
+#include "core/program_random.h"
 #include "core/program_state.h"
 #include "core/text_helpers.h"
 #include "dialogs/help_window.h"
@@ -58,13 +59,6 @@ void tell(const result& r)
 {
     if (!r.message.isEmpty())
         ui::message(r.message);
-}
-
-core::random_source& randomizer()
-{
-    if (!core::app().randomizer)
-        core::app().Event_Open();
-    return *core::app().randomizer;
 }
 
 // Sets a control and runs its handler also when the value does not change (and so
@@ -388,7 +382,8 @@ void data_generator::generate(bool with_skips)
     if (path.isEmpty())
         return;
     const numbered_settings s = numbered();
-    const result r = with_skips ? datagen::generate_skip_data(s, path) : datagen::generate_data(s, path, randomizer());
+    const result r = with_skips ? datagen::generate_skip_data(s, path)
+                                : datagen::generate_data(s, path, core::program_randomizer());
     // The pattern and the random range that a code run used; a calendar sets none, and
     // a refused run sets nothing (its Digits may be far too large to write out).
     if (r.ok && (with_skips || !s.calendar)) {
@@ -448,7 +443,7 @@ void data_generator::generate_scratch()
     if (path.isEmpty())
         return;
     fs = QStringLiteral("0");
-    tell(write_scratch(std::get<scratch_details>(details), path, randomizer()));
+    tell(write_scratch(std::get<scratch_details>(details), path, core::program_randomizer()));
 }
 
 // ---- combining -----------------------------------------------------------------------------

@@ -245,6 +245,15 @@ QStringList qt_services::open_files(const file_request& r)
 {
     on_ui_thread();
     const QString filter = dialog_filter(r.types);
+    if (!r.action_caption.isEmpty()) {
+        QFileDialog dialog(dialog_parent(), r.title, start_folder(r), filter);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(r.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+        dialog.setLabelText(QFileDialog::Accept, r.action_caption);
+        if (dialog.exec() != QDialog::Accepted)
+            return {};
+        return r.multiple ? dialog.selectedFiles() : dialog.selectedFiles().mid(0, 1);
+    }
     if (r.multiple)
         return QFileDialog::getOpenFileNames(dialog_parent(), r.title, start_folder(r), filter);
     const QString one = QFileDialog::getOpenFileName(dialog_parent(), r.title, start_folder(r), filter);

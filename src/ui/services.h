@@ -32,7 +32,7 @@ struct file_request {
     std::vector<file_type> types{}; // filter; empty: every file
     QString start_folder{};         // empty: the user's Desktop
     QString default_name{};         // save: the name offered
-    QString action_caption{};       // folder: the caption of the choosing button
+    QString action_caption{};       // open and folder: the caption of the choosing button
     bool multiple = false;          // open: several files at once
 };
 

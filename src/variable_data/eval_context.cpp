@@ -1,6 +1,7 @@
 #include "variable_data/eval_context.h"
 
-#include <limits>
+#include "core/program_random.h"
+
 #include <utility>
 
 namespace vd {
@@ -40,7 +41,7 @@ QString record_store::field(const QString& record, qsizetype k)
 
 void eval_context::seed_from(core::random_source& randomizer)
 {
-    rng.seed(static_cast<uint64_t>(randomizer.in_range(0, std::numeric_limits<int64_t>::max())));
+    rng.seed(core::next_seed(randomizer));
 }
 
 void eval_context::set_record(const QString& record)

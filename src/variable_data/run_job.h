@@ -82,7 +82,7 @@ struct run_job {
     QString input_file; // the template PDF (the first entry of the run's inputs)
     QString pref_unit = QStringLiteral("mm");
     QList<spot_colour> spots;
-    std::uint64_t seed = 0x5eed;
+    std::uint64_t seed = 0x5eed; // the run's generator; a started run draws its own (start_variable_run)
 
     /// Adds a konstant row (a later row of the same name replaces the value).
     void add_konstant(const QString& name, const QString& value);

@@ -1,5 +1,6 @@
 #include "variable_data_window/run_relay.h"
 
+#include "core/program_random.h"
 #include "core/program_state.h"
 #include "variable_data/data_check.h"
 #include "variable_data/spot_file.h"
@@ -40,6 +41,9 @@ bool start_variable_run(ui::background_run& run, run_job job, std::shared_ptr<ru
     // The spot colours are read once, as the run starts.
     if (job.spots.isEmpty())
         job.spots = read_spot_file(core::spot_file);
+    // Each run draws its generator's seed from the program's randomizer, so one run's
+    // random values are not the next run's.
+    job.seed = core::next_seed(core::program_randomizer());
     return run.start([job = std::move(job), written = std::move(written)](ui::run_channel& channel) {
         channel_report report(channel, written);
         create_variable(job, report);

@@ -102,6 +102,13 @@ TEST(AlbumPlan, AlbumSizeFromTheFirstImage)
     ASSERT_TRUE(album::lay_out_grid(job, ver, nullptr));
     EXPECT_EQ(ver.alb_wd, QStringLiteral("420.00"));
     EXPECT_EQ(ver.alb_ht, QStringLiteral("150.00"));
+    // No layout chosen: the vertical run, but the height is the whole image's.
+    job.hor_ver.clear();
+    layout none = album::initial_layout(job);
+    ASSERT_TRUE(none.vertical);
+    ASSERT_TRUE(album::lay_out_grid(job, none, nullptr));
+    EXPECT_EQ(none.alb_wd, QStringLiteral("420.00"));
+    EXPECT_EQ(none.alb_ht, QStringLiteral("300"));
 }
 
 TEST(AlbumPlan, TieTurnsTheSheetAndCentrePageSharesTheSpace)

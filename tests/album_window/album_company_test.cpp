@@ -353,6 +353,31 @@ TEST_F(album_company_test, album_defaults_takes_the_keyboard_in_the_forms_order)
         EXPECT_EQ(d->find<QWidget>(name)->focusPolicy(), Qt::NoFocus) << name;
 }
 
+// The sizes and margins are length fields in the window's unit: the whole text selected
+// on taking the focus, two decimals on leaving, a typed unit converted into the unit menu's.
+TEST_F(album_company_test, album_defaults_length_fields_select_convert_and_show_two_decimals)
+{
+    auto* d = open<album_ui::album_defaults>();
+    const char* names[] = {"sh_wd", "sh_ht", "alb_wd", "alb_ht", "bind_margin", "extend_image"};
+    std::vector<QLineEdit*> fields;
+    for (const char* name : names)
+        fields.push_back(d->text_field(name));
+    vexa_test::expect_focus_selects_all(d->frame(), fields, "12.00");
+    for (QLineEdit* f : fields) {
+        for (const auto& [typed, left] : {std::pair{"7", "7.00"}, {"1.234", "1.23"}, {"max", "max"}}) {
+            f->setFocus(Qt::OtherFocusReason);
+            f->setText(typed);
+            d->text_field("set_name")->setFocus(Qt::OtherFocusReason);
+            EXPECT_EQ(f->text(), left) << f->objectName().toStdString() << " " << typed;
+        }
+    }
+    d->popup("unit")->set_list_index(1); // "in"
+    d->text_field("sh_wd")->set_text("25.4mm");
+    EXPECT_EQ(d->text_field("sh_wd")->text(), "1.00");
+    d->text_field("bind_margin")->set_text("72pt");
+    EXPECT_EQ(d->text_field("bind_margin")->text(), "1.00");
+}
+
 TEST_F(album_company_test, save_writes_the_tab_and_keeps_the_templates_it_does_not_show)
 {
     write_bytes(format_file(), "co_name~Old\r\n" + wedding.toUtf8() + "\r\n");

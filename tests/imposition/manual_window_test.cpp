@@ -98,14 +98,14 @@ protected:
 
 } // namespace
 
-TEST_F(manual_window_test, opens_in_millimetres_and_puts_the_unit_back_on_closing)
+TEST_F(manual_window_test, opens_in_millimetres_and_leaves_the_program_unit_as_it_is)
 {
     core::pref_unit = "in";
     manual* w = open<manual>();
     EXPECT_TRUE(w->build_problems().isEmpty()) << w->build_problems().join('\n').toStdString();
     EXPECT_EQ(ui::check_layout(*w).join("\n").toStdString(), "");
     vexa_test::save_screenshot(w->frame(), "manual_window");
-    EXPECT_EQ(core::pref_unit, "mm");
+    EXPECT_EQ(core::pref_unit, "in"); // the window converts into millimetres itself
     EXPECT_EQ(w->action_button()->text(), "Impose Pages");
     const std::pair<const char*, const char*> texts[] = {
         {"sh_wd", "320.00"},  {"sh_ht", "475.00"},     {"prt_wd", "315.00"},       {"prt_ht", "450.00"},
@@ -796,6 +796,8 @@ TEST_F(manual_window_test, sheet_presets_set_the_sizes_and_centre_the_print_area
     core::sheet_settings = {preset("SRA3", {"pref_unit", "cm", "sh_wd", "32", "sh_ht", "45", "prt_wd", "30",
                                             "prt_ht", "42", "bleed", "9"})};
     manual* w = open<manual>();
+    // Inches chosen at the start window while the window is open: its sizes stay millimetres.
+    core::pref_unit = "in";
     ui::popup_menu* sets = w->popup("set_names");
     ASSERT_EQ(sets->row_count(), 3);
     EXPECT_EQ(sets->text(), "None");

@@ -19,6 +19,8 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <algorithm>
+
 using imposition::signature;
 using namespace nup_test;
 
@@ -210,6 +212,10 @@ TEST_F(signature_window_test, template_file_saves_and_loads_the_custom_template)
     // The two dialogs' titles.
     EXPECT_EQ(answers.texts("save"), QStringList({"Save Signature Template", "Save Signature Template"}));
     EXPECT_EQ(answers.texts("open"), QStringList{"Load Signature Template"});
+    const auto opened = std::find_if(answers.calls().begin(), answers.calls().end(),
+                                     [](const ui::scripted_services::call& c) { return c.kind == "open"; });
+    ASSERT_NE(opened, answers.calls().end());
+    EXPECT_EQ(opened->request.action_caption, "Load"); // the open dialog's button
 }
 
 TEST_F(signature_window_test, join_list_in_the_join_tools_form)

@@ -258,7 +258,11 @@ TEST_F(single_copy_window_test, interlocks_keep_the_options_consistent)
         {"an odd number of sheets",
          type({{"no_pg", "3.9"}}),
          {{"Label45", {}, "sheets"}, {"duplex", false}, {"cut_stack", false}, {"pages_per_stack", {}, "", false}}},
-        {"an even number of sheets", type({{"no_pg", "2"}}), {{"Label45", {}, "sheets"}, {"duplex", true}}},
+        {"an even number of sheets", type({{"no_pg", "2"}}), {{"Label45", {}, "sheet"}, {"duplex", true}}},
+        {"an even number after an odd one leaves the label",
+         type({{"no_pg", "3"}, {"no_pg", "4"}, {"no_pg", "x"}}),
+         {{"Label45", {}, "sheets"}}},
+        {"two after one sheet still reads sheet", type({{"no_pg", "1"}, {"no_pg", "2"}}), {{"Label45", {}, "sheet"}}},
         {"Fit to Page unticks the automatic sheet", tick("fit_to_page"), {{"auto", false}}},
         {"without duplex no flip back",
          [](single_copy* w) {

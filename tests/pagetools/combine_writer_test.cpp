@@ -282,9 +282,12 @@ TEST_F(CombineWriter, InsertsOrReplacesPagesOfTheFirstFile)
         pagetools::combine_settings s;
         (c.insert ? s.after : s.replace_page) = c.field;
         engine::pdf_engine pdf;
-        const toolkit::write_result r = c.insert ? pagetools::write_inserted(s, pdf, files)
-                                                 : pagetools::write_replaced(s, pdf, files);
+        int told = 0; // no row of the list turns bold
+        const auto turned = [&](int) { ++told; };
+        const toolkit::write_result r = c.insert ? pagetools::write_inserted(s, pdf, files, {}, {}, turned)
+                                                 : pagetools::write_replaced(s, pdf, files, {}, {}, turned);
         ASSERT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_EQ(told, 0);
         EXPECT_EQ(r.output, path(c.insert ? "main_Inserted.pdf" : "main_Replaced.pdf"));
         std::vector<double> expected;
         for (int page : c.expected)

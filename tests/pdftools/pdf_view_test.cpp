@@ -190,6 +190,12 @@ TEST_F(PdfView, ButtonsThePageFieldAndKeysNavigate)
         EXPECT_TRUE(wait_for_page(w, s.page)) << s.what;
         EXPECT_EQ(w->page_field()->text(), s.field) << s.what;
     }
+    // Return goes to the page typed when the key is released, not while it is held.
+    w->page_field()->set_text("2");
+    QTest::keyPress(w->page_field(), Qt::Key_Return);
+    EXPECT_FALSE(w->waiting_for_page());
+    QTest::keyRelease(w->page_field(), Qt::Key_Return);
+    EXPECT_TRUE(wait_for_page(w, 2));
     EXPECT_TRUE(answers.messages().isEmpty());
 }
 

@@ -128,3 +128,22 @@ TEST(StartRun, ACancelledRunLeavesNoFile)
     }
 }
 
+// Each run draws its random values afresh: two runs of the same job differ.
+TEST(StartRun, EachRunHandsOutRandomValuesOfItsOwn)
+{
+    std::string texts[2];
+    for (std::string& text : texts) {
+        vexa_test::temp_dir dir;
+        vd::run_job job = numbered_job(dir, "1");
+        job.fields[0][7] = "@@randomn{16~}";
+        ui::window owner;
+        ui::background_run run(owner);
+        ASSERT_TRUE(vd::start_variable_run(run, job));
+        while (run.running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_EQ(run.channel().status(), "END") << run.channel().message();
+        text = pdf_text(vd::run_file_names(job).first_output);
+        ASSERT_NE(text.find_first_of("0123456789"), std::string::npos) << text;
+    }
+    EXPECT_NE(texts[0], texts[1]);
+}

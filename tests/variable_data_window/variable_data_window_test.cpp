@@ -9,6 +9,7 @@
 #include "common/focus_chain.h"
 #include "common/test_support.h"
 #include "common/window_test.h"
+#include "core/program_random.h"
 #include "core/program_state.h"
 #include "dialogs/help_window.h"
 #include "engine/pdf_engine.h"
@@ -1133,6 +1134,11 @@ TEST_F(variable_data_window_test, EveryKindAddedClickedIntoPlaceAndRunGivesTheHe
     answers.yes_no_answers.push_back(true); // "Data file not selected. Proceed ?"
     w->tab_panel("TabPanel1")->set_value(0);
     core::input_files = {card_w};
+    // The run draws its random values from a seed the program's randomizer gives it; the
+    // headless run below takes the same seed.
+    core::app().randomizer = std::make_shared<core::random_source>(7);
+    core::random_source same(7);
+    const std::uint64_t seed = core::next_seed(same);
     ASSERT_TRUE(w->start_run());
     EXPECT_TRUE(w->progress_bar("progress")->isVisible());
     EXPECT_EQ(w->progress_bar("progress")->maximum(), 4);
@@ -1142,7 +1148,7 @@ TEST_F(variable_data_window_test, EveryKindAddedClickedIntoPlaceAndRunGivesTheHe
     ASSERT_TRUE(QFile::exists(window_out)) << answers.messages().join('\n').toStdString();
 
     vd_test::run_result r;
-    ASSERT_NO_FATAL_FAILURE(vd_window::run_saved_settings(*w, in(dir, "settings.txt"), card_h, r));
+    ASSERT_NO_FATAL_FAILURE(vd_window::run_saved_settings(*w, in(dir, "settings.txt"), card_h, r, seed));
     EXPECT_EQ(vd_test::pdf_text(window_out), vd_test::pdf_text(r.outcome.outputs.first()));
     EXPECT_EQ(content_without_id(window_out), content_without_id(r.outcome.outputs.first()));
     EXPECT_NE(vd_test::pdf_text(window_out).find("Hello"), std::string::npos);

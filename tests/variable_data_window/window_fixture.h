@@ -56,16 +56,19 @@ inline std::pair<QString, QString> twin_cards(const vexa_test::temp_dir& dir, do
 }
 
 /// Saves the window's settings as `settings`, reads the file back and runs it headless on
-/// `template_pdf` with the window's records; the run must end with one output.
+/// `template_pdf` with the window's records (its random values drawn from `seed`); the run
+/// must end with one output.
 inline void run_saved_settings(vd::variable_data_window& w, const QString& settings, const QString& template_pdf,
-                               vd_test::run_result& r)
+                               vd_test::run_result& r, std::uint64_t seed = vd::run_job{}.seed)
 {
     ASSERT_EQ(w.save_settings_file(settings), "");
     const vd::settings_file_text file = vd::read_settings_file(settings);
     ASSERT_EQ(file.error, "");
     vd::job_inputs inputs = w.inputs();
     inputs.template_pdf = template_pdf;
-    r = vd_test::run(vd::job_from_settings(vd::settings_from_line(file.parameter_line), inputs));
+    vd::run_job job = vd::job_from_settings(vd::settings_from_line(file.parameter_line), inputs);
+    job.seed = seed;
+    r = vd_test::run(job);
     ASSERT_EQ(r.status, "END") << r.message;
     ASSERT_EQ(r.outcome.outputs.size(), 1);
 }

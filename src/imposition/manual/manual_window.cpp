@@ -212,11 +212,9 @@ void manual::wire()
 
 void manual::open_tool()
 {
-    // Lengths are millimetres while the window is open; the unit goes to millimetres
-    // before the presets fill any field, so the defaults are never read in another unit.
+    // The window's lengths are millimetres whatever the program's preferred unit, which
+    // it leaves as it is: it converts into millimetres itself.
     label("copyright_label")->set_text(core::copyright_text);
-    old_pref_unit_ = core::pref_unit;
-    core::pref_unit = QStringLiteral("mm");
     model_ = manual_layout{};
     show_fields();
     init_defaults();
@@ -235,11 +233,6 @@ void manual::run_finished(const QString& message, const QString& output_to_view)
 {
     tool_window::run_finished(message, output_to_view);
     file_done();
-}
-
-void manual::close_tool()
-{
-    core::pref_unit = old_pref_unit_;
 }
 
 // ---- sheet presets -----------------------------------------------------------------------
@@ -267,7 +260,7 @@ void manual::load_defaults(const QString& set_name)
         model_.bleed_offset = QStringLiteral("1.00mm");
     } else if (const auto setting = find_preset(core::sheet_names, core::sheet_settings, set_name)) {
         // Only the sheet and print sizes of a preset apply here, in millimetres.
-        for (const preset_item& item : sheet_preset_values(*setting, set_name)) {
+        for (const preset_item& item : sheet_preset_values(*setting, set_name, QStringLiteral("mm"))) {
             if (item.key == u"sh_wd")
                 model_.sh_wd = item.value;
             else if (item.key == u"sh_ht")
@@ -282,7 +275,7 @@ void manual::load_defaults(const QString& set_name)
     model_.top_m = core::fixed_decimal_text((manual_layout::value(model_.sh_ht) - manual_layout::value(model_.prt_ht)) / 2, 2);
     // The sizes become plain millimetres.
     for (QString* size : {&model_.sh_wd, &model_.sh_ht, &model_.prt_wd, &model_.prt_ht})
-        *size = core::convert_typed_length(*size + unit);
+        *size = core::convert_typed_length(*size + unit, 2, QStringLiteral("mm"));
     model_.derive_right_margin();
     model_.derive_bottom_margin();
     show_fields();

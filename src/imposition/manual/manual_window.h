@@ -91,7 +91,6 @@ public:
 protected:
     void wire() override;
     void open_tool() override;
-    void close_tool() override;
     // After a run the button reads what its next press does, not the kit's caption.
     void file_done() override;
     void run_stopped() override { file_done(); }
@@ -115,7 +114,6 @@ private:
     int page_count_ = 0;
     bool load_next_ = true; // the action button's next run loads a PDF (else it writes)
     QString ready_caption_ = QStringLiteral("Impose Pages");
-    QString old_pref_unit_;
     bool showing_ = false; // fields are being set from the model: their handlers do nothing
 };
 

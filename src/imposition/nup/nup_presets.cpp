@@ -18,9 +18,9 @@ bool same(const QString& a, const QString& b)
 
 // A preset value with its unit appended, in the window's unit: "320" in "mm"
 // gives "320.00"; a value with no unit before it is taken as it stands.
-QString preset_length(const QString& value, const QString& unit)
+QString preset_length(const QString& value, const QString& unit, const QString& into)
 {
-    return core::convert_typed_length(value + unit);
+    return core::convert_typed_length(value + unit, 2, into);
 }
 
 } // namespace
@@ -45,7 +45,7 @@ QList<preset_item> preset_items(const QString& setting, const QString& name)
     return items;
 }
 
-QList<preset_item> sheet_preset_values(const QString& setting, const QString& name)
+QList<preset_item> sheet_preset_values(const QString& setting, const QString& name, const QString& into)
 {
     static const QStringList lengths = {"sh_wd", "sh_ht", "prt_wd", "prt_ht", "bleed", "bleed_length", "bleed_offset"};
     QList<preset_item> out;
@@ -55,9 +55,9 @@ QList<preset_item> sheet_preset_values(const QString& setting, const QString& na
         if (key == "pref_unit")
             unit = item.value;
         else if (lengths.contains(key))
-            out.append({key, preset_length(item.value, unit)});
+            out.append({key, preset_length(item.value, unit, into)});
         else if (key == "left_margin" || key == "bottom_margin")
-            out.append({key, item.value.isEmpty() ? QString() : preset_length(item.value, unit)});
+            out.append({key, item.value.isEmpty() ? QString() : preset_length(item.value, unit, into)});
         else if (key == "cut_mark_color")
             out.append({key, item.value});
     }
@@ -81,7 +81,7 @@ plate_values plate_preset_values(const QString& setting, const QString& name)
             unit = item.value;
             continue;
         }
-        const QString length = preset_length(item.value, unit);
+        const QString length = preset_length(item.value, unit, {});
         const double value = core::number_value(length);
         if (key == "pl_wd") {
             plate.pl_x = value;

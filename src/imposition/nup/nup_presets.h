@@ -32,10 +32,10 @@ std::optional<QString> find_preset(const QStringList& names, const QStringList& 
 QList<preset_item> preset_items(const QString& setting, const QString& name);
 
 /// What a sheet preset puts into the window, in the order of its items: the
-/// length fields' texts converted into the window's unit (`pref_unit`), an empty
-/// margin as an empty text, and "cut_mark_color" as the colour's name. Keys the
-/// n-up window does not use are left out.
-QList<preset_item> sheet_preset_values(const QString& setting, const QString& name);
+/// length fields' texts converted into the window's unit (`into`, or `pref_unit` when
+/// it is empty), an empty margin as an empty text, and "cut_mark_color" as the
+/// colour's name. Keys the n-up window does not use are left out.
+QList<preset_item> sheet_preset_values(const QString& setting, const QString& name, const QString& into = {});
 
 /// The built-in sheet "Custom": the texts of its ten controls, in order.
 QList<preset_item> custom_sheet_values();

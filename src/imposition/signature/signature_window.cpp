@@ -238,7 +238,8 @@ void signature::save_as_Action()
 void signature::load_from_Action()
 {
     const QStringList chosen = ui::open_files(
-        {.title = "Load Signature Template", .types = core::dialog_types(core::text_file_type().name)});
+        {.title = "Load Signature Template", .types = core::dialog_types(core::text_file_type().name),
+         .action_caption = "Load"});
     if (chosen.isEmpty())
         return;
     QFile file(chosen.first());

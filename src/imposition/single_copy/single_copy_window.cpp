@@ -200,15 +200,16 @@ void single_copy::fit_to_page_Action()
         box("auto")->set_value(false);
 }
 
-// An odd number of sheets cannot be printed both sides nor cut and stacked.
+// An odd number of sheets cannot be printed both sides nor cut and stacked; any other
+// number (even, 0, negative, none) changes nothing, the label after it included.
 void single_copy::no_pg_TextChange()
 {
     const QString text = field("no_pg")->text();
     const auto sheets = static_cast<std::int64_t>(core::number_value(text));
-    if (sheets % 2 == 1) {
-        box("duplex")->set_value(false);
-        box("cut_stack")->set_value(false);
-    }
+    if (sheets % 2 != 1)
+        return;
+    box("duplex")->set_value(false);
+    box("cut_stack")->set_value(false);
     label("Label45")->set_text(text == "1" ? "sheet" : "sheets");
 }
 

@@ -114,10 +114,10 @@ bool copy_pages(engine::pdf_engine& pdf, const toolkit::writer_frame& frame, int
 
 // The second file after page `before` of the first, whose pages go on from `resume`;
 // the page numbers are read from `field` once the first file's count is known.
+// No listed row is marked: the two files are read as one operation.
 toolkit::write_result insert_or_replace(bool insert, const QString& field, engine::pdf_engine& pdf,
                                         const QStringList& files, const toolkit::reporter& report,
-                                        const QStringList& run_inputs,
-                                        const file_turn& turned)
+                                        const QStringList& run_inputs)
 {
     if (files.size() < 2) {
         toolkit::write_result refused;
@@ -146,9 +146,10 @@ toolkit::write_result insert_or_replace(bool insert, const QString& field, engin
     };
     const auto build = [&](engine::pdf_engine& pdf, const toolkit::writer_frame& frame, toolkit::build_result& out) {
         int done = 0;
-        return copy_pages(pdf, frame, 0, turned, 1, before, done, report, out) &&
-               copy_pages(pdf, frame, 1, turned, 1, frame.input_pages(1), done, report, out) &&
-               copy_pages(pdf, frame, 0, turned, resume, frame.input_pages(0), done, report, out);
+        const file_turn unmarked;
+        return copy_pages(pdf, frame, 0, unmarked, 1, before, done, report, out) &&
+               copy_pages(pdf, frame, 1, unmarked, 1, frame.input_pages(1), done, report, out) &&
+               copy_pages(pdf, frame, 0, unmarked, resume, frame.input_pages(0), done, report, out);
     };
     return write_one_output(pdf, files.mid(0, 2), insert ? inserted_suffix : replaced_suffix,
                             insert ? "Inserting PDFs" : "Replacing PDFs", report, run_inputs, plan, build);
@@ -224,17 +225,15 @@ toolkit::write_result write_interleaved(engine::pdf_engine& pdf, const QStringLi
 }
 
 toolkit::write_result write_inserted(const combine_settings& s, engine::pdf_engine& pdf, const QStringList& files,
-                                     const toolkit::reporter& report, const QStringList& run_inputs,
-                                     const file_turn& turned)
+                                     const toolkit::reporter& report, const QStringList& run_inputs, const file_turn&)
 {
-    return insert_or_replace(true, s.after, pdf, files, report, run_inputs, turned);
+    return insert_or_replace(true, s.after, pdf, files, report, run_inputs);
 }
 
 toolkit::write_result write_replaced(const combine_settings& s, engine::pdf_engine& pdf, const QStringList& files,
-                                     const toolkit::reporter& report, const QStringList& run_inputs,
-                                     const file_turn& turned)
+                                     const toolkit::reporter& report, const QStringList& run_inputs, const file_turn&)
 {
-    return insert_or_replace(false, s.replace_page, pdf, files, report, run_inputs, turned);
+    return insert_or_replace(false, s.replace_page, pdf, files, report, run_inputs);
 }
 
 } // namespace pagetools

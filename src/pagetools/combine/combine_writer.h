@@ -52,7 +52,8 @@ toolkit::write_result write_interleaved(engine::pdf_engine& pdf, const QStringLi
                                         const toolkit::reporter& report = {}, const QStringList& run_inputs = {},
                                         const file_turn& turned = {});
 
-/// The second file after page `after` of the first (0: before its first page).
+/// The second file after page `after` of the first (0: before its first page). Neither
+/// of these two marks a file as done (`turned` is not told).
 toolkit::write_result write_inserted(const combine_settings& settings, engine::pdf_engine& pdf,
                                      const QStringList& files, const toolkit::reporter& report = {},
                                      const QStringList& run_inputs = {}, const file_turn& turned = {});

@@ -19,13 +19,14 @@ const QString insufficient = QStringLiteral("Insufficient number of pages.");
 
 std::vector<split_file> by_ranges(const QString& list, int pages, QString& error)
 {
-    // Only numbers, "-" and blanks: the item becomes part of a file name.
-    static const QRegularExpression range_item("^ *[0-9]+ *- *[0-9]+ *$");
+    // The item becomes part of a file name in the folder: one that would name another
+    // folder, or that no file system takes, is refused.
+    static const QRegularExpression unsafe(R"([/\\:*?"<>|\x00-\x1f\x7f])");
     std::vector<split_file> files;
     for (const QString& item : list.split(',')) {
         const double first = core::number_value(item.section('-', 0, 0));
         const double last = core::number_value(item.section('-', 1, 1));
-        if (!range_item.match(item).hasMatch() || first < 1 || first > last || last > pages) {
+        if (item.contains(unsafe) || !(first >= 1) || first > last || last > pages) {
             error = invalid_page_numbers;
             return {};
         }
