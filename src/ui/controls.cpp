@@ -150,13 +150,18 @@ void file_drops::accept_files(const QStringList& extensions)
     extensions_ = extensions;
 }
 
+bool file_drops::offers(const QStringList& files) const
+{
+    for (const QString& f : files)
+        if (extensions_.contains(QFileInfo(f).suffix(), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 bool file_drops::drag_enter(const control& c, QDropEvent* e)
 {
     const QStringList files = dropped_files(e->mimeData());
-    bool offered = false;
-    for (const QString& f : files)
-        offered = offered || extensions_.contains(QFileInfo(f).suffix(), Qt::CaseInsensitive);
-    if (!offered || c.notify(on_drag_enter, files)) {
+    if (!offers(files) || c.notify(on_drag_enter, files)) {
         e->ignore();
         return false;
     }
@@ -233,18 +238,39 @@ void bevel_button::apply(const control_record& r)
 
 void bevel_button::dragEnterEvent(QDragEnterEvent* e)
 {
-    drag_enter(*this, e);
+    shown_only_ = false;
+    if (drag_enter(*this, e))
+        return;
+    // Files none of which may be dropped here: the window still sees the drag (its
+    // caption tells the user so) and its end, but the button takes nothing.
+    const QStringList files = dropped_files(e->mimeData());
+    if (files.isEmpty() || accepted_files().isEmpty() || !on_drag_enter || offers(files) ||
+        notify(on_drag_enter, files))
+        return;
+    shown_only_ = true;
+    e->setDropAction(Qt::IgnoreAction);
+    e->accept();
 }
 void bevel_button::dragMoveEvent(QDragMoveEvent* e)
 {
-    e->acceptProposedAction();
+    if (shown_only_)
+        e->ignore();
+    else
+        e->acceptProposedAction();
 }
 void bevel_button::dragLeaveEvent(QDragLeaveEvent*)
 {
+    shown_only_ = false;
     drag_leave(*this);
 }
 void bevel_button::dropEvent(QDropEvent* e)
 {
+    if (shown_only_) {
+        shown_only_ = false;
+        e->ignore();
+        drag_leave(*this);
+        return;
+    }
     drop(*this, e);
 }
 

@@ -60,6 +60,8 @@ protected:
     bool drag_enter(const control& c, QDropEvent* e);
     void drag_leave(const control& c);
     bool drop(const control& c, QDropEvent* e);
+    /// True when at least one of the files has an accepted extension.
+    bool offers(const QStringList& files) const;
 
 private:
     QStringList extensions_;
@@ -81,6 +83,9 @@ public:
     void apply(const control_record& r) override;
 };
 
+/// A button that takes dropped files shows every drag of files to its window
+/// (on_drag_enter, then on_drag_exit when it leaves or is let go), also one that holds
+/// no file of its kinds, which it never lets drop.
 class bevel_button : public push_button, public file_drops {
 public:
     explicit bevel_button(QWidget* parent = nullptr);
@@ -91,6 +96,9 @@ protected:
     void dragMoveEvent(QDragMoveEvent* e) override;
     void dragLeaveEvent(QDragLeaveEvent* e) override;
     void dropEvent(QDropEvent* e) override;
+
+private:
+    bool shown_only_ = false; // the drag over the button may not drop
 };
 
 class check_box : public QCheckBox, public control {

@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDragEnterEvent>
 #include <QFile>
+#include <QMimeData>
 #include <QPointer>
 #include <QTimer>
 
@@ -209,6 +212,45 @@ TEST_F(CentrePinWindow, RunsImposeEachFileAndSummarise)
     w->action_button_DropObject({sewn, make_book(path("other.pdf"), 24)});
     ASSERT_EQ(answers.messages().size(), 3);
     EXPECT_EQ(answers.messages()[2], "2 files imposed.");
+}
+
+// Dragged over the action button, a PDF file turns its caption green and any other file
+// red, also a drag that holds no PDF at all; leaving or letting go turns it black, and
+// nothing but PDF files is ever dropped.
+TEST_F(CentrePinWindow, ADragColoursTheCaptionByItsFirstFile)
+{
+    centre_pin* w = open<centre_pin>();
+    ui::bevel_button* button = w->action_button();
+    const auto caption = [&] { return button->palette().color(QPalette::ButtonText); };
+    const auto enter = [&](const QString& file) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(file)});
+        QDragEnterEvent event(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(button, &event);
+        return event.isAccepted();
+    };
+    EXPECT_TRUE(enter(path("book.pdf")));
+    EXPECT_EQ(caption(), QColor(0, 255, 0));
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(button, &leave);
+    EXPECT_EQ(caption(), QColor(0, 0, 0));
+
+    enter(path("notes.txt"));
+    EXPECT_EQ(caption(), QColor(255, 0, 0));
+    QApplication::sendEvent(button, &leave);
+    EXPECT_EQ(caption(), QColor(0, 0, 0));
+
+    enter(path("notes.txt"));
+    QMimeData text;
+    text.setUrls({QUrl::fromLocalFile(path("notes.txt"))});
+    QDragMoveEvent move(QPoint(6, 6), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(button, &move);
+    EXPECT_FALSE(move.isAccepted()) << "a text file may not be dropped";
+    QDropEvent drop(QPointF(6, 6), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(button, &drop);
+    EXPECT_EQ(caption(), QColor(0, 0, 0));
+    EXPECT_TRUE(core::input_files.isEmpty());
+    EXPECT_TRUE(answers.messages().isEmpty()) << "nothing ran";
 }
 
 // The step a recording writes for a run, and the same file written again from it.

@@ -275,6 +275,24 @@ TEST_F(SingleCopyWriter, RefusalsLeaveNoFile)
     EXPECT_FALSE(std::filesystem::exists(out("big_single.pdf")));
 }
 
+TEST_F(SingleCopyWriter, AnAutoSheetHugsTheLastPageRead)
+{
+    // Page 2 is a point wider and higher than page 1, inside the tolerance: the sheet is
+    // two of page 2 side by side.
+    single_copy_settings s = two_by_two_sheet();
+    s.geometry.auto_sheet = true;
+    s.geometry.tolerance = 2;
+    s.geometry.columns = 2;
+    s.geometry.rows = 1;
+    s.geometry.duplex = false;
+    make_input(dir_.path() / "job.pdf", {{200, 300}, {201, 301}});
+    const toolkit::write_result r = write(s, dir_.path() / "job.pdf");
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    const page_info sheet = read_back(out());
+    EXPECT_NEAR(sheet.media.width(), 2 * 201 + 20, 0.01);
+    EXPECT_NEAR(sheet.media.height(), 301, 0.01);
+}
+
 TEST(SingleCopyMarkers, PageFrontAndBack)
 {
     struct row {

@@ -173,6 +173,12 @@ double single_copy_grid::cell_y(int row, bool top_down) const
 
 single_copy_grid plan_grid(double page_w, double page_h, int pages, const single_copy_geometry& g)
 {
+    return plan_grid(page_w, page_h, page_w, page_h, pages, g);
+}
+
+single_copy_grid plan_grid(double page_w, double page_h, double read_w, double read_h, int pages,
+                           const single_copy_geometry& g)
+{
     single_copy_grid r;
     if (g.cut_marks) {
         r.bl = g.bleed;
@@ -188,8 +194,8 @@ single_copy_grid plan_grid(double page_w, double page_h, int pages, const single
     if (g.auto_sheet) {
         // The sheet hugs the grid of the pages as read (with their bleed, if they carry it).
         const double c = g.columns.value_or(0), rr = g.rows.value_or(0);
-        r.osx = r.opx = c * page_w + (c - 1) * r.ogx + 2 * m;
-        r.osy = r.opy = rr * page_h + (rr - 1) * r.ogy + 2 * m;
+        r.osx = r.opx = c * read_w + (c - 1) * r.ogx + 2 * m;
+        r.osy = r.opy = rr * read_h + (rr - 1) * r.ogy + 2 * m;
     } else {
         r.osx = g.sheet_w;
         r.osy = g.sheet_h;

@@ -81,8 +81,12 @@ struct single_copy_grid {
 };
 
 /// Grid, scale, auto-rotation and margins for `pages` pages of `page_w` x `page_h` points
-/// (page 1, its quarter turns already exchanged).
+/// (page 1, its quarter turns already exchanged). "Auto Sheet Size" makes the sheet hug a
+/// grid of `read_w` x `read_h`, the size of the last page read (within the tolerance of
+/// page 1's); the first form takes page 1's.
 single_copy_grid plan_grid(double page_w, double page_h, int pages, const single_copy_geometry& g);
+single_copy_grid plan_grid(double page_w, double page_h, double read_w, double read_h, int pages,
+                           const single_copy_geometry& g);
 
 // The page of every cell of every sheet side, in output order; 0 is a blank cell. Cells
 // run row 1 first and, within a row, column 1 first.

@@ -251,15 +251,18 @@ bool plan_job(const single_copy_settings& s, engine::pdf_engine& engine, int pag
     report.show_stage(QStringLiteral("Reading page sizes."));
     const toolkit::page_size first = toolkit::read_page_size(engine, 1);
     const double tolerance = s.geometry.tolerance + size_rounding;
+    toolkit::page_size last = first;
     for (int i = 2; i <= page_count; ++i) {
         const toolkit::page_size p = toolkit::read_page_size(engine, i);
+        last = p;
         if (std::abs(p.width - first.width) > tolerance || std::abs(p.height - first.height) > tolerance) {
             out.error = QStringLiteral("Cannot impose pages with different page sizes. Please use Scale of "
                                        "Resize module to set it right.");
             return false;
         }
     }
-    job.grid = plan_grid(std::abs(first.width), std::abs(first.height), page_count, s.geometry);
+    job.grid = plan_grid(std::abs(first.width), std::abs(first.height), std::abs(last.width), std::abs(last.height),
+                         page_count, s.geometry);
     if (!job.grid.error.isEmpty()) {
         out.error = job.grid.error;
         return false;

@@ -52,8 +52,10 @@ void blank_pdf::wire()
     core::measure::attach(page_width());
     core::measure::attach(page_height());
     // The tool reads no file: the button takes drops of no kind (an extension no file
-    // name has), and a press runs it at once.
+    // name has) and shows no drag, and a press runs it at once.
     action_button()->accept_files({QStringLiteral("\x01")});
+    action_button()->on_drag_enter = nullptr;
+    action_button()->on_drag_exit = nullptr;
     action_button()->on_action = [this] {
         if (!running())
             do_action();
