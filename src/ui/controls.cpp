@@ -150,12 +150,18 @@ void file_drops::accept_files(const QStringList& extensions)
     extensions_ = extensions;
 }
 
+bool file_drops::takes(const QString& file) const
+{
+    return extensions_.contains(QStringLiteral("*")) ||
+           extensions_.contains(QFileInfo(file).suffix(), Qt::CaseInsensitive);
+}
+
 bool file_drops::drag_enter(const control& c, QDropEvent* e)
 {
     const QStringList files = dropped_files(e->mimeData());
     bool offered = false;
     for (const QString& f : files)
-        offered = offered || extensions_.contains(QFileInfo(f).suffix(), Qt::CaseInsensitive);
+        offered = offered || takes(f);
     if (!offered || c.notify(on_drag_enter, files)) {
         e->ignore();
         return false;
@@ -171,14 +177,18 @@ void file_drops::drag_leave(const control& c)
 
 bool file_drops::drop(const control& c, QDropEvent* e)
 {
-    // Only files of the registered kinds reach the handler.
+    // Only files of the registered kinds reach the handler, or, when it asks for every
+    // file, all files of a drop that offers one of them.
+    const QStringList dropped = dropped_files(e->mimeData());
     QStringList files;
-    for (const QString& f : dropped_files(e->mimeData())) {
-        if (extensions_.isEmpty() || extensions_.contains(QFileInfo(f).suffix(), Qt::CaseInsensitive))
+    for (const QString& f : dropped) {
+        if (extensions_.isEmpty() || takes(f))
             files << f;
     }
     if (files.isEmpty())
         return false;
+    if (every_file_)
+        files = dropped;
     e->acceptProposedAction();
     c.notify(on_drop_object, files);
     return true;
