@@ -102,6 +102,7 @@ void album_window::wire_list_editing()
     // Every extension the intake takes may be dragged in; what else comes with them is
     // refused by name.
     list->accept_files(image_extensions(jpeg_));
+    list->hand_on_every_file(true);
     list->on_drop_object = [this](const QStringList& files) { file_list_DropObject(files); };
     list->on_cell_click = [this](int row, int column, int, int) {
         file_list_CellClick(row, column);

@@ -18,9 +18,6 @@ int64_t position(double value)
     return static_cast<int64_t>(std::clamp(value, -1e15, 1e15));
 }
 
-// A header line is read back at most this far before "obj": a file with no
-// line breaks would otherwise make every header walk scan back to its start.
-constexpr int64_t max_header_walk = 1024;
 } // namespace
 
 void list_box::set_layout(int column_count, std::string column_widths, std::vector<std::string> heading_row)
@@ -282,13 +279,18 @@ void analyzer::scan_objects(Visit visit, bool one_byte_more)
 {
     const std::string_view mb = doc.mb;
     const int64_t size = static_cast<int64_t>(mb.size());
+    // The header runs back to the line's start: the byte after the last one below 32
+    // before "obj". The bytes are looked at once, forward, however long the lines.
+    int64_t line_start = 0;
+    int64_t looked_to = 0;
     for (int64_t w = 0; w < size;) {
         const int64_t n = find_token(mb, "obj", w);
         if (n < 0)
             return;
-        int64_t s = n;
-        while (s > 0 && n - s < max_header_walk && static_cast<unsigned char>(mb[s - 1]) >= 32)
-            --s;
+        for (; looked_to < n; ++looked_to)
+            if (static_cast<unsigned char>(mb[looked_to]) < 32)
+                line_start = looked_to + 1;
+        const int64_t s = line_start;
         const int64_t e = find_token(mb, "endobj", s);
         scanned_object object;
         object.number = std::string(field(mb.substr(s, n - s), 1));

@@ -150,10 +150,16 @@ void file_drops::accept_files(const QStringList& extensions)
     extensions_ = extensions;
 }
 
+bool file_drops::takes(const QString& file) const
+{
+    return extensions_.contains(QStringLiteral("*")) ||
+           extensions_.contains(QFileInfo(file).suffix(), Qt::CaseInsensitive);
+}
+
 bool file_drops::offers(const QStringList& files) const
 {
     for (const QString& f : files)
-        if (extensions_.contains(QFileInfo(f).suffix(), Qt::CaseInsensitive))
+        if (takes(f))
             return true;
     return false;
 }
@@ -176,14 +182,18 @@ void file_drops::drag_leave(const control& c)
 
 bool file_drops::drop(const control& c, QDropEvent* e)
 {
-    // Only files of the registered kinds reach the handler.
+    // Only files of the registered kinds reach the handler, or, when it asks for every
+    // file, all files of a drop that offers one of them.
+    const QStringList dropped = dropped_files(e->mimeData());
     QStringList files;
-    for (const QString& f : dropped_files(e->mimeData())) {
-        if (extensions_.isEmpty() || extensions_.contains(QFileInfo(f).suffix(), Qt::CaseInsensitive))
+    for (const QString& f : dropped) {
+        if (extensions_.isEmpty() || takes(f))
             files << f;
     }
     if (files.isEmpty())
         return false;
+    if (every_file_)
+        files = dropped;
     e->acceptProposedAction();
     c.notify(on_drop_object, files);
     return true;

@@ -52,9 +52,13 @@ public:
     std::function<bool(const QStringList& files)> on_drag_enter; // true refuses the drag
     std::function<void()> on_drag_exit;
 
-    /// Extensions accepted without the dot, compared without regard to case ("pdf").
+    /// Extensions accepted without the dot, compared without regard to case ("pdf");
+    /// "*" takes every file.
     void accept_files(const QStringList& extensions);
     const QStringList& accepted_files() const { return extensions_; }
+    /// A drag that offers a file of an accepted kind hands the handler every file it
+    /// carries, the others too (the handler refuses them itself).
+    void hand_on_every_file(bool every) { every_file_ = every; }
 
 protected:
     bool drag_enter(const control& c, QDropEvent* e);
@@ -64,7 +68,9 @@ protected:
     bool offers(const QStringList& files) const;
 
 private:
+    bool takes(const QString& file) const;
     QStringList extensions_;
+    bool every_file_ = false;
 };
 
 class push_button : public QPushButton, public control {

@@ -149,9 +149,10 @@ static const std::vector<ui::control_record>& shell_records()
         on(record(kind::label, "qty_label1", 650, 480, 70, 20).caption("Qty / File").align(right), 1),
         on(record(kind::text_field, "qty_per_file", 730, 480, 70, 22).align(right), 1),
         on(record(kind::check_box, "reverse", 730, 510, 60, 20).caption("Back"), 1),
+        // Every file is taken: the drop itself refuses a template that is not a PDF.
         on(record(kind::bevel_button, "action_button", 252, 449, 396, 78)
                .caption("Variable Data")
-               .accepts({"pdf"})
+               .accepts({"*"})
                .no_focus(),
            1),
         record(kind::progress_bar, "progress", 263, 502, 374, 20).inside("action_button").hidden(),

@@ -379,6 +379,8 @@ TEST_F(album_list_window_test, a_drop_on_the_list_reaches_the_intake)
     QDropEvent event(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(list->viewport(), &event);
     EXPECT_EQ(names(w), (QStringList{"p9.JFIF:1:", "p2.jpg:1:"}));
+    // What is not an image comes with the drop and is refused by name.
+    EXPECT_EQ(answers.messages(), QStringList{"Ignoring file x.pdf"});
 }
 
 TEST_F(album_list_window_test, dropped_images_are_checked_with_the_rows_before_them)

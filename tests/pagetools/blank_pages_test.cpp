@@ -122,7 +122,8 @@ TEST_F(BlankWriter, ACountThatIsNoMultipleOfTheGroupIsRefusedAndEndsTheRun)
         EXPECT_EQ(r.error, "Number of pages not multiples of 4");
         EXPECT_FALSE(QFile::exists(path("ten_blank.pdf")));
     }
-    EXPECT_TRUE(pagetools::write_blank_pages(typed({.vpage = "1"}), core::shared_pdf_engine(), input).ok);
+    EXPECT_TRUE(
+        pagetools::write_blank_pages(typed({.lblanks = "1", .vpage = "1"}), core::shared_pdf_engine(), input).ok);
 }
 
 TEST_F(BlankWriter, AnOutputOverThePageLimitIsRefusedBeforeItsPagesAreMade)

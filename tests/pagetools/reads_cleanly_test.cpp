@@ -80,6 +80,20 @@ TEST_F(ReadsCleanly, BlankPagesWithNothingToAddWriteNothing)
     EXPECT_EQ(answers.messages(), QStringList{"There are no blank pages to add: enter how many to add and where."});
     EXPECT_FALSE(QFile::exists(path("a_blank.pdf")));
     EXPECT_TRUE(w->last_run_failed());
+    // A group size alone still refuses a file it does not divide; one it divides gets
+    // nothing added.
+    w->vblanks()->set_text("");
+    const std::pair<const char*, const char*> groups[] = {
+        {"4", "Number of pages not multiples of 4"},
+        {"2", "There are no blank pages to add: enter how many to add and where."}};
+    for (const auto& [group, told] : groups) {
+        w->vpage()->set_text(group);
+        w->action_button_DropObject({a});
+        EXPECT_EQ(answers.messages().last().toStdString(), told);
+        EXPECT_FALSE(QFile::exists(path("a_blank.pdf")));
+        EXPECT_TRUE(w->last_run_failed());
+    }
+    w->vpage()->set_text("");
     // Blanks after listed pages, none of which the file has.
     w->vblanks()->set_text("");
     w->ablanks()->set_text("1");

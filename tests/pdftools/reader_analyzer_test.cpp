@@ -176,6 +176,11 @@ TEST(reader_analyzer, object_list_and_clicks)
     EXPECT_EQ(a.fields.search, "1 0 obj");
     EXPECT_EQ(a.cell_click(1, 0), messages{""});
     EXPECT_TRUE(a.cell_click(99, 0).empty());
+    // However long the line before "obj", its header starts at the line's start.
+    a.doc.set_bytes("%PDF-1.4\n" + std::string(3000, 'x') + " 7 0 obj\n<< /Type /Font >>\nendobj\n");
+    a.all_objects();
+    ASSERT_EQ(a.fields.objects_list.rows.size(), 1u);
+    EXPECT_EQ(a.fields.objects_list.rows[0], (std::vector<std::string>{std::string(3000, 'x'), "/Font", "9"}));
 }
 
 TEST(reader_analyzer, decode_and_ascii85_buttons)

@@ -23,7 +23,10 @@
 #include "variable_data/field_model.h"
 #include "variable_data/settings_job.h"
 
+#include <QDragEnterEvent>
 #include <QFile>
+#include <QMimeData>
+#include <QUrl>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
@@ -277,6 +280,40 @@ TEST_F(variable_data_window_test, TheDropButtonsColourTheirCaptionsWhileAFileIsD
     run->on_drag_enter({"/tmp/card.png"});
     run->on_drop_object({});
     EXPECT_EQ(run->palette().color(QPalette::ButtonText), QColor(Qt::black));
+}
+
+// Any file dragged over the action button is taken: a template that is not a PDF is
+// refused by the drop with its message, and every file of a drop reaches the input list.
+TEST_F(variable_data_window_test, TheActionButtonTakesEveryDroppedFile)
+{
+    vd::variable_data_window* w = open_window();
+    ui::bevel_button* b = w->bevel_button("action_button");
+    const auto drop = [b](const QStringList& files) {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString& f : files)
+            urls << QUrl::fromLocalFile(f);
+        data.setUrls(urls);
+        const QPoint at = b->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(b, &enter);
+        const bool taken = enter.isAccepted();
+        const QColor colour = b->palette().color(QPalette::ButtonText);
+        QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(b, &dropped);
+        return std::pair{taken, colour};
+    };
+    core::input_files = {QStringLiteral("/tmp/kept.pdf")};
+    EXPECT_EQ(drop({QStringLiteral("/tmp/notes.txt")}), std::pair(true, QColor(255, 0, 0)));
+    EXPECT_EQ(answers.messages(), QStringList{"Template is not a PDF file."});
+    EXPECT_EQ(core::input_files, QStringList{"/tmp/kept.pdf"});
+    // A PDF first takes the text file after it too (the run then finds no template file).
+    const QStringList both{QStringLiteral("/tmp/none/card.pdf"), QStringLiteral("/tmp/notes.txt")};
+    EXPECT_TRUE(drop(both).first);
+    EXPECT_EQ(core::input_files, both);
+    EXPECT_EQ(b->palette().color(QPalette::ButtonText), QColor(Qt::black));
+    ASSERT_TRUE(wait_until([&] { return !w->run_going(); }, 60000));
+    w->close();
 }
 
 TEST_F(variable_data_window_test, TheFieldListShowsItsNumberColumnsToTheRight)

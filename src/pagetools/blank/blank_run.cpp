@@ -6,9 +6,10 @@ namespace pagetools {
 
 void blank_page::do_action()
 {
-    if (!adds_blank_pages(settings())) {
+    // A group size still refuses a file it does not divide, so that file is read first.
+    if (!adds_blank_pages(settings()) && blank_count(settings().vpage.count) < 1) {
         // Nothing would change: no copy is written, and a script run stops here.
-        ui::message("There are no blank pages to add: enter how many to add and where.");
+        ui::message(nothing_to_add);
         if (!core::input_files.isEmpty())
             file_failed(core::input_files.first());
         return;

@@ -57,6 +57,12 @@ toolkit::write_result write_blank_pages(const blank_settings& s, engine::pdf_eng
             out.stop_run = true;
             return false;
         }
+        // A group size alone, which the window lets through for the check above, adds nothing.
+        if (group >= 1 && !adds_blank_pages(s)) {
+            out.error = nothing_to_add;
+            out.stop_run = true;
+            return false;
+        }
         const toolkit::page_size size = toolkit::read_page_size(pdf, 1);
         const int first = blank_count(s.fblanks);
         const int after = blank_count(s.ablanks);

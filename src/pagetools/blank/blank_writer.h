@@ -25,6 +25,10 @@ int blank_count(const std::optional<std::int64_t>& count);
 /// or only a count after every so many pages without the "so many").
 bool adds_blank_pages(const blank_settings& settings);
 
+/// Why settings that add no blank page write nothing.
+inline const QString nothing_to_add =
+    QStringLiteral("There are no blank pages to add: enter how many to add and where.");
+
 toolkit::write_result write_blank_pages(const blank_settings& settings, engine::pdf_engine& pdf, const QString& input,
                                         const toolkit::reporter& report = {}, const QStringList& run_inputs = {});
 
