@@ -182,7 +182,7 @@ void pdf_view::wire()
     live()->on_action = [this] { live_Action(); };
     hor()->on_value_changed = [this] { hor_ValueChanged(); };
     ver()->on_value_changed = [this] { ver_ValueChanged(); };
-    page_field()->on_key_down = [this](const QString& key) { return page_field_KeyDown(key); };
+    page_field()->on_key_up = [this](const QString& key) { page_field_KeyUp(key); };
     first_button()->on_action = [this] { first_button_Action(); };
     Prev_button()->on_action = [this] { Prev_button_Action(); };
     next_button()->on_action = [this] { next_button_Action(); };
@@ -384,11 +384,10 @@ int pdf_view::field_row() const
     return std::abs(n) < 1e9 ? static_cast<int>(n) : -1;
 }
 
-bool pdf_view::page_field_KeyDown(const QString& key)
+void pdf_view::page_field_KeyUp(const QString& key)
 {
     if (key == "\r" || key == "\n")
         go_button()->push();
-    return false;
 }
 
 void pdf_view::first_button_Action()

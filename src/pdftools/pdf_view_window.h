@@ -84,7 +84,7 @@ public:
     void live_Action();
     void hor_ValueChanged();
     void ver_ValueChanged();
-    bool page_field_KeyDown(const QString& key);
+    void page_field_KeyUp(const QString& key);
     void first_button_Action();
     void Prev_button_Action();
     void next_button_Action();
