@@ -227,10 +227,6 @@ public:
     // it has none or a value that is not a positive number). Its boxes (in_box) are in
     // those units; a template of it is measured and placed in points.
     double in_user_unit(int page) const;
-    // True when the page paints in CMYK: its content or a form it draws sets a CMYK colour
-    // (k, K), or its resources name DeviceCMYK or a four-component ICC space (also as the
-    // alternate of a spot colour). A renderer then renders it in CMYK rather than RGB.
-    bool in_page_uses_cmyk(int page) const;
     // Copies every page of the current import file into the output as pages, inserted from
     // output page first_dest_page on (after the last page when beyond it). Scales other than
     // 1 are accepted and ignored. Returns the number of pages copied, < 0 on failure.

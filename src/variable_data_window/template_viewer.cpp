@@ -262,10 +262,10 @@ void template_viewer::wire()
     };
     for (const char* button : {"first_button", "Prev_button", "next_button", "last_button", "go_button"})
         w_.push_button(QLatin1String(button))->on_action = [this, button] { navigate(button); };
-    w_.text_field("page_field")->on_key_down = [this](const QString& key) {
+    // Return in the page field is GO, as the key comes up.
+    w_.text_field("page_field")->on_key_up = [this](const QString& key) {
         if (key == QLatin1String("\r"))
             w_.push_button("go_button")->push();
-        return false;
     };
     // The zoom slider marks its steps under its groove.
     w_.slider("zoom")->setTickPosition(QSlider::TicksBelow);

@@ -407,7 +407,7 @@ TEST_P(ResizeBleed, EveryStripMirrorsThePageInsideTheTrimEdge)
     if (!c.rendered)
         EXPECT_TRUE(spaces.empty()) << "the vector bleed holds no picture";
     else
-        EXPECT_EQ(spaces, std::set<std::string>{c.cmyk ? "cmyk/jpeg" : "rgb/jpeg"});
+        EXPECT_EQ(spaces, std::set<std::string>{"cmyk/jpeg"}) << "the strips are CMYK whatever the page's colours";
 }
 
 INSTANTIATE_TEST_SUITE_P(VectorAndRendered, ResizeBleed,

@@ -162,12 +162,14 @@ TEST_F(PdfView, ButtonsThePageFieldAndKeysNavigate)
              },
              3, "3.7"},
             {"> from 3.7", [w] { w->next_button()->push(); }, 4, "4.7"},
-            {"0 and Return",
+            // Return goes to the typed page as the key comes up.
+            {"0 and Return pressed",
              [w] {
         w->page_field()->set_text("0");
-        QTest::keyClick(w->page_field(), Qt::Key_Return);
+        QTest::keyPress(w->page_field(), Qt::Key_Return);
              },
-             1, "1"},
+             4, "0"},
+            {"Return released", [w] { QTest::keyRelease(w->page_field(), Qt::Key_Return); }, 1, "1"},
                {"999 and GO",
                 [w] {
         w->page_field()->set_text("999");

@@ -211,10 +211,13 @@ TEST_F(template_viewer_window_test, PagesThroughATemplateOnItsOwnRenderer)
     ASSERT_TRUE(vd_window::shown(*w));
     EXPECT_FALSE(w->page_picture().isNull());
 
-    // Return in the page field is GO.
+    // Return in the page field is GO, as the key comes up.
     w->text_field("view_res")->set_text("150");
     w->text_field("page_field")->set_text("2");
-    QTest::keyClick(w->text_field("page_field"), Qt::Key_Return);
+    QTest::keyPress(w->text_field("page_field"), Qt::Key_Return);
+    ASSERT_TRUE(vd_window::shown(*w));
+    EXPECT_NE(w->page_picture(), second) << "Return pressed, not yet released";
+    QTest::keyRelease(w->text_field("page_field"), Qt::Key_Return);
     ASSERT_TRUE(vd_window::shown(*w));
     EXPECT_EQ(w->page_picture(), second);
 

@@ -472,8 +472,8 @@ bool build_bleed(const resize_settings& s, bool rendered, engine::pdf_engine& pd
     engine::picture rendering;
     int rendered_page = 0;
     const auto render = [&](int n) {
-        const auto format = pdf.in_page_uses_cmyk(n) ? engine::pixel_format::cmyk : engine::pixel_format::rgb;
-        const auto pixels = renderer.render(n, bleed_dpi, format);
+        // The strips are cut from a CMYK picture of the page, whatever its colours.
+        const auto pixels = renderer.render(n, bleed_dpi, engine::pixel_format::cmyk);
         if (!pixels || !rendering.from_raster(*pixels)) {
             out.error = "Unable to render page " + QString::number(n) + " of " + name + ".\r" +
                         QString::fromStdString(pixels ? rendering.last_error() : renderer.last_error());
