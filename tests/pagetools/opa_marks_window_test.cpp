@@ -53,7 +53,7 @@ TEST_F(OpaMarksWindow, OpensInOpaModeAndSwitchesToCncDefaults)
     EXPECT_EQ(ui::check_layout(*w).join('\n').toStdString(), "");
     EXPECT_EQ(w->frame()->windowTitle(), "OPA & CNC Registration Marks");
     EXPECT_EQ(w->action_button()->text(), "Add OPA Marks");
-    EXPECT_EQ(core::pref_unit, "mm") << "the window works in millimetres";
+    EXPECT_EQ(core::pref_unit, "in") << "the window works in millimetres without changing the program's unit";
     EXPECT_EQ(w->opa_dia()->text(), "4");
     EXPECT_FALSE(w->bar_code()->value());
     // The box opens unticked as it was laid out, so its controls keep their laid-out state.
@@ -89,9 +89,10 @@ TEST_F(OpaMarksWindow, OpensInOpaModeAndSwitchesToCncDefaults)
     EXPECT_TRUE(w->cnc_color()->isVisibleTo(w->frame()));
     EXPECT_FALSE(w->opa_color()->isVisibleTo(w->frame()));
     EXPECT_EQ(w->settings().opa, 1);
+    core::pref_unit = "cm"; // chosen at the start window while this one is open
     w->close();
     flush();
-    EXPECT_EQ(core::pref_unit, "in") << "closing gives the unit back";
+    EXPECT_EQ(core::pref_unit, "cm") << "closing leaves the program's unit as the user chose it";
 }
 
 

@@ -138,9 +138,8 @@ QString opa_marks::defaults_path() const
 void opa_marks::open_tool()
 {
     page_tool_window::open_tool();
-    // Every length of this window is in millimetres while it is open.
-    old_pref_unit_ = core::pref_unit;
-    core::pref_unit = "mm";
+    // Every length of this window is in millimetres, whatever the program's preferred
+    // unit, which it leaves as it is.
     // The stream filters the marks reader takes (LZW is not among them from now on).
     core::filter_names = {"FlateDecode", "ASCIIHexDecode", "ASCII85Decode"};
     set_table_rows(default_bar_box_rows());
@@ -161,11 +160,6 @@ void opa_marks::open_tool()
     sheet_height()->set_text("475");
     show_resting_caption();
     opa_dia()->setFocus();
-}
-
-void opa_marks::close_tool()
-{
-    core::pref_unit = old_pref_unit_;
 }
 
 void opa_marks::show_resting_caption()

@@ -58,7 +58,6 @@ public:
 protected:
     void wire() override;
     void open_tool() override;
-    void close_tool() override;
     void show_resting_caption() override;
     void write_record(toolkit::script_record& record) const override;
     void read_record(const toolkit::script_record& record) override;
@@ -67,7 +66,6 @@ private:
     QString defaults_path() const;
     QList<QStringList> table_rows() const;
     void set_table_rows(const QList<QStringList>& rows);
-    QString old_pref_unit_;
 };
 
 /// Registers the tool: the start window's OPA button opens it, and the script
