@@ -67,6 +67,9 @@ TEST(single_copy_plan, grid_on_the_sheet)
     single_copy_geometry no_room = a6_job();
     no_room.bleed_length = 2.83;
     no_room.bleed_offset = -5.67; // the marks then need no room
+    single_copy_geometry beyond = a6_job(); // 2 x 310 pt reach past 215 mm, not past 220 mm
+    beyond.columns = 2;
+    beyond.rows = 2;
     const row rows[] = {
         {"A5 turned on its sheet", a5_w, a5_h, a5, 1, 2, true, 595.28, 419.53, 28.345, 34.015, 651.97, 907.09},
         {"the sheet hugs the grid", a6_w, a6_h, hug, 2, 2, false, a6_w, a6_h, 14.17, 14.17, 637.79, 890.08},
@@ -76,6 +79,8 @@ TEST(single_copy_plan, grid_on_the_sheet)
         {"Rotate turns every cell", 300, 200, forced, 3, 2, false, 200, 300, 200, 200, 1000, 1000},
         {"a negative mark offset leaves no room", a6_w, a6_h, no_room, 2, 2, false, a6_w, a6_h, 14.17, 19.84, 623.62,
          878.74},
+        {"a typed grid past the print area but on the sheet", 310, 400, beyond, 2, 2, false, 310, 400, 1.81, 39.37,
+         623.62, 878.74},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -105,7 +110,7 @@ TEST(single_copy_plan, a_grid_that_cannot_be_laid_is_refused)
     single_copy_geometry small = sheet(200, 200, 190, 190);
     single_copy_geometry zero_scale = a6_job();
     zero_scale.scale_x = 0;
-    single_copy_geometry typed = a6_job(); // three columns of A6 do not fit 215 mm
+    single_copy_geometry typed = a6_job(); // three columns of A6 do not fit the 220 mm sheet
     typed.columns = 3;
     typed.rows = 2;
     single_copy_geometry zero_cols = a6_job();
@@ -114,7 +119,7 @@ TEST(single_copy_plan, a_grid_that_cannot_be_laid_is_refused)
         {"Fit to Page with no counts", fit, "Please enter the number of rows and/or columns"},
         {"a page larger than the print area", small, "Sheet size is small."},
         {"a zero scale", zero_scale, "Sheet size is small."},
-        {"a typed grid wider than the print area", typed, "Sheet size is small."},
+        {"a typed grid wider than the sheet", typed, "Sheet size is small."},
         {"no column", zero_cols, "Sheet size is small."},
     };
     for (const row& r : rows) {

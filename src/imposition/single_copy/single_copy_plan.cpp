@@ -10,7 +10,7 @@ namespace {
 
 const QString sheet_small = QStringLiteral("Sheet size is small.");
 
-// A grid a hair wider than the print area is rounding, not a fault.
+// A grid a hair wider than the sheet is rounding, not a fault.
 constexpr double fit_slack = 0.005;
 
 int whole(double v)
@@ -270,9 +270,10 @@ single_copy_grid plan_grid(double page_w, double page_h, double read_w, double r
         r.error = sheet_small;
         return r;
     }
-    // A typed grid larger than the print area would come out with negative margins.
-    if (r.ocol * r.cw + (r.ocol - 1) * r.ogx > r.opx + fit_slack ||
-        r.orow * r.ch + (r.orow - 1) * r.ogy > r.opy + fit_slack) {
+    // A typed grid may reach beyond the print area into the sheet's margins; one larger
+    // than the sheet itself would print its outer pages off the paper.
+    if (r.ocol * r.cw + (r.ocol - 1) * r.ogx > r.osx + fit_slack ||
+        r.orow * r.ch + (r.orow - 1) * r.ogy > r.osy + fit_slack) {
         r.error = sheet_small;
         return r;
     }
