@@ -6,6 +6,7 @@
 // so that every writer's gradient lands on its shape whatever the anchor and angle.
 #include "variable_data/graphic_writers.h"
 #include "variable_data/template_eval.h"
+#include "variable_data/text_field_common.h"
 #include "variable_data/text_measure.h"
 #include "variable_data/text_number.h"
 
@@ -62,7 +63,7 @@ shape_frame read_frame(field_call& f, bool widen_by_text)
     const QString repeat = x_cell.section(u'+', 1, 1);
     if (!repeat.isEmpty()) {
         const QStringList parts = repeat.split(u',');
-        s.copies = std::min(whole_number(parts.value(0)), max_count);
+        s.copies = bounded_count(f, std::trunc(number_value(parts.value(0))), QStringLiteral("Copies"));
         s.step_x = f.length(parts.value(1));
         s.step_y = f.length(parts.value(2));
     }

@@ -401,6 +401,17 @@ TEST_F(single_copy_window_test, the_automatic_sheet_needs_both_counts)
     EXPECT_FALSE(w->box("auto")->value());
     EXPECT_EQ(w->field("sh_wd")->text(), "320.00");
     EXPECT_EQ(answers.messages(), QStringList{"Rows and Columns should be more than 0"});
+
+    // Replayed: counts later in the line are found; counts that never stand are told once.
+    single_copy* replayed = open_window();
+    replayed->read_script_record(toolkit::script_record::parse("auto~1|rows~2|columns~3|"));
+    EXPECT_TRUE(replayed->box("auto")->value());
+    EXPECT_EQ(answers.messages().size(), 1);
+    single_copy* refused = open_window();
+    refused->read_script_record(toolkit::script_record::parse("auto~1|rows~2|columns~0|"));
+    EXPECT_FALSE(refused->box("auto")->value());
+    EXPECT_EQ(answers.messages(),
+              QStringList(2, "Rows and Columns should be more than 0"));
 }
 
 TEST_F(single_copy_window_test, a_run_is_refused_without_a_usable_sheet)

@@ -381,6 +381,27 @@ TEST_F(ListPdf, PlusLeavesTheClickedStockRowCurrent)
     EXPECT_EQ(column(w->stock(), 0), (QStringList{"NT", "CLR", "CAN", "SNT", ""}));
 }
 
+TEST_F(ListPdf, GetStockAsksForTheFileWhenTheSharedVolumeIsMissing)
+{
+    QDir().mkpath(dir("shared"));
+    core::shared_stock_folder = dir("shared");
+    core::shared_jobs_volume = dir("no volume");
+    QFile shared(dir("shared/ostock.txt"));
+    ASSERT_TRUE(shared.open(QIODevice::WriteOnly));
+    shared.write(QByteArray("01-01-2026^^NT,7").toBase64());
+    shared.close();
+    list_pdf* w = open<list_pdf>();
+    w->jobs()->set_value(true);
+    answers.open_answers.push_back({}); // cancelled: nothing changes
+    w->PushButton6_Action();
+    EXPECT_EQ(answers.texts("open").size(), 1);
+    EXPECT_EQ(w->stock()->row_count(), 0);
+    core::shared_jobs_volume = QString::fromStdString(tmp_.path().string()); // volume, folder and file all there: read without asking
+    w->PushButton6_Action();
+    EXPECT_EQ(answers.texts("open").size(), 1);
+    EXPECT_EQ(column(w->stock(), 1), QStringList{"7"});
+}
+
 TEST_F(ListPdf, TheStockCarriesFromOnePeriodToTheNext)
 {
     list_pdf* w = with_jobs();

@@ -9,6 +9,8 @@
 #include "toolkit/script_record.h"
 #include "ui/ui.h"
 
+#include <functional>
+
 namespace imposition::form {
 
 /// The window's controls read through the table, in the program's unit and default
@@ -47,13 +49,15 @@ void add_control_items(const ui::window& window, const toolkit::settings_table<S
 /// back. The unit menu ("unit") is a command: it is applied once.
 template <class S>
 void apply_record_twice(ui::window& window, const toolkit::settings_table<S>& table,
-                        const toolkit::script_record& record)
+                        const toolkit::script_record& record, const std::function<void()>& between = {})
 {
     toolkit::script_record again;
     for (const toolkit::record_item& item : record.items())
         if (item.key.compare("unit", Qt::CaseInsensitive) != 0)
             again.add(item.key, item.value);
     toolkit::apply_to_controls(window, table, record);
+    if (between)
+        between();
     toolkit::apply_to_controls(window, table, again);
 }
 

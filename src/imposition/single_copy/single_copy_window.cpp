@@ -168,7 +168,8 @@ void single_copy::auto_Action()
 {
     const bool on = box("auto")->value();
     if (on && (core::number_value(field("rows")->text()) <= 0 || core::number_value(field("columns")->text()) <= 0)) {
-        // A replay applies its line again once the counts stand; it tells nothing.
+        // A replay's first pass meets counts that stand later in its line: the second
+        // pass tells what still stands refused.
         if (!applying_record_)
             ui::message("Rows and Columns should be more than 0");
         box("auto")->set_value(false);
@@ -467,7 +468,7 @@ void single_copy::read_record(const toolkit::script_record& record)
         if (item.key.compare("layout", Qt::CaseInsensitive) != 0)
             applied.add(item.key, item.value);
     applying_record_ = true;
-    form::apply_record_twice(*this, single_copy_table(), applied);
+    form::apply_record_twice(*this, single_copy_table(), applied, [this] { applying_record_ = false; });
     applying_record_ = false;
 }
 

@@ -421,7 +421,10 @@ void list_pdf::stock_CellTextChange(int row, int column)
 void list_pdf::PushButton6_Action()
 {
     QString file = stock_file();
-    if (jobs()->value() && !QFileInfo(file).isFile()) {
+    // The shared file is taken only while its volume and its folder are both there.
+    const bool shared_there = QFileInfo(core::shared_jobs_volume).isDir() &&
+                              QFileInfo(core::shared_stock_folder).isDir() && QFileInfo(file).isFile();
+    if (jobs()->value() && !shared_there) {
         const QStringList chosen = ui::open_files({.types = core::text_save_types()});
         if (chosen.isEmpty())
             return;
