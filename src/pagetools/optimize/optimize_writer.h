@@ -17,9 +17,8 @@ namespace pagetools {
 /// "<in> optimized and saved as <out>", told for each file written.
 QString optimized_message(const QString& input, const QString& output);
 
-/// Writes the optimised output of `input`. When only the image resolution was asked for
-/// (or nothing) and the result would not be smaller than the input, nothing is written:
-/// the result is ok, its output is the input itself and a note says why.
+/// Writes the optimised output of `input` beside it, smaller or not; a file that cannot be
+/// optimised fails with "Unable to Optimize <name>".
 toolkit::write_result write_optimized(const optimize_settings& s, engine::pdf_engine& pdf, const QString& input,
                                       const toolkit::reporter& report, const QStringList& run_inputs);
 
