@@ -263,6 +263,20 @@ TEST_F(OpaMarksWindow, TheModeItemAppliesBuiltInValuesOnlyWhenTheModeChanges)
     EXPECT_EQ(w->action_button()->text(), "Add CNC Marks");
 }
 
+// The bar code item is applied as it stands, in either mode: a CNC line that ticks it
+// ticks the disabled box (a CNC run still draws no barcodes).
+TEST_F(OpaMarksWindow, TheBarCodeItemTicksTheBoxInEitherMode)
+{
+    auto* w = open<pagetools::opa_marks>();
+    w->apply_settings_record(toolkit::script_record::parse("opa_cnc~0|bar_code~1"));
+    EXPECT_EQ(w->opa, 1);
+    EXPECT_TRUE(w->bar_code()->value());
+    EXPECT_FALSE(w->bar_code()->isEnabled());
+    EXPECT_FALSE(w->settings().bar_code);
+    w->apply_settings_record(toolkit::script_record::parse("bar_code~0"));
+    EXPECT_FALSE(w->bar_code()->value());
+}
+
 TEST_F(OpaMarksWindow, SavedDefaultsAreOneSettingsLineReadOnOpening)
 {
     auto* w = open<pagetools::opa_marks>();

@@ -322,7 +322,7 @@ void opa_marks::apply_settings_record(const toolkit::script_record& record)
         } else if (key == "opa_color") {
             opa_color()->set_list_index(static_cast<int>(core::number_value(v)));
         } else if (key == "bar_code") {
-            bar_code()->set_value(core::true_false(v) && opa == 0);
+            bar_code()->set_value(core::true_false(v)); // CNC marks are drawn without barcodes all the same
         } else if (key == "bar_box") {
             set_table_rows(decode_bar_box(v, 3));
         } else if (opa_record_keys().contains(key)) {
