@@ -302,6 +302,21 @@ TEST_F(OpaMarksWindow, SavedDefaultsAreOneSettingsLineReadOnOpening)
     EXPECT_EQ(again->top_margin()->text(), "13.5") << "Load Default takes the built-in values";
 }
 
+// The defaults file's line is taken as stored: a blank that ends the last value stays,
+// and a line that starts with a blank names no key in its first item.
+TEST_F(OpaMarksWindow, TheDefaultsLineIsReadAsStored)
+{
+    {
+        QFile file(path("opa_defaults.txt"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(" top_margin~10|white~5|batch_string~Run 7 \r\n");
+    }
+    auto* w = open<pagetools::opa_marks>();
+    EXPECT_EQ(w->top_margin()->text(), "13.5");
+    EXPECT_EQ(w->white()->text(), "5");
+    EXPECT_EQ(w->batch_string()->text(), "Run 7 ");
+}
+
 TEST_F(OpaMarksWindow, SavingDefaultsThatCannotBeWrittenKeepsTheSavedOnesAndSaysSo)
 {
     auto* w = open<pagetools::opa_marks>();

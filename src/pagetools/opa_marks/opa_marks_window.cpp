@@ -150,7 +150,9 @@ void opa_marks::open_tool()
     const QString path = defaults_path();
     QFile file(path);
     if (file.open(QIODevice::ReadOnly)) {
-        const QString line = QString::fromUtf8(file.readAll()).section('\n', 0, 0).trimmed();
+        // The first line as stored: the record drops its line end, and blanks are part of
+        // the values.
+        const QString line = QString::fromUtf8(file.readAll()).section('\n', 0, 0);
         if (!line.isEmpty())
             apply_settings_record(toolkit::script_record::parse(line));
     } else if (!core::defaults_file.isEmpty()) {
