@@ -309,6 +309,19 @@ TEST_F(gang_window_test, its_record_holds_every_setting_and_reads_back_the_same)
     EXPECT_FALSE(again->box("page_wise")->isVisible());
 }
 
+// A replayed "Auto Sheet Size" comes before rows and columns, which the freshly opened
+// window holds empty: the replay tells why it refuses the tick, once, and the box ends clear.
+TEST_F(gang_window_test, a_replayed_auto_sheet_size_before_rows_and_columns_is_refused_with_its_message)
+{
+    gang* w = open_gang();
+    w->set_names()->set_list_index(0); // "Custom": the box may be ticked
+    w->read_script_record(toolkit::script_record::parse("set_names~0|auto~1|rows~2|columns~3"));
+    EXPECT_EQ(answers.messages(), QStringList{"Rows and Columns should be more than 0"});
+    EXPECT_FALSE(w->box("auto")->value());
+    EXPECT_NE(w->field("sh_wd")->text(), "Auto");
+    EXPECT_EQ(w->field("rows")->text(), "2");
+}
+
 TEST_F(gang_window_test, the_gang_button_and_a_script_step_open_the_window)
 {
     imposition::register_gang_tool();

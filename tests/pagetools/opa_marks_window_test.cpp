@@ -264,6 +264,20 @@ TEST_F(OpaMarksWindow, TheModeItemAppliesBuiltInValuesOnlyWhenTheModeChanges)
     EXPECT_EQ(w->action_button()->text(), "Add CNC Marks");
 }
 
+// The bar code item is applied as it stands, in either mode: a CNC line that ticks it
+// ticks the disabled box (a CNC run still draws no barcodes).
+TEST_F(OpaMarksWindow, TheBarCodeItemTicksTheBoxInEitherMode)
+{
+    auto* w = open<pagetools::opa_marks>();
+    w->apply_settings_record(toolkit::script_record::parse("opa_cnc~0|bar_code~1"));
+    EXPECT_EQ(w->opa, 1);
+    EXPECT_TRUE(w->bar_code()->value());
+    EXPECT_FALSE(w->bar_code()->isEnabled());
+    EXPECT_FALSE(w->settings().bar_code);
+    w->apply_settings_record(toolkit::script_record::parse("bar_code~0"));
+    EXPECT_FALSE(w->bar_code()->value());
+}
+
 TEST_F(OpaMarksWindow, SavedDefaultsAreOneSettingsLineReadOnOpening)
 {
     auto* w = open<pagetools::opa_marks>();
@@ -287,6 +301,21 @@ TEST_F(OpaMarksWindow, SavedDefaultsAreOneSettingsLineReadOnOpening)
     EXPECT_EQ(again->settings_record().line(), saved.line());
     again->PushButton18_Action();
     EXPECT_EQ(again->top_margin()->text(), "13.5") << "Load Default takes the built-in values";
+}
+
+// The defaults file's line is taken as stored: a blank that ends the last value stays,
+// and a line that starts with a blank names no key in its first item.
+TEST_F(OpaMarksWindow, TheDefaultsLineIsReadAsStored)
+{
+    {
+        QFile file(path("opa_defaults.txt"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(" top_margin~10|white~5|batch_string~Run 7 \r\n");
+    }
+    auto* w = open<pagetools::opa_marks>();
+    EXPECT_EQ(w->top_margin()->text(), "13.5");
+    EXPECT_EQ(w->white()->text(), "5");
+    EXPECT_EQ(w->batch_string()->text(), "Run 7 ");
 }
 
 TEST_F(OpaMarksWindow, SavingDefaultsThatCannotBeWrittenKeepsTheSavedOnesAndSaysSo)

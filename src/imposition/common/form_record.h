@@ -2,6 +2,7 @@
 // The script record of an imposition form, through its settings table: the controls'
 // items in the table's order, and a record put back into the controls.
 #include <QString>
+#include <QStringList>
 
 #include "core/program_state.h"
 #include "imposition/common/chosen_plate.h"
@@ -46,14 +47,16 @@ void add_control_items(const ui::window& window, const toolkit::settings_table<S
 /// Applies the record's items in the line's order, each running its control's handlers
 /// as a user's change would (a preset fills the sheet fields, a plate ticks its marks),
 /// then the line again so that what a later handler changed gets its recorded value
-/// back. The unit menu ("unit") is a command: it is applied once.
+/// back. The unit menu ("unit") is a command: it is applied once, as is every item
+/// named in `once`. `between` runs after the first pass.
 template <class S>
 void apply_record_twice(ui::window& window, const toolkit::settings_table<S>& table,
-                        const toolkit::script_record& record, const std::function<void()>& between = {})
+                        const toolkit::script_record& record, const QStringList& once = {},
+                        const std::function<void()>& between = {})
 {
     toolkit::script_record again;
     for (const toolkit::record_item& item : record.items())
-        if (item.key.compare("unit", Qt::CaseInsensitive) != 0)
+        if (item.key.compare("unit", Qt::CaseInsensitive) != 0 && !once.contains(item.key, Qt::CaseInsensitive))
             again.add(item.key, item.value);
     toolkit::apply_to_controls(window, table, record);
     if (between)

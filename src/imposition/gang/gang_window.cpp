@@ -204,8 +204,7 @@ void gang::auto_Action()
 {
     if (box("auto")->value()) {
         if (core::number_value(field("rows")->text()) <= 0 || core::number_value(field("columns")->text()) <= 0) {
-            if (!applying_record_)
-                ui::message("Rows and Columns should be more than 0");
+            ui::message("Rows and Columns should be more than 0");
             box("auto")->set_value(false);
             return;
         }
@@ -399,11 +398,12 @@ void gang::write_record(toolkit::script_record& record) const
     form::add_control_items(*this, gang_table(), record, core::pref_unit);
 }
 
+// "Auto Sheet Size" is read once, where it stands in the line: before rows and columns,
+// which a freshly opened window holds empty, so a replayed tick is refused with the same
+// message as a user's and the box ends clear.
 void gang::read_record(const toolkit::script_record& record)
 {
-    applying_record_ = true;
-    form::apply_record_twice(*this, gang_table(), record);
-    applying_record_ = false;
+    form::apply_record_twice(*this, gang_table(), record, {QStringLiteral("auto")});
 }
 
 } // namespace imposition

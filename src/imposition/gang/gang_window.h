@@ -76,7 +76,6 @@ private:
     void load_units();
 
     form::chosen_plate plate_;
-    bool applying_record_ = false;
     std::unique_ptr<description_panel> descriptions_;
 };
 

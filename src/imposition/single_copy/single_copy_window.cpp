@@ -468,7 +468,7 @@ void single_copy::read_record(const toolkit::script_record& record)
         if (item.key.compare("layout", Qt::CaseInsensitive) != 0)
             applied.add(item.key, item.value);
     applying_record_ = true;
-    form::apply_record_twice(*this, single_copy_table(), applied, [this] { applying_record_ = false; });
+    form::apply_record_twice(*this, single_copy_table(), applied, {}, [this] { applying_record_ = false; });
     applying_record_ = false;
 }
 

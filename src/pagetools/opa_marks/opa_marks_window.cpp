@@ -149,7 +149,9 @@ void opa_marks::open_tool()
     const QString path = defaults_path();
     QFile file(path);
     if (file.open(QIODevice::ReadOnly)) {
-        const QString line = QString::fromUtf8(file.readAll()).section('\n', 0, 0).trimmed();
+        // The first line as stored: the record drops its line end, and blanks are part of
+        // the values.
+        const QString line = QString::fromUtf8(file.readAll()).section('\n', 0, 0);
         if (!line.isEmpty())
             apply_settings_record(toolkit::script_record::parse(line));
     } else if (!core::defaults_file.isEmpty()) {
@@ -316,7 +318,7 @@ void opa_marks::apply_settings_record(const toolkit::script_record& record)
         } else if (key == "opa_color") {
             opa_color()->set_list_index(static_cast<int>(core::number_value(v)));
         } else if (key == "bar_code") {
-            bar_code()->set_value(core::true_false(v) && opa == 0);
+            bar_code()->set_value(core::true_false(v)); // CNC marks are drawn without barcodes all the same
         } else if (key == "bar_box") {
             set_table_rows(decode_bar_box(v, 3));
         } else if (opa_record_keys().contains(key)) {
