@@ -658,7 +658,7 @@ TEST_F(Optimize, TheWindowToldEachFileAndGoesOnAfterAFailure)
     const QStringList told = answers.messages();
     ASSERT_EQ(told.size(), 3) << told.join(" | ").toStdString();
     EXPECT_EQ(told[0], "a.pdf optimized and saved as a_Optimized.pdf");
-    EXPECT_EQ(told[1], "Unable to Optimize broken.pdf");
+    EXPECT_TRUE(told[1].startsWith("Unable to Optimize broken.pdf")) << told[1].toStdString();
     EXPECT_EQ(told[2], "c.pdf optimized and saved as c_Optimized.pdf");
     EXPECT_TRUE(QFileInfo::exists(path("c_Optimized.pdf")));
     // By hand too each output takes its input's place; the failed file keeps its own.

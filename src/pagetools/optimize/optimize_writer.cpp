@@ -64,7 +64,8 @@ toolkit::write_result write_optimized(const optimize_settings& s, engine::pdf_en
     if (r.ok) {
         r.warnings.prepend(optimized_message(input, r.output));
     } else if (!r.cancelled) {
-        r.error = QStringLiteral("Unable to Optimize ") + QFileInfo(input).fileName();
+        r.error = QStringLiteral("Unable to Optimize ") + QFileInfo(input).fileName() +
+                  (r.error.isEmpty() ? QString() : QStringLiteral("\r") + r.error);
     }
     return r;
 }
