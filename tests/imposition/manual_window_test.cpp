@@ -819,6 +819,27 @@ TEST_F(manual_window_test, sheet_presets_set_the_sizes_and_centre_the_print_area
     EXPECT_EQ(w->field("g_x")->text(), "0");
 }
 
+TEST_F(manual_window_test, sheet_preset_names_and_keys_match_with_their_letter_case)
+{
+    core::sheet_names = {"A4", "a4"};
+    core::sheet_settings = {preset("A4", {"sh_wd", "210", "sh_ht", "297", "prt_wd", "200", "prt_ht", "287"}),
+                            preset("a4", {"sh_wd", "300", "sh_ht", "400", "SH_HT", "999", "prt_wd", "290", "prt_ht",
+                                          "390"})};
+    manual* w = open<manual>();
+    ui::popup_menu* sets = w->popup("set_names");
+    sets->set_list_index(2);
+    ASSERT_EQ(sets->text(), "a4");
+    const std::pair<const char*, const char*> texts[] = {
+        {"sh_wd", "300.00"}, {"sh_ht", "400.00"}, {"prt_wd", "290.00"}, {"prt_ht", "390.00"},
+        {"left_m", "5.00"},  {"top_m", "5.00"},
+    };
+    for (const auto& [name, text] : texts)
+        EXPECT_EQ(w->field(name)->text(), text) << name;
+    sets->set_list_index(1);
+    EXPECT_EQ(w->field("sh_wd")->text(), "210.00");
+    EXPECT_EQ(w->field("sh_ht")->text(), "297.00");
+}
+
 TEST_F(manual_window_test, it_is_no_script_step_a_recording_writes_nothing_and_a_replay_reads_nothing)
 {
     const QString input = make_input("a5.pdf", 2);

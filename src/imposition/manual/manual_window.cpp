@@ -258,9 +258,11 @@ void manual::load_defaults(const QString& set_name)
         model_.prt_ht = QStringLiteral("450.00mm");
         model_.bleed = QStringLiteral("0.00");
         model_.bleed_offset = QStringLiteral("1.00mm");
-    } else if (const auto setting = find_preset(core::sheet_names, core::sheet_settings, set_name)) {
-        // Only the sheet and print sizes of a preset apply here, in millimetres.
-        for (const preset_item& item : sheet_preset_values(*setting, set_name, QStringLiteral("mm"))) {
+    } else if (const auto setting = find_preset(core::sheet_names, core::sheet_settings, set_name, Qt::CaseSensitive)) {
+        // Only the sheet and print sizes of a preset apply here, in millimetres. Names and
+        // keys match exactly, so of "A4" and "a4" each row loads its own preset.
+        for (const preset_item& item :
+             sheet_preset_values(*setting, set_name, QStringLiteral("mm"), Qt::CaseSensitive)) {
             if (item.key == u"sh_wd")
                 model_.sh_wd = item.value;
             else if (item.key == u"sh_ht")

@@ -11,9 +11,9 @@ namespace imposition {
 
 namespace {
 
-bool same(const QString& a, const QString& b)
+bool same(const QString& a, const QString& b, Qt::CaseSensitivity cs = Qt::CaseInsensitive)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    return a.compare(b, cs) == 0;
 }
 
 // A preset value with its unit appended, in the window's unit: "320" in "mm"
@@ -25,33 +25,35 @@ QString preset_length(const QString& value, const QString& unit, const QString& 
 
 } // namespace
 
-std::optional<QString> find_preset(const QStringList& names, const QStringList& settings, const QString& name)
+std::optional<QString> find_preset(const QStringList& names, const QStringList& settings, const QString& name,
+                                   Qt::CaseSensitivity cs)
 {
     for (qsizetype i = 0; i < names.size() && i < settings.size(); ++i)
-        if (same(names[i], name))
+        if (same(names[i], name, cs))
             return settings[i];
     return std::nullopt;
 }
 
-QList<preset_item> preset_items(const QString& setting, const QString& name)
+QList<preset_item> preset_items(const QString& setting, const QString& name, Qt::CaseSensitivity cs)
 {
     QList<preset_item> items;
     for (const QString& line : core::split_lines(setting)) {
         const QStringList fields = line.split(QLatin1Char(':'));
-        if (fields.size() < 2 || !same(fields[0], name))
+        if (fields.size() < 2 || !same(fields[0], name, cs))
             continue;
         items.append({fields[1], fields.size() > 2 ? fields[2] : QString()});
     }
     return items;
 }
 
-QList<preset_item> sheet_preset_values(const QString& setting, const QString& name, const QString& into)
+QList<preset_item> sheet_preset_values(const QString& setting, const QString& name, const QString& into,
+                                       Qt::CaseSensitivity cs)
 {
     static const QStringList lengths = {"sh_wd", "sh_ht", "prt_wd", "prt_ht", "bleed", "bleed_length", "bleed_offset"};
     QList<preset_item> out;
     QString unit;
-    for (const preset_item& item : preset_items(setting, name)) {
-        const QString key = item.key.toLower();
+    for (const preset_item& item : preset_items(setting, name, cs)) {
+        const QString key = cs == Qt::CaseSensitive ? item.key : item.key.toLower();
         if (key == "pref_unit")
             unit = item.value;
         else if (lengths.contains(key))

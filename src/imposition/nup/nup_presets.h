@@ -24,18 +24,22 @@ struct preset_item {
     QString value;
 };
 
-/// The setting text of the first preset named `name` (letter case ignored), or
-/// nothing when the lists hold no such preset.
-std::optional<QString> find_preset(const QStringList& names, const QStringList& settings, const QString& name);
+/// The setting text of the first preset named `name` (letter case ignored unless `cs`
+/// says otherwise), or nothing when the lists hold no such preset.
+std::optional<QString> find_preset(const QStringList& names, const QStringList& settings, const QString& name,
+                                   Qt::CaseSensitivity cs = Qt::CaseInsensitive);
 
-/// The items of a setting that belong to `name`, in their order.
-QList<preset_item> preset_items(const QString& setting, const QString& name);
+/// The items of a setting that belong to `name`, in their order; `cs` applies to the
+/// name and to the keys that callers compare.
+QList<preset_item> preset_items(const QString& setting, const QString& name, Qt::CaseSensitivity cs = Qt::CaseInsensitive);
 
 /// What a sheet preset puts into the window, in the order of its items: the
 /// length fields' texts converted into the window's unit (`into`, or `pref_unit` when
 /// it is empty), an empty margin as an empty text, and "cut_mark_color" as the
-/// colour's name. Keys the n-up window does not use are left out.
-QList<preset_item> sheet_preset_values(const QString& setting, const QString& name, const QString& into = {});
+/// colour's name. Keys the n-up window does not use are left out. With
+/// `Qt::CaseSensitive` the name and the keys must match exactly.
+QList<preset_item> sheet_preset_values(const QString& setting, const QString& name, const QString& into = {},
+                                       Qt::CaseSensitivity cs = Qt::CaseInsensitive);
 
 /// The built-in sheet "Custom": the texts of its ten controls, in order.
 QList<preset_item> custom_sheet_values();
