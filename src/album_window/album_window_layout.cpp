@@ -291,7 +291,7 @@ std::vector<ui::control_record> make_layout(bool jpeg)
         on(defaults, field("dp_textf", 287, 432, 432, default_page_text).align(align::left)),
         on(defaults, caption("Label39", 720, 433, 42, "Size", align::right)),
         on(defaults, field("dp_sizef", 768, 432, 34, "12")),
-        on(defaults, record(kind::rectangle, "Rectangle1", 58, 415, 102, 102).hidden()),
+        on(defaults, record(kind::rectangle, "Rectangle1", 58, 415, 102, 102).fill(Qt::white).border(Qt::black, 1).hidden()),
         on(defaults, record(kind::canvas, "logo_canvas", 59, 416, 100, 100).hidden()),
         on(defaults, button("export_button", 636, 501, 80, "Export")),
         on(defaults, button("import_button", 721, 501, 80, "Import")),

@@ -234,6 +234,10 @@ TEST_F(album_window_test, captions_sit_and_show_as_drawn)
         EXPECT_EQ(colour("opalabel1"), QColor(0, 0, 130));
         EXPECT_EQ(colour("opalabel6"), QColor(0, 0, 130));
         EXPECT_EQ(colour("olap_label3"), QColor(0, 138, 57));
+        // The (hidden) logo frame is filled white.
+        auto* frame = w->find<ui::shape>("Rectangle1");
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->fill(), QColor(Qt::white));
         EXPECT_EQ(w->label("opalabel5")->font().pixelSize(), ui::form_font_pixels(10));
         w->close();
         flush();
