@@ -741,7 +741,10 @@ TEST_F(manual_window_test, sheets_are_stepped_cleared_and_positions_typed)
     // Return in a position field writes both fields into the selected row as typed.
     w->field("loc_x")->set_text("12.5");
     w->field("loc_y")->set_text("300");
-    QTest::keyClick(w->field("loc_x"), Qt::Key_Return);
+    // The position is written as the key comes up, not while it is held.
+    QTest::keyPress(w->field("loc_x"), Qt::Key_Return);
+    EXPECT_NE(w->page_details()->cell(1, imposition::col_x), "12.5");
+    QTest::keyRelease(w->field("loc_x"), Qt::Key_Return);
     EXPECT_EQ(w->page_details()->cell(1, imposition::col_x), "12.5");
     EXPECT_EQ(w->page_details()->cell(1, imposition::col_y), "300");
 
@@ -940,9 +943,9 @@ TEST_F(manual_window_test, a_page_typed_off_the_sheet_is_written_and_the_user_to
     w->field("loc_x")->set_text("500");
     // Only Return writes the position: a line feed (Ctrl+J) is no Return.
     const QString before = w->page_details()->cell(0, imposition::col_x);
-    w->field("loc_x")->on_key_down(QStringLiteral("\n"));
+    w->field("loc_x")->on_key_up(QStringLiteral("\n"));
     EXPECT_EQ(w->page_details()->cell(0, imposition::col_x), before);
-    w->field("loc_x")->on_key_down(QStringLiteral("\r"));
+    w->field("loc_x")->on_key_up(QStringLiteral("\r"));
     EXPECT_EQ(w->page_details()->cell(0, imposition::col_x), "500");
     w->action_button()->push();
     EXPECT_EQ(answers.messages(),

@@ -118,10 +118,7 @@ void manual::wire()
         sheets()->refresh();
     };
     for (const char* name : {"loc_x", "loc_y"})
-        field(name)->on_key_down = [this](const QString& key) {
-            loc_KeyUp(key);
-            return false;
-        };
+        field(name)->on_key_up = [this](const QString& key) { loc_KeyUp(key); };
     page_details()->on_change = [this] { page_details_Change(); };
     page_details()->on_cell_click = [this](int row, int column, int, int) {
         return page_details_CellClick(row, column);
