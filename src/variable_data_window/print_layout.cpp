@@ -481,8 +481,12 @@ void print_layout::pg_set_TextChange()
 bool print_layout::read_card_size(const QString& pdf, card_size* size)
 {
     const std::optional<card_size> s = template_card_size(pdf);
-    if (!s)
+    if (!s) {
+        // The card keeps its size, and the user learns why it was not measured.
+        ui::message(QStringLiteral("Unable to open ") + QFileInfo(pdf).fileName() +
+                    QStringLiteral(": it is not a readable PDF file."));
         return false;
+    }
     *size = *s;
     set_text("cardx", core::fixed_decimal_text(core::to_pref_unit(s->width, w_.unit())));
     set_text("cardy", core::fixed_decimal_text(core::to_pref_unit(s->height, w_.unit())));

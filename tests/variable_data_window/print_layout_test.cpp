@@ -375,6 +375,20 @@ TEST_F(print_layout_window_test, TheTemplateButtonMeasuresOnItsOwnEngineObject)
     // A file that is not a PDF changes nothing.
     w->bevel_button("template_button")->on_drop_object({QString::fromStdString((dir / "a.txt").string())});
     EXPECT_EQ(text(w, "cardx"), "100.00");
+    EXPECT_TRUE(answers.messages().isEmpty());
+
+    // A damaged PDF keeps the card's size and is told, dropped or chosen.
+    const QString damaged = QString::fromStdString((dir / "damaged.pdf").string());
+    {
+        QFile bad(damaged);
+        ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+        bad.write("%PDF-1.4\nno objects here\n");
+    }
+    w->bevel_button("template_button")->on_drop_object({damaged});
+    answers.open_answers.push_back({damaged});
+    w->bevel_button("template_button")->push();
+    EXPECT_EQ(text(w, "cardx"), "100.00");
+    EXPECT_EQ(answers.messages(), QStringList(2, "Unable to open damaged.pdf: it is not a readable PDF file."));
 
     // The view still pages through its own document.
     w->push_button("next_button")->push();
