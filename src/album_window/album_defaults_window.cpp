@@ -579,22 +579,25 @@ void album_defaults::clear_button_Action()
         return;
     // Only the formats go: the company defaults and the album templates stay in the file.
     drop_formats();
-    write_file();
+    // The description on screen reaches the file only with "Save Defaults".
+    write_file(false);
     list_box("set_names")->delete_all_rows();
     text_field("set_name")->set_text({});
     load_new();
 }
 
-bool album_defaults::write_file()
+bool album_defaults::write_file(bool with_description)
 {
-    // The company records stay as the file holds them; the description is this window's.
+    // The company records stay as the file holds them; the description is this window's
+    // once it is saved.
     const std::optional<album_format_content> content = album_format_on_disk();
     if (!content) {
         ui::message(damaged_file_kept);
         return false;
     }
     company_defaults company = content->company;
-    company.desc = text_field("desc")->text();
+    if (with_description)
+        company.desc = text_field("desc")->text();
     if (core::album_format_file.isEmpty() ||
         !dialogs::write_text_file(core::album_format_file, album_format_text(company, core::album_format_settings))) {
         ui::message("Unable to save the album defaults in album_format.txt.");

@@ -55,7 +55,9 @@ private:
     void set_name_TextChange();
     void clear_fields();
     void focus_sheet_width();
-    bool write_file();
+    /// Writes the album defaults file; `with_description`: the window's description in
+    /// place of the file's own (Save), else the file's is kept (Clear Defaults).
+    bool write_file(bool with_description = true);
     QString start_unit_;
 };
 

@@ -960,8 +960,8 @@ TEST_F(album_company_test, album_defaults_writes_formats_with_colons_and_still_r
 
 TEST_F(album_company_test, album_defaults_moves_deletes_and_clears_only_its_formats)
 {
-    write_bytes(format_file(),
-                "co_name~Smith Prints\r\nA3:type:format\r\n" + wedding.toUtf8() + "\r\nA4:type:format\r\n");
+    write_bytes(format_file(), "co_name~Smith Prints\r\nDesc~stored\r\nA3:type:format\r\n" + wedding.toUtf8() +
+                                   "\r\nA4:type:format\r\n");
     auto* d = open<album_ui::album_defaults>();
     ASSERT_EQ(d->format_names(), (QStringList{"A3", "A4"}));
     d->list_box("set_names")->set_list_index(1);
@@ -979,10 +979,14 @@ TEST_F(album_company_test, album_defaults_moves_deletes_and_clears_only_its_form
     EXPECT_EQ(d->format_names(), QStringList{"A3"});
     EXPECT_EQ(answers.texts("yes_no"), QStringList(2, "Delete default A4 ?"));
 
+    // A description edited but not saved stays on screen; the file keeps its own.
+    d->text_field("desc")->set_text("edited");
     answers.yes_no_answers.push_back(true);
     d->bevel_button("clear_button")->push();
     EXPECT_TRUE(d->format_names().isEmpty());
+    EXPECT_EQ(d->text_field("desc")->text(), "edited");
     const QString text = QString::fromUtf8(bytes_of(format_file()));
+    EXPECT_TRUE(text.contains("\r\nDesc~stored\r\n")) << text.toStdString();
     EXPECT_TRUE(text.startsWith("co_name~Smith Prints\r\n")) << text.toStdString();
     EXPECT_TRUE(text.endsWith(wedding + "\r\n")) << "clearing the formats keeps the templates";
     EXPECT_FALSE(text.contains("type*format"));
