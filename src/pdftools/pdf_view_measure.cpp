@@ -10,6 +10,7 @@
 
 #include "core/file_types.h"
 #include "core/program_state.h"
+#include "core/saved_file.h"
 #include "core/text_helpers.h"
 #include "core/units.h"
 #include "pdftools/pdf_view_window.h"
@@ -687,7 +688,7 @@ void pdf_view::save_data_Action()
     QSaveFile out(chosen);
     if (!out.open(QIODevice::WriteOnly) ||
         out.write(margin_file_text(QDir::toNativeSeparators(document), list_rows(), unit_name()).toUtf8()) < 0 ||
-        !out.commit())
+        !core::commit_saved(out))
         ui::message("The file " + QFileInfo(chosen).fileName() + " could not be written.");
 }
 

@@ -305,6 +305,25 @@ TEST_F(PdfViewMeasure, MarginsAreMeasuredSavedReadBackAndCropTheResizedPages)
     EXPECT_EQ(check.exit_code, 0);
 }
 
+// A margin file that cannot be written whole (a full disk) leaves the file saved before
+// and is told.
+TEST_F(PdfViewMeasure, AMarginFileCutShortLeavesTheOldOne)
+{
+    const QString pdf = boxed_pdf(path("job.pdf"));
+    auto* w = open_with(pdf);
+    answers.save_answers.push_back(path("job_m.txt"));
+    w->save_data()->push();
+    const std::string saved = vexa_test::read_file(path("job_m.txt").toStdString());
+    ASSERT_GT(saved.size(), 64u);
+    const qsizetype told = answers.messages().size();
+
+    w->margin_box()->set_cell(0, 1, "12.50");
+    answers.save_answers.push_back(path("job_m.txt"));
+    vexa_test::with_file_size_limit(64, [&] { w->save_data()->push(); });
+    EXPECT_EQ(vexa_test::read_file(path("job_m.txt").toStdString()), saved);
+    EXPECT_EQ(answers.messages().mid(told), QStringList{"The file job_m.txt could not be written."});
+}
+
 } // namespace
 
 namespace {
