@@ -1,5 +1,6 @@
 #include "datagen/data_file.h"
 
+#include "core/saved_file.h"
 #include "core/text_helpers.h"
 
 #include <QFileInfo>
@@ -120,7 +121,7 @@ void data_writer::flush()
 bool data_writer::commit()
 {
     flush();
-    if (!file_.commit()) {
+    if (!core::commit_saved(file_)) {
         error_ = write_failure(file_.fileName(), file_.errorString());
         return false;
     }

@@ -11,6 +11,7 @@
 
 #include "core/file_types.h"
 #include "core/program_state.h"
+#include "core/saved_file.h"
 #include "core/text_helpers.h"
 #include "dialogs/help_window.h"
 #include "dialogs/input_dialogs.h"
@@ -633,7 +634,7 @@ void script_window::import_button_Action()
     bool ok = !QFileInfo::exists(target) && source.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly);
     if (ok) {
         const QByteArray bytes = source.readAll();
-        ok = copy.write(bytes) == bytes.size() && copy.commit();
+        ok = copy.write(bytes) == bytes.size() && core::commit_saved(copy);
     }
     if (!ok) {
         ui::message("Unable to import script file " + QFileInfo(chosen).fileName());

@@ -85,6 +85,21 @@ TEST(data_writer, leaves_the_old_file_untouched_until_committed)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1); // no temporary left
 }
 
+TEST(data_writer, a_file_cut_short_by_a_full_disk_leaves_the_old_one_and_is_told)
+{
+    vexa_test::temp_dir dir;
+    write_text(dir / "out.txt", "old");
+    data_writer out(q(dir / "out.txt"));
+    ASSERT_TRUE(out.open());
+    out.write(QString(200, u'x'));
+    bool committed = true;
+    vexa_test::with_file_size_limit(64, [&] { committed = out.commit(); });
+    EXPECT_FALSE(committed);
+    EXPECT_TRUE(out.error().startsWith(QStringLiteral("Unable to write out.txt"))) << out.error().toStdString();
+    EXPECT_EQ(vexa_test::read_file(dir / "out.txt"), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1); // no temporary left
+}
+
 TEST(data_writer, reports_a_folder_it_cannot_write_into)
 {
     vexa_test::temp_dir dir;

@@ -1,5 +1,6 @@
 #include "pdftools/sql_export/sql_source.h"
 
+#include "core/saved_file.h"
 #include "engine/shared_library.h"
 
 #include <QSaveFile>
@@ -355,7 +356,7 @@ tsv_export export_table(sql_connection& db, const QString& table, const QString&
         saved.cancelWriting();
         return out;
     }
-    if (!saved.commit()) {
+    if (!core::commit_saved(saved)) {
         out.error = saved.errorString();
         return out;
     }
