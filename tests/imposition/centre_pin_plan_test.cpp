@@ -103,6 +103,8 @@ TEST(centre_pin_plan, sections_put_the_small_ones_before_the_last_full_ones)
         {40, sewn("16", "8", ""), 0, {16, 16, 8}, "2x16,1x8,x16"},
         {64, sewn("16", "8", ""), 0, {16, 16, 16, 16}, "4x16"},
         {36, sewn("16.9", "4"), 0, {16, 4, 16}, "1x16,1x4,1x16"}, // whole pages only
+        {56, sewn("016", "08", " 1"), 0, {16, 16, 8, 16}, "2x016,1x08, 1x016"}, // the fields' texts as typed
+        {64, sewn("16 ", "8"), 0, {16, 16, 16, 16}, "4x16 "},
         {152, custom("8x16,1x8,1x16"), 0, {16, 16, 16, 16, 16, 16, 16, 16, 8, 16}, "8x16,1x8,1x16"},
         {24, custom("1X16, 2x4"), 0, {16, 4, 4}, "1X16, 2x4"},
         {24, custom("1x16,16,,2x4"), 0, {16, 4, 4}, "1x16,16,,2x4"}, // items of no pages place nothing

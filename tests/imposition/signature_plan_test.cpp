@@ -131,7 +131,7 @@ TEST(signature_plan, inner_marks_are_drawn_where_the_section_gap_leaves_room)
     EXPECT_FALSE(p.sides[0].cells[1].mark_right);
 }
 
-TEST(signature_plan, a_gap_opens_and_counts_only_for_an_even_count)
+TEST(signature_plan, a_gap_opens_only_for_an_even_count_but_always_counts_in_the_margins)
 {
     signature_settings s = with_template(signature_test::portrait_8);
     s.custom = "1 2 3\n4 5 6";
@@ -143,9 +143,15 @@ TEST(signature_plan, a_gap_opens_and_counts_only_for_an_even_count)
     signature_plan p;
     QString error;
     ASSERT_TRUE(plan_signature(s, sized(6, 100, 100), std::nullopt, p, error)) << error.toStdString();
-    EXPECT_DOUBLE_EQ(p.sgx, 0);
-    EXPECT_DOUBLE_EQ(p.osx, 300);
+    EXPECT_DOUBLE_EQ(p.sgx, 30);
+    EXPECT_DOUBLE_EQ(p.osx, 330); // the grid's sheet keeps room for the gap
     EXPECT_DOUBLE_EQ(p.sides[0].cells[2].x, 200);
+    s.sh_wd = 400;
+    s.sh_ht = 100;
+    ASSERT_TRUE(plan_signature(s, sized(6, 100, 100), std::nullopt, p, error)) << error.toStdString();
+    EXPECT_DOUBLE_EQ(p.plm, 35); // the margin worked out for one gap
+    EXPECT_DOUBLE_EQ(p.sides[0].cells[1].x, 135); // no gap opens after the second of three
+    EXPECT_DOUBLE_EQ(p.sides[0].cells[2].x, 235);
 }
 
 TEST(signature_plan, odd_section_positions)

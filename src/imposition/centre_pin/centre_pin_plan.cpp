@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "core/text_helpers.h"
 #include "imposition/common/section_list.h"
 #include "toolkit/writer_frame.h"
 
@@ -22,6 +23,14 @@ std::int64_t whole(const QString& text)
 QString text_of(std::int64_t n)
 {
     return QString::number(n);
+}
+
+// A size or count of the summary as its field holds it, typed as it was; a text that
+// does not read as that whole number ("16.9", "abc") is named by the number the plan uses.
+QString as_typed(const QString& typed, std::int64_t n)
+{
+    const bool reads_as_n = toolkit::parse_count(typed.trimmed()) == n && core::number_value(typed) == double(n);
+    return reads_as_n ? typed : text_of(n);
 }
 
 section_plan refuse(const QString& error)
@@ -78,17 +87,18 @@ section_plan sewn_sections(int pages, const centre_pin_settings& s)
     plan.blanks = static_cast<int>(blanks);
     plan.ask = blanks > 0;
     plan.sections.assign(static_cast<std::size_t>(full), static_cast<int>(size));
+    const QString size_text = as_typed(s.sec_pages, size);
     if (left == 0) {
-        plan.sec_details = text_of(full) + "x" + text_of(size);
+        plan.sec_details = text_of(full) + "x" + size_text;
         return plan;
     }
     plan.sections.insert(plan.sections.begin() + (full - after), static_cast<std::size_t>(smalls),
                          static_cast<int>(small));
-    plan.sec_details = text_of(full - after) + "x" + text_of(size);
+    plan.sec_details = text_of(full - after) + "x" + size_text;
     if (smalls > 0)
-        plan.sec_details += "," + text_of(smalls) + "x" + text_of(small);
+        plan.sec_details += "," + text_of(smalls) + "x" + as_typed(s.min_pages, small);
     // The summary names the full sections after the small ones as the field does.
-    plan.sec_details += "," + (unnamed ? QString() : text_of(after)) + "x" + text_of(size);
+    plan.sec_details += "," + (unnamed ? s.odd_sec_no : as_typed(s.odd_sec_no, after)) + "x" + size_text;
     return plan;
 }
 

@@ -135,10 +135,11 @@ bool plan_signature(const signature_settings& s, const std::vector<toolkit::page
         p.mark_length = s.bleed_length.value_or(0);
         p.mark_offset = s.bleed_offset.value_or(0);
     }
-    // A section gap opens only after the middle of an even count, so only then is it
-    // counted in the block.
-    p.sgx = p.ocol % 2 == 0 ? std::abs(s.h_gap.value_or(0)) : 0;
-    p.sgy = p.orow % 2 == 0 ? std::abs(s.v_gap.value_or(0)) : 0;
+    // The gaps count in the block and the margins whatever the counts, though a gap
+    // opens only after the middle of an even count: three columns keep the margin worked
+    // out for one gap.
+    p.sgx = std::abs(s.h_gap.value_or(0));
+    p.sgy = std::abs(s.v_gap.value_or(0));
     const double block_w = double(p.ocol) * p.cw + p.sgx, block_h = double(p.orow) * p.ch + p.sgy;
 
     if (!s.sh_wd && !s.sh_ht) {
