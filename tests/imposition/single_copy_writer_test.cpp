@@ -396,7 +396,9 @@ TEST_F(SingleCopyWriter, CutAndStackFilesInTheirFolder)
     EXPECT_EQ(question, "Over write " + QDir::toNativeSeparators(qpath(folder)) + " ?");
     EXPECT_TRUE(std::filesystem::exists(folder / "flyer_3.pdf"));
 
-    // "Yes" replaces the tool's own stack files only.
+    // "Yes" overwrites the folder: it then holds the new stacks alone.
+    std::filesystem::create_directory(folder / "old");
+    { std::ofstream(folder / "old" / "kept.pdf") << "x"; }
     reporter_.ask_yes_no = [](const QString&) { return true; };
     g.pages_per_stack = 3; // one file of three sheets
     r = write_single_copy_stacks(s, pdf_, qpath(in), reporter_);
@@ -405,7 +407,9 @@ TEST_F(SingleCopyWriter, CutAndStackFilesInTheirFolder)
     EXPECT_EQ(read_back(folder / "flyer_1.pdf").count, 3);
     EXPECT_FALSE(std::filesystem::exists(folder / "flyer_2.pdf"));
     EXPECT_FALSE(std::filesystem::exists(folder / "flyer_3.pdf"));
-    EXPECT_TRUE(std::filesystem::exists(folder / "notes.txt"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "notes.txt"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "old"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
 
     // A replay asks as well; "No" leaves the folder as it is.
     s.unattended = true;

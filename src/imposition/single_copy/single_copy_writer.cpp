@@ -9,6 +9,7 @@
 #include "toolkit/page_sizes.h"
 
 #include <QDir>
+#include <QSet>
 #include <QFile>
 #include <QFileInfo>
 
@@ -371,6 +372,34 @@ std::vector<int> stack_file_sizes(int sheets, std::optional<double> stack)
     return out;
 }
 
+namespace {
+
+// Removes what `folder` holds besides `keep`: links are removed, never followed, and a
+// file this run reads stays.
+void clear_folder_but(const QString& folder, const QStringList& keep, const QStringList& run_inputs)
+{
+    QSet<QString> kept;
+    for (const QString& file : keep + run_inputs)
+        kept.insert(QFileInfo(file).absoluteFilePath());
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        if (kept.contains(entry.absoluteFilePath()))
+            continue;
+        if (entry.isDir() && !entry.isSymLink()) {
+            bool holds_input = false;
+            for (const QString& input : run_inputs)
+                holds_input = holds_input || QFileInfo(input).absoluteFilePath().startsWith(entry.absoluteFilePath() + '/');
+            if (!holds_input)
+                QDir(entry.absoluteFilePath()).removeRecursively();
+        } else {
+            QFile::remove(entry.absoluteFilePath());
+        }
+    }
+}
+
+} // namespace
+
 QString stack_folder(const QString& input)
 {
     return QFileInfo(input).dir().filePath(QStringLiteral("Variable Pages from ") + base_name(input));
@@ -408,8 +437,9 @@ single_copy_stacks write_single_copy_stacks(const single_copy_settings& s, engin
     const std::vector<int> sizes = stack_file_sizes(static_cast<int>(job.plan.sheets.size()),
                                                     s.geometry.pages_per_stack);
 
-    // An existing folder may hold the user's own files: only this tool's stack files in it
-    // are replaced, and older ones past the new count removed.
+    // An existing folder is overwritten once the user says so: when the new stacks are
+    // written it holds them alone (until then the old ones stay, so a failed run loses
+    // nothing).
     const QString native = QDir::toNativeSeparators(r.folder);
     const QFileInfo folder_info(r.folder);
     bool created = false;
@@ -461,9 +491,8 @@ single_copy_stacks write_single_copy_stacks(const single_copy_settings& s, engin
     }
     if (!frame.commit(error))
         return fail_and_tidy(error);
-    for (int k = static_cast<int>(sizes.size()) + 1;
-         QFile::exists(QDir(r.folder).filePath(base + "_" + QString::number(k) + ".pdf")); ++k)
-        QFile::remove(QDir(r.folder).filePath(base + "_" + QString::number(k) + ".pdf"));
+    if (!created)
+        clear_folder_but(r.folder, outputs, run_inputs);
     r.files = static_cast<int>(sizes.size());
     result.warnings = out.warnings + frame.warnings();
     result.ok = true;
