@@ -253,7 +253,8 @@ TEST_F(join_writer, mark_colour_none_keeps_no_margin_and_a_negative_length_marks
     EXPECT_TRUE(near(img.at(20, 793), page_rgb(1)));
 }
 
-// The fill colours the gutter beside each page but the last of a row.
+// The fill colours the gutter beside each page but the group's last item; the last page
+// of a row has its strip too, in the empty space beside it when its row is the shorter.
 TEST_F(join_writer, gutter_fill_between_pages_only)
 {
     const auto input = make_input(dir / "job.pdf", std::vector<page_def>(4, page_def{600, 800}));
@@ -262,6 +263,10 @@ TEST_F(join_writer, gutter_fill_between_pages_only)
     ASSERT_TRUE(run(s, input));
     expect_probes(dir / "job_joined.pdf", 1,
                   {{605, 400, black_ink}, {605, 1200, black_ink}, {300, 805, white}, {1205, 400, 2}});
+    s.jpages = "1,^,2,3";
+    ASSERT_TRUE(run(s, input));
+    expect_probes(dir / "job_joined.pdf", 1,
+                  {{605, 400, black_ink}, {900, 400, white}, {605, 1200, black_ink}, {1205, 1200, 3}});
 }
 
 // A repeating pattern pads the file with blank pages and says so.

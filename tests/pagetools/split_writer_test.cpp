@@ -137,6 +137,8 @@ struct sizing_case {
     QString unit;
     // Expected part widths (points) of an A4 page followed by a tabloid page.
     std::vector<double> widths;
+    // The warning told: "?" rows count 0 in the percentage the rows give.
+    QString warning = {};
 };
 
 class SplitSizes : public SplitWriter, public ::testing::WithParamInterface<sizing_case> {};
@@ -156,7 +158,7 @@ TEST_P(SplitSizes, PartsFollowEachPagesOwnWidth)
     ASSERT_EQ(sizes.size(), c.widths.size());
     for (std::size_t i = 0; i < sizes.size(); ++i)
         EXPECT_NEAR(sizes[i].width, c.widths[i], 0.02) << "page " << i + 1;
-    EXPECT_TRUE(warnings_.isEmpty()) << warnings_.join("; ").toStdString();
+    EXPECT_EQ(warnings_, c.warning.isEmpty() ? QStringList{} : QStringList{c.warning});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -165,7 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
         sizing_case{"Count", 0, {"1", "1", "1"}, "pt", {198.43, 198.43, 198.43, 264, 264, 264}},
         sizing_case{"CountLeavesOutMinusRows", 0, {"1", "-1", "1"}, "pt", {198.43, 198.43, 264, 264}},
         sizing_case{"Percentage", 1, {"30.9", "33.3", "35.8"}, "pt", {183.94, 198.23, 213.11, 244.73, 263.74, 283.54}},
-        sizing_case{"PercentageRest", 1, {"50", "?", "?"}, "pt", {297.64, 148.82, 148.82, 396, 198, 198}},
+        sizing_case{"PercentageRest", 1, {"50", "?", "?"}, "pt", {297.64, 148.82, 148.82, 396, 198, 198},
+                    "Warning : Split value covers only 50 %"},
         sizing_case{"LengthRestPerPage", 2, {"100", "?"}, "mm", {283.46, 311.81, 283.46, 508.54}},
         sizing_case{"LengthRestLeftOut", 2, {"100", "-?"}, "mm", {283.46, 283.46}},
         sizing_case{"LengthInPointsWhateverTheUnit", 2, {"144pt", "?"}, "mm", {144, 451.28, 144, 648}}),

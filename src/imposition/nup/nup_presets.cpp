@@ -73,9 +73,9 @@ QList<preset_item> custom_sheet_values()
             {"bleed_offset", "1.00mm"}, {"cut_mark_color", "Black"}};
 }
 
-plate_values plate_preset_values(const QString& setting, const QString& name)
+plate_items_applied apply_plate_items(plate_values& plate, const QString& setting, const QString& name)
 {
-    plate_values plate;
+    plate_items_applied applied;
     QString unit, width;
     for (const preset_item& item : preset_items(setting, name)) {
         const QString key = item.key.toLower();
@@ -83,20 +83,30 @@ plate_values plate_preset_values(const QString& setting, const QString& name)
             unit = item.value;
             continue;
         }
+        double* const target = key == "pl_wd"   ? &plate.pl_x
+                               : key == "pl_ht" ? &plate.pl_y
+                               : key == "pl_o"  ? &plate.pl_o
+                               : key == "pl_g"  ? &plate.pl_g
+                                                : nullptr;
+        if (!target)
+            continue;
         const QString length = preset_length(item.value, unit, {});
-        const double value = core::number_value(length);
+        *target = core::number_value(length);
+        applied.lengths = true;
         if (key == "pl_wd") {
-            plate.pl_x = value;
             width = length;
         } else if (key == "pl_ht") {
-            plate.pl_y = value;
             plate.caption = width + "x" + length;
-        } else if (key == "pl_o") {
-            plate.pl_o = value;
-        } else if (key == "pl_g") {
-            plate.pl_g = value;
+            applied.caption = true;
         }
     }
+    return applied;
+}
+
+plate_values plate_preset_values(const QString& setting, const QString& name)
+{
+    plate_values plate;
+    apply_plate_items(plate, setting, name);
     return plate;
 }
 

@@ -65,6 +65,16 @@ struct plate_values {
 };
 plate_values plate_preset_values(const QString& setting, const QString& name);
 
+/// Applies the items of a plate preset's setting that belong to `name` onto `plate`, in
+/// order: "pref_unit" gives the unit of the lengths after it, "pl_wd", "pl_ht", "pl_o" and
+/// "pl_g" set their length in the window's unit, and "pl_ht" sets the caption (the width
+/// read before it, "x" and the height). What no item names keeps its value.
+struct plate_items_applied {
+    bool lengths = false; // a length item was applied
+    bool caption = false; // the caption was set
+};
+plate_items_applied apply_plate_items(plate_values& plate, const QString& setting, const QString& name);
+
 /// The plate preset `name` of the program's plate lists, in today's preferred unit;
 /// nothing when the lists hold no such preset.
 std::optional<plate_values> find_plate(const QString& name);

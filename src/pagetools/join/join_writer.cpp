@@ -88,8 +88,8 @@ public:
                 // A negative gutter can push a page past the far edge.
                 check_.add({x, y, sl.width, sl.height}, width + 2 * margin_, height + 2 * margin_);
                 place(item, x, y);
-                // No strip after a group's last page, nor at the end of a row.
-                if (k < count - 1 && group[std::size_t(k) + 1].kind != group_item_kind::row_break)
+                // No strip after the group's last item; a page before a row break has one.
+                if (k < count - 1)
                     fill_gutter(x, y, sl);
                 if (marks_)
                     draw_marks(k, count, single_row, x, y, sl);

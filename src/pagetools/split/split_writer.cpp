@@ -137,8 +137,7 @@ double split_percentage_covered(const std::vector<split_part>& parts)
     for (const split_part& part : parts)
         if (!is_rest(part))
             sum += *part.value;
-    const bool has_rest = std::any_of(parts.begin(), parts.end(), is_rest);
-    return has_rest ? std::max(sum, 100.0) : sum;
+    return sum;
 }
 
 QList<double> split_part_sizes(const split_settings& s, double extent)

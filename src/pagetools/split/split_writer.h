@@ -30,7 +30,8 @@ QString split_output_path(const QString& input);
 /// the extent in the preferred unit, rounded to two decimals.
 QList<double> split_part_sizes(const split_settings& s, double extent);
 
-/// The sum of the percentages the rows cover ("?" rows take what is left of 100).
+/// The sum of the percentages the rows give ("?" rows count 0): a list with "?" rows is
+/// told too when the rows with numbers do not give exactly 100.
 double split_percentage_covered(const std::vector<split_part>& parts);
 
 /// Writes the split file of s.pdf_in. A "%" list that does not cover 100 % is told
