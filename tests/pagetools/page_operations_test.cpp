@@ -41,9 +41,10 @@ protected:
             pdf.write_text(20, 150, words);
         };
     }
-    toolkit::write_result run(const page_settings& s, const QString& input, const toolkit::reporter& report = {})
+    toolkit::write_result run(const page_settings& s, const QString& input, const toolkit::reporter& report = {},
+                              const QStringList& run_inputs = {})
     {
-        return pagetools::write_page_operation(s, core::shared_pdf_engine(), input, report);
+        return pagetools::write_page_operation(s, core::shared_pdf_engine(), input, report, run_inputs);
     }
 };
 
@@ -170,6 +171,16 @@ TEST_F(PageOperations, BlackPagesAreToldFromColourPagesAsAPrintShopExpects)
     EXPECT_FALSE(QFile::exists(path("grey_Color.pdf")));
     ASSERT_EQ(r.warnings.size(), 1);
     EXPECT_TRUE(r.warnings[0].contains("grey_Color.pdf was not written")) << r.warnings[0].toStdString();
+
+    // A file of that name that is an input of the same run is no old output: it stays.
+    make_pdf(path("grey_Color.pdf"), 1);
+    const auto batch = run({.even_odd = page_operation::black_and_colour}, grey, {},
+                           QStringList{grey, path("grey_Color.pdf")});
+    ASSERT_TRUE(batch.ok) << batch.error.toStdString();
+    EXPECT_TRUE(QFile::exists(path("grey_Color.pdf")));
+    ASSERT_EQ(batch.warnings.size(), 1);
+    EXPECT_TRUE(batch.warnings[0].endsWith("The file of that name is an input of this run and stays."))
+        << batch.warnings[0].toStdString();
 }
 
 // The bar shows, at the value it had, while the black file is made, and is gone while

@@ -323,13 +323,23 @@ toolkit::write_result write_black_and_colour(const page_settings& s, engine::pdf
     report.show_bar_as_it_is(false);
     if (!frame.commit(error))
         return failed(error);
-    // An old file of the name this run leaves unwritten would pass for this run's.
+    // An old file of the name this run leaves unwritten would pass for this run's; one
+    // that is an input of this run stays, and the user is told so.
+    const auto is_run_input = [&](const QString& file) {
+        const QString path = QFileInfo(file).absoluteFilePath();
+        return std::any_of(run_inputs.begin(), run_inputs.end(),
+                           [&](const QString& in) { return QFileInfo(in).absoluteFilePath() == path; });
+    };
     for (const QString& file : {black_file, colour_file}) {
         if (!outputs.contains(file)) {
-            QFile::remove(file);
+            const bool kept = is_run_input(file);
+            if (!kept)
+                QFile::remove(file);
             result.warnings << QFileInfo(input).fileName() + (file == black_file ? " has no black page: "
                                                                                   : " has no colour page: ") +
-                                   QFileInfo(file).fileName() + " was not written.";
+                                   QFileInfo(file).fileName() + " was not written." +
+                                   (kept ? QStringLiteral(" The file of that name is an input of this run and stays.")
+                                         : QString());
         }
     }
     result.warnings << frame.warnings();
