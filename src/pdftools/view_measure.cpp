@@ -193,15 +193,18 @@ QSize inked_block(const QImage& picture, int column, int row)
         width = j == column ? 0 : j - n - 1;
     }
     if (row >= 0 && row < h) {
-        // From the page's edges inwards to the first inked row at or beyond the click.
+        // From the page's edges inwards to the first inked row at or beyond the click; a
+        // side without ink ends at the clicked row.
         int j = h - 1;
         while (j >= row && row_all(page, j, white))
             --j;
-        const int lowest = j;
+        const bool below = j >= row;
         int k = 0;
         while (k <= row && row_all(page, k, white))
             ++k;
-        height = lowest >= row && k <= row ? lowest - k + 1 : 0;
+        const bool above = k <= row;
+        if (below || above)
+            height = (below ? j : row) - (above ? k : row) + 1;
     }
     return {width, height};
 }

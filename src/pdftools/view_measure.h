@@ -50,8 +50,9 @@ double stored_angle(double x1, double y1, double x2, double y2, double measured_
 /// `column`, and the height of the band of whole rows around `row`, in pixels.
 QSize band_of_colour(const QImage& page, int column, int row, QRgb reference);
 /// Coloured space: the width of the block of inked columns around `column` (bounded by
-/// wholly white columns) and the height from the topmost to the lowest inked row
-/// around `row`, in pixels. Ink is anything but pure white.
+/// wholly white columns) and the height from the topmost inked row at or above `row` to
+/// the lowest at or below it (the clicked row itself where one side has no ink), in
+/// pixels. Ink is anything but pure white.
 QSize inked_block(const QImage& page, int column, int row);
 
 /// The smallest and largest margin of each side over the rows a page set chooses

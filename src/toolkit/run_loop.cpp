@@ -36,6 +36,7 @@ void run_loop::run(const file_writer& write, const summary_text& summary, run_ru
     int written = 0;
     bool last_ok = false;
     QString last_output;
+    QString named_output;  // the output the last file opened was to get
     QSet<QString> cleaned; // folders whose left-overs are gone
     for (qsizetype i = 0; i < context_.files.size(); ++i) {
         const QString input = context_.files[i];
@@ -77,6 +78,8 @@ void run_loop::run(const file_writer& write, const summary_text& summary, run_ru
         for (const QString& note : result.warnings)
             report_.warn(note);
         last_ok = result.ok;
+        if (result.ok || !result.input_unreadable)
+            named_output = result.output;
         if (result.ok) {
             ++written;
             last_output = result.output;
@@ -102,8 +105,9 @@ void run_loop::run(const file_writer& write, const summary_text& summary, run_ru
     if (context_.by_hand())
         view_.show_current_file({});
     const bool told = rules.summary_needs_last_file ? last_ok : written > 0;
+    const QString to_view = rules.view_last_named_output ? named_output : last_output;
     view_.run_finished(told ? summary(written, QFileInfo(last_output).fileName()) : QString(),
-                       QFileInfo::exists(last_output) ? last_output : QString());
+                       !to_view.isEmpty() && QFileInfo(to_view).isFile() ? to_view : QString());
 }
 
 void run_loop::stage(const QString& caption)

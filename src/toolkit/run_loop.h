@@ -52,6 +52,11 @@ struct run_rules {
     /// Each written output takes its input's place in the list by hand as well, not
     /// only in a replay or a recording.
     bool hand_on_by_hand = false;
+    /// The output to view is the one the last file was to get, when that file exists: a
+    /// last file that failed after its output was named views an older output of that
+    /// name or nothing. Only a file whose input could not be opened names none, and the
+    /// output named before it stays. Otherwise the last output written is viewed.
+    bool view_last_named_output = false;
 };
 
 /// The window's side of a run: what it shows and whom it tells.

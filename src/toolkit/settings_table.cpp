@@ -293,8 +293,12 @@ void parse_into(std::optional<double>& out, const value_text& v, const QString& 
             out = std::nullopt;
         else if (v.kind == setting_kind::number_or_zero)
             out = parse_number(v.text).value_or(0.0);
-        else // a text that begins with "-" and holds no number is the far edge itself
-            out = parse_length(v.text, unit, true).value_or(v.text.startsWith(u'-') ? -0.0 : 0.0);
+        else {
+            // A text that begins with "-" counts from the far edge: "-0", or a "-" with no
+            // number after it, is the far edge itself.
+            const double value = parse_length(v.text, unit, true).value_or(0.0);
+            out = value == 0 && v.text.startsWith(u'-') ? -0.0 : value;
+        }
         return;
     }
     if (v.kind == setting_kind::typed_number || v.kind == setting_kind::typed_length) {

@@ -14,6 +14,7 @@ write_result write_through_frame(engine::pdf_engine& pdf, const QString& input, 
     result.output = output_file_name(input, suffix);
     writer_frame frame(pdf, input, result.output);
     const int pages = frame.open(run_inputs, result.error);
+    result.input_unreadable = frame.input_unreadable();
     if (pages < 1)
         return result;
     if (pages_kept)

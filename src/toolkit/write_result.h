@@ -30,6 +30,8 @@ struct write_result {
     bool stop_run = false;  // the run ends at this input
     bool cancelled = false; // the user cancelled the run: nothing was written
     QStringList warnings;   // notes that did not stop the writing (writer_frame::warnings)
+    /// The input is missing or no readable PDF: the writer got no further than opening it.
+    bool input_unreadable = false;
 };
 
 /// What the page-building step of a writer hands back to the frame.

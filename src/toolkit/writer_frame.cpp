@@ -237,8 +237,10 @@ int writer_frame::open(const QStringList& run_inputs, QString& error)
     error = output_refused(output_, {input_}, run_inputs);
     if (!error.isEmpty())
         return 0;
+    input_unreadable_ = false;
     const QFileInfo input_info(input_);
     if (!input_info.isFile()) {
+        input_unreadable_ = true;
         error = QStringLiteral("Unable to open ") + file_name_of(input_) + QStringLiteral(": the file does not exist.");
         return 0;
     }
@@ -270,6 +272,7 @@ int writer_frame::open(const QStringList& run_inputs, QString& error)
         error = QStringLiteral("Unable to open ") + file_name_of(input_) +
                 (unrepaired ? QStringLiteral(": the file is damaged and could not be repaired.")
                             : QStringLiteral(": it is not a readable PDF file."));
+        input_unreadable_ = true;
         abandon();
         return 0;
     }

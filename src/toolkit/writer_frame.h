@@ -99,6 +99,8 @@ public:
     const QString& output() const { return output_; }
     /// The last open ended because the open_waiter's wait asked for it.
     bool open_cancelled() const { return open_cancelled_; }
+    /// The last open failed because the input is missing or could not be read as a PDF.
+    bool input_unreadable() const { return input_unreadable_; }
 
     // ---- several inputs and outputs ------------------------------------------------
     writer_frame(engine::pdf_engine& pdf, QStringList inputs, QStringList outputs);
@@ -182,6 +184,7 @@ private:
     bool open_ = false;
     bool input_open_ = false;
     bool open_cancelled_ = false;
+    bool input_unreadable_ = false;
 
     // Several inputs and outputs.
     QStringList inputs_, outputs_;

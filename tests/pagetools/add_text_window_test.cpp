@@ -559,6 +559,21 @@ TEST_F(AddTextWindow, ADataFileWhoseFirstLineIsEmptyShowsNoField)
     }
 }
 
+// A data file that cannot be opened (gone since it was chosen) is told; the records
+// loaded before are gone and the window stays as it was.
+TEST_F(AddTextWindow, ADataFileThatCannotBeOpenedIsTold)
+{
+    auto* w = open<probe>();
+    w->filedata = {{"a", "2"}};
+    answers.open_answers.push_back({path("gone.txt")});
+    w->data_file_Action();
+    ASSERT_EQ(answers.messages().size(), 1);
+    EXPECT_TRUE(answers.messages().front().startsWith("Unable to open gone.txt: "))
+        << answers.messages().front().toStdString();
+    EXPECT_TRUE(w->filedata.empty());
+    EXPECT_TRUE(w->odd_even(2)->value());
+}
+
 // The style and the data file's records go with the step (appended to the older
 // record), and the lengths with their unit: a replay stamps the same fields in the
 // same style at the same place.

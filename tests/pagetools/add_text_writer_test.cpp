@@ -106,6 +106,8 @@ TEST_F(AddTextWriter, APlaceOrKernThatIsNoNumberReadsZeroAndOnlyAnEmptyFieldIsNo
     };
     const row rows[] = {
         {"", true, false}, {"abc", false, false}, {"-abc", false, true}, {"-", false, true}, {"12", false, false},
+        // a minus sign followed by 0 is the far edge itself; 0 alone the near one
+        {"-0", false, true}, {"-0.00", false, true}, {"0", false, false},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.text);

@@ -666,6 +666,45 @@ TEST_F(Optimize, TheWindowToldEachFileAndGoesOnAfterAFailure)
     EXPECT_EQ(pagetools_test::help_title(w, "help_optimize_pdf"), "OPTIMIZE PDF - Help");
 }
 
+// With "View Imposed PDF" on, the run ends by opening the output the last file was to
+// get, when that file exists: a last file refused after its output was named (here its
+// output's name is taken by a folder, or it has no pages while an older output of its
+// name lies beside it) views no earlier file's output; one that could not be opened at
+// all names no output, and the one before it is viewed.
+TEST_F(Optimize, TheViewIsOfTheOutputTheLastFileWasToGet)
+{
+    const QString a = press_fixture(path("a.pdf"));
+    pagetools_test::make_broken(path("broken.pdf"));
+    press_fixture(path("d.pdf"));
+    ASSERT_TRUE(QDir(path("")).mkdir("d_Optimized.pdf"));
+    QFile empty(path("empty.pdf"));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.write(build_pdf({{"<< /Type /Catalog /Pages 2 0 R >>"}, {"<< /Type /Pages /Kids [] /Count 0 >>"}}));
+    empty.close();
+    ASSERT_TRUE(QFile::copy(a, path("empty_Optimized.pdf")));
+    const struct {
+        const char* last;
+        QStringList viewed;
+    } cases[] = {
+        {"d.pdf", {}},
+        {"empty.pdf", {path("empty_Optimized.pdf")}},
+        {"broken.pdf", {path("a_Optimized.pdf")}},
+        {"missing.pdf", {path("a_Optimized.pdf")}},
+    };
+    auto* w = open<optimize_pdf>();
+    core::view_imposed = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.last);
+        const qsizetype viewed = answers.texts("viewer").size(), told = answers.messages().size();
+        w->action_button_DropObject({a, path(c.last)});
+        EXPECT_EQ(answers.texts("viewer").mid(viewed), c.viewed);
+        const QStringList now = answers.messages().mid(told);
+        ASSERT_EQ(now.size(), 2) << now.join(" | ").toStdString();
+        EXPECT_TRUE(now[1].startsWith(QString("Unable to Optimize ") + c.last)) << now[1].toStdString();
+    }
+    core::view_imposed = false;
+}
+
 TEST_F(Optimize, TheStepIsRecordedAndReplaysLowResolutionFirst)
 {
     const QString a = press_fixture(path("a.pdf"));

@@ -88,6 +88,10 @@ TEST(ViewMeasure, BandsAreCountedInWholeColumnsAndRows)
     EXPECT_EQ(band_of_colour(image, 25, 15, white), QSize(0, 0)) << "inside ink: no white band";
     EXPECT_EQ(inked_block(image, 25, 15), QSize(20, 40)) << "ink from row 10 to row 49 over the whole width";
     EXPECT_EQ(inked_block(image, 5, 15).width(), 0) << "a wholly white column";
+    // With no ink on one side of the click, the height runs from the ink to the clicked row.
+    EXPECT_EQ(inked_block(image, 25, 55).height(), 46) << "below the ink: rows 10 to 55";
+    EXPECT_EQ(inked_block(image, 25, 5).height(), 45) << "above the ink: rows 5 to 49";
+    EXPECT_EQ(inked_block(white_picture(100, 60), 25, 30).height(), 0) << "no ink at all";
 }
 
 TEST(ViewMeasure, RangesComeFromTheListTextsOfTheChosenPages)

@@ -344,8 +344,11 @@ void add_text::data_file_Action()
         return;
     }
     QFile file(files.front());
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        // The records loaded before are gone already: the user hears why none came.
+        ui::message("Unable to open " + QFileInfo(files.front()).fileName() + ": " + file.errorString());
         return;
+    }
     QTextStream in(&file);
     std::vector<QStringList> records;
     while (!in.atEnd())

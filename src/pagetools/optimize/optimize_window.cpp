@@ -77,7 +77,8 @@ void optimize_pdf::do_action()
 {
     const optimize_settings s = settings();
     // Each file's outcome is told as it is written, never in a replay; no summary. Each
-    // output takes its input's place in the list, by hand as in a script.
+    // output takes its input's place in the list, by hand as in a script. The view after
+    // the run is of the output the last file was to get, written or not.
     run_files(
         [this, s](const toolkit::reporter& report, const QStringList& run_inputs) {
         toolkit::write_result r = write_optimized(s, core::shared_pdf_engine(), pdf_in, report, run_inputs);
@@ -87,7 +88,8 @@ void optimize_pdf::do_action()
             r.warnings.removeFirst();
         return r;
         },
-        [](int, const QString&) { return QString(); }, {.missing_files_fail = true, .hand_on_by_hand = true});
+        [](int, const QString&) { return QString(); },
+        {.missing_files_fail = true, .hand_on_by_hand = true, .view_last_named_output = true});
 }
 
 void optimize_pdf::write_record(toolkit::script_record& record) const
