@@ -836,6 +836,11 @@ TEST_F(album_company_test, the_output_folder_is_chosen_by_clicking_its_field)
     EXPECT_EQ(w->text_field("print_folder_name")->text(), "");
     w->radio_button("output", 1)->set_value(true);
     EXPECT_FALSE(field->text().isEmpty()) << "Desktop fills in its path";
+    EXPECT_EQ(w->job_from_controls().output_folder, field->text());
+    // The album goes where the field says, whichever choice put the path there: a template
+    // saved with "Desktop" on another desktop brings that path.
+    field->set_text(q(data.path()));
+    EXPECT_EQ(w->job_from_controls().output_folder, q(data.path()));
 }
 
 // ---- ALBUM DEFAULTS ------------------------------------------------------------------
