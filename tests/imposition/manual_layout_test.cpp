@@ -499,6 +499,7 @@ TEST(ManualLayout, RenumbersForCutStacksAndBooklets)
         {8, true, false, "2x2", {"1", "3", "5", "7", "4", "2", "8", "6"}, ""},
         {10, false, false, "2x2", {"1", "3", "5", "7", "2", "4", "6", "8", "9", "10"}, ""},
         {4, false, false, "3", {"1", "2", "3", "4"}, "Please enter rows x columns"},
+        {4, false, false, "2X2", {"1", "2", "3", "4"}, "Please enter rows x columns"}, // only a small "x" parts them
         {8, false, true, "", {"8", "1", "2", "7", "6", "3", "4", "5"}, ""},
         {24, false, true, "12", {"12", "1", "2", "11", "10", "3", "4", "9", "8", "5", "6", "7", "24", "13", "14", "23"}, ""},
         {12, false, true, "6", {"1", "2", "3", "4"}, "The pages per booklet must be a multiple of 4."},

@@ -423,7 +423,7 @@ QString manual_layout::repeat_every(const QString& every)
 
 QString manual_layout::cut_stack(const QString& every)
 {
-    const QStringList parts = every.split(u'x', Qt::KeepEmptyParts, Qt::CaseInsensitive);
+    const QStringList parts = every.split(u'x', Qt::KeepEmptyParts);
     if (parts.size() < 2)
         return QStringLiteral("Please enter rows x columns");
     const long long r = static_cast<long long>(std::clamp(value(parts[0]), 0.0, 1e6));
