@@ -1,46 +1,14 @@
 // Byte-level helpers and content builders of the structure reader.
 #include <gtest/gtest.h>
 
-#include <QProcess>
-#include <QTemporaryDir>
-#include <clocale>
-#include <string>
-
 #include "pdfreader/content_ops.h"
 #include "pdfreader/raw_object.h"
 #include "pdfreader/text_helpers.h"
 
+#include "common/test_support.h"
+
 using namespace pdf_reader;
 
-namespace {
-
-// The C library's numbers switched to a locale that writes a decimal comma (German, as the
-// program finds it under such a desktop), where the system can build one; put back after.
-class comma_numbers {
-public:
-    comma_numbers()
-    {
-        if (!dir_.isValid())
-            return;
-        QProcess::execute("localedef", {"-i", "de_DE", "-f", "UTF-8", dir_.filePath("de_DE.UTF-8")});
-        before_ = std::setlocale(LC_NUMERIC, nullptr);
-        qputenv("LOCPATH", dir_.path().toLocal8Bit());
-        active_ = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
-    }
-    ~comma_numbers()
-    {
-        std::setlocale(LC_NUMERIC, before_.c_str());
-        qunsetenv("LOCPATH");
-    }
-    bool active() const { return active_; }
-
-private:
-    QTemporaryDir dir_;
-    std::string before_ = "C";
-    bool active_ = false;
-};
-
-} // namespace
 
 TEST(reader_helpers, token_searches_follow_the_delimiter_rules)
 {
@@ -204,12 +172,16 @@ TEST(reader_content, operator_texts)
 
 TEST(reader_content, operator_texts_write_a_point_under_any_locale)
 {
-    const comma_numbers comma;
-    if (!comma.active())
+    std::string translation, circle, number;
+    if (!vexa_test::with_comma_numbers([&] {
+            translation = translate_op(12, -3.5);
+            circle = circle_path(0, 0, 20).substr(0, 40);
+            number = fixed(2.5, 2);
+        }))
         GTEST_SKIP() << "no locale with a decimal comma can be made here";
-    EXPECT_EQ(translate_op(12, -3.5), "1 0 0 1 12.000 -3.500 cm ");
-    EXPECT_EQ(circle_path(0, 0, 20).substr(0, 40), "1 0 0 1 -10.000 -10.000 cm\r0 10.000 m\r0 ");
-    EXPECT_EQ(fixed(2.5, 2), "2.50");
+    EXPECT_EQ(translation, "1 0 0 1 12.000 -3.500 cm ");
+    EXPECT_EQ(circle, "1 0 0 1 -10.000 -10.000 cm\r0 10.000 m\r0 ");
+    EXPECT_EQ(number, "2.50");
 }
 
 TEST(reader_content, box_intersections)
