@@ -123,6 +123,9 @@ void mark_type_chosen(album_window& w)
     const int type = chosen_type(w);
     for (const char* name : length_fields)
         w.text_field(name)->setEnabled(true);
+    // The fourth caption is written in black from the first choice on (the window's opening
+    // makes one), though it stays disabled like the other three.
+    w.label("opalabel3")->set_text_color(Qt::black);
     if (type == 0) {
         for (const char* name : length_fields)
             w.text_field(name)->set_text({});
@@ -141,7 +144,7 @@ void mark_type_chosen(album_window& w)
         w.push_button("save_opa_button")->setEnabled(true);
         w.text_field("ex_pages")->setEnabled(true);
     }
-    // The captions and unit labels keep the state the tab is laid out with.
+    // The captions and unit labels keep the enabled state the tab is laid out with.
 }
 
 void load_marks(album_window& w)

@@ -176,12 +176,12 @@ void album_window::read_record(const toolkit::script_record& record)
             if (const step_item* item = find_item(it.key); item && item->turn == turn)
                 if (item->kind != item_kind::unit && control_value(*this, *item) != it.value)
                     apply_item(*this, *item, it.value);
-    // A recorded folder that is gone gives the default folder (the images' own), so a
-    // replayed album always has somewhere to go.
-    if (radio_button("output", 2)->value()) {
-        const QString folder = text_field("output_folder_name")->text();
-        if (!folder.isEmpty() && !QFileInfo(folder).isDir())
-            radio_button("output", 0)->set_value(true);
+    // A recorded folder that is gone (another machine's Desktop, say) gives the default
+    // folder (the images' own), so a replayed album always has somewhere to go.
+    const QString folder = text_field("output_folder_name")->text();
+    if (!folder.isEmpty() && !QFileInfo(folder).isDir()) {
+        radio_button("output", 0)->set_value(true);
+        text_field("output_folder_name")->set_text({});
     }
 }
 

@@ -521,13 +521,12 @@ void album_window::opa_cnc_Action()
     mark_type_chosen(*this);
 }
 
+// The album goes where the output field says (empty: the images' folder), whichever choice
+// put the path there: "Desktop" and "Custom Folder" differ only in how it was picked, and a
+// template brings its own path.
 QString album_window::output_folder() const
 {
-    if (radio_button("output", 1)->value())
-        return desktop_folder();
-    if (radio_button("output", 2)->value())
-        return text_field("output_folder_name")->text();
-    return {};
+    return text_field("output_folder_name")->text();
 }
 
 // ---- the job and its run ---------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "engine/pdf_engine.h"
 #include "pdfreader/filters.h"
 
+#include <clocale>
 #include <csignal>
 
 namespace core {
@@ -324,6 +325,10 @@ void start_program()
     // system refuses: the writer says so and leaves nothing, as on a full disk, instead of
     // the program ending at once with its output half written.
     std::signal(SIGXFSZ, SIG_IGN);
+    // The desktop's locale (which the application object takes on) may write a decimal
+    // comma; numbers that go into PDF content, Ghostscript's arguments and dash patterns
+    // are written and read by the C library with a point whatever the desktop says.
+    std::setlocale(LC_NUMERIC, "C");
     reset_program_state();
     register_file_types();
     App& a = app();

@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 namespace pdf_reader {
@@ -183,9 +182,12 @@ int64_t add_sat(int64_t a, int64_t b)
 
 std::string fixed(double value, int decimals)
 {
+    // With "." whatever the process's locale: content streams read no other point.
     char buffer[512];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    return buffer;
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    if (result.ec != std::errc())
+        return number_text(value); // more digits than the buffer holds
+    return std::string(buffer, result.ptr);
 }
 
 std::string number_text(double value)

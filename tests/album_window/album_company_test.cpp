@@ -582,10 +582,12 @@ TEST_F(album_company_test, mark_types_fill_from_their_saved_lines_and_save_all_t
     w->text_field("sh_ht")->set_text("450");
     w->radio_button("opa_cnc", 1)->set_value(true);
     EXPECT_EQ(w->label("opalabel6")->text(), "OPA Diameter");
-    // Choosing a type renames the captions but leaves them, and the unit labels, as laid out.
+    // Choosing a type renames the captions but leaves them, and the unit labels, as laid out;
+    // the fourth is written in black, greyed by nothing.
     for (const char* caption : {"opalabel1", "opalabel2", "opalabel3", "opalabel6"})
         EXPECT_FALSE(w->label(caption)->isEnabled()) << caption;
     EXPECT_FALSE(w->label("unit_label", 9)->isEnabled());
+    EXPECT_EQ(w->label("opalabel3")->palette().color(QPalette::Disabled, QPalette::WindowText), QColor(Qt::black));
     EXPECT_EQ(w->text_field("opa_dia")->text(), "4.00");
     EXPECT_EQ(w->text_field("t_margin")->text(), "12.50");
     EXPECT_EQ(w->text_field("w_margin")->text(), "2.00");
@@ -836,6 +838,11 @@ TEST_F(album_company_test, the_output_folder_is_chosen_by_clicking_its_field)
     EXPECT_EQ(w->text_field("print_folder_name")->text(), "");
     w->radio_button("output", 1)->set_value(true);
     EXPECT_FALSE(field->text().isEmpty()) << "Desktop fills in its path";
+    EXPECT_EQ(w->job_from_controls().output_folder, field->text());
+    // The album goes where the field says, whichever choice put the path there: a template
+    // saved with "Desktop" on another desktop brings that path.
+    field->set_text(q(data.path()));
+    EXPECT_EQ(w->job_from_controls().output_folder, q(data.path()));
 }
 
 // ---- ALBUM DEFAULTS ------------------------------------------------------------------

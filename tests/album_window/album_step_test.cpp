@@ -173,9 +173,16 @@ TEST_F(album_step_test, a_later_items_handling_keeps_what_it_gives)
 
 TEST_F(album_step_test, a_recorded_custom_folder_that_is_gone_gives_the_default_folder)
 {
-    auto* w = replay("output~2|output_folder_name~" + q(dir.path() / "gone"));
-    EXPECT_TRUE(w->radio_button("output", 0)->value());
-    EXPECT_EQ(w->text_field("output_folder_name")->text(), "");
+    // Whichever choice was recorded with it: the album would go to the folder the field names.
+    for (const char* choice : {"2", "1", "0"}) {
+        SCOPED_TRACE(choice);
+        auto* w = replay(QString("output~") + choice + "|output_folder_name~" + q(dir.path() / "gone"));
+        EXPECT_TRUE(w->radio_button("output", 0)->value());
+        EXPECT_EQ(w->text_field("output_folder_name")->text(), "");
+        EXPECT_EQ(w->job_from_controls().output_folder, "");
+        w->close();
+        flush();
+    }
 }
 
 TEST_F(album_step_test, an_empty_batch_leaves_the_window_open_with_the_steps_settings)

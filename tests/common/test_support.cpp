@@ -1,5 +1,6 @@
 #include "common/test_support.h"
 
+#include <clocale>
 #include <csignal>
 #include <sched.h>
 #include <sys/resource.h>
@@ -334,6 +335,25 @@ void with_file_size_limit(unsigned long bytes, const std::function<void()>& f)
     f();
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, old_signal);
+}
+
+bool with_comma_numbers(const std::function<void()>& f)
+{
+    const temp_dir folder;
+    run_command({"localedef", "-i", "de_DE", "-f", "UTF-8", (folder / "de_DE.UTF-8").string()});
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    const char* old_path = std::getenv("LOCPATH");
+    const std::string kept_path = old_path ? old_path : "";
+    setenv("LOCPATH", folder.path().c_str(), 1);
+    const bool made = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    if (made)
+        f();
+    std::setlocale(LC_NUMERIC, before.c_str());
+    if (old_path)
+        setenv("LOCPATH", kept_path.c_str(), 1);
+    else
+        unsetenv("LOCPATH");
+    return made;
 }
 
 } // namespace vexa_test

@@ -125,4 +125,9 @@ bool mount_small_disk(const std::filesystem::path& folder, const std::string& si
 /// write past it fails as on a full disk; the limit and the signal are restored after.
 void with_file_size_limit(unsigned long bytes, const std::function<void()>& f);
 
+/// Runs `f` with the C library's numbers in a locale that writes and reads a decimal comma
+/// (German, as under such a desktop), built for the test; the previous number locale is
+/// restored after. False, and `f` not run, where the system cannot build one.
+bool with_comma_numbers(const std::function<void()>& f);
+
 } // namespace vexa_test

@@ -8,6 +8,10 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 #include "qt_print.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +58,24 @@ TEST_F(program_state, start_up)
     EXPECT_TRUE(core::input_files.isEmpty());
     EXPECT_NE(core::app().randomizer, nullptr);
     EXPECT_EQ(core::file_type_list().size(), 7);
+}
+
+// Under a desktop whose locale writes a decimal comma, the C library's numbers (which the
+// engine's dash patterns and the optimiser's arguments go through) still use a point.
+TEST_F(program_state, numbers_keep_a_decimal_point_under_any_desktop_locale)
+{
+    std::string written;
+    double read = 0;
+    if (!vexa_test::with_comma_numbers([&] {
+            core::start_program();
+            char text[16];
+            std::snprintf(text, sizeof text, "%.1f", 1.5);
+            written = text;
+            read = std::strtod("1.5", nullptr);
+        }))
+        GTEST_SKIP() << "no locale with a decimal comma can be made here";
+    EXPECT_EQ(written, "1.5");
+    EXPECT_EQ(read, 1.5);
 }
 
 TEST_F(program_state, application_object)

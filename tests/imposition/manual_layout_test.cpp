@@ -94,7 +94,8 @@ TEST(ManualLayout, HandlersLeaveTheModelAloneWithoutASelection)
         EXPECT_FALSE(l.point_current(1, 1));
         EXPECT_EQ(l.add_copies("3"), 0);
         EXPECT_FALSE(l.layer(true));
-        l.shift(1, 1, false);
+        l.shift(true, 1, false);
+        l.shift(false, 1, false);
         l.turn(5, true);
         l.rescale(1);
         EXPECT_EQ(l.save_text(), before);
@@ -107,15 +108,27 @@ TEST(ManualLayout, ShiftMovesTheSheetOrTheSelectedRow)
     l.rows.push_back(row_of("1", "100", "100", "1", "", "10.00", "100.00"));
     l.rows.push_back(row_of("2", "100", "100", "2", "", "10.00", "100.00"));
     l.rows.push_back(row_of("3", "100", "100", "1", "", "", "50"));
-    l.shift(1, 0, true);
+    l.rows.push_back(row_of("4", "100", "100", "1", "", "", ""));
+    l.shift(true, 1, true);
     EXPECT_EQ(l.rows[0][col_x], "11");
     EXPECT_EQ(l.rows[1][col_x], "10.00"); // another sheet
     EXPECT_EQ(l.rows[2][col_x], "1");     // an empty cell has the value 0
-    l.shift(0, -1, false);
+    // Only the shifted coordinate is written: the other keeps its text, an empty one too
+    // (the page stays unplaced).
+    EXPECT_EQ(l.rows[0][col_y], "100.00");
+    EXPECT_EQ(l.rows[3][col_x], "1");
+    EXPECT_EQ(l.rows[3][col_y], "");
+    l.shift(false, -1, false);
     EXPECT_EQ(l.rows[0][col_y], "99");
+    EXPECT_EQ(l.rows[0][col_x], "11");
+    l.current_page = 3;
+    l.shift(false, 2, false);
+    EXPECT_EQ(l.rows[3][col_x], "1");
+    EXPECT_EQ(l.rows[3][col_y], "2");
+    l.current_page = 0;
     EXPECT_EQ(l.rows[1][col_y], "100.00");
     l.current_page = 1;
-    l.shift(-12.5, 0, false); // positions may become negative
+    l.shift(true, -12.5, false); // positions may become negative
     EXPECT_EQ(l.rows[1][col_x], "-2.5");
 }
 
@@ -499,6 +512,7 @@ TEST(ManualLayout, RenumbersForCutStacksAndBooklets)
         {8, true, false, "2x2", {"1", "3", "5", "7", "4", "2", "8", "6"}, ""},
         {10, false, false, "2x2", {"1", "3", "5", "7", "2", "4", "6", "8", "9", "10"}, ""},
         {4, false, false, "3", {"1", "2", "3", "4"}, "Please enter rows x columns"},
+        {4, false, false, "2X2", {"1", "2", "3", "4"}, "Please enter rows x columns"}, // only a small "x" parts them
         {8, false, true, "", {"8", "1", "2", "7", "6", "3", "4", "5"}, ""},
         {24, false, true, "12", {"12", "1", "2", "11", "10", "3", "4", "9", "8", "5", "6", "7", "24", "13", "14", "23"}, ""},
         {12, false, true, "6", {"1", "2", "3", "4"}, "The pages per booklet must be a multiple of 4."},

@@ -804,6 +804,22 @@ TEST_F(single_copy_window_test, presets_fill_the_sheet_and_a_plate_switches_its_
                   "no plate");
 }
 
+TEST_F(single_copy_window_test, sheet_preset_names_and_keys_match_with_their_letter_case)
+{
+    core::sheet_names = {"A4", "a4", "custom"};
+    core::sheet_settings = {preset("A4", {"sh_wd", "210", "sh_ht", "297"}),
+                            preset("a4", {"sh_wd", "300", "sh_ht", "400", "SH_HT", "999"}),
+                            preset("custom", {"sh_wd", "100", "sh_ht", "200"})};
+    single_copy* w = open_window();
+    w->menu("set_names")->set_list_index(2);
+    ASSERT_EQ(w->menu("set_names")->text(), "a4");
+    expect_states(w, {{"sh_wd", {}, "300.00"}, {"sh_ht", {}, "400.00"}}, "a4");
+    w->menu("set_names")->set_list_index(1);
+    expect_states(w, {{"sh_wd", {}, "210.00"}, {"sh_ht", {}, "297.00"}}, "A4");
+    w->menu("set_names")->set_list_index(3);
+    expect_states(w, {{"sh_wd", {}, "100.00"}, {"sh_ht", {}, "200.00"}, {"auto", false, {}, false}}, "custom");
+}
+
 TEST_F(single_copy_window_test, recording_hands_outputs_on_and_writes_one_step)
 {
     make_a6("a.pdf", 16);

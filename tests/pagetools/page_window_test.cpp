@@ -230,30 +230,36 @@ TEST_F(PageWindow, ByHandEachSelectionHandsItsOutputOnInTheList)
     }
 }
 
-// The split's caption: each range's file with its range, the sections and the portrait
-// file with "Splitting pages" alone; the landscape file keeps what the button shows.
-TEST_F(PageWindow, TheSplitShowsItsStagesOnTheActionButton)
+// The caption of each file: "Reading PDF" while it is opened, then the option's stage. The
+// split shows each range's file with its range, the sections and the portrait file with
+// "Splitting pages" alone; the landscape file keeps what the button shows.
+TEST_F(PageWindow, EachOptionShowsItsStagesOnTheActionButton)
 {
     const QString a = pages(4, "a.pdf");
-    struct split_case {
+    struct stage_case {
+        int option;
         const char* spec;
         const char* stages;
     };
-    const split_case cases[] = {
-        {"2", "Reading PDF | Splitting pages 1-2 | Splitting pages 3-4 | Extract PDF"},
-        {"S2", "Reading PDF | Splitting pages | Extract PDF"},
-        {"PL", "Reading PDF | Splitting pages | Extract PDF"},
+    const stage_case cases[] = {
+        {6, "2", "Reading PDF | Splitting pages 1-2 | Splitting pages 3-4 | Extract PDF"},
+        {6, "S2", "Reading PDF | Splitting pages | Extract PDF"},
+        {6, "PL", "Reading PDF | Splitting pages | Extract PDF"},
+        {0, "1-2", "Reading PDF | Extracting Selected pages | Extract PDF"},
+        {1, "1-2", "Reading PDF | Extracting Even pages | Extract PDF"},
+        {3, "1-2", "Reading PDF | Reversing Page order | Extract PDF"},
     };
     auto* w = open<page>();
-    for (const split_case& c : cases) {
-        w->even_odd(6)->set_value(true);
+    for (const stage_case& c : cases) {
+        w->even_odd(c.option)->set_value(true);
         w->ex_pages()->set_text(c.spec);
         caption_log log(w->action_button());
         answers.open_answers.push_back({a});
         answers.yes_no_answers.push_back(true);
         w->action_button()->push();
         answers.yes_no_answers.clear();
-        EXPECT_EQ(log.captions(), c.stages) << c.spec;
+        answers.messages();
+        EXPECT_EQ(log.captions(), c.stages) << c.option << " " << c.spec;
     }
 }
 

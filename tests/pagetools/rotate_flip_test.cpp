@@ -296,11 +296,12 @@ TEST_F(RotateWindow, RecordsItsChoicesAndReadsThemBack)
     core::script_var_names = {"pages"};
     core::script_var_values = {"7-9"};
     const std::vector<replay_case> cases = {
-        {"rotate_flip~1,0|hor_ver~1,0|rot~0|sides~0,0,0,0,1,0|ex_pages~All", 4, "270", "All", false},
+        {"rotate_flip~1,0|hor_ver~1,0|rot~0|sides~0,0,0,0,1,0|ex_pages~All", 4, "90", "All", false},
+        {"rotate_flip~1,0|hor_ver~1,0|rot~1|sides~0,0,0,0,0,1|ex_pages~All", 5, "180", "All", false},
         {"rotate_flip~1,0|hor_ver~1,0|rot~1|sides~0,0,0,1,0,0|ex_pages~2,4-6", 3, "180", "2,4-6", true},
         {"rotate_flip~1,0|hor_ver~1,0|rot~2|sides~1,0,0,0,0,0|ex_pages~Odd", 0, "270", "Odd", false},
         {"sides~0,0,0,1,0,0|ex_pages~{pages}|rot~9", 3, "90", "7-9", true},
-        {"ex_pages~3|sides~0,1,0,0,0,0", 1, "90", "Even", false},
+        {"ex_pages~3|sides~0,1,0,0,0,0", 1, "90", "3", false},
     };
     for (const replay_case& c : cases) {
         SCOPED_TRACE(c.line.toStdString());

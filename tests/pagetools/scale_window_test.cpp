@@ -236,6 +236,23 @@ TEST_F(ScaleWindow, TheStepIsRecordedAndReplaysIntoTheSameControls)
     EXPECT_NEAR(sizes[0].height, 841.89, 0.02);
 }
 
+TEST_F(ScaleWindow, AReplayGivesEveryBoxItsRecordedValue)
+{
+    // "Stretch to size" ticked after "Stretch Side" leaves both ticked; replaying the line
+    // unticks the first on the way, and then ticks it again.
+    replay("max~0|min~0|values~1|Percentage~0|s_width~210mm|s_height~297mm|p_width~|p_height~|exact_size~0|"
+           "crop_size~0|stretch_size~1|fill_color_picker~2|fill_col~0 0 0 0|repeat_size~0|stretch_side~1|"
+           "sides~1,0,0,0|pg_no~All");
+    core::input_files.clear();
+    auto* w = open<scale>();
+    EXPECT_TRUE(w->stretch_size()->value());
+    EXPECT_TRUE(w->stretch_side()->value());
+    EXPECT_EQ(w->s_width()->text(), "210");
+    EXPECT_EQ(w->s_height()->text(), "297");
+    w->close();
+    flush();
+}
+
 TEST_F(ScaleWindow, ASplitStepThenAScaleStepWorkOnEachOthersOutputs)
 {
     split_test::make_quarters_pdf(path("a.pdf"), {{792, 1224}});

@@ -5,7 +5,10 @@
 #include "pdfreader/raw_object.h"
 #include "pdfreader/text_helpers.h"
 
+#include "common/test_support.h"
+
 using namespace pdf_reader;
+
 
 TEST(reader_helpers, token_searches_follow_the_delimiter_rules)
 {
@@ -165,6 +168,20 @@ TEST(reader_content, operator_texts)
                                      "15.523 20.000 20.000 15.523 20.000 10.000 c\r20.000 4.477 15.523 0 10.000 0 c\r"
                                      "4.477 0 0 4.477 0 10.000 c ");
     EXPECT_EQ(circle_path(0, 0, -20), circle_path(0, 0, 20));
+}
+
+TEST(reader_content, operator_texts_write_a_point_under_any_locale)
+{
+    std::string translation, circle, number;
+    if (!vexa_test::with_comma_numbers([&] {
+            translation = translate_op(12, -3.5);
+            circle = circle_path(0, 0, 20).substr(0, 40);
+            number = fixed(2.5, 2);
+        }))
+        GTEST_SKIP() << "no locale with a decimal comma can be made here";
+    EXPECT_EQ(translation, "1 0 0 1 12.000 -3.500 cm ");
+    EXPECT_EQ(circle, "1 0 0 1 -10.000 -10.000 cm\r0 10.000 m\r0 ");
+    EXPECT_EQ(number, "2.50");
 }
 
 TEST(reader_content, box_intersections)

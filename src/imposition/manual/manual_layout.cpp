@@ -208,12 +208,12 @@ bool manual_layout::align_y(bool bottom_margin_side)
     return align(false, bottom_margin_side);
 }
 
-void manual_layout::shift(double dx, double dy, bool all)
+void manual_layout::shift(bool horizontal, double by, bool all)
 {
-    auto move = [&](manual_row& row) {
-        row[col_x] = plain(value(row[col_x]) + dx);
-        row[col_y] = plain(value(row[col_y]) + dy);
-    };
+    // Only the coordinate of the arrow is written (a step of 0 too); the other keeps its
+    // text, an empty one included.
+    const int column = horizontal ? col_x : col_y;
+    auto move = [&](manual_row& row) { row[column] = plain(value(row[column]) + by); };
     if (!all) {
         if (manual_row* row = current())
             move(*row);
@@ -423,7 +423,7 @@ QString manual_layout::repeat_every(const QString& every)
 
 QString manual_layout::cut_stack(const QString& every)
 {
-    const QStringList parts = every.split(u'x', Qt::KeepEmptyParts, Qt::CaseInsensitive);
+    const QStringList parts = every.split(u'x', Qt::KeepEmptyParts);
     if (parts.size() < 2)
         return QStringLiteral("Please enter rows x columns");
     const long long r = static_cast<long long>(std::clamp(value(parts[0]), 0.0, 1e6));

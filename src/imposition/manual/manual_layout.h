@@ -81,10 +81,10 @@ public:
     // (or bottom) margin. Pages at other angles or marked oversize do not move.
     bool align_x(bool right_margin_side);
     bool align_y(bool bottom_margin_side);
-    // The shift arrows: X and Y of every row of the current sheet (all) or of the selected
-    // row by the step; the angle (with Free Rotate only) and the scale of the selected
-    // row. Each rewrites its cell as a plain number, a step of 0 too.
-    void shift(double dx, double dy, bool all);
+    // The shift arrows: X (horizontal) or Y of every row of the current sheet (all) or of
+    // the selected row by the step; the angle (with Free Rotate only) and the scale of the
+    // selected row. Each rewrites its cell as a plain number, a step of 0 too.
+    void shift(bool horizontal, double by, bool all);
     void turn(double d_angle, bool free_rotate);
     void rescale(double d_scale);
     // "+": copies of the selected row after it, on no sheet; `times` as typed.

@@ -541,7 +541,7 @@ void manual::hor_shift(bool up)
 {
     const double step = manual_layout::value(field("shift_amt")->text());
     if (label("shift_label")->text() == u"Hor/Ver Shift")
-        model_.shift(up ? -step : step, 0, label("all_label")->text() == u"All");
+        model_.shift(true, up ? -step : step, label("all_label")->text() == u"All");
     else
         model_.turn(up ? -step : step, box("free")->value());
     show_rows();
@@ -551,7 +551,7 @@ void manual::ver_shift(bool up)
 {
     const double step = manual_layout::value(field("shift_amt")->text());
     if (label("shift_label")->text() == u"Hor/Ver Shift")
-        model_.shift(0, up ? -step : step, label("all_label")->text() == u"All");
+        model_.shift(false, up ? -step : step, label("all_label")->text() == u"All");
     else
         model_.rescale(up ? step : -step);
     show_rows();

@@ -362,12 +362,16 @@ void single_copy::init_defaults()
 
 void single_copy::load_defaults(const QString& set_name)
 {
-    // This tool's built-in sheet prints 315 mm wide.
-    std::optional<QList<preset_item>> values = sheet_values(set_name);
-    if (values && set_name.compare("Custom", Qt::CaseInsensitive) == 0)
+    // Names and keys match exactly, so of presets "A4" and "a4" each row loads its own.
+    std::optional<QList<preset_item>> values;
+    if (set_name == u"Custom") {
+        values = custom_sheet_values();
         for (preset_item& item : *values)
             if (item.key == "prt_wd")
-                item.value = "315.00mm";
+                item.value = "315.00mm"; // this tool's built-in sheet prints 315 mm wide
+    } else if (const auto setting = find_preset(core::sheet_names, core::sheet_settings, set_name, Qt::CaseSensitive)) {
+        values = sheet_preset_values(*setting, set_name, {}, Qt::CaseSensitive);
+    }
     if (values)
         apply_sheet_values(*this, *values);
     field("columns")->set_text(QString());
@@ -381,7 +385,7 @@ void single_copy::set_names_Change()
         return;
     const QString name = menu("set_names")->text();
     load_defaults(name);
-    const bool custom = name.compare("Custom", Qt::CaseInsensitive) == 0;
+    const bool custom = name == u"Custom";
     if (!custom)
         box("auto")->set_value(false);
     box("auto")->setEnabled(custom);

@@ -41,6 +41,7 @@ toolkit::write_result write_order(engine::pdf_engine& pdf, const QString& input,
                                   const QString& stage, const page_order& order, const toolkit::reporter& report,
                                   const QStringList& run_inputs, const QString& page_field = {})
 {
+    report.show_stage("Reading PDF");
     return toolkit::write_whole_document(pdf, input, suffix, run_inputs,
                                          [&](engine::pdf_engine& pdf, int n, toolkit::build_result& out) {
         if (is_centre_pin_code(page_field) && centre_pin_ranges(page_field.trimmed(), n, out.error).isEmpty())

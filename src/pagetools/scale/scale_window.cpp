@@ -374,9 +374,14 @@ void scale::write_record(toolkit::script_record& r) const
     r = toolkit::record_from_controls(*this, scale_table(), core::pref_unit);
 }
 
+// Items apply in the line's order, each running its control's handlers as a user's change
+// would. "Stretch Side" and "Repeat to size" untick boxes that stand earlier in the line
+// ("Stretch to size" ticked after "Stretch Side" leaves both ticked), so the line is applied
+// a second time: then every control holds its recorded value.
 void scale::read_record(const toolkit::script_record& r)
 {
-    toolkit::apply_to_controls(*this, scale_table(), r);
+    for (int pass = 0; pass < 2; ++pass)
+        toolkit::apply_to_controls(*this, scale_table(), r);
 }
 
 } // namespace pagetools
