@@ -1,6 +1,8 @@
 // The Add Shapes window: how it opens, how the shape kind relabels it, and its script
 // step read back into the same settings, headless and replayed.
 #include <QEvent>
+#include <QImage>
+#include <QPainter>
 #include <QRect>
 #include <algorithm>
 #include <map>
@@ -422,6 +424,19 @@ TEST_F(ShapesWindow, OpacitySlidersFollowTheirFieldsAndTheColours)
         EXPECT_EQ(w->stroke_opacity_slider()->isEnabled(), c.enabled);
         EXPECT_EQ(w->stroke_opacity_slider()->value(), c.enabled ? 100 : 0);
     }
+    // A custom colour that gives no colour (a cancelled dialog, or a replay) keeps the
+    // colour before, and the row is not "None": opacity back on, the thickness reset.
+    w->line_box(1)->set_value(true);
+    core::color_picker::of(w->stroke_color_picker())->set_color("None");
+    w->text_field("p_t")->set_text("2");
+    core::script_mode = "r";
+    core::color_picker::of(w->stroke_color_picker())->set_color("Custom");
+    core::script_mode.clear();
+    EXPECT_EQ(w->stroke_col()->text(), "None");
+    EXPECT_EQ(w->stroke_opacity()->text(), "100");
+    EXPECT_TRUE(w->stroke_opacity()->isEnabled());
+    EXPECT_TRUE(w->stroke_opacity_slider()->isEnabled());
+    EXPECT_EQ(w->text_field("p_t")->text(), "0.25");
     w->stroke_opacity()->set_text("abc");
     EXPECT_EQ(w->stroke_opacity()->text(), "0");
     EXPECT_EQ(w->stroke_opacity_slider()->value(), 0);
@@ -451,7 +466,9 @@ TEST_F(ShapesWindow, TheGradientSettingsTextHoldsTheControlsAsTheyStand)
     EXPECT_EQ(w->get_gradient(), w->get_gradient()) << "reading changes nothing";
     core::color_picker::of(w->fill_color_picker())->set_color("Cyan");
     w->gradient().add_stop();
+    w->gradient().ang_rad()->setEnabled(false);
     w->gradient().radial()->set_value(true);
+    EXPECT_TRUE(w->gradient().ang_rad()->isEnabled()) << "the radius is there to be typed";
     const QStringList items = w->get_gradient().split(u'%');
     ASSERT_EQ(items.size(), 10);
     EXPECT_EQ(items[1], "radial@1");
@@ -471,6 +488,23 @@ TEST_F(ShapesWindow, TheGradientSettingsTextHoldsTheControlsAsTheyStand)
     w->gradient().remove_stop();
     EXPECT_FALSE(w->gradient().radial()->value());
     EXPECT_FALSE(w->gradient().radial()->isEnabled());
+}
+
+// Each stop's cell has a thin black line along its left and top edge, under the list's
+// own drawing.
+TEST_F(ShapesWindow, TheStopsListDrawsTheThinGrid)
+{
+    auto* w = open<probe>();
+    ui::list_box* box = w->gradient().list();
+    ASSERT_TRUE(bool(box->on_cell_background_paint));
+    QImage cell(20, 10, QImage::Format_RGB32);
+    cell.fill(Qt::white);
+    QPainter p(&cell);
+    EXPECT_FALSE(box->on_cell_background_paint(p, 0, 1, cell.rect()));
+    p.end();
+    EXPECT_LT(cell.pixelColor(0, 5).lightness(), 200) << "the left edge";
+    EXPECT_LT(cell.pixelColor(10, 0).lightness(), 200) << "the top edge";
+    EXPECT_EQ(cell.pixelColor(10, 5), QColor(Qt::white)) << "nothing inside";
 }
 
 TEST_F(ShapesWindow, RecordingWritesTheStepThenResetsTheFields)

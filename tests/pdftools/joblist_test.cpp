@@ -435,10 +435,16 @@ TEST_F(ListPdf, TheStockCarriesFromOnePeriodToTheNext)
     next->stock_CellClick(0, 1);
     EXPECT_EQ(answers.texts("yes_no"), QStringList{"Opening Balance exists. Do you wish to change it ?"});
 
-    // LIST STOCK: one page.
+    // LIST STOCK: one page; the window keeps the file chosen, and nothing after a cancel.
     answers.save_answers.push_back(dir("stock.pdf"));
     next->PushButton9_Action();
     EXPECT_EQ(answers.messages().last(), "List completed.");
+    EXPECT_EQ(next->pdf_out, dir("stock.pdf"));
+    const qsizetype told = answers.messages().size();
+    answers.save_answers.push_back({}); // cancelled
+    next->list_stock();
+    EXPECT_TRUE(next->pdf_out.isEmpty());
+    EXPECT_EQ(answers.messages().size(), told);
     EXPECT_EQ(page_count(dir("stock.pdf")), 1);
     EXPECT_TRUE(QString::fromStdString(text_of(dir("stock.pdf"))).contains("Last Stock Report Date : "));
 

@@ -50,6 +50,7 @@ gradient_editor::gradient_editor(ui::window& window, style s, const placement& w
         return true;
     };
     list()->on_cell_text_change = [this](int, int) { list_to_box(); };
+    list()->show_thin_grid();
     box()->on_text_change = [this] { box_to_list(); };
 }
 
@@ -190,6 +191,7 @@ void gradient_editor::radial_Action()
         w_.label("ang_rad_label")->set_text(QStringLiteral("Radius"));
         ang_menu()->set_list_index(0); // the radius is set last, after the menu's reset
         ang_rad()->set_text(style_.radial_default);
+        ang_rad()->setEnabled(true);
     }
     angle_off();
     show_angle_row();

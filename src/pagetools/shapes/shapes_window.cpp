@@ -341,10 +341,9 @@ void shapes::stroke_color_picker_Change()
 {
     const QString value =
         core::color_picker::of(stroke_color_picker())->color_value(stroke_color_picker()->list_index());
-    if (value.isEmpty())
-        return;
-    stroke_col()->set_text(value);
-    const bool none = parse_colour(value).what == paint_colour::kind::none;
+    if (!value.isEmpty()) // a cancelled custom colour keeps the colour before
+        stroke_col()->set_text(value);
+    const bool none = stroke_color_picker()->text() == "None";
     stamp_form::colour_opacity(stroke_opacity(), stroke_opacity_slider(), none);
     text_field("p_t")->set_text(none ? (lbc == 0 ? ".25" : "0") : "0.25");
     text_field("p_t")->setEnabled(true);

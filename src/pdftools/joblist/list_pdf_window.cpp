@@ -346,9 +346,9 @@ void list_pdf::do_action()
 {
     core::input_files.clear();
     const auto& pdf = core::pdf_file_type();
-    const QString file =
-        ui::save_file({.types = {{pdf.name, {"pdf"}}},
-                       .default_name = job_report_name(core::date_stamp(), total("total_pdfs")->text())});
+    pdf_out = ui::save_file({.types = {{pdf.name, {"pdf"}}},
+                             .default_name = job_report_name(core::date_stamp(), total("total_pdfs")->text())});
+    const QString file = pdf_out;
     if (file.isEmpty())
         return;
     report_layout report = job_report(costing_, QFileInfo(file).completeBaseName(), core::default_font);
@@ -516,10 +516,15 @@ void list_pdf::PushButton8_Action()
 
 void list_pdf::PushButton9_Action()
 {
+    list_stock();
+}
+
+void list_pdf::list_stock()
+{
     core::input_files.clear();
     const auto& pdf = core::pdf_file_type();
-    const QString file =
-        ui::save_file({.types = {{pdf.name, {"pdf"}}}, .default_name = stock_report_name(c_date()->text())});
+    pdf_out = ui::save_file({.types = {{pdf.name, {"pdf"}}}, .default_name = stock_report_name(c_date()->text())});
+    const QString file = pdf_out;
     if (file.isEmpty())
         return;
     QString error;

@@ -57,6 +57,8 @@ public:
     void PushButton9_Action();  // LIST STOCK
     void PushButton10_Action(); // "+"
     void PushButton11_Action(); // "-"
+    /// The stock statement report of the stock list, to a file the user chooses.
+    void list_stock();
 
     const std::vector<job>& job_rows() const { return jobs_; }
     const costing& last_costing() const { return costing_; }
@@ -67,6 +69,7 @@ public:
     int job_row = 0;       // the current row of the job list
     int stock_current = 0; // the current row of the stock list
     bool open_ok = false;
+    QString pdf_out; // the file the latest report was written to; empty after a cancel
 
 protected:
     void wire() override;
