@@ -2,6 +2,7 @@
 // program uses, driven through real boxes and a real modal dialog.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
@@ -235,6 +236,71 @@ TEST_F(services, qt_modal_dialog_blocks_until_it_closes)
     });
     EXPECT_EQ(edit_text("start"), "typed");
     flush();
+}
+
+// A file dialog shows the request's title in its title bar, its prompt beside the field it
+// asks for and its caption on the choosing button; without a prompt the field keeps the
+// dialog's own name for it.
+TEST_F(services, qt_file_dialogs_show_their_title_prompt_and_button)
+{
+    ui::set_services(nullptr);
+    const struct {
+        const char* kind;
+        ui::file_request request;
+        const char* field; // the text beside the name field
+        const char* button;
+    } rows[] = {
+        {"save",
+         {.title = "Save Signature Template",
+          .prompt = "Save Signature Template file as",
+          .types = {{"Text", {"txt"}}},
+          .default_name = "custom_signature.txt",
+          .action_caption = "Save"},
+         "Save Signature Template file as",
+         "Save"},
+        {"open",
+         {.title = "Load Signature Template",
+          .prompt = "Load Signature Template from",
+          .types = {{"Text", {"txt"}}},
+          .action_caption = "Load"},
+         "Load Signature Template from",
+         "Load"},
+        {"folder", {.title = "Folder Selection", .prompt = "Select a folder"}, "Select a folder", ""},
+        {"open",
+         {.title = "Select PDF files", .types = {{"PDF", {"pdf"}}}, .action_caption = "Choose"},
+         "File &name:", // Qt's own
+         "Choose"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.field);
+        QString title, field, button;
+        bool field_shown = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr)
+                return;
+            title = dialog->windowTitle();
+            field = dialog->labelText(QFileDialog::FileName);
+            button = dialog->labelText(QFileDialog::Accept);
+            vexa_test::save_screenshot(dialog, QStringLiteral("file_dialog_") + row.kind);
+            for (const QLabel* label : dialog->findChildren<QLabel*>())
+                field_shown = field_shown || (label->isVisible() && label->text() == row.field);
+            dialog->reject();
+        });
+        const QString kind = row.kind;
+        if (kind == "save")
+            EXPECT_EQ(ui::save_file(row.request), "");
+        else if (kind == "open")
+            EXPECT_EQ(ui::open_files(row.request), QStringList{});
+        else
+            EXPECT_EQ(ui::choose_folder(row.request), "");
+        EXPECT_EQ(title, row.request.title);
+        EXPECT_EQ(field, row.field);
+        EXPECT_TRUE(field_shown) << "the prompt is on the screen";
+        if (*row.button != 0) {
+            EXPECT_EQ(button, row.button);
+        }
+    }
 }
 
 TEST(services_text, shown_text_and_dialog_filters)
