@@ -63,8 +63,12 @@ void on_ui_thread()
                "dialogs are shown from the user-interface thread only");
 }
 
+/// The folder a dialog starts in; empty: where the dialog itself likes (the folder last
+/// visited, else the working folder).
 QString start_folder(const file_request& r)
 {
+    if (r.own_folder)
+        return {};
     return r.start_folder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)
                                     : r.start_folder;
 }
@@ -282,9 +286,13 @@ QStringList qt_services::open_files(const file_request& r)
 QString qt_services::save_file(const file_request& r)
 {
     on_ui_thread();
-    const QString start = r.default_name.isEmpty() ? start_folder(r) : QDir(start_folder(r)).filePath(r.default_name);
-    QFileDialog dialog(dialog_parent(), r.title, start, dialog_filter(r.types));
+    const QString folder = start_folder(r);
+    const bool placed = !folder.isEmpty() && !r.default_name.isEmpty();
+    QFileDialog dialog(dialog_parent(), r.title, placed ? QDir(folder).filePath(r.default_name) : folder,
+                       dialog_filter(r.types));
     show_labels(dialog, r);
+    if (folder.isEmpty() && !r.default_name.isEmpty())
+        dialog.selectFile(r.default_name); // offered in the folder the dialog opened
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     // The dialog adds the type's extension to a name typed without one before it asks
     // about a file of that name already there.

@@ -781,6 +781,7 @@ TEST_F(album_company_test, page_info_clicks_set_rows_and_their_sheet_partners)
     EXPECT_EQ(w->text_field("bg_name")->text(), "");
     EXPECT_EQ(ui::dialog_filter(answers.calls().back().request.types), "image/jpeg (*.jfif *.jpe *.jpeg *.jpg)")
         << "the program's JPEG file type";
+    EXPECT_TRUE(answers.calls().back().request.own_folder) << "no start folder is set";
 
     // The save-by boxes exclude each other.
     w->check_box("separate_substrate")->set_value(true);
