@@ -2,6 +2,7 @@
 
 #include "album_window/album_defaults.h"
 #include "album_window/album_window.h"
+#include "core/file_types.h"
 #include "core/program_state.h"
 
 #include <QDir>
@@ -119,7 +120,7 @@ QString default_page_target(const QString& picked, const QString& folder, const 
 
 void choose_default_page(album_window& w, bool front)
 {
-    const QStringList chosen = ui::open_files({.types = {{"JPEG", {"jpg", "jpeg", "jpe", "jfif"}}}});
+    const QStringList chosen = ui::open_files({.types = core::dialog_types(core::jpeg_file_type().name)});
     if (chosen.isEmpty()) {
         if (!ui::ask_yes_no(front ? "Remove Front Default File ?" : "Remove Back Default File ?"))
             return;

@@ -3,6 +3,7 @@
 #include "album_window/album_intake.h"
 #include "album_window/album_window.h"
 #include "core/color_pickers.h"
+#include "core/file_types.h"
 #include "ui/focus_order.h"
 #include "ui/press_filter.h"
 
@@ -233,7 +234,8 @@ void wire_page_info_tab(album_window& w)
     w.text_field("bg_name")->setAcceptDrops(true);
     w.text_field("bg_name")->installEventFilter(new background_drop(w));
     on_press(w, w.text_field("bg_name"), [&w] {
-        const QStringList chosen = ui::open_files({.title = {}, .types = {{"JPEG", {"jpg", "jpeg", "jpe", "jfif"}}}});
+        const QStringList chosen =
+            ui::open_files({.types = core::dialog_types(core::jpeg_file_type().name), .own_folder = true});
         set_background(w, chosen.value(0));
     });
 }

@@ -37,9 +37,10 @@ std::vector<ui::file_type> text_types()
     return {ui::file_type{text.name, extensions}};
 }
 
-QString ask_save(const QString& default_name)
+/// `own_folder`: no start folder is set, the dialog opens where it likes.
+QString ask_save(const QString& default_name, bool own_folder = false)
 {
-    return ui::save_file({.types = core::text_save_types(), .default_name = default_name});
+    return ui::save_file({.types = core::text_save_types(), .default_name = default_name, .own_folder = own_folder});
 }
 
 QString ask_open_one()
@@ -450,11 +451,13 @@ void data_generator::generate_scratch()
 
 void data_generator::combine(result (*operation)(const QStringList&, const QString&, const reporter&))
 {
-    const QStringList inputs =
-        ui::open_files({.title = QStringLiteral("Select Files to combine"), .types = text_types(), .multiple = true});
+    const QStringList inputs = ui::open_files({.title = QStringLiteral("Select Files to combine"),
+                                               .types = text_types(),
+                                               .multiple = true,
+                                               .own_folder = true});
     if (inputs.isEmpty())
         return;
-    const QString path = ask_save(QStringLiteral("datac.txt"));
+    const QString path = ask_save(QStringLiteral("datac.txt"), true);
     if (path.isEmpty())
         return;
     tell(operation(inputs, path, {}));

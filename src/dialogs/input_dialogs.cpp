@@ -69,7 +69,7 @@ void get_input::PushButton3_Action()
     QStringList extensions;
     for (const QString& e : pdf.extension_list())
         extensions << e.mid(1);
-    const QStringList chosen = ui::open_files({.types = {{pdf.name, extensions}}});
+    const QStringList chosen = ui::open_files({.types = {{pdf.name, extensions}}, .own_folder = true});
     if (chosen.isEmpty())
         return;
     const QString path = QDir::toNativeSeparators(chosen.first());

@@ -1,7 +1,6 @@
 #include "engine/photo.h"
 
 #include "engine/area_scale.h"
-#include "engine/jpeg_markers.h"
 #include "engine/magick.h"
 #include "engine/picture.h"
 
@@ -541,17 +540,15 @@ std::optional<std::string> encode_planes(const ycc_planes& planes, const photo_b
 
 // A JPEG of `file_w` x `file_h` as stored, under its orientation tag, brought upright to the
 // request's target through libjpeg; `out` holds the source size already. Nothing when the
-// file is for the other path. `as_it_is`: the file's own bytes are the result, once a decode
-// at an eighth of its size has shown it whole.
+// file is for the other path.
 std::optional<prepared_photo> prepare_jpeg_directly(const photo_request& request, const photo_box& box, double factor,
-                                                    int file_w, int file_h, int orientation, bool as_it_is,
-                                                    prepared_photo out)
+                                                    int file_w, int file_h, int orientation, prepared_photo out)
 {
     const auto failed = [&](const std::string& why) { return failure(out, request, why); };
-    const int eighths = as_it_is ? 1 : eighths_for(factor);
+    const int eighths = eighths_for(factor);
     const auto decoded_side = [&](int side) { return static_cast<std::size_t>((static_cast<long long>(side) * eighths + 7) / 8); };
-    const int most_w = as_it_is ? 0 : request.target_width > 0 ? std::min(request.target_width, box.width) : box.width;
-    const int most_h = as_it_is ? 0 : request.target_height > 0 ? std::min(request.target_height, box.height) : box.height;
+    const int most_w = request.target_width > 0 ? std::min(request.target_width, box.width) : box.width;
+    const int most_h = request.target_height > 0 ? std::min(request.target_height, box.height) : box.height;
     // At its peak: the decoded part (at most the whole picture; a picture stored turned is
     // held whole as stored and its part upright) and the encoded result (well under the
     // scaled picture, which is never held whole), three samples a pixel.
@@ -575,14 +572,14 @@ std::optional<prepared_photo> prepare_jpeg_directly(const photo_request& request
     raster& pixels = kept.pixels();
     std::string icc;
     bool ycc = false;
-    const bool averaged_down = as_it_is || factor < 0.9 * eighths / 8.0;
+    const bool averaged_down = factor < 0.9 * eighths / 8.0;
     ycc_planes planes;
     for (int c = 0; c < 3; ++c)
         planes.storage[c] = &kept.plane(c);
     const decoded how = turned ? decode_jpeg_part(reader.get(), eighths, photo_box{0, 0, file_w, file_h}, file_w, file_h,
                                                   averaged_down, kept.stored(), icc, kept.row(), ycc)
                                : decode_jpeg_part(reader.get(), eighths, box, file_w, file_h, averaged_down, pixels, icc,
-                                                  kept.row(), ycc, as_it_is ? nullptr : &planes);
+                                                  kept.row(), ycc, &planes);
     file.reset();
     if (how == decoded::other_path)
         return std::nullopt;
@@ -591,15 +588,6 @@ std::optional<prepared_photo> prepare_jpeg_directly(const photo_request& request
     // A truncated or corrupt file decodes partly; a page must never show half a photo.
     if (reader->warned)
         return failed(std::string("the picture is damaged (") + reader->warning + ")");
-    if (as_it_is) {
-        if (!read_whole_file(request.file, out.jpeg))
-            return failed("the file cannot be read");
-        out.ok = true;
-        out.original = true;
-        out.width = file_w;
-        out.height = file_h;
-        return out;
-    }
     if (turned) {
         const bool quarter = quarter_turned(orientation);
         turn_part_upright(kept.stored(), orientation, quarter ? file_h : file_w, quarter ? file_w : file_h, box, pixels);
@@ -683,8 +671,6 @@ prepared_photo prepare_photo(const photo_request& request)
         out.source_height = up_h;
         const photo_box box = clamp_box(request.part ? request.part(up_w, up_h) : photo_box{0, 0, up_w, up_h}, up_w, up_h);
         const bool whole = box.x == 0 && box.y == 0 && box.width == up_w && box.height == up_h;
-        const bool fits = (request.target_width <= 0 || request.target_width >= box.width) &&
-                          (request.target_height <= 0 || request.target_height >= box.height);
 
         // How far the part may be scaled down and still cover the target; libjpeg decodes at
         // 1/2, 1/4 or 1/8 of the size, the smallest step not below the hint.
@@ -693,16 +679,12 @@ prepared_photo prepare_photo(const photo_request& request)
             factor = std::min(1.0, std::max(static_cast<double>(request.target_width) / box.width,
                                             static_cast<double>(request.target_height) / box.height));
         const bool hinted = jpeg && factor < 1 && request.copy_to.empty();
-        // PDF's DCT filter takes Huffman-coded JPEGs only: an arithmetic-coded one is coded again.
-        const bool original = jpeg && orientation <= 1 && whole && fits && request.copy_to.empty() &&
-                              !jpeg_markers::scan(request.file).arithmetic;
+        // Every photo is encoded at the request's quality, one that needs no change too.
         if (jpeg && request.copy_to.empty())
-            if (auto direct = prepare_jpeg_directly(request, box, factor, file_w, file_h, orientation, original, out))
+            if (auto direct = prepare_jpeg_directly(request, box, factor, file_w, file_h, orientation, out))
                 return *std::move(direct);
         double step = 1;
-        if (original)
-            step = 0.125;
-        else if (hinted)
+        if (hinted)
             while (step / 2 >= factor && step > 0.125)
                 step /= 2;
         // What this preparation holds at its peak: the file, the decoded pixels (16 bits a
@@ -719,30 +701,17 @@ prepared_photo prepare_photo(const photo_request& request)
         const auto decoded = library->make_image();
         magick::image& image = *decoded;
         int hint_w = 0, hint_h = 0;
-        if (original || hinted) {
-            hint_w = static_cast<int>(std::max(1.0, std::ceil(file_w * (original ? step : factor))));
-            hint_h = static_cast<int>(std::max(1.0, std::ceil(file_h * (original ? step : factor))));
+        if (hinted) {
+            hint_w = static_cast<int>(std::max(1.0, std::ceil(file_w * factor)));
+            hint_h = static_cast<int>(std::max(1.0, std::ceil(file_h * factor)));
         }
-        // Kept only when the file's own bytes are the result.
-        const magick::result read =
-            image.read_blob(bytes.data(), bytes.size(), 0, hint_w, hint_h, original ? nullptr : &bytes);
+        const magick::result read = image.read_blob(bytes.data(), bytes.size(), 0, hint_w, hint_h, &bytes);
         // A truncated or corrupt file decodes partly; a page must never show half a photo.
         if (read.how == magick::outcome::warned)
             return failed("the picture is damaged (" + read.message + ")");
         must(read);
         if (image.columns() == 0 || image.rows() == 0)
             return failed("no picture could be decoded");
-
-        // Nothing to change: the file's own bytes go into the PDF (the small decode above
-        // made sure they are a whole picture).
-        if (original) {
-            out.ok = true;
-            out.original = true;
-            out.jpeg = std::move(bytes);
-            out.width = up_w;
-            out.height = up_h;
-            return out;
-        }
 
         const auto target = [&](int w, int h) {
             return std::pair<int, int>{request.target_width > 0 ? std::min(request.target_width, w) : w,

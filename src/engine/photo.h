@@ -37,8 +37,7 @@ struct photo_request {
 struct prepared_photo {
     bool ok = false;
     std::string error;       // why it failed (the file's name included)
-    std::string jpeg;        // the encoded part: the file's own bytes when nothing changed
-    bool original = false;   // `jpeg` is the file as it is
+    std::string jpeg;        // the encoded part, at the request's quality
     int width = 0;           // pixels of `jpeg`
     int height = 0;
     int source_width = 0;    // the upright full-size picture

@@ -119,7 +119,8 @@ void pdf_info::help_button_Action()
 
 void pdf_info::PushButton16_Action()
 {
-    const QStringList chosen = ui::open_files({.types = core::dialog_types(core::all_file_types())});
+    const QStringList chosen =
+        ui::open_files({.types = core::dialog_types(core::all_file_types()), .own_folder = true});
     pdf_in_ = chosen.isEmpty() ? std::filesystem::path() : std::filesystem::path(chosen.first().toStdString());
     pdf_file()->set_text({});
     if (pdf_in_.empty())

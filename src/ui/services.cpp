@@ -63,10 +63,33 @@ void on_ui_thread()
                "dialogs are shown from the user-interface thread only");
 }
 
+/// The folder a dialog starts in; empty: where the dialog itself likes (the folder last
+/// visited, else the working folder).
 QString start_folder(const file_request& r)
 {
+    if (r.own_folder)
+        return {};
     return r.start_folder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)
                                     : r.start_folder;
+}
+
+/// Whether a request needs more of the dialog than a title, a folder and a filter.
+bool needs_labels(const file_request& r)
+{
+    return !r.prompt.isEmpty() || !r.action_caption.isEmpty();
+}
+
+/// The request's prompt and button caption on a dialog just made. The prompt stands where
+/// the dialog names the field it asks for ("File name:"); a system dialog has no place
+/// for a text of the program's own, so a dialog with a prompt is Qt's own.
+void show_labels(QFileDialog& dialog, const file_request& r)
+{
+    if (!r.prompt.isEmpty()) {
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setLabelText(QFileDialog::FileName, r.prompt);
+    }
+    if (!r.action_caption.isEmpty())
+        dialog.setLabelText(QFileDialog::Accept, r.action_caption);
 }
 
 /// A question box with the given buttons, named as the program names them;
@@ -245,11 +268,11 @@ QStringList qt_services::open_files(const file_request& r)
 {
     on_ui_thread();
     const QString filter = dialog_filter(r.types);
-    if (!r.action_caption.isEmpty()) {
+    if (needs_labels(r)) {
         QFileDialog dialog(dialog_parent(), r.title, start_folder(r), filter);
+        show_labels(dialog, r);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(r.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
-        dialog.setLabelText(QFileDialog::Accept, r.action_caption);
         if (dialog.exec() != QDialog::Accepted)
             return {};
         return r.multiple ? dialog.selectedFiles() : dialog.selectedFiles().mid(0, 1);
@@ -263,8 +286,13 @@ QStringList qt_services::open_files(const file_request& r)
 QString qt_services::save_file(const file_request& r)
 {
     on_ui_thread();
-    const QString start = r.default_name.isEmpty() ? start_folder(r) : QDir(start_folder(r)).filePath(r.default_name);
-    QFileDialog dialog(dialog_parent(), r.title, start, dialog_filter(r.types));
+    const QString folder = start_folder(r);
+    const bool placed = !folder.isEmpty() && !r.default_name.isEmpty();
+    QFileDialog dialog(dialog_parent(), r.title, placed ? QDir(folder).filePath(r.default_name) : folder,
+                       dialog_filter(r.types));
+    show_labels(dialog, r);
+    if (folder.isEmpty() && !r.default_name.isEmpty())
+        dialog.selectFile(r.default_name); // offered in the folder the dialog opened
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     // The dialog adds the type's extension to a name typed without one before it asks
     // about a file of that name already there.
@@ -279,10 +307,9 @@ QString qt_services::choose_folder(const file_request& r)
 {
     on_ui_thread();
     QFileDialog dialog(dialog_parent(), r.title, start_folder(r));
+    show_labels(dialog, r);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
-    if (!r.action_caption.isEmpty())
-        dialog.setLabelText(QFileDialog::Accept, r.action_caption);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().first();

@@ -28,12 +28,14 @@ struct file_type {
 
 /// What an open, save or folder dialog shows.
 struct file_request {
-    QString title{};                // the dialog's title or prompt
+    QString title{};                // the dialog's title
+    QString prompt{};               // what the dialog asks for, shown beside the name field
     std::vector<file_type> types{}; // filter; empty: every file
-    QString start_folder{};         // empty: the user's Desktop
+    QString start_folder{};         // empty: the user's Desktop (unless own_folder)
     QString default_name{};         // save: the name offered
-    QString action_caption{};       // open and folder: the caption of the choosing button
+    QString action_caption{};       // the caption of the choosing button
     bool multiple = false;          // open: several files at once
+    bool own_folder = false;        // no start folder: the dialog opens where it likes
 };
 
 enum class answer { yes, no, cancel };

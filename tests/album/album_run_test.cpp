@@ -330,6 +330,28 @@ TEST_F(AlbumAcceptance, VerticalAlbumOfTheSamePhotos)
     EXPECT_LT(mark[1], 80);
 }
 
+// Both albums encode every photo at the job's JPEG Quality, also the photos of quality 90 and
+// 95 that are placed at their own pixels with nothing to turn or cut.
+TEST_F(AlbumAcceptance, EveryPhotoIsEncodedAtTheJobsJpegQuality)
+{
+    job.max_quality = 40;
+    for (const char* direction : {"Hor", "Ver"}) {
+        SCOPED_TRACE(direction);
+        job.hor_ver = QString::fromLatin1(direction);
+        const auto r = run(job);
+        ASSERT_EQ(r.status, "END") << r.message;
+        const std::string bytes = vexa_test::read_file(out / "Smith Wedding_All.pdf");
+        int photos = 0;
+        for (std::size_t at = bytes.find("\xff\xd8\xff"); at != std::string::npos; at = bytes.find("\xff\xd8\xff", at + 3)) {
+            if (!engine::jpeg_markers::scan(bytes.data() + at, bytes.size() - at).frame)
+                continue;
+            ++photos;
+            EXPECT_EQ(photo_test::dc_quantiser(bytes, at), 20) << "the JPEG at byte " << at;
+        }
+        EXPECT_EQ(photos, 12);
+    }
+}
+
 TEST_F(AlbumAcceptance, BrokenPhotosStopTheRunWithTheirNameAndLeaveNoFile)
 {
     struct row {

@@ -315,7 +315,6 @@ TEST(album_awkward_photos_refused, each_is_named_with_its_reason_and_the_step_fa
         // they would need gigabytes, and are refused by their size.
         {"bomb_turned.jpg", photo_test::with_orientation(awkward::claiming(small(), 60000, 60000), 6)},
         {"bomb.png", awkward::png_claiming(filled_png(QImage::Format_RGB32, QColor(200, 30, 30), 64, 64), 60000, 60000)},
-        // Whole and upright, looked over at an eighth of its size: its data runs out.
         {"bomb.jpg", awkward::claiming(small(), 60000, 60000)},
         // Headers that lie about the size of the data.
         {"taller.jpg", awkward::claiming(sound, 240, 320)},
@@ -339,7 +338,7 @@ TEST(album_awkward_photos_refused, each_is_named_with_its_reason_and_the_step_fa
     const std::string told[] = {
         "bomb_turned.jpg: the picture is too large to be placed (60000 x 60000 pixels)",
         "bomb.png: the picture is too large to be placed (60000 x 60000 pixels)",
-        "The photo bomb.jpg: ",
+        "bomb.jpg: the picture is too large to be placed (60000 x 60000 pixels)",
         "taller.jpg: the picture is damaged",
         "wider.jpg: the picture is damaged",
         "shorter.jpg: the picture is damaged",

@@ -781,6 +781,9 @@ TEST_F(album_company_test, page_info_clicks_set_rows_and_their_sheet_partners)
                       Qt::NoModifier);
     QCoreApplication::sendEvent(w->text_field("bg_name"), &press);
     EXPECT_EQ(w->text_field("bg_name")->text(), "");
+    EXPECT_EQ(ui::dialog_filter(answers.calls().back().request.types), "image/jpeg (*.jfif *.jpe *.jpeg *.jpg)")
+        << "the program's JPEG file type";
+    EXPECT_TRUE(answers.calls().back().request.own_folder) << "no start folder is set";
 
     // The save-by boxes exclude each other.
     w->check_box("separate_substrate")->set_value(true);
@@ -1254,6 +1257,8 @@ TEST_F(album_company_test, default_pages_are_copied_replaced_removed_and_deleted
     auto* w = open<image_pdf>();
     answers.open_answers.push_back({q(pictures / "front.jpg")});
     w->push_button("default_front")->push();
+    EXPECT_EQ(ui::dialog_filter(answers.calls().back().request.types), "image/jpeg (*.jfif *.jpe *.jpeg *.jpg)")
+        << "the program's JPEG file type";
     EXPECT_EQ(core::default_front_image, q(store / "front.jpg"));
     EXPECT_EQ(bytes_of(store / "front.jpg"), bytes_of(pictures / "front.jpg"));
     EXPECT_EQ(w->canvas("default_canvas_front")->size(), QSize(216, 144));

@@ -232,6 +232,10 @@ TEST_F(data_generator_window, runs_the_file_tools_through_their_dialogs)
     answers.save_answers.push_back(q(dir / "datac.txt"));
     w->PushButton6()->push();
     EXPECT_EQ(answers.texts("open"), QStringList{"Select Files to combine"});
+    for (const auto& call : answers.calls()) // no starting folder is set for either dialog
+        if (call.kind == "open" || call.kind == "save") {
+            EXPECT_TRUE(call.request.own_folder) << call.kind.toStdString();
+        }
     EXPECT_EQ(vexa_test::read_file(dir / "datac.txt"), crlf({"a1\tb1", "a2\t"}));
 
     w->cards_page()->set_text(QStringLiteral("2"));

@@ -62,6 +62,7 @@ TEST_F(InputDialogs, GetInputCancelKeepsTheCallersTextAndFilePathReplacesTheSele
     answers.open_answers.push_back({"/jobs/a.pdf"});
     d->PushButton3()->push();
     EXPECT_EQ(d->TextArea1()->text(), "job: /jobs/a.pdf end");
+    EXPECT_TRUE(answers.calls().back().request.own_folder) << "the dialog sets no starting folder";
     answers.open_answers.push_back({});
     d->PushButton3()->push();
     EXPECT_EQ(d->TextArea1()->text(), "job: /jobs/a.pdf end");

@@ -1,5 +1,6 @@
-// Photographs prepared for placing: size, orientation, parts, colour space, the file's own
-// bytes when nothing changes, and clear failures for files that are no photographs.
+// Photographs prepared for placing: size, orientation, parts, colour space, the quality
+// asked for even when nothing else changes, and clear failures for files that are no
+// photographs.
 #include "common/test_support.h"
 #include "engine/awkward_photo_fixtures.h"
 #include "engine/jpeg_markers.h"
@@ -51,17 +52,40 @@ std::vector<int> pixel(engine::picture& p, int x, int y)
     return out;
 }
 
-TEST(PreparePhoto, UnchangedJpegKeepsItsOwnBytes)
+// A JPEG that needs no turn, cut or scaling is encoded at the quality asked for like any
+// other: grey, RGB and CMYK files of quality 95, asked for at 40, come out at 40 with their
+// size and colours.
+TEST(PreparePhoto, UnchangedJpegIsEncodedAtTheQualityAskedFor)
 {
     vexa_test::temp_dir dir;
-    const auto bytes = photo_test::jpeg(solid(120, 80, {200, 30, 30}));
-    photo_test::write(dir / "a.jpg", bytes);
-    const auto photo = engine::prepare_photo(request(dir / "a.jpg", 400, 400, 90));
-    ASSERT_TRUE(photo.ok) << photo.error;
-    EXPECT_TRUE(photo.original);
-    EXPECT_EQ(photo.jpeg, bytes);
-    EXPECT_EQ(photo.width, 120);
-    EXPECT_EQ(photo.height, 80);
+    const struct {
+        const char* name;
+        std::initializer_list<std::uint8_t> colour;
+    } cases[] = {{"grey.jpg", {90}}, {"rgb.jpg", {200, 30, 30}}, {"cmyk.jpg", {0, 255, 0, 0}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto pixels = solid(120, 80, c.colour);
+        // Fine noise, so the lower quality shows in the size too.
+        for (std::size_t i = 0; i < pixels.pixels.size(); ++i)
+            pixels.pixels[i] = static_cast<std::uint8_t>(std::clamp(pixels.pixels[i] + static_cast<int>(i * 7919 % 41) - 20, 0, 255));
+        const auto bytes = photo_test::jpeg(pixels, 95);
+        ASSERT_EQ(photo_test::dc_quantiser(bytes), 2);
+        photo_test::write(dir / c.name, bytes);
+        const auto photo = engine::prepare_photo(request(dir / c.name, 400, 400, 40));
+        ASSERT_TRUE(photo.ok) << photo.error;
+        EXPECT_EQ(photo_test::dc_quantiser(photo.jpeg), 20);
+        EXPECT_LT(photo.jpeg.size(), bytes.size());
+        EXPECT_EQ(photo.width, 120);
+        EXPECT_EQ(photo.height, 80);
+        auto p = decode(photo.jpeg);
+        EXPECT_EQ(p.width(), 120);
+        EXPECT_EQ(p.height(), 80);
+        const auto got = pixel(p, 60, 40);
+        ASSERT_EQ(got.size(), c.colour.size());
+        int i = 0;
+        for (const int want : c.colour)
+            EXPECT_NEAR(got[i++], want, 25);
+    }
 }
 
 TEST(PreparePhoto, LargeJpegIsBroughtToTheTargetAndNeverEnlarged)
@@ -70,7 +94,6 @@ TEST(PreparePhoto, LargeJpegIsBroughtToTheTargetAndNeverEnlarged)
     photo_test::write(dir / "big.jpg", photo_test::jpeg(solid(1600, 1200, {20, 120, 220})));
     const auto photo = engine::prepare_photo(request(dir / "big.jpg", 500, 300, 80));
     ASSERT_TRUE(photo.ok) << photo.error;
-    EXPECT_FALSE(photo.original);
     EXPECT_EQ(photo.width, 500);
     EXPECT_EQ(photo.height, 300);
     auto p = decode(photo.jpeg);
@@ -555,7 +578,6 @@ TEST(PreparePhoto, ColourKeepsTheDetailItsFileHoldsAndItsPlace)
             return box;
         }));
         ASSERT_TRUE(photo.ok) << photo.error;
-        ASSERT_FALSE(photo.original);
         EXPECT_EQ(photo.width, r.target_w);
         EXPECT_EQ(photo.height, r.target_h);
         EXPECT_EQ(luma_sampling(photo.jpeg), r.sampling);
@@ -658,12 +680,11 @@ TEST(PreparePhoto, PicturesTooLargeToDecodeAreRefusedByTheirHeader)
     photo_test::write(dir / "huge_cmyk.jpg", awkward::claiming(awkward::jpeg(solid(64, 64, {0, 255, 255, 0})), 60000, 60000));
     photo_test::write(dir / "huge.png", awkward::png_claiming(awkward::png(small_png), 60000, 60000));
     photo_test::write(dir / "huge.tif", tiff);
-    // Placed at its own size, every pixel of it would be needed. (A JPEG that is placed as it
-    // is, whole and upright, is only looked over at an eighth of its size.)
+    // Placed at its own size, every pixel of it would be needed, whole or in part.
     const auto left_half = [](int w, int h) { return engine::photo_box{0, 0, w / 2, h}; };
     const std::pair<const char*, std::function<engine::photo_box(int, int)>> cases[] = {
-        {"huge.jpg", left_half}, {"huge_turned.jpg", {}}, {"huge_cmyk.jpg", left_half}, {"huge.png", {}},
-        {"huge.tif", {}}};
+        {"huge.jpg", left_half}, {"huge.jpg", {}},      {"huge_turned.jpg", {}}, {"huge_cmyk.jpg", left_half},
+        {"huge.png", {}},        {"huge.tif", {}}};
     for (const auto& [name, part] : cases) {
         SCOPED_TRACE(name);
         const auto photo = engine::prepare_photo(request(dir / name, 0, 0, 90, {}, part));
@@ -705,14 +726,12 @@ TEST(PreparePhoto, HeaderOdditiesAreNoDamage)
     struct preparing {
         const char* name;
         int target;
-        bool kept; // the file's own bytes
     };
-    const preparing cases[] = {{"jfif2.jpg", 0, true}, {"jfif2.jpg", 40, false}, {"jfif2_turned.jpg", 0, false}};
+    const preparing cases[] = {{"jfif2.jpg", 0}, {"jfif2.jpg", 40}, {"jfif2_turned.jpg", 0}};
     for (const preparing& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " to " + std::to_string(c.target));
         const auto photo = engine::prepare_photo(request(dir / c.name, c.target, c.target, 95));
         ASSERT_TRUE(photo.ok) << photo.error;
-        EXPECT_EQ(photo.original, c.kept);
         auto p = decode(photo.jpeg);
         // Turned half round, the green corner is at the bottom right.
         const bool turned = std::string(c.name).find("turned") != std::string::npos;
@@ -729,8 +748,8 @@ TEST(PreparePhoto, HeaderOdditiesAreNoDamage)
     }
 }
 
-// PDF's DCT filter reads Huffman-coded JPEGs, baseline or progressive: an arithmetic-coded
-// photo is coded again even where nothing else about it changes.
+// PDF's DCT filter reads Huffman-coded JPEGs: an arithmetic-coded photo, baseline or
+// progressive, comes out Huffman-coded.
 TEST(PreparePhoto, ArithmeticCodedJpegsAreCodedAgain)
 {
     vexa_test::temp_dir dir;
@@ -738,12 +757,11 @@ TEST(PreparePhoto, ArithmeticCodedJpegsAreCodedAgain)
     struct coding {
         const char* name;
         awkward::jpeg_options options;
-        bool kept;
     };
-    const coding codings[] = {{"arithmetic.jpg", {.arithmetic = true}, false},
-                              {"progressive.jpg", {.progressive = true}, true},
-                              {"arithmetic_progressive.jpg", {.progressive = true, .arithmetic = true}, false},
-                              {"grey_arithmetic.jpg", {.arithmetic = true}, false}};
+    const coding codings[] = {{"arithmetic.jpg", {.arithmetic = true}},
+                              {"progressive.jpg", {.progressive = true}},
+                              {"arithmetic_progressive.jpg", {.progressive = true, .arithmetic = true}},
+                              {"grey_arithmetic.jpg", {.arithmetic = true}}};
     for (const coding& c : codings) {
         SCOPED_TRACE(c.name);
         const bool grey = std::string(c.name).starts_with("grey");
@@ -751,7 +769,6 @@ TEST(PreparePhoto, ArithmeticCodedJpegsAreCodedAgain)
         photo_test::write(dir / c.name, bytes);
         const auto photo = engine::prepare_photo(request(dir / c.name, 0, 0, 95));
         ASSERT_TRUE(photo.ok) << photo.error;
-        EXPECT_EQ(photo.original, c.kept);
         const auto head = engine::jpeg_markers::scan(photo.jpeg.data(), photo.jpeg.size());
         EXPECT_TRUE(head.frame);
         EXPECT_FALSE(head.arithmetic);
@@ -855,12 +872,16 @@ TEST(PhotoProfiles, EmbeddedAsIccBased)
     const auto check = vexa_test::run_command({"qpdf", "--check", (dir / "icc.pdf").string()});
     EXPECT_EQ(check.exit_code, 0) << check.output;
 
-    // Scaled down by the preparation, the photo keeps its profile.
+    // Scaled down by the preparation or only encoded again, the photo keeps its profile.
     photo_test::write(dir / "big.jpg", photo_test::with_icc(photo_test::jpeg(solid(800, 600, {200, 100, 50})), rgb));
-    const auto prepared = engine::prepare_photo(request(dir / "big.jpg", 200, 150, 85));
-    ASSERT_TRUE(prepared.ok) << prepared.error;
-    EXPECT_FALSE(prepared.original);
-    EXPECT_NE(prepared.jpeg.find("ICC_PROFILE"), std::string::npos);
+    photo_test::write(dir / "rgb.jpg", rgb_photo);
+    photo_test::write(dir / "cmyk.jpg", cmyk_photo);
+    for (const auto& [name, target] : {std::pair{"big.jpg", 200}, {"rgb.jpg", 0}, {"cmyk.jpg", 0}}) {
+        SCOPED_TRACE(name);
+        const auto prepared = engine::prepare_photo(request(dir / name, target, target * 3 / 4, 85));
+        ASSERT_TRUE(prepared.ok) << prepared.error;
+        EXPECT_NE(prepared.jpeg.find("ICC_PROFILE"), std::string::npos);
+    }
 }
 
 } // namespace

@@ -81,6 +81,24 @@ inline std::string jpeg(const engine::raster& pixels, int quality = 90)
     return engine::encode_jpeg(pixels, quality, nullptr).value_or(std::string());
 }
 
+/// The first value of a JPEG's first quantisation table (the DC step of its luminance): the
+/// standard table's 16 scaled by the quality, 3 at quality 90, 2 at 95 and 20 at 40. 0 when
+/// the file has none before its first scan.
+inline int dc_quantiser(const std::string& jpeg, std::size_t at = 0)
+{
+    at += 2;
+    while (at + 5 < jpeg.size() && static_cast<unsigned char>(jpeg[at]) == 0xFF) {
+        const auto marker = static_cast<unsigned char>(jpeg[at + 1]);
+        if (marker == 0xDA)
+            break;
+        if (marker == 0xDB)
+            return static_cast<unsigned char>(jpeg[at + 5]);
+        at += 2 + (static_cast<std::size_t>(static_cast<unsigned char>(jpeg[at + 2])) << 8 |
+                   static_cast<unsigned char>(jpeg[at + 3]));
+    }
+    return 0;
+}
+
 /// An RGBA PNG: transparent everywhere but an opaque `inner` square in the middle.
 inline std::string png_with_hole(int size, int inner, QColor colour)
 {

@@ -286,6 +286,7 @@ TEST_F(manual_window_test, the_layout_file_round_trips_through_its_dialogs_and_b
     for (std::size_t i = before_layout_dialogs; i < answers.calls().size(); ++i)
         if (answers.calls()[i].kind == "save" || answers.calls()[i].kind == "open") {
             EXPECT_EQ(answers.calls()[i].request.title, "") << answers.calls()[i].kind.toStdString();
+            EXPECT_TRUE(answers.calls()[i].request.own_folder) << "the starting folder is the dialog's own";
         }
     const QString again = QString::fromStdString((data / "again.txt").string());
     answers.save_answers.push_back(again);

@@ -218,6 +218,44 @@ TEST_F(signature_window_test, template_file_saves_and_loads_the_custom_template)
     EXPECT_EQ(opened->request.action_caption, "Load"); // the open dialog's button
 }
 
+// Each file dialog of the window asks in its own words: its title, its prompt, its button,
+// the name it offers, starting on the Desktop with text files offered.
+TEST_F(signature_window_test, file_dialogs_ask_for_the_template_in_their_own_words)
+{
+    signature* w = open_signature();
+    w->signature_type()->set_list_index(0); // "Custom": "Load from" is enabled
+    const struct {
+        const char* button;
+        const char* kind;
+        const char* title;
+        const char* prompt;
+        const char* caption;
+        const char* name;
+    } rows[] = {
+        {"save_as", "save", "Save Signature Template", "Save Signature Template file as", "Save",
+         "custom_signature.txt"},
+        {"load_from", "open", "Load Signature Template", "Load Signature Template from", "Load", ""},
+        {"join_button", "save", "", "", "", "Custom_join.txt"}, // the system's dialog as it comes
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.button);
+        const std::size_t before = answers.calls().size();
+        (row.kind == QStringLiteral("save") ? answers.save_answers.push_back({}) : answers.open_answers.push_back({}));
+        w->push_button(row.button)->click();
+        ASSERT_EQ(answers.calls().size(), before + 1);
+        const ui::scripted_services::call& asked = answers.calls().back();
+        EXPECT_EQ(asked.kind, row.kind);
+        EXPECT_EQ(asked.request.title, row.title);
+        EXPECT_EQ(asked.request.prompt, row.prompt);
+        EXPECT_EQ(asked.request.action_caption, row.caption);
+        EXPECT_EQ(asked.request.default_name, row.name);
+        EXPECT_EQ(asked.request.start_folder, ""); // the Desktop
+        EXPECT_EQ(ui::dialog_filter(asked.request.types),
+                  ui::dialog_filter(core::dialog_types(core::text_file_type().name)));
+    }
+    EXPECT_EQ(answers.messages(), QStringList{});
+}
+
 TEST_F(signature_window_test, join_list_in_the_join_tools_form)
 {
     signature* w = open_signature();

@@ -93,6 +93,7 @@ TEST_F(BlankPdf, OpensWithTheDefaultSizeInThePreferredUnit)
     EXPECT_TRUE(answers.messages().isEmpty());
     ASSERT_EQ(answers.calls().size(), 1u);
     EXPECT_EQ(answers.calls()[0].request.default_name, "Untitled.pdf");
+    EXPECT_TRUE(answers.calls()[0].request.own_folder) << "the dialog's starting folder is not set";
     EXPECT_EQ(answers.calls()[0].request.title, "") << "the dialog has no title of its own";
     EXPECT_EQ(pagetools_test::help_title(w, "help_blank_pdf"), "BLANK PDF - Help");
 }

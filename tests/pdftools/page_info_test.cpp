@@ -324,6 +324,7 @@ TEST_F(page_info_window, reports_pages_lists_boxes_and_clears_a_damaged_file)
     const QString report = w->content()->text();
     answers.open_answers.push_back({});
     w->PushButton16()->push();
+    EXPECT_TRUE(answers.calls().back().request.own_folder) << "no start folder is given";
     EXPECT_EQ(w->pdf_file()->text(), "");
     EXPECT_EQ(w->content()->text(), report);
     w->view_page()->push();

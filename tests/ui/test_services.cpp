@@ -2,13 +2,18 @@
 // program uses, driven through real boxes and a real modal dialog.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <functional>
 
 #include "common/screenshots.h"
 #include "ui_test.h"
@@ -71,6 +76,26 @@ void answer_next_box(const QString& caption, QString* seen_text = nullptr)
             if (b->text() == caption)
                 b->click();
     });
+}
+
+/// Shows the file dialog of `kind` ("open", "save" or "folder") for `request`, hands it to
+/// `look` once it shows and cancels it: the call answers nothing.
+void look_and_cancel(const QString& kind, const ui::file_request& request,
+                     const std::function<void(QFileDialog& dialog)>& look)
+{
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+            return;
+        look(*dialog);
+        dialog->reject();
+    });
+    if (kind == "save")
+        EXPECT_EQ(ui::save_file(request), "");
+    else if (kind == "open")
+        EXPECT_EQ(ui::open_files(request), QStringList{});
+    else
+        EXPECT_EQ(ui::choose_folder(request), "");
 }
 
 } // namespace
@@ -235,6 +260,90 @@ TEST_F(services, qt_modal_dialog_blocks_until_it_closes)
     });
     EXPECT_EQ(edit_text("start"), "typed");
     flush();
+}
+
+// A file dialog shows the request's title in its title bar, its prompt beside the field it
+// asks for and its caption on the choosing button; without a prompt the field keeps the
+// dialog's own name for it.
+TEST_F(services, qt_file_dialogs_show_their_title_prompt_and_button)
+{
+    ui::set_services(nullptr);
+    const struct {
+        const char* kind;
+        ui::file_request request;
+        const char* field; // the text beside the name field
+        const char* button;
+    } rows[] = {
+        {"save",
+         {.title = "Save Signature Template",
+          .prompt = "Save Signature Template file as",
+          .types = {{"Text", {"txt"}}},
+          .default_name = "custom_signature.txt",
+          .action_caption = "Save"},
+         "Save Signature Template file as",
+         "Save"},
+        {"open",
+         {.title = "Load Signature Template",
+          .prompt = "Load Signature Template from",
+          .types = {{"Text", {"txt"}}},
+          .action_caption = "Load"},
+         "Load Signature Template from",
+         "Load"},
+        {"folder", {.title = "Folder Selection", .prompt = "Select a folder"}, "Select a folder", ""},
+        {"open",
+         {.title = "Select PDF files", .types = {{"PDF", {"pdf"}}}, .action_caption = "Choose"},
+         "File &name:", // Qt's own
+         "Choose"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.field);
+        QString title, field, button;
+        bool field_shown = false;
+        look_and_cancel(row.kind, row.request, [&](QFileDialog& dialog) {
+            title = dialog.windowTitle();
+            field = dialog.labelText(QFileDialog::FileName);
+            button = dialog.labelText(QFileDialog::Accept);
+            vexa_test::save_screenshot(&dialog, QStringLiteral("file_dialog_") + row.kind);
+            for (const QLabel* label : dialog.findChildren<QLabel*>())
+                field_shown = field_shown || (label->isVisible() && label->text() == row.field);
+        });
+        EXPECT_EQ(title, row.request.title);
+        EXPECT_EQ(field, row.field);
+        EXPECT_TRUE(field_shown) << "the prompt is on the screen";
+        if (*row.button != 0) {
+            EXPECT_EQ(button, row.button);
+        }
+    }
+}
+
+// A request with no start folder of its own opens where the dialog likes, the folder last
+// visited in a dialog, not the Desktop; a save dialog offers its name there.
+TEST_F(services, qt_file_dialogs_without_a_start_folder_open_where_they_like)
+{
+    ui::set_services(nullptr);
+    QTemporaryDir here;
+    look_and_cancel("folder", {.start_folder = here.path()}, [](QFileDialog&) {}); // visited, then cancelled
+    const struct {
+        const char* kind;
+        ui::file_request request;
+        const char* name;
+    } rows[] = {
+        {"save", {.types = {{"Text", {"txt"}}}, .default_name = "layout.txt", .own_folder = true}, "layout.txt"},
+        {"open", {.types = {{"Text", {"txt"}}}, .own_folder = true}, ""},
+        {"open", {.types = {{"Text", {"txt"}}}, .action_caption = "Load", .own_folder = true}, ""},
+        {"folder", {.own_folder = true}, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.kind);
+        QString folder, name;
+        look_and_cancel(row.kind, row.request, [&](QFileDialog& dialog) {
+            folder = dialog.directory().absolutePath();
+            if (const auto* edit = dialog.findChild<QLineEdit*>("fileNameEdit"))
+                name = edit->text();
+        });
+        EXPECT_EQ(folder, QDir(here.path()).absolutePath());
+        EXPECT_EQ(name, row.name);
+    }
 }
 
 TEST(services_text, shown_text_and_dialog_filters)

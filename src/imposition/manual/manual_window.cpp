@@ -684,7 +684,8 @@ void manual::sort_order_MouseDown()
 
 void manual::PushButton2_Action()
 {
-    const QString path = ui::save_file({.types = {text_files()}, .default_name = QStringLiteral("layout.txt")});
+    const QString path =
+        ui::save_file({.types = {text_files()}, .default_name = QStringLiteral("layout.txt"), .own_folder = true});
     if (path.isEmpty())
         return;
     QSaveFile file(path);
@@ -695,7 +696,7 @@ void manual::PushButton2_Action()
 
 void manual::PushButton3_Action()
 {
-    const QStringList chosen = ui::open_files({.types = {text_files()}});
+    const QStringList chosen = ui::open_files({.types = {text_files()}, .own_folder = true});
     if (chosen.isEmpty())
         return;
     QFile file(chosen.first());

@@ -218,8 +218,10 @@ void signature::copy_to_custom_Action()
 void signature::save_as_Action()
 {
     const QString path = ui::save_file({.title = "Save Signature Template",
+                                        .prompt = "Save Signature Template file as",
                                         .types = core::text_save_types(),
-                                        .default_name = "custom_signature.txt"});
+                                        .default_name = "custom_signature.txt",
+                                        .action_caption = "Save"});
     if (path.isEmpty())
         return;
     if (field("sec_pages")->text().isEmpty())
@@ -237,9 +239,10 @@ void signature::save_as_Action()
 
 void signature::load_from_Action()
 {
-    const QStringList chosen = ui::open_files(
-        {.title = "Load Signature Template", .types = core::dialog_types(core::text_file_type().name),
-         .action_caption = "Load"});
+    const QStringList chosen = ui::open_files({.title = "Load Signature Template",
+                                               .prompt = "Load Signature Template from",
+                                               .types = core::dialog_types(core::text_file_type().name),
+                                               .action_caption = "Load"});
     if (chosen.isEmpty())
         return;
     QFile file(chosen.first());

@@ -91,7 +91,7 @@ void blank_pdf::do_action()
     }
     const auto& pdf = core::pdf_file_type();
     const std::vector<ui::file_type> types{{pdf.name, {"pdf"}}};
-    const QString chosen = ui::save_file({.types = types, .default_name = "Untitled.pdf"});
+    const QString chosen = ui::save_file({.types = types, .default_name = "Untitled.pdf", .own_folder = true});
     // A name typed without ".pdf" is saved with it; the dialog asked about the name as
     // typed, so a file already there under the full name is asked about here.
     pdf_out = ui::with_type_suffix(chosen, types);
