@@ -78,7 +78,8 @@ void run_loop::run(const file_writer& write, const summary_text& summary, run_ru
         for (const QString& note : result.warnings)
             report_.warn(note);
         last_ok = result.ok;
-        if (result.ok || !result.input_unreadable)
+        if (result.ok || (!result.output.isEmpty() &&
+                          !(result.input_unreadable && rules.view == viewed_output::last_named_once_open)))
             named_output = result.output;
         if (result.ok) {
             ++written;
@@ -105,7 +106,7 @@ void run_loop::run(const file_writer& write, const summary_text& summary, run_ru
     if (context_.by_hand())
         view_.show_current_file({});
     const bool told = rules.summary_needs_last_file ? last_ok : written > 0;
-    const QString to_view = rules.view_last_named_output ? named_output : last_output;
+    const QString to_view = rules.view == viewed_output::last_written ? last_output : named_output;
     view_.run_finished(told ? summary(written, QFileInfo(last_output).fileName()) : QString(),
                        !to_view.isEmpty() && QFileInfo(to_view).isFile() ? to_view : QString());
 }

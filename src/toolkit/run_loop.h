@@ -38,6 +38,18 @@ struct run_context {
     bool by_hand() const { return script_mode.isEmpty(); }
 };
 
+/// The output a run opens at its end, when that file exists.
+enum class viewed_output {
+    /// The last output written.
+    last_written,
+    /// The one the last file was to get, written or not: a last file that failed after
+    /// its output was named views an older output of that name or nothing. A writer that
+    /// named no output leaves the one named before it.
+    last_named,
+    /// As last_named, but a file whose input could not be opened names none either.
+    last_named_once_open,
+};
+
 /// Where the tools' runs differ.
 struct run_rules {
     /// Only an empty entry ends the run, and a missing file goes to the writer, which
@@ -52,11 +64,8 @@ struct run_rules {
     /// Each written output takes its input's place in the list by hand as well, not
     /// only in a replay or a recording.
     bool hand_on_by_hand = false;
-    /// The output to view is the one the last file was to get, when that file exists: a
-    /// last file that failed after its output was named views an older output of that
-    /// name or nothing. Only a file whose input could not be opened names none, and the
-    /// output named before it stays. Otherwise the last output written is viewed.
-    bool view_last_named_output = false;
+    /// Which output the run opens at its end when the user asked to view it.
+    viewed_output view = viewed_output::last_written;
 };
 
 /// The window's side of a run: what it shows and whom it tells.

@@ -64,7 +64,7 @@ void centre_pin::do_action()
         return message;
     },
         // A declined padding question ends that file with nothing to tell.
-        {.summary_needs_last_file = true, .tell_empty_errors = false});
+        {.summary_needs_last_file = true, .tell_empty_errors = false, .view = toolkit::viewed_output::last_named});
     hand_back(context);
 }
 

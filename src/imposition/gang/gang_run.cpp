@@ -28,7 +28,7 @@ void gang::do_action()
         return files == 1 ? "Imposed PDF " + output_name + " created."
                           : QString::number(files) + " files imposed for gang printing.";
     },
-        {.summary_needs_last_file = true});
+        {.summary_needs_last_file = true, .view = toolkit::viewed_output::last_named});
     hand_back(context);
 }
 

@@ -87,7 +87,7 @@ void single_copy::do_action()
         return QString::number(files) + " files imposed for single copy.";
     },
         // A declined question ends that file with nothing to tell.
-        {.summary_needs_last_file = true, .tell_empty_errors = false});
+        {.summary_needs_last_file = true, .tell_empty_errors = false, .view = toolkit::viewed_output::last_named});
     hand_back(context);
 }
 

@@ -412,7 +412,9 @@ single_copy_stacks write_single_copy_stacks(const single_copy_settings& s, engin
     single_copy_stacks r;
     r.folder = stack_folder(input);
     toolkit::write_result& result = r.result;
-    result.output = r.folder;
+    // Until the stacks are written the output is the first of them; the folder refused or
+    // the user declining to overwrite it names none.
+    result.output = QDir(r.folder).filePath(base_name(input) + QStringLiteral("_1.pdf"));
     const auto fail = [&](const QString& error) {
         result.error = error;
         return r;
@@ -443,6 +445,8 @@ single_copy_stacks write_single_copy_stacks(const single_copy_settings& s, engin
     const QString native = QDir::toNativeSeparators(r.folder);
     const QFileInfo folder_info(r.folder);
     bool created = false;
+    const QString first_stack = result.output;
+    result.output.clear();
     if (folder_info.exists() && !folder_info.isDir())
         return fail(QStringLiteral("Unable to create folder ") + native + QStringLiteral(": a file has its name."));
     if (folder_info.exists()) {
@@ -453,6 +457,7 @@ single_copy_stacks write_single_copy_stacks(const single_copy_settings& s, engin
             return fail(QStringLiteral("Unable to create folder ") + native);
         created = true;
     }
+    result.output = first_stack;
     const auto fail_and_tidy = [&](const QString& error) {
         if (created)
             QDir().rmdir(r.folder); // only when empty

@@ -21,7 +21,8 @@ void blank_page::do_action()
         [](int files, const QString& output) {
         return files == 1 ? output + " file created with blank pages."
                           : QString::number(files) + " files created with blank pages.";
-    });
+    },
+        {.view = toolkit::viewed_output::last_named});
 }
 
 } // namespace pagetools

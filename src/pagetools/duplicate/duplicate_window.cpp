@@ -90,7 +90,7 @@ void duplicate::do_action()
                           : "Pages duplicated from " + QString::number(files) + " files.";
         },
         // The run is summed up only when its last file was written.
-        {.summary_needs_last_file = true});
+        {.summary_needs_last_file = true, .view = toolkit::viewed_output::last_named});
 }
 
 void duplicate::write_record(toolkit::script_record& record) const

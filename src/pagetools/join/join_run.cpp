@@ -15,7 +15,7 @@ void join::do_action()
         return files == 1 ? joined_message(output) : QString::number(files) + " files joined";
         },
         // A run whose last file failed ends on that file's message, with no summary.
-        {.summary_needs_last_file = true});
+        {.summary_needs_last_file = true, .view = toolkit::viewed_output::last_named});
 }
 
 } // namespace pagetools

@@ -379,7 +379,9 @@ void opa_marks::do_action()
         [](int files, const QString& output) {
         return files == 1 ? output + " file created." : QString::number(files) + " files marked.";
     },
-        {.summary_needs_last_file = true, .tell_empty_errors = false});
+        {.summary_needs_last_file = true,
+         .tell_empty_errors = false,
+         .view = toolkit::viewed_output::last_named_once_open});
     hand_aside(context);
 }
 

@@ -49,6 +49,8 @@ toolkit::write_result write_opa_marks(pdf_reader::marks_settings settings, const
     const pdf_reader::marks_result written = pdf_reader::write_marked(input.toStdString(), settings);
     result.ok = written.ok;
     result.cancelled = written.cancelled;
+    // An input that could not be read as a PDF never got as far as its marked file.
+    result.input_unreadable = !written.ok && written.pdf_out.empty();
     for (const std::string& note : written.warnings)
         result.warnings << QString::fromStdString(note);
     // Declining the size question leaves the file unmarked with nothing to

@@ -417,7 +417,7 @@ void split::do_action()
         [](int files, const QString& output) {
         return files == 1 ? "Split " + output + " file created." : QString::number(files) + " split files created.";
     },
-        {.missing_files_fail = true, .summary_needs_last_file = true});
+        {.missing_files_fail = true, .summary_needs_last_file = true, .view = toolkit::viewed_output::last_named});
 }
 
 // ---- the script record ---------------------------------------------------------------------

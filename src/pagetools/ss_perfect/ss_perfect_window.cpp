@@ -120,7 +120,7 @@ void ss_perfect::do_action()
         return files == 1 ? QFileInfo(output).fileName() + " file created with pages in Perfect Order."
                           : QString::number(files) + " files created in Perect Order.";
     },
-        {.summary_needs_last_file = true});
+        {.summary_needs_last_file = true, .view = toolkit::viewed_output::last_named});
 }
 
 void ss_perfect::write_record(toolkit::script_record& record) const

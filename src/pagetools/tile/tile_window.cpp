@@ -143,7 +143,7 @@ void tile::do_action()
         return files == 1 ? "Tiled " + output + " file created." : QString::number(files) + " files tiled.";
         },
         // The run is summed up only when its last file was tiled.
-        {.summary_needs_last_file = true});
+        {.summary_needs_last_file = true, .view = toolkit::viewed_output::last_named});
 }
 
 void tile::write_record(toolkit::script_record& record) const
