@@ -240,13 +240,13 @@ QString paragraph_commands(const QString& text, const QString& field_family)
     QString out = text;
     for (const char* code : {"FT", "CS", "LD", "FC", "FS", "TL", "TR"}) {
         const QString opener = QStringLiteral("\\") + QLatin1String(code) + QStringLiteral("(");
-        qsizetype from = 0;
-        for (qsizetype at; (at = out.indexOf(opener, from, Qt::CaseInsensitive)) >= 0;) {
+        // Each time the first opener left in the whole text: a value may hold another
+        // opener, and a code that gives no command joins the text around it.
+        for (qsizetype at; (at = out.indexOf(opener, 0, Qt::CaseInsensitive)) >= 0;) {
             const qsizetype start = at + opener.size();
             const qsizetype close = out.indexOf(u')', start);
             if (close < 0) { // an opener without its ")" is dropped, the text after it kept
                 out.remove(at, opener.size());
-                from = at;
                 continue;
             }
             const QString value = out.mid(start, close - start);
@@ -273,7 +273,6 @@ QString paragraph_commands(const QString& text, const QString& field_family)
                           QStringLiteral("]");
             }
             out.replace(at, close + 1 - at, command);
-            from = at + command.size();
         }
     }
     return out;

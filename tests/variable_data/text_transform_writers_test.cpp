@@ -347,6 +347,17 @@ TEST_F(FieldKinds, ParaWritesFormattedParagraphs)
     EXPECT_EQ(log(), "");
 }
 
+// Each pass takes the first code left in the whole text: a font code that gives no command
+// joins the text around it, which can make a code of its kind that is translated too.
+TEST_F(FieldKinds, ParaCodesAreTakenFirstToLastOverTheWholeText)
+{
+    draw({row({"Text Para", "10", "120", "", "0", "250", "", "\\\\FT(,Normal)FT(,Normal,)x", "DejaVu Sans", "10,L",
+               black, ""})});
+    const std::string text = pdf_text(out);
+    EXPECT_EQ(text.find("FT("), std::string::npos) << text;
+    EXPECT_NE(text.find('x'), std::string::npos) << text;
+}
+
 // The alignment is the whole item after the comma, in either case: "Left" or " C" draws
 // nothing and says so in the error log.
 TEST_F(FieldKinds, ParaAlignmentIsTheWholeItemAfterTheComma)
