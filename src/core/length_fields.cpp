@@ -34,13 +34,24 @@ QString convert_typed_length(const QString& text, int decimals, const QString& u
     const QString into = unit.isEmpty() ? pref_unit : unit;
     if (script_mode != QLatin1String("r"))
         return convert_measure_text_decimals(text, decimals, into);
-    // Recorded in the window's own unit: the number as it was recorded.
+    // Recorded in the window's own unit: the number as it was recorded, with at least the
+    // usual decimals, as the field shows a length typed with its unit ("320mm" in "mm"
+    // reads "320.00"; "0.123mm" keeps all three, so nothing is rounded a second time).
     const QString trimmed = text.trimmed();
     if (trimmed.size() > 2 && trimmed.right(2).compare(into, Qt::CaseInsensitive) == 0) {
+        QString recorded = trimmed.left(trimmed.size() - 2).trimmed();
         bool number = false;
-        trimmed.left(trimmed.size() - 2).trimmed().toDouble(&number);
-        if (number)
-            return trimmed.left(trimmed.size() - 2).trimmed();
+        recorded.toDouble(&number);
+        if (number) {
+            qsizetype point = recorded.indexOf(u'.');
+            if (point < 0 && decimals > 0) {
+                point = recorded.size();
+                recorded += u'.';
+            }
+            while (point >= 0 && recorded.size() < point + 1 + decimals)
+                recorded += u'0';
+            return recorded;
+        }
     }
     // Twelve decimals keep a length far below a thousandth of a point; the zeros at the
     // end go, down to the usual decimals ("210.00mm" in "mm" stays "210.00").

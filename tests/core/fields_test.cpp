@@ -91,7 +91,7 @@ TEST(length_field_texts, a_replayed_length_is_not_rounded_a_second_time)
         {"mm", "10.00pt", "3.53", "3.527777777778"},
         {"pt", "5.00mm", "14.17", "14.173228346457"},
         {"mm", "210.00mm", "210.00", "210.00"},
-        {"in", "1in", "1.00", "1"}, // as recorded
+        {"in", "1in", "1.00", "1.00"}, // as recorded, with the usual decimals
     };
     for (const auto& c : cases) {
         core::pref_unit = c.unit;
@@ -105,7 +105,8 @@ TEST(length_field_texts, a_replayed_length_is_not_rounded_a_second_time)
     EXPECT_EQ(core::measure_typed_text("max"), "max");
     EXPECT_EQ(core::convert_typed_length("0.1mm", 3), "0.003937007874");
     core::pref_unit = "mm";
-    EXPECT_EQ(core::convert_typed_length("0.1mm", 3), "0.1");
+    EXPECT_EQ(core::convert_typed_length("0.1mm", 3), "0.100");
+    EXPECT_EQ(core::convert_typed_length("0.1234mm", 3), "0.1234"); // never rounded a second time
     core::script_mode = "n"; // recording is by hand
     EXPECT_EQ(core::convert_typed_length("0.1mm", 3), "0.100");
     core::reset_program_state();

@@ -292,7 +292,7 @@ TEST_F(CentrePinWindow, RecordsItsStepAndReplaysIt)
     QPointer<centre_pin> r = open<centre_pin>();
     EXPECT_TRUE(r->hor(1)->value());
     EXPECT_TRUE(r->box("last_rotate")->value());
-    EXPECT_EQ(r->field("thick")->text(), "0.2"); // as recorded
+    EXPECT_EQ(r->field("thick")->text(), "0.200"); // as recorded, with the field's decimals
     EXPECT_EQ(r->field("cut_color")->text(), "0 0 0 1");
     ASSERT_TRUE(wait_until([&] { return r.isNull() || r->is_closed(); }));
     EXPECT_EQ(core::input_files, QStringList{path("book_imposed.pdf")});
@@ -366,8 +366,9 @@ TEST_F(CentrePinWindow, EveryRecordedSettingComesBack)
         centre_pin* r = open<centre_pin>();
         core::script_mode = "";
         EXPECT_TRUE(r->settings() == wanted) << record.line().toStdString();
-        // The lengths come back as recorded in the window's unit ("2mm" shows as 2).
-        EXPECT_EQ(r->field("sm_width")->text(), variant == 0 ? "2" : "3");
+        // The lengths come back in the window's unit as a length typed there shows ("2mm"
+        // shows as 2.00).
+        EXPECT_EQ(r->field("sm_width")->text(), variant == 0 ? "2.00" : "3.00");
         r->close();
         flush();
     }

@@ -133,7 +133,7 @@ TEST_F(ups_record_test, items_are_matched_by_key_and_odd_values_are_safe)
     flush();
 
     ups* second = replay("set_names~2.7|");
-    EXPECT_EQ(second->sh_wd()->text(), "250"); // the preset's "250mm" as it stands
+    EXPECT_EQ(second->sh_wd()->text(), "250.00"); // the preset's "250mm" in the window's unit
 }
 
 TEST(nup_script, lengths_take_their_unit_and_rows_read_as_whole_numbers)

@@ -8,6 +8,7 @@
 
 #include "page_tool_fixtures.h"
 #include "toolkit/settings_table.h"
+#include "common/record_values.h"
 
 namespace pagetools_test {
 
@@ -44,7 +45,8 @@ protected:
             EXPECT_TRUE(replayed->settings() == from_controls) << "replayed: " << line.toStdString();
             toolkit::script_record again;
             replayed->write_record(again);
-            EXPECT_EQ(again.line(), line) << "a replay records what it read";
+            EXPECT_EQ(vexa_test::record_by_value(again.line()), vexa_test::record_by_value(line))
+                << "a replay records what it read";
             replayed->close();
             flush();
         }

@@ -224,8 +224,8 @@ TEST_F(ScaleWindow, TheStepIsRecordedAndReplaysIntoTheSameControls)
     core::input_files = {path("b.pdf")};
     ui::timer::time_scale = 0.1;
     QPointer<scale> w = open<scale>();
-    EXPECT_EQ(w->s_width()->text(), "210");
-    EXPECT_EQ(w->s_height()->text(), "297");
+    EXPECT_EQ(w->s_width()->text(), "210.00");
+    EXPECT_EQ(w->s_height()->text(), "297.00");
     EXPECT_TRUE(w->stretch_size()->value());
     EXPECT_FALSE(w->exact_size()->value());
     ASSERT_TRUE(wait_until([&] { return w.isNull() || w->is_closed(); }));
@@ -247,8 +247,8 @@ TEST_F(ScaleWindow, AReplayGivesEveryBoxItsRecordedValue)
     auto* w = open<scale>();
     EXPECT_TRUE(w->stretch_size()->value());
     EXPECT_TRUE(w->stretch_side()->value());
-    EXPECT_EQ(w->s_width()->text(), "210");
-    EXPECT_EQ(w->s_height()->text(), "297");
+    EXPECT_EQ(w->s_width()->text(), "210.00");
+    EXPECT_EQ(w->s_height()->text(), "297.00");
     w->close();
     flush();
 }

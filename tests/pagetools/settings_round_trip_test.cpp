@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "page_tool_fixtures.h"
+#include "common/record_values.h"
 #include "core/program_state.h"
 #include "pagetools/blank/blank_window.h"
 #include "pagetools/combine/combine_window.h"
@@ -133,7 +134,8 @@ protected:
             EXPECT_TRUE(replayed->settings() == from_controls) << "replayed: " << line.toStdString();
             toolkit::script_record again;
             replayed->write_record(again);
-            EXPECT_EQ(again.line(), line) << "a replay records what it read";
+            EXPECT_EQ(vexa_test::record_by_value(again.line()), vexa_test::record_by_value(line))
+                << "a replay records what it read";
             replayed->close();
             flush();
         }
