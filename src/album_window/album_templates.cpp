@@ -405,7 +405,15 @@ void album_window::load_defaults(const QString& name)
             int row = row_of(value);
             if (row < 0 && QString(k->key) == "font_name")
                 row = row_of(core::default_font);
-            menu->set_list_index(row < 0 ? menu->row_count() - 1 : row);
+            const int target = row < 0 ? menu->row_count() - 1 : row;
+            // The rows are tried from the top, each becoming the chosen one: the menu's
+            // change handler runs for the row found also when the menu showed it already
+            // (a font chosen becomes the program's default font again).
+            if (target > 0 && menu->list_index() == target) {
+                const QSignalBlocker quiet(menu);
+                menu->set_list_index(target - 1);
+            }
+            menu->set_list_index(target);
             break;
         }
         case v::path: {

@@ -285,6 +285,19 @@ TEST_F(album_templates_window_test, stored_values_apply_by_the_rules_of_their_ke
     w->load_defaults({});
     EXPECT_EQ(w->text_field("sh_ht")->text(), "");
     EXPECT_EQ(w->frame()->focusWidget(), w->text_field("sh_wd"));
+
+    // The font the template names becomes the program's default font, also when the menu
+    // showed it already and another window has changed the default font since.
+    auto* fonts = w->popup("font_name");
+    fonts->delete_all_rows();
+    for (const char* font : {"Arial", "Times"})
+        fonts->add_row(font);
+    fonts->set_list_index(1);
+    core::default_font = "Courier";
+    core::album_format_settings = {"X*type_format\rX*font_name*times"};
+    w->load_defaults("X");
+    EXPECT_EQ(fonts->list_index(), 1);
+    EXPECT_EQ(core::default_font, "Times");
 }
 
 TEST_F(album_templates_window_test, replacing_and_deleting_ask_first_and_no_changes_nothing)
