@@ -496,7 +496,7 @@ QList<help_entry> build_catalogue()
                           "quantity.",
                           "With \"Right,Left\" or \"Bottom,Top\" the text goes at the given position and at "
                           "its mirror position, alternating between odd and even pages.",
-                          "Drop the PDF file on the " + typographic("Add Text to PDF") + " box, or choose the file.",
+                          "Drop the PDF file on the " + typographic("Add Text") + " box, or choose the file.",
                           "The output PDF takes the input's name with " + typographic("_text") + " appended. "},
                          {2, 1, 6})}),
          {"add_text"},
