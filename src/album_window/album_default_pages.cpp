@@ -49,13 +49,14 @@ QSizeF pixels_of(const QImage& picture)
     return {picture.text("width").toDouble(), picture.text("height").toDouble()};
 }
 
-// Sizes a preview to its picture (none: it keeps its size and shows its frame only).
+// Sizes a preview to its picture fitted within 216 x 144, whatever size the page before
+// gave it (none: it keeps its size and shows its frame only).
 void fit_preview(album_window& w, bool front)
 {
     ui::canvas* c = preview(w, front);
     const QImage picture = picture_of(front);
     if (!picture.isNull()) {
-        const QSizeF size = default_preview_size(pixels_of(picture), c->height());
+        const QSizeF size = default_preview_size(pixels_of(picture), 144);
         c->resize(static_cast<int>(size.width()), static_cast<int>(size.height()));
     }
     c->refresh();

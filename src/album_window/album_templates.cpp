@@ -3,6 +3,7 @@
 #include "album_window/album_window.h"
 #include "core/program_state.h"
 #include "core/script_values.h"
+#include "core/text_helpers.h"
 #include "core/units.h"
 #include "dialogs/defaults_file.h"
 
@@ -10,6 +11,8 @@
 #include <QShortcut>
 #include <QSignalBlocker>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace album_ui {
@@ -18,16 +21,12 @@ namespace {
 
 using v = template_value;
 
-// The number a value starts with, cut toward zero; 0 when it starts with none.
+// The number a value starts with ("2.9.5" starts with 2.9), cut toward zero; 0 when it
+// starts with none.
 int leading_whole(const QString& text)
 {
-    const QString t = text.trimmed();
-    qsizetype end = 0;
-    if (end < t.size() && (t[end] == '-' || t[end] == '+'))
-        ++end;
-    while (end < t.size() && (t[end].isDigit() || t[end] == '.'))
-        ++end;
-    return static_cast<int>(std::trunc(t.left(end).toDouble()));
+    const double whole = std::trunc(core::number_value(text));
+    return static_cast<int>(std::clamp(whole, double(INT_MIN), double(INT_MAX)));
 }
 
 const char* const unable_to_save = "Unable to save the album templates to album_format.txt. The file is unchanged.";
@@ -353,15 +352,17 @@ QString album_window::template_record(const QString& name) const
 
 void album_window::load_defaults(const QString& name)
 {
-    if (name.isEmpty()) {
+    // An empty name starts a new album; either way the sheet width ends up ready to type.
+    const int at = name.isEmpty() ? -1 : find_template(name);
+    const QStringList lines = at < 0 ? QStringList() // another name applies nothing
+                                     : core::album_format_settings[at].split(QRegularExpression("\r\n|\r|\n"));
+    if (name.isEmpty())
         load_new();
-        return;
-    }
-    const int at = find_template(name);
-    if (at < 0)
-        return; // the picker lists only stored names; another name applies nothing
-    const QStringList lines = core::album_format_settings[at].split(QRegularExpression("\r\n|\r|\n"));
     for (const QString& line : lines) {
+        // A line's name is the text before its first "*": the "name:key:value" lines of an
+        // album format name no template line and apply nothing.
+        if (!line.contains('*'))
+            continue;
         const template_line l = split_template_line(line);
         if (l.name.compare(name, Qt::CaseInsensitive) != 0)
             continue;
@@ -404,7 +405,15 @@ void album_window::load_defaults(const QString& name)
             int row = row_of(value);
             if (row < 0 && QString(k->key) == "font_name")
                 row = row_of(core::default_font);
-            menu->set_list_index(row < 0 ? menu->row_count() - 1 : row);
+            const int target = row < 0 ? menu->row_count() - 1 : row;
+            // The rows are tried from the top, each becoming the chosen one: the menu's
+            // change handler runs for the row found also when the menu showed it already
+            // (a font chosen becomes the program's default font again).
+            if (target > 0 && menu->list_index() == target) {
+                const QSignalBlocker quiet(menu);
+                menu->set_list_index(target - 1);
+            }
+            menu->set_list_index(target);
             break;
         }
         case v::path: {

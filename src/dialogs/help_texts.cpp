@@ -496,7 +496,7 @@ QList<help_entry> build_catalogue()
                           "quantity.",
                           "With \"Right,Left\" or \"Bottom,Top\" the text goes at the given position and at "
                           "its mirror position, alternating between odd and even pages.",
-                          "Drop the PDF file on the " + typographic("Add Text to PDF") + " box, or choose the file.",
+                          "Drop the PDF file on the " + typographic("Add Text") + " box, or choose the file.",
                           "The output PDF takes the input's name with " + typographic("_text") + " appended. "},
                          {2, 1, 6})}),
          {"add_text"},
@@ -516,7 +516,7 @@ QList<help_entry> build_catalogue()
                                "fewer tiles.",
                                "Give the \"Info Space\", the room beside each tile in which it carries its number.",
                                "Drop the PDF file on the \"Tile Pages\" box, or choose the file.",
-                               "The output PDF takes the input's name with \"_tiled\" appended."},
+                               "The output PDF takes the input's name with \"_tile\" appended."},
                               {1, 2, 6, {{3, 1}}})}),
               {"tile"},
               {"tile"}});

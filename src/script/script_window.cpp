@@ -801,6 +801,8 @@ bool script_window::params_CellClick(int row, int column)
         core::input_text = params()->cell(row, 1);
         auto* dialog = new dialogs::get_input();
         ui::run_modal(*dialog);
+        // Compared with its letter case: an edit that only changes the case of a value
+        // ("auto" to "Auto", a file name) is an edit too, and is kept.
         if (core::input_text != params()->cell(row, 1)) {
             params()->set_cell(row, 1, core::input_text);
             mark_pending_edit();

@@ -340,7 +340,10 @@ void write_line_or_tick(field_call& f, bool line)
             set_plain_colours(f, c, rng);
             box_placement(f, s, !line).apply(f.pdf);
             set_opacity(f, c.fill_alpha, c.stroke_alpha, c.overprint);
-            if (line) {
+            if (line && is_none(c.stroke)) {
+                // A line is only its stroke: "None" draws nothing (it would be stroked in
+                // whatever colour is in force).
+            } else if (line) {
                 // Width and dash go before the path: a state change inside a path would
                 // end it unpainted.
                 f.pdf.set_line_width(c.line_width);

@@ -1312,4 +1312,28 @@ TEST_F(album_company_test, default_pages_are_copied_replaced_removed_and_deleted
     core::default_jpegs_folder.clear();
 }
 
+// Each chosen page sizes its preview within 216 x 144, whatever the page before made it.
+TEST_F(album_company_test, a_default_page_preview_fits_its_own_picture_after_another)
+{
+    const fs::path pictures = data.path() / "pictures", store = data.path() / "default_jpegs";
+    fs::create_directories(pictures);
+    struct pick {
+        const char* name;
+        int w, h;
+        QSize preview;
+    };
+    core::default_jpegs_folder = q(store);
+    auto* w = open<image_pdf>();
+    for (const pick& p : {pick{"wide.jpg", 300, 100, {216, 72}}, pick{"less_wide.jpg", 216, 100, {216, 100}},
+                          pick{"tall.jpg", 100, 200, {72, 144}}, pick{"square.jpg", 100, 100, {144, 144}}}) {
+        std::string error;
+        ASSERT_TRUE(engine::write_jpeg(photo_test::solid(p.w, p.h, {200, 10, 10}), pictures / p.name, 90, &error, 72))
+            << error;
+        answers.open_answers.push_back({q(pictures / p.name)});
+        w->push_button("default_front")->push();
+        EXPECT_EQ(w->canvas("default_canvas_front")->size(), p.preview) << p.name;
+    }
+    core::default_jpegs_folder.clear();
+}
+
 } // namespace

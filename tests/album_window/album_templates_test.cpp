@@ -254,9 +254,10 @@ TEST_F(album_templates_window_test, stored_values_apply_by_the_rules_of_their_ke
                                                "X*desc_loc*2.9", "X*hor_ver*-1", "X*render*abc",
                                                "X*font_type*Nothing such", "X*sh_wd*30", "X*alb_wd*mm",
                                                "X*bc_w*30.00mm", "X*duplex*word", "x*trans*1", "Y*fit_page*9",
-                                               "X*unknown_key*1", "X*output*2"}
+                                               "X*unknown_key*1", "X*output*2", "X*blanks*2.9.5", "X:sh_ht:99"}
                                        .join('\r')};
     w->text_field("min_res")->set_text("150");
+    w->text_field("sh_ht")->set_text("450");
     w->text_field("fit_page")->set_text("3");
     w->popup("hor_ver")->set_list_index(0);
     w->check_box("duplex")->set_value(true);
@@ -276,6 +277,27 @@ TEST_F(album_templates_window_test, stored_values_apply_by_the_rules_of_their_ke
     EXPECT_TRUE(w->check_box("trans")->value());  // the name's case aside
     EXPECT_EQ(w->text_field("fit_page")->text(), "3"); // another template's line
     EXPECT_TRUE(w->radio_button("output", 2)->value());
+    EXPECT_EQ(w->popup("blanks")->list_index(), 2);           // the number 2.9 the value starts with
+    EXPECT_EQ(w->text_field("sh_ht")->text(), "450");          // a line without "*" names no template
+    EXPECT_EQ(w->frame()->focusWidget(), w->text_field("sh_wd"));
+    // An empty name starts a new album and ends the same way.
+    w->text_field("sh_ht")->setFocus();
+    w->load_defaults({});
+    EXPECT_EQ(w->text_field("sh_ht")->text(), "");
+    EXPECT_EQ(w->frame()->focusWidget(), w->text_field("sh_wd"));
+
+    // The font the template names becomes the program's default font, also when the menu
+    // showed it already and another window has changed the default font since.
+    auto* fonts = w->popup("font_name");
+    fonts->delete_all_rows();
+    for (const char* font : {"Arial", "Times"})
+        fonts->add_row(font);
+    fonts->set_list_index(1);
+    core::default_font = "Courier";
+    core::album_format_settings = {"X*type_format\rX*font_name*times"};
+    w->load_defaults("X");
+    EXPECT_EQ(fonts->list_index(), 1);
+    EXPECT_EQ(core::default_font, "Times");
 }
 
 TEST_F(album_templates_window_test, replacing_and_deleting_ask_first_and_no_changes_nothing)

@@ -157,6 +157,18 @@ TEST(HelpTexts, NoQuotationIsBrokenAcrossLines)
     }
 }
 
+// The words the help text of `window` puts between the quotation marks `quoted` matches,
+// in their order.
+static void expect_quoted(const char* window, const QRegularExpression& quoted, const QStringList& expected)
+{
+    SCOPED_TRACE(window);
+    const QString flat = dialogs::find_help(window)->text.split("\r\n").join(' ').simplified();
+    QStringList found;
+    for (auto it = quoted.globalMatch(flat); it.hasNext();)
+        found << it.next().captured(1);
+    EXPECT_EQ(found, expected) << found.join(" | ").toStdString();
+}
+
 // The words a text puts in quotation marks, in their order: the captions its tool
 // window shows, the inputs and units it may be given, the modules it points to and
 // the output's suffix; nothing else is quoted.
@@ -180,20 +192,32 @@ TEST(HelpTexts, QuotedWordsOfEachText)
          {"Saddle Stitch", "Section Sewed Perfect", "8x16,1x8+4,1x8", "Horizontal", "Vertical",
           "Saddle Stitch to Perfect", "Section Sewed Perfect to Perfect"}},
         // The options as the page window captions them, "Split into N Files" included.
+        {"help_tile", {"mm", "cm", "in", "Duplex", "Auto Rotate", "Info Space", "Tile Pages", "_tile"}},
         {"help_page",
          {"Even Pages", "Odd Pages", "Reverse Pages", "Interleave", "Select Pages", "1,5-7,10", "1,3,2,4",
           "Delete Pages", "Split into N Files", "30", "1-20,35-60,70-80", "Sn", "S2", "S3", "Calendar Order",
           "Extract PDF"}},
     };
     static const QRegularExpression quoted("\"([^\"]+)\"");
-    for (const row& r : rows) {
-        SCOPED_TRACE(r.window);
-        const QString flat = dialogs::find_help(r.window)->text.split("\r\n").join(' ').simplified();
-        QStringList found;
-        for (auto it = quoted.globalMatch(flat); it.hasNext();)
-            found << it.next().captured(1);
-        EXPECT_EQ(found, r.quoted) << found.join(" | ").toStdString();
-    }
+    for (const row& r : rows)
+        expect_quoted(r.window, quoted, r.quoted);
+}
+
+// The words a text puts in typographic quotation marks: the drop box or list as its
+// window captions it, and the suffix its tool writes.
+TEST(HelpTexts, TypographicQuotedWordsOfEachText)
+{
+    struct row {
+        const char* window;
+        QStringList quoted;
+    };
+    const row rows[] = {
+        {"help_add_text", {"Add Text", "_text"}},
+        {"help_combine", {"Files to combine", "_Combined"}},
+    };
+    static const QRegularExpression quoted(QStringLiteral("\u201C([^\u201D]+)\u201D"));
+    for (const row& r : rows)
+        expect_quoted(r.window, quoted, r.quoted);
 }
 
 // In the catalogue's texts an item's further lines, and the lists and notes inside

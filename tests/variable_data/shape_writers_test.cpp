@@ -178,6 +178,18 @@ TEST_F(ShapeWriters, ALineOrTickWithoutAStrokeColourStrokesInNoInk)
     EXPECT_EQ(at(100, 90, C), 255) << "the block shows between the lines";
 }
 
+// A line whose stroke colour is "None" draws nothing, dashed or solid, whatever colour a
+// field before it left in force.
+TEST_F(ShapeWriters, ALineWhoseStrokeIsNoneDrawsNothing)
+{
+    draw({row({"Line", "40", "60", "LB", "0", "300", "", "", "", "", "0 1 0 0,None,6,100,100,0", ""}),
+          row({"Rectangle", "20", "200", "LB", "0", "10", "10", "", "", "", "None,1 0 0 0,1,100,100,0", ""}),
+          row({"Line", "40", "120", "LB", "0", "300", "10 10,0", "", "", "", "None,None,6,100,100,0", ""})});
+    for (const auto& [x, y] : {std::pair{100.0, 60.0}, {300.0, 60.0}, {45.0, 120.0}, {200.0, 120.0}})
+        for (const ink i : {C, M, Y, K})
+            EXPECT_EQ(at(x, y, i), 0) << x << "," << y << " ink " << i;
+}
+
 // Only "None" leaves a rectangle or circle without an outline: an Outline cell that names
 // no stroke colour outlines the shape in no ink (0 0 0 0), which shows white over a block.
 TEST_F(ShapeWriters, ARectangleOrCircleWithoutAStrokeColourIsOutlinedInNoInk)
