@@ -25,10 +25,11 @@ std::filesystem::path fs_path(const QString& s)
     return std::filesystem::path(s.toStdU16String());
 }
 
-// A file of the template's folder; empty when the name reaches outside it.
+// A file of the template's folder; empty when the name is no entry of it (a path, or
+// the folder itself or its parent). Dots inside a name ("a..b.jpg") are the name's own.
 QString file_in_template_folder(const field_call& f, const QString& name)
 {
-    if (name.contains(u'/') || name.contains(u'\\') || name.contains(QLatin1String("..")))
+    if (name.contains(u'/') || name.contains(u'\\') || name == QLatin1String(".") || name == QLatin1String(".."))
         return {};
     return QFileInfo(f.job.input_file).dir().filePath(name);
 }

@@ -148,6 +148,18 @@ TEST_F(ImageWriters, EachPictureStoredOnceMissingAndDamagedFilesLogged)
     EXPECT_TRUE(is_colour(rgb(4, 30, 30), white));
 }
 
+// A name is an entry of the template's folder whatever dots it holds; only a path is
+// looked for nowhere else.
+TEST_F(ImageWriters, ANameWithDotsInARowIsAnEntryOfTheTemplateFolder)
+{
+    make_picture(dir / "blue..v2.jpg", 300, 200, {0, 0, 255});
+    draw({row({"Image", "10", "10", "LB", "0", "60", "0", "blue..v2.jpg", "", "0", "None,None,1,100,100,0", ""}),
+          row({"Image", "100", "10", "LB", "0", "60", "0", "x/../blue.jpg", "", "0", "None,None,1,100,100,0", ""})});
+    EXPECT_EQ(log(), "Card 1 Line 2 : Image x/../blue.jpg not found\n");
+    EXPECT_TRUE(is_colour(rgb(1, 30, 30), blue));
+    EXPECT_TRUE(is_colour(rgb(1, 130, 30), white));
+}
+
 // An Image whose name only its template functions empty before the "." is looked for
 // and told, as a PDF field's is; an empty picture value leaves the field out unseen.
 TEST_F(ImageWriters, ANameTheFunctionsEmptyIsLoggedAsNotFound)
