@@ -172,8 +172,11 @@ void write_image(field_call& f)
         g.stroke_alpha = c.stroke_alpha;
         f.pdf.set_ext_gstate(f.pdf.create_ext_gstate(g));
         if (f.pdf.insert_image(x, y, w, h, fs_path(path)) < 0) {
+            // A picture the engine cannot place is told, not logged: the run goes on with
+            // the next field, in the page's own coordinates.
             f.pdf.restore_state();
-            f.log_row(QStringLiteral("Failed to import image : ") + name);
+            if (f.tell)
+                f.tell(QStringLiteral("Failed to import image : ") + name);
             break;
         }
         if (!is_none(c.stroke)) {
