@@ -9,9 +9,30 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace album {
+
+// A text that one thread sets and another reads while a run goes on.
+class shared_text {
+public:
+    void set(const QString& text)
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        text_ = text;
+    }
+    QString get() const
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return text_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    QString text_;
+};
 
 // One row of the image list.
 struct album_image {
@@ -106,6 +127,9 @@ struct album_job {
     QString output_folder;   // empty: `default_folder`
     QString default_folder;
     QString print_folder;    // finished outputs are copied here; empty: none
+    // The print folder as the window shows it now, when given: a folder chosen while the
+    // run goes on is the one its outputs are copied to at the end.
+    std::shared_ptr<const shared_text> print_folder_now;
     QString date_text;       // "[date]": dd-mm-yyyy of the job's day
 
     // ---- the answers to the run's questions, asked before it starts (ask_before_run)

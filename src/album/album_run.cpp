@@ -793,9 +793,10 @@ private:
     // Every output goes to the print folder whole: copied under a temporary name, then renamed.
     void copy_to_print_folder()
     {
-        if (job_.print_folder.isEmpty())
+        const QString chosen = job_.print_folder_now ? job_.print_folder_now->get() : job_.print_folder;
+        if (chosen.isEmpty())
             return;
-        const fs::path folder = to_path(job_.print_folder);
+        const fs::path folder = to_path(chosen);
         for (const auto& file : result_.written) {
             const fs::path from = to_path(file);
             const fs::path to = folder / from.filename();

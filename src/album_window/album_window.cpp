@@ -113,6 +113,10 @@ void album_window::wire()
     wire_defaults_tab(*this);
     wire_page_info_tab(*this);
     wire_output_folders(*this);
+    // A print folder chosen while an album is written is the one that album goes to.
+    text_field("print_folder_name")->on_text_change = [this] {
+        print_folder_now_->set(text_field("print_folder_name")->text());
+    };
 }
 
 void album_window::open_tool()
@@ -650,6 +654,8 @@ album::album_job album_window::job_from_controls() const
     job.output_folder = output_folder();
     job.default_folder = default_folder_;
     job.print_folder = text_field("print_folder_name")->text();
+    print_folder_now_->set(job.print_folder);
+    job.print_folder_now = print_folder_now_;
     job.date_text = QDate::currentDate().toString("dd-MM-yyyy");
     return job;
 }

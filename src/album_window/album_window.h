@@ -222,6 +222,8 @@ private:
     std::unique_ptr<ui::background_run> run_;
     album::album_job job_;
     std::shared_ptr<album::album_result> result_;
+    // The print folder field's text, for the run that copies its outputs there at its end.
+    std::shared_ptr<album::shared_text> print_folder_now_ = std::make_shared<album::shared_text>();
     long long bar_maximum_ = 0;
     QString last_folder_;
     QString default_folder_;

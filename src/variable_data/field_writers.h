@@ -98,6 +98,8 @@ struct field_call {
     std::function<void(const QString& line)> log;
     writer_cache* cache = nullptr;
     const QList<pdf_function_source>* pdf_sources = nullptr;
+    /// Shows the user a message (one OK button); nothing is logged or counted.
+    std::function<void(const QString& text)> tell;
 
     /// A cell (empty past the row's end).
     QString cell(int column) const { return column < cells.size() ? cells[column] : QString(); }

@@ -25,10 +25,11 @@ std::filesystem::path fs_path(const QString& s)
     return std::filesystem::path(s.toStdU16String());
 }
 
-// A file of the template's folder; empty when the name reaches outside it.
+// A file of the template's folder; empty when the name is no entry of it (a path, or
+// the folder itself or its parent). Dots inside a name ("a..b.jpg") are the name's own.
 QString file_in_template_folder(const field_call& f, const QString& name)
 {
-    if (name.contains(u'/') || name.contains(u'\\') || name.contains(QLatin1String("..")))
+    if (name.contains(u'/') || name.contains(u'\\') || name == QLatin1String(".") || name == QLatin1String(".."))
         return {};
     return QFileInfo(f.job.input_file).dir().filePath(name);
 }
@@ -171,8 +172,11 @@ void write_image(field_call& f)
         g.stroke_alpha = c.stroke_alpha;
         f.pdf.set_ext_gstate(f.pdf.create_ext_gstate(g));
         if (f.pdf.insert_image(x, y, w, h, fs_path(path)) < 0) {
+            // A picture the engine cannot place is told, not logged: the run goes on with
+            // the next field, in the page's own coordinates.
             f.pdf.restore_state();
-            f.log_row(QStringLiteral("Failed to import image : ") + name);
+            if (f.tell)
+                f.tell(QStringLiteral("Failed to import image : ") + name);
             break;
         }
         if (!is_none(c.stroke)) {

@@ -1,8 +1,8 @@
 #pragma once
 // How a variable-data run reaches whoever runs it: the window (which relays it to the
 // user from its own thread), the bench, the tests. The run calls these on its own thread;
-// it never shows anything and never asks: the window asks its questions before a run
-// starts.
+// it never shows anything itself and never asks: the window asks its questions before a
+// run starts, and shows what the run tells it.
 #include <QString>
 #include <QStringList>
 #include <atomic>
@@ -27,6 +27,8 @@ public:
     virtual void item(std::int64_t number) = 0;
     /// A line was written to the error log; `count` lines so far.
     virtual void logged(std::int64_t count) = 0;
+    /// A message for the user with one OK button; the run goes on once it has been seen.
+    virtual void tell(const QString& text) = 0;
     /// The run ended without its output; the text the user is told. Its last call.
     virtual void failed(const QString& message) = 0;
     /// Every output written and in place. Its last call.
@@ -43,6 +45,7 @@ public:
 
     void item(std::int64_t number) override { progress = number; }
     void logged(std::int64_t count) override { errors = count; }
+    void tell(const QString& text) override { told << text; }
     void failed(const QString& text) override
     {
         message = text;
@@ -58,6 +61,7 @@ public:
 
     std::atomic<std::int64_t> progress{0};
     std::int64_t errors = 0;
+    QStringList told; // the messages, in order
     state status = state::running;
     QString message;
     run_outcome outcome;

@@ -174,6 +174,7 @@ private:
     eval_context ctx_;
     text_state text_;
     std::function<void(const QString&)> log_line_ = [this](const QString& line) { log_.write(line); };
+    std::function<void(const QString&)> tell_ = [this](const QString& text) { report_.tell(text); };
 
     // The layout's lengths in points, read once.
     struct layout_points {
@@ -808,8 +809,8 @@ void variable_run::draw_field(std::int64_t cr, const field_row& cells, const row
         }
         return;
     }
-    field_call call{pdf_, job_, ctx_,   text_,   cells,     kind.type, cr,
-                    pw_,  ph_,  header, &spots_, log_line_, &cache_,   &sources_};
+    field_call call{pdf_, job_,   ctx_,  text_,      cells,     kind.type, cr,   pw_,
+                    ph_,  header, &spots_, log_line_, &cache_,   &sources_, tell_};
     (*kind.writer)(call);
 }
 

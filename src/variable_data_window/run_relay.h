@@ -27,6 +27,8 @@ public:
     }
     void item(std::int64_t number) override { channel_.progress = number; }
     void logged(std::int64_t count) override { channel_.error_count = count; }
+    /// Waits until the window's timer has shown the message (or the run is cancelled).
+    void tell(const QString& text) override { channel_.tell(text.toStdString()); }
     void failed(const QString& message) override { channel_.fail(message.toStdString()); }
     void finished(const run_outcome& outcome) override;
     bool cancelled() const override { return channel_.cancelled(); }

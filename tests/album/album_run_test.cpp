@@ -460,6 +460,36 @@ TEST_F(AlbumAcceptance, FillsBackgroundsPrintFolderAndNotes)
     EXPECT_EQ(tool({"mutool", "trace", pdf.string(), "2"}).find("color=\"1 0 0 0\""), std::string::npos);
 }
 
+// A print folder chosen in the window while the album is being written is the one the
+// finished album is copied to.
+TEST_F(AlbumAcceptance, APrintFolderChosenDuringTheRunGetsTheAlbum)
+{
+    const fs::path first = dir / "print_first", later = dir / "print_later";
+    fs::create_directories(first);
+    fs::create_directories(later);
+    auto shown = std::make_shared<album::shared_text>();
+    shown->set(QString::fromStdString(first.string()));
+    job.print_folder = shown->get();
+    job.print_folder_now = shown;
+    struct choosing_report : album::kept_report {
+        std::shared_ptr<album::shared_text> field;
+        QString chosen;
+        void progress(std::int64_t cells) override
+        {
+            kept_report::progress(cells);
+            field->set(chosen);
+        }
+    } report;
+    report.field = shown;
+    report.chosen = QString::fromStdString(later.string());
+    album::ask_before_run(job, [](const QString&) { return true; });
+    album::album_result result;
+    album::run_album(job, report, result);
+    ASSERT_EQ(report.status(), album::kept_report::state::finished) << report.message().toStdString();
+    EXPECT_TRUE(fs::exists(later / "Smith Wedding_All.pdf"));
+    EXPECT_FALSE(fs::exists(first / "Smith Wedding_All.pdf"));
+}
+
 // The list's "None" has no four numbers: its sheet is painted with no ink over the whole
 // sheet, first of all; a name the list does not hold paints nothing.
 TEST_F(AlbumAcceptance, SheetColourNoneIsASheetOfNoInk)

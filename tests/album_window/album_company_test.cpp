@@ -834,11 +834,16 @@ TEST_F(album_company_test, the_output_folder_is_chosen_by_clicking_its_field)
     EXPECT_EQ(field->text(), "");
     // The print folder: chosen, and cancelled switches the copy off.
     answers.folder_answers.push_back(q(data.path()));
+    const auto started = w->job_from_controls();
     QCoreApplication::sendEvent(w->text_field("print_folder_name"), &press);
     EXPECT_EQ(w->text_field("print_folder_name")->text(), q(data.path()));
+    // A job already started sees the folder chosen since.
+    ASSERT_TRUE(started.print_folder_now);
+    EXPECT_EQ(started.print_folder_now->get(), q(data.path()));
     answers.folder_answers.push_back(QString());
     QCoreApplication::sendEvent(w->text_field("print_folder_name"), &press);
     EXPECT_EQ(w->text_field("print_folder_name")->text(), "");
+    EXPECT_EQ(started.print_folder_now->get(), "");
     w->radio_button("output", 1)->set_value(true);
     EXPECT_FALSE(field->text().isEmpty()) << "Desktop fills in its path";
     EXPECT_EQ(w->job_from_controls().output_folder, field->text());

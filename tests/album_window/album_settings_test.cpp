@@ -265,13 +265,15 @@ TEST_F(album_settings_window_test, fit_in_scales_the_album_from_the_sizes_it_sta
     w->text_field("fit_page")->set_text("1");
     EXPECT_EQ(w->label("Label38")->text(), "Page");
     EXPECT_LT(w->text_field("alb_wd")->text().toDouble(), wd.toDouble());
-    // Emptying the field puts them back.
+    // Emptying the field only sets the caption: the fitted sizes stay, and the next
+    // number starts again from the sizes kept.
+    const QString fitted = w->text_field("alb_wd")->text();
     w->text_field("fit_page")->set_text({});
-    EXPECT_EQ(w->text_field("alb_wd")->text(), "200");
-    EXPECT_EQ(w->text_field("bind_margin")->text(), "10");
-    EXPECT_EQ(w->text_field("extend_image")->text(), "3");
-    EXPECT_EQ(w->image_rows()[0][1], "400.00");
     EXPECT_EQ(w->label("Label38")->text(), "Pages");
+    EXPECT_EQ(w->text_field("alb_wd")->text(), fitted);
+    EXPECT_LT(w->text_field("bind_margin")->text().toDouble(), 10);
+    w->text_field("fit_page")->set_text("4");
+    EXPECT_EQ(w->text_field("alb_wd")->text(), wd);
 
     // A new album keeps nothing of the old one's sizes, also when "Fit in" is emptied by it.
     w->text_field("fit_page")->set_text("4");

@@ -173,12 +173,12 @@ TEST_F(signature_window_test, a_gap_sets_the_job_text_size)
 {
     signature* w = open_signature();
     const std::pair<const char*, const char*> rows[] = {{"4", "5"}, {"3", "4"}, {"1", "2"},   {"0.5", "1"},
-                                                        {"0", "6"}, {"", "6"},  {"5mm", "6"}, {"12pt", "6"}};
+                                                        {"0", "6"}, {"", "6"},  {"5mm", "6"}, {"12pt", "5"}};
     for (const auto& [gap, size] : rows) {
         w->field("h_gap")->set_text(gap);
         EXPECT_EQ(text_of(w, "job_desc_size"), size) << gap;
     }
-    EXPECT_EQ(text_of(w, "h_gap"), "12pt"); // "pt" is no unit here: left as typed
+    EXPECT_EQ(text_of(w, "h_gap"), "4.23"); // 12 points shown in millimetres
     w->field("v_gap")->set_text("5mm");
     EXPECT_EQ(text_of(w, "v_gap"), "5.00");
 }

@@ -676,6 +676,23 @@ TEST_F(SingleCopyWriter, TheTopStripNeedsRoomAboveTheGrid)
     }
 }
 
+// A cut colour of "None" draws no sheet outline and no centre lines: neither cuts a white
+// line through the colour strip along the right edge.
+TEST_F(SingleCopyWriter, ACutColourOfNoneDrawsNoOutlineAndNoCentreLines)
+{
+    single_copy_settings s = two_by_two_sheet();
+    s.geometry.duplex = false;
+    s.job_color = "0 0 0 1";
+    s.sheet_outline = s.sheet_centre = true;
+    s.cut_mark_color = "None";
+    const toolkit::write_result r = write(s, input(4, 200, 300));
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    const image img = render(out(), 1, 288);
+    for (const double y : {350.0, 699.9, 0.1})
+        EXPECT_TRUE(is_black(img.at(493, y))) << "the strip at " << y;
+    EXPECT_TRUE(is_black(img.at(499.9, 200))) << "the strip at the sheet's edge";
+}
+
 TEST_F(SingleCopyWriter, ACancelledRunLeavesNothingBehind)
 {
     for (const bool stacks : {false, true}) {

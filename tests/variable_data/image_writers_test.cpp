@@ -148,6 +148,33 @@ TEST_F(ImageWriters, EachPictureStoredOnceMissingAndDamagedFilesLogged)
     EXPECT_TRUE(is_colour(rgb(4, 30, 30), white));
 }
 
+// A name is an entry of the template's folder whatever dots it holds; only a path is
+// looked for nowhere else.
+TEST_F(ImageWriters, ANameWithDotsInARowIsAnEntryOfTheTemplateFolder)
+{
+    make_picture(dir / "blue..v2.jpg", 300, 200, {0, 0, 255});
+    draw({row({"Image", "10", "10", "LB", "0", "60", "0", "blue..v2.jpg", "", "0", "None,None,1,100,100,0", ""}),
+          row({"Image", "100", "10", "LB", "0", "60", "0", "x/../blue.jpg", "", "0", "None,None,1,100,100,0", ""})});
+    EXPECT_EQ(log(), "Card 1 Line 2 : Image x/../blue.jpg not found\n");
+    EXPECT_TRUE(is_colour(rgb(1, 30, 30), blue));
+    EXPECT_TRUE(is_colour(rgb(1, 130, 30), white));
+}
+
+// A picture the engine will not place (a Targa file: the picture reader knows it by its
+// name, the engine by its data alone) is told with one OK button, neither logged nor
+// counted; the next field is drawn where the page puts it, not turned or moved.
+TEST_F(ImageWriters, APictureTheEngineRefusesIsToldAndTheNextFieldStandsInPlace)
+{
+    make_picture(dir / "green.tga", 100, 100, {0, 255, 0});
+    draw({row({"Image", "100", "100", "CC", "30", "60", "60", "green.tga", "", "C", "None,0 0 0 1,2,100,100,0", ""}),
+          row({"Rectangle", "300", "10", "LB", "0", "20", "20", "", "", "", "0 0 0 1,None,1,100,100,0", ""})});
+    EXPECT_EQ(result.told, QStringList{"Failed to import image : green.tga"});
+    EXPECT_EQ(log(), "");
+    EXPECT_EQ(result.errors, 0);
+    EXPECT_TRUE(is_colour(rgb(1, 310, 20), {0, 0, 0}));
+    EXPECT_TRUE(is_colour(rgb(1, 100, 100), white));
+}
+
 // An Image whose name only its template functions empty before the "." is looked for
 // and told, as a PDF field's is; an empty picture value leaves the field out unseen.
 TEST_F(ImageWriters, ANameTheFunctionsEmptyIsLoggedAsNotFound)

@@ -173,6 +173,7 @@ run_result run(const vd::run_job& job)
     r.status = status_word(report);
     r.message = report.message.toStdString();
     r.errors = report.errors;
+    r.told = report.told;
     EXPECT_FALSE(pdf.has_document());
     return r;
 }

@@ -43,6 +43,7 @@ struct run_result {
     std::string status;
     std::string message;
     long long errors = 0;
+    QStringList told; // the run's messages to the user
 };
 run_result run(const vd::run_job& job);
 

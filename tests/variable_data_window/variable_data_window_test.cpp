@@ -13,6 +13,7 @@
 #include "core/program_state.h"
 #include "dialogs/help_window.h"
 #include "engine/pdf_engine.h"
+#include "engine/picture.h"
 #include "run_fixtures.h"
 #include "window_fixture.h"
 #include "toolkit/tool_registry.h"
@@ -1060,6 +1061,28 @@ TEST_F(variable_data_window_test, ARunWithNoFieldAndNoLayoutWritesTheTemplatesPa
     engine::pdf_engine pdf;
     ASSERT_GE(pdf.open_import_file(std::filesystem::path(in(dir, "card_variable.pdf").toStdString())), 0);
     EXPECT_EQ(pdf.in_page_count(), 2);
+}
+
+// A picture the engine will not place is told while the run goes on, before the run's
+// own message; it is no error of the log.
+TEST_F(variable_data_window_test, APictureTheEngineRefusesIsToldBeforeTheRunsMessage)
+{
+    vexa_test::temp_dir dir;
+    const QString card = vd_test::make_card_pdf(dir / "card.pdf", 250, 160);
+    engine::raster pixels;
+    pixels.width = pixels.height = 4;
+    pixels.channels = 3;
+    pixels.pixels.assign(4 * 4 * 3, 200);
+    engine::picture tga;
+    ASSERT_TRUE(tga.from_raster(pixels));
+    ASSERT_TRUE(tga.write(dir / "photo.tga"));
+    vd::variable_data_window* w = open_window();
+    w->list_box("variable_box")->add_row(
+        vd_test::row({"Image", "10", "10", "LB", "0", "20", "20", "photo.tga", "", "0", "None,None,1,100,100,0", ""}));
+    core::input_files = {card};
+    ASSERT_TRUE(w->start_run());
+    ASSERT_TRUE(wait_until([&] { return answers.messages().size() == 2 && !w->run_going(); }, 60000));
+    EXPECT_EQ(answers.messages(), QStringList({"Failed to import image : photo.tga", "card_variable.pdf created."}));
 }
 
 // The files picked in the run button's dialog, or dropped on it, become the run's input

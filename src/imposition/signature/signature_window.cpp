@@ -194,8 +194,9 @@ void signature::template_fields_TextChange()
 void signature::gap_TextChange(ui::text_field* gap)
 {
     const QString text = gap->text();
+    // A gap typed with a unit, points included, is shown in the preferred unit.
     const QString tail = text.right(2).toLower();
-    if (tail.contains("in") || tail.contains("mm") || tail.contains("cm")) {
+    if (tail.contains("in") || tail.contains("mm") || tail.contains("cm") || tail.contains("pt")) {
         gap->set_text(core::convert_typed_length(text));
         return; // the change of text runs this handler again with the converted length
     }

@@ -77,9 +77,11 @@ void single_copy_emitter::furniture(bool back, std::int64_t number, std::int64_t
     open_sheet_page(pdf_, plate_, g_.osx, g_.osy);
     if (!is_none(s_.job_color))
         draw_job_strip(pdf_, cmyk_from_text(s_.job_color), g_.osx, g_.osy);
-    if (s_.sheet_outline)
+    // The outline and the centre lines take the cut marks' colour: "None" draws neither.
+    const bool cut_colour = !is_none(s_.cut_mark_color);
+    if (s_.sheet_outline && cut_colour)
         draw_sheet_outline(pdf_, cut_.color, g_.osx, g_.osy);
-    if (s_.sheet_centre)
+    if (s_.sheet_centre && cut_colour)
         draw_sheet_centre_lines(pdf_, cut_.color, g_.osx, g_.osy, g_.ocol, g_.orow);
     // A back's grid starts at its own margin: its registration marks and job line go with
     // it (placed from the front's margin they would fall on the back's copies).
