@@ -92,7 +92,9 @@ QString sheet_output_name(const album_image& image, std::int64_t part);
 /// A file name made safe: a path separator or a control character becomes "_".
 QString clean_file_name(QString name);
 
-/// 13.123 and its vertical twin: the pixel box of a part of an upright image.
+/// The pixel box of a part of an upright image: a half of a spread (with the binding
+/// extension on the side where the halves meet) or one of three or more equal strips,
+/// side by side, or stacked for a vertical album.
 struct part_box {
     int x = 0, y = 0, width = 0, height = 0;
 };

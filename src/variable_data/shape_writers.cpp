@@ -353,7 +353,12 @@ void write_line_or_tick(field_call& f, bool line)
                 f.pdf.paint_path(engine::paint::stroke);
             } else {
                 f.pdf.set_line_width(c.line_width);
-                if (mark.compare(QLatin1String("X"), Qt::CaseInsensitive) == 0) {
+                const bool filled_mark = mark.compare(QLatin1String("R"), Qt::CaseInsensitive) == 0 ||
+                                         mark.compare(QLatin1String("C"), Qt::CaseInsensitive) == 0;
+                if (is_none(filled_mark ? c.fill : c.stroke)) {
+                    // A square or disc is only its fill, a cross or check mark only its
+                    // stroke: "None" there puts no ink (not the colour in force).
+                } else if (mark.compare(QLatin1String("X"), Qt::CaseInsensitive) == 0) {
                     f.pdf.move_to(0, 0);
                     f.pdf.line_to(s.w, s.h);
                     f.pdf.move_to(0, s.h);

@@ -422,6 +422,32 @@ TEST_F(SingleCopyWriter, CutAndStackFilesInTheirFolder)
     EXPECT_TRUE(std::filesystem::exists(folder / "flyer_1.pdf"));
 }
 
+// An item of an overwritten stack folder that cannot be removed is told; the stacks are
+// written all the same.
+TEST_F(SingleCopyWriter, AnItemTheOverwrittenFolderKeepsIsTold)
+{
+    single_copy_settings s = two_by_two_sheet();
+    s.geometry.cut_stack = true;
+    s.geometry.pages_per_stack = 2;
+    s.stack_files = true;
+    const auto in = input(4, 200, 300, "flyer.pdf");
+    const std::filesystem::path folder = dir_.path() / "Variable Pages from flyer";
+    std::filesystem::create_directory(folder);
+    const std::filesystem::path locked = folder / "locked.txt";
+    { std::ofstream(locked) << "mine"; }
+    if (vexa_test::run_command({"chattr", "+i", locked.string()}).exit_code != 0)
+        GTEST_SKIP() << "no file can be made undeletable here";
+    struct unlock {
+        std::string path;
+        ~unlock() { vexa_test::run_command({"chattr", "-i", path}); }
+    } unlocking{locked.string()};
+    reporter_.ask_yes_no = [](const QString&) { return true; };
+    const single_copy_stacks r = write_single_copy_stacks(s, pdf_, qpath(in), reporter_);
+    ASSERT_TRUE(r.result.ok) << r.result.error.toStdString();
+    EXPECT_TRUE(std::filesystem::exists(folder / "flyer_1.pdf"));
+    EXPECT_EQ(r.result.warnings, QStringList{"Unable to delete " + QDir::toNativeSeparators(qpath(locked))});
+}
+
 TEST_F(SingleCopyWriter, AFailedStackRunLeavesNoFolder)
 {
     single_copy_settings s;

@@ -160,6 +160,19 @@ TEST_F(ShapeWriters, DashedLineAndTicks)
     EXPECT_EQ(at(110, 202, C), 0);
 }
 
+// A tick puts no ink where the colour its mark takes is "None": the stroke for a cross or
+// a check mark, the fill for a square or a disc (not the colour in force, black).
+TEST_F(ShapeWriters, ATickWhoseMarkColourIsNoneDrawsNothing)
+{
+    draw({row({"Tick", "40", "40", "LB", "0", "40", "40", "X", "", "", "0 1 0 0,None,4,100,100,0", ""}),
+          row({"Tick", "120", "40", "LB", "0", "40", "40", "", "", "", "0 1 0 0,None,4,100,100,0", ""}),
+          row({"Tick", "200", "40", "LB", "0", "40", "40", "r", "", "", "None,0 0 0 1,4,100,100,0", ""}),
+          row({"Tick", "280", "40", "LB", "0", "40", "40", "C", "", "", "None,0 0 0 1,4,100,100,0", ""})});
+    for (const auto& [x, y] : {std::pair{60.0, 60.0}, {133.0, 41.0}, {147.0, 60.0}, {220.0, 60.0}, {300.0, 60.0}})
+        for (const ink i : {C, M, Y, K})
+            EXPECT_EQ(at(x, y, i), 0) << x << "," << y << " ink " << i;
+}
+
 // A line or tick whose Outline cell gives no stroke colour strokes in no ink (0 0 0 0),
 // not in whatever colour was in force: over a cyan block it leaves white.
 TEST_F(ShapeWriters, ALineOrTickWithoutAStrokeColourStrokesInNoInk)

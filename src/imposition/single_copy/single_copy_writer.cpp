@@ -377,9 +377,10 @@ std::vector<int> stack_file_sizes(int sheets, std::optional<double> stack)
 namespace {
 
 // Removes what `folder` holds besides `keep`: links are removed, never followed, and a
-// file this run reads stays.
-void clear_folder_but(const QString& folder, const QStringList& keep, const QStringList& run_inputs)
+// file this run reads stays. Gives what could not be removed.
+QStringList clear_folder_but(const QString& folder, const QStringList& keep, const QStringList& run_inputs)
 {
+    QStringList left;
     QSet<QString> kept;
     for (const QString& file : keep + run_inputs)
         kept.insert(QFileInfo(file).absoluteFilePath());
@@ -392,12 +393,13 @@ void clear_folder_but(const QString& folder, const QStringList& keep, const QStr
             bool holds_input = false;
             for (const QString& input : run_inputs)
                 holds_input = holds_input || QFileInfo(input).absoluteFilePath().startsWith(entry.absoluteFilePath() + '/');
-            if (!holds_input)
-                QDir(entry.absoluteFilePath()).removeRecursively();
-        } else {
-            QFile::remove(entry.absoluteFilePath());
+            if (!holds_input && !QDir(entry.absoluteFilePath()).removeRecursively())
+                left << entry.absoluteFilePath();
+        } else if (!QFile::remove(entry.absoluteFilePath())) {
+            left << entry.absoluteFilePath();
         }
     }
+    return left;
 }
 
 } // namespace
@@ -498,10 +500,12 @@ single_copy_stacks write_single_copy_stacks(const single_copy_settings& s, engin
     }
     if (!frame.commit(error))
         return fail_and_tidy(error);
-    if (!created)
-        clear_folder_but(r.folder, outputs, run_inputs);
+    const QStringList left = created ? QStringList() : clear_folder_but(r.folder, outputs, run_inputs);
     r.files = static_cast<int>(sizes.size());
     result.warnings = out.warnings + frame.warnings();
+    // The stacks are written; what the overwritten folder kept is told.
+    for (const QString& item : left)
+        result.warnings << QStringLiteral("Unable to delete ") + QDir::toNativeSeparators(item);
     result.ok = true;
     result.output = outputs.back();
     return r;
