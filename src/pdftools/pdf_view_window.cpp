@@ -50,7 +50,7 @@ const std::vector<ui::control_record>& pdf_view::layout()
         record(kind::push_button, "help_button", 785, 20, 50, 19).caption("HELP"),
         record(kind::label, "copyright_label", 705, 560, 141, 20).align(align::right),
         record(kind::tab_panel, "TabPanel1", 50, 29, 796, 519).items({"PDF VIEW", "MARGINS"}),
-        record(kind::slider, "zoom", 410, 322, 171, 23).range(100, 1000, 100).steps(1, 50).inside(t, 1),
+        record(kind::slider, "zoom", 410, 322, 171, 23).range(100, 1000, 100).steps(1, 50).with_ticks().inside(t, 1),
         record(kind::check_box, "live", 453, 293, 100, 20).caption("LIve Zoom").ticked().inside(t, 1),
         record(kind::text_field, "px_1", 665, 385, 60, 22).locked().align(align::right).inside(t, 1),
         record(kind::text_field, "py_1", 740, 385, 60, 22).locked().align(align::right).inside(t, 1),
@@ -210,6 +210,7 @@ void pdf_view::wire()
     margin_box()->show_thin_grid(); // the program's shared cell lines
     margin_box()->setSelectionMode(QAbstractItemView::ExtendedSelection);
     margin_box()->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed); // the user cannot drag them
+    margin_box()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn); // shown also while every row fits
     get_range()->on_action = [this] { get_range_Action(); };
     // Tab stops in the two scroll bars and in Get Range too (the view button and the page do not).
     for (QWidget* w : std::initializer_list<QWidget*>{hor(), ver(), get_range()})

@@ -83,6 +83,7 @@ struct control_record {
                                                   // progress bar value
     int minimum = 0, maximum = 100;
     int line_step = 1, page_step = 10;
+    bool ticks_below = false; // slider: tick marks along its lower side
     bool visible = true, enabled = true;
     int font_size = 0;        // points; 0: the system's default size
     bool form_points = false; // font_size is in the form's points (form_font_pixels)
@@ -148,6 +149,12 @@ struct control_record {
     {
         line_step = line;
         page_step = page_;
+        return *this;
+    }
+    /// A slider with tick marks along its lower side.
+    control_record& with_ticks()
+    {
+        ticks_below = true;
         return *this;
     }
     control_record& reaches_panel_edge()

@@ -621,6 +621,7 @@ void slider::apply(const control_record& r)
 {
     control::apply(r);
     apply_range(this, r);
+    setTickPosition(r.ticks_below ? QSlider::TicksBelow : QSlider::NoTicks);
 }
 
 scroll_bar::scroll_bar(QWidget* parent) : QScrollBar(parent)

@@ -157,7 +157,7 @@ const std::vector<ui::control_record>& template_view_records()
             on(record(kind::label, "Label13", 453, 259, 68, 20).caption("Resolution")),
             on(record(kind::text_field, "view_res", 525, 257, 38, 22).caption("150").align(right)),
             on(record(kind::check_box, "live", 453, 293, 100, 20).caption("LIve Zoom").ticked()),
-            on(record(kind::slider, "zoom", 410, 322, 171, 23).range(100, 1000, 100).steps(1, 50)),
+            on(record(kind::slider, "zoom", 410, 322, 171, 23).range(100, 1000, 100).steps(1, 50).with_ticks()),
             on(record(kind::label, "unit_label", 669, 317, 134, 20).caption("Units : mm").align(centre)),
             on(record(kind::popup_menu, "anchor", 410, 390, 120, 20)
                    .items({"Top Left", "Top Right", "Bottom Left", "Bottom Right"})

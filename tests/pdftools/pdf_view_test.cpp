@@ -48,6 +48,8 @@ TEST_F(PdfView, OpensEmptyWithASoundLayout)
     EXPECT_EQ(w->unit_label()->text(), "Units : mm");
     EXPECT_EQ(w->align_menu()->text(), "TOP CENTRE");
     EXPECT_EQ(w->live()->text(), "LIve Zoom");
+    EXPECT_EQ(w->zoom()->tickPosition(), QSlider::TicksBelow);
+    EXPECT_EQ(w->margin_box()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(w->view_res()->text(), "150");
     for (int i = 0; i < 4; ++i)
         EXPECT_FALSE(w->Frame(i)->isVisible()) << "no page fitted yet";

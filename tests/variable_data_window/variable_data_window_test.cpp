@@ -239,6 +239,8 @@ TEST_F(variable_data_window_test, TheOpeningLeavesTheControlsItDoesNotSetAsMade)
         EXPECT_EQ(w->find(QLatin1String(c.name))->widget()->isEnabled(), c.enabled) << c.name;
     ui::slider* zoom = w->slider("zoom");
     EXPECT_FALSE(zoom->hasTracking());
+    EXPECT_EQ(zoom->tickPosition(), QSlider::TicksBelow);
+    EXPECT_EQ(w->slider("fill_opacity_slider")->tickPosition(), QSlider::NoTicks);
     w->check_box("live")->set_value(false);
     EXPECT_FALSE(zoom->hasTracking());
     w->check_box("live")->set_value(true);
