@@ -34,6 +34,7 @@ protected:
     {
         page_tool_test::SetUp();
         core::pref_unit = "mm";
+        core::style_names = {"Normal", "Bold", "Italic", "BoldItalic"}; // as the program starts
     }
     static QStringList places(const pagetools::gradient_editor& g)
     {
@@ -180,12 +181,30 @@ TEST(AddTextLayout, EveryControlHasItsCaptionAndPlace)
     // The stop list is the control of that name, not a text standing in for it.
     EXPECT_EQ(records.at({"gradient_box", none})->kind, ui::kind::list_box);
     EXPECT_EQ(records.at({"text_align", none})->rows, (QStringList{"Left", "Centre", "Right"}));
+    // The menus the opening fills hold their form's rows until then, on their first row.
+    const QStringList colours = {"Black", "White", "Red", "Green", "Blue", "Cyan", "Magenta", "Yellow"};
+    const std::pair<const char*, QStringList> built[] = {
+        {"font_name",
+         {"OpenSans-Regular", "OpenSans-Italic", "OpenSans-Bold", "OpenSans-Bold Italic", "TimesRoman-Regular",
+          "TimesRoman-Italic", "TimesRoman-Bold", "TimesRoman-Bold Italic"}},
+        {"font_type", {"Normal", "Bold", "Italic", "BoldItalic"}},
+        {"text_color_picker", colours},
+        {"stroke_color_picker", colours},
+    };
+    for (const auto& [name, rows] : built) {
+        EXPECT_EQ(records.at({name, none})->rows, rows) << name;
+        EXPECT_EQ(records.at({name, none})->value, 0) << name;
+    }
 }
 
 TEST_F(AddTextWindow, OpensAsItsFormAndItsOpeningLeaveIt)
 {
     core::pref_unit = "in";
+    core::style_names = {"Bold", "Italic"};
     auto* w = open<probe>();
+    // The style menu offers the program's styles, on the first of them.
+    EXPECT_EQ(w->font_type()->row_count(), 2);
+    EXPECT_EQ(w->font_type()->text(), "Bold");
     EXPECT_EQ(ui::check_layout(*w).join('\n').toStdString(), "");
     vexa_test::save_screenshot(w->frame(), "add_text_window");
     // From left to right the page buttons read All, Odd, Even, Selected; All is chosen,

@@ -562,6 +562,14 @@ TEST_F(AddTextWriter, AColourWordThatIsNoColourPaintsInNoInk)
         EXPECT_TRUE(is_white(c)) << rgb(c);
         EXPECT_FALSE(is_white(colour_at(page, 20 / 400.0, top))) << "the page stays black beside the line";
     }
+    // An empty colour text is four numbers of 0, not "None": it fills the letters too.
+    toolkit::script_record record;
+    record.add("text_col", QString());
+    record.add("stroke_col", QStringLiteral("None"));
+    add_text_settings s = block_line();
+    toolkit::settings_from_record(pagetools::add_text_table(), record, s, "mm");
+    const QColor c = colour_at(render(write(s, input).output, 1, 72), (40 + 5) / 400.0, top);
+    EXPECT_TRUE(is_white(c)) << rgb(c);
 }
 
 TEST_F(AddTextWriter, KernedCharactersStandOnTheirKernPoints)

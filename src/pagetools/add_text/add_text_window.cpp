@@ -13,6 +13,7 @@
 #include "core/units.h"
 #include "pagetools/common/stamp_form.h"
 #include "engine/pdf_engine.h"
+#include "imposition/common/tool_form.h"
 #include "ui/focus_order.h"
 #include "ui/services.h"
 
@@ -61,7 +62,14 @@ const gradient_editor::placement& gradient_place()
     return p;
 }
 
-
+// A colour menu as the form builds it; the picker puts its own colours in when it opens.
+ui::control_record colour_menu(const QString& name, int left, int top)
+{
+    return ui::record(ui::kind::popup_menu, name, left, top, 97, 20)
+        .items(imposition::form::eight_colours())
+        .selected(0)
+        .inside(tab);
+}
 
 } // namespace
 
@@ -79,11 +87,15 @@ const std::vector<ui::control_record>& add_text::layout()
             field_row("pdf_file", 345, 423, 299).disabled(),
             caption_label("Label1", 234, 423, 100, "PDF Filename"),
             drop_note_row(248, 528, tab).reaches_panel_edge(), // down to the panel's lower edge
-            record(kind::popup_menu, "text_color_picker", 328, 286, 97, 20).inside(tab),
+            colour_menu("text_color_picker", 328, 286),
             caption_label("Label12", 248, 286, 71, "Text Color"),
             number_row("text_size", 654, 250, 31, "10"),
             caption_label("Label13", 615, 250, 32, "Size"),
-            record(kind::popup_menu, "font_name", 328, 250, 173, 20).inside(tab),
+            record(kind::popup_menu, "font_name", 328, 250, 173, 20)
+                .items({"OpenSans-Regular", "OpenSans-Italic", "OpenSans-Bold", "OpenSans-Bold Italic",
+                        "TimesRoman-Regular", "TimesRoman-Italic", "TimesRoman-Bold", "TimesRoman-Bold Italic"})
+                .selected(0)
+                .inside(tab),
             caption_label("Label14", 213, 250, 100, "Text Font"),
             record(kind::label, "Label15", 325, 195, 261, 16)
                 .caption("Blank-centre, Negative-distance from right/top")
@@ -126,7 +138,7 @@ const std::vector<ui::control_record>& add_text::layout()
             caption_label("Label27", 427, 287, 55, "Opacity"),
             number_row("fill_opacity", 491, 287, 38, "100"),
             stamp_form::slider_row("fill_opacity_slider", 534, 289, 81),
-            record(kind::popup_menu, "stroke_color_picker", 328, 316, 97, 20).inside(tab),
+            colour_menu("stroke_color_picker", 328, 316),
             caption_label("Label28", 244, 316, 75, "Stroke Color"),
             caption_label("Label29", 427, 316, 55, "Opacity"),
             number_row("stroke_opacity", 491, 316, 38, "100"),
@@ -230,6 +242,11 @@ void add_text::open_tool()
     // The default font's row; none when the list lacks it (the stamp is then set in the
     // system's default face).
     font_name()->set_list_index(int(families.indexOf(core::default_font)));
+    // The styles the program knows, the first of them chosen.
+    font_type()->delete_all_rows();
+    for (const QString& style : std::as_const(core::style_names))
+        font_type()->add_row(style);
+    font_type()->set_list_index(core::style_names.isEmpty() ? -1 : 0);
     core::color_picker::of(text_color_picker())->set_color("Black");
     core::color_picker::of(stroke_color_picker())->set_color("None");
     stroke_color_picker_Change(); // "None" is the menu's first row, chosen already: no change is raised
