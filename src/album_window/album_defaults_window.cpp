@@ -13,6 +13,7 @@
 #include "dialogs/help_window.h"
 
 #include <QFileInfo>
+#include <QItemSelectionModel>
 
 #include <algorithm>
 #include <cmath>
@@ -545,6 +546,10 @@ void album_defaults::del_button_Action()
     auto* list = list_box("set_names");
     for (int r = 0; r < list->row_count(); ++r)
         if (list->cell(r, 0).compare(name, Qt::CaseInsensitive) == 0) {
+            // No other format is chosen in its place (the list would move its current row
+            // on to the next one): the name field keeps the deleted name.
+            if (list->currentRow() == r)
+                list->selectionModel()->clear();
             list->remove_row(r);
             break;
         }

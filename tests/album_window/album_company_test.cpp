@@ -993,6 +993,8 @@ TEST_F(album_company_test, album_defaults_moves_deletes_and_clears_only_its_form
     d->push_button("del_button")->push();
     EXPECT_EQ(d->format_names(), QStringList{"A3"});
     EXPECT_EQ(answers.texts("yes_no"), QStringList(2, "Delete default A4 ?"));
+    EXPECT_EQ(d->list_box("set_names")->list_index(), -1) << "no other format is chosen";
+    EXPECT_EQ(d->text_field("set_name")->text(), "A4");
 
     // A description edited but not saved stays on screen; the file keeps its own.
     d->text_field("desc")->set_text("edited");

@@ -293,6 +293,18 @@ TEST_F(manual_window_test, the_layout_file_round_trips_through_its_dialogs_and_b
     w->push_button("PushButton2")->push();
     EXPECT_EQ(read_text(again), saved);
 
+    // The loaded table replaces the rows with no row selected: Return in the position
+    // fields then writes into no row.
+    click_cell(w, 1, imposition::col_page);
+    ASSERT_EQ(w->page_details()->list_index(), 1);
+    answers.open_answers.push_back({layout});
+    w->push_button("PushButton3")->push();
+    EXPECT_EQ(w->page_details()->list_index(), -1);
+    EXPECT_EQ(w->model().current_page, -1);
+    w->field("loc_x")->set_text("77");
+    QTest::keyClick(w->field("loc_x"), Qt::Key_Return);
+    EXPECT_EQ(w->model().save_text(), saved);
+
     // A row's fields after the eighth are passed over.
     {
         const QString longer = QString::fromStdString((data / "longer.txt").string());

@@ -108,6 +108,17 @@ struct image {
             }
         return false;
     }
+    // True when a sample within [x0, x1] × [y0, y1] points, half a point apart, is white.
+    bool white_within(double x0, double x1, double y0, double y1) const
+    {
+        for (double x = x0; x <= x1; x += 0.5)
+            for (double y = y0; y <= y1; y += 0.5) {
+                const rgb c = at(x, y);
+                if (c[0] >= 0 && c[0] + c[1] + c[2] > 700)
+                    return true;
+            }
+        return false;
+    }
     // The clearly inked samples within [x0, x1] × [y0, y1] points, a quarter point apart:
     // how many are cyan and how many are any other ink.
     std::pair<int, int> cyan_and_other_ink(double x0, double x1, double y0, double y1) const
@@ -220,6 +231,19 @@ inline void set(imposition::nup_settings& s, const char* key, const QString& tex
     toolkit::script_record record;
     record.add(key, text);
     toolkit::settings_from_record(imposition::nup_table(), record, s, s.unit);
+}
+
+// A black job strip and every mark drawn in the cut colour (outline, centre lines, side
+// lay, cut marks beginning 2 mm inside the copies), with the cut colour "None".
+inline void mark_everything_in_no_colour(imposition::nup_settings& s)
+{
+    set(s, "job_color_picker", "1"); // Black
+    s.job_color = "0 0 0 1";
+    s.sheet_outline = s.sheet_centre = s.side_lay = s.cut_marks = true;
+    set(s, "bleed", "3");
+    set(s, "bleed_length", "3");
+    set(s, "bleed_offset", "-2");
+    s.cut_mark_color = "None";
 }
 
 // The "Custom" sheet of the n-up tool: 320 x 475 mm, print area 310 x 450 mm, in mm.

@@ -338,6 +338,13 @@ TEST_F(AddTextWindow, TheGradientListSpreadsItsStops)
     g.radial()->set_value(true);
     g.clear();
     g.radial()->set_value(false);
+    // Each place is the step added once more to the one before: of 25 stops the sixteenth
+    // stands at 0.62, fifteen steps of 1/24 adding up to just under 0.625.
+    for (int i = 0; i < 25; ++i)
+        g.add_stop();
+    EXPECT_EQ(places(g).value(15), "0.62");
+    EXPECT_EQ(places(g).value(21), "0.87");
+    g.clear();
     core::color_picker::of(w->text_color_picker())->set_color("Gradient");
     EXPECT_EQ(w->settings().gradient_box, pagetools::gradient_stops{});
 }

@@ -465,7 +465,9 @@ TEST_F(ShapesWindow, TheGradientSettingsTextHoldsTheControlsAsTheyStand)
                                  "stroke_opacity@100");
     EXPECT_EQ(w->get_gradient(), w->get_gradient()) << "reading changes nothing";
     core::color_picker::of(w->fill_color_picker())->set_color("Cyan");
+    w->gradient().list()->set_list_index(0);
     w->gradient().add_stop();
+    EXPECT_EQ(w->gradient().list()->list_index(), 0) << "a stop is added at the end, the selection left where it was";
     w->gradient().ang_rad()->setEnabled(false);
     w->gradient().radial()->set_value(true);
     EXPECT_TRUE(w->gradient().ang_rad()->isEnabled()) << "the radius is there to be typed";

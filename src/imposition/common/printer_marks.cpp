@@ -189,8 +189,8 @@ void cut_mark_batch::flush()
     cells_.clear();
 }
 
-void draw_side_lay(engine::pdf_engine& pdf, const cmyk& color, double sheet_width, double grid_bottom,
-                   const QString& font, bool black_labels)
+void draw_side_lay(engine::pdf_engine& pdf, const std::optional<cmyk>& color, double sheet_width,
+                   double grid_bottom, const QString& font, bool black_labels)
 {
     const double step = 2.83, shift = 1.42;
     const double long_tick = 70.87, short_tick = 56.69;
@@ -202,7 +202,8 @@ void draw_side_lay(engine::pdf_engine& pdf, const cmyk& color, double sheet_widt
     const char* const right_upper[3] = {"8.0", "4.0", "0.0"};
     const char* const right_lower[3] = {"8.5", "4.5", "0.5"};
 
-    pdf.set_stroke_color(color);
+    if (color)
+        pdf.set_stroke_color(*color);
     pdf.save_state();
     // Each scale's ticks, axis and diagonal are one path, stroked once at 0.5 pt (a width
     // cannot change inside a path).
@@ -210,20 +211,22 @@ void draw_side_lay(engine::pdf_engine& pdf, const cmyk& color, double sheet_widt
     pdf.translate(mm_points(4), mm_points(30) + grid_bottom);
     pdf.set_font(font.toStdString(), 0, 5);
     for (int pass = 0; pass < 2; ++pass) {
-        double x = 0;
-        for (int k = 1; k <= 9; ++k) {
-            const bool odd = k % 2 == 1;
-            pdf.move_to(x, 0);
-            pdf.line_to(x, odd ? long_tick : short_tick);
-            pdf.move_to(x - shift, 0);
-            pdf.line_to(x - shift, odd ? -long_tick : -short_tick);
-            x -= step;
+        if (color) {
+            double x = 0;
+            for (int k = 1; k <= 9; ++k) {
+                const bool odd = k % 2 == 1;
+                pdf.move_to(x, 0);
+                pdf.line_to(x, odd ? long_tick : short_tick);
+                pdf.move_to(x - shift, 0);
+                pdf.line_to(x - shift, odd ? -long_tick : -short_tick);
+                x -= step;
+            }
+            pdf.move_to(0, 0);
+            pdf.line_to(axis_end, 0);
+            pdf.move_to(-22.68, long_tick);
+            pdf.line_to(-shift, -long_tick);
+            pdf.paint_path(engine::paint::stroke);
         }
-        pdf.move_to(0, 0);
-        pdf.line_to(axis_end, 0);
-        pdf.move_to(-22.68, long_tick);
-        pdf.line_to(-shift, -long_tick);
-        pdf.paint_path(engine::paint::stroke);
         if (black_labels)
             pdf.set_fill_color({0, 0, 0, 1});
         const char* const* upper = pass == 0 ? left_upper : right_upper;

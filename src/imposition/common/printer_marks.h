@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -90,9 +91,15 @@ private:
 /// The side-lay scales at the left and right edges of a sheet `sheet_width` wide, 30 mm
 /// above `grid_bottom`; numbers in `font` at 5 pt, black, or with `black_labels` false in
 /// the fill colour the sheet has in force. Each scale's ticks, axis and diagonal are one
-/// path stroked at 0.5 pt.
-void draw_side_lay(engine::pdf_engine& pdf, const cmyk& color, double sheet_width, double grid_bottom,
-                   const QString& font, bool black_labels = true);
+/// path stroked at 0.5 pt in `color`; without a colour (the colour "None") only the
+/// numbers are written and the stroke colour is left as it was.
+void draw_side_lay(engine::pdf_engine& pdf, const std::optional<cmyk>& color, double sheet_width,
+                   double grid_bottom, const QString& font, bool black_labels = true);
+inline void draw_side_lay(engine::pdf_engine& pdf, const cmyk& color, double sheet_width, double grid_bottom,
+                          const QString& font, bool black_labels = true)
+{
+    draw_side_lay(pdf, std::optional<cmyk>(color), sheet_width, grid_bottom, font, black_labels);
+}
 
 enum class opa_kind { rectangle, circle, l_marks, toyo };
 

@@ -29,6 +29,11 @@ std::array<double, 4> cmyk_from_text(const QString& text)
     return cmyk;
 }
 
+bool is_none_colour(const QString& text)
+{
+    return text.trimmed().compare(QStringLiteral("None"), Qt::CaseInsensitive) == 0;
+}
+
 QString expand_markers(const QString& text, const QString& file_name, const QString& date, std::int64_t page,
                        std::int64_t page_count, bool replace_pageof)
 {

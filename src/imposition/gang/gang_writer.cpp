@@ -49,7 +49,7 @@ class gang_emitter {
 public:
     gang_emitter(const gang_settings& s, engine::pdf_engine& pdf, const toolkit::reporter& report, const QString& input)
         : s_(s), v_(gang_values_from(s)), l_(v_.layout), plate_(plate_of(s)), pdf_(pdf), report_(report),
-          file_name_(QFileInfo(input).fileName())
+          file_name_(QFileInfo(input).fileName()), cut_ink_(!is_none_colour(s.cut_mark_color))
     {
         cut_.color = cmyk_from_text(s.cut_mark_color);
         cut_.bleed = v_.bleed;
@@ -72,6 +72,9 @@ private:
     engine::pdf_engine& pdf_;
     const toolkit::reporter& report_;
     QString file_name_;
+    // The cut marks, the sheet outline and the centre lines take the cut-mark colour:
+    // "None" draws none of them.
+    const bool cut_ink_;
     cut_mark_style cut_;
     bool patches_left_out_ = false; // a side whose patch row would have covered its pages
 };
@@ -145,9 +148,9 @@ void gang_emitter::open_side(const gang_side& side)
     open_sheet_page(pdf_, plate_, l_.osx, l_.osy);
     if (s_.job_color_picker != 0) // not "None"
         draw_job_strip(pdf_, cmyk_from_text(s_.job_color), l_.osx, l_.osy);
-    if (s_.sheet_outline)
+    if (s_.sheet_outline && cut_ink_)
         draw_sheet_outline(pdf_, cut_.color, l_.osx, l_.osy);
-    if (s_.sheet_centre)
+    if (s_.sheet_centre && cut_ink_)
         draw_sheet_centre_lines(pdf_, cut_.color, l_.osx, l_.osy, 2, 2);
     if (s_.r_mark) {
         const double d = len(s_.r_offset);
@@ -166,7 +169,7 @@ void gang_emitter::place(const gang_place& p)
 {
     const engine::template_id t = pdf_.import_page_upright(p.page);
     pdf_.place_template(t, p.x, p.y, p.width, p.height);
-    if (s_.cut_marks)
+    if (s_.cut_marks && cut_ink_)
         draw_cut_marks(pdf_, cut_, cut_block::main_grid, {p.x, p.y, p.width, p.height});
 }
 

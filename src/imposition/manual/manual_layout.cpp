@@ -648,6 +648,7 @@ QString manual_layout::load_text(const QString& text, int page_count)
     sheet_count = static_cast<int>(std::min(value(lines[11]), 100000.0));
     sheet_no = QString::number(sheet_count);
     rows = std::move(loaded);
+    current_page = -1; // the table is replaced: no row of it is selected
     return {};
 }
 

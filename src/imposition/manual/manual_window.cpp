@@ -711,6 +711,10 @@ void manual::PushButton3_Action()
         return;
     }
     show_fields();
+    // The rows are replaced, not rewritten in place: no row stays selected.
+    showing_ = true;
+    page_details()->delete_all_rows();
+    showing_ = false;
     show_rows();
 }
 

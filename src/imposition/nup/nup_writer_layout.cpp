@@ -70,7 +70,8 @@ nup_values::nup_values(const nup_settings& s)
     cg = s.cg.value_or(0);
     job_desc_size = s.job_desc_size.value_or(0);
     plate_desc_size = s.plate_desc_size.value_or(0);
-    cut_color = cmyk_from_text(s.cut_mark_color);
+    if (!is_none_colour(s.cut_mark_color))
+        cut_color = cmyk_from_text(s.cut_mark_color);
     job_color = cmyk_from_text(s.job_color);
     plate = plate_from_settings(s);
     cut = read_cut_values(s);

@@ -36,7 +36,10 @@ struct nup_values {
     double left_margin = 0, bottom_margin = 0, bottom_margin_signed = 0;
     double r_offset = 0, cg = 0;
     double job_desc_size = 0, plate_desc_size = 0;
-    cmyk cut_color{}, job_color{};
+    // The cut-mark colour, of the cut marks, the sheet outline and centre lines and the
+    // side-lay lines; none for "None", which draws none of them.
+    std::optional<cmyk> cut_color;
+    cmyk job_color{};
     plate_spec plate;
     nup_cut_values cut;
     cut_mark_style upright_marks, turned_marks;

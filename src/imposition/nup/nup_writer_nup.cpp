@@ -105,11 +105,10 @@ void nup_run::sheet_marks(int i, int page_count, sheet_grid& l)
     const double right = l.plm + l.grid_w(), top = l.pbm + l.grid_h();
     if (s_.job_color_picker != 0) // not "None"
         draw_job_strip(pdf_, v_.job_color, l.osx, l.osy);
-    if (s_.sheet_outline)
-        draw_sheet_outline(pdf_, v_.cut_color, l.osx, l.osy);
-    if (s_.sheet_centre) {
-        draw_sheet_centre_lines(pdf_, v_.cut_color, l.osx, l.osy, l.ocol, l.orow);
-    }
+    if (s_.sheet_outline && v_.cut_color)
+        draw_sheet_outline(pdf_, *v_.cut_color, l.osx, l.osy);
+    if (s_.sheet_centre && v_.cut_color)
+        draw_sheet_centre_lines(pdf_, *v_.cut_color, l.osx, l.osy, l.ocol, l.orow);
     if (s_.r_mark) {
         const double ro = v_.r_offset;
         draw_registration_marks(pdf_, l.plm - ro, right + ro, l.osy / 2);
@@ -130,6 +129,7 @@ void nup_run::place_copies(int i, const sheet_grid& l, engine::template_id t)
     const bool even = i % 2 == 0;
     const double pw = l.page_w, ph = l.page_h;
     const cut_mark_style& style = l.turned ? v_.turned_marks : v_.upright_marks;
+    const bool cut_marks = s_.cut_marks && v_.cut_color;
     // A copy at (x, y): `quarter` turns it 90 or 270 degrees, `half` upside down on top.
     const auto place = [&](double x, double y, int quarter, bool half) {
         if (!s_.place_template)
@@ -167,7 +167,7 @@ void nup_run::place_copies(int i, const sheet_grid& l, engine::template_id t)
                 half_turns += (s_.rotate_alternate && alternate) ? 1 : 0;
             }
             place(x, y, quarter, half_turns % 2 == 1);
-            if (s_.cut_marks)
+            if (cut_marks)
                 grid_marks.add({x, y, l.cw, l.ch, c, r, l.ocol, l.orow, back});
             x += back ? -(l.ogx + l.cw) : (l.cw + l.ogx);
         }
@@ -188,7 +188,7 @@ void nup_run::place_copies(int i, const sheet_grid& l, engine::template_id t)
             double cy = (l.osy - double(l.aorow) * l.cw - double(l.aorow - 1) * l.ogx) / 2;
             for (std::int64_t m = 1; m <= l.aorow; ++m) {
                 place(x, cy, added_quarter, false);
-                if (s_.cut_marks)
+                if (cut_marks)
                     block_marks.add({x, cy, l.ch, l.cw, k, m, l.aocol, l.aorow, back});
                 cy += l.cw + l.ogx;
             }
@@ -203,7 +203,7 @@ void nup_run::place_copies(int i, const sheet_grid& l, engine::template_id t)
             double x = back ? l.osx - xc - l.ch : xc;
             for (std::int64_t k = 1; k <= l.aocol; ++k) {
                 place(x, cy, added_quarter, false);
-                if (s_.cut_marks)
+                if (cut_marks)
                     block_marks.add({x, cy, l.ch, l.cw, k, m, l.aocol, l.aorow, back});
                 x += back ? -(l.ogy + l.ch) : (l.ch + l.ogy);
             }

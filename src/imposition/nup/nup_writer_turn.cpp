@@ -63,10 +63,10 @@ void work_run::furniture(std::int64_t sheet, std::int64_t sheet_count)
     open_sheet_page(pdf_, v_.plate, g_.osx, g_.osy);
     if (s_.job_color_picker != 0) // not "None"
         draw_job_strip(pdf_, v_.job_color, g_.osx, g_.osy);
-    if (s_.sheet_outline)
-        draw_sheet_outline(pdf_, v_.cut_color, g_.osx, g_.osy);
-    if (s_.sheet_centre)
-        draw_sheet_centre_lines(pdf_, v_.cut_color, g_.osx, g_.osy, turn() ? 2 : 1, turn() ? 1 : 2);
+    if (s_.sheet_outline && v_.cut_color)
+        draw_sheet_outline(pdf_, *v_.cut_color, g_.osx, g_.osy);
+    if (s_.sheet_centre && v_.cut_color)
+        draw_sheet_centre_lines(pdf_, *v_.cut_color, g_.osx, g_.osy, turn() ? 2 : 1, turn() ? 1 : 2);
     if (s_.r_mark) {
         const double ro = v_.r_offset;
         draw_registration_marks(pdf_, g_.plm - ro, grid_right() + ro, g_.osy / 2);
@@ -116,7 +116,7 @@ void work_run::place(const std::vector<std::int64_t>& cells)
                     pdf_.place_template(t, 0, 0, pw, ph);
                     pdf_.restore_state();
                 }
-                if (s_.cut_marks)
+                if (s_.cut_marks && v_.cut_color)
                     marks.add({x, y, g_.cw, g_.ch, c, r, g_.ocol, g_.orow, false});
             }
             const double cell = turn() ? g_.cw : g_.ch;

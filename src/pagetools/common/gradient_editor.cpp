@@ -144,11 +144,15 @@ void gradient_editor::allow_types(std::size_t stops, bool angle)
 
 void gradient_editor::add_stop()
 {
+    const int selected = list()->list_index();
     gradient_stops s = stops();
     s.push_back({colour_(), QString()});
     allow_types(s.size(), true);
     spread_stops(s, QStringLiteral("1"));
     set_stops(s);
+    // The stop is added at the end: the stop selected before stays selected.
+    if (selected >= 0)
+        list()->set_list_index(selected);
 }
 
 void gradient_editor::remove_stop()

@@ -64,10 +64,17 @@ QString stops_text(const gradient_stops& stops, QChar rows, QChar fields)
 void spread_stops(gradient_stops& stops, const QString& last)
 {
     const std::size_t n = stops.size();
-    for (std::size_t k = 0; k < n; ++k)
-        stops[k].loc = n < 2 ? QString() : QString::number(double(k) / double(n - 1), 'f', 2);
-    if (n >= 2)
-        stops.back().loc = last;
+    if (n < 2) {
+        for (gradient_stop& s : stops)
+            s.loc.clear();
+        return;
+    }
+    // Each place is the one before with the step added, as the list is walked.
+    const double step = 1.0 / double(n - 1);
+    double place = 0;
+    for (std::size_t k = 0; k + 1 < n; ++k, place += step)
+        stops[k].loc = QString::number(place, 'f', 2);
+    stops.back().loc = last;
 }
 
 engine::cmyk8 shading_colour(const QString& colour)

@@ -53,9 +53,9 @@ using gradient_stops = std::vector<gradient_stop>;
 gradient_stops parse_stops(const QString& text, QChar rows, QChar fields);
 QString stops_text(const gradient_stops& stops, QChar rows, QChar fields);
 
-/// The stops evenly spread, as the editor's "+" and "-" leave them: row k of n gets
-/// k / (n - 1) as "0.00", the last `last` ("1" after adding, "1.00" after removing);
-/// a single stop keeps an empty place.
+/// The stops evenly spread, as the editor's "+" and "-" leave them: from 0, each row
+/// gets the running sum of the step 1 / (n - 1) as "0.00", the last `last` ("1" after
+/// adding, "1.00" after removing); a single stop keeps an empty place.
 void spread_stops(gradient_stops& stops, const QString& last);
 
 /// A colour text as the shading's 8-bit CMYK (0.5 -> 127).
