@@ -191,28 +191,32 @@ TEST_F(GangWriter, CutMarksSurroundEveryPageOnFrontAndBack)
     }
 }
 
-// The cut colour "None" strokes nothing: no outline or centre line cuts white through the
-// job strip, and no cut marks cut white into the pages, front or back.
+// The cut colours "None", "Gradient" and "Random" stroke nothing: no outline or centre
+// line cuts white through the job strip, and no cut marks cut white into the pages,
+// front or back.
 TEST_F(GangWriter, ACutColourOfNoneStrokesNothing)
 {
-    gang_settings s = g1_settings();
-    s.job_color_picker = 1;
-    s.job_color = "0 0 0 1";
-    s.sheet_outline = s.sheet_centre = s.cut_marks = true;
-    set(s, "bleed", "3");
-    set(s, "bleed_length", "10");
-    set(s, "bleed_offset", "-5"); // the marks begin 5 pt inside the pages
-    s.cut_mark_color = "None";
-    ASSERT_TRUE(write(s, input({{300, 150}, {300, 150}})).ok);
-    // The print area shrinks by 5: margins 52.5 and 42.5.
-    const double x = 52.5, y = 42.5, w = 300, h = 150;
-    for (int side = 1; side <= 2; ++side) {
-        SCOPED_TRACE(side);
-        const image img = render(out("x_gang_ht.pdf"), side, 144);
-        const double left = side == 1 ? x : 1000 - x - w;
-        EXPECT_FALSE(img.white_within(986.5, 999.8, 0.5, 699.5)) << "the job strip";
-        EXPECT_FALSE(img.white_within(left + 0.5, left + 10, y + 0.5, y + 10));
-        EXPECT_FALSE(img.white_within(left + w - 10, left + w - 0.5, y + h - 10, y + h - 0.5));
+    for (const char* colour : no_mark_colours) {
+        SCOPED_TRACE(colour);
+        gang_settings s = g1_settings();
+        s.job_color_picker = 1;
+        s.job_color = "0 0 0 1";
+        s.sheet_outline = s.sheet_centre = s.cut_marks = true;
+        set(s, "bleed", "3");
+        set(s, "bleed_length", "10");
+        set(s, "bleed_offset", "-5"); // the marks begin 5 pt inside the pages
+        s.cut_mark_color = colour;
+        ASSERT_TRUE(write(s, input({{300, 150}, {300, 150}})).ok);
+        // The print area shrinks by 5: margins 52.5 and 42.5.
+        const double x = 52.5, y = 42.5, w = 300, h = 150;
+        for (int side = 1; side <= 2; ++side) {
+            SCOPED_TRACE(side);
+            const image img = render(out("x_gang_ht.pdf"), side, 144);
+            const double left = side == 1 ? x : 1000 - x - w;
+            EXPECT_FALSE(img.white_within(986.5, 999.8, 0.5, 699.5)) << "the job strip";
+            EXPECT_FALSE(img.white_within(left + 0.5, left + 10, y + 0.5, y + 10));
+            EXPECT_FALSE(img.white_within(left + w - 10, left + w - 0.5, y + h - 10, y + h - 0.5));
+        }
     }
 }
 

@@ -353,25 +353,28 @@ TEST_F(nup_writer, sheet_furniture_where_the_settings_put_it)
     EXPECT_TRUE(img.inked_near(osx / 2, pbm + a5_h + 8.5, 1.5)); // target 3 mm above the grid
 }
 
-// The cut colour "None" strokes nothing: no outline, centre lines or side-lay lines cut
-// white through the job strip, and no cut marks cut white into the copies' bleed. The
-// side-lay numbers, which are black, stay.
+// The cut colours "None", "Gradient" and "Random" stroke nothing: no outline, centre
+// lines or side-lay lines cut white through the job strip, and no cut marks cut white
+// into the copies' bleed. The side-lay numbers, which are black, stay.
 TEST_F(nup_writer, a_cut_colour_of_none_strokes_nothing)
 {
     const auto input = make_a5_input(dir / "none.pdf", 1);
-    nup_settings s = custom_sheet();
-    mark_everything_in_no_colour(s);
-    ASSERT_TRUE(run(s, input)) << result.error.toStdString();
-    const auto output = dir / "none_ups.pdf";
-    EXPECT_TRUE(qpdf_clean(output));
-    const image img = render(output, 1, 144);
-    const double osx = 907.09, osy = 1346.46;
-    const double plm = (osx - 2 * a5_w) / 2, pbm = (osy - 2 * a5_h) / 2;
-    EXPECT_FALSE(img.white_within(osx - 13.5, osx - 0.2, 0.5, osy - 0.5)) << "the job strip";
-    // The corners of the grid, where the marks would reach 5.67 points into the copies.
-    EXPECT_FALSE(img.white_within(plm + 0.5, plm + 12, pbm + 0.5, pbm + 12));
-    EXPECT_FALSE(img.white_within(osx - plm - 12, osx - plm - 0.5, osy - pbm - 12, osy - pbm - 0.5));
-    EXPECT_NE(page_text(output, 1).find("0.5"), std::string::npos);
+    for (const char* colour : no_mark_colours) {
+        SCOPED_TRACE(colour);
+        nup_settings s = custom_sheet();
+        mark_everything_in_no_colour(s, colour);
+        ASSERT_TRUE(run(s, input)) << result.error.toStdString();
+        const auto output = dir / "none_ups.pdf";
+        EXPECT_TRUE(qpdf_clean(output));
+        const image img = render(output, 1, 144);
+        const double osx = 907.09, osy = 1346.46;
+        const double plm = (osx - 2 * a5_w) / 2, pbm = (osy - 2 * a5_h) / 2;
+        EXPECT_FALSE(img.white_within(osx - 13.5, osx - 0.2, 0.5, osy - 0.5)) << "the job strip";
+        // The corners of the grid, where the marks would reach 5.67 points into the copies.
+        EXPECT_FALSE(img.white_within(plm + 0.5, plm + 12, pbm + 0.5, pbm + 12));
+        EXPECT_FALSE(img.white_within(osx - plm - 12, osx - plm - 0.5, osy - pbm - 12, osy - pbm - 0.5));
+        EXPECT_NE(page_text(output, 1).find("0.5"), std::string::npos);
+    }
 }
 
 TEST_F(nup_writer, margins_centring_and_flexible_height)

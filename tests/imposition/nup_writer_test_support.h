@@ -233,9 +233,12 @@ inline void set(imposition::nup_settings& s, const char* key, const QString& tex
     toolkit::settings_from_record(imposition::nup_table(), record, s, s.unit);
 }
 
+// The cut colours that draw no marks: the menus' "None", "Gradient" and "Random".
+inline const char* const no_mark_colours[] = {"None", "Gradient", "Random"};
+
 // A black job strip and every mark drawn in the cut colour (outline, centre lines, side
-// lay, cut marks beginning 2 mm inside the copies), with the cut colour "None".
-inline void mark_everything_in_no_colour(imposition::nup_settings& s)
+// lay, cut marks beginning 2 mm inside the copies), with a cut colour that draws none.
+inline void mark_everything_in_no_colour(imposition::nup_settings& s, const char* colour = "None")
 {
     set(s, "job_color_picker", "1"); // Black
     s.job_color = "0 0 0 1";
@@ -243,7 +246,7 @@ inline void mark_everything_in_no_colour(imposition::nup_settings& s)
     set(s, "bleed", "3");
     set(s, "bleed_length", "3");
     set(s, "bleed_offset", "-2");
-    s.cut_mark_color = "None";
+    s.cut_mark_color = colour;
 }
 
 // The "Custom" sheet of the n-up tool: 320 x 475 mm, print area 310 x 450 mm, in mm.

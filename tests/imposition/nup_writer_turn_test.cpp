@@ -70,22 +70,26 @@ TEST_F(work_writer, turn_puts_each_back_behind_its_front)
     EXPECT_FALSE(is_black(flipped.at(back_x + 10, pbm + 10)));
 }
 
-// The cut colour "None" strokes nothing: no outline or side-lay lines cut white through
-// the job strip, and no cut marks cut white into the copies' bleed.
+// The cut colours "None", "Gradient" and "Random" stroke nothing: no outline or side-lay
+// lines cut white through the job strip, and no cut marks cut white into the copies'
+// bleed.
 TEST_F(work_writer, a_cut_colour_of_none_strokes_nothing)
 {
     const auto input = make_a5_input(dir / "none.pdf", 4);
-    nup_settings s = sheet("650", "475", "640", "450");
-    s.turn = true;
-    set(s, "rows", "1");
-    mark_everything_in_no_colour(s);
-    ASSERT_TRUE(write_ups(s, pdf, reporter, qpath(input), result)) << result.error.toStdString();
-    const image img = render(dir / "none_ups.pdf", 1, 144);
-    const double osx = 650 * mm, osy = 475 * mm;
-    const double plm = (osx - 4 * a5_w) / 2, pbm = (osy - a5_h) / 2;
-    EXPECT_FALSE(img.white_within(osx - 13.5, osx - 0.2, 0.5, osy - 0.5)) << "the job strip";
-    EXPECT_FALSE(img.white_within(plm + 0.5, plm + 12, pbm + 0.5, pbm + 12));
-    EXPECT_FALSE(img.white_within(osx - plm - 12, osx - plm - 0.5, pbm + a5_h - 12, pbm + a5_h - 0.5));
+    for (const char* colour : no_mark_colours) {
+        SCOPED_TRACE(colour);
+        nup_settings s = sheet("650", "475", "640", "450");
+        s.turn = true;
+        set(s, "rows", "1");
+        mark_everything_in_no_colour(s, colour);
+        ASSERT_TRUE(write_ups(s, pdf, reporter, qpath(input), result)) << result.error.toStdString();
+        const image img = render(dir / "none_ups.pdf", 1, 144);
+        const double osx = 650 * mm, osy = 475 * mm;
+        const double plm = (osx - 4 * a5_w) / 2, pbm = (osy - a5_h) / 2;
+        EXPECT_FALSE(img.white_within(osx - 13.5, osx - 0.2, 0.5, osy - 0.5)) << "the job strip";
+        EXPECT_FALSE(img.white_within(plm + 0.5, plm + 12, pbm + 0.5, pbm + 12));
+        EXPECT_FALSE(img.white_within(osx - plm - 12, osx - plm - 0.5, pbm + a5_h - 12, pbm + a5_h - 0.5));
+    }
 }
 
 // Work and tumble: the backs stand in the upper half, upside down, so they read upright

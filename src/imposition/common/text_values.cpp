@@ -29,9 +29,13 @@ std::array<double, 4> cmyk_from_text(const QString& text)
     return cmyk;
 }
 
-bool is_none_colour(const QString& text)
+bool draws_no_mark(const QString& colour)
 {
-    return text.trimmed().compare(QStringLiteral("None"), Qt::CaseInsensitive) == 0;
+    const QString word = colour.trimmed();
+    for (const char* none : {"None", "Gradient", "Random"})
+        if (word.compare(QLatin1String(none), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 QString expand_markers(const QString& text, const QString& file_name, const QString& date, std::int64_t page,

@@ -18,10 +18,11 @@ double mm_points(double mm);
 /// non-numeric field reads as 0, fields beyond the fourth are ignored.
 std::array<double, 4> cmyk_from_text(const QString& text);
 
-/// True for the colour menus' "None" (letter case and blanks round it ignored): what
-/// would be drawn in it is not drawn at all, rather than in 0 0 0 0 (white over what
-/// lies beneath).
-bool is_none_colour(const QString& text);
+/// True for a mark colour in which no mark is drawn: the colour menus' "None", and their
+/// "Gradient" and "Random", which name no ink a line could take (letter case and blanks
+/// round the word ignored). Read as numbers each would be 0 0 0 0 and stroke white over
+/// what lies beneath.
+bool draws_no_mark(const QString& colour);
 
 /// Replaces, in this order and without regard to letter case, every "[filename]" by
 /// `file_name`, "[date]" by `date`, "[page]" by the page number and "[pageof]" by

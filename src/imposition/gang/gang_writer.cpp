@@ -49,7 +49,7 @@ class gang_emitter {
 public:
     gang_emitter(const gang_settings& s, engine::pdf_engine& pdf, const toolkit::reporter& report, const QString& input)
         : s_(s), v_(gang_values_from(s)), l_(v_.layout), plate_(plate_of(s)), pdf_(pdf), report_(report),
-          file_name_(QFileInfo(input).fileName()), cut_ink_(!is_none_colour(s.cut_mark_color))
+          file_name_(QFileInfo(input).fileName()), cut_ink_(!draws_no_mark(s.cut_mark_color))
     {
         cut_.color = cmyk_from_text(s.cut_mark_color);
         cut_.bleed = v_.bleed;
@@ -73,7 +73,7 @@ private:
     const toolkit::reporter& report_;
     QString file_name_;
     // The cut marks, the sheet outline and the centre lines take the cut-mark colour:
-    // "None" draws none of them.
+    // "None", "Gradient" and "Random" draw none of them.
     const bool cut_ink_;
     cut_mark_style cut_;
     bool patches_left_out_ = false; // a side whose patch row would have covered its pages

@@ -70,7 +70,7 @@ nup_values::nup_values(const nup_settings& s)
     cg = s.cg.value_or(0);
     job_desc_size = s.job_desc_size.value_or(0);
     plate_desc_size = s.plate_desc_size.value_or(0);
-    if (!is_none_colour(s.cut_mark_color))
+    if (!draws_no_mark(s.cut_mark_color))
         cut_color = cmyk_from_text(s.cut_mark_color);
     job_color = cmyk_from_text(s.job_color);
     plate = plate_from_settings(s);

@@ -37,7 +37,7 @@ struct nup_values {
     double r_offset = 0, cg = 0;
     double job_desc_size = 0, plate_desc_size = 0;
     // The cut-mark colour, of the cut marks, the sheet outline and centre lines and the
-    // side-lay lines; none for "None", which draws none of them.
+    // side-lay lines; none for "None", "Gradient" and "Random", which draw none of them.
     std::optional<cmyk> cut_color;
     cmyk job_color{};
     plate_spec plate;
