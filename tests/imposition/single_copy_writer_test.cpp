@@ -702,21 +702,35 @@ TEST_F(SingleCopyWriter, TheTopStripNeedsRoomAboveTheGrid)
     }
 }
 
-// A cut colour of "None" draws no sheet outline and no centre lines: neither cuts a white
-// line through the colour strip along the right edge.
+// A cut colour of "None", "Gradient" or "Random" draws no sheet outline and no centre
+// lines: neither cuts a white line through the colour strip along the right edge. Nor
+// does it draw cut marks, which would cut white into the pages.
 TEST_F(SingleCopyWriter, ACutColourOfNoneDrawsNoOutlineAndNoCentreLines)
 {
-    single_copy_settings s = two_by_two_sheet();
-    s.geometry.duplex = false;
-    s.job_color = "0 0 0 1";
-    s.sheet_outline = s.sheet_centre = true;
-    s.cut_mark_color = "None";
-    const toolkit::write_result r = write(s, input(4, 200, 300));
-    ASSERT_TRUE(r.ok) << r.error.toStdString();
-    const image img = render(out(), 1, 288);
-    for (const double y : {350.0, 699.9, 0.1})
-        EXPECT_TRUE(is_black(img.at(493, y))) << "the strip at " << y;
-    EXPECT_TRUE(is_black(img.at(499.9, 200))) << "the strip at the sheet's edge";
+    for (const char* colour : no_mark_colours) {
+        SCOPED_TRACE(colour);
+        single_copy_settings s = two_by_two_sheet();
+        s.geometry.duplex = false;
+        s.job_color = "0 0 0 1";
+        s.sheet_outline = s.sheet_centre = true;
+        s.cut_mark_color = colour;
+        const toolkit::write_result r = write(s, input(4, 200, 300));
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        const image img = render(out(), 1, 288);
+        for (const double y : {350.0, 699.9, 0.1})
+            EXPECT_TRUE(is_black(img.at(493, y))) << "the strip at " << y;
+        EXPECT_TRUE(is_black(img.at(499.9, 200))) << "the strip at the sheet's edge";
+
+        single_copy_geometry& g = s.geometry;
+        g.cut_marks = true;
+        g.bleed = 3;
+        g.bleed_length = 10;
+        g.bleed_offset = -5; // the marks begin 5 pt inside the pages
+        ASSERT_TRUE(write(s, input(4, 200, 300)).ok);
+        const image marked = render(out(), 1, 144);
+        EXPECT_FALSE(marked.white_within(40.5, 50, 30.5, 40)) << "page 1's lower-left corner";
+        EXPECT_FALSE(marked.white_within(450, 459.5, 660, 669.5)) << "page 4's upper-right corner";
+    }
 }
 
 TEST_F(SingleCopyWriter, ACancelledRunLeavesNothingBehind)

@@ -77,8 +77,9 @@ void single_copy_emitter::furniture(bool back, std::int64_t number, std::int64_t
     open_sheet_page(pdf_, plate_, g_.osx, g_.osy);
     if (!is_none(s_.job_color))
         draw_job_strip(pdf_, cmyk_from_text(s_.job_color), g_.osx, g_.osy);
-    // The outline and the centre lines take the cut marks' colour: "None" draws neither.
-    const bool cut_colour = !is_none(s_.cut_mark_color);
+    // The outline and the centre lines take the cut marks' colour: "None", "Gradient" and
+    // "Random" draw neither.
+    const bool cut_colour = !draws_no_mark(s_.cut_mark_color);
     if (s_.sheet_outline && cut_colour)
         draw_sheet_outline(pdf_, cut_.color, g_.osx, g_.osy);
     if (s_.sheet_centre && cut_colour)
@@ -169,7 +170,7 @@ void single_copy_emitter::place(int page, double x, double y, int col, int row, 
 void single_copy_emitter::side(const single_copy_side& side, std::int64_t number, std::int64_t total)
 {
     furniture(side.back, number, total);
-    const bool marks = s_.geometry.cut_marks && !is_none(s_.cut_mark_color);
+    const bool marks = s_.geometry.cut_marks && !draws_no_mark(s_.cut_mark_color);
     cut_mark_batch batch(pdf_, cut_, cut_block::main_grid);
     std::size_t k = 0;
     for (int r = 1; r <= g_.orow; ++r) {
