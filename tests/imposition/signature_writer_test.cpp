@@ -169,6 +169,34 @@ TEST_F(signature_writer_test, s2_sixteen_portrait_with_the_window_defaults)
     EXPECT_NE(glyphs_drawn(out, 1).find("Plate"), std::string::npos);
 }
 
+// Mark colours of "None", "Gradient" and "Random" stroke nothing: no collating bar paints
+// the spine white and no cut mark cuts white into the pages' corners.
+TEST_F(signature_writer_test, mark_colours_that_draw_no_marks)
+{
+    const auto in = make_a5_input(dir / "book.pdf", 16);
+    for (const char* colour : no_mark_colours) {
+        SCOPED_TRACE(colour);
+        signature_settings s = with_template(signature_test::portrait_8);
+        s.sh_wd = 907.09;
+        s.sh_ht = 1346.46;
+        s.sec_color = s.cut_mark_color = colour;
+        s.draw_sheet = true;
+        s.bleed = 3;
+        s.bleed_length = 10;
+        s.bleed_offset = -5; // the marks begin 5 pt inside the pages
+        answering_reporter report;
+        signature_result r;
+        ASSERT_TRUE(write_signature(s, pdf, report, qpath(in), r)) << r.error.toStdString();
+        const auto out = dir / "book_signature.pdf";
+        EXPECT_TRUE(qpdf_clean(out));
+        const image img = render(out, 1, 144);
+        EXPECT_FALSE(img.white_within(77.95 + 5, 77.95 + 60, 454, 460)) << "the spine";
+        EXPECT_FALSE(img.white_within(78.45, 88, 34.5, 44)) << "the lower-left page's corner";
+        EXPECT_FALSE(img.white_within(1258.5, 1268, 863, 872.5)) << "the upper-right page's corner";
+        EXPECT_NE(page_text(out, 1).find("Form 1"), std::string::npos) << "the form label stays";
+    }
+}
+
 TEST_F(signature_writer_test, odd_section_then_last)
 {
     const auto in = make_input(dir / "long.pdf", std::vector<page_def>(100, page_def{100, 140, 0}));

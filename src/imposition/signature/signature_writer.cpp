@@ -16,9 +16,10 @@ namespace imposition {
 
 namespace {
 
-bool is_none(const QString& colour)
+// A mark colour that draws nothing: empty, "None", "Gradient" or "Random".
+bool no_mark(const QString& colour)
 {
-    return colour.trimmed().isEmpty() || colour.trimmed().compare(QStringLiteral("None"), Qt::CaseInsensitive) == 0;
+    return colour.trimmed().isEmpty() || draws_no_mark(colour);
 }
 
 // The job and plate descriptions' markers for one side; "[section]" only in the job's.
@@ -74,7 +75,7 @@ bool draw_signature_side(engine::pdf_engine& pdf, const signature_settings& s, c
     const double block_w = double(p.ocol) * p.cw + p.sgx, block_h = double(p.orow) * p.ch + p.sgy;
     open_sheet_page(pdf, p.plate, p.osx, p.osy);
     const cmyk cut_color = cmyk_from_text(s.cut_mark_color);
-    if (s.draw_sheet && !is_none(s.cut_mark_color))
+    if (s.draw_sheet && !no_mark(s.cut_mark_color))
         draw_sheet_outline(pdf, cut_color, p.osx, p.osy);
     if (s.r_mark) {
         const double d = s.r_offset.value_or(0);
@@ -105,7 +106,7 @@ bool draw_signature_side(engine::pdf_engine& pdf, const signature_settings& s, c
     style.length = p.mark_length;
     style.offset = p.mark_offset;
     const bool sec_marks = p.sec_marks.width > 0;
-    const bool sec_stroke = sec_marks && !is_none(s.sec_color);
+    const bool sec_stroke = sec_marks && !no_mark(s.sec_color);
     const cmyk sec_color = cmyk_from_text(s.sec_color);
     for (const signature_cell& c : side.cells) {
         engine::template_id& t = templates[static_cast<std::size_t>(c.page)];
@@ -160,7 +161,7 @@ bool draw_signature_side(engine::pdf_engine& pdf, const signature_settings& s, c
             }
         }
         pdf.restore_state();
-        if (s.cut_marks && !is_none(s.cut_mark_color))
+        if (s.cut_marks && !no_mark(s.cut_mark_color))
             cell_cut_marks(pdf, style, c, p.cw, p.ch);
     }
 
