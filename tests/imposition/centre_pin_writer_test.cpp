@@ -363,14 +363,21 @@ TEST_F(centre_pin_writer, marks_in_no_colour_draw_nothing)
     EXPECT_NEAR(fold.last, sheet_h, 0.15);
     EXPECT_TRUE(text_of(r.output, 1).contains("Section : 1 Sheet : 1"));
 
-    // "None": no marks and no slug at all (not white ones over the page).
-    s.cut_color = "None";
-    s.ecut_color = "None";
-    r = run(s, book);
-    ASSERT_TRUE(r.ok) << r.error.toStdString();
-    fold = column_ink(r.output, 1, 14.17 + 420, sheet_h, black);
-    EXPECT_NEAR(fold.first, 14.17, 0.15) << "only the right page's corner square is black there";
-    EXPECT_FALSE(text_of(r.output, 1).contains("Section"));
+    // "None", "Gradient" and "Random": no marks and no slug at all (not white ones over
+    // the page), and no section marker painting the fold white.
+    for (const char* colour : {"None", "Gradient", "Random"}) {
+        SCOPED_TRACE(colour);
+        s.cut_color = s.ecut_color = s.scut_color = colour;
+        s.sec_mark = true;
+        s.sm_width = 2.83;
+        r = run(s, book);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        fold = column_ink(r.output, 1, 14.17 + 420, sheet_h, black);
+        EXPECT_NEAR(fold.first, 14.17, 0.15) << "only the right page's corner square is black there";
+        EXPECT_FALSE(text_of(r.output, 1).contains("Section"));
+        const QImage at_fold = render_area(r.output, 1, 144, 14.17 + 419.5, 14.17 + 300, 1, 1, sheet_h);
+        EXPECT_GT(page_of(at_fold.pixelColor(0, 0)), 0) << "the left page up to the fold";
+    }
 
     // A bleed without "Cut Marks" draws no mark block either.
     centre_pin_settings bleed_only;

@@ -49,10 +49,10 @@ private:
     bool vertical_;
 };
 
-// A colour text as the marks take it: none for "None".
+// A colour text as the marks take it: none for "None", "Gradient" and "Random".
 std::optional<std::array<double, 4>> mark_colour(const QString& text)
 {
-    if (text.trimmed().compare(QStringLiteral("None"), Qt::CaseInsensitive) == 0)
+    if (draws_no_mark(text))
         return std::nullopt;
     return cmyk_from_text(text);
 }
