@@ -229,7 +229,7 @@ TEST_F(join_writer, cut_marks_follow_the_rows_and_columns)
 }
 
 // Colour "None" means no marks and no margin, whatever the length; a negative length keeps
-// no margin and draws the marks from the page edges into the pages.
+// no margin and draws the marks from the page edges into the pages; "Gradient" draws none.
 TEST_F(join_writer, mark_colour_none_keeps_no_margin_and_a_negative_length_marks_into_the_pages)
 {
     const auto input = make_input(dir / "job.pdf", {{600, 800}, {600, 800}});
@@ -251,6 +251,17 @@ TEST_F(join_writer, mark_colour_none_keeps_no_margin_and_a_negative_length_marks
         EXPECT_TRUE(is_black(img.at(x, y))) << x << "," << y;
     EXPECT_TRUE(near(img.at(1190, 20), page_rgb(2)));
     EXPECT_TRUE(near(img.at(20, 793), page_rgb(1)));
+
+    // "Gradient" names no ink a mark could take: no mark cuts white into the pages, and
+    // the margin of a positive length stays.
+    s.stroke_col = join_colour_from_text("Gradient");
+    ASSERT_TRUE(run(s, input));
+    const image unmarked = render(dir / "job_joined.pdf", 1, 144);
+    for (const auto& [x, y, page] : {std::tuple{1190.0, 7.0, 2}, std::tuple{10.0, 793.0, 1}, std::tuple{1193.0, 790.0, 2}})
+        EXPECT_TRUE(near(unmarked.at(x, y), page_rgb(page))) << x << "," << y;
+    s.bleed_len = mark_5mm;
+    ASSERT_TRUE(run(s, input));
+    EXPECT_NEAR(read_back(dir / "job_joined.pdf").media.width(), 1200 + 2 * mark_5mm, 0.01);
 }
 
 // The fill colours the gutter beside each page but the group's last item; the last page

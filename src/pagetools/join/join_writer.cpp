@@ -10,6 +10,7 @@
 #include "core/target_mark.h"
 #include "engine/pdf_engine.h"
 #include "imposition/common/printer_marks.h"
+#include "imposition/common/text_values.h"
 #include "toolkit/page_choice.h"
 #include "toolkit/page_sizes.h"
 #include "toolkit/placement_check.h"
@@ -38,7 +39,11 @@ public:
         const double length = s.stroke_col.is != join_colour::kind::none ? s.bleed_len.value_or(0) : 0;
         margin_ = length > 0 ? length : 0;
         // With no layout button chosen the pages are laid side by side but get no marks.
-        marks_ = length != 0 && s.hor_ver != join_layout::none;
+        // "Gradient" names no ink a mark could take: the margin stays, but nothing is
+        // stroked (in 0 0 0 0 the marks would cut white into the pages they reach).
+        const bool inked =
+            s.stroke_col.is != join_colour::kind::cmyk || !imposition::draws_no_mark(s.stroke_col.text);
+        marks_ = inked && length != 0 && s.hor_ver != join_layout::none;
         style_.bleed = std::abs(s.bleed.value_or(0));
         style_.length = length;
         layout_ = s.hor_ver == join_layout::none ? join_layout::horizontal : s.hor_ver;
