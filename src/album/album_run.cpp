@@ -220,11 +220,12 @@ private:
         if (!fs::is_directory(parent_, code))
             stop(QStringLiteral("The output folder ") + folder + QStringLiteral(" does not exist."));
         if (job_.save_split && !split_ready_) {
-            // Emptied once per run, after asking: it may hold files of the user's.
+            // Emptied once per run, so that a later group keeps the split images of the groups
+            // before it. The vertical album asks first; the horizontal one clears it unasked.
             split_folder_ = parent_ / "Split_Jpegs";
             const QString shown = from_path(split_folder_);
             if (fs::exists(fs::symlink_status(split_folder_, code))) {
-                if (!clear_split_folder(shown))
+                if (vertical() && !clear_split_folder(shown))
                     stop_as_answered(QStringLiteral("Job aborted by user"));
                 if (!asking()) {
                     fs::remove_all(split_folder_, code); // a link is removed, never followed
