@@ -3,6 +3,7 @@
 #include "album/album_furniture.h"
 #include "album/album_photos.h"
 #include "album/album_plan.h"
+#include "core/folder_helpers.h"
 #include "engine/pdf_engine.h"
 #include "engine/picture.h"
 #include "imposition/common/text_values.h"
@@ -227,11 +228,10 @@ private:
             if (fs::exists(fs::symlink_status(split_folder_, code))) {
                 if (vertical() && !clear_split_folder(shown))
                     stop_as_answered(QStringLiteral("Job aborted by user"));
-                if (!asking()) {
-                    fs::remove_all(split_folder_, code); // a link is removed, never followed
-                    if (code)
-                        stop(QStringLiteral("Unable to delete ") + shown);
-                }
+                // The user is told the item that could not go, then the run stops.
+                if (!asking() &&
+                    !core::delete_folder_tree(shown, [this](const QString& text) { report_.tell(text); }))
+                    stop(QStringLiteral("Unable to delete ") + shown);
             }
             if (!asking())
                 fs::create_directories(split_folder_, code);

@@ -272,6 +272,24 @@ TEST_F(AlbumAcceptance, SplitImagesAreSavedUpright)
     EXPECT_TRUE(fs::exists(out / "Split_Jpegs" / "keep.jpg"));
 }
 
+// An old Split_Jpegs folder whose contents cannot all go: the user is told the item that
+// stayed, then the run stops with the folder's path.
+TEST_F(AlbumAcceptance, AnOldSplitFolderThatCannotGoStopsTheRun)
+{
+    job.save_split = true;
+    fs::create_directories(out / "Split_Jpegs" / "old");
+    const fs::path locked = out / "Split_Jpegs" / "old" / "kept.jpg";
+    photo_test::write(locked, "x");
+    if (vexa_test::run_command({"chattr", "+i", locked.string()}).exit_code != 0)
+        GTEST_SKIP() << "cannot lock a file here";
+    const auto r = run(job);
+    vexa_test::run_command({"chattr", "-i", locked.string()});
+    EXPECT_EQ(r.status, "ERROR");
+    EXPECT_EQ(r.message, "Unable to delete " + (out / "Split_Jpegs").string());
+    EXPECT_EQ(r.told, QStringList{"Aborting process. Unable to delete kept.jpg"});
+    EXPECT_TRUE(fs::exists(locked));
+}
+
 // The split images are decoded at full size and written again: a CMYK photo without Adobe's
 // marker keeps its inks there and on its page, and an arithmetic-coded photo is written in
 // codes PDF's DCT filter reads.
