@@ -4,6 +4,7 @@
 // shows anything and never asks: the window asks the run's questions before it starts
 // (ask_before_run in album_run.h) and the job carries the answers.
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <cstdint>
@@ -21,6 +22,9 @@ public:
     virtual void failed(const QString& message) = 0;
     /// The run went through; its result is complete. Its last call.
     virtual void finished() = 0;
+    /// A message the user is shown while the run waits (the item of an old Split_Jpegs
+    /// folder that could not be deleted, before the failure that follows it).
+    virtual void tell(const QString& text) { (void)text; }
     /// True once the run is to stop.
     virtual bool cancelled() const = 0;
 };
@@ -41,6 +45,11 @@ public:
         status_ = state::failed;
     }
     void finished() override { status_ = state::finished; }
+    void tell(const QString& text) override
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        told_ << text;
+    }
     bool cancelled() const override { return stop_.load(); }
 
     void cancel() { stop_ = true; }
@@ -51,6 +60,11 @@ public:
         const std::lock_guard<std::mutex> lock(mutex_);
         return message_;
     }
+    QStringList told() const
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return told_;
+    }
 
 private:
     std::atomic<std::int64_t> cells_{0};
@@ -58,6 +72,7 @@ private:
     std::atomic<bool> stop_{false};
     mutable std::mutex mutex_;
     QString message_;
+    QStringList told_;
 };
 
 } // namespace album

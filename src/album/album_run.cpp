@@ -3,6 +3,7 @@
 #include "album/album_furniture.h"
 #include "album/album_photos.h"
 #include "album/album_plan.h"
+#include "core/folder_helpers.h"
 #include "engine/pdf_engine.h"
 #include "engine/picture.h"
 #include "imposition/common/text_values.h"
@@ -220,17 +221,17 @@ private:
         if (!fs::is_directory(parent_, code))
             stop(QStringLiteral("The output folder ") + folder + QStringLiteral(" does not exist."));
         if (job_.save_split && !split_ready_) {
-            // Emptied once per run, after asking: it may hold files of the user's.
+            // Emptied once per run, so that a later group keeps the split images of the groups
+            // before it. The vertical album asks first; the horizontal one clears it unasked.
             split_folder_ = parent_ / "Split_Jpegs";
             const QString shown = from_path(split_folder_);
             if (fs::exists(fs::symlink_status(split_folder_, code))) {
-                if (!clear_split_folder(shown))
+                if (vertical() && !clear_split_folder(shown))
                     stop_as_answered(QStringLiteral("Job aborted by user"));
-                if (!asking()) {
-                    fs::remove_all(split_folder_, code); // a link is removed, never followed
-                    if (code)
-                        stop(QStringLiteral("Unable to delete ") + shown);
-                }
+                // The user is told the item that could not go, then the run stops.
+                if (!asking() &&
+                    !core::delete_folder_tree(shown, [this](const QString& text) { report_.tell(text); }))
+                    stop(QStringLiteral("Unable to delete ") + shown);
             }
             if (!asking())
                 fs::create_directories(split_folder_, code);

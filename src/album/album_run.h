@@ -22,8 +22,8 @@ struct run_options {
 
 /// Asks, through `ask`, the questions a run of `job` meets, in the order it meets them, and
 /// puts the answers into the job: "<pages> already printed. Continue with the Job ?" for a
-/// group with pages printed before, and "Over write <folder> ?" for an old Split_Jpegs
-/// folder. Asking stops at the first No, or where the run would stop before any further
+/// group with pages printed before, and, in a vertical album, "Over write <folder> ?" for an
+/// old Split_Jpegs folder (a horizontal album clears that folder unasked). Asking stops at the first No, or where the run would stop before any further
 /// question. Nothing is written or removed.
 void ask_before_run(album_job& job, const std::function<bool(const QString& question)>& ask);
 

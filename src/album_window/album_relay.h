@@ -20,6 +20,7 @@ public:
     void progress(std::int64_t cells) override { channel_.progress = cells; }
     void failed(const QString& message) override { channel_.fail(message.toStdString()); }
     void finished() override { channel_.finish(); }
+    void tell(const QString& text) override { channel_.tell(text.toStdString()); }
     bool cancelled() const override { return channel_.cancelled(); }
 
 private:

@@ -776,6 +776,9 @@ bool album_window::start_album()
 
 void album_window::thread_timer_Action()
 {
+    // A message the run waits on is shown first; the run goes on, and the next tick shows it.
+    if (run_->channel().answer_pending())
+        return;
     const tick t = timer_tick(run_->channel(), bar_maximum_);
     switch (t.what) {
     case tick::idle:

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QSaveFile>
 #include <QShortcut>
@@ -687,6 +688,9 @@ void script_window::PushButton6_Action()
     const int row = sequence()->list_index();
     if (row < 0 || row >= seq_name.size())
         return;
+    // No other step is chosen in its place (the list would move its current row on to the
+    // next step and select it): a second "X" or Escape removes nothing until a step is chosen.
+    sequence()->selectionModel()->clear();
     sequence()->remove_row(row);
     seq_name.removeAt(row);
     seq_params.removeAt(row);

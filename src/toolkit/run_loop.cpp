@@ -106,7 +106,9 @@ void run_loop::run(const file_writer& write, const summary_text& summary, run_ru
     if (context_.by_hand())
         view_.show_current_file({});
     const bool told = rules.summary_needs_last_file ? last_ok : written > 0;
-    const QString to_view = rules.view == viewed_output::last_written ? last_output : named_output;
+    const QString to_view = rules.view == viewed_output::nothing        ? QString()
+                            : rules.view == viewed_output::last_written ? last_output
+                                                                        : named_output;
     view_.run_finished(told ? summary(written, QFileInfo(last_output).fileName()) : QString(),
                        !to_view.isEmpty() && QFileInfo(to_view).isFile() ? to_view : QString());
 }

@@ -48,6 +48,8 @@ enum class viewed_output {
     last_named,
     /// As last_named, but a file whose input could not be opened names none either.
     last_named_once_open,
+    /// Nothing: the run writes several files for each input and names no one output.
+    nothing,
 };
 
 /// Where the tools' runs differ.

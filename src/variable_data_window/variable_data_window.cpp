@@ -475,6 +475,7 @@ void variable_data_window::wire()
         start_marker_changed();
     };
     text_field("var_end")->on_got_focus = [this] { text_field("var_end")->selectAll(); };
+    text_field("missing_glyph")->on_got_focus = [this] { text_field("missing_glyph")->selectAll(); };
     text_field("var_end")->on_text_change = [this] { show_marker_hint(); };
 
     layout_ = std::make_unique<vd::print_layout>(*this);

@@ -239,12 +239,12 @@ TEST_F(AlbumAcceptance, SplitImagesAreSavedUpright)
     job.save_split = true;
     fs::create_directories(out / "Split_Jpegs" / "old");
     photo_test::write(out / "Split_Jpegs" / "stale.jpg", "x");
-    const auto r = run(job, {true});
+    // The horizontal album empties an old folder without a question.
+    const auto r = run(job, {});
     ASSERT_EQ(r.status, "END") << r.message;
-    ASSERT_EQ(r.questions.size(), 1);
-    EXPECT_EQ(r.questions[0], QStringLiteral("Over write ") +
-                                  QString::fromStdString((out / "Split_Jpegs").string()) + QStringLiteral(" ?"));
+    EXPECT_TRUE(r.questions.isEmpty()) << r.questions.join('|').toStdString();
     EXPECT_FALSE(fs::exists(out / "Split_Jpegs" / "stale.jpg"));
+    EXPECT_FALSE(fs::exists(out / "Split_Jpegs" / "old"));
     for (int page = 1; page <= 12; ++page) {
         SCOPED_TRACE(page);
         engine::picture p;
@@ -260,12 +260,34 @@ TEST_F(AlbumAcceptance, SplitImagesAreSavedUpright)
             EXPECT_EQ(p.width(), 400 + 6); // half the panorama and its 3 mm at 51 ppi
         }
     }
-    // Refusing to clear the folder ends the job and keeps the folder's files.
+    // The vertical album asks; refusing to clear the folder ends the job and keeps its files.
     photo_test::write(out / "Split_Jpegs" / "keep.jpg", "x");
+    job.hor_ver = QStringLiteral("Ver");
     const auto refused = run(job, {false});
+    ASSERT_EQ(refused.questions.size(), 1);
+    EXPECT_EQ(refused.questions[0], QStringLiteral("Over write ") +
+                                        QString::fromStdString((out / "Split_Jpegs").string()) + QStringLiteral(" ?"));
     EXPECT_EQ(refused.status, "ERROR");
     EXPECT_EQ(refused.message, "Job aborted by user");
     EXPECT_TRUE(fs::exists(out / "Split_Jpegs" / "keep.jpg"));
+}
+
+// An old Split_Jpegs folder whose contents cannot all go: the user is told the item that
+// stayed, then the run stops with the folder's path.
+TEST_F(AlbumAcceptance, AnOldSplitFolderThatCannotGoStopsTheRun)
+{
+    job.save_split = true;
+    fs::create_directories(out / "Split_Jpegs" / "old");
+    const fs::path locked = out / "Split_Jpegs" / "old" / "kept.jpg";
+    photo_test::write(locked, "x");
+    if (vexa_test::run_command({"chattr", "+i", locked.string()}).exit_code != 0)
+        GTEST_SKIP() << "cannot lock a file here";
+    const auto r = run(job);
+    vexa_test::run_command({"chattr", "-i", locked.string()});
+    EXPECT_EQ(r.status, "ERROR");
+    EXPECT_EQ(r.message, "Unable to delete " + (out / "Split_Jpegs").string());
+    EXPECT_EQ(r.told, QStringList{"Aborting process. Unable to delete kept.jpg"});
+    EXPECT_TRUE(fs::exists(locked));
 }
 
 // The split images are decoded at full size and written again: a CMYK photo without Adobe's
@@ -640,19 +662,32 @@ TEST_F(AlbumAcceptance, QuestionsAreAskedBeforeTheRunInTheOrderItMeetsThem)
     fs::create_directories(out / "Split_Jpegs");
     photo_test::write(out / "Split_Jpegs" / "keep.jpg", "x");
     QStringList asked;
-    std::deque<bool> answers = {true, true, false};
-    album::ask_before_run(job, [&](const QString& question) {
-        asked << question;
-        const bool yes = answers.front();
-        answers.pop_front();
-        return yes;
-    });
+    std::deque<bool> answers;
+    const auto ask = [&](album::album_job& asked_job, std::deque<bool> given) {
+        asked.clear();
+        answers = std::move(given);
+        album::ask_before_run(asked_job, [&](const QString& question) {
+            asked << question;
+            const bool yes = answers.front();
+            answers.pop_front();
+            return yes;
+        });
+    };
+    // The vertical album asks about the old split-image folder where it meets it.
+    album::album_job vertical = job;
+    vertical.hor_ver = QStringLiteral("Ver");
+    ask(vertical, {true, true, false});
     EXPECT_EQ(asked, QStringList({QStringLiteral("2 already printed. Continue with the Job ?"),
                                   QStringLiteral("Over write ") + QString::fromStdString((out / "Split_Jpegs").string()) +
                                       QStringLiteral(" ?"),
                                   QStringLiteral("6,7 already printed. Continue with the Job ?")}));
+    EXPECT_EQ(vertical.declined_group, 2);
+    EXPECT_TRUE(vertical.clear_split_folder);
+    // The horizontal album does not ask about it.
+    ask(job, {true, false});
+    EXPECT_EQ(asked, QStringList({QStringLiteral("2 already printed. Continue with the Job ?"),
+                                  QStringLiteral("6,7 already printed. Continue with the Job ?")}));
     EXPECT_EQ(job.declined_group, 2);
-    EXPECT_TRUE(job.clear_split_folder);
     EXPECT_TRUE(fs::exists(out / "Split_Jpegs" / "keep.jpg")) << "asking removes nothing";
     EXPECT_FALSE(fs::exists(out / "Smith Wedding_Matt.pdf")) << "asking writes nothing";
 
@@ -663,7 +698,7 @@ TEST_F(AlbumAcceptance, QuestionsAreAskedBeforeTheRunInTheOrderItMeetsThem)
     EXPECT_EQ(report.message(), QStringLiteral("Job Aborted by user."));
     EXPECT_TRUE(fs::exists(out / "Smith Wedding_Matt.pdf"));
     EXPECT_FALSE(fs::exists(out / "Smith Wedding_Gloss.pdf"));
-    EXPECT_FALSE(fs::exists(out / "Split_Jpegs" / "keep.jpg")) << "the folder was emptied, as answered";
+    EXPECT_FALSE(fs::exists(out / "Split_Jpegs" / "keep.jpg")) << "the horizontal album empties the folder unasked";
 
     // Asked again, a No to the first question stops the asking there.
     asked.clear();

@@ -118,6 +118,7 @@ struct outcome {
     std::string message;
     album::album_result result;
     QStringList questions;
+    QStringList told; // the messages the run showed while it went on
 };
 
 // Runs the album on a worker as the window does: its questions are asked first and
@@ -149,6 +150,7 @@ inline outcome run(album::album_job job, std::deque<bool> answers = {},
     worker.join();
     out.status = report.status() == album::kept_report::state::finished ? "END" : "ERROR";
     out.message = report.message().toStdString();
+    out.told = report.told();
     return out;
 }
 

@@ -612,6 +612,31 @@ TEST_F(album_window_test, makes_the_album_the_headless_run_makes)
     EXPECT_EQ(files_in(out.path()), QStringList{"Smith Wedding_All.pdf"});
 }
 
+// An old Split_Jpegs folder with a file that cannot go: the window shows which one, then
+// the run's stop with the folder's path.
+TEST_F(album_window_test, an_old_split_folder_that_cannot_go_is_told_item_first)
+{
+    ui::timer::time_scale = 0.02;
+    auto* w = open<image_pdf>();
+    set_album(w);
+    w->check_box("save_split")->set_value(true);
+    const fs::path locked = out.path() / "Split_Jpegs" / "old" / "kept.jpg";
+    fs::create_directories(locked.parent_path());
+    std::ofstream(locked) << "x";
+    if (run_command({"chattr", "+i", locked.string()}).exit_code != 0)
+        GTEST_SKIP() << "cannot lock a file here";
+    name_album("Smith Wedding", "1234", "Smith");
+    const bool started = w->start_album();
+    const bool ended =
+        started && wait_until([&] { return !w->album_running() && w->timer("thread_timer")->mode() == ui::timer_mode::off; },
+                              60000);
+    run_command({"chattr", "-i", locked.string()});
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(answers.messages(), (QStringList{"Aborting process. Unable to delete kept.jpg",
+                                               QString::fromStdString("Unable to delete " +
+                                                                      (out.path() / "Split_Jpegs").string())}));
+}
+
 TEST_F(album_window_test, the_end_of_a_run_is_shown_without_waiting_for_the_timer)
 {
     ui::timer::time_scale = 1000; // the timer's next tick would come after many minutes

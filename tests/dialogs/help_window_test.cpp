@@ -1,5 +1,8 @@
 // Every help window takes the keyboard in its text: the text is its tab stop, Tab leaves
 // it instead of typing a tab, and the notice line under it takes no focus.
+#include <QApplication>
+#include <QImage>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "common/window_test.h"
@@ -20,6 +23,28 @@ TEST_F(HelpWindow, TheTextIsTheTabStopAndTabLeavesIt)
         w->close();
         flush();
     }
+}
+
+// A selection shows while the text has the focus and is hidden while it has none.
+TEST_F(HelpWindow, TheSelectionIsHiddenWhileTheTextHasNoFocus)
+{
+    auto* w = open<dialogs::help_window>(dialogs::help_catalogue().front());
+    w->frame()->show();
+    QApplication::setActiveWindow(w->frame());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w->frame()));
+    ui::text_area* text = w->TextArea1();
+    text->setCursorWidth(0); // no blinking cursor in the pictures
+    const auto shown = [&] {
+        flush();
+        return text->viewport()->grab().toImage();
+    };
+    text->clearFocus();
+    const QImage plain = shown();
+    text->setFocus();
+    text->selectAll();
+    EXPECT_NE(shown(), plain) << "the selection shows while the text has the focus";
+    text->clearFocus();
+    EXPECT_EQ(shown(), plain) << "the selection is hidden while the text has no focus";
 }
 
 } // namespace

@@ -379,10 +379,40 @@ TEST_F(centre_pin_writer, marks_in_no_colour_draw_nothing)
         EXPECT_GT(page_of(at_fold.pixelColor(0, 0)), 0) << "the left page up to the fold";
     }
 
-    // A bleed without "Cut Marks" draws no mark block either.
-    centre_pin_settings bleed_only;
-    bleed_only.bleed = 8.5;
-    r = run(bleed_only, book);
-    ASSERT_TRUE(r.ok) << r.error.toStdString();
-    EXPECT_FALSE(text_of(r.output, 1).contains("Section"));
+}
+
+// Side by side, a bleed above 0 draws the slug without "Cut Marks", 3 points above the
+// content's lower edge; one above the other, or with a bleed typed below 0, it does not.
+TEST_F(centre_pin_writer, a_bleed_alone_draws_the_slug_side_by_side)
+{
+    const QString book = make_book(path("bleed.pdf"), 4, {420, 595});
+    struct row {
+        fold_layout hor;
+        double typed;
+        bool slug;
+    };
+    for (const row& c : {row{fold_layout::horizontal, 3, true}, row{fold_layout::horizontal, -3, false},
+                         row{fold_layout::vertical, 3, false}}) {
+        SCOPED_TRACE(c.typed);
+        centre_pin_settings s;
+        s.hor = c.hor;
+        s.bleed = 8.5;
+        s.bleed_typed = c.typed;
+        s.desc = "Job";
+        const centre_pin_result r = run(s, book);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_EQ(text_of(r.output, 1).contains("Job Section : 1 Sheet : 1"), c.slug);
+        if (!c.slug)
+            continue;
+        // The slug's letters stand in the lowest 12 points of the 595-point sheet.
+        const auto box = vexa_test::run_command({"pdftotext", "-bbox", "-f", "1", "-l", "1",
+                                                 r.output.toStdString(), "-"});
+        const auto at = box.output.find(">Job<");
+        ASSERT_NE(at, std::string::npos);
+        const auto y_max = box.output.rfind("yMax=\"", at);
+        ASSERT_NE(y_max, std::string::npos);
+        const double bottom = std::stod(box.output.substr(y_max + 6));
+        EXPECT_GT(bottom, 595 - 12);
+        EXPECT_LE(bottom, 595);
+    }
 }

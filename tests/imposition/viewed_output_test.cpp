@@ -21,6 +21,7 @@
 #include "pagetools/duplicate/duplicate_window.h"
 #include "pagetools/join/join_window.h"
 #include "pagetools/opa_marks/opa_marks_window.h"
+#include "pagetools/page/page_window.h"
 #include "pagetools/split/split_window.h"
 #include "pagetools/ss_perfect/ss_perfect_window.h"
 #include "pagetools/tile/tile_window.h"
@@ -160,6 +161,36 @@ TEST_F(ViewedOutput, TheRunOpensTheOutputItsLastFileWasToGet)
     w->action_button_DropObject({stacks.filePath("a.pdf"), stacks.filePath("b.pdf")});
     core::view_imposed = false;
     EXPECT_EQ(answers.texts("viewer").mid(before), first + first);
+}
+
+// Document Pages: a selection opens the file it wrote; a split into files and a separation
+// into black-and-white and colour pages name no one output and open nothing, not their
+// input nor an earlier selection's output.
+TEST_F(ViewedOutput, PageSplitsAndSeparationsOpenNothing)
+{
+    const QDir folder(QString::fromStdString((data / "pages").string()));
+    ASSERT_TRUE(folder.mkpath("."));
+    const QString input = folder.filePath("a.pdf");
+    make_pages(input, 4, 105 * mm, 148 * mm);
+    auto* w = window_with<pagetools::page>();
+    core::view_imposed = true;
+    const auto viewed_after = [&](int option, const QString& pages) {
+        w->even_odd(option)->set_value(true);
+        w->ex_pages()->set_text(pages);
+        const qsizetype before = answers.texts("viewer").size();
+        w->action_button_DropObject({input});
+        return answers.texts("viewer").mid(before);
+    };
+    const QStringList even = viewed_after(1, "");
+    ASSERT_EQ(even.size(), 1) << answers.messages().join(" | ").toStdString();
+    EXPECT_NE(even[0], input);
+    EXPECT_TRUE(QFileInfo(even[0]).isFile());
+    EXPECT_EQ(viewed_after(6, "2"), QStringList{}) << answers.messages().join(" | ").toStdString();
+    EXPECT_TRUE(QFileInfo(folder.filePath("Pages from a")).isDir());
+    EXPECT_EQ(viewed_after(8, ""), QStringList{}) << answers.messages().join(" | ").toStdString();
+    core::view_imposed = false;
+    w->close();
+    flush();
 }
 
 } // namespace

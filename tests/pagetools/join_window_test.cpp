@@ -206,6 +206,9 @@ TEST_F(JoinWindow, RecordsItsStepAndReplaysIt)
     core::color_picker::of(w->fill_color_picker())->set_color("Black");
     w->action_button_DropObject({a});
     EXPECT_EQ(core::input_files, QStringList{path("a_joined.pdf")});
+    // After the recorded run, too, the button reads its caption and the bar is hidden.
+    EXPECT_EQ(w->action_button()->text(), "Join Pages");
+    EXPECT_TRUE(w->progress()->isHidden());
     ASSERT_TRUE(core::script_file_out->close());
     const std::string line = "jpages~1,2;3,4|left_right~0|right_left~0|facing~0|cover~0|constant_start~0|"
                              "constant_end~0|template_oe~0|template_oe_f~0|template~0|template_f~0|mpages~|"

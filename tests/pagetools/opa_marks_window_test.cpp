@@ -2,6 +2,7 @@
 // table that follows the sheet and margins, the settings line kept as the
 // defaults file and the script step, and a run by drop.
 #include <QFile>
+#include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -152,6 +153,8 @@ TEST_F(OpaMarksWindow, TheFormReadsAsLaidOut)
     EXPECT_TRUE(box->viewport()->rect().contains(box->visualRect(box->model()->index(5, 2))))
         << "the six rows and three columns show whole, with no scroll bar";
     EXPECT_FALSE(box->verticalScrollBar()->isVisible());
+    for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(box->horizontalHeader()->sectionResizeMode(c), QHeaderView::Fixed) << "the user sizes no column";
 }
 
 // A click on a parameter name or on an Align cell selects its row, as a click in a list

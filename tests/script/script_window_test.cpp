@@ -458,6 +458,9 @@ TEST_F(ScriptWindow, EscapeRemovesTheSelectedStepAndHelpClosesWithTheWindow)
     emit shortcuts[0]->activated();
     EXPECT_EQ(w->seq_name, QStringList{"new"});
     EXPECT_TRUE(w->modify_script()->isEnabled());
+    EXPECT_EQ(w->sequence()->list_index(), -1) << "no other step is chosen";
+    emit shortcuts[0]->activated();
+    EXPECT_EQ(w->seq_name, QStringList{"new"}) << "a second Escape removes nothing";
 
     bool shown = false;
     QTimer::singleShot(0, [&] {

@@ -22,6 +22,7 @@ const toolkit::settings_table<centre_pin_settings>& centre_pin_table()
         {"odd_sec_no", "odd_sec_no", k::text, &s::odd_sec_no},
         {"desc", "desc", k::text, &s::desc},
         {"bleed", "bleed", k::length, &s::bleed},
+        {"bleed", "bleed", k::number, &s::bleed_typed, ui::no_index, 0, toolkit::reading::second},
         {"centre_bleed", "centre_bleed", k::check, &s::centre_bleed},
         {"extra", "extra", k::length, &s::extra},
         {"thick", "thick", k::length, &s::thick},

@@ -40,6 +40,9 @@ struct centre_pin_settings {
     QString odd_sec_no = "1";       // full sections after the small ones; empty: none after them
     QString desc;                   // slug text, with "[filename]" and "[date]"
     std::optional<double> bleed;
+    // The bleed as typed, sign kept: side by side, a bleed above 0 puts the slug and the
+    // cut marks on the sheet even without "Cut Marks".
+    std::optional<double> bleed_typed;
     bool centre_bleed = false; // the bleed is cut away at the fold
     std::optional<double> extra;
     std::optional<double> thick; // creep per sheet

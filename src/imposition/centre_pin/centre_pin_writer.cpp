@@ -99,6 +99,9 @@ void place_page(engine::pdf_engine& pdf, const sheet_geometry& g, int page, int 
 // ends, and the external cut marks at the extra space.
 struct marks_spec {
     bool cut_marks = false, ecut_marks = false, sec_mark = false;
+    // Side by side, a bleed above 0 draws the slug and the marks without "Cut Marks" too,
+    // the slug then 3 points inside the content's lower edge.
+    bool bleed_marks = false;
     std::optional<std::array<double, 4>> cut_colour, ecut_colour, marker_colour;
     double marker_width = 0, marker_step = 0;
     double extra = 0;
@@ -117,7 +120,7 @@ void draw_marks(engine::pdf_engine& pdf, const sheet_geometry& g, const marks_sp
         axes.segment(pc, p, pc, p + m.marker_step);
         pdf.paint_path(engine::paint::stroke);
     }
-    if (!m.cut_marks || !m.cut_colour)
+    if (!(m.cut_marks || m.bleed_marks) || !m.cut_colour)
         return;
     const double g1 = mm_points(1); // offset from the content
     const double l = mm_points(1);  // length
@@ -125,7 +128,7 @@ void draw_marks(engine::pdf_engine& pdf, const sheet_geometry& g, const marks_sp
     pdf.set_fill_color(*m.cut_colour);
     const QString slug = m.description + "     Section : " + QString::number(side.section) +
                          "   Sheet : " + QString::number(side.side);
-    pdf.write_text(b + mm_points(2), -8, slug.toStdString());
+    pdf.write_text(b + mm_points(2), m.cut_marks ? -8 : 3, slug.toStdString());
 
     pdf.set_stroke_color(*m.cut_colour);
     pdf.set_line_width(0.5);
@@ -169,9 +172,10 @@ QString marks_placement(const sheet_geometry& g, const marks_spec& m)
         return toolkit::sheet_box{g.margin - by, g.margin - by, (g.vertical ? v : u) + 2 * by,
                                   (g.vertical ? u : v) + 2 * by};
     };
-    if (m.cut_marks && m.cut_colour) {
+    if ((m.cut_marks || m.bleed_marks) && m.cut_colour) {
         check.add(grown(mm_points(2)), sheet_w, sheet_h); // the cut marks' outer ends
-        check.add({g.margin + g.bleed + mm_points(2), g.margin - 10, 0, 9}, sheet_w, sheet_h); // the slug's start
+        const double slug_y = m.cut_marks ? g.margin - 10 : g.margin + 1;
+        check.add({g.margin + g.bleed + mm_points(2), slug_y, 0, 9}, sheet_w, sheet_h); // the slug's start
         if (m.ecut_marks && m.ecut_colour)
             check.add(grown(m.extra), sheet_w, sheet_h);
     }
@@ -243,6 +247,7 @@ centre_pin_result write_centre_pin(const centre_pin_settings& s, engine::pdf_eng
 
         marks_spec marks;
         marks.cut_marks = s.cut_marks;
+        marks.bleed_marks = !vertical && s.bleed_typed.value_or(0) > 0;
         marks.ecut_marks = s.ecut_marks;
         marks.sec_mark = s.sec_mark;
         marks.cut_colour = mark_colour(s.cut_color);

@@ -18,4 +18,14 @@ void join::do_action()
         {.summary_needs_last_file = true, .view = toolkit::viewed_output::last_named});
 }
 
+void join::run_finished(const QString& message, const QString& output_to_view)
+{
+    // By hand each file hides the bar as it ends; a recording leaves it to the run's end.
+    if (recording()) {
+        progress()->set_value(0);
+        progress()->setVisible(false);
+    }
+    page_tool_window::run_finished(message, output_to_view);
+}
+
 } // namespace pagetools

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 
 #include "core/color_pickers.h"
 #include "core/page_list_fields.h"
@@ -120,6 +121,7 @@ void opa_marks::wire()
     bar_box()->on_cell_click = [this](int row, int column, int, int) { return bar_box_CellClick(row, column); };
     bar_box()->show_thin_grid(); // each cell's left and top edge in a quarter-point black line
     bar_box()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // its six rows show whole
+    bar_box()->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed); // the user sizes no column
     default_button()->on_action = [this] { default_button_Action(); };
     push_button("PushButton17")->on_action = [this] { PushButton17_Action(); };
     push_button("PushButton18")->on_action = [this] { PushButton18_Action(); };

@@ -67,6 +67,7 @@ void page::do_action()
 {
     const page_settings s = settings();
     const bool separating = s.even_odd == page_operation::black_and_colour;
+    const bool several_outputs = separating || s.even_odd == page_operation::split;
     QString last_input;
     run_files(
         [&](const toolkit::reporter& report, const QStringList& inputs) {
@@ -91,9 +92,10 @@ void page::do_action()
         },
         [&](int files, const QString&) { return separating ? separation_summary(files, last_input) : QString(); },
         // The selections and orders hand each output on whoever runs them; the split and
-        // the separation leave no one output and keep their inputs.
+        // the separation leave no one output, keep their inputs and open nothing.
         {.summary_needs_last_file = separating,
-         .hand_on_by_hand = !separating && s.even_odd != page_operation::split});
+         .hand_on_by_hand = !several_outputs,
+         .view = several_outputs ? toolkit::viewed_output::nothing : toolkit::viewed_output::last_written});
 }
 
 } // namespace pagetools
