@@ -183,15 +183,16 @@ void album_window::refresh_list_sizes()
 void album_window::fit_page_TextChange()
 {
     const QString text = text_field("fit_page")->text();
-    label("Label38")->set_text(text == "1" ? "Page" : "Pages");
-    if (text.isEmpty())
-        return; // the sizes stay as the last fitting left them
+    // Every change, emptying included, starts again from the sizes kept.
     if (scale_change_) {
         const char* names[] = {"alb_wd", "alb_ht", "bind_margin", "extend_image"};
         for (int i = 0; i < 4; ++i)
             text_field(names[i])->set_text(saved_sizes_[static_cast<std::size_t>(i)]);
     }
     refresh_list_sizes();
+    label("Label38")->set_text(text == "1" ? "Page" : "Pages");
+    if (text.isEmpty())
+        return;
 
     sheet_fit_input in;
     in.pages = label("total")->text().toDouble();
