@@ -526,7 +526,8 @@ void draw_reg_marks(engine::pdf_engine& pdf, const album_job& job, const layout&
     for (std::size_t i = 0; i < 4; ++i)
         chosen[i] = (job.lr == 0 || job.lr == side_code[i]) && (job.tb == 0 || job.tb == end_code[i]);
     const std::array<std::array<double, 2>, 4> corners{{{s, t}, {sw - s, t}, {s, sh - t}, {sw - s, sh - t}}};
-    if (job.opa_cnc == 1) {
+    const std::int64_t kind = job.mark_kind();
+    if (kind == 1) {
         imposition::opa_spec spec;
         spec.kind = imposition::opa_kind::circle;
         spec.sheet_width = sw;
@@ -539,7 +540,7 @@ void draw_reg_marks(engine::pdf_engine& pdf, const album_job& job, const layout&
         imposition::draw_opa(pdf, spec);
         return;
     }
-    if (job.opa_cnc != 2 && job.opa_cnc != 3)
+    if (kind != 2 && kind != 3)
         return;
     pdf.set_stroke_color({0, 0, 0, 1});
     pdf.set_line_width(w);
@@ -550,7 +551,7 @@ void draw_reg_marks(engine::pdf_engine& pdf, const album_job& job, const layout&
         const double x = corners[i][0], y = corners[i][1];
         const double ix = i % 2 == 0 ? 1 : -1; // arms point into the sheet
         const double iy = i < 2 ? 1 : -1;
-        if (job.opa_cnc == 2) {
+        if (kind == 2) {
             pdf.move_to(x, y);
             pdf.line_to(x + ix * r, y);
             pdf.move_to(x, y);

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -32,6 +33,16 @@ public:
 private:
     mutable std::mutex mutex_;
     QString text_;
+};
+
+// A whole number that one thread sets and another reads while a run goes on.
+class shared_count {
+public:
+    void set(std::int64_t value) { value_.store(value); }
+    std::int64_t get() const { return value_.load(); }
+
+private:
+    std::atomic<std::int64_t> value_{0};
 };
 
 // One row of the image list.
@@ -91,6 +102,9 @@ struct album_job {
     bool trans = false;
     bool auto_rotate = false;
     std::int64_t opa_cnc = 0;                // 0 none, 1 OPA, 2 L mark, 3 plus mark
+    // The mark kind as the window shows it now, when given: a kind chosen while the run
+    // goes on is the one the following sheets get (their sizes and pages stay the job's).
+    std::shared_ptr<const shared_count> opa_cnc_now;
     double opa_dia = 0, s_margin = 0, t_margin = 0, w_margin = 0;
     std::int64_t lr = 0;                     // 0 left and right, 1 left, 2 right
     std::int64_t tb = 0;                     // 0 top and bottom, 1 top, 2 bottom
@@ -138,6 +152,8 @@ struct album_job {
 
     /// The number of album pages (the parts of every image).
     std::int64_t total_pages() const;
+    /// The registration mark kind the sheets get now (`opa_cnc_now`, else `opa_cnc`).
+    std::int64_t mark_kind() const { return opa_cnc_now ? opa_cnc_now->get() : opa_cnc; }
 };
 
 /// What a run hands back to the window, read by it once the status is "END" or "ERROR".

@@ -760,7 +760,7 @@ private:
         pdf.set_color_space(engine::device_space::cmyk);
         write_desc(pdf, ctx, 0, 0, QStringLiteral("s"));
         pdf.set_color_space(saved);
-        if (job_.opa_cnc >= 1 &&
+        if (job_.mark_kind() >= 1 &&
             l_.s_pages.contains(QLatin1Char(',') + QString::number(last_c_page_) + QLatin1Char(','))) {
             const auto before = pdf.color_space();
             pdf.set_color_space(engine::device_space::cmyk);

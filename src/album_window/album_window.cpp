@@ -522,6 +522,10 @@ void album_window::bind_margin_TextChange()
 
 void album_window::opa_cnc_Action()
 {
+    // A kind chosen while an album is written marks its following sheets.
+    for (int i = 0; i < 4; ++i)
+        if (radio_button("opa_cnc", i)->value())
+            opa_cnc_now_->set(i);
     mark_type_chosen(*this);
 }
 
@@ -582,6 +586,8 @@ album::album_job album_window::job_from_controls() const
     for (int i = 0; i < 4; ++i)
         if (radio_button("opa_cnc", i)->value())
             job.opa_cnc = i;
+    opa_cnc_now_->set(job.opa_cnc);
+    job.opa_cnc_now = opa_cnc_now_;
     job.opa_dia = number(text_field("opa_dia")->text());
     job.s_margin = number(text_field("s_margin")->text());
     job.t_margin = number(text_field("t_margin")->text());

@@ -224,6 +224,8 @@ private:
     std::shared_ptr<album::album_result> result_;
     // The print folder field's text, for the run that copies its outputs there at its end.
     std::shared_ptr<album::shared_text> print_folder_now_ = std::make_shared<album::shared_text>();
+    // The registration mark kind chosen, for the run that marks its sheets as it goes.
+    std::shared_ptr<album::shared_count> opa_cnc_now_ = std::make_shared<album::shared_count>();
     long long bar_maximum_ = 0;
     QString last_folder_;
     QString default_folder_;

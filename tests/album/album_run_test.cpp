@@ -512,6 +512,36 @@ TEST_F(AlbumAcceptance, APrintFolderChosenDuringTheRunGetsTheAlbum)
     EXPECT_FALSE(fs::exists(first / "Smith Wedding_All.pdf"));
 }
 
+// A mark kind chosen in the window while the album is being written is the one the
+// following sheets get: OPA discs on the first sheet, none once "NONE" is chosen.
+TEST_F(AlbumAcceptance, AMarkKindChosenDuringTheRunMarksTheFollowingSheets)
+{
+    auto shown = std::make_shared<album::shared_count>();
+    shown->set(job.opa_cnc);
+    job.opa_cnc_now = shown;
+    struct choosing_report : album::kept_report {
+        std::shared_ptr<album::shared_count> kind;
+        void progress(std::int64_t cells) override
+        {
+            kept_report::progress(cells);
+            if (cells >= 3) // the second sheet's first cell: the first sheet is finished
+                kind->set(0);
+        }
+    } report;
+    report.kind = shown;
+    album::ask_before_run(job, [](const QString&) { return true; });
+    album::album_result result;
+    album::run_album(job, report, result);
+    ASSERT_EQ(report.status(), album::kept_report::state::finished) << report.message().toStdString();
+    const fs::path pdf = out / "Smith Wedding_All.pdf";
+    const auto disc = rendered(pdf, 1, 14.17, 907.09 - 41.1, dir.path());
+    EXPECT_LT(disc[0], 60);
+    for (int sheet = 2; sheet <= 6; ++sheet) {
+        const auto corner = rendered(pdf, sheet, 14.17, 907.09 - 41.1, dir.path());
+        EXPECT_GT(corner[0], 200) << "sheet " << sheet;
+    }
+}
+
 // The list's "None" has no four numbers: its sheet is painted with no ink over the whole
 // sheet, first of all; a name the list does not hold paints nothing.
 TEST_F(AlbumAcceptance, SheetColourNoneIsASheetOfNoInk)

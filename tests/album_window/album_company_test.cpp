@@ -599,8 +599,13 @@ TEST_F(album_company_test, mark_types_fill_from_their_saved_lines_and_save_all_t
     EXPECT_EQ(bytes_of(data.path() / "opa_pref.txt"),
               "1,4.00mm,3.00mm,12.50mm,2.00mm,2,2\r\n1,10.00mm,3.00mm,13.50mm,0.35mm,2,1\r\n");
 
+    const auto started = w->job_from_controls();
     w->radio_button("opa_cnc", 2)->set_value(true);
     EXPECT_EQ(w->label("opalabel3")->text(), "Line Thickness");
+    // A job already started marks its following sheets with the kind chosen since.
+    ASSERT_TRUE(started.opa_cnc_now);
+    EXPECT_EQ(started.opa_cnc, 1);
+    EXPECT_EQ(started.opa_cnc_now->get(), 2);
     w->tab_panel("TabPanel1")->set_value(3);
     save_screenshot(w->frame(), "image_pdf_l_mark_preferences");
     EXPECT_EQ(w->text_field("opa_dia")->text(), "10.00");
