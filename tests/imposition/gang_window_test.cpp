@@ -146,32 +146,11 @@ TEST_F(gang_window_test, the_packing_boxes_exclude_each_other_and_a_plate_ticks_
     EXPECT_FALSE(w->box("side_lay")->value());
 }
 
-// A plate preset sets only the lengths it gives, the caption only with a height; "None"
-// clears the caption and keeps the lengths.
 TEST_F(gang_window_test, a_plate_preset_sets_only_what_its_lines_give)
 {
     core::pref_unit = "mm";
-    core::plate_names = {"Big", "Wide", "Turned"};
-    core::plate_settings = {
-        preset("Big", {"type", "plate", "pref_unit", "mm", "pl_wd", "400", "pl_ht", "300", "pl_o", "40", "pl_g", "10"}),
-        preset("Wide", {"type", "plate", "pref_unit", "cm", "pl_wd", "50"}),
-        preset("Turned", {"type", "plate", "pl_ht", "200", "pl_wd", "100"})};
-    gang* w = open_gang();
-    w->plate_names()->set_list_index(1);
-    w->plate_names()->set_list_index(2);
-    EXPECT_EQ(w->label("plate_label")->text(), "400.00x300.00");
-    const imposition::gang_settings wide = w->settings();
-    EXPECT_DOUBLE_EQ(wide.pl_x, 500);
-    EXPECT_DOUBLE_EQ(wide.pl_y, 300);
-    EXPECT_DOUBLE_EQ(wide.pl_o, 40);
-    EXPECT_DOUBLE_EQ(wide.pl_g, 10);
-    w->plate_names()->set_list_index(3);
-    EXPECT_EQ(w->label("plate_label")->text(), "x200.00");
-    EXPECT_DOUBLE_EQ(w->settings().pl_x, 100);
-    w->plate_names()->set_list_index(0);
-    EXPECT_EQ(w->label("plate_label")->text(), "");
-    EXPECT_DOUBLE_EQ(w->settings().pl_y, 200);
-    EXPECT_DOUBLE_EQ(w->settings().pl_o, 40);
+    use_partial_plate_presets();
+    expect_partial_plate_presets_kept(open_gang());
 }
 
 TEST_F(gang_window_test, the_layout_options_keep_each_other_consistent)

@@ -43,6 +43,40 @@ protected:
             lines << name + ":" + key_values[i] + ":" + key_values[i + 1];
         return lines.join('\r');
     }
+
+    /// Three plate presets of which the second gives only a width and the third its
+    /// height before its width.
+    static void use_partial_plate_presets()
+    {
+        core::plate_names = {"Big", "Wide", "Turned"};
+        core::plate_settings = {
+            preset("Big", {"type", "plate", "pref_unit", "mm", "pl_wd", "400", "pl_ht", "300", "pl_o", "40", "pl_g", "10"}),
+            preset("Wide", {"type", "plate", "pref_unit", "cm", "pl_wd", "50"}),
+            preset("Turned", {"type", "plate", "pl_ht", "200", "pl_wd", "100"})};
+    }
+
+    /// A plate preset sets only the lengths it gives, the caption only with a height;
+    /// "None" clears the caption and keeps the lengths (a window opened on
+    /// use_partial_plate_presets()).
+    template <class Window>
+    static void expect_partial_plate_presets_kept(Window* w)
+    {
+        w->plate_names()->set_list_index(1);
+        w->plate_names()->set_list_index(2);
+        EXPECT_EQ(w->label("plate_label")->text(), "400.00x300.00");
+        const auto wide = w->settings();
+        EXPECT_DOUBLE_EQ(wide.pl_x, 500);
+        EXPECT_DOUBLE_EQ(wide.pl_y, 300);
+        EXPECT_DOUBLE_EQ(wide.pl_o, 40);
+        EXPECT_DOUBLE_EQ(wide.pl_g, 10);
+        w->plate_names()->set_list_index(3);
+        EXPECT_EQ(w->label("plate_label")->text(), "x200.00");
+        EXPECT_DOUBLE_EQ(w->settings().pl_x, 100);
+        w->plate_names()->set_list_index(0);
+        EXPECT_EQ(w->label("plate_label")->text(), "");
+        EXPECT_DOUBLE_EQ(w->settings().pl_y, 200);
+        EXPECT_DOUBLE_EQ(w->settings().pl_o, 40);
+    }
 };
 
 } // namespace ups_test

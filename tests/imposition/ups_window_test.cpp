@@ -121,6 +121,12 @@ TEST_F(ups_window_test, sheet_and_plate_presets_fill_the_window)
     EXPECT_EQ(w->settings().plate_names, 0);
 }
 
+TEST_F(ups_window_test, a_plate_preset_sets_only_what_its_lines_give)
+{
+    use_partial_plate_presets();
+    expect_partial_plate_presets_kept(open_ups());
+}
+
 TEST_F(ups_window_test, a_preset_removed_while_the_window_is_open_leaves_it_unchanged)
 {
     core::sheet_names = {"Gone"};
