@@ -648,7 +648,9 @@ album::album_job album_window::job_from_controls() const
             side = side == "o" ? "e" : "o";
     }
     album::make_groups(job, page_rows, substrates(), laminations());
-    job.ex_pages = core::page_list_pages(text_field("ex_pages")->text(), pages);
+    // The sheets look themselves up by the page number their texts show, which is 0 on a
+    // transparent first sheet: a list that names 0 ("0-12") marks that sheet too.
+    job.ex_pages = core::page_list_pages(text_field("ex_pages")->text(), pages, 0);
     job.select_pages_actual = text_field("select_pages")->text();
     job.select_pages = core::page_list_only_pages(job.select_pages_actual, pages);
     // The fill colours the page information names, as the page-info colour picker lists them.

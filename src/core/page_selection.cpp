@@ -26,11 +26,17 @@ std::int64_t whole_number(const QString& piece)
 // Collects the produced items in the expander's form.
 class page_sink {
 public:
-    page_sink(std::int64_t count, bool framed) : count_(count), framed_(framed) {}
+    page_sink(std::int64_t count, bool framed, std::int64_t lowest = 1)
+        : count_(count), lowest_(lowest), framed_(framed)
+    {
+    }
+
+    std::int64_t lowest() const { return lowest_; }
+    bool holds(std::int64_t page) const { return page >= lowest_ && page <= count_; }
 
     void add_page(std::int64_t page)
     {
-        if (page >= 1 && page <= count_)
+        if (holds(page))
             items_.append(QString::number(page));
         else if (page > count_)
             beyond_ = true;
@@ -39,16 +45,16 @@ public:
     bool beyond() const { return beyond_; }
     void add_item(const QString& item) { items_.append(item); }
 
-    // Pages from..to in steps of +1 or -1, only the part inside 1..count.
+    // Pages from..to in steps of +1 or -1, only the part inside lowest..count.
     void add_range(std::int64_t from, std::int64_t to)
     {
         if (std::max(from, to) > count_)
             beyond_ = true;
         if (from <= to) {
-            for (std::int64_t p = std::max<std::int64_t>(from, 1); p <= std::min(to, count_); ++p)
+            for (std::int64_t p = std::max(from, lowest_); p <= std::min(to, count_); ++p)
                 add_page(p);
         } else {
-            for (std::int64_t p = std::min(from, count_); p >= std::max<std::int64_t>(to, 1); --p)
+            for (std::int64_t p = std::min(from, count_); p >= std::max(to, lowest_); --p)
                 add_page(p);
         }
     }
@@ -65,6 +71,7 @@ public:
 
 private:
     std::int64_t count_;
+    std::int64_t lowest_; // the first page number a caller can look for
     bool framed_;
     QStringList items_;
     bool beyond_ = false; // a page above the count was asked for and left out
@@ -76,7 +83,7 @@ bool equals(const QString& a, const char* b)
 }
 
 // first, first+step, ... while not past the page count (upwards), or while not below
-// it (downwards). Only pages inside 1..count are produced, computed without walking
+// it (downwards). Only pages inside lowest..count are produced, computed without walking
 // the numbers outside; a step of zero yields its page once.
 void add_progression(page_sink& sink, std::int64_t first, std::int64_t step, std::int64_t count)
 {
@@ -87,11 +94,12 @@ void add_progression(page_sink& sink, std::int64_t first, std::int64_t step, std
     }
     if (step > 0) {
         std::int64_t n = first;
-        if (n < 1) { // the first term of the run that is a page
-            std::int64_t r = (n - 1) % step;
+        const std::int64_t lowest = sink.lowest();
+        if (n < lowest) { // the first term of the run that is a page
+            std::int64_t r = (n - lowest) % step;
             if (r < 0)
                 r += step;
-            n = 1 + r;
+            n = lowest + r;
         }
         for (; n <= count; n += step)
             sink.add_page(n);
@@ -173,7 +181,7 @@ void expand_into(page_sink& sink, const QString& selection, std::int64_t count, 
                 sink.add_range(from, to);
         } else if (is_whole_number_item(item)) {
             const std::int64_t page = whole_number(item);
-            if (page >= 1 && page <= count)
+            if (sink.holds(page))
                 sink.add_item(item); // copied as typed ("007" stays "007")
             else if (page > count)
                 sink.note_beyond();
@@ -185,11 +193,11 @@ void expand_into(page_sink& sink, const QString& selection, std::int64_t count, 
 
 } // namespace
 
-QString expand_pages(const QString& selection, std::int64_t count, page_expander kind)
+QString expand_pages(const QString& selection, std::int64_t count, page_expander kind, std::int64_t lowest_page)
 {
     if (kind != page_expander::page_list && QString(selection).remove(u' ').isEmpty())
         return {};
-    page_sink sink(std::max<std::int64_t>(count, 0), kind != page_expander::selection);
+    page_sink sink(std::max<std::int64_t>(count, 0), kind != page_expander::selection, std::max<std::int64_t>(lowest_page, 0));
     expand_into(sink, selection, count, kind);
     return sink.text();
 }
@@ -213,9 +221,9 @@ QString page_selection(const QString& text, std::int64_t page_count)
     return expand_pages(text, page_count, page_expander::selection);
 }
 
-QString page_list_pages(const QString& text, std::int64_t page_count)
+QString page_list_pages(const QString& text, std::int64_t page_count, std::int64_t lowest_page)
 {
-    return expand_pages(text, page_count, page_expander::page_list);
+    return expand_pages(text, page_count, page_expander::page_list, lowest_page);
 }
 
 QString page_list_only_pages(const QString& text, std::int64_t page_count)

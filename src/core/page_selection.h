@@ -6,7 +6,8 @@
 // Only pages from 1 to the page count are produced: numbers outside the document
 // (ranges such as "12-14" on ten pages, "-3", "0") are left out, so no tool is handed
 // a page that its document does not have, and a range such as "1-2000000000" costs no
-// more than the page count. Items that are not numbers ("x", "Others") are copied as
+// more than the page count. A caller whose pages are numbered from 0 (the album's
+// sheets after a transparent first sheet) asks for page 0 to be kept as well. Items that are not numbers ("x", "Others") are copied as
 // typed; repeated pages stay repeated; nothing is sorted.
 #include <QString>
 #include <cstdint>
@@ -22,8 +23,8 @@ enum class page_expander { page_list, page_list_only, selection };
 /// `selection`. Differences: an empty text is every page for `page_list` and nothing for
 /// the others; progressions are read by `page_list` and `selection` only; "L-1" by the
 /// fields only; a range written backwards ("7-3") gives descending pages in `selection`
-/// and nothing in the fields.
-QString expand_pages(const QString& text, std::int64_t page_count, page_expander kind);
+/// and nothing in the fields. `lowest_page`: 1, or 0 to keep page 0 ("0", "-3", "0-5").
+QString expand_pages(const QString& text, std::int64_t page_count, page_expander kind, std::int64_t lowest_page = 1);
 
 /// The plain list of pages selected by `text` in a document of `page_count` pages.
 QString page_selection(const QString& text, std::int64_t page_count);
@@ -37,8 +38,8 @@ bool selection_goes_beyond(const QString& text, std::int64_t page_count);
 /// is the page count less one): true for "5-15" or "3,12" on ten pages.
 bool page_list_goes_beyond(const QString& text, std::int64_t page_count);
 
-/// The framed list of a page-list field holding `text`.
-QString page_list_pages(const QString& text, std::int64_t page_count);
+/// The framed list of a page-list field holding `text`; `lowest_page` as for expand_pages.
+QString page_list_pages(const QString& text, std::int64_t page_count, std::int64_t lowest_page = 1);
 
 /// The framed list of a page-list-only field holding `text`.
 QString page_list_only_pages(const QString& text, std::int64_t page_count);

@@ -103,6 +103,29 @@ TEST_F(album_job_values_test, a_row_that_makes_no_page_gives_the_run_no_page)
     EXPECT_EQ(answers.messages(), QStringList{"No image of the list makes a page: every Split is below 1."});
 }
 
+// The marks' pages are looked up by the number the sheet's texts show, 0 on a
+// transparent first sheet: a list that names 0 keeps it.
+TEST_F(album_job_values_test, the_marks_page_list_keeps_page_0)
+{
+    auto* w = open<image_pdf>();
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) {
+        QStringList cells(album_ui::column_count);
+        cells[album_ui::c_name] = name;
+        cells[album_ui::c_width] = "100.00";
+        cells[album_ui::c_height] = "70.00";
+        cells[album_ui::c_split] = "1";
+        w->list_box("file_list")->add_row(cells);
+    }
+    const struct {
+        const char* typed;
+        const char* listed;
+    } rows[] = {{"0-2", ",0,1,2,"}, {"-1", ",0,1,"}, {"All", ",1,2,3,"}, {"2-9", ",2,3,"}};
+    for (const auto& r : rows) {
+        w->text_field("ex_pages")->set_text(r.typed);
+        EXPECT_EQ(w->job_from_controls().ex_pages.toStdString(), r.listed) << r.typed;
+    }
+}
+
 // Each page's side: alternating in a duplex album, every page a front one otherwise;
 // the JPEG album alternates its sides whether duplex or not.
 TEST_F(album_job_values_test, the_sides_alternate_in_a_duplex_album_and_always_in_a_jpeg_album)

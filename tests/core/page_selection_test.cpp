@@ -66,6 +66,18 @@ TEST(page_selection, expanders_agree_with_the_table)
     }
 }
 
+TEST(page_selection, a_list_of_pages_numbered_from_0_keeps_page_0)
+{
+    const struct {
+        const char* text;
+        const char* framed;
+    } rows[] = {{"0", ",0,"},           {"-3", ",0,1,2,3,"}, {"0-2,5", ",0,1,2,5,"}, {"-4,-2...", ",0,2,4,"},
+                {"All", ",1,2,3,4,5,"}, {"-9", ",0,1,2,3,4,5,"}, {"-1,x", ",0,1,x,"}};
+    for (const auto& r : rows)
+        EXPECT_EQ(core::page_list_pages(r.text, 5, 0), r.framed) << r.text;
+    EXPECT_EQ(core::page_list_pages("0", 0, 0), ",0,");
+}
+
 TEST(page_selection, framed_lists_are_searched_between_commas)
 {
     const QString framed = core::page_list_pages("1,5-10,12", 12);

@@ -248,14 +248,26 @@ TEST_F(AddTextWriter, TheNumberTakesItsStyle)
         {"R ", false, 7, "7"}, // only "R" or "r" itself asks for Roman numerals
         {" r", false, 7, "7"},
         {"", false, 12, "12"},
-        {"999999999", false, 5, "00000000000000000000000000000005"},
+        {"40", false, 7, "0000000000000000000000000000000000000007"},
     };
     for (const number_case& c : cases) {
         add_text_settings s;
         s.digits = pagetools::parse_digits(c.digits);
         s.of_pages = c.of_pages;
         EXPECT_EQ(pagetools::stamp_number(s, c.number, 120), c.expected) << c.digits << " " << c.number;
+        EXPECT_EQ(pagetools::too_many_digits_warning(s.digits), "") << c.digits;
     }
+
+    // A count past what memory holds for every page is capped, and the run says so.
+    add_text_settings s;
+    s.digits = pagetools::parse_digits("999999999");
+    EXPECT_EQ(pagetools::stamp_number(s, 5, 120), QString(pagetools::max_stamp_digits - 1, u'0') + "5");
+    const QString input = make_pdf(path("digits.pdf"), 1, white_page());
+    s = black_text();
+    s.digits = pagetools::parse_digits("999999999");
+    const auto r = write(s, input);
+    EXPECT_EQ(r.warnings, QStringList{"Min. Digits \"999999999\" is more than 10000 digits: the numbers are written with "
+                                      "10000."});
 }
 
 TEST_F(AddTextWriter, RecordsOfADataFileFollowTheNumber)

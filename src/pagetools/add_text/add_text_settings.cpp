@@ -18,9 +18,17 @@ digit_style parse_digits(const QString& text)
         return d;
     }
     // An empty or zero count writes the number plainly; a huge one is capped, since the
-    // padding is built in memory.
+    // padding is built in memory (too_many_digits_warning tells it).
     d.least = static_cast<int>(std::clamp<std::int64_t>(toolkit::parse_count(t).value_or(1), 1, max_stamp_digits));
     return d;
+}
+
+QString too_many_digits_warning(const digit_style& d)
+{
+    if (d.what != digit_style::kind::digits || toolkit::parse_count(d.typed).value_or(1) <= max_stamp_digits)
+        return {};
+    return "Min. Digits \"" + d.typed + "\" is more than " + QString::number(max_stamp_digits) +
+           " digits: the numbers are written with " + QString::number(max_stamp_digits) + ".";
 }
 
 QString digits_text(const digit_style& d)

@@ -36,9 +36,14 @@ QString digits_text(const digit_style& d);
 std::optional<std::int64_t> parse_start(const QString& text);
 QString start_text(const std::optional<std::int64_t>& start);
 
-/// The largest number of stamped pages, and of digits, a run accepts.
+/// The largest number of stamped pages a run accepts.
 inline constexpr std::int64_t max_stamp_copies = 100000;
-inline constexpr int max_stamp_digits = 32;
+/// The most digits a number is padded to: the zeros are built for every stamped page,
+/// and a count such as 999999999 would take more memory than the program has. Up to it
+/// every number gets the digits asked for; above it the run says so.
+inline constexpr int max_stamp_digits = 10000;
+/// The run's note for a "Min. Digits" above max_stamp_digits; empty when it is not.
+QString too_many_digits_warning(const digit_style& d);
 
 struct add_text_settings {
     // The data file: its lines as records (fields split at tabs) and, when the page

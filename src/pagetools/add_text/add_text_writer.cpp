@@ -374,6 +374,9 @@ toolkit::write_result write_text(const add_text_settings& s, engine::pdf_engine&
         page.total = total;
         page.input_name = QFileInfo(input).fileName();
         page.output_name = QFileInfo(output).fileName();
+        if (s.num_start && !s.of_pages)
+            if (const QString many = too_many_digits_warning(s.digits); !many.isEmpty())
+                out.warnings << many;
         const std::int64_t start = s.num_start.value_or(1);
         std::int64_t stamped = 0, style = 0;
         std::size_t next_record = 0;
