@@ -56,14 +56,14 @@ QString scripts_folder_path()
 
 QString script_name_problem(const QString& name)
 {
-    if (name.trimmed().isEmpty())
+    if (name.isEmpty())
         return "Please type a name for the script.";
+    // Without a separator no name reaches outside the scripts folder: "..", "v1..2" and a
+    // name of blanks are file names like any other.
     static const QString forbidden = "/\\:*?\"<>|";
     for (const QChar c : name)
         if (forbidden.contains(c) || c.unicode() < 32)
             return "A script name cannot hold the character \"" + QString(c) + "\".";
-    if (name.contains(".."))
-        return "A script name cannot hold \"..\".";
     return {};
 }
 

@@ -411,13 +411,14 @@ const std::vector<ui::control_record>& field_editor_controls()
         on(record(kind::list_box, "gradient_box", 56, 392, 183, 90).caption("Color\tLoc").columns(2, "110"), 1),
         on(record(kind::check_box, "linear", 72, 485, 70, 20).caption("Linear").disabled(), 1),
         on(record(kind::check_box, "Radial", 142, 485, 70, 20).caption("Radial").disabled(), 1),
-        on(record(kind::label, "ang_rad_label", 75, 506, 43, 20).caption("Angle"), 1),
         on(record(kind::text_field, "ang_rad", 116, 506, 53, 22).caption("0").disabled().align(ui::align::right), 1),
         on(record(kind::popup_menu, "ang_menu", 116, 506, 52, 20)
                .items({"0", "90", "180", "270"})
                .selected(0)
                .disabled(),
            1),
+        // Made after the field and the menu: the caption lies over their left edge.
+        on(record(kind::label, "ang_rad_label", 75, 506, 43, 20).caption("Angle"), 1),
         // The konstants buttons and "Read text from file".
         on(record(kind::push_button, "PushButton9", 532, 415, 40, 20).caption("+"), 3),
         on(record(kind::push_button, "PushButton10", 532, 447, 40, 20).caption("-"), 3),

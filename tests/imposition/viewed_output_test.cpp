@@ -22,6 +22,7 @@
 #include "pagetools/join/join_window.h"
 #include "pagetools/opa_marks/opa_marks_window.h"
 #include "pagetools/page/page_window.h"
+#include "pagetools/shapes/shapes_window.h"
 #include "pagetools/split/split_window.h"
 #include "pagetools/ss_perfect/ss_perfect_window.h"
 #include "pagetools/tile/tile_window.h"
@@ -103,6 +104,8 @@ TEST_F(ViewedOutput, TheRunOpensTheOutputItsLastFileWasToGet)
         {"join", [&] { return window_with<pagetools::join>(); }, "_joined.pdf", 8, 105 * mm, 148 * mm, "", "older", ""},
         {"blank pages", [&] { return window_with<pagetools::blank_page>({{"lblanks", "1"}}); }, "_blank.pdf", 8,
          105 * mm, 148 * mm, "", "older", ""},
+        {"shapes", [&] { return window_with<pagetools::shapes>(); }, "_shapes.pdf", 8, 105 * mm, 148 * mm, "", "older",
+         ""},
         {"opa marks", [&] { return window_with<pagetools::opa_marks>(); }, "_opa.pdf", 8, 320 * mm, 475 * mm, "", "a",
          "a"},
     };

@@ -265,9 +265,10 @@ TEST_F(Runner, SaveRecallNewAndBaseMoveTheFilesAround)
 
 TEST(ScriptFile, NamesBatchesRepeatAndReading)
 {
-    for (const char* bad : {"", "  ", "a/b", "..", "a\\b", "x..y"})
+    for (const char* bad : {"", "a/b", "../x", "a\\b", "a|b"})
         EXPECT_FALSE(script::script_name_problem(bad).isEmpty()) << bad;
-    EXPECT_TRUE(script::script_name_problem("trim a4").isEmpty());
+    for (const char* good : {"trim a4", "  ", "..", "x..y"})
+        EXPECT_TRUE(script::script_name_problem(good).isEmpty()) << good;
 
     struct repeat_case {
         const char* value;

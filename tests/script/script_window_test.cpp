@@ -372,6 +372,13 @@ TEST_F(ScriptWindow, LibraryRefusesUnsafeOrTakenNamesAndDeleteAllEmptiesTheFolde
     w->add_button()->push();
     EXPECT_TRUE(QFile::exists(script::script_path("c")));
     EXPECT_EQ(w->scripts()->text(), "c");
+    // A name is taken as typed: dots and blanks make no path of their own.
+    for (const char* name : {"v1..2", "  "}) {
+        w->new_script()->set_text(name);
+        w->add_button()->push();
+        EXPECT_TRUE(QFile::exists(script::script_path(name))) << name;
+        EXPECT_EQ(w->scripts()->text(), name);
+    }
 
     answers.yes_no_answers.push_back(true);
     w->PushButton(9)->push();

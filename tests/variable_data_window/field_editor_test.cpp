@@ -574,6 +574,12 @@ TEST_F(field_editor_test, GradientEditorSpreadsStopsAndStoresTheItemList)
     EXPECT_EQ(w->text_field("ang_rad")->text(), "1.02");
     EXPECT_EQ(w->label("ang_rad_label")->text(), "Radius");
     EXPECT_TRUE(w->popup("ang_menu")->isHidden());
+    // The caption, made after the radius field, lies over the field's left edge.
+    QWidget* radius = w->text_field("ang_rad");
+    const QPoint edge(radius->geometry().left(), radius->geometry().center().y());
+    ASSERT_EQ(radius->parentWidget(), w->label("ang_rad_label")->parentWidget());
+    ASSERT_TRUE(w->label("ang_rad_label")->geometry().contains(edge));
+    EXPECT_EQ(radius->parentWidget()->childAt(edge), w->label("ang_rad_label"));
     w->push_button("PushButton7")->push();
     EXPECT_EQ(g->row_count(), 0);
     vexa_test::save_screenshot(w->frame(), "variable_data_field_editor_gradient");

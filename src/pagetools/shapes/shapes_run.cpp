@@ -19,7 +19,7 @@ void shapes::do_action()
         [](int files, const QString& output) {
         return files == 1 ? output + " file created." : "Shapes added to " + QString::number(files) + " files.";
         },
-        {.summary_needs_last_file = true});
+        {.summary_needs_last_file = true, .view = toolkit::viewed_output::last_named});
 }
 
 } // namespace pagetools
