@@ -239,6 +239,8 @@ TEST_F(PageOperations, SplitsIntoAFolderOfFiles)
         {"2.9", 3, {{"book_1-2.pdf", {1, 2}}, {"book_3-3.pdf", {3}}}},
         {"1-20", 2, {{"book_1-1.pdf", {1}}, {"book_2-2.pdf", {2}}}},
         {"1-2,2-4", 4, {{"book_1-2.pdf", {1, 2}}, {"book_2-4.pdf", {2, 3, 4}}}},
+        // An item typed twice is the same file.
+        {"1-2,3-4,1-2", 4, {{"book_1-2.pdf", {1, 2}}, {"book_3-4.pdf", {3, 4}}}},
         // An item is read as its first two numbers and named as typed.
         {"1-2-4,2.5-3 pages", 4, {{"book_1-2-4.pdf", {1, 2}}, {"book_2.5-3 pages.pdf", {2, 3}}}},
         {"S2", 6, {{"book_1.pdf", {1, 3, 5}}, {"book_2.pdf", {2, 4, 6}}}},

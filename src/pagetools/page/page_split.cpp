@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUuid>
+#include <algorithm>
 #include <cmath>
 
 #include "core/text_helpers.h"
@@ -30,6 +31,9 @@ std::vector<split_file> by_ranges(const QString& list, int pages, QString& error
             error = invalid_page_numbers;
             return {};
         }
+        // The same item again names the same file with the same pages: it is written once.
+        if (std::any_of(files.begin(), files.end(), [&](const split_file& f) { return f.suffix == item; }))
+            continue;
         split_file file{item, {}};
         for (int p = int(first); p <= int(last); ++p)
             file.pages.push_back(p);
