@@ -286,12 +286,21 @@ TEST_F(album_window_test, tab_leads_through_each_tab_in_its_order)
     }
 }
 
-// The album name dialog: Tab goes OK, name, CANCEL, order number, customer, rows, columns.
+// The album name dialog: Tab goes OK, name, CANCEL, order number, customer, rows, columns;
+// the rows and columns of the album window show under their captions, not to be edited.
 TEST_F(album_window_test, the_album_name_dialog_takes_the_keyboard_in_its_order)
 {
     auto* d = open<album_ui::get_album_name>("3", "4");
     expect_focus_order({d->PushButton1(), d->album_name(), d->PushButton2(), d->order_no(), d->cust_name(),
-                        d->find<QWidget>("nrows"), d->find<QWidget>("ncols")});
+                        d->nrows(), d->ncols()});
+    EXPECT_EQ(d->nrows()->text(), "3");
+    EXPECT_EQ(d->ncols()->text(), "4");
+    EXPECT_TRUE(d->nrows()->isReadOnly() && d->ncols()->isReadOnly());
+    const std::pair<ui::label*, const char*> captions[] = {{d->Label1(), "Album Name"}, {d->Label2(), "Order Number"},
+                                                           {d->Label3(), "Customer Name"}, {d->Label4(), "Rows"},
+                                                           {d->Label5(), "Columns"}};
+    for (const auto& [label, caption] : captions)
+        EXPECT_EQ(label->text(), caption);
 }
 
 TEST_F(album_window_test, opens_in_the_state_of_a_new_album)
