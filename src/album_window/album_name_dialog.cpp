@@ -47,8 +47,8 @@ void get_album_name::wire()
 void get_album_name::Event_Open()
 {
     album_name()->set_text(core::user_text.isEmpty() ? QStringLiteral("album") : core::user_text);
-    text_field("nrows")->set_text(rows_);
-    text_field("ncols")->set_text(columns_);
+    nrows()->set_text(rows_);
+    ncols()->set_text(columns_);
 }
 
 void get_album_name::PushButton1_Action()

@@ -13,10 +13,17 @@ public:
     static const std::vector<ui::control_record>& layout();
 
     ui::push_button* PushButton1() const { return push_button("PushButton1"); }
-    ui::push_button* PushButton2() const { return push_button("PushButton2"); }
     ui::text_field* album_name() const { return text_field("album_name"); }
+    ui::push_button* PushButton2() const { return push_button("PushButton2"); }
+    ui::label* Label1() const { return label("Label1"); }
     ui::text_field* order_no() const { return text_field("order_no"); }
+    ui::label* Label2() const { return label("Label2"); }
     ui::text_field* cust_name() const { return text_field("cust_name"); }
+    ui::label* Label3() const { return label("Label3"); }
+    ui::text_field* nrows() const { return text_field("nrows"); }
+    ui::label* Label4() const { return label("Label4"); }
+    ui::text_field* ncols() const { return text_field("ncols"); }
+    ui::label* Label5() const { return label("Label5"); }
 
     void PushButton1_Action();
     void PushButton2_Action();

@@ -94,10 +94,10 @@ void album_window::wire()
         standard->on_action = [this] { PushButton22_Action(); };
     check_box("duplex")->on_action = [this] { duplex_Action(); };
     text_field("bind_margin")->on_text_change = [this] { bind_margin_TextChange(); };
-    for (const char* name : {"sh_wd", "sh_ht"})
-        text_field(name)->on_text_change = [this, name] { sheet_size_TextChange(text_field(name)); };
-    for (const char* name : {"alb_wd", "alb_ht"})
-        text_field(name)->on_text_change = [this, name] { album_size_TextChange(text_field(name)); };
+    text_field("sh_wd")->on_text_change = [this] { sh_wd_TextChange(text_field("sh_wd")); };
+    text_field("sh_ht")->on_text_change = [this] { sh_ht_TextChange(text_field("sh_ht")); };
+    text_field("alb_wd")->on_text_change = [this] { alb_wd_TextChange(text_field("alb_wd")); };
+    text_field("alb_ht")->on_text_change = [this] { alb_ht_TextChange(text_field("alb_ht")); };
     for (auto* member : members<ui::radio_button>("opa_cnc"))
         member->on_action = [this] { opa_cnc_Action(); };
     // The five lists draw the program's shared cell lines, their only grid.
@@ -160,8 +160,8 @@ void album_window::open_tool()
     read_company_defaults(*this);
     take_paper_lists();
     // A new album: no sizes yet, so no marks, no size check and no blank-page menu.
-    sheet_size_TextChange(text_field("sh_wd"));
-    album_size_TextChange(text_field("alb_wd"));
+    sh_wd_TextChange(text_field("sh_wd"));
+    alb_wd_TextChange(text_field("alb_wd"));
     if (jpeg_)
         label("Label13")->setWordWrap(true);
     show_template_picker();
@@ -309,7 +309,7 @@ int album_window::warning_rows() const
     return static_cast<int>(bold_rows().size());
 }
 
-void album_window::sheet_size_TextChange(ui::text_field* field)
+void album_window::sh_wd_TextChange(ui::text_field* field)
 {
     if (convert_typed_unit(field))
         return; // the converted text runs this handler again
@@ -321,7 +321,7 @@ void album_window::sheet_size_TextChange(ui::text_field* field)
         popup("fill_color_picker")->setEnabled(true);
 }
 
-void album_window::album_size_TextChange(ui::text_field* field)
+void album_window::alb_wd_TextChange(ui::text_field* field)
 {
     if (convert_typed_unit(field))
         return;

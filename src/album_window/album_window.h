@@ -48,6 +48,14 @@ public:
     /// "Clear Saved": forgets the pages printed before; the page selection "All".
     void PushButton9_Action();
     void select_pages_TextChange();
+    /// The sheet size fields' one handler: a unit typed is converted, the registration
+    /// marks follow the sheet size. `field` is the field whose text changed.
+    void sh_wd_TextChange(ui::text_field* field);
+    void sh_ht_TextChange(ui::text_field* field) { sh_wd_TextChange(field); }
+    /// The album size fields' one handler: a unit typed is converted, the size check,
+    /// the split default and the blank-page menu follow the album size.
+    void alb_wd_TextChange(ui::text_field* field);
+    void alb_ht_TextChange(ui::text_field* field) { alb_wd_TextChange(field); }
     /// "EDIT": its red caption is the list's edit mode.
     void edit_button_Action();
     bool edit_mode() const { return edit_mode_; }
@@ -207,8 +215,6 @@ private:
     void duplex_Action();
     void bind_margin_TextChange();
     void opa_cnc_Action();
-    void sheet_size_TextChange(ui::text_field* field);
-    void album_size_TextChange(ui::text_field* field);
     /// A length typed with "in", "mm", "cm" or "pt" becomes the preferred unit's; true when
     /// the text was replaced.
     bool convert_typed_unit(ui::text_field* field);

@@ -3,7 +3,6 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QPainter>
-#include <QScrollBar>
 #include <QTextOption>
 
 #include "core/file_types.h"
@@ -87,14 +86,16 @@ void pdf_info::wire()
         return property_list_CellBackgroundPaint(p, row, column, cell);
     };
 
-    // The five columns after "Property" share the rest of the list's width.
+    // The five columns after "Property" share the rest of the list's width equally,
+    // with the scroll bar shown or not; the user cannot drag any of them.
     ui::list_box* list = property_list();
     list->setShowGrid(false);
     list->verticalHeader()->hide();
-    const int rest = list->width() - 100 - list->verticalScrollBar()->sizeHint().width() - 2 * list->frameWidth();
+    list->horizontalHeader()->setStretchLastSection(false); // the last is one of the five
+    list->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
+    list->setColumnWidth(0, 100);
     for (int c = 1; c < 6; ++c)
-        list->setColumnWidth(c, rest / 5);
-    list->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed); // the user cannot drag them
+        list->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Stretch);
     set_text_alignment(*content(), Qt::AlignHCenter);
 }
 

@@ -34,7 +34,7 @@ public:
     // Handlers.
     void help_button_Action();
     void PushButton16_Action();
-    /// A click on the drop button reads the chosen file again.
+    /// A file dropped on the drop button is read; a click on it does nothing.
     void action_button_DropObject(const QStringList& files);
     bool action_button_DragEnter(const QStringList& files);
     void action_button_DragExit();

@@ -1,8 +1,10 @@
 #include "start/main_menu.h"
 
 #include <QCoreApplication>
+#include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QResizeEvent>
@@ -74,6 +76,23 @@ main_menu::main_menu()
 main_menu::~main_menu()
 {
     join_engine_thread();
+}
+
+QAction* main_menu::menu_item(const QString& name) const
+{
+    if (menu_bar_ == nullptr)
+        return nullptr;
+    for (QAction* menu_action : menu_bar_->actions()) {
+        QMenu* menu = menu_action->menu();
+        if (menu == nullptr)
+            continue;
+        if (menu->objectName() == name)
+            return menu_action;
+        for (QAction* entry : menu->actions())
+            if (entry->objectName() == name)
+                return entry;
+    }
+    return nullptr;
 }
 
 const std::vector<ui::control_record>& main_menu::layout()

@@ -12,6 +12,7 @@
 #include "dialogs/defaults_window.h"
 #include "toolkit/tool_registry.h"
 
+class QAction;
 class QMenuBar;
 
 namespace engine {
@@ -47,6 +48,16 @@ public:
     ui::push_button* PushButton3() const { return push_button("PushButton3"); }
     ui::push_button* PushButton4() const { return push_button("PushButton4"); }
     QMenuBar* menu_bar() const { return menu_bar_; }
+    // The items of the window's menu bar, each looked up there by its name.
+    QAction* EditMenu() const { return menu_item("EditMenu"); }
+    QAction* EditSelectAll() const { return menu_item("EditSelectAll"); }
+    QAction* UntitledMenu0() const { return menu_item("UntitledMenu0"); }
+    QAction* EditClear() const { return menu_item("EditClear"); }
+    QAction* EditPaste() const { return menu_item("EditPaste"); }
+    QAction* EditCopy() const { return menu_item("EditCopy"); }
+    QAction* EditCut() const { return menu_item("EditCut"); }
+    QAction* UntitledMenu1() const { return menu_item("UntitledMenu1"); }
+    QAction* EditUndo() const { return menu_item("EditUndo"); }
 
     // ---- handlers ----
     void menu_Action(int index);
@@ -84,6 +95,8 @@ protected:
     void Event_Close() override;
 
 private:
+    /// The menu or menu entry of that name on this window's menu bar; nullptr when none.
+    QAction* menu_item(const QString& name) const;
     void start_engine();
     void engine_started(std::shared_ptr<engine::pdf_engine> engine, std::vector<std::string> families);
     /// The preferences set_up_program took, in this window's controls.

@@ -89,7 +89,7 @@ const field_writer_table& default_field_writers()
         t.add(QStringLiteral("Text Clip"), write_text_clip);
         t.add(QStringLiteral("Text Fill"), write_text_fill);
         t.add(QStringLiteral("Text Repeat"), write_text_repeat);
-        t.add(QStringLiteral("Text Swing"), write_text_swing);
+        t.add(QStringLiteral("Text Swing"), write_var_stext);
         t.add(QStringLiteral("Text Split"), write_text_split);
         t.add(QStringLiteral("Text Vertical"), write_text_vertical);
         t.add(QStringLiteral("Text Para"), write_text_para);
@@ -99,8 +99,8 @@ const field_writer_table& default_field_writers()
         t.add(QStringLiteral("Set Clip"), [](field_call& f) { f.pdf.clip(engine::clip_rule::even_odd); });
         t.add(QStringLiteral("End Clip"), [](field_call& f) { f.pdf.restore_state(); });
         t.add(QStringLiteral("Clip"), write_clip_path);
-        t.add(QStringLiteral("Rectangle"), write_rectangle);
-        t.add(QStringLiteral("Circle"), write_circle);
+        t.add(QStringLiteral("Rectangle"), write_var_rect);
+        t.add(QStringLiteral("Circle"), write_var_circle);
         t.add(QStringLiteral("Line"), write_line);
         t.add(QStringLiteral("Tick"), write_tick);
         t.add(QStringLiteral("OPA"), write_opa);

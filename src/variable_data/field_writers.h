@@ -153,7 +153,7 @@ void write_text_transform(field_call& f);
 void write_text_clip(field_call& f);
 void write_text_fill(field_call& f);
 void write_text_repeat(field_call& f);
-void write_text_swing(field_call& f);
+void write_var_stext(field_call& f); // "Text Swing"
 void write_text_split(field_call& f);
 void write_text_vertical(field_call& f);
 void write_text_para(field_call& f);

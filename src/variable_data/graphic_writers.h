@@ -7,8 +7,8 @@
 
 namespace vd {
 
-void write_rectangle(field_call& f);
-void write_circle(field_call& f);
+void write_var_rect(field_call& f);   // "Rectangle"
+void write_var_circle(field_call& f); // "Circle"
 void write_line(field_call& f);
 void write_tick(field_call& f);
 void write_clip_path(field_call& f);

@@ -396,12 +396,12 @@ double rounded_cos(double degrees)
     return std::round(std::cos(degrees * 3.14159 / 180) * 10000) / 10000;
 }
 
-void write_rectangle(field_call& f)
+void write_var_rect(field_call& f)
 {
     write_box_shape(f, shape_kind::rectangle);
 }
 
-void write_circle(field_call& f)
+void write_var_circle(field_call& f)
 {
     write_box_shape(f, shape_kind::circle);
 }

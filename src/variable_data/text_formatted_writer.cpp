@@ -50,7 +50,7 @@ double line_width(field_call& f, const field_font& font, double size, const QStr
 
 } // namespace
 
-void write_text_swing(field_call& f)
+void write_var_stext(field_call& f)
 {
     const field_font font = formatted_font(f.cell(8));
     const double column_size = number_value(f.cell(9));

@@ -286,12 +286,21 @@ TEST_F(album_window_test, tab_leads_through_each_tab_in_its_order)
     }
 }
 
-// The album name dialog: Tab goes OK, name, CANCEL, order number, customer, rows, columns.
+// The album name dialog: Tab goes OK, name, CANCEL, order number, customer, rows, columns;
+// the rows and columns of the album window show under their captions, not to be edited.
 TEST_F(album_window_test, the_album_name_dialog_takes_the_keyboard_in_its_order)
 {
     auto* d = open<album_ui::get_album_name>("3", "4");
     expect_focus_order({d->PushButton1(), d->album_name(), d->PushButton2(), d->order_no(), d->cust_name(),
-                        d->find<QWidget>("nrows"), d->find<QWidget>("ncols")});
+                        d->nrows(), d->ncols()});
+    EXPECT_EQ(d->nrows()->text(), "3");
+    EXPECT_EQ(d->ncols()->text(), "4");
+    EXPECT_TRUE(d->nrows()->isReadOnly() && d->ncols()->isReadOnly());
+    const std::pair<ui::label*, const char*> captions[] = {{d->Label1(), "Album Name"}, {d->Label2(), "Order Number"},
+                                                           {d->Label3(), "Customer Name"}, {d->Label4(), "Rows"},
+                                                           {d->Label5(), "Columns"}};
+    for (const auto& [label, caption] : captions)
+        EXPECT_EQ(label->text(), caption);
 }
 
 TEST_F(album_window_test, opens_in_the_state_of_a_new_album)
@@ -994,3 +1003,51 @@ TEST_F(album_window_test, is_registered_and_its_help_does_nothing)
 }
 
 } // namespace
+
+// The sheet size switches the registration marks; the album size the size check, the
+// split default and the blank-page menu. Both fields of a pair share one handler.
+TEST_F(album_window_test, the_size_fields_switch_the_controls_that_depend_on_them)
+{
+    core::pref_unit = "mm";
+    for (const bool jpeg : {false, true}) {
+        SCOPED_TRACE(jpeg ? "jpeg_pdf" : "image_pdf");
+        album_window* w = jpeg ? static_cast<album_window*>(open<jpeg_pdf>()) : open<image_pdf>();
+        const auto marks = [w](bool enabled) {
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(w->radio_button("opa_cnc", i)->isEnabled(), enabled) << i;
+            EXPECT_FALSE(w->push_button("save_opa_button")->isEnabled());
+        };
+        w->text_field("sh_wd")->set_text("320");
+        marks(false);
+        w->text_field("sh_ht")->set_text("450");
+        marks(true);
+        EXPECT_TRUE(w->popup("fill_color_picker")->isEnabled());
+
+        w->text_field("alb_wd")->set_text("300");
+        EXPECT_TRUE(w->check_box("check_size")->value() && w->check_box("check_size")->isEnabled());
+        EXPECT_TRUE(w->check_box("split_jpeg")->value());
+        EXPECT_FALSE(w->popup("blanks")->isEnabled());
+        w->text_field("alb_ht")->set_text("200");
+        EXPECT_TRUE(w->popup("blanks")->isEnabled());
+        w->text_field("alb_wd")->set_text("abc");
+        EXPECT_TRUE(w->check_box("check_size")->isEnabled());
+        w->text_field("alb_wd")->set_text("0");
+        w->text_field("alb_ht")->set_text("0");
+        EXPECT_FALSE(w->check_box("check_size")->value() || w->check_box("check_size")->isEnabled());
+        EXPECT_TRUE(w->popup("blanks")->isEnabled()) << "both texts are there";
+
+        // The height fields' handlers by their own names.
+        for (const char* name : {"sh_ht", "alb_ht"}) {
+            const QSignalBlocker quiet(w->text_field(name));
+            w->text_field(name)->set_text({});
+        }
+        w->sh_ht_TextChange(w->text_field("sh_ht"));
+        marks(false);
+        w->popup("blanks")->set_list_index(3);
+        w->alb_ht_TextChange(w->text_field("alb_ht"));
+        EXPECT_EQ(w->popup("blanks")->list_index(), 0);
+        EXPECT_FALSE(w->popup("blanks")->isEnabled());
+        w->close();
+        flush();
+    }
+}

@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QImage>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTextDocument>
 #include <QTimer>
@@ -341,9 +342,24 @@ TEST_F(page_info_window, box_columns_are_fixed_and_tab_follows_the_controls)
     auto* w = open<pdftools::pdf_info>();
     const QHeaderView* header = w->property_list()->horizontalHeader();
     for (int c = 0; c < 6; ++c)
-        EXPECT_EQ(header->sectionResizeMode(c), QHeaderView::Fixed) << c;
-    EXPECT_EQ(header->sectionSize(0), 100);
+        EXPECT_NE(header->sectionResizeMode(c), QHeaderView::Interactive) << c << ": the user cannot drag it";
     w->view_bbox()->push();
+    // The five columns after "Property" share the rest equally, with and without a scroll bar.
+    for (const int rows : {0, 40}) {
+        while (w->property_list()->row_count() < rows)
+            w->property_list()->add_row({"Media Box", "1", "0", "0", "595", "842"});
+        const auto shared = [&] {
+            const int share = w->property_list()->viewport()->width() - 100;
+            for (int c = 1; c < 6; ++c)
+                if (std::abs(header->sectionSize(c) - share / 5.0) > 1.0)
+                    return false;
+            return true;
+        };
+        const QScrollBar* bar = w->property_list()->verticalScrollBar();
+        EXPECT_TRUE(wait_until([&] { return bar->isVisible() == (rows > 0) && shared(); }, 500)) << rows << " rows";
+        EXPECT_EQ(header->sectionSize(0), 100) << rows;
+    }
+    w->property_list()->delete_all_rows();
     vexa_test::expect_focus_order({w->help_button(), w->PushButton16(), w->view_bbox(), w->view_page(),
                                    w->property_list(), w->page_no()});
 }

@@ -597,6 +597,17 @@ TEST_F(StartWindow, EditMenu)
     EXPECT_EQ(texts, (QStringList{"&Undo", "-", "Cu&t", "&Copy", "&Paste", "&Delete", "-", "Select &All"}));
     EXPECT_EQ(keys, (QStringList{"Ctrl+Z", "", "Ctrl+X", "Ctrl+C", "Ctrl+V", "", "", "Ctrl+A"}));
     EXPECT_EQ(&start::MenuBar1_instance(), &start::MenuBar1_instance());
+    // The window offers each item of its bar by name.
+    EXPECT_EQ(w->EditMenu(), bar->actions().first());
+    const std::pair<QAction*, const char*> items[] = {
+        {w->EditUndo(), "&Undo"},       {w->UntitledMenu1(), "-"},       {w->EditCut(), "Cu&t"},
+        {w->EditCopy(), "&Copy"},       {w->EditPaste(), "&Paste"},      {w->EditClear(), "&Delete"},
+        {w->UntitledMenu0(), "-"},      {w->EditSelectAll(), "Select &All"}};
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_NE(items[i].first, nullptr) << i;
+        EXPECT_EQ(items[i].first, start::MenuBar1_instance().EditMenu()->actions().at(i)) << i;
+        EXPECT_EQ(items[i].first->isSeparator() ? QString("-") : items[i].first->text(), items[i].second) << i;
+    }
 
     // Select All and Copy act on the focused field.
     w->frame()->activateWindow();

@@ -164,12 +164,12 @@ std::string status_word(const vd::kept_report& report)
     return "START";
 }
 
-run_result run(const vd::run_job& job)
+run_result run(const vd::run_job& job, const vd::field_writer_table& writers)
 {
     engine::pdf_engine pdf;
     vd::kept_report report;
     run_result r;
-    r.outcome = vd::run_variable_data(job, pdf, report);
+    r.outcome = vd::run_variable_data(job, pdf, report, writers);
     r.status = status_word(report);
     r.message = report.message.toStdString();
     r.errors = report.errors;
@@ -178,10 +178,11 @@ run_result run(const vd::run_job& job)
     return r;
 }
 
-QString run_checked(vd::run_job& job, QList<vd::field_row> fields, run_result& result)
+QString run_checked(vd::run_job& job, QList<vd::field_row> fields, run_result& result,
+                    const vd::field_writer_table& writers)
 {
     job.fields = std::move(fields);
-    result = run(job);
+    result = run(job, writers);
     EXPECT_EQ(result.status, "END") << result.message;
     const QString out = result.outcome.outputs.value(0);
     const auto check = vexa_test::run_command({"qpdf", "--check", out.toStdString()});

@@ -45,7 +45,7 @@ struct run_result {
     long long errors = 0;
     QStringList told; // the run's messages to the user
 };
-run_result run(const vd::run_job& job);
+run_result run(const vd::run_job& job, const vd::field_writer_table& writers = vd::default_field_writers());
 
 /// A job that draws its fields on one 300 x 200 pt card (`dir`/page.pdf), in points,
 /// the card itself not placed.
@@ -54,7 +54,8 @@ vd::run_job single_card_job(const std::filesystem::path& dir);
 QString run_checked(const vd::run_job& job, run_result& result);
 /// Runs `job` with `fields`, expecting it to end and its output to pass qpdf --check;
 /// the first output file.
-QString run_checked(vd::run_job& job, QList<vd::field_row> fields, run_result& result);
+QString run_checked(vd::run_job& job, QList<vd::field_row> fields, run_result& result,
+                    const vd::field_writer_table& writers = vd::default_field_writers());
 
 /// Text of a PDF in reading order (pdftotext -raw).
 std::string pdf_text(const QString& pdf);

@@ -3,6 +3,7 @@
 #include "run_fixtures.h"
 
 #include "engine/render.h"
+#include "variable_data/graphic_writers.h"
 
 #include <gtest/gtest.h>
 
@@ -29,9 +30,9 @@ struct cyan_point {
 class ShapeWriters : public ::testing::Test {
 protected:
     void SetUp() override { one_page_job(job, dir.path(), 400, 300); }
-    void draw(QList<vd::field_row> fields)
+    void draw(QList<vd::field_row> fields, const vd::field_writer_table& writers = vd::default_field_writers())
     {
-        out = run_checked(job, std::move(fields), result);
+        out = run_checked(job, std::move(fields), result, writers);
         ASSERT_EQ(result.status, "END");
         engine::page_renderer r;
         ASSERT_TRUE(r.open(out.toStdString()));
@@ -89,6 +90,26 @@ TEST_F(ShapeWriters, RectangleIsWidenedByItsTextAndAligned)
     EXPECT_EQ(at(280, 240, M), 255);
     EXPECT_EQ(at(305, 240, M), 0);
     EXPECT_EQ(at(280, 255, M), 0);
+}
+
+// Each of these kinds is drawn by its own writer, with no other in the table.
+TEST_F(ShapeWriters, RectangleCircleAndSwingAreDrawnByTheirOwnWriters)
+{
+    vd::field_writer_table writers;
+    writers.add("Rectangle", vd::write_var_rect);
+    writers.add("Circle", vd::write_var_circle);
+    writers.add("Text Swing", vd::write_var_stext);
+    draw({row({"Rectangle", "50", "50", "LB", "0", "40", "40", "", "", "", black, ""}),
+          row({"Circle", "250", "150", "", "0", "40", "40", "", "", "", black, ""}),
+          row({"Text Swing", "100", "250", "L", "0", "", "", "\u2588\u2588", "DejaVu Sans", "20", black, ""})},
+         writers);
+    // Inside and beside the square, the disc and the two blocks.
+    const struct {
+        double x, y;
+        int black;
+    } points[] = {{70, 70, 255}, {95, 70, 0}, {250, 150, 255}, {250, 175, 0}, {105, 255, 255}, {160, 255, 0}};
+    for (const auto& p : points)
+        EXPECT_EQ(at(p.x, p.y, K), p.black) << p.x << "," << p.y;
 }
 
 TEST_F(ShapeWriters, LinearGradientLandsOnTheShapeAtAnyAnchorAndAngle)
