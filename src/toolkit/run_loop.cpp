@@ -38,6 +38,7 @@ void run_loop::run(const file_writer& write, const summary_text& summary, run_ru
     QString last_output;
     QString named_output;  // the output the last file opened was to get
     QSet<QString> cleaned; // folders whose left-overs are gone
+    const bool rests = context_.by_hand() || rules.rest_in_every_mode;
     for (qsizetype i = 0; i < context_.files.size(); ++i) {
         const QString input = context_.files[i];
         // What runs that were killed left beside the inputs (their temporary files) goes
@@ -59,7 +60,7 @@ void run_loop::run(const file_writer& write, const summary_text& summary, run_ru
                 return;
             }
             last_ok = false;
-            if (context_.by_hand())
+            if (rests)
                 view_.file_done();
             continue;
         }
@@ -100,10 +101,10 @@ void run_loop::run(const file_writer& write, const summary_text& summary, run_ru
                 return;
             }
         }
-        if (context_.by_hand())
+        if (rests)
             view_.file_done();
     }
-    if (context_.by_hand())
+    if (rests)
         view_.show_current_file({});
     const bool told = rules.summary_needs_last_file ? last_ok : written > 0;
     const QString to_view = rules.view == viewed_output::nothing        ? QString()

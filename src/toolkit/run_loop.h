@@ -66,6 +66,10 @@ struct run_rules {
     /// Each written output takes its input's place in the list by hand as well, not
     /// only in a replay or a recording.
     bool hand_on_by_hand = false;
+    /// After each file the window's resting state comes back (file_done), and the
+    /// current-file field is emptied after the last, while a script records or replays
+    /// as well as by hand.
+    bool rest_in_every_mode = false;
     /// Which output the run opens at its end when the user asked to view it.
     viewed_output view = viewed_output::last_written;
 };
@@ -93,7 +97,8 @@ public:
     }
     /// The input could not be processed (a replay stops its batch after this step).
     virtual void file_failed(const QString& input) = 0;
-    /// By hand, after each file that did not end the run: the resting state again.
+    /// By hand (or in every mode, see run_rules), after each file that did not end the
+    /// run: the resting state again.
     virtual void file_done() = 0;
     /// A failure or the user's cancel ended the run.
     virtual void run_stopped() = 0;

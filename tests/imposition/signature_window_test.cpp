@@ -437,6 +437,37 @@ TEST_F(signature_window_test, a_plate_switches_its_marks_on)
     EXPECT_TRUE(w->box("r_mark")->value()) << "None keeps the registration mark as it was";
 }
 
+// A plate preset sets only the lengths its lines give, and the caption only with a
+// height; "None" clears the caption and keeps the lengths.
+TEST_F(signature_window_test, a_plate_preset_sets_only_what_its_lines_give)
+{
+    core::pref_unit = "in";
+    core::plate_names = {"Big", "Wide", "Turned"};
+    core::plate_settings = {
+        preset("Big", {"pref_unit", "mm", "pl_wd", "520", "pl_ht", "400", "pl_o", "25.4", "pl_g", "12.7"}),
+        preset("Wide", {"type", "plate", "pref_unit", "in", "pl_wd", "30"}),
+        preset("Turned", {"pl_ht", "20", "pl_wd", "10"})};
+    signature* w = open_signature();
+    struct chosen {
+        int row;
+        const char* caption;
+        double pl_x, pl_y, pl_o, pl_g;
+    };
+    const chosen steps[] = {{1, "20.47x15.75", 20.47, 15.75, 1, 0.5},
+                            {2, "20.47x15.75", 30, 15.75, 1, 0.5}, // no height: the caption stays
+                            {3, "x20.00", 10, 20, 1, 0.5},         // the width read after the height
+                            {0, "", 10, 20, 1, 0.5}};
+    for (const chosen& c : steps) {
+        w->menu("plate_names")->set_list_index(c.row);
+        EXPECT_EQ(w->label("plate_label")->text(), c.caption) << c.row;
+        const imposition::signature_settings s = w->settings();
+        EXPECT_DOUBLE_EQ(s.pl_x, c.pl_x) << c.row;
+        EXPECT_DOUBLE_EQ(s.pl_y, c.pl_y) << c.row;
+        EXPECT_DOUBLE_EQ(s.pl_o, c.pl_o) << c.row;
+        EXPECT_DOUBLE_EQ(s.pl_g, c.pl_g) << c.row;
+    }
+}
+
 // Controls -> record -> settings gives what controls -> settings gives.
 TEST_F(signature_window_test, the_record_reads_back_as_the_controls)
 {

@@ -398,6 +398,24 @@ TEST_F(OpaMarksWindow, ADroppedFileWhoseContentDoesNotDecodeIsToldAndLeftUnmarke
     EXPECT_TRUE(qpdf_clean(path("report_opa.pdf")));
 }
 
+// While a script records, the window stays open: after the run it rests as by hand, the
+// bar hidden and no file named, and the step is recorded.
+TEST_F(OpaMarksWindow, ARecordedRunLeavesTheWindowAtRest)
+{
+    const QString a = make_pdf(path("report.pdf"), 2);
+    core::script_file_out = core::text_file_stream::open_write(path("rec.sts"));
+    core::script_mode = "n";
+    auto* w = open<pagetools::opa_marks>();
+    w->action_button_DropObject({a, make_pdf(path("second.pdf"), 1)});
+    EXPECT_EQ(answers.messages(), QStringList{"2 files marked."});
+    EXPECT_EQ(w->action_button()->text(), "Add OPA Marks");
+    EXPECT_FALSE(w->progress()->isVisibleTo(w->frame()));
+    EXPECT_EQ(w->text_field("pdf_file")->text(), "");
+    ASSERT_TRUE(core::script_file_out->close());
+    const std::string recorded = vexa_test::read_file(path("rec.sts").toStdString());
+    EXPECT_EQ(recorded.rfind("opa_marks\r\n", 0), 0u) << recorded;
+}
+
 // A run whose last file fails ends with that file's message and no summary, the earlier
 // file's output being there all the same.
 TEST_F(OpaMarksWindow, NoSummaryAfterAFailedLastFile)

@@ -15,6 +15,20 @@ bool chosen_plate::choose(const QString& name)
     return true;
 }
 
+plate_items_applied chosen_plate::apply(const QString& name, const QString& shown)
+{
+    const auto setting = find_preset(core::plate_names, core::plate_settings, name);
+    if (!setting)
+        return {};
+    plate_values plate = now();
+    const plate_items_applied applied = apply_plate_items(plate, *setting, shown);
+    if (!applied.lengths)
+        return applied;
+    values = plate;
+    unit = core::pref_unit;
+    return applied;
+}
+
 plate_values chosen_plate::now() const
 {
     plate_values p = values;

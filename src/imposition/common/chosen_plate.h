@@ -15,6 +15,11 @@ struct chosen_plate {
     /// Reads the plate preset `name` in today's unit; false, and nothing changed, when
     /// the program's lists hold no such preset.
     bool choose(const QString& name);
+    /// Applies the plate preset `name` onto the plate chosen before, in today's unit:
+    /// only its lines that name `shown` (the row the plate menu shows) count, a length they
+    /// do not give keeps its value, and the caption changes only with a height. Nothing
+    /// changes when the lists hold no such preset or its lines give no length.
+    plate_items_applied apply(const QString& name, const QString& shown);
     /// The plate's lengths in today's unit (the caption as it was read).
     plate_values now() const;
 };

@@ -326,20 +326,8 @@ void gang::load_plate(const QString& name)
         label("plate_label")->set_text(QString());
         return;
     }
-    const auto setting = find_preset(core::plate_names, core::plate_settings, name);
-    if (!setting)
-        return;
-    // Only the lines of the preset the menu shows count; a length the preset does not
-    // give keeps the value of the plate chosen before, and the caption changes only with
-    // a height.
-    plate_values plate = plate_.now();
-    const plate_items_applied applied = apply_plate_items(plate, *setting, plate_names()->text());
-    if (!applied.lengths)
-        return;
-    plate_.values = plate;
-    plate_.unit = core::pref_unit;
-    if (applied.caption)
-        label("plate_label")->set_text(plate.caption);
+    if (plate_.apply(name, plate_names()->text()).caption)
+        label("plate_label")->set_text(plate_.values.caption);
 }
 
 void gang::plate_names_Change()

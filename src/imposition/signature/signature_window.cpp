@@ -302,12 +302,8 @@ void signature::load_defaults(const QString& set_name)
 
 void signature::load_plate(const QString& name)
 {
-    const auto plate = find_plate(name);
-    if (!plate)
-        return;
-    plate_ = *plate;
-    plate_unit_ = core::pref_unit;
-    label("plate_label")->set_text(plate->caption);
+    if (plate_.apply(name, menu("plate_names")->text()).caption)
+        label("plate_label")->set_text(plate_.values.caption);
 }
 
 void signature::set_names_Change()
@@ -403,10 +399,11 @@ signature_settings signature::settings() const
         s.sh_wd = s.sh_wd.value_or(0);
         s.sh_ht = s.sh_ht.value_or(0);
     }
-    s.pl_x = form::plate_length_now(plate_.pl_x, plate_unit_);
-    s.pl_y = form::plate_length_now(plate_.pl_y, plate_unit_);
-    s.pl_o = form::plate_length_now(plate_.pl_o, plate_unit_);
-    s.pl_g = form::plate_length_now(plate_.pl_g, plate_unit_);
+    const plate_values plate = plate_.now();
+    s.pl_x = plate.pl_x;
+    s.pl_y = plate.pl_y;
+    s.pl_o = plate.pl_o;
+    s.pl_g = plate.pl_g;
     return s;
 }
 

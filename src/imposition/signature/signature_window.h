@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "imposition/common/chosen_plate.h"
 #include "imposition/common/description_panel.h"
 #include "imposition/nup/nup_presets.h"
 #include "imposition/signature/signature_settings.h"
@@ -79,8 +80,8 @@ private:
     void set_template_editable(bool editable);
 
     std::unique_ptr<description_panel> descriptions_;
-    plate_values plate_; // the chosen plate, in plate_unit_ (the unit when it was applied)
-    QString plate_unit_, start_unit_;
+    form::chosen_plate plate_; // the chosen plate, in the unit when it was applied
+    QString start_unit_;
     bool copy_template_ = false;
 };
 

@@ -383,6 +383,7 @@ void opa_marks::do_action()
     },
         {.summary_needs_last_file = true,
          .tell_empty_errors = false,
+         .rest_in_every_mode = true, // the window stays open while a script records
          .view = toolkit::viewed_output::last_named_once_open});
     hand_aside(context);
 }
