@@ -759,6 +759,12 @@ TEST_F(single_copy_window_test, a_run_fitted_to_sheets_shows_the_scale_it_used)
     EXPECT_EQ(nup_test::read_back(data / "a_single.pdf").count, 4);
 }
 
+TEST_F(single_copy_window_test, a_plate_preset_sets_only_what_its_lines_give)
+{
+    use_partial_plate_presets();
+    expect_partial_plate_presets_kept(open_window(), [](single_copy* w) { return w->form(); });
+}
+
 TEST_F(single_copy_window_test, presets_fill_the_sheet_and_a_plate_switches_its_marks)
 {
     core::sheet_names = {"A", "B"};

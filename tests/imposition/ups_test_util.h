@@ -57,25 +57,30 @@ protected:
 
     /// A plate preset sets only the lengths it gives, the caption only with a height;
     /// "None" clears the caption and keeps the lengths (a window opened on
-    /// use_partial_plate_presets()).
-    template <class Window>
-    static void expect_partial_plate_presets_kept(Window* w)
+    /// use_partial_plate_presets(); `plate_of` reads the window's plate lengths).
+    template <class Window, class Read>
+    static void expect_partial_plate_presets_kept(Window* w, Read plate_of)
     {
-        w->plate_names()->set_list_index(1);
-        w->plate_names()->set_list_index(2);
+        w->menu("plate_names")->set_list_index(1);
+        w->menu("plate_names")->set_list_index(2);
         EXPECT_EQ(w->label("plate_label")->text(), "400.00x300.00");
-        const auto wide = w->settings();
+        const auto wide = plate_of(w);
         EXPECT_DOUBLE_EQ(wide.pl_x, 500);
         EXPECT_DOUBLE_EQ(wide.pl_y, 300);
         EXPECT_DOUBLE_EQ(wide.pl_o, 40);
         EXPECT_DOUBLE_EQ(wide.pl_g, 10);
-        w->plate_names()->set_list_index(3);
+        w->menu("plate_names")->set_list_index(3);
         EXPECT_EQ(w->label("plate_label")->text(), "x200.00");
-        EXPECT_DOUBLE_EQ(w->settings().pl_x, 100);
-        w->plate_names()->set_list_index(0);
+        EXPECT_DOUBLE_EQ(plate_of(w).pl_x, 100);
+        w->menu("plate_names")->set_list_index(0);
         EXPECT_EQ(w->label("plate_label")->text(), "");
-        EXPECT_DOUBLE_EQ(w->settings().pl_y, 200);
-        EXPECT_DOUBLE_EQ(w->settings().pl_o, 40);
+        EXPECT_DOUBLE_EQ(plate_of(w).pl_y, 200);
+        EXPECT_DOUBLE_EQ(plate_of(w).pl_o, 40);
+    }
+    template <class Window>
+    static void expect_partial_plate_presets_kept(Window* w)
+    {
+        expect_partial_plate_presets_kept(w, [](Window* x) { return x->settings(); });
     }
 };
 

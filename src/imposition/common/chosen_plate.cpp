@@ -5,16 +5,6 @@
 
 namespace imposition::form {
 
-bool chosen_plate::choose(const QString& name)
-{
-    const std::optional<plate_values> plate = find_plate(name);
-    if (!plate)
-        return false;
-    values = *plate;
-    unit = core::pref_unit;
-    return true;
-}
-
 plate_items_applied chosen_plate::apply(const QString& name, const QString& shown)
 {
     const auto setting = find_preset(core::plate_names, core::plate_settings, name);

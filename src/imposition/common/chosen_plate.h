@@ -12,9 +12,6 @@ struct chosen_plate {
     plate_values values; // in `unit`
     QString unit;
 
-    /// Reads the plate preset `name` in today's unit; false, and nothing changed, when
-    /// the program's lists hold no such preset.
-    bool choose(const QString& name);
     /// Applies the plate preset `name` onto the plate chosen before, in today's unit:
     /// only its lines that name `shown` (the row the plate menu shows) count, a length they
     /// do not give keeps its value, and the caption changes only with a height. Nothing

@@ -103,13 +103,6 @@ plate_items_applied apply_plate_items(plate_values& plate, const QString& settin
     return applied;
 }
 
-plate_values plate_preset_values(const QString& setting, const QString& name)
-{
-    plate_values plate;
-    apply_plate_items(plate, setting, name);
-    return plate;
-}
-
 std::optional<QList<preset_item>> sheet_values(const QString& name)
 {
     if (same(name, "Custom"))
@@ -137,14 +130,6 @@ void apply_sheet_values(ui::window& window, const QList<preset_item>& values)
         else if (ui::text_field* f = window.find<ui::text_field>(item.key))
             f->set_text(item.value);
     }
-}
-
-std::optional<plate_values> find_plate(const QString& name)
-{
-    const auto setting = find_preset(core::plate_names, core::plate_settings, name);
-    if (!setting)
-        return std::nullopt;
-    return plate_preset_values(*setting, name);
 }
 
 } // namespace imposition

@@ -63,7 +63,6 @@ struct plate_values {
     double pl_x = 0, pl_y = 0, pl_o = 0, pl_g = 0;
     QString caption;
 };
-plate_values plate_preset_values(const QString& setting, const QString& name);
 
 /// Applies the items of a plate preset's setting that belong to `name` onto `plate`, in
 /// order: "pref_unit" gives the unit of the lengths after it, "pl_wd", "pl_ht", "pl_o" and
@@ -74,9 +73,5 @@ struct plate_items_applied {
     bool caption = false; // the caption was set
 };
 plate_items_applied apply_plate_items(plate_values& plate, const QString& setting, const QString& name);
-
-/// The plate preset `name` of the program's plate lists, in today's preferred unit;
-/// nothing when the lists hold no such preset.
-std::optional<plate_values> find_plate(const QString& name);
 
 } // namespace imposition

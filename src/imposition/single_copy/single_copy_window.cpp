@@ -393,7 +393,7 @@ void single_copy::set_names_Change()
 
 void single_copy::load_plate(const QString& name)
 {
-    if (plate_.choose(name))
+    if (plate_.apply(name, menu("plate_names")->text()).caption)
         label("plate_label")->set_text(plate_.values.caption);
 }
 
