@@ -187,6 +187,20 @@ TEST_F(labels_window_test, the_first_sheet_preset_is_chosen_in_its_own_unit)
     EXPECT_EQ(w->sh_ht()->text(), "320.00");
 }
 
+TEST_F(labels_window_test, sheet_preset_names_match_with_their_letter_case)
+{
+    core::sheet_names = {"A4", "a4"};
+    core::sheet_settings = {"A4:sh_wd:210\rA4:sh_ht:297", "a4:sh_wd:300\ra4:sh_ht:400\rA4:sh_ht:999"};
+    labels* w = open_labels();
+    w->set_names()->set_list_index(2);
+    ASSERT_EQ(w->set_names()->currentText(), "a4");
+    EXPECT_EQ(w->sh_wd()->text(), "300.00");
+    EXPECT_EQ(w->sh_ht()->text(), "400.00") << "a line of another name is passed over";
+    w->set_names()->set_list_index(1);
+    EXPECT_EQ(w->sh_wd()->text(), "210.00");
+    EXPECT_EQ(w->sh_ht()->text(), "297.00");
+}
+
 TEST_F(labels_window_test, each_mark_kind_fills_its_sizes_and_random_chooses_cut_marks)
 {
     labels* w = open_labels();

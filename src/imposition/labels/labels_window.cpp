@@ -339,9 +339,10 @@ void labels::load_defaults(const QString& name)
     if (name == QLatin1String("Custom")) {
         sh_wd()->set_text("320.00mm");
         sh_ht()->set_text("475.00mm");
-    } else if (const auto setting = find_preset(core::sheet_names, core::sheet_settings, name)) {
+    } else if (const auto setting = find_preset(core::sheet_names, core::sheet_settings, name, Qt::CaseSensitive)) {
+        // Names match exactly, so of "A4" and "a4" each row loads its own preset.
         QString unit;
-        for (const preset_item& item : preset_items(*setting, name)) {
+        for (const preset_item& item : preset_items(*setting, name, Qt::CaseSensitive)) {
             if (item.key == QLatin1String("pref_unit"))
                 unit = item.value;
             else if (item.key == QLatin1String("sh_wd") || item.key == QLatin1String("sh_ht"))
