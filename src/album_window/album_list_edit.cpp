@@ -6,6 +6,7 @@
 #include "core/program_state.h"
 
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QTableWidgetItem>
 
 
@@ -99,6 +100,9 @@ void set_splits(std::vector<QStringList>& rows, bool spreads)
 void album_window::wire_list_editing()
 {
     auto* list = list_box("file_list");
+    // The columns keep their laid-out widths: the user sizes none of them, in either list.
+    for (auto* shown : {list, list_box("file_list_single")})
+        shown->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     // Every extension the intake takes may be dragged in; what else comes with them is
     // refused by name.
     list->accept_files(image_extensions(jpeg_));

@@ -346,13 +346,18 @@ TEST_F(album_window_test, every_list_draws_the_thin_grid)
     }
 }
 
-TEST_F(album_window_test, the_page_information_columns_cannot_be_resized)
+// The image lists and the page information keep their laid-out column widths.
+TEST_F(album_window_test, the_lists_columns_cannot_be_resized)
 {
+    const std::vector<std::pair<const char*, int>> lists = {{"var_list", 7}, {"file_list", 6}, {"file_list_single", 6}};
     for (const bool jpeg : {false, true}) {
         album_window* w = jpeg ? static_cast<album_window*>(open<jpeg_pdf>()) : open<image_pdf>();
-        const QHeaderView* header = w->list_box("var_list")->horizontalHeader();
-        for (int c = 0; c < 7; ++c)
-            EXPECT_NE(header->sectionResizeMode(c), QHeaderView::Interactive) << jpeg << " column " << c;
+        for (const auto& [name, shown] : lists) {
+            const QHeaderView* header = w->list_box(name)->horizontalHeader();
+            for (int c = 0; c < shown; ++c)
+                EXPECT_NE(header->sectionResizeMode(c), QHeaderView::Interactive)
+                    << jpeg << " " << name << " column " << c;
+        }
         w->close();
     }
 }
