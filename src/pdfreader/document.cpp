@@ -246,12 +246,13 @@ bool document::analyze()
 
 bool document::read_cross_references()
 {
-    current_object_ = {};
-    decoded_total_ = 0;
+    // A file that is not a PDF leaves the model, the range read last included, as it was.
     if (mb.size() < 4 || mb.compare(0, 4, "%PDF") != 0) {
         messages_.push_back(text::not_pdf);
         return false;
     }
+    current_object_ = {};
+    decoded_total_ = 0;
     const int64_t size = static_cast<int64_t>(mb.size());
     const int64_t keyword = find_token_back(mb, "startxref", 0);
     std_pdf_visible = false;

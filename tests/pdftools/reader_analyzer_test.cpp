@@ -45,6 +45,18 @@ TEST(reader_analyzer, intake_replaces_the_summary_and_keeps_bytes_on_failure)
     a.fields.search = "xref";
     a.first();
     EXPECT_EQ(a.fields.set_pos, "-1"); // b.pdf has no classic table
+
+    // Analysing a loaded file that is not a PDF changes nothing: the range read last
+    // is still what "Decode" works on.
+    std::ofstream(dir / "y.ps", std::ios::binary) << "%!PS\n5 0 obj\n<< /Filter /LZWDecode >>\nendobj\n";
+    a.intake(dir / "y.ps");
+    a.fields.set_pos = "5";
+    a.fields.nchar = "";
+    a.read();
+    EXPECT_EQ(a.doc.current_object(), "5 0 obj\n<< /Filter /LZWDecode >>\nendobj");
+    EXPECT_EQ(a.analyze(), messages{"Not a valid pdfo."});
+    EXPECT_EQ(a.doc.current_object(), "5 0 obj\n<< /Filter /LZWDecode >>\nendobj");
+    EXPECT_EQ(a.decode(), messages{"/LZWDecode encoded file. Cannot be decoded."});
 }
 
 TEST(reader_analyzer, xref_listing_subsections)
