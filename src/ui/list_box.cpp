@@ -4,6 +4,7 @@
 #include "ui/check_captions.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -77,13 +78,31 @@ public:
         p->save();
         const bool painted = box_->paint_background(*p, index.row(), index.column(), option.rect);
         p->restore();
-        if (!painted) {
-            QStyledItemDelegate::paint(p, option, index);
+        QStyleOptionViewItem cell(option);
+        if (painted)
+            cell.state &= ~QStyle::State_Selected;
+        if (text_offset_ == 0) {
+            QStyledItemDelegate::paint(p, cell, index);
             return;
         }
-        QStyleOptionViewItem text_only(option);
-        text_only.state &= ~QStyle::State_Selected;
-        QStyledItemDelegate::paint(p, text_only, index);
+        // The cell without its text, then the text alone, moved along the row and kept
+        // inside the cell.
+        initStyleOption(&cell, index);
+        QStyleOptionViewItem text(cell);
+        cell.text.clear();
+        QStyle* style = cell.widget != nullptr ? cell.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, p, cell.widget);
+        text.rect.translate(text_offset_, 0);
+        text.backgroundBrush = Qt::NoBrush;
+        text.state &= ~QStyle::State_HasFocus;
+        if (text.state & QStyle::State_Selected) {
+            text.palette.setColor(QPalette::Text, text.palette.color(QPalette::HighlightedText));
+            text.state &= ~QStyle::State_Selected;
+        }
+        p->save();
+        p->setClipRect(option.rect);
+        style->drawControl(QStyle::CE_ItemViewItem, &text, p, text.widget);
+        p->restore();
     }
 
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
@@ -101,6 +120,9 @@ public:
         return QStyledItemDelegate::helpEvent(event, view, option, index);
     }
 
+protected:
+    int text_offset_ = 0; // pixels the text is moved from its aligned place, to the right
+
 private:
     list_box* box_;
     mutable QPersistentModelIndex editing_;
@@ -109,7 +131,13 @@ private:
 // The list's own delegate for a column whose cells are all aligned alike.
 class aligned_column_delegate : public list_delegate {
 public:
-    aligned_column_delegate(list_box* box, Qt::Alignment alignment) : list_delegate(box), alignment_(alignment) {}
+    aligned_column_delegate(list_box* box, Qt::Alignment alignment, int offset)
+        : list_delegate(box), alignment_(alignment)
+    {
+        text_offset_ = offset;
+    }
+
+    int offset() const { return text_offset_; }
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
@@ -332,9 +360,15 @@ void list_box::apply(const control_record& r)
         add_row(row.split('\t'));
 }
 
-void align_list_column(list_box& box, int column, Qt::Alignment alignment)
+void align_list_column(list_box& box, int column, Qt::Alignment alignment, int offset)
 {
-    box.setItemDelegateForColumn(column, new aligned_column_delegate(&box, alignment));
+    box.setItemDelegateForColumn(column, new aligned_column_delegate(&box, alignment, offset));
+}
+
+int list_column_offset(const list_box& box, int column)
+{
+    const auto* d = dynamic_cast<const aligned_column_delegate*>(box.itemDelegateForColumn(column));
+    return d != nullptr ? d->offset() : 0;
 }
 
 } // namespace ui

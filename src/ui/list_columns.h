@@ -1,15 +1,18 @@
 #pragma once
 // Column-wide text alignment of a list box: every cell of the column, those added later
-// included, shows its text so aligned (vertically centred), its editing and painting as
-// the list's other columns have them.
+// included, shows its text so aligned (vertically centred), moved `offset` pixels from
+// there (negative: to the left), its editing and painting as the list's other columns
+// have them.
 //
-//   ui::align_list_column(*list_box("variable_box"), 1, Qt::AlignRight);
+//   ui::align_list_column(*list_box("variable_box"), 1, Qt::AlignRight, -2);
 #include <Qt>
 
 namespace ui {
 
 class list_box;
 
-void align_list_column(list_box& box, int column, Qt::Alignment alignment);
+void align_list_column(list_box& box, int column, Qt::Alignment alignment, int offset = 0);
+/// The offset a column's text is shown at (0 for a column not aligned by the call above).
+int list_column_offset(const list_box& box, int column);
 
 } // namespace ui

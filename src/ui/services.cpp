@@ -92,13 +92,13 @@ void show_labels(QFileDialog& dialog, const file_request& r)
         dialog.setLabelText(QFileDialog::Accept, r.action_caption);
 }
 
-/// A question box with the given buttons, named as the program names them;
-/// the index of the button pressed.
-int asked(const QString& question, const QStringList& buttons)
+/// A question box with the given buttons, named as the program names them, over
+/// `parent` (none: a box of its own); the index of the button pressed.
+int asked(const QString& question, const QStringList& buttons, QWidget* parent)
 {
     on_ui_thread();
     QMessageBox box(QMessageBox::Question, QApplication::applicationName(), box_text(question), QMessageBox::NoButton,
-                    dialog_parent());
+                    parent);
     std::vector<QAbstractButton*> made;
     const QMessageBox::ButtonRole roles[] = {QMessageBox::YesRole, QMessageBox::NoRole, QMessageBox::RejectRole};
     for (int i = 0; i < buttons.size(); ++i)
@@ -252,12 +252,13 @@ void qt_services::message(const QString& text)
 
 bool qt_services::ask_yes_no(const QString& question)
 {
-    return asked(question, {"Yes", "No"}) == 0;
+    // The yes/no question is a box of its own, not one over the window that asks.
+    return asked(question, {"Yes", "No"}, nullptr) == 0;
 }
 
 answer qt_services::ask_yes_no_cancel(const QString& question)
 {
-    switch (asked(question, {"Yes", "No", "Cancel"})) {
+    switch (asked(question, {"Yes", "No", "Cancel"}, dialog_parent())) {
     case 0: return answer::yes;
     case 1: return answer::no;
     default: return answer::cancel;

@@ -883,7 +883,7 @@ void open_field_editor(variable_data_window& w)
     w.list_box("variable_box")->setSelectionMode(QAbstractItemView::ExtendedSelection);
     // Positions, alignment, angle and the two parameters read as numbers: to the right.
     for (int column = 1; column <= 6; ++column)
-        ui::align_list_column(*w.list_box("variable_box"), column, Qt::AlignRight);
+        ui::align_list_column(*w.list_box("variable_box"), column, Qt::AlignRight, -2);
     for (const char* name : {"variable_box", "gradient_box", "data_list", "konstants"})
         w.list_box(QLatin1String(name))->show_thin_grid();
     // The user does not resize the columns of these lists (the data list's are the user's to size).

@@ -238,7 +238,20 @@ void variable_data_window::set_unit(const QString& unit)
     label("unit_label")->set_text(QStringLiteral("Units : ") + this->unit());
     for (const char* name : {"lunits1", "lunits2", "lunits3"})
         label(QLatin1String(name))->set_text(this->unit());
-    list_box("variable_box")->set_headings(new_headings(this->unit()).join(u'\t'));
+    // The list keeps the headings it shows; the unit of its positions follows.
+    ui::list_box* box = list_box("variable_box");
+    QStringList headings;
+    for (int c = 0; c < box->columnCount(); ++c) {
+        const QTableWidgetItem* item = box->horizontalHeaderItem(c);
+        QString heading = item != nullptr ? item->text() : QString();
+        for (const char* name : {"X", "Y", "Bleed"}) {
+            const QString start = QLatin1String(name) + QStringLiteral(" (");
+            if (heading.startsWith(start) && heading.endsWith(u')'))
+                heading = start + this->unit() + u')';
+        }
+        headings << heading;
+    }
+    box->set_headings(headings.join(u'\t'));
 }
 
 void variable_data_window::wire()
@@ -271,7 +284,8 @@ void variable_data_window::wire()
         crow = -1;
         next_page_ = 2;
         reset_field_editor(*this);
-        set_unit(unit_); // the headings in the unit in force; the job keeps it
+        set_unit(unit_); // the unit in force; the job keeps it
+        list_box("variable_box")->set_headings(new_headings(unit()).join(u'\t'));
         popup("variable_type")->setCurrentText(QStringLiteral("Text"));
         text_field("qty_per_file")->set_text(QString());
         check_box("use_as_template")->set_value(true);

@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include "sample_window.h"
+#include "ui/list_columns.h"
 #include "ui_test.h"
 
 using controls = ui_test;
@@ -454,4 +455,40 @@ TEST_F(controls, list_box_cells_paint_their_background_through_the_window)
     w->file_list()->viewport()->repaint();
     EXPECT_TRUE(painted.contains("0 0"));
     EXPECT_TRUE(painted.contains("0 1"));
+}
+
+// A column's text may stand a few pixels off its aligned place: the cell's background
+// and selection stay where they are, only the text moves.
+TEST_F(controls, list_box_column_text_moves_by_its_alignment_offset)
+{
+    auto* w = open<sample_window>();
+    w->TabPanel1()->set_value(1);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->frame()));
+    ui::list_box* list = w->file_list();
+    list->set_column_widths("100,100");
+    ui::align_list_column(*list, 0, Qt::AlignRight);
+    ui::align_list_column(*list, 1, Qt::AlignRight, -2);
+    EXPECT_EQ(ui::list_column_offset(*list, 0), 0);
+    EXPECT_EQ(ui::list_column_offset(*list, 1), -2);
+    list->add_row(QStringList{"8", "8"});
+    list->add_row(QStringList{"8", "8"});
+    list->set_list_index(1);
+    QApplication::processEvents();
+    const QImage shot = list->viewport()->grab().toImage();
+    // How far left of the cell's right edge its text ends, by the text's own colour.
+    const auto text_gap = [&](int row, int column) {
+        const QRect cell = list->visualRect(list->model()->index(row, column));
+        const QRgb ground = shot.pixel(cell.right() - 1, cell.center().y());
+        for (int x = cell.right() - 1; x > cell.left(); --x)
+            for (int y = cell.top() + 2; y < cell.bottom() - 1; ++y)
+                if (qAbs(qGray(shot.pixel(x, y)) - qGray(ground)) > 60)
+                    return cell.right() - x;
+        return -1;
+    };
+    for (int row : {0, 1}) {
+        SCOPED_TRACE(row == 0 ? "plain row" : "selected row");
+        const int plain = text_gap(row, 0);
+        ASSERT_GT(plain, 0);
+        EXPECT_EQ(text_gap(row, 1), plain + 2);
+    }
 }

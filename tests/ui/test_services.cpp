@@ -245,6 +245,37 @@ TEST_F(services, qt_questions_answer_by_the_button_pressed)
     EXPECT_EQ(ui::ask_yes_no_cancel("Save changes ?"), ui::answer::no);
 }
 
+// The question box stands on its own, not over the window that asks: a window the user
+// works in is active, and the box still has no parent.
+TEST_F(services, qt_question_box_has_no_parent_window)
+{
+    ui::set_services(nullptr);
+    QWidget tool;
+    tool.resize(300, 200);
+    tool.show();
+    tool.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tool));
+    ASSERT_EQ(QApplication::activeWindow(), &tool);
+    bool shown = false;
+    QWidget* parent = &tool;
+    std::function<void()> answer = [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) {
+            QTimer::singleShot(0, answer); // not shown yet
+            return;
+        }
+        shown = true;
+        parent = box->parentWidget();
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == "No")
+                b->click();
+    };
+    QTimer::singleShot(0, answer);
+    EXPECT_FALSE(ui::ask_yes_no("Data file not selected. Proceed ?"));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(parent, nullptr);
+}
+
 TEST_F(services, qt_modal_dialog_blocks_until_it_closes)
 {
     ui::set_services(nullptr);

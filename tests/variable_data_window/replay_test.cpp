@@ -335,6 +335,12 @@ TEST_F(variable_data_replay_test, LoadingAJobSavedInInchesKeepsItsLengthsInInche
     ASSERT_EQ(w->load_settings_file(settings), "");
     EXPECT_EQ(w->unit(), "in");
     EXPECT_EQ(w->label("unit_label")->text(), "Units : in");
+    // The list keeps the headings it showed (a Text field's, as it opened); only the
+    // unit of its positions follows the job.
+    ui::list_box* box = w->list_box("variable_box");
+    EXPECT_EQ(box->horizontalHeaderItem(1)->text(), "X (in)");
+    EXPECT_EQ(box->horizontalHeaderItem(2)->text(), "Y (in)");
+    EXPECT_EQ(box->horizontalHeaderItem(5)->text(), "Max.Wd");
     core::input_files = {vd_test::make_card_pdf(dir / "card.pdf", 250, 160)};
     const vd::run_job job = vd::job_from_settings(w->current_settings(), w->inputs());
     EXPECT_EQ(job.pref_unit, "in");

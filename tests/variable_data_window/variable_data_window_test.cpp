@@ -20,6 +20,7 @@
 #include "ui/check_captions.h"
 #include "common/screenshots.h"
 #include "ui/check_layout.h"
+#include "ui/list_columns.h"
 #include "variable_data/text_measure.h"
 #include "variable_data/field_model.h"
 #include "variable_data/settings_job.h"
@@ -158,9 +159,10 @@ TEST_F(variable_data_window_test, TheFontMenusOfferTheDefaultFontAndTheStylesThe
 // Controls as their tables have them: the colour, font and page captions end at their
 // fields, the stroke, opacity and gradient numbers stand to the right, the horizontal
 // alignment menu shows at opening, the konstants' names have their narrow column, the
-// zoom slider marks its steps, the run button, like the template button, is passed over
-// by the keyboard, the data list heads its one column blank, only its columns are the
-// user's to resize, and the picked colours' fields stay hidden.
+// field list's number columns stand 2 pixels in from the right, the zoom slider marks
+// its steps, the run button, like the template button, is passed over by the keyboard,
+// the data list heads its one column blank, only its columns are the user's to resize,
+// and the picked colours' fields stay hidden.
 TEST_F(variable_data_window_test, ControlsShowAndTakeFocusAsLaidOut)
 {
     vd::variable_data_window* w = open_window();
@@ -173,6 +175,11 @@ TEST_F(variable_data_window_test, ControlsShowAndTakeFocusAsLaidOut)
     EXPECT_TRUE(w->popup("htext_align")->isVisibleTo(w->frame()));
     EXPECT_EQ(w->popup("htext_align")->text(), "Left");
     EXPECT_EQ(w->list_box("konstants")->columnWidth(0), 80);
+    // The field list's positions, alignment, angle and two parameters stand to the right,
+    // 2 pixels in from there; the other columns as the list has them.
+    for (int column = 0; column < 12; ++column)
+        EXPECT_EQ(ui::list_column_offset(*w->list_box("variable_box"), column), column >= 1 && column <= 6 ? -2 : 0)
+            << column;
     EXPECT_EQ(w->slider("zoom")->tickPosition(), QSlider::TicksBelow);
     EXPECT_EQ(w->slider("fill_opacity_slider")->tickPosition(), QSlider::NoTicks);
     for (const char* name : {"action_button", "pdf_view_button"})
