@@ -451,7 +451,8 @@ void album_defaults::load_defaults(const QString& name)
     // Lengths are shown in the unit stored with the format, which its unit line selects.
     for (const QString& line : core::album_format_settings[at].split('\r')) {
         const format_line parts = split_format_line(line);
-        if (parts.parts < 3 || parts.name.compare(selected, Qt::CaseInsensitive) != 0)
+        // A line without a value field sets its control to the empty value.
+        if (parts.parts < 2 || parts.name.compare(selected, Qt::CaseInsensitive) != 0)
             continue;
         const QString& key = parts.key;
         const QString& value = parts.value;
@@ -460,9 +461,9 @@ void album_defaults::load_defaults(const QString& name)
                 continue;
             switch (item.kind) {
             case field_kind::unit:
-                // Units match in any letter case; the menu's rows are lower case.
-                if (units.contains(value, Qt::CaseInsensitive))
-                    popup("unit")->set_list_index(static_cast<int>(units.indexOf(value.toLower())));
+                // Units match in any letter case; the menu's rows are lower case. An empty
+                // unit or one the menu lacks leaves it without a row.
+                popup("unit")->set_list_index(static_cast<int>(units.indexOf(value.toLower())));
                 break;
             case field_kind::text: text_field(item.key)->set_text(shown_value(value, item.shown)); break;
             case field_kind::row: {

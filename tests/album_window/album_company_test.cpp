@@ -1115,6 +1115,31 @@ TEST_F(album_company_test, album_defaults_takes_a_stored_unit_in_any_letter_case
     EXPECT_EQ(d->unit(), "in");
 }
 
+// A unit line with an empty value or a unit the menu lacks leaves the menu without a row;
+// a line with no value field applies the empty value.
+TEST_F(album_company_test, album_defaults_reads_a_missing_unit_and_value_as_empty)
+{
+    write_bytes(format_file(), "Desc~[album]^^\r\nBook:type:format\rBook:pref_unit:in\r"
+                               "Book:font_size:12\rBook:cut_marks\r"
+                               "Loose:type:format\rLoose:pref_unit:\r"
+                               "Odd:type:format\rOdd:pref_unit:yd\r\n");
+    core::pref_unit = "mm";
+    auto* d = open<album_ui::album_defaults>();
+    d->check_box("cut_marks")->set_value(true);
+    d->list_box("set_names")->set_list_index(1);
+    d->check_box("cut_marks")->set_value(true);
+    d->list_box("set_names")->set_list_index(0);
+    EXPECT_EQ(d->text_field("set_name")->text(), "Book");
+    EXPECT_EQ(d->popup("unit")->list_index(), 1);
+    EXPECT_EQ(d->text_field("font_size")->text(), "12");
+    EXPECT_FALSE(d->check_box("cut_marks")->value()) << "the empty value unticks the box";
+    for (int row : {1, 2}) {
+        d->popup("unit")->set_list_index(0);
+        d->list_box("set_names")->set_list_index(row);
+        EXPECT_EQ(d->popup("unit")->list_index(), -1) << row;
+    }
+}
+
 // A stored name typed into the name field loads its format only while its row is the
 // selected one; choosing the row loads it.
 TEST_F(album_company_test, album_defaults_loads_a_typed_name_only_while_its_row_is_selected)
