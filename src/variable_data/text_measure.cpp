@@ -36,8 +36,7 @@ int64_t font_style(const QString& name)
                                                    {"ultraexpanded", 2304},
                                                    {"underlined", 4},
                                                    {"verticalmode", 16}};
-    // Blanks do not count: "Bold Italic", as earlier settings files hold it, is "BoldItalic".
-    return styles.value(name.toLower().remove(u' '), 0);
+    return styles.value(name.toLower(), 0);
 }
 
 // The inline code "$ft" knows only the four styles of the window's style menu.
@@ -55,7 +54,7 @@ bool inline_style(const QString& name, int64_t& style)
 int64_t menu_style(const QString& name)
 {
     int64_t style = 0;
-    inline_style(QString(name).remove(u' '), style);
+    inline_style(name, style);
     return style;
 }
 

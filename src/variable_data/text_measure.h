@@ -15,7 +15,7 @@ int64_t font_style(const QString& name);
 bool inline_style(const QString& name, int64_t& style);
 
 /// A Font cell's style word as the formatted text writers read it: the style menu's four
-/// words ("Bold Italic", as older settings hold it, is "BoldItalic"); any other word is 0.
+/// words; any other word (one with a blank, "Bold Italic", too) is 0.
 int64_t menu_style(const QString& name);
 
 /// A Font cell's style word as the shape writers measure their text with it: "Normal",

@@ -802,9 +802,7 @@ TEST_F(FieldKinds, FormattedWritersKnowOnlyTheMenusFourStyles)
         {"Text Vertical", "DejaVu Sans*ExtraLight", "12", "DejaVuSans"},
         {"Text Para", "DejaVu Sans*ExtraLight", "12,L", "DejaVuSans"},
         {"Text Swing", "DejaVu Sans*Bold", "12", "DejaVuSans-Bold"},
-        // As job files saved by earlier style menus hold it.
-        {"Text Swing", "DejaVu Sans*Bold Italic", "12", "DejaVuSans-BoldOblique"},
-        {"Text Para", "DejaVu Sans*Bold Italic", "12,L", "DejaVuSans-BoldOblique"},
+        {"Text Swing", "DejaVu Sans*BoldItalic", "12", "DejaVuSans-BoldOblique"},
     };
     for (const style_case& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " " + c.font);
@@ -812,5 +810,14 @@ TEST_F(FieldKinds, FormattedWritersKnowOnlyTheMenusFourStyles)
         const std::string content = page_content(out);
         EXPECT_EQ(content.find("ExtraLight"), std::string::npos);
         EXPECT_NE(content.find(c.face), std::string::npos);
+    }
+    // A style word with a blank in it is none of the four: the regular face.
+    for (const char* type : {"Text Swing", "Text Para"}) {
+        SCOPED_TRACE(type);
+        draw({row({type, "50", "100", "", "0", "200", "", "Abc", "DejaVu Sans*Bold Italic",
+                   std::string(type) == "Text Para" ? "12,L" : "12", black, ""})});
+        const std::string content = page_content(out);
+        EXPECT_NE(content.find("DejaVuSans"), std::string::npos);
+        EXPECT_EQ(content.find("Bold"), std::string::npos);
     }
 }
