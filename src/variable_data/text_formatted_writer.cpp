@@ -2,6 +2,7 @@
 // (each line split across the join of the right and left trim lines), "Text Vertical"
 // (each line a column of letters) and "Text Para" (a formatted paragraph, with the
 // field's paragraph codes turned into the engine's commands and missing glyphs replaced).
+#include "core/units.h"
 #include "variable_data/text_field_common.h"
 #include "variable_data/text_measure.h"
 #include "variable_data/text_number.h"
@@ -111,7 +112,11 @@ void write_text_split(field_call& f)
         return;
     std::mt19937_64 rng = field_random(f);
     const QStringList lines = field_lines(f);
-    const double bleed = f.length(f.cell(1), false);
+    // A blank Bleed stands, as a blank X does, for the middle of the page: both half-way
+    // marks lie there. A header field takes its Bleed as typed.
+    const QString bleed_text =
+        f.cell(1).isEmpty() && !f.header ? core::to_pref_unit_text(f.pw / 2, f.job.pref_unit) : f.cell(1);
+    const double bleed = f.length(bleed_text, false);
     double y = field_anchor(f, f.cell(2), f.ph, far_edge::either);
     if (leading < 0) {
         leading = -leading;

@@ -309,6 +309,16 @@ TEST_F(FieldKinds, SplitHeadRunsOneCharacterPastTheHalfwayMark)
     }
 }
 
+// A blank Bleed is the middle of the page: both drawings of the line stand centred on
+// it, and nothing reaches the page's edges.
+TEST_F(FieldKinds, SplitWithABlankBleedMeetsInTheMiddle)
+{
+    draw({row({"Text Split", "", "100", "", "0", "", "", "ABCDEF", "DejaVu Sans", "12", black, ""})});
+    EXPECT_GT(ink({125, 98, 175, 110}), 0.05);
+    EXPECT_EQ(ink({0, 90, 110, 120}), 0);
+    EXPECT_EQ(ink({190, 90, 300, 120}), 0);
+}
+
 // Measuring leaves current the font of the line's last measured piece, and the line is
 // drawn in it: after an inline size code the whole line stands at that size.
 TEST_F(FieldKinds, SplitDrawsInTheFontItsMeasuringLeft)
