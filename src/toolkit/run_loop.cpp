@@ -79,8 +79,10 @@ void run_loop::run(const file_writer& write, const summary_text& summary, run_ru
         for (const QString& note : result.warnings)
             report_.warn(note);
         last_ok = result.ok;
-        if (result.ok || (!result.output.isEmpty() &&
-                          !(result.input_unreadable && rules.view == viewed_output::last_named_once_open)))
+        if (result.nothing_to_view)
+            named_output.clear();
+        else if (result.ok || (!result.output.isEmpty() &&
+                               !(result.input_unreadable && rules.view == viewed_output::last_named_once_open)))
             named_output = result.output;
         if (result.ok) {
             ++written;

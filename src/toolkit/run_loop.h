@@ -44,7 +44,8 @@ enum class viewed_output {
     last_written,
     /// The one the last file was to get, written or not: a last file that failed after
     /// its output was named views an older output of that name or nothing. A writer that
-    /// named no output leaves the one named before it.
+    /// named no output leaves the one named before it; one that reports nothing_to_view
+    /// leaves none.
     last_named,
     /// As last_named, but a file whose input could not be opened names none either.
     last_named_once_open,

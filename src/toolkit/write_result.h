@@ -32,6 +32,10 @@ struct write_result {
     QStringList warnings;   // notes that did not stop the writing (writer_frame::warnings)
     /// The input is missing or no readable PDF: the writer got no further than opening it.
     bool input_unreadable = false;
+    /// The input named an output and made none that may be viewed (its last page, say,
+    /// was not made): a run that views the last named output views nothing after it, not
+    /// the output named before it.
+    bool nothing_to_view = false;
 };
 
 /// What the page-building step of a writer hands back to the frame.

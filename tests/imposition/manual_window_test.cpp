@@ -437,8 +437,12 @@ TEST_F(manual_window_test, filling_all_pages_centres_them_and_the_output_matches
         EXPECT_EQ(w->page_details()->cell(i, imposition::col_y), want[i].second);
     }
     EXPECT_FALSE(w->box("auto_fill_pages")->value());
+    // The written file is not opened, whatever "View Imposed PDF" says.
+    core::view_imposed = true;
     w->action_button()->push();
+    core::view_imposed = false;
     EXPECT_EQ(answers.messages(), QStringList{"a5_manual.pdf Created."});
+    EXPECT_EQ(answers.texts("viewer"), QStringList{});
     const auto out = data / "a5_manual.pdf";
     const nup_test::page_info info = nup_test::read_back(out);
     EXPECT_EQ(info.count, 1);

@@ -20,8 +20,13 @@
 #include "pagetools/blank/blank_window.h"
 #include "pagetools/duplicate/duplicate_window.h"
 #include "pagetools/join/join_window.h"
+#include "pagetools/add_text/add_text_window.h"
 #include "pagetools/opa_marks/opa_marks_window.h"
+#include "pagetools/opacity/opacity_window.h"
 #include "pagetools/page/page_window.h"
+#include "pagetools/resize/resize_window.h"
+#include "pagetools/rotate/rotate_window.h"
+#include "pagetools/scale/scale_window.h"
 #include "pagetools/shapes/shapes_window.h"
 #include "pagetools/split/split_window.h"
 #include "pagetools/ss_perfect/ss_perfect_window.h"
@@ -108,6 +113,18 @@ TEST_F(ViewedOutput, TheRunOpensTheOutputItsLastFileWasToGet)
          ""},
         {"opa marks", [&] { return window_with<pagetools::opa_marks>(); }, "_opa.pdf", 8, 320 * mm, 475 * mm, "", "a",
          "a"},
+        {"rotate", [&] { return window_with<pagetools::rotate>(); }, "_rotated.pdf", 8, 105 * mm, 148 * mm, "",
+         "older", ""},
+        {"resize", [&] { return window_with<pagetools::resize>({{"topm", "10"}}); }, "_resized.pdf", 8, 105 * mm,
+         148 * mm, "", "older", ""},
+        {"scale", [&] { return window_with<pagetools::scale>({{"s_width", "105"}}); }, "_scaled.pdf", 8, 105 * mm,
+         148 * mm, "", "older", ""},
+        {"opacity", [&] { return window_with<pagetools::opacity>({{"fill_opacity_value", "50"}}); }, "_opacity.pdf",
+         8, 105 * mm, 148 * mm, "", "older", ""},
+        {"add text", [&] { return window_with<pagetools::add_text>(); }, "_text.pdf", 8, 105 * mm, 148 * mm, "",
+         "older", ""},
+        {"page selection", [&] { return window_with<pagetools::page>({{"ex_pages", "1-2"}}); }, "_Selected.pdf", 8,
+         105 * mm, 148 * mm, "", "older", ""},
     };
     for (const tool_case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -192,6 +209,26 @@ TEST_F(ViewedOutput, PageSplitsAndSeparationsOpenNothing)
     EXPECT_TRUE(QFileInfo(folder.filePath("Pages from a")).isDir());
     EXPECT_EQ(viewed_after(8, ""), QStringList{}) << answers.messages().join(" | ").toStdString();
     core::view_imposed = false;
+    w->close();
+    flush();
+}
+
+// Document Pages: a centre-pin code that the last file does not fit is refused before that
+// file's output is named, and the output of the file before it is opened.
+TEST_F(ViewedOutput, ACentrePinCodeTheLastFileDoesNotFitOpensTheOutputBeforeIt)
+{
+    const QDir folder(QString::fromStdString((data / "centre pin pages").string()));
+    ASSERT_TRUE(folder.mkpath("."));
+    make_pages(folder.filePath("a.pdf"), 8, 105 * mm, 148 * mm);
+    make_pages(folder.filePath("c.pdf"), 6, 105 * mm, 148 * mm);
+    make_pages(folder.filePath("c_CP4.pdf"), 1, 105 * mm, 148 * mm); // an older output of that name
+    auto* w = window_with<pagetools::page>({{"ex_pages", "CP4"}});
+    core::view_imposed = true;
+    w->action_button_DropObject({folder.filePath("a.pdf"), folder.filePath("c.pdf")});
+    core::view_imposed = false;
+    EXPECT_TRUE(answers.messages().contains("Pages should be in multiples of four"))
+        << answers.messages().join(" | ").toStdString();
+    EXPECT_EQ(answers.texts("viewer"), QStringList{folder.filePath("a_CP4.pdf")});
     w->close();
     flush();
 }

@@ -55,6 +55,7 @@ struct operation_case {
     const char* output;
     std::vector<int> order; // empty: refused, nothing written
     const char* error = "";
+    bool named = true; // false: refused before the output was named
 };
 
 TEST_F(PageOperations, WritesEachOperationsPagesOrRefusesBeforeWriting)
@@ -87,15 +88,15 @@ TEST_F(PageOperations, WritesEachOperationsPagesOrRefusesBeforeWriting)
         {"centre pin", 16, {.even_odd = op::select, .ex_pages = "CP8+8"}, "book_CP8+8.pdf",
          {1, 2, 3, 4, 13, 14, 15, 16, 5, 6, 7, 8, 9, 10, 11, 12}},
         {"centre pin not adding up", 16, {.even_odd = op::select, .ex_pages = "CP8+4"}, "book_CP8+4.pdf", {},
-         "Section breakup should add upto 16"},
+         "Section breakup should add upto 16", false},
         {"centre pin on a count not of four", 18, {.even_odd = op::select, .ex_pages = "CP8"}, "book_CP8.pdf", {},
-         "Pages should be in multiples of four"},
+         "Pages should be in multiples of four", false},
         {"reverse", 4, {.even_odd = op::reverse}, "book_Reverse.pdf", {4, 3, 2, 1}},
     };
     for (const operation_case& c : cases) {
         const QString input = numbered(c.pages);
         const auto r = run(c.settings, input);
-        EXPECT_EQ(r.output, path(c.output)) << c.name;
+        EXPECT_EQ(r.output, c.named ? path(c.output) : QString()) << c.name;
         if (c.order.empty()) {
             EXPECT_FALSE(r.ok) << c.name;
             EXPECT_TRUE(r.error.startsWith(c.error)) << c.name << ": " << r.error.toStdString();

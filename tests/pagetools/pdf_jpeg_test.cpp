@@ -523,13 +523,17 @@ TEST_F(PdfJpeg, TheWindowOpensWithItsDefaultsAndConvertsDroppedFiles)
     w->folder_choice(0)->set_value(true);
     EXPECT_EQ(w->fc, 0);
 
-    // Three inputs, the last one broken: each failure told, the success message not shown.
+    // Three inputs, the last one broken: each failure told, the success message not shown,
+    // and with "View Imposed PDF" no earlier file's picture opened in its place.
     const QString a = pagetools_test::make_pdf(path("a.pdf"), 2);
     const QString b = pagetools_test::make_pdf(path("b.pdf"), 1);
     pagetools_test::make_broken(path("c.pdf"));
     w->jpeg_res()->set_text("36");
+    core::view_imposed = true;
     w->action_button_DropObject({a, b, path("c.pdf")});
+    core::view_imposed = false;
     EXPECT_EQ(answers.messages(), QStringList{"Unable to open c.pdf: it is not a readable PDF file."});
+    EXPECT_EQ(answers.texts("viewer"), QStringList{});
     EXPECT_TRUE(QFileInfo::exists(path("a_1.jpg")) && QFileInfo::exists(path("a_2.jpg")) &&
                 QFileInfo::exists(path("b_1.jpg")));
 
@@ -546,6 +550,22 @@ TEST_F(PdfJpeg, TheWindowOpensWithItsDefaultsAndConvertsDroppedFiles)
     EXPECT_EQ(answers.messages().size(), 2);
     ASSERT_EQ(answers.texts("folder"), QStringList{"Destination Folder Selection"});
     EXPECT_EQ(answers.calls().back().request.action_caption, "Select as Destination Folder");
+}
+
+// With "View Imposed PDF", a last file whose own folder the user keeps names no picture:
+// the last picture of the file before it is opened.
+TEST_F(PdfJpeg, ALastFileWhoseFolderIsKeptOpensThePictureOfTheFileBeforeIt)
+{
+    const QString a = pagetools_test::make_pdf(path("a.pdf"), 2);
+    const QString b = pagetools_test::make_pdf(path("b.pdf"), 1);
+    auto* w = open<pdf_jpeg>();
+    w->jpeg_res()->set_text("36");
+    w->action_button_DropObject({a, b});
+    answers.yes_no_answers = {true, false};
+    core::view_imposed = true;
+    w->action_button_DropObject({a, b});
+    core::view_imposed = false;
+    EXPECT_EQ(answers.texts("viewer"), QStringList{path("JPEGS from a/a_2.jpg")});
 }
 
 // Tab leads from the convert button through the page field, the resolution, the three
@@ -618,9 +638,13 @@ TEST_F(PdfJpeg, FailedPagesAreToldByHandAndInTheReplayWhichHandsOnTheLastWritten
     {
         auto* w = open<pdf_jpeg>();
         w->jpeg_res()->set_text("36");
+        core::view_imposed = true;
         w->action_button_DropObject({cut});
+        core::view_imposed = false;
         EXPECT_EQ(answers.messages(), (QStringList{repaired, "Page 4 Error", "Page 5 Error", "Page 6 Error",
                                                    "Page 7 Error", "Page 8 Error", "PDF converted to JPEGS"}));
+        // The last page chosen, the one handled last, was not made: no picture is opened.
+        EXPECT_EQ(answers.texts("viewer"), QStringList{});
         w->close();
         flush();
     }

@@ -72,7 +72,9 @@ void manual::write_output()
         result.stop_run = true;
         return result;
         },
-        [](int, const QString& output_name) { return output_name + QStringLiteral(" Created."); });
+        [](int, const QString& output_name) { return output_name + QStringLiteral(" Created."); },
+        // The written file is not opened, whatever "View Imposed PDF" says.
+        {.view = toolkit::viewed_output::nothing});
 }
 
 } // namespace imposition

@@ -19,7 +19,7 @@ void add_text::do_action()
         return files == 1 ? output + " file created." : "Text added to " + QString::number(files) + " files.";
         },
         // A run whose last file failed ends on that file's message, with no summary.
-        {.summary_needs_last_file = true});
+        {.summary_needs_last_file = true, .view = toolkit::viewed_output::last_named});
 }
 
 } // namespace pagetools

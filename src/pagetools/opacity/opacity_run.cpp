@@ -16,7 +16,7 @@ void opacity::do_action()
                           : QString::number(files) + " files with opacity created.";
         },
         // A run whose last file failed ends on that file's message, with no summary.
-        {.summary_needs_last_file = true});
+        {.summary_needs_last_file = true, .view = toolkit::viewed_output::last_named});
 }
 
 } // namespace pagetools

@@ -95,7 +95,7 @@ void page::do_action()
         // the separation leave no one output, keep their inputs and open nothing.
         {.summary_needs_last_file = separating,
          .hand_on_by_hand = !several_outputs,
-         .view = several_outputs ? toolkit::viewed_output::nothing : toolkit::viewed_output::last_written});
+         .view = several_outputs ? toolkit::viewed_output::nothing : toolkit::viewed_output::last_named});
 }
 
 } // namespace pagetools

@@ -36,16 +36,22 @@ using page_order = std::function<std::vector<int>(int pages, toolkit::build_resu
 
 // Copies the pages `order` gives, each as it is (content, annotations and boxes),
 // into "<input><suffix>". A centre-pin code in the page field must fit the document
-// whatever the option (its sections are worked out before the option's pages).
+// whatever the option (its sections are worked out before the option's pages, and
+// before the output is named: an input they do not fit, or one that cannot be read
+// with such a code, names no output).
 toolkit::write_result write_order(engine::pdf_engine& pdf, const QString& input, const QString& suffix,
                                   const QString& stage, const page_order& order, const toolkit::reporter& report,
                                   const QStringList& run_inputs, const QString& page_field = {})
 {
     report.show_stage("Reading PDF");
-    return toolkit::write_whole_document(pdf, input, suffix, run_inputs,
-                                         [&](engine::pdf_engine& pdf, int n, toolkit::build_result& out) {
-        if (is_centre_pin_code(page_field) && centre_pin_ranges(page_field.trimmed(), n, out.error).isEmpty())
+    const bool centre_pin = is_centre_pin_code(page_field);
+    bool sections_refused = false;
+    toolkit::write_result result = toolkit::write_whole_document(
+        pdf, input, suffix, run_inputs, [&](engine::pdf_engine& pdf, int n, toolkit::build_result& out) {
+        if (centre_pin && centre_pin_ranges(page_field.trimmed(), n, out.error).isEmpty()) {
+            sections_refused = true;
             return false;
+        }
         const std::vector<int> pages = order(n, out);
         if (pages.empty())
             return false;
@@ -55,6 +61,9 @@ toolkit::write_result write_order(engine::pdf_engine& pdf, const QString& input,
         pdf.adopt_import_file();
         return copy_listed_pages(pdf, pages, report, out);
     });
+    if (sections_refused || (centre_pin && result.input_unreadable))
+        result.output.clear();
+    return result;
 }
 
 // The refusal of an order that gave no page (with its message), else the order.
@@ -140,7 +149,7 @@ toolkit::write_result write_selected(const page_settings& s, engine::pdf_engine&
             return ranges.ex_pages.isEmpty() ? std::vector<int>{} : selected_pages(ranges, n);
         };
         return write_order(pdf, input, "_" + code + ".pdf", "Reordering pages for Centre Pin binding", order, report,
-                           run_inputs);
+                           run_inputs, code);
     }
     const auto order = [&](int n, toolkit::build_result& out) {
         // A job missing pages is worse than none: nothing is written.
@@ -214,7 +223,7 @@ toolkit::write_result write_deleted(const page_settings& s, engine::pdf_engine& 
             out.error = "Type the pages to delete, such as 1,5-7,10, for " + QFileInfo(input).fileName() + ".";
         return int(left.size()) == n ? std::vector<int>{} : left;
     };
-    return write_order(pdf, input, deleted_suffix, "Deleting Selected pages", order, report, run_inputs);
+    return write_order(pdf, input, deleted_suffix, "Deleting Selected pages", order, report, run_inputs, s.ex_pages);
 }
 
 toolkit::write_result write_interleaved_pages(const page_settings& s, engine::pdf_engine& pdf, const QString& input,

@@ -117,7 +117,7 @@ void pdf_jpeg::do_action()
         return r;
         },
         [](int, const QString&) { return QStringLiteral("PDF converted to JPEGS"); },
-        {.summary_needs_last_file = true, .tell_empty_errors = false});
+        {.summary_needs_last_file = true, .tell_empty_errors = false, .view = toolkit::viewed_output::last_named});
     if (aborted) {
         // Stopped by the user: the window is ready for the next run, and says why not
         // every page was converted (a replay shows nothing).

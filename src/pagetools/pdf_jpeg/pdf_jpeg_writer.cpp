@@ -55,11 +55,13 @@ int components_of(jpeg_colour c)
     return c == jpeg_colour::cmyk ? 4 : c == jpeg_colour::gray ? 1 : 3;
 }
 
+// An input refused once its pictures were due: none of them is there to be viewed.
 toolkit::write_result failed(const QString& output, const QString& error)
 {
     toolkit::write_result r;
     r.output = output;
     r.error = error;
+    r.nothing_to_view = true;
     return r;
 }
 
@@ -170,8 +172,10 @@ toolkit::write_result write_page_jpegs(const pdf_jpeg_settings& s, const QString
     default: {
         const QString own = own_jpeg_folder(input);
         if (QFileInfo::exists(own)) {
+            // Declined, the input names no picture: the one named before it stays the
+            // one to view.
             if (!report.ask(QStringLiteral("Over write ") + QDir::toNativeSeparators(own) + QStringLiteral(" ?")))
-                return failed({}, {});
+                return {};
             old_folder = own;
         }
         folder = own;
@@ -276,12 +280,15 @@ toolkit::write_result write_page_jpegs(const pdf_jpeg_settings& s, const QString
     if (last_written < 0) {
         drop_work();
         result.output.clear();
+        result.nothing_to_view = true;
         result.error = QStringLiteral("No page of ") + file_name(input) + QStringLiteral(" could be converted to JPEG") +
                        (cause.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + cause);
         return result;
     }
     result.warnings << failed_pages_messages(failed);
     result.output = QDir(folder).filePath(jpeg_name(input, last_written, count));
+    // The picture to view is the last page's; when that page was not made, none is.
+    result.nothing_to_view = last_written != pages.back();
     for (std::size_t i = 0; i < pages.size(); ++i) {
         if (!results[i].ok)
             continue;
@@ -293,7 +300,8 @@ toolkit::write_result write_page_jpegs(const pdf_jpeg_settings& s, const QString
                                                     temporaries.end());
             remove_all(rest);
             drop_work();
-            result.output = QDir(folder).filePath(name);
+            result.output = QDir(folder).filePath(name); // the file in the way is the one to view
+            result.nothing_to_view = false;
             result.error = QStringLiteral("Unable to delete existing ") + name + QStringLiteral("\r") +
                            QStringLiteral("I/O Error Code : ") + QString::number(renamed.value());
             return result;
@@ -306,7 +314,11 @@ toolkit::write_result write_page_jpegs(const pdf_jpeg_settings& s, const QString
         std::error_code moved;
         std::filesystem::rename(native(old_folder), native(aside), moved);
         if (moved) {
+            // The old folder stays as it was, and so does the picture to view: the one
+            // named before this input.
             drop_work();
+            result.output.clear();
+            result.nothing_to_view = false;
             result.error = QStringLiteral("Unable to delete ") + QDir::toNativeSeparators(old_folder);
             return result;
         }
@@ -315,6 +327,7 @@ toolkit::write_result write_page_jpegs(const pdf_jpeg_settings& s, const QString
             std::error_code ignored;
             std::filesystem::rename(native(aside), native(old_folder), ignored);
             drop_work();
+            result.nothing_to_view = true;
             result.error = QStringLiteral("Unable to create the folder ") + QDir::toNativeSeparators(folder);
             return result;
         }

@@ -58,7 +58,7 @@ void resize::do_action()
         [](int files, const QString& output) {
         return files == 1 ? "Resized " + output + " file created." : QString::number(files) + " files resized";
         },
-        {.summary_needs_last_file = true});
+        {.summary_needs_last_file = true, .view = toolkit::viewed_output::last_named});
 }
 
 } // namespace pagetools

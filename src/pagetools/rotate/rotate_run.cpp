@@ -17,7 +17,7 @@ void rotate::do_action()
                           : QString::number(files) + " " + verb + " files created.";
         },
         // A run whose last file failed ends on that file's message, with no summary.
-        {.summary_needs_last_file = true});
+        {.summary_needs_last_file = true, .view = toolkit::viewed_output::last_named});
 }
 
 } // namespace pagetools

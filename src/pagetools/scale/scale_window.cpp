@@ -363,7 +363,7 @@ void scale::do_action()
         [](int files, const QString& output) {
         return files == 1 ? "Scaled " + output + " file created." : QString::number(files) + " files scaled.";
         },
-        {.missing_files_fail = true, .summary_needs_last_file = true});
+        {.missing_files_fail = true, .summary_needs_last_file = true, .view = toolkit::viewed_output::last_named});
 }
 
 // ---- the script record -----------------------------------------------------------------------
