@@ -439,6 +439,31 @@ TEST_F(labels_window_test, a_run_without_designs_is_told_as_failed)
     EXPECT_TRUE(core::input_files.isEmpty());
 }
 
+// Opened during a paused replay, the window waits with "RESUME"; the run the user then
+// starts closes it and ends the pause, whether it wrote the labels or failed (an empty
+// list is such a failure).
+TEST_F(labels_window_test, a_resumed_run_closes_the_window_and_ends_the_pause_written_or_failed)
+{
+    for (const bool designs : {true, false}) {
+        SCOPED_TRACE(designs ? "with designs" : "with an empty list");
+        const qsizetype told = answers.messages().size();
+        core::script_mode = "r";
+        core::wait_flag = true;
+        core::input_files = {b}; // what the replay hands on
+        QPointer<labels> w = designs ? lbl_window() : open_labels();
+        w->push_button("script_button")->push();
+        EXPECT_EQ(w->action_button()->text(), "RESUME");
+        EXPECT_EQ(answers.messages().size(), told);
+        w->action_button()->push();
+        EXPECT_EQ(answers.messages().mid(told),
+                  QStringList{designs ? "2 PDFs imposed in a_labels.pdf" : "Unable to impose PDFs"});
+        EXPECT_FALSE(core::wait_flag);
+        EXPECT_TRUE(w.isNull() || w->is_closed());
+        EXPECT_EQ(core::input_files, designs ? QStringList{output()} : QStringList{});
+        flush();
+    }
+}
+
 // The window's own action handler runs the list; it asks for no files.
 TEST_F(labels_window_test, the_action_handler_runs_the_list_without_a_file_dialog)
 {

@@ -18,6 +18,7 @@ void labels::do_action()
         if (!context.files.isEmpty())
             file_failed(context.files.first());
         clear_after_run();
+        run_finished({}); // ends like any failed run: a resumed replay's pause ends with it
         return;
     }
     const qsizetype rows = qsizetype(s.designs.size());
