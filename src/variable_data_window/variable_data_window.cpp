@@ -444,29 +444,25 @@ void variable_data_window::wire()
         const QString error = save_data(path);
         ui::message(error.isEmpty() ? QFileInfo(path).fileName() + QStringLiteral(" created.") : error);
     };
-    list_box("data_list")->on_change = [this] {
-        const int row = list_box("data_list")->list_index();
-        if (row >= 0 && row < int(drow_.size()))
-            text_field("row_number")->set_text(QString::number(drow_[row] + 1));
-    };
+    // A click makes the row the one UPDATE writes back and names its record; the clicked
+    // row ends selected.
     list_box("data_list")->on_cell_click = [this](int row, int column, int, int) {
         ui::list_box* grid = list_box("data_list");
         if (row < 0 || row >= int(drow_.size()))
             return false;
+        data_row_ = row;
+        text_field("row_number")->set_text(QString::number(drow_[row] + 1));
         grid->set_list_index(row);
         // Edited cells stay in the grid until UPDATE.
         if (edit_mode_)
             grid->edit_cell(row, column);
         return true;
     };
-    // A typed record number selects the first row that shows it (the selected row stays
-    // when it shows that record already).
+    // A typed record number selects the first row that shows it; the clicked row stays
+    // the one UPDATE writes back.
     text_field("row_number")->on_text_change = [this] {
         const int n = int(std::trunc(number(text_field("row_number")->text())));
         ui::list_box* grid = list_box("data_list");
-        const int current = grid->list_index();
-        if (current >= 0 && current < int(drow_.size()) && drow_[current] == n - 1)
-            return;
         const auto it = std::find(drow_.begin(), drow_.end(), n - 1);
         if (it == drow_.end())
             grid->clearSelection();
@@ -1071,6 +1067,7 @@ void variable_data_window::view_data()
     }
     grid->delete_all_rows();
     drow_.clear();
+    data_row_ = -1;
     text_field("row_number")->set_text(QString());
     grid->horizontalHeader()->setVisible(true);
     // A column for each field the field-name menu lists (not the keys a sort appended
@@ -1099,13 +1096,13 @@ void variable_data_window::sort_data()
 
 void variable_data_window::update_record()
 {
-    // The grid's current row goes back into the record that "Row Number" names; nothing
-    // happens unless both exist.
+    // The grid row last clicked goes back into the record that "Row Number" names;
+    // nothing happens unless both exist.
     ui::list_box* grid = list_box("data_list");
-    const int row = grid->list_index();
+    const int row = data_row_;
     const QString number_text = text_field("row_number")->text();
     const int record = int(std::trunc(number(number_text))) - 1;
-    if (row < 0 || row >= int(drow_.size()) || record < 0 || record >= int(filedata_.size()))
+    if (row < 0 || row >= grid->row_count() || record < 0 || record >= int(filedata_.size()))
         return;
     if (!ui::ask_yes_no(QStringLiteral("Update Row ") + number_text + QStringLiteral(" ?")))
         return;
@@ -1153,6 +1150,7 @@ void variable_data_window::clear_data()
     text_field("view_rows")->set_text(QString());
     ui::list_box* grid = list_box("data_list");
     grid->delete_all_rows();
+    data_row_ = -1;
     grid->horizontalHeader()->setVisible(false);
     // The column count stays; the first column runs across the whole list.
     for (int c = 0; c < grid->columnCount(); ++c)

@@ -142,6 +142,7 @@ private:
     QStringList head_;
     record_list filedata_;
     std::vector<int> drow_; // the record shown on each row of the data grid
+    int data_row_ = -1;     // the grid row last clicked, which UPDATE writes back; none after View Data
     QString old_pref_unit_;
     QString step_line_;    // the settings line of a replayed step, as read
     QString run_template_; // the template of the run last started or refused

@@ -331,6 +331,22 @@ TEST_F(ScaleWindow, OpeningTheSplitWindowWithdrawsTheHandOver)
     EXPECT_FALSE(w->scale_load()->isEnabled());
 }
 
+TEST_F(ScaleWindow, MemoryWithTheHandOverWithdrawnSaysSoAndFillsNothing)
+{
+    core::split_scale_h = 87.5;
+    core::split_scale_v = 100;
+    core::split_scale_pages = "2,4";
+    auto* w = open<scale>();
+    ASSERT_TRUE(w->scale_load()->isEnabled());
+    core::split_scale_h = 0; // the split window opened meanwhile
+    core::split_scale_v = 0;
+    const QString width = w->p_width()->text(), pages = w->pg_no()->text();
+    w->scale_load()->push();
+    EXPECT_EQ(answers.messages(), QStringList{"Data not available"});
+    EXPECT_EQ(w->p_width()->text(), width);
+    EXPECT_EQ(w->pg_no()->text(), pages);
+}
+
 } // namespace
 
 namespace {

@@ -970,7 +970,7 @@ TEST_F(field_editor_test, ReadTextFromFileWritesTheFieldListsCurrentRowOnly)
     answers.yes_no_answers.push_back(true);
     ASSERT_EQ(w->select_data(data), "");
     w->view_data();
-    w->list_box("data_list")->set_list_index(2);
+    w->list_box("data_list")->on_cell_click(2, 0, 0, 0);
     answers.open_answers.push_back({text});
     w->push_button("reat_text")->push();
     EXPECT_EQ(box->cell(0, 7), "First line");

@@ -49,7 +49,7 @@ TEST_F(record_rows_window_test, TheGridShowsTheSelectedRowsAndUpdatesTheirRecord
     EXPECT_EQ(grid->cell(0, 0), "Di");
     EXPECT_EQ(grid->cell(1, 0), "Bob");
     // A corrected row goes back into the record it shows.
-    grid->set_list_index(1);
+    grid->on_cell_click(1, 0, 0, 0);
     EXPECT_EQ(w->text_field("row_number")->text(), "2");
     grid->set_cell(1, 1, "Mumbai");
     answers.yes_no_answers.push_back(true); // "Update Row 2 ?"

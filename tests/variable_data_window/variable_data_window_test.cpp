@@ -1355,7 +1355,7 @@ TEST_F(variable_data_window_test, DataTabViewsSortsCorrectsAndSavesRecords)
     EXPECT_EQ(w->heading().last(), "sort_column");
     EXPECT_EQ(grid->columnCount(), 2);
 
-    grid->set_list_index(0);
+    grid->on_cell_click(0, 0, 0, 0);
     EXPECT_EQ(w->text_field("row_number")->text(), "1");
     grid->set_cell(0, 1, "Agra [x]");
     answers.yes_no_answers.push_back(true);
@@ -1541,6 +1541,17 @@ TEST_F(variable_data_window_test, DataTabButtonsChooseEditUpdateSaveAndClear)
     EXPECT_EQ(grid->list_index(), 1);
     w->text_field("row_number")->set_text("2"); // no row shows record 2
     EXPECT_EQ(grid->list_index(), -1);
+    // Typing the clicked row's record selects the first row that shows it; UPDATE still
+    // writes back the row clicked.
+    grid->on_cell_click(2, 1, 0, 0);
+    EXPECT_EQ(grid->list_index(), 2);
+    w->text_field("row_number")->set_text("");
+    w->text_field("row_number")->set_text("3");
+    EXPECT_EQ(grid->list_index(), 0);
+    grid->set_cell(2, 1, "Simla");
+    answers.yes_no_answers.push_back(true);
+    w->bevel_button("BevelButton1")->push();
+    EXPECT_EQ(w->records().value(2), "Cy\tSimla");
 
     // With edit mode off a click only selects; EDIT turns it on and a click opens the cell.
     auto editing = [grid] {

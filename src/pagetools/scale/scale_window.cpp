@@ -317,6 +317,12 @@ void scale::fill_color_picker_Change()
 
 void scale::scale_load_Action()
 {
+    // The split window withdraws its percentages each time it opens, also while this
+    // window, whose button was enabled at its opening, stays open.
+    if (core::split_scale_h == 0 && core::split_scale_v == 0) {
+        ui::message("Data not available");
+        return;
+    }
     Percentage()->set_value(true);
     p_width()->set_text(core::fixed_decimal_text(core::split_scale_h, 2));
     p_height()->set_text(core::fixed_decimal_text(core::split_scale_v, 2));
