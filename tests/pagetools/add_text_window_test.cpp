@@ -81,6 +81,28 @@ TEST_F(AddTextWindow, ARunTellsItsEndAndShowsNoStages)
     EXPECT_EQ(answers.messages()[3], "a_text.pdf file created.");
 }
 
+// "Qty" filled in makes copies of the one page, whatever it holds: a text with no number
+// asks for no copy and the run is refused, not stamped on the input's pages instead.
+TEST_F(AddTextWindow, AQtyWithoutANumberAsksForNoCopy)
+{
+    const QString a = make_pdf(path("a.pdf"), 2);
+    auto* w = open<probe>();
+    w->odd_even(3)->set_value(true);
+    w->pg_no()->set_text("2");
+    for (const char* qty : {"x", " "}) {
+        SCOPED_TRACE(qty);
+        w->pg_qty()->set_text(qty);
+        EXPECT_EQ(w->settings().pg_qty, std::optional<std::int64_t>(0));
+        w->action_button_DropObject({a});
+        ASSERT_FALSE(answers.messages().isEmpty());
+        EXPECT_TRUE(answers.messages().last().contains("The quantity asks for no page."))
+            << answers.messages().last().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(path("a_text.pdf")));
+    }
+    w->pg_qty()->set_text("");
+    EXPECT_EQ(w->settings().pg_qty, std::nullopt);
+}
+
 TEST(AddTextLayout, EveryControlHasItsCaptionAndPlace)
 {
     const int none = ui::no_index;

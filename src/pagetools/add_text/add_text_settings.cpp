@@ -116,7 +116,7 @@ const toolkit::settings_table<add_text_settings>& add_text_table()
         {"odd_even", "odd_even", k::flags, toolkit::choice<&s::odd_even>(), ui::no_index, 4},
         {"first_page", "first_page", k::check, &s::first_page},
         {"pg_no", "pg_no", k::text, &s::pg_no},
-        {"pg_qty", "pg_qty", k::count, &s::pg_qty},
+        {"pg_qty", "pg_qty", k::number_or_zero, &s::pg_qty},
         // Appended to the older record: the font style.
         {"font_type", "font_type", k::menu_text, &s::font_type},
     };
