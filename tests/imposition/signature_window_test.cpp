@@ -209,8 +209,18 @@ TEST_F(signature_window_test, template_file_saves_and_loads_the_custom_template)
     w->push_button("save_as")->click();
     EXPECT_EQ(text_of(w, "sec_pages"), "2");
     EXPECT_EQ(read(path("mine.v2.txt")), "name~mine\r\n2 1 2 2 0 0 0\r\n1R90 2R90\r3R270 4R270\r\n");
+    // A product too large for a 64-bit count is still written as its whole number.
+    w->field("sec_pages")->set_text("");
+    w->field("rows")->set_text("10000000000");
+    w->field("columns")->set_text("10000000000");
+    EXPECT_EQ(w->label("page_order_help_label")->text(),
+              "2 lines with 100000000000000000000 entries each separated by space");
+    answers.save_answers.push_back(path("big.txt"));
+    w->push_button("save_as")->click();
+    EXPECT_EQ(text_of(w, "sec_pages"), "100000000000000000000");
     // The two dialogs' titles.
-    EXPECT_EQ(answers.texts("save"), QStringList({"Save Signature Template", "Save Signature Template"}));
+    EXPECT_EQ(answers.texts("save"),
+              QStringList({"Save Signature Template", "Save Signature Template", "Save Signature Template"}));
     EXPECT_EQ(answers.texts("open"), QStringList{"Load Signature Template"});
     const auto opened = std::find_if(answers.calls().begin(), answers.calls().end(),
                                      [](const ui::scripted_services::call& c) { return c.kind == "open"; });

@@ -38,7 +38,10 @@ bool save_text(const QString& path, const QString& text)
 
 QString whole_number_text(double v)
 {
-    return v == std::floor(v) ? QString::number(static_cast<qint64>(v)) : QString::number(v);
+    // A whole value is written with all its digits, also beyond a 64-bit count.
+    if (v == 0)
+        return QStringLiteral("0");
+    return v == std::floor(v) ? QString::number(v, 'f', 0) : QString::number(v);
 }
 
 } // namespace
