@@ -28,6 +28,7 @@
 #include "start/start_files.h"
 #include "start/tool_grid.h"
 #include "toolkit/tool_registry.h"
+#include "ui/window_order.h"
 
 namespace start {
 
@@ -515,10 +516,13 @@ void main_menu::new_button_Action()
 
 void main_menu::write_script_text(bool load)
 {
-    // The window behind the start window: the tool opened last that is still open.
+    // The window directly behind the start window.
     ui::window* target = nullptr;
-    for (qsizetype i = core::open_windows.size() - 1; i >= 0 && target == nullptr; --i)
-        target = shown_tool_window(core::open_windows[i]);
+    for (ui::window* w : ui::windows_front_to_back())
+        if (w != this) {
+            target = w;
+            break;
+        }
     if (target == nullptr)
         return;
     const QString title = target->frame()->windowTitle();

@@ -3,11 +3,13 @@
 // handler that is still on the stack (busy_ counts them; a close during one
 // defers the deletion until the outermost has returned).
 #include "ui/window.h"
+#include "ui/window_order.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -15,6 +17,24 @@
 #include "ui/services.h"
 
 namespace ui {
+
+namespace {
+
+// Every window with the number of the last time it came to the front (larger: nearer
+// the front). Never destroyed: a window may outlive the program's static objects.
+std::map<window*, quint64>& front_orders()
+{
+    static auto* orders = new std::map<window*, quint64>;
+    return *orders;
+}
+
+void came_to_front(window* w)
+{
+    static quint64 last = 0;
+    front_orders()[w] = ++last;
+}
+
+} // namespace
 
 class window_frame : public QWidget {
 public:
@@ -40,16 +60,40 @@ protected:
         QWidget::keyPressEvent(e);
     }
 
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::WindowActivate)
+            came_to_front(owner_);
+        return QWidget::event(e);
+    }
+
 private:
     ui::window* owner_;
 };
 
-window::window() : frame_(new window_frame(this)), unattended_(unattended_now()) {}
+window::window() : frame_(new window_frame(this)), unattended_(unattended_now())
+{
+    front_orders()[this] = 0;
+}
 
 window::~window()
 {
     alive_ = false;
+    front_orders().erase(this);
     delete frame_;
+}
+
+std::vector<window*> windows_front_to_back()
+{
+    std::vector<std::pair<quint64, window*>> shown;
+    for (const auto& [w, order] : front_orders())
+        if (w->is_open() && w->alive() && w->frame()->isVisible())
+            shown.emplace_back(order, w);
+    std::stable_sort(shown.begin(), shown.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<window*> out;
+    for (const auto& entry : shown)
+        out.push_back(entry.second);
+    return out;
 }
 
 namespace {
@@ -276,6 +320,7 @@ void window::show()
     frame_->show();
     frame_->raise();
     frame_->activateWindow();
+    came_to_front(this);
 }
 
 void window::show_blocking()

@@ -573,6 +573,32 @@ TEST_F(StartWindow, WriteAndLoadGenerateScriptCode)
     EXPECT_NE(load.find("popup(\"pm\")->set_list_index(int(core::number_value(value)));"), std::string::npos);
 }
 
+TEST_F(StartWindow, WriteTakesTheWindowDirectlyBehindTheStartWindow)
+{
+    start::main_menu* w = start_window();
+    QStringList names;
+    const auto write_behind = [&](const QString& front) {
+        QWidget* frame = fakes()[front]->frame();
+        frame->activateWindow();
+        EXPECT_TRUE(wait_until([frame] { return QApplication::activeWindow() == frame; }));
+        answers.save_answers.push_back(QString::fromStdString((dir / "w.txt").string()));
+        w->PushButton3()->push();
+        names << answers.calls().back().request.default_name;
+    };
+    after_opening([&] {
+        after_opening([&] {
+            // UPS, opened first, brought back in front of SPLIT; then SPLIT again.
+            write_behind("ups");
+            write_behind("split");
+            fakes()["split"]->close();
+            fakes()["ups"]->close();
+        });
+        w->menu(107)->push();
+    });
+    w->menu(102)->push();
+    EXPECT_EQ(names, (QStringList{"UPS_writescript", "SPLIT_writescript"}));
+}
+
 TEST(ScriptCode, EmptyWindowGivesHeadAndTail)
 {
     EXPECT_TRUE(start::write_script_code({}).isEmpty());
