@@ -1,6 +1,7 @@
 #include "dialogs/input_dialogs.h"
 
 #include <QDir>
+#include <QHeaderView>
 #include <QTextCursor>
 
 #include "core/file_types.h"
@@ -103,6 +104,8 @@ void get_variables::wire()
 {
     var_list()->on_cell_click = [this](int row, int column, int, int) { return var_list_CellClick(row, column); };
     var_list()->show_thin_grid();
+    // Key keeps its 80 pixels and Value the rest: the user sizes no column.
+    var_list()->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
     PushButton1()->on_action = [this] { PushButton1_Action(); };
     PushButton2()->on_action = [this] { PushButton2_Action(); };
 }

@@ -7,6 +7,7 @@
 #include "dialogs/help_window.h"
 
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QTextCursor>
 #include <QTimer>
@@ -79,6 +80,10 @@ TEST_F(InputDialogs, GetVariablesListsEachNameOnceAndFillsThemIn)
     EXPECT_EQ(d->frame()->windowTitle(), "Data for Job Description");
     ASSERT_EQ(d->var_list()->row_count(), 3);
     EXPECT_EQ(d->v, (QStringList{"n", "c", ""}));
+    // Key 80 wide, Value the rest; the user sizes neither column.
+    EXPECT_EQ(d->var_list()->columnWidth(0), 80);
+    EXPECT_EQ(d->var_list()->horizontalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+    EXPECT_EQ(d->var_list()->horizontalHeader()->sectionResizeMode(1), QHeaderView::Stretch);
     d->var_list()->set_cell(0, 1, "42");
     d->var_list()->set_cell(1, 1, "ACME {x}");
     d->PushButton1()->push();
