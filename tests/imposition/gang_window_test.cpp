@@ -72,7 +72,7 @@ TEST_F(gang_window_test, is_laid_out_as_its_table_and_opens_in_its_start_state)
                           look{"Label19", -1, ui::align::left, 0, {}}, look{"Label21", -1, ui::align::centre, 10, {}},
                           look{"Label12", -1, ui::align::centre, 10, {}}, look{"Label40", -1, ui::align::right, 0, {0, 138, 57}},
                           look{"Label39", -1, ui::align::right, 0, {0, 121, 54}}, look{"r_offset", -1, ui::align::left, 0, {}},
-                          look{"xg", -1, ui::align::right, 0, {}}}) {
+                          look{"xg", -1, ui::align::right, 0, {}}, look{"Label36", -1, ui::align::right, 0, {}}}) {
         const ui::control* c = l.index < 0 ? w->find(l.name) : w->find(l.name, l.index);
         ASSERT_NE(c, nullptr) << l.name << l.index;
         EXPECT_EQ(c->record().alignment, l.alignment) << l.name << l.index;

@@ -151,7 +151,7 @@ const std::vector<ui::control_record>& gang::layout()
         row_box("reverse", 560, 372, 76, 20, "Reverse"),
         row_box("duplex", 345, 395, 100, 20, "Duplex"),
         row_box("cut_marks", 455, 395, 92, 20, "Cut Marks", true),
-        row_label("Label36", 723, 452, 97, 20, "Manual Layout", align::left),
+        row_label("Label36", 723, 452, 97, 20, "Manual Layout"),
         row_field("layout", 723, 476, 109, 22, {}, align::left),
         row_box("back", 275, 395, 100, 20, "Back").hidden(),
         row_box("inner", 560, 395, 62, 20, "Inner").hidden(),
