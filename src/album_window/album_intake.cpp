@@ -68,8 +68,11 @@ measured measure_picture(const QString& file, const QString& unit)
     if (!p.ok)
         return m;
     m.ok = true;
-    m.x_res = static_cast<int>(p.x_resolution);
-    m.y_res = static_cast<int>(p.y_resolution);
+    // A resolution kept in dots per centimetre or metre reads a hair off its whole dots per
+    // inch (300 dpi is stored as 11811 per metre, 299.9994 per inch): the nearest whole number.
+    const auto whole = [](double r) { return r > 0 && r < 1e9 ? static_cast<int>(std::lround(r)) : 0; };
+    m.x_res = whole(p.x_resolution);
+    m.y_res = whole(p.y_resolution);
     if (m.x_res <= 0)
         m.x_res = 72;
     if (m.y_res <= 0)

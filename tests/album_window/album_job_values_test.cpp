@@ -10,6 +10,7 @@
 #include "engine/photo_fixtures.h"
 #include "engine/picture.h"
 
+#include <QImage>
 #include <QRegularExpression>
 
 #include <filesystem>
@@ -289,6 +290,32 @@ TEST_F(album_job_values_test, portraits_are_measured_as_shown_and_keep_their_pro
     EXPECT_LT(corner[1], 80) << "red at the top left";
     const auto other = pixel(left + 66.66 - 3, top + 100 - 3);
     EXPECT_GT(other[1], 200) << "light at the bottom right";
+}
+
+// A PNG keeps its resolution in dots per metre: 300 by 200 dpi are stored as 11811 and
+// 7874, a hair under 300 and 200. The album counts them as the whole 300 and 200.
+TEST_F(album_job_values_test, a_png_resolution_counts_as_its_whole_dots_per_inch)
+{
+    QImage image(300, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    image.setDotsPerMeterX(11811);
+    image.setDotsPerMeterY(7874);
+    const fs::path photo = dir.path() / "square.png";
+    ASSERT_TRUE(image.save(q(photo), "PNG"));
+    const album_ui::measured m = album_ui::measure_picture(q(photo), "in");
+    ASSERT_TRUE(m.ok);
+    EXPECT_EQ(m.x_res, 300);
+    EXPECT_EQ(m.y_res, 200);
+    // One inch square: the missing side of the album size is as long as the given one.
+    auto* w = open<image_pdf>();
+    w->text_field("alb_wd")->set_text("");
+    w->text_field("alb_ht")->set_text("200");
+    answers.open_answers.push_back({q(photo)});
+    w->PushButton4_Action();
+    EXPECT_EQ(w->text_field("alb_wd")->text(), "200.00");
+    ASSERT_EQ(w->image_rows().size(), 1u);
+    EXPECT_EQ(w->image_rows()[0][6], "25.40") << "the measured width";
+    EXPECT_EQ(w->image_rows()[0][7], "25.40") << "the measured height";
 }
 
 // The end is told with the bar still showing the run's last count; it is hidden after.
