@@ -481,7 +481,8 @@ void wire_defaults_tab(album_window& w)
     w.push_button("import_button")->on_action = [&w] { import_company_defaults(w); };
     for (const char* name : {"co_name", "dp_textf", "dp_textb"})
         w.text_field(name)->on_text_change = [&w] { enable_save(w); };
-    // The code sizes: a length typed with a unit becomes the preferred unit's.
+    // The code sizes: a length typed with a unit becomes the preferred unit's. Points
+    // convert too: "5pt" kept as typed would be read, and stored, as 5 of the preferred unit.
     for (const char* name : {"bc_w", "bc_h", "bc_s"}) {
         ui::text_field* f = w.text_field(name);
         f->on_text_change = [&w, f] {

@@ -563,7 +563,8 @@ TEST_F(album_company_test, code_sizes_take_a_typed_unit_and_each_change_enables_
         const char* typed;
         const char* shown;
     };
-    for (const row& r : {row{"1in", "25.40"}, row{"25MM", "25.00"}, row{"25", "25"}, row{"2.54cm", "25.40"}}) {
+    for (const row& r : {row{"1in", "25.40"}, row{"25MM", "25.00"}, row{"25", "25"}, row{"2.54cm", "25.40"},
+                         row{"72pt", "25.40"}}) {
         w->push_button("save_button")->setEnabled(false);
         w->text_field("bc_h")->set_text(r.typed);
         EXPECT_EQ(w->text_field("bc_h")->text(), r.shown) << r.typed;

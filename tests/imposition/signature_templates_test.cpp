@@ -102,6 +102,10 @@ TEST(signature_templates, join_list)
     EXPECT_EQ(template_join_list(0, 2, 2, "1 2 3 4"), "...");
     EXPECT_EQ(template_join_list(1, 2, 2, "1 2"), "1,2,^,,...");
     EXPECT_EQ(template_join_list(1, 1, 2, "5 R90"), "5,R90...");
+    // Only blanks, tabs and line ends are trimmed: a no-break space or a form feed at
+    // either end of a line belongs to its cell.
+    EXPECT_EQ(template_join_list(1, 1, 2, QString::fromUtf8("5 6\u00a0")), QString::fromUtf8("5,6\u00a0..."));
+    EXPECT_EQ(template_join_list(1, 1, 2, "\f5 6"), "\f5,6...");
     // Rows and sides without cells keep their separators.
     EXPECT_EQ(template_join_list(1, 3, 0, "1 2"), ",^,^...");
     EXPECT_EQ(template_join_list(2, 0, 2, "1 2\n3 4"), ";...");

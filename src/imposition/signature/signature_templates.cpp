@@ -19,13 +19,6 @@ signature_template record(const char* name, const char* header, std::initializer
     return t;
 }
 
-// Runs of blanks, tabs and line ends made one blank, the ends trimmed.
-QString squeezed(const QString& text)
-{
-    static const QRegularExpression runs(QStringLiteral("[ \\t\\r\\n]+"));
-    return QString(text).replace(runs, QStringLiteral(" ")).trimmed();
-}
-
 } // namespace
 
 const std::vector<signature_template>& signature_library()
@@ -159,7 +152,7 @@ QString template_file_text(const QString& name, const QString& header, const QSt
     QStringList pieces;
     bool started = false;
     for (const QString& piece : order.split(u'\r')) {
-        QString p = squeezed(piece).replace(blank_before_r, QStringLiteral("R"));
+        QString p = core::squeeze_spaces(piece).replace(blank_before_r, QStringLiteral("R"));
         if (p.isEmpty() && !started)
             continue;
         started = true;
@@ -205,7 +198,7 @@ QString template_join_list(int sides, int rows, int columns, const QString& side
     for (int s = 1; s <= sides; ++s) {
         if (s > 1)
             out += u';';
-        const QString line = s <= lines.size() ? squeezed(lines[s - 1]) : QString();
+        const QString line = s <= lines.size() ? core::squeeze_spaces(lines[s - 1]) : QString();
         const QStringList cells = line.isEmpty() ? QStringList() : line.split(u' ');
         for (int r = 1; r <= rows; ++r) {
             if (r > 1)
