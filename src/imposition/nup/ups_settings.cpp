@@ -17,11 +17,11 @@ nup_settings ups::settings() const
     toolkit::read_controls(*this, nup_table(), s, s.unit);
 
     // The plate was read in the unit of its moment; the writer reads it in today's.
-    const auto plate_length = [this](double v) { return form::plate_length_now(v, plate_unit_); };
-    s.pl_x = plate_length(pl_x_);
-    s.pl_y = plate_length(pl_y_);
-    s.pl_o = plate_length(pl_o_);
-    s.pl_g = plate_length(pl_g_);
+    const plate_values plate = plate_.now();
+    s.pl_x = plate.pl_x;
+    s.pl_y = plate.pl_y;
+    s.pl_o = plate.pl_o;
+    s.pl_g = plate.pl_g;
     return s;
 }
 

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+#include "imposition/common/chosen_plate.h"
 #include "imposition/common/description_panel.h"
 #include "imposition/nup/nup_settings.h"
 #include "imposition/nup/nup_writer.h"
@@ -120,10 +121,9 @@ private:
     void set_centred_state(bool centred);
 
     std::unique_ptr<description_panel> descriptions_;
-    // The chosen plate in `plate_unit_` (the unit in force when it was applied);
-    // the run converts it into the window's unit of that moment.
-    double pl_x_ = 0, pl_y_ = 0, pl_o_ = 0, pl_g_ = 0;
-    QString plate_unit_;
+    // The chosen plate, in the unit in force when it was applied; the run converts it
+    // into the window's unit of that moment.
+    form::chosen_plate plate_;
     bool placing_ = false;         // a placement handler is setting its boxes
     bool applying_record_ = false; // a script step is being applied: no messages
 };

@@ -234,26 +234,8 @@ void ups::load_plate(const QString& name)
         plate_label()->set_text(QString());
         return;
     }
-    const auto setting = find_preset(core::plate_names, core::plate_settings, name);
-    if (!setting)
-        return;
-    // A length the preset does not give keeps the value of the plate chosen before, and
-    // the caption changes only with a height.
-    plate_values plate;
-    plate.pl_x = form::plate_length_now(pl_x_, plate_unit_);
-    plate.pl_y = form::plate_length_now(pl_y_, plate_unit_);
-    plate.pl_o = form::plate_length_now(pl_o_, plate_unit_);
-    plate.pl_g = form::plate_length_now(pl_g_, plate_unit_);
-    const plate_items_applied applied = apply_plate_items(plate, *setting, name);
-    if (!applied.lengths)
-        return;
-    pl_x_ = plate.pl_x;
-    pl_y_ = plate.pl_y;
-    pl_o_ = plate.pl_o;
-    pl_g_ = plate.pl_g;
-    plate_unit_ = core::pref_unit;
-    if (applied.caption)
-        plate_label()->set_text(plate.caption);
+    if (plate_.apply(name, name).caption)
+        plate_label()->set_text(plate_.values.caption);
 }
 
 void ups::load_units()
