@@ -82,18 +82,6 @@ QString fourth_length_caption(int type)
 
 // ---- the tab ---------------------------------------------------------------------------
 
-namespace {
-
-int chosen_type(const album_window& w)
-{
-    for (int i = 0; i < 4; ++i)
-        if (w.radio_button("opa_cnc", i)->value())
-            return i;
-    return 0;
-}
-
-} // namespace
-
 void attach_length_rule(ui::text_field* field)
 {
     field->on_text_change = [field] {
@@ -120,7 +108,7 @@ void wire_marks_tab(album_window& w)
 
 void mark_type_chosen(album_window& w)
 {
-    const int type = chosen_type(w);
+    const int type = w.chosen_mark_kind();
     for (const char* name : length_fields)
         w.text_field(name)->setEnabled(true);
     // The fourth caption is written in black from the first choice on (the window's opening
@@ -149,7 +137,7 @@ void mark_type_chosen(album_window& w)
 
 void load_marks(album_window& w)
 {
-    const int type = chosen_type(w);
+    const int type = w.chosen_mark_kind();
     const QString* line = preference_line(type);
     if (line == nullptr)
         return;
@@ -169,7 +157,7 @@ void load_marks(album_window& w)
 
 bool save_marks(album_window& w)
 {
-    const int type = chosen_type(w);
+    const int type = w.chosen_mark_kind();
     QString* line = preference_line(type);
     if (line == nullptr)
         return false;

@@ -520,12 +520,18 @@ void album_window::bind_margin_TextChange()
     }
 }
 
+int album_window::chosen_mark_kind() const
+{
+    for (int i = 0; i < 4; ++i)
+        if (radio_button("opa_cnc", i)->value())
+            return i;
+    return 0;
+}
+
 void album_window::opa_cnc_Action()
 {
     // A kind chosen while an album is written marks its following sheets.
-    for (int i = 0; i < 4; ++i)
-        if (radio_button("opa_cnc", i)->value())
-            opa_cnc_now_->set(i);
+    opa_cnc_now_->set(chosen_mark_kind());
     mark_type_chosen(*this);
 }
 
@@ -583,9 +589,7 @@ album::album_job album_window::job_from_controls() const
     job.save_split = check_box("save_split")->value();
     job.trans = check_box("trans")->value();
     job.auto_rotate = check_box("auto_rotate")->value();
-    for (int i = 0; i < 4; ++i)
-        if (radio_button("opa_cnc", i)->value())
-            job.opa_cnc = i;
+    job.opa_cnc = chosen_mark_kind();
     opa_cnc_now_->set(job.opa_cnc);
     job.opa_cnc_now = opa_cnc_now_;
     job.opa_dia = number(text_field("opa_dia")->text());

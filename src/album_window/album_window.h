@@ -48,6 +48,9 @@ public:
     /// "Clear Saved": forgets the pages printed before; the page selection "All".
     void PushButton9_Action();
     void select_pages_TextChange();
+    /// The registration mark kind the "opa_cnc" buttons choose: 0 none, 1 OPA, 2 L mark,
+    /// 3 plus mark (0 while none is chosen).
+    int chosen_mark_kind() const;
     /// The sheet size fields' one handler: a unit typed is converted, the registration
     /// marks follow the sheet size. `field` is the field whose text changed.
     void sh_wd_TextChange(ui::text_field* field);
