@@ -126,7 +126,9 @@ void get_album_desc::wire()
     for (int i = 0; i < 9; ++i) {
         area(i)->setTabChangesFocus(true);
         area(i)->installEventFilter(this);
-        area(i)->viewport()->installEventFilter(this);
+        // Only a press in one of the "Bottom" texts moves the insertion place.
+        if (i < 3)
+            area(i)->viewport()->installEventFilter(this);
     }
 }
 
@@ -138,7 +140,7 @@ bool get_album_desc::eventFilter(QObject* watched, QEvent* event)
             area_got_focus(i);
         else if (watched == a && event->type() == QEvent::KeyPress)
             area_key_down(i);
-        else if (watched == a->viewport() && event->type() == QEvent::MouseButtonPress)
+        else if (i < 3 && watched == a->viewport() && event->type() == QEvent::MouseButtonPress)
             area_mouse_down(a->cursorForPosition(static_cast<QMouseEvent*>(event)->position().toPoint()).position());
     }
     return ui::window::eventFilter(watched, event);

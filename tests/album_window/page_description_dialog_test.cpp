@@ -1,5 +1,8 @@
 // "Album Page Description": its nine texts from and back into core::input_text, the
 // bracket check, placeholders, CLEAR and "Default"; opened from the album window's Edit.
+#include <QCoreApplication>
+#include <QMouseEvent>
+
 #include "album_window/album_window.h"
 #include "album_window/page_description_dialog.h"
 #include "common/screenshots.h"
@@ -142,6 +145,27 @@ TEST_F(page_description_test, placeholders_go_in_at_the_remembered_place_and_cle
     EXPECT_EQ(d->area(3)->text(), "");
     EXPECT_EQ(d->area(5)->text(), "");
     EXPECT_EQ(d->area(1)->text(), "x[r][k]y");
+}
+
+TEST_F(page_description_test, a_press_moves_the_insertion_place_only_in_the_bottom_texts)
+{
+    core::input_text = "abcd^^^efgh";
+    auto* d = open<get_album_desc>();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    d->area_key_down(3); // the next pick goes at the end
+    d->TabPanel1()->set_value(1);
+    d->area_got_focus(3);
+    QCoreApplication::sendEvent(d->area(3)->viewport(), &press);
+    EXPECT_EQ(d->ix(), 5) << "a press in a \"Top\" text leaves the place";
+    d->PopupMenu1()->set_list_index(1);
+    EXPECT_EQ(d->area(3)->text(), "efgh[album]");
+    d->TabPanel1()->set_value(0);
+    d->area_got_focus(0);
+    QCoreApplication::sendEvent(d->area(0)->viewport(), &press);
+    EXPECT_EQ(d->ix(), 0) << "a press at the start of a \"Bottom\" text";
+    d->PopupMenu1()->set_list_index(2);
+    EXPECT_EQ(d->area(0)->text(), "[filename]abcd");
 }
 
 TEST_F(page_description_test, default_asks_only_when_the_opener_gave_a_description)
