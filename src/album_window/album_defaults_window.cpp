@@ -314,6 +314,9 @@ void album_defaults::wire()
         for (auto* l : members<ui::label>("unit_label"))
             l->set_text(unit());
         attach_length_fields();
+        // The numbers stay as typed and count in the chosen unit, which every window uses
+        // while this one is open; closing puts the unit found at opening back.
+        core::pref_unit = unit();
     };
     // The margins, the point size and the resolution take "in", "mm" and "cm" (not "pt")
     // and give the number in the window's unit.
@@ -363,6 +366,8 @@ bool album_defaults::Event_CancelClose()
 
 void album_defaults::Event_Close()
 {
+    core::pref_unit = start_unit_;
+    core::open_windows.removeOne(QStringLiteral("album_defaults"));
     dialogs::close_help(QStringLiteral("album_defaults"));
     // Open album windows offer the templates and formats as the file now holds them.
     if (const std::optional<album_format_content> content = album_format_on_disk()) {

@@ -1025,7 +1025,7 @@ TEST_F(album_company_test, album_defaults_export_and_import_round_trip_and_closi
     d->text_field("set_name")->set_text("Book");
     d->popup("unit")->set_list_index(0);
     EXPECT_EQ(d->label("unit_label", 3)->text(), "mm");
-    EXPECT_EQ(core::pref_unit, "in") << "the window's unit is its own";
+    EXPECT_EQ(core::pref_unit, "mm") << "the chosen unit holds for every window while this one is open";
     d->text_field("sh_wd")->set_text("320");
     d->push_button("add_button")->push();
     const fs::path exported = data.path() / "album_defaults.txt";
@@ -1042,7 +1042,7 @@ TEST_F(album_company_test, album_defaults_export_and_import_round_trip_and_closi
     d->frame()->close();
     EXPECT_TRUE(d->is_closed());
     EXPECT_EQ(answers.texts("yes_no"), QStringList(2, "Quit without saving changes ?"));
-    EXPECT_EQ(core::pref_unit, "in");
+    EXPECT_EQ(core::pref_unit, "in") << "closing puts the unit found at opening back";
     flush();
 
     core::album_format_names.clear();
