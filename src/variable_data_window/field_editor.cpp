@@ -596,8 +596,11 @@ void move_row(variable_data_window& w, int by)
         box->set_cell(from, k, box->cell(to, k));
         box->set_cell(to, k, a);
     }
+    // The highlight and the current row follow the field; the editor goes on showing it
+    // as it is (the field kind menu as the user set it included).
+    box->set_list_index(to);
     w.var_add = false;
-    w.select_field_row(to);
+    w.crow = to;
 }
 
 } // namespace

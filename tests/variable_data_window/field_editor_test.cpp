@@ -1008,6 +1008,23 @@ TEST_F(field_editor_test, ArrowsMoveTheCurrentRowAndMinusRemovesTheSelection)
     EXPECT_EQ(w->crow, -1);
 }
 
+// A move exchanges the rows' texts and nothing else: the editor keeps showing what it
+// showed, the field kind chosen for the next "+" included.
+TEST_F(field_editor_test, AMoveLeavesTheEditorAsItIs)
+{
+    vd::variable_data_window* w = open_window();
+    ui::list_box* box = w->list_box("variable_box");
+    for (const char* t : {"a", "b"})
+        box->add_row(vd_test::row({"Text", "", "", "L", "0", "", "", t}));
+    w->select_field_row(0);
+    w->popup("variable_header")->setCurrentText("Header");
+    w->up_down("UpDownArrows1")->on_down();
+    EXPECT_EQ(box->cell(1, 7), "a");
+    EXPECT_EQ(w->crow, 1);
+    EXPECT_EQ(box->list_index(), 1);
+    EXPECT_EQ(w->popup("variable_header")->text(), "Header");
+}
+
 TEST_F(field_editor_test, MinusPutsTheMeasuringToolBackToOnePoint)
 {
     vd::variable_data_window* w = open_window();
