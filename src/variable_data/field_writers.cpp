@@ -143,12 +143,8 @@ colour_items read_colour_items(const QString& color_cell)
     // A cell holding only its fill colour has no outline.
     c.stroke = item(1).trimmed().isEmpty() ? QStringLiteral("None") : item(1);
     c.line_width = number_value(item(2));
-    // A cell without its opacity items (written before opacity was recorded) is opaque; a
-    // cell that names no colour at all shows nothing.
-    const bool no_colour = color_cell.trimmed().isEmpty();
-    auto alpha = [&](int i) {
-        return item(i).trimmed().isEmpty() && !no_colour ? 1.0 : number_value(item(i)) / 100;
-    };
+    // Opacities are percentages; a missing or empty item reads as 0, as every number does.
+    auto alpha = [&](int i) { return number_value(item(i)) / 100; };
     c.fill_alpha = alpha(3);
     c.stroke_alpha = alpha(4);
     c.overprint = item(5) == QLatin1String("1");

@@ -200,9 +200,9 @@ TEST_F(ShapeWriters, ALineOrTickWithoutAStrokeColourStrokesInNoInk)
 {
     const char* cyan = "1 0 0 0,None,0,100,100,0";
     draw({row({"Rectangle", "20", "20", "LB", "0", "360", "260", "", "", "", cyan, ""}),
-          row({"Line", "40", "60", "LB", "0", "300", "", "", "", "", ",,4", ""}),
-          row({"Line", "40", "120", "LB", "0", "300", "", "", "", "", "0 1 0 0,,4", ""}),
-          row({"Tick", "100", "180", "LB", "0", "60", "60", "X", "", "", "None,,4", ""})});
+          row({"Line", "40", "60", "LB", "0", "300", "", "", "", "", ",,4,100,100,0", ""}),
+          row({"Line", "40", "120", "LB", "0", "300", "", "", "", "", "0 1 0 0,,4,100,100,0", ""}),
+          row({"Tick", "100", "180", "LB", "0", "60", "60", "X", "", "", "None,,4,100,100,0", ""})});
     for (const auto& [x, y] : {std::pair{100.0, 60.0}, {300.0, 60.0}, {100.0, 120.0}, {130.0, 210.0}}) {
         SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
         EXPECT_EQ(at(x, y, K), 0);
@@ -229,9 +229,9 @@ TEST_F(ShapeWriters, ALineWhoseStrokeIsNoneDrawsNothing)
 TEST_F(ShapeWriters, ARectangleOrCircleWithoutAStrokeColourIsOutlinedInNoInk)
 {
     draw({row({"Rectangle", "20", "20", "LB", "0", "360", "260", "", "", "", "1 0 0 0,None,0,100,100,0", ""}),
-          row({"Rectangle", "60", "60", "LB", "0", "100", "60", "", "", "", "0 1 0 0,,6", ""}),
-          row({"Rectangle", "220", "60", "LB", "0", "100", "60", "", "", "", "None,,6", ""}),
-          row({"Circle", "110", "200", "CC", "0", "80", "80", "", "", "", "0 1 0 0,,6", ""})});
+          row({"Rectangle", "60", "60", "LB", "0", "100", "60", "", "", "", "0 1 0 0,,6,100,100,0", ""}),
+          row({"Rectangle", "220", "60", "LB", "0", "100", "60", "", "", "", "None,,6,100,100,0", ""}),
+          row({"Circle", "110", "200", "CC", "0", "80", "80", "", "", "", "0 1 0 0,,6,100,100,0", ""})});
     struct probe {
         double x, y;
         int cyan, magenta;
@@ -315,15 +315,19 @@ TEST_F(ShapeWriters, SpotColourAndUnknownSpotName)
     EXPECT_EQ(at(200, 30, K), 255); // the run went on
 }
 
-TEST_F(ShapeWriters, MissingOpacityIsOpaqueAndGradientOpacityAndOverprintReachTheState)
+// An Outline cell without its opacity items reads them as 0, as every missing number: the
+// shape shows no ink.
+TEST_F(ShapeWriters, MissingOpacityReadsAsZeroAndGradientOpacityAndOverprintReachTheState)
 {
     const std::string half = "Linear@1%radial@0%x@0%angle@0%stops@0 0 0 0*0$1 0 0 0*1%y@0%outline@None%z@0%fo@50%"
                              "so@100%op@1";
     draw({row({"Rectangle", "10", "10", "LB", "0", "50", "50", "", "", "", "0 0 0 1", ""}),
           row({"Circle", "150", "150", "", "0", "50", "50", "", "", "", "0 1 0 0,None", ""}),
-          row({"Rectangle", "200", "10", "LB", "0", "100", "50", "", "", "", half.c_str(), ""})});
-    EXPECT_EQ(at(30, 30, K), 255);
-    EXPECT_EQ(at(150, 150, M), 255);
+          row({"Rectangle", "200", "10", "LB", "0", "100", "50", "", "", "", half.c_str(), ""}),
+          row({"Rectangle", "80", "10", "LB", "0", "50", "50", "", "", "", "0 0 0 1,None,0,100,100,0", ""})});
+    EXPECT_EQ(at(30, 30, K), 0);
+    EXPECT_EQ(at(150, 150, M), 0);
+    EXPECT_EQ(at(100, 30, K), 255) << "with its opacity items the same fill shows";
     EXPECT_GT(at(295, 30, C), 100); // half the ramp's ink at its cyan end
     EXPECT_LT(at(295, 30, C), 160);
     const std::string json =
