@@ -31,7 +31,7 @@ inline pdf_reader::messages run_every_command(pdf_reader::analyzer& a)
     a.show_root();
     a.show_trailer();
     a.show_page_obj();
-    a.xrefs();
+    add(a.xrefs());
     for (const char* number : {"1", "2", "3", "4", "7", "9999999999", "abc"}) {
         a.fields.object_no = number;
         add(a.get_obj());

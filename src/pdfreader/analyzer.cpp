@@ -30,9 +30,13 @@ void list_box::set_layout(int column_count, std::string column_widths, std::vect
 
 analyzer::analyzer(limits l) : doc(l) {}
 
-std::string analyzer::shown(std::string_view bytes) const
+std::string analyzer::shown(std::string_view bytes, messages& said) const
 {
-    return std::string(bytes.substr(0, static_cast<std::size_t>(doc.limit().max_shown_text)));
+    const auto cap = static_cast<std::size_t>(doc.limit().max_shown_text);
+    if (bytes.size() > cap)
+        said.push_back("Only the first " + std::to_string(cap) + " of " + std::to_string(bytes.size()) +
+                       " bytes are shown.");
+    return std::string(bytes.substr(0, cap));
 }
 
 namespace {
@@ -127,25 +131,38 @@ void analyzer::show_page_obj()
     fields.content = doc.pages_object;
 }
 
-void analyzer::xrefs()
+messages analyzer::xrefs()
 {
     std::string text = "xref\r";
     const auto& nos = doc.object_nos;
     const std::size_t count =
         std::min({nos.size(), doc.object_loc.size(), doc.object_ver.size(), doc.object_free.size()});
-    for (std::size_t i = 0; i < count;) {
+    // The listing stops at the line that would pass the display ceiling.
+    const auto cap = static_cast<std::size_t>(doc.limit().max_shown_text);
+    const auto fits = [&](const std::string& line) { return text.size() + line.size() <= cap; };
+    std::size_t listed = 0;
+    for (std::size_t i = 0; i < count && listed == i;) {
         std::size_t j = i + 1;
         while (j < count && nos[j] == add_sat(nos[j - 1], 1))
             ++j;
-        text += std::to_string(nos[i]) + " " + std::to_string(j - i) + "\r";
-        for (std::size_t k = i; k < j; ++k)
-            text += zero_padded(doc.object_loc[k], 10) + " " + zero_padded(doc.object_ver[k], 5) + " " +
-                    doc.object_free[k] + "\r";
-        i = j;
-        if (text.size() > static_cast<std::size_t>(doc.limit().max_shown_text))
+        const std::string subsection = std::to_string(nos[i]) + " " + std::to_string(j - i) + "\r";
+        if (!fits(subsection))
             break;
+        text += subsection;
+        for (std::size_t k = i; k < j; ++k, ++listed) {
+            const std::string entry = zero_padded(doc.object_loc[k], 10) + " " + zero_padded(doc.object_ver[k], 5) +
+                                      " " + doc.object_free[k] + "\r";
+            if (!fits(entry))
+                break;
+            text += entry;
+        }
+        i = j;
     }
     fields.content = std::move(text);
+    if (listed < count)
+        return {"Only the first " + std::to_string(listed) + " of " + std::to_string(count) +
+                " cross-reference entries are listed."};
+    return {};
 }
 
 messages analyzer::get_obj()
@@ -157,8 +174,9 @@ messages analyzer::get_obj()
         const std::string& kind = doc.object_free[index];
         const char last = kind.empty() ? 'n' : static_cast<char>(kind.back() | 0x20);
         if (last == 'c' && doc.cob_index_of(number) >= 0) {
-            fields.content = shown(doc.cob_obj[doc.cob_index_of(number)]);
-            return {};
+            messages out;
+            fields.content = shown(doc.cob_obj[doc.cob_index_of(number)], out);
+            return out;
         }
         if (last == 'f') {
             fields.content = "Free Object";
@@ -166,7 +184,8 @@ messages analyzer::get_obj()
         }
     }
     fields.nchar.clear();
-    fields.content = shown(doc.get_object(number));
+    messages cut;
+    fields.content = shown(doc.get_object(number), cut);
     if (fields.content.empty()) {
         // Not reachable through the cross-reference data: look for the
         // header in the raw bytes and read from there.
@@ -181,7 +200,9 @@ messages analyzer::get_obj()
         }
         doc.add_message(text::object_not_in_file);
     }
-    return doc.take_messages();
+    auto out = doc.take_messages();
+    out.insert(out.end(), cut.begin(), cut.end());
+    return out;
 }
 
 messages analyzer::read()
@@ -205,8 +226,9 @@ messages analyzer::read()
     const int64_t count = std::clamp<int64_t>(leading_int(fields.nchar), 0, size - start);
     const std::string_view bytes = std::string_view(doc.mb).substr(start, count);
     doc.set_current_object(bytes);
-    fields.content = shown(bytes);
-    return {};
+    messages out;
+    fields.content = shown(bytes, out);
+    return out;
 }
 
 void analyzer::search_layout()
@@ -347,15 +369,16 @@ messages analyzer::cell_click(std::size_t row, std::size_t column)
         return {};
     const std::vector<std::string> cells = fields.objects_list.rows[row];
     auto cell = [&](std::size_t k) { return k < cells.size() ? cells[k] : std::string(); };
+    messages said;
     if (fields.objects_list.columns == 3) {
         fields.search = cell(0) + " 0 obj";
         fields.set_pos = cell(2);
         fields.nchar.clear();
-        read();
+        said = read();
     }
     if (column == 0)
-        return {cell(4)};
-    return {};
+        said.insert(said.begin(), cell(4));
+    return said;
 }
 
 messages analyzer::labels()

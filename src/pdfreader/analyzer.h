@@ -62,7 +62,7 @@ public:
     void show_root();        // "Root"
     void show_trailer();     // "Trailer"
     void show_page_obj();    // "Page Obj"
-    void xrefs();            // "xrefs"
+    messages xrefs();        // "xrefs"
     messages get_obj();      // "Get Obj"
     messages read();         // "Read"
     void first();            // "First"
@@ -95,7 +95,8 @@ private:
     void analyze_loaded();
     void search_layout();
     std::string rows_capped() const;
-    std::string shown(std::string_view bytes) const;
+    // The text the content area shows of some bytes; what the display ceiling cuts off is told.
+    std::string shown(std::string_view bytes, messages& said) const;
     struct scanned_object {
         std::string number;    // first field of the header text
         int64_t header = 0;    // offset of the header's first byte

@@ -202,7 +202,7 @@ void pdf_analyzer::wire()
     bind(PushButton2(), command([&r] { r.show_root(); }));
     bind(PushButton3(), command([&r] { r.show_trailer(); }));
     bind(PushButton4(), command([&r] { return r.analyze(); }));
-    bind(PushButton6(), command([&r] { r.xrefs(); }));
+    bind(PushButton6(), command([&r] { return r.xrefs(); }));
     bind(PushButton7(), command([&r] { return r.get_obj(); }));
     bind(PushButton18(), command([&r] { return r.read(); }));
     bind(PushButton19(), command([&r] { r.last(); }));

@@ -114,7 +114,7 @@ TEST(signature_plan, s2_sixteen_portrait_on_a_sheet_sized_from_the_grid)
     }
 }
 
-TEST(signature_plan, inner_marks_are_drawn_where_the_section_gap_leaves_room)
+TEST(signature_plan, inner_marks_are_drawn_where_the_section_gap_and_the_bleed_leave_room)
 {
     signature_settings s = with_template(signature_test::portrait_16);
     s.h_gap = 20; // opens after column 2
@@ -129,6 +129,20 @@ TEST(signature_plan, inner_marks_are_drawn_where_the_section_gap_leaves_room)
     s.h_gap = 5; // narrower than offset + length (5.66): no inner marks
     ASSERT_TRUE(plan_signature(s, sized(16, 100, 200), std::nullopt, p, error));
     EXPECT_FALSE(p.sides[0].cells[1].mark_right);
+    // Marks that reach only into the neighbouring page's bleed are drawn, also where
+    // the pages abut.
+    s.bleed = 1;
+    ASSERT_TRUE(plan_signature(s, sized(16, 100, 200), std::nullopt, p, error));
+    EXPECT_TRUE(p.sides[0].cells[1].mark_right); // gap 5 + bleed 1
+    s.h_gap = 0;
+    s.bleed = 8.5;
+    ASSERT_TRUE(plan_signature(s, sized(16, 100, 200), std::nullopt, p, error));
+    for (const signature_cell& cell : p.sides[0].cells)
+        EXPECT_TRUE(cell.mark_left && cell.mark_right && cell.mark_bottom && cell.mark_top)
+            << "page " << cell.page;
+    s.bleed = 5.65; // a hundredth short of offset + length
+    ASSERT_TRUE(plan_signature(s, sized(16, 100, 200), std::nullopt, p, error));
+    EXPECT_FALSE(p.sides[0].cells[0].mark_right);
 }
 
 TEST(signature_plan, a_gap_opens_only_for_an_even_count_but_always_counts_in_the_margins)

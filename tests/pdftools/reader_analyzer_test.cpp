@@ -145,6 +145,30 @@ TEST(reader_analyzer, get_obj_and_read)
     EXPECT_EQ(b->fields.content, "Free Object");
 }
 
+TEST(reader_analyzer, text_past_the_display_ceiling_is_told)
+{
+    limits small;
+    small.max_shown_text = 40;
+    analyzer a(small);
+    a.doc.set_bytes(classic_file({{1, "<< /Type /Catalog /Pages 2 0 R >>"}, {2, "<< /Type /Pages /Kids [] >>"},
+                                  {3, "(" + std::string(60, 'x') + ")"}, {4, "4"}}));
+    EXPECT_TRUE(a.analyze().empty());
+
+    a.fields.object_no = "3";
+    EXPECT_EQ(a.get_obj(), messages{"Only the first 40 of 77 bytes are shown."});
+    EXPECT_EQ(a.fields.content, "3 0 obj\n(" + std::string(31, 'x'));
+    a.fields.object_no = "4";
+    EXPECT_TRUE(a.get_obj().empty());
+
+    a.fields.set_pos = std::to_string(a.doc.mb.find("3 0 obj"));
+    a.fields.nchar = "";
+    EXPECT_EQ(a.read(), messages{"Only the first 40 of 77 bytes are shown."});
+    EXPECT_EQ(a.doc.current_object().size(), 77u); // "Decode" still has it all
+
+    EXPECT_EQ(a.xrefs(), messages{"Only the first 1 of 5 cross-reference entries are listed."});
+    EXPECT_EQ(a.fields.content, "xref\r0 5\r0000000000 65535 f\r");
+}
+
 TEST(reader_analyzer, token_search_commands)
 {
     analyzer a;

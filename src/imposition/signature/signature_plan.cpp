@@ -256,13 +256,14 @@ bool plan_signature(const signature_settings& s, const std::vector<toolkit::page
                         c.turn = placed_turn(text);
                         c.width = pages[static_cast<std::size_t>(k - 1)].width;
                         c.height = pages[static_cast<std::size_t>(k - 1)].height;
-                        // An inner edge is marked only where the gap beside it leaves the
-                        // marks room, so they never reach into the neighbouring page.
+                        // An inner edge is marked only where its marks stay within the gap
+                        // beside it and the neighbouring page's bleed, so they never print on
+                        // that page's trimmed area.
                         const double gap_right = double(col) == half_cols ? p.sgx : 0;
                         const double gap_left = double(col - 1) == half_cols ? p.sgx : 0;
                         const double gap_top = double(row) == half_rows ? p.sgy : 0;
                         const double gap_bottom = double(row - 1) == half_rows ? p.sgy : 0;
-                        const auto inner_edge = [&](double gap) { return s.inner && gap >= room; };
+                        const auto inner_edge = [&](double gap) { return s.inner && gap + p.bleed >= room; };
                         c.mark_left = col == 1 || inner_edge(gap_left);
                         c.mark_right = col == p.ocol || inner_edge(gap_right);
                         c.mark_bottom = row == 1 || inner_edge(gap_bottom);

@@ -24,7 +24,7 @@ struct signature_cell {
     int turn = 0;                     // 0, 90, 180 or 270, anticlockwise
     double width = 0, height = 0;     // the page's own size, as placed before the turn
     // Cut marks along each edge (outer edges of the block; inner ones with "Inner" where
-    // the gap leaves room for them).
+    // the gap and the neighbouring page's bleed leave room for them).
     bool mark_left = false, mark_right = false, mark_bottom = false, mark_top = false;
     bool section_first = false, section_last = false; // the section's first / last page
 };
