@@ -129,6 +129,7 @@ TEST(signature_plan, inner_marks_are_drawn_where_the_section_gap_and_the_bleed_l
     s.h_gap = 5; // narrower than offset + length (5.66): no inner marks
     ASSERT_TRUE(plan_signature(s, sized(16, 100, 200), std::nullopt, p, error));
     EXPECT_FALSE(p.sides[0].cells[1].mark_right);
+    EXPECT_TRUE(p.inner_marks_warning.startsWith("Inner cut marks left out on ")) << p.inner_marks_warning.toStdString();
     // Marks that reach only into the neighbouring page's bleed are drawn, also where
     // the pages abut.
     s.bleed = 1;
@@ -140,6 +141,7 @@ TEST(signature_plan, inner_marks_are_drawn_where_the_section_gap_and_the_bleed_l
     for (const signature_cell& cell : p.sides[0].cells)
         EXPECT_TRUE(cell.mark_left && cell.mark_right && cell.mark_bottom && cell.mark_top)
             << "page " << cell.page;
+    EXPECT_EQ(p.inner_marks_warning, "") << "every inner mark has its room";
     s.bleed = 5.65; // a hundredth short of offset + length
     ASSERT_TRUE(plan_signature(s, sized(16, 100, 200), std::nullopt, p, error));
     EXPECT_FALSE(p.sides[0].cells[0].mark_right);

@@ -279,13 +279,18 @@ TEST_F(signature_window_test, join_list_in_the_join_tools_form)
     EXPECT_TRUE(offered) << "the join list's name is offered";
 }
 
+const QString inner_marks_left_out = "Inner cut marks left out on 16 page edges: the gap and bleed there are "
+                                     "narrower than the marks' offset and length.";
+
 TEST_F(signature_window_test, a_run_imposes_and_tells_the_output)
 {
     signature* w = open_signature();
     const auto in = make_a5_input(files / "book.pdf", 8);
     core::input_files = {qpath(in)};
     w->do_action();
-    EXPECT_EQ(answers.messages(), QStringList{"Imposed file book_signature.pdf created."});
+    // The window's built-in templates lay the pages edge to edge with no bleed: the inner
+    // marks it asks for would print on the neighbouring pages, and the user is told.
+    EXPECT_EQ(answers.messages(), (QStringList{inner_marks_left_out, "Imposed file book_signature.pdf created."}));
     EXPECT_EQ(read_back(files / "book_signature.pdf").count, 2);
 
     // The action button reads "Reading PDF" as the run takes a file up, then the writer's
@@ -337,7 +342,7 @@ TEST_F(signature_window_test, script_pressed_by_hand_runs_on_the_input_files_and
     EXPECT_TRUE(answers.messages().isEmpty());
     core::input_files = {qpath(make_a5_input(files / "book.pdf", 8))};
     w->push_button("script_button")->push();
-    EXPECT_EQ(answers.messages(), QStringList{"Imposed file book_signature.pdf created."});
+    EXPECT_EQ(answers.messages(), (QStringList{inner_marks_left_out, "Imposed file book_signature.pdf created."}));
     EXPECT_TRUE(w.isNull() || w->is_closed());
 }
 
@@ -383,7 +388,8 @@ TEST_F(signature_window_test, a_recorded_step_replays_to_the_same_pixels)
     core::input_files = {qpath(in)};
     w->do_action();
     ASSERT_EQ(answers.messages(),
-              (QStringList{"Warning : 2 pages in Section number 2", "Imposed file book_signature.pdf created."}));
+              (QStringList{"Warning : 2 pages in Section number 2", inner_marks_left_out,
+                           "Imposed file book_signature.pdf created."}));
     const auto by_hand = files / "by_hand.pdf";
     std::filesystem::rename(files / "book_signature.pdf", by_hand);
 

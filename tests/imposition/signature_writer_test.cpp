@@ -205,7 +205,10 @@ TEST_F(signature_writer_test, odd_section_then_last)
     answering_reporter report;
     signature_result r;
     ASSERT_TRUE(write_signature(s, pdf, report, qpath(in), r)) << r.error.toStdString();
-    EXPECT_EQ(report.warnings, (std::vector<QString>{"Warning : 4 pages in Section number 4"}));
+    EXPECT_EQ(report.warnings,
+              (std::vector<QString>{"Warning : 4 pages in Section number 4",
+                                    "Inner cut marks left out on 240 page edges: the gap and bleed there are narrower "
+                                    "than the marks' offset and length."}));
     EXPECT_EQ(r.sheets, 12);
     ASSERT_TRUE(r.odd_section_start);
     EXPECT_EQ(*r.odd_section_start, 48);

@@ -232,6 +232,7 @@ bool plan_signature(const signature_settings& s, const std::vector<toolkit::page
     const double room = p.mark_length + p.mark_offset;
     // The gripper can lift the block of cells past the sheet's top edge.
     toolkit::placement_check check(QStringLiteral("page"), QStringLiteral("pages"));
+    std::int64_t inner_left_out = 0; // page edges whose inner marks would print on a neighbour
     for (std::int64_t section = 1; section <= p.sections; ++section) {
         for (const QStringList& line : t.lines) {
             signature_side side;
@@ -268,6 +269,9 @@ bool plan_signature(const signature_settings& s, const std::vector<toolkit::page
                         c.mark_right = col == p.ocol || inner_edge(gap_right);
                         c.mark_bottom = row == 1 || inner_edge(gap_bottom);
                         c.mark_top = row == p.orow || inner_edge(gap_top);
+                        if (s.inner)
+                            inner_left_out += (col > 1 && !c.mark_left) + (col < p.ocol && !c.mark_right) +
+                                              (row > 1 && !c.mark_bottom) + (row < p.orow && !c.mark_top);
                         c.section_first = text.page % p.osecpages == 1;
                         c.section_last = text.page % p.osecpages == 0;
                         if (!length_fixed) {
@@ -296,6 +300,10 @@ bool plan_signature(const signature_settings& s, const std::vector<toolkit::page
         base += p.sec_marks.length;
     }
     p.placement_warning = check.warning();
+    if (inner_left_out > 0)
+        p.inner_marks_warning = QStringLiteral("Inner cut marks left out on %1 page edges: the gap and bleed there "
+                                               "are narrower than the marks' offset and length.")
+                                    .arg(inner_left_out);
     return true;
 }
 

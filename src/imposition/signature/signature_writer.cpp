@@ -216,6 +216,8 @@ bool write_signature(const signature_settings& s, engine::pdf_engine& pdf, const
         reporter.warn(plan.odd_warning);
     if (!plan.placement_warning.isEmpty())
         reporter.warn(plan.placement_warning);
+    if (!plan.inner_marks_warning.isEmpty())
+        reporter.warn(plan.inner_marks_warning);
 
     reporter.show_stage(QStringLiteral("Laying out pages."));
     const QString file_name = QFileInfo(input).fileName(), date = core::date_stamp();
