@@ -87,6 +87,8 @@ TEST_F(PageOperations, WritesEachOperationsPagesOrRefusesBeforeWriting)
          "Insufficient number of pages."},
         {"centre pin", 16, {.even_odd = op::select, .ex_pages = "CP8+8"}, "book_CP8+8.pdf",
          {1, 2, 3, 4, 13, 14, 15, 16, 5, 6, 7, 8, 9, 10, 11, 12}},
+        {"a centre-pin code named as typed", 16, {.even_odd = op::select, .ex_pages = "CP8+8 "}, "book_CP8+8 .pdf",
+         {1, 2, 3, 4, 13, 14, 15, 16, 5, 6, 7, 8, 9, 10, 11, 12}},
         {"centre pin not adding up", 16, {.even_odd = op::select, .ex_pages = "CP8+4"}, "book_CP8+4.pdf", {},
          "Section breakup should add upto 16", false},
         {"centre pin on a count not of four", 18, {.even_odd = op::select, .ex_pages = "CP8"}, "book_CP8.pdf", {},

@@ -142,7 +142,8 @@ toolkit::write_result write_selected(const page_settings& s, engine::pdf_engine&
                                      const toolkit::reporter& report, const QStringList& run_inputs)
 {
     if (is_centre_pin_code(s.ex_pages)) {
-        const QString code = s.ex_pages.trimmed();
+        // The output is named by the code as typed, blanks and all.
+        const QString code = s.ex_pages;
         const auto order = [&](int n, toolkit::build_result& out) {
             page_settings ranges = s;
             ranges.ex_pages = centre_pin_ranges(code, n, out.error);
