@@ -131,6 +131,9 @@ TEST_F(manual_window_test, opens_in_millimetres_and_leaves_the_program_unit_as_i
     for (int column = 0; column < grid->columnCount(); ++column)
         widths << QString::number(grid->horizontalHeader()->sectionSize(column));
     EXPECT_EQ(widths.join(','), "40,60,60,45,35,60,60,60");
+    // The user sizes no column of the grid.
+    for (int column = 0; column < grid->columnCount(); ++column)
+        EXPECT_EQ(grid->horizontalHeader()->sectionResizeMode(column), QHeaderView::Fixed) << column;
     EXPECT_FALSE(w->push_button("script_button")->isVisible());
     EXPECT_DOUBLE_EQ(w->zoom(), 1.0);
     // The editor keeps the sheet's proportions within 320 x 475 pixels.

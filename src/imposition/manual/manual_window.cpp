@@ -11,6 +11,7 @@
 #include "imposition/nup/nup_presets.h"
 
 #include <QFile>
+#include <QHeaderView>
 #include <QKeySequence>
 #include <QRandomGenerator>
 #include <QSaveFile>
@@ -125,6 +126,7 @@ void manual::wire()
     };
     page_details()->on_cell_text_change = [this](int row, int column) { page_details_CellTextChange(row, column); };
     page_details()->show_thin_grid();
+    page_details()->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed); // the user cannot drag them
     for (const option_rule& rule : option_rules) {
         const QString name = QString::fromLatin1(rule.name);
         box(name)->on_action = [this, name] { option_Action(name); };
