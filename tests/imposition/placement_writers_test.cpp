@@ -90,6 +90,7 @@ signature_settings signature_sheet()
     signature_settings s = signature_test::with_template(signature_test::portrait_8);
     s.sh_wd = 907.09;
     s.sh_ht = 1346.46;
+    s.inner = false; // the pages abut: inner marks would only be told as left out
     return s;
 }
 
