@@ -313,6 +313,16 @@ TEST_F(ShapesWriter, LinesOpacitiesAndRepeatCounts)
              s.p_t = 3;
          },
          {{x0 + 50, y0 + 50, true}, {x0 + 50, y0, false}}},
+        {"a line with an angle that is no number",
+         [&](shapes_settings& s) {
+             s.p_x1 = x0;
+             s.p_y1 = y0;
+             s.p_a.reset();
+             s.p_a_text = "x";
+             s.p_x2 = s.p_y2 = 100;
+             s.p_t = 3;
+         },
+         {{x0 + 50, y0 + 50, true}, {x0 + 50, y0, false}}},
         {"a gradient line",
          [&](shapes_settings& s) {
              s.p_x1 = x0;

@@ -14,6 +14,13 @@ namespace {
 // A place typed from the near edge, or from the far edge when its text begins with "-"
 // ("-0" is the far edge itself; a blank before the sign keeps the near edge); nothing
 // typed is the page's middle.
+// A line goes by its angle when the angle field holds anything (a text without a number
+// is the angle 0), else to its end point.
+bool line_has_angle(const shapes_settings& s)
+{
+    return s.p_a || !s.p_a_text.isEmpty();
+}
+
 double edge_place(const std::optional<double>& v, const QString& typed, double extent)
 {
     if (typed.isEmpty())
@@ -32,7 +39,7 @@ shape_frame shape_geometry(const shapes_settings& s, double page_w, double page_
     const double x2 = s.p_x2.value_or(0), y2 = s.p_y2.value_or(0);
     switch (s.line_box) {
     case shape_kind::line:
-        if (s.p_a || !s.p_a_text.isEmpty()) {
+        if (line_has_angle(s)) {
             // The end point's offsets from the origin, signed, in the turned frame.
             f.w = x2;
             f.h = y2;
@@ -90,7 +97,7 @@ void shape_painter::outline(const shape_frame& f, engine::paint mode)
             return;
         }
         pdf_.move_to(0, 0);
-        pdf_.line_to(f.w, s_.p_a ? f.h : 0); // a line to its end point runs along the frame
+        pdf_.line_to(f.w, line_has_angle(s_) ? f.h : 0); // a line to its end point runs along the frame
         pdf_.paint_path(engine::paint::stroke);
         break;
     case shape_kind::box: pdf_.rounded_rectangle(0, 0, f.w, f.h, s_.p_r.value_or(0), mode); break;
