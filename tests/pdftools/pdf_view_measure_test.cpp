@@ -574,8 +574,9 @@ TEST_F(PdfViewMeasure, BoundingMarginsGiveEveryPageTheSmallestOfEachSide)
 namespace {
 
 // "Measure" writes each margin as the page's "Paper Size" times the share of the picture
-// the margin covers, to two decimals; the table keeps that length in points. Margins are
-// placed on whole pixels of the 150 dpi picture of an A4 page (1240 x 1753).
+// the margin covers, to two decimals; the table keeps that length itself (not the rounded
+// text) in points. Margins are placed on whole pixels of the 150 dpi picture of an A4 page
+// (1240 x 1753).
 TEST_F(PdfViewMeasure, MeasuredMarginsAreThePaperSizeShareOfThePicture)
 {
     using margins = std::array<int, 4>; // left, right, top, bottom, in pixels
@@ -604,9 +605,10 @@ TEST_F(PdfViewMeasure, MeasuredMarginsAreThePaperSizeShareOfThePicture)
         const int found[4] = {s.margins.left, s.margins.right, s.margins.top, s.margins.bottom};
         const double size[4] = {double(s.width), double(s.width), double(s.height), double(s.height)};
         for (int side = 0; side < 4; ++side) {
-            const QString text = core::fixed_decimal_text(paper[side] * found[side] / size[side], 2);
-            EXPECT_EQ(w->margin_box()->cell(p, side + 1), text) << "page " << p + 1 << " side " << side;
-            EXPECT_DOUBLE_EQ((*table[side])[p], core::number_value(core::to_points_text(core::number_value(text))))
+            const double length = paper[side] * found[side] / size[side];
+            EXPECT_EQ(w->margin_box()->cell(p, side + 1), core::fixed_decimal_text(length, 2))
+                << "page " << p + 1 << " side " << side;
+            EXPECT_DOUBLE_EQ((*table[side])[p], core::number_value(core::to_points_text(length)))
                 << "page " << p + 1 << " side " << side;
         }
     }
