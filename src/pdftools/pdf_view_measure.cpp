@@ -486,7 +486,7 @@ void pdf_view::read_margins_Action()
     pixel_margins least;
     double least_dpi = dpi;
     QSize least_size; // the last page measured: its picture converts the bounding margins
-    bool first_scan = true;
+    bool have_least = false; // a page with content has set the running minima
     const QString align = align_menu()->text();
     for (const page_scan& scan : scans) {
         const int row = scan.page - 1;
@@ -498,14 +498,18 @@ void pdf_view::read_margins_Action()
             continue;
         const pixel_margins& pm = scan.margins;
         if (bounding_margin) {
-            least.left = first_scan ? pm.left : std::min(least.left, pm.left);
-            least.right = first_scan ? pm.right : std::min(least.right, pm.right);
-            least.top = first_scan ? pm.top : std::min(least.top, pm.top);
-            least.bottom = first_scan ? pm.bottom : std::min(least.bottom, pm.bottom);
+            // A white page has no content to enclose: it leaves the minima as they are
+            // (its zero margins would take every page's margins to 0).
+            if (pm.content) {
+                least.left = have_least ? std::min(least.left, pm.left) : pm.left;
+                least.right = have_least ? std::min(least.right, pm.right) : pm.right;
+                least.top = have_least ? std::min(least.top, pm.top) : pm.top;
+                least.bottom = have_least ? std::min(least.bottom, pm.bottom) : pm.bottom;
+                have_least = true;
+            }
             least_dpi = scan.dpi;
             least_size = QSize(scan.width, scan.height);
         }
-        first_scan = false;
         set_measured_row(row, pm, QSize(scan.width, scan.height), scan.dpi);
         margin_box()->set_cell(row, 5, align);
         core::view_page_align[row] = align;
@@ -520,7 +524,7 @@ void pdf_view::read_margins_Action()
             }
         }
     }
-    if (bounding_margin && !first_scan) {
+    if (bounding_margin && have_least) {
         for (const page_scan& scan : scans)
             if (scan.error.isEmpty() && scan.page - 1 < table_rows())
                 set_measured_row(scan.page - 1, least, least_size, least_dpi);

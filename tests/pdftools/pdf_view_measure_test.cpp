@@ -569,6 +569,31 @@ TEST_F(PdfViewMeasure, BoundingMarginsGiveEveryPageTheSmallestOfEachSide)
     EXPECT_NEAR(core::number_value(w->px(1)->text()), 30 / mm, pixel / mm);
 }
 
+// A white page has no content to enclose: the bounding margins are those of the pages
+// with content, wherever the white page stands.
+TEST_F(PdfViewMeasure, AWhitePageLeavesTheBoundingMarginsToThePagesWithContent)
+{
+    const auto block = [](double left, double bottom) {
+        return [left, bottom](engine::pdf_engine& pdf) {
+            pdf.set_fill_color({0.0, 0.0, 0.0});
+            pdf.rectangle(left, bottom, 100, 150, engine::paint::fill);
+        };
+    };
+    const auto white = [](engine::pdf_engine&) {};
+    auto* w = open_with(make_pdf(path("blank.pdf"), {{200, 300, white}, {200, 300, block(30, 40)},
+                                                     {200, 300, white}, {200, 300, block(50, 20)}}));
+    w->measure_mode()->set_list_index(7);
+    w->bounding()->set_value(true);
+    w->read_margins()->push();
+    const double pixels = 2 * 72.0 / 150 + 0.01; // an edge's grey pixel, and the paper size's rounding
+    for (int p = 0; p < 4; ++p) {
+        EXPECT_NEAR(core::view_margins_1[p], 30, pixels) << "page " << p + 1;
+        EXPECT_NEAR(core::view_margins_2[p], 50, pixels) << "page " << p + 1;
+        EXPECT_NEAR(core::view_margins_3[p], 110, pixels) << "page " << p + 1;
+        EXPECT_NEAR(core::view_margins_4[p], 20, pixels) << "page " << p + 1;
+    }
+}
+
 } // namespace
 
 namespace {
