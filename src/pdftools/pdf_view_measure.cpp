@@ -55,14 +55,20 @@ QList<double>* margin_list(int side)
 const QString select_pdf = "Please select PDF file.";
 
 // A margin or band of `pixels` across a picture `size` pixels wide (or high) rendered at
-// `dpi`, in the preferred unit to two decimals: the picture's paper size as "Paper Size" shows it
-// ("0.00"), times the share of the picture the margin covers.
-double margin_length(double pixels, double size, double dpi)
+// `dpi`, in the preferred unit: the picture's paper size as "Paper Size" shows it ("0.00"),
+// times the share of the picture the margin covers.
+double margin_share(double pixels, double size, double dpi)
 {
     if (size <= 0)
         return 0;
     const double paper = core::number_value(two_decimals(pixels_to_unit(size, dpi)));
-    return core::number_value(two_decimals(paper * pixels / size));
+    return paper * pixels / size;
+}
+
+// The same length to two decimals, as the fields and the list show it.
+double margin_length(double pixels, double size, double dpi)
+{
+    return core::number_value(two_decimals(margin_share(pixels, size, dpi)));
 }
 
 } // namespace
@@ -445,6 +451,18 @@ void pdf_view::set_table_row(int row, const double margins[4])
     }
 }
 
+void pdf_view::set_measured_row(int row, const pixel_margins& pm, QSize picture, double dpi)
+{
+    // The list shows each length to two decimals; the table keeps the length itself in
+    // points (to two decimals of a point), not the rounded text converted.
+    const int pixels[4] = {pm.left, pm.right, pm.top, pm.bottom};
+    for (int side = 0; side < 4; ++side) {
+        const double size = side < 2 ? picture.width() : picture.height();
+        (*margin_list(side))[row] = table_points(margin_share(pixels[side], size, dpi));
+        margin_box()->set_cell(row, side + 1, two_decimals(margin_length(pixels[side], size, dpi)));
+    }
+}
+
 void pdf_view::read_margins_Action()
 {
     if (!viewing_) {
@@ -468,7 +486,7 @@ void pdf_view::read_margins_Action()
     pixel_margins least;
     double least_dpi = dpi;
     QSize least_size; // the last page measured: its picture converts the bounding margins
-    bool first_scan = true;
+    bool have_least = false; // a page with content has set the running minima
     const QString align = align_menu()->text();
     for (const page_scan& scan : scans) {
         const int row = scan.page - 1;
@@ -480,19 +498,19 @@ void pdf_view::read_margins_Action()
             continue;
         const pixel_margins& pm = scan.margins;
         if (bounding_margin) {
-            least.left = first_scan ? pm.left : std::min(least.left, pm.left);
-            least.right = first_scan ? pm.right : std::min(least.right, pm.right);
-            least.top = first_scan ? pm.top : std::min(least.top, pm.top);
-            least.bottom = first_scan ? pm.bottom : std::min(least.bottom, pm.bottom);
+            // A white page has no content to enclose: it leaves the minima as they are
+            // (its zero margins would take every page's margins to 0).
+            if (pm.content) {
+                least.left = have_least ? std::min(least.left, pm.left) : pm.left;
+                least.right = have_least ? std::min(least.right, pm.right) : pm.right;
+                least.top = have_least ? std::min(least.top, pm.top) : pm.top;
+                least.bottom = have_least ? std::min(least.bottom, pm.bottom) : pm.bottom;
+                have_least = true;
+            }
             least_dpi = scan.dpi;
             least_size = QSize(scan.width, scan.height);
         }
-        first_scan = false;
-        const double values[4] = {margin_length(pm.left, scan.width, scan.dpi),
-                                  margin_length(pm.right, scan.width, scan.dpi),
-                                  margin_length(pm.top, scan.height, scan.dpi),
-                                  margin_length(pm.bottom, scan.height, scan.dpi)};
-        set_table_row(row, values);
+        set_measured_row(row, pm, QSize(scan.width, scan.height), scan.dpi);
         margin_box()->set_cell(row, 5, align);
         core::view_page_align[row] = align;
         if (scan.page == core::number_value(page_field()->text())) {
@@ -506,14 +524,10 @@ void pdf_view::read_margins_Action()
             }
         }
     }
-    if (bounding_margin && !first_scan) {
-        const double values[4] = {margin_length(least.left, least_size.width(), least_dpi),
-                                  margin_length(least.right, least_size.width(), least_dpi),
-                                  margin_length(least.top, least_size.height(), least_dpi),
-                                  margin_length(least.bottom, least_size.height(), least_dpi)};
+    if (bounding_margin && have_least) {
         for (const page_scan& scan : scans)
             if (scan.error.isEmpty() && scan.page - 1 < table_rows())
-                set_table_row(scan.page - 1, values);
+                set_measured_row(scan.page - 1, least, least_size, least_dpi);
     }
     empty_range_fields();
     if (!failed.isEmpty())

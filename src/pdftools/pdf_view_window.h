@@ -15,6 +15,8 @@
 
 namespace pdftools {
 
+struct pixel_margins;
+
 class pdf_view : public ui::window {
 public:
     pdf_view();
@@ -176,6 +178,8 @@ private:
     /// Rows that the six arrays of the margin table and the list all have.
     int table_rows() const;
     void set_table_row(int row, const double margins[4]);
+    /// Writes a measured row: margins of `pm` pixels on a `picture` rendered at `dpi`.
+    void set_measured_row(int row, const pixel_margins& pm, QSize picture, double dpi);
     void empty_range_fields();
     /// Appends a row to the margin list, its four margins right-aligned.
     void add_margin_row(const QStringList& cells);

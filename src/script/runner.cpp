@@ -328,14 +328,6 @@ void tell(told_texts& told, const QString& text)
     }
 }
 
-QString value_of(const QString& name, const QStringList& names, const QStringList& values)
-{
-    for (qsizetype i = 0; i < names.size(); ++i)
-        if (names[i].compare(name, Qt::CaseInsensitive) == 0)
-            return i < values.size() ? values[i] : QString();
-    return {};
-}
-
 /// Runs one script of a chain; returns the request of the next one, if any.
 std::optional<execute_request> run_one(const execute_request& request, told_texts& told)
 {
@@ -445,12 +437,14 @@ std::optional<execute_request> run_one(const execute_request& request, told_text
     execute_request chained{
         .script = next.section('|', 0, 0), .files = continue_files, .per_run = next.section('|', 1, 1)};
     chained.unattended = request.unattended;
+    // The chained script is loaded as a choice in the list loads it: its own variables,
+    // with no values.
     const QString chained_path = script_path(chained.script);
     if (script_name_problem(chained.script).isEmpty()) {
         if (const auto text = read_script(chained_path)) {
             chained.var_names = text->variables;
-            for (const QString& name : text->variables)
-                chained.var_values << value_of(name, request.var_names, request.var_values);
+            for (qsizetype i = 0; i < text->variables.size(); ++i)
+                chained.var_values << QString();
         }
     }
     return chained;

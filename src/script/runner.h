@@ -93,7 +93,7 @@ using chain_hook = std::function<void(const execute_request& request)>;
 /// Execute: runs the script over the files a batch at a time (only full batches:
 /// the files left over after the last one are not run, and the user is told which), then the script named by a "continue" step
 /// over the outputs, and so on; a chain that comes back to one of its scripts
-/// stops. Variables go to the chained script by name. Every input of the whole
+/// stops. The chained script has its own variables, with no values. Every input of the whole
 /// Execute, in every batch, step and chained script, is kept in
 /// core::script_run_inputs while it runs, so that no output replaces one. A script
 /// that holds no step (empty, only a description, UTF-16 text) fails without a run.

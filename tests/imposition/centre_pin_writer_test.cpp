@@ -379,6 +379,16 @@ TEST_F(centre_pin_writer, marks_in_no_colour_draw_nothing)
         EXPECT_GT(page_of(at_fold.pixelColor(0, 0)), 0) << "the left page up to the fold";
     }
 
+    // Cut marks in no colour leave the external cut marks in theirs.
+    s.cut_color = "None";
+    s.ecut_color = "0 0 0 1";
+    s.sec_mark = false;
+    r = run(s, book);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    fold = column_ink(r.output, 1, 14.17 + 420, sheet_h, black);
+    EXPECT_NEAR(fold.first, 0, 0.15);
+    EXPECT_NEAR(fold.last, sheet_h, 0.15);
+    EXPECT_FALSE(text_of(r.output, 1).contains("Section"));
 }
 
 // Side by side, a bleed above 0 draws the slug without "Cut Marks", 3 points above the

@@ -448,7 +448,9 @@ TEST_F(SingleCopyWriter, AnItemTheOverwrittenFolderKeepsIsTold)
     EXPECT_EQ(r.result.warnings, QStringList{"Unable to delete " + QDir::toNativeSeparators(qpath(locked))});
 }
 
-TEST_F(SingleCopyWriter, AFailedStackRunLeavesNoFolder)
+// The stack folder is made, or asked about, before the pages are read: a job refused
+// after that leaves it, empty.
+TEST_F(SingleCopyWriter, AStackRunRefusedByItsPlanLeavesItsFolderEmpty)
 {
     single_copy_settings s;
     s.geometry.cut_marks = false;
@@ -459,7 +461,33 @@ TEST_F(SingleCopyWriter, AFailedStackRunLeavesNoFolder)
     s.stack_files = true;
     const single_copy_stacks r = write_single_copy_stacks(s, pdf_, qpath(input(4, 200, 300, "flyer.pdf")), reporter_);
     EXPECT_EQ(r.result.error, "Sheet size is small.");
-    EXPECT_FALSE(std::filesystem::exists(dir_.path() / "Variable Pages from flyer"));
+    const std::filesystem::path folder = dir_.path() / "Variable Pages from flyer";
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
+// An existing stack folder is asked about first: "No" asks nothing more, "Yes" is
+// followed by the question about the blank cells.
+TEST_F(SingleCopyWriter, TheStackFolderIsAskedAboutBeforeTheBlankCells)
+{
+    single_copy_settings s = two_by_two_sheet();
+    s.geometry.duplex = false;
+    s.geometry.cut_stack = true;
+    s.geometry.pages_per_stack = 1;
+    s.stack_files = true;
+    const auto in = input(3, 200, 300, "flyer.pdf");
+    const std::filesystem::path folder = dir_.path() / "Variable Pages from flyer";
+    std::filesystem::create_directory(folder);
+    const QString over_write = "Over write " + QDir::toNativeSeparators(qpath(folder)) + " ?";
+    for (const bool yes : {false, true}) {
+        QStringList questions;
+        reporter_.ask_yes_no = [&](const QString& q) { return questions << q, yes; };
+        const single_copy_stacks r = write_single_copy_stacks(s, pdf_, qpath(in), reporter_);
+        EXPECT_EQ(r.result.ok, yes) << r.result.error.toStdString();
+        const QStringList want = yes ? QStringList{over_write, "Add 1 pages at end and proceed ?"}
+                                     : QStringList{over_write};
+        EXPECT_EQ(questions, want);
+    }
 }
 
 namespace {

@@ -136,6 +136,23 @@ TEST_F(ups_record_test, items_are_matched_by_key_and_odd_values_are_safe)
     EXPECT_EQ(second->sh_wd()->text(), "250.00"); // the preset's "250mm" in the window's unit
 }
 
+// A tick of "Auto Sheet Size" that the counts of the step cannot carry is dropped, and
+// the step says so.
+TEST_F(ups_record_test, a_replayed_auto_size_without_counts_above_0_is_told)
+{
+    toolkit::step_warnings().clear();
+    ups* w = replay("auto~1|rows~2|columns~0|");
+    EXPECT_FALSE(w->auto_()->value());
+    ASSERT_EQ(toolkit::step_warnings().size(), 1);
+    EXPECT_EQ(toolkit::step_warnings()[0].text, "Rows and Columns should be more than 0");
+    w->close();
+    flush();
+
+    toolkit::step_warnings().clear();
+    replay("auto~1|rows~2|columns~3|");
+    EXPECT_TRUE(toolkit::step_warnings().isEmpty());
+}
+
 TEST(nup_script, lengths_take_their_unit_and_rows_read_as_whole_numbers)
 {
     EXPECT_EQ(toolkit::recorded_length("320.00", "mm"), "320.00mm");

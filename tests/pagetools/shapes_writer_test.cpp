@@ -313,6 +313,16 @@ TEST_F(ShapesWriter, LinesOpacitiesAndRepeatCounts)
              s.p_t = 3;
          },
          {{x0 + 50, y0 + 50, true}, {x0 + 50, y0, false}}},
+        {"a line with an angle that is no number",
+         [&](shapes_settings& s) {
+             s.p_x1 = x0;
+             s.p_y1 = y0;
+             s.p_a.reset();
+             s.p_a_text = "x";
+             s.p_x2 = s.p_y2 = 100;
+             s.p_t = 3;
+         },
+         {{x0 + 50, y0 + 50, true}, {x0 + 50, y0, false}}},
         {"a gradient line",
          [&](shapes_settings& s) {
              s.p_x1 = x0;
@@ -413,6 +423,28 @@ TEST_F(ShapesWriter, OnlyAFinalPdfIsCutFromTheName)
     const auto refused = pagetools::write_shapes(many, core::shared_pdf_engine(), input);
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(refused.error, "At most 10000 copies of a shape can be drawn on a page.");
+}
+
+// "Random" is no colour of this tool: as any word but "None", it paints no ink, so a
+// box filled and outlined with it shows paper white over a black page.
+TEST_F(ShapesWriter, RandomPaintsNoInk)
+{
+    const page_spec black{.width = A4_w, .height = A4_h, .content = [](engine::pdf_engine& pdf, double w, double h) {
+        pdf.set_fill_color({0.0, 0.0, 0.0, 1.0});
+        pdf.rectangle(0, 0, w, h, engine::paint::fill);
+    }};
+    shapes_settings s;
+    s.line_box = pagetools::shape_kind::box;
+    s.p_x1 = s.p_y1 = 100;
+    s.p_x2 = s.p_y2 = 100;
+    s.p_t = 10;
+    s.fill_col = pagetools::parse_colour("Random");
+    s.fill_opacity = 100;
+    s.stroke_col = pagetools::parse_colour("Random");
+    const QImage page = draw(s, "black.pdf", 1, 1, black);
+    EXPECT_TRUE(is_white(at(page, 150, 150))) << rgb(at(page, 150, 150)); // the fill
+    EXPECT_TRUE(is_white(at(page, 100, 150))) << rgb(at(page, 100, 150)); // the outline
+    EXPECT_FALSE(is_white(at(page, 50, 50)));
 }
 
 } // namespace

@@ -569,13 +569,39 @@ TEST_F(PdfViewMeasure, BoundingMarginsGiveEveryPageTheSmallestOfEachSide)
     EXPECT_NEAR(core::number_value(w->px(1)->text()), 30 / mm, pixel / mm);
 }
 
+// A white page has no content to enclose: the bounding margins are those of the pages
+// with content, wherever the white page stands.
+TEST_F(PdfViewMeasure, AWhitePageLeavesTheBoundingMarginsToThePagesWithContent)
+{
+    const auto block = [](double left, double bottom) {
+        return [left, bottom](engine::pdf_engine& pdf) {
+            pdf.set_fill_color({0.0, 0.0, 0.0});
+            pdf.rectangle(left, bottom, 100, 150, engine::paint::fill);
+        };
+    };
+    const auto white = [](engine::pdf_engine&) {};
+    auto* w = open_with(make_pdf(path("blank.pdf"), {{200, 300, white}, {200, 300, block(30, 40)},
+                                                     {200, 300, white}, {200, 300, block(50, 20)}}));
+    w->measure_mode()->set_list_index(7);
+    w->bounding()->set_value(true);
+    w->read_margins()->push();
+    const double pixels = 2 * 72.0 / 150 + 0.01; // an edge's grey pixel, and the paper size's rounding
+    for (int p = 0; p < 4; ++p) {
+        EXPECT_NEAR(core::view_margins_1[p], 30, pixels) << "page " << p + 1;
+        EXPECT_NEAR(core::view_margins_2[p], 50, pixels) << "page " << p + 1;
+        EXPECT_NEAR(core::view_margins_3[p], 110, pixels) << "page " << p + 1;
+        EXPECT_NEAR(core::view_margins_4[p], 20, pixels) << "page " << p + 1;
+    }
+}
+
 } // namespace
 
 namespace {
 
 // "Measure" writes each margin as the page's "Paper Size" times the share of the picture
-// the margin covers, to two decimals; the table keeps that length in points. Margins are
-// placed on whole pixels of the 150 dpi picture of an A4 page (1240 x 1753).
+// the margin covers, to two decimals; the table keeps that length itself (not the rounded
+// text) in points. Margins are placed on whole pixels of the 150 dpi picture of an A4 page
+// (1240 x 1753).
 TEST_F(PdfViewMeasure, MeasuredMarginsAreThePaperSizeShareOfThePicture)
 {
     using margins = std::array<int, 4>; // left, right, top, bottom, in pixels
@@ -604,9 +630,10 @@ TEST_F(PdfViewMeasure, MeasuredMarginsAreThePaperSizeShareOfThePicture)
         const int found[4] = {s.margins.left, s.margins.right, s.margins.top, s.margins.bottom};
         const double size[4] = {double(s.width), double(s.width), double(s.height), double(s.height)};
         for (int side = 0; side < 4; ++side) {
-            const QString text = core::fixed_decimal_text(paper[side] * found[side] / size[side], 2);
-            EXPECT_EQ(w->margin_box()->cell(p, side + 1), text) << "page " << p + 1 << " side " << side;
-            EXPECT_DOUBLE_EQ((*table[side])[p], core::number_value(core::to_points_text(core::number_value(text))))
+            const double length = paper[side] * found[side] / size[side];
+            EXPECT_EQ(w->margin_box()->cell(p, side + 1), core::fixed_decimal_text(length, 2))
+                << "page " << p + 1 << " side " << side;
+            EXPECT_DOUBLE_EQ((*table[side])[p], core::number_value(core::to_points_text(length)))
                 << "page " << p + 1 << " side " << side;
         }
     }

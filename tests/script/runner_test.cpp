@@ -95,9 +95,11 @@ TEST_F(Runner, AWaitStepLeavesTheToolAtResumeAndInfoShowsItsLines)
     EXPECT_FALSE(core::wait_flag);
 }
 
-TEST_F(Runner, ContinueStartsTheNamedScriptOnTheCurrentFilesWithTheVariables)
+// The chained script is loaded afresh: its variables are its own, with no values,
+// whatever the script before it was given.
+TEST_F(Runner, ContinueStartsTheNamedScriptOnTheCurrentFilesWithItsVariablesEmpty)
 {
-    write_script("first", {"add_text", "tag~1|", "continue", "second|1"});
+    write_script("first", {"add_text", "tag~{job}|", "continue", "second|1"});
     write_script("second", {"add_text", "tag~{job}|"});
     const QStringList files = inputs({"a.pdf", "b.pdf"});
     QList<script::execute_request> chained;
@@ -107,8 +109,9 @@ TEST_F(Runner, ContinueStartsTheNamedScriptOnTheCurrentFilesWithTheVariables)
     ASSERT_EQ(chained.size(), 1);
     EXPECT_EQ(chained[0].script, "second");
     EXPECT_EQ(chained[0].per_run, "1");
-    EXPECT_EQ(chained[0].files, (QStringList{file("a_1.pdf"), file("b_1.pdf")}));
-    EXPECT_EQ(result.outputs, (QStringList{file("a_1_J.pdf"), file("b_1_J.pdf")}));
+    EXPECT_EQ(chained[0].files, (QStringList{file("a_J.pdf"), file("b_J.pdf")}));
+    EXPECT_EQ(chained[0].var_names, QStringList{"job"});
+    EXPECT_EQ(result.outputs, (QStringList{file("a_J_.pdf"), file("b_J_.pdf")}));
     EXPECT_EQ(result.runs, 3);
 }
 

@@ -108,22 +108,13 @@ struct marks_spec {
     QString description, font;
 };
 
-void draw_marks(engine::pdf_engine& pdf, const sheet_geometry& g, const marks_spec& m, const sheet_side& side)
+// The slug and the cut marks, in the cut marks' colour.
+void draw_slug_and_cut_marks(engine::pdf_engine& pdf, const sheet_geometry& g, const marks_spec& m,
+                             const sheet_side& side, double l)
 {
     fold_axes axes(pdf, g.vertical);
     const double pc = g.slot_u, q = g.page_v, b = g.bleed;
-    if (m.sec_mark && side.opens_section && m.marker_colour) {
-        // A step of the staircase on the spine: gathered, the sections show it whole.
-        const double p = (side.section - 1) * m.marker_step;
-        pdf.set_line_width(m.marker_width);
-        pdf.set_stroke_color(*m.marker_colour);
-        axes.segment(pc, p, pc, p + m.marker_step);
-        pdf.paint_path(engine::paint::stroke);
-    }
-    if (!(m.cut_marks || m.bleed_marks) || !m.cut_colour)
-        return;
     const double g1 = mm_points(1); // offset from the content
-    const double l = mm_points(1);  // length
     pdf.set_font(m.font.toStdString(), 0, 7);
     pdf.set_fill_color(*m.cut_colour);
     const QString slug = m.description + "     Section : " + QString::number(side.section) +
@@ -141,7 +132,25 @@ void draw_marks(engine::pdf_engine& pdf, const sheet_geometry& g, const marks_sp
         axes.segment(2 * pc + g1, v, 2 * pc + g1 + l, v);
     }
     pdf.paint_path(engine::paint::stroke);
+}
 
+void draw_marks(engine::pdf_engine& pdf, const sheet_geometry& g, const marks_spec& m, const sheet_side& side)
+{
+    fold_axes axes(pdf, g.vertical);
+    const double pc = g.slot_u, q = g.page_v;
+    if (m.sec_mark && side.opens_section && m.marker_colour) {
+        // A step of the staircase on the spine: gathered, the sections show it whole.
+        const double p = (side.section - 1) * m.marker_step;
+        pdf.set_line_width(m.marker_width);
+        pdf.set_stroke_color(*m.marker_colour);
+        axes.segment(pc, p, pc, p + m.marker_step);
+        pdf.paint_path(engine::paint::stroke);
+    }
+    if (!(m.cut_marks || m.bleed_marks))
+        return;
+    const double l = mm_points(1); // length of every mark
+    if (m.cut_colour)
+        draw_slug_and_cut_marks(pdf, g, m, side, l);
     if (!m.ecut_marks || !m.ecut_colour)
         return;
     const double e = m.extra, far_u = 2 * pc + e, far_v = q + e;
@@ -172,13 +181,15 @@ QString marks_placement(const sheet_geometry& g, const marks_spec& m)
         return toolkit::sheet_box{g.margin - by, g.margin - by, (g.vertical ? v : u) + 2 * by,
                                   (g.vertical ? u : v) + 2 * by};
     };
-    if ((m.cut_marks || m.bleed_marks) && m.cut_colour) {
+    if (!(m.cut_marks || m.bleed_marks))
+        return check.warning();
+    if (m.cut_colour) {
         check.add(grown(mm_points(2)), sheet_w, sheet_h); // the cut marks' outer ends
         const double slug_y = m.cut_marks ? g.margin - 10 : g.margin + 1;
         check.add({g.margin + g.bleed + mm_points(2), slug_y, 0, 9}, sheet_w, sheet_h); // the slug's start
-        if (m.ecut_marks && m.ecut_colour)
-            check.add(grown(m.extra), sheet_w, sheet_h);
     }
+    if (m.ecut_marks && m.ecut_colour)
+        check.add(grown(m.extra), sheet_w, sheet_h);
     return check.warning();
 }
 

@@ -4,6 +4,7 @@
 #include "core/color_pickers.h"
 #include "core/length_fields.h"
 #include "core/program_state.h"
+#include "core/script_values.h"
 #include "core/text_helpers.h"
 #include "imposition/nup/nup_script.h"
 #include "toolkit/length_controls.h"
@@ -124,7 +125,8 @@ void ups::write_record(toolkit::script_record& record) const
 // the sheet size over the print size; Work & Turn unticks the centring), so the
 // line is applied again until every control holds its recorded value. The unit
 // menu is a command, applied once, and what stands before it is not set again.
-// No check message is shown meanwhile.
+// No check message is shown meanwhile; a recorded "Auto Sheet Size" that the step's
+// counts cannot carry is dropped with the check's message as the step's warning.
 void ups::read_record(const toolkit::script_record& record)
 {
     // A unit change converts the lengths set before it: those are not set again.
@@ -138,6 +140,12 @@ void ups::read_record(const toolkit::script_record& record)
     for (int pass = 0; pass < 3; ++pass)
         toolkit::apply_to_controls(*this, nup_table(), pass == 0 ? record : again);
     applying_record_ = false;
+    bool auto_recorded = false; // the last "auto" item wins
+    for (const toolkit::record_item& item : items)
+        if (item.key.compare("auto", Qt::CaseInsensitive) == 0)
+            auto_recorded = core::true_false(item.value);
+    if (auto_recorded && !auto_()->value())
+        warn("Rows and Columns should be more than 0", {});
 }
 
 } // namespace imposition

@@ -155,7 +155,7 @@ const std::vector<ui::control_record>& ups::layout()
         row_label("Label37", 443, 326, 37, 20, "Plate").color(dark_green),
         row_field("plate_desc", 489, 326, 315, 22, {}, align::left),
         row_field("plate_desc_size", 807, 326, 40, 22, "36"),
-        // Both a few pixels left of their places in the form, clear of the panel's border.
+        // Save Desc. reaches the tab panel's right edge, as in the form.
         on_tab(record(kind::push_button, "PushButton7", 681, 353, 80, 20).caption("Load Desc.")),
         on_tab(record(kind::push_button, "PushButton6", 770, 353, 80, 20).caption("Save Desc.").reaches_panel_edge()),
 

@@ -425,28 +425,9 @@ single_copy_stacks write_single_copy_stacks(const single_copy_settings& s, engin
         return r;
     };
 
-    // The plan first: it decides how many files there are.
-    single_copy_job job;
-    toolkit::build_result out;
-    {
-        toolkit::writer_frame probe(pdf, QStringList{input}, QStringList{});
-        QString error;
-        if (!probe.open_all(run_inputs, error)) {
-            result.cancelled = probe.open_cancelled();
-            return fail(error);
-        }
-        if (!plan_job(s, pdf, probe.input_pages(0), report, job, out)) {
-            result.stop_run = out.stop_run;
-            return fail(out.error);
-        }
-        r.fit_percent = job.grid.written_percent;
-    }
-    const std::vector<int> sizes = stack_file_sizes(static_cast<int>(job.plan.sheets.size()),
-                                                    s.geometry.pages_per_stack);
-
-    // An existing folder is overwritten once the user says so: when the new stacks are
-    // written it holds them alone (until then the old ones stay, so a failed run loses
-    // nothing).
+    // The folder first: an existing one is asked about before the pages are read. It is
+    // overwritten once the user says so: when the new stacks are written it holds them
+    // alone (until then the old ones stay, so a failed run loses nothing).
     const QString native = QDir::toNativeSeparators(r.folder);
     const QFileInfo folder_info(r.folder);
     bool created = false;
@@ -468,6 +449,26 @@ single_copy_stacks write_single_copy_stacks(const single_copy_settings& s, engin
             QDir().rmdir(r.folder); // only when empty
         return fail(error);
     };
+
+    // Then the plan: it decides how many files there are. A job it refuses, or whose
+    // blank cells the user declines, leaves the folder as it stands.
+    single_copy_job job;
+    toolkit::build_result out;
+    {
+        toolkit::writer_frame probe(pdf, QStringList{input}, QStringList{});
+        QString error;
+        if (!probe.open_all(run_inputs, error)) {
+            result.cancelled = probe.open_cancelled();
+            return fail_and_tidy(error);
+        }
+        if (!plan_job(s, pdf, probe.input_pages(0), report, job, out)) {
+            result.stop_run = out.stop_run;
+            return fail(out.error);
+        }
+        r.fit_percent = job.grid.written_percent;
+    }
+    const std::vector<int> sizes = stack_file_sizes(static_cast<int>(job.plan.sheets.size()),
+                                                    s.geometry.pages_per_stack);
 
     const QString base = base_name(input);
     QStringList outputs;

@@ -1,6 +1,6 @@
 #pragma once
 // The Add Shapes tool's settings: a line, box, circle, oval or triangle, its place, size,
-// angle and repeats, its outline and fill (a colour, random colours or a gradient) and
+// angle and repeats, its outline and fill (a colour or a gradient) and
 // the pages it goes on, listed once for its controls, its writer and its script step
 // "shapes". The window works in millimetres whatever the program's unit.
 #include <QString>

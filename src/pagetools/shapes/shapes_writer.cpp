@@ -2,7 +2,6 @@
 
 #include <QFileInfo>
 #include <cmath>
-#include <random>
 
 #include "core/text_helpers.h"
 #include "engine/pdf_engine.h"
@@ -15,6 +14,13 @@ namespace {
 // A place typed from the near edge, or from the far edge when its text begins with "-"
 // ("-0" is the far edge itself; a blank before the sign keeps the near edge); nothing
 // typed is the page's middle.
+// A line goes by its angle when the angle field holds anything (a text without a number
+// is the angle 0), else to its end point.
+bool line_has_angle(const shapes_settings& s)
+{
+    return s.p_a || !s.p_a_text.isEmpty();
+}
+
 double edge_place(const std::optional<double>& v, const QString& typed, double extent)
 {
     if (typed.isEmpty())
@@ -33,7 +39,7 @@ shape_frame shape_geometry(const shapes_settings& s, double page_w, double page_
     const double x2 = s.p_x2.value_or(0), y2 = s.p_y2.value_or(0);
     switch (s.line_box) {
     case shape_kind::line:
-        if (s.p_a || !s.p_a_text.isEmpty()) {
+        if (line_has_angle(s)) {
             // The end point's offsets from the origin, signed, in the turned frame.
             f.w = x2;
             f.h = y2;
@@ -72,7 +78,7 @@ namespace {
 class shape_painter {
 public:
     shape_painter(const shapes_settings& s, engine::pdf_engine& pdf) : s_(s), pdf_(pdf) {}
-    void draw(const shape_frame& f, double page_h, std::mt19937& random);
+    void draw(const shape_frame& f, double page_h);
 
 private:
     void outline(const shape_frame& f, engine::paint mode);
@@ -91,7 +97,7 @@ void shape_painter::outline(const shape_frame& f, engine::paint mode)
             return;
         }
         pdf_.move_to(0, 0);
-        pdf_.line_to(f.w, s_.p_a ? f.h : 0); // a line to its end point runs along the frame
+        pdf_.line_to(f.w, line_has_angle(s_) ? f.h : 0); // a line to its end point runs along the frame
         pdf_.paint_path(engine::paint::stroke);
         break;
     case shape_kind::box: pdf_.rounded_rectangle(0, 0, f.w, f.h, s_.p_r.value_or(0), mode); break;
@@ -115,7 +121,7 @@ void shape_painter::set_dash(double page_h)
     pdf_.set_dash(pattern, std::max(0.0, std::trunc(d.phase))); // the phase in whole points
 }
 
-void shape_painter::draw(const shape_frame& f, double page_h, std::mt19937& random)
+void shape_painter::draw(const shape_frame& f, double page_h)
 {
     const bool is_line = s_.line_box == shape_kind::line;
     const bool gradient = s_.fill_col.what == paint_colour::kind::gradient;
@@ -171,12 +177,14 @@ void shape_painter::draw(const shape_frame& f, double page_h, std::mt19937& rand
         pdf_.restore_state();
         return;
     }
+    // Any word but "None" ("Random", "Gradient" for the outline) is no colour: no ink.
+    const auto ink = [](const paint_colour& c) {
+        return c.what == paint_colour::kind::cmyk ? c.cmyk : std::array<double, 4>{};
+    };
     if (fill)
-        pdf_.set_fill_color(s_.fill_col.what == paint_colour::kind::random ? random_cmyk(random) : s_.fill_col.cmyk);
+        pdf_.set_fill_color(ink(s_.fill_col));
     if (stroke)
-        pdf_.set_stroke_color(s_.stroke_col.what == paint_colour::kind::random ? random_cmyk(random)
-                              : s_.stroke_col.painted()                        ? s_.stroke_col.cmyk
-                                                                               : std::array<double, 4>{});
+        pdf_.set_stroke_color(ink(s_.stroke_col));
     set_dash(page_h);
     outline(f, fill && stroke ? engine::paint::fill_stroke : fill ? engine::paint::fill : engine::paint::stroke);
     pdf_.restore_state();
@@ -211,15 +219,13 @@ toolkit::write_result write_shapes(const shapes_settings& s, engine::pdf_engine&
             pdf.place_template(t, 0, 0, shown.width, shown.height);
             if (!chosen(page))
                 continue;
-            // A random colour source seeded by the page, so a replay paints the same colours.
-            std::mt19937 random(static_cast<std::mt19937::result_type>(page));
             const shape_frame first = shape_geometry(s, shown.width, shown.height);
             shape_painter painter(s, pdf);
             for (std::int64_t k = 0; k < copies; ++k) {
                 shape_frame f = first;
                 f.x += double(k) * s.r_x.value_or(0);
                 f.y += double(k) * s.r_y.value_or(0);
-                painter.draw(f, shown.height, random);
+                painter.draw(f, shown.height);
             }
         }
         out.pages = n;

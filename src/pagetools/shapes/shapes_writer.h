@@ -2,8 +2,7 @@
 // The Add Shapes writer: every page of a PDF file placed anew beside it as
 // "<name>_shapes.pdf", in the size and turn in which it is shown, with a line, box,
 // circle, oval or triangle drawn on the chosen pages, repeated at a step, outlined and
-// filled with a colour, random colours or a linear or radial gradient clipped to the
-// shape.
+// filled with a colour or a linear or radial gradient clipped to the shape.
 #include <QString>
 #include <QStringList>
 
