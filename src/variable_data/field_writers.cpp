@@ -139,9 +139,9 @@ colour_items read_colour_items(const QString& color_cell)
     const QStringList items = color_cell.split(u',');
     auto item = [&](int i) { return i < items.size() ? items[i] : QString(); };
     colour_items c;
+    // Only "None" leaves a colour out: an empty colour item paints in no ink (0 0 0 0).
     c.fill = item(0);
-    // A cell holding only its fill colour has no outline.
-    c.stroke = item(1).trimmed().isEmpty() ? QStringLiteral("None") : item(1);
+    c.stroke = item(1);
     c.line_width = number_value(item(2));
     // Opacities are percentages; a missing or empty item reads as 0, as every number does.
     auto alpha = [&](int i) { return number_value(item(i)) / 100; };

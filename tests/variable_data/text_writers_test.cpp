@@ -174,6 +174,18 @@ TEST_F(TextWriters, AnEmptyColourCellShowsNothing)
     EXPECT_NE(file.find("/ca 0"), std::string::npos) << file.substr(0, 2000);
 }
 
+// Only "None" leaves the outline out: a stroke colour left empty strokes the letters in
+// no ink (0 0 0 0), filled and stroked.
+TEST_F(TextWriters, AnEmptyStrokeColourStrokesInNoInk)
+{
+    draw({row({"Text", "10", "100", "", "0", "", "", "outlined", "DejaVu Sans", "10", "0 0 0 1,,2,100,100,0", ""}),
+          row({"Text", "10", "50", "", "0", "", "", "plain", "DejaVu Sans", "10", "0 0 0 1,None,2,100,100,0", ""})});
+    const std::string file = page_content(out);
+    EXPECT_NE(file.find("0 0 0 0 K"), std::string::npos) << file.substr(0, 2000);
+    EXPECT_NE(file.find("2 Tr"), std::string::npos) << file.substr(0, 2000);
+    EXPECT_NE(file.find("0 Tr"), std::string::npos) << "the row with \"None\" is only filled";
+}
+
 TEST_F(TextWriters, SpotColoursByNameAndAMissingOneLogged)
 {
     job.spots = {{"Gold", {0, 0.2, 0.8, 0.1}}};
