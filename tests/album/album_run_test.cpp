@@ -679,6 +679,30 @@ TEST_F(AlbumAcceptance, OneOutputPerSubstrate)
     EXPECT_EQ(r.result.printed_added.size(), 12);
 }
 
+// "Others" once every page of a group was printed leaves that group without sheets: it
+// writes no file (a PDF of no pages), says so, and the groups after it are written.
+TEST_F(AlbumAcceptance, AGroupWithNothingLeftToPrintWritesNoFile)
+{
+    job.select_pages_actual = QStringLiteral("Others");
+    job.printed = job.select_pages.mid(1, job.select_pages.size() - 2).split(QLatin1Char(','));
+    auto r = run(job);
+    ASSERT_EQ(r.status, "END") << r.message;
+    EXPECT_TRUE(r.questions.isEmpty());
+    EXPECT_TRUE(r.result.written.isEmpty());
+    EXPECT_EQ(album::completion_report(job, r.result), QStringLiteral("0 PDFs created."));
+    EXPECT_TRUE(fs::is_empty(out));
+
+    job.separate_substrate = true;
+    job.groups = {QStringLiteral("1 2 3 4 "), QStringLiteral("5 6 7 8 9 10 11 12 ")};
+    job.group_names = {QStringLiteral("Matt"), QStringLiteral("Gloss")};
+    job.printed = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")};
+    r = run(job);
+    ASSERT_EQ(r.status, "END") << r.message;
+    EXPECT_EQ(album::completion_report(job, r.result), QStringLiteral("1 PDF created for Smith Wedding."));
+    EXPECT_FALSE(fs::exists(out / "Smith Wedding_Matt.pdf"));
+    EXPECT_EQ(page_sizes(out / "Smith Wedding_Gloss.pdf").size(), 4u);
+}
+
 // The run asks nothing: its questions are asked before it starts, in the order it meets
 // them, and asking writes and removes nothing. A No stops the run where its question
 // stood: the groups before it are written.
