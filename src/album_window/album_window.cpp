@@ -705,7 +705,10 @@ bool album_window::start_album()
             return false;
         }
     }
-    show_pages();
+    // The page information is the user's (substrates, laminations, fills, remarks): it is
+    // made afresh only when it no longer has one row per album page.
+    if (list_box("var_list")->row_count() != state.pages)
+        show_pages();
 
     if (const QString question = album::warnings_question(warning_rows());
         !question.isEmpty() && !ui::ask_yes_no(question))
