@@ -795,6 +795,13 @@ void album_window::thread_timer_Action()
     if (run_->channel().answer_pending())
         return;
     const tick t = timer_tick(run_->channel(), bar_maximum_);
+    // The pages of every output the run wrote count as printed, also when a later group
+    // stopped it.
+    const auto register_printed = [this] {
+        for (const QString& page : result_->printed_added)
+            if (!printed_.contains(page))
+                printed_ << page;
+    };
     switch (t.what) {
     case tick::idle:
         return;
@@ -803,6 +810,7 @@ void album_window::thread_timer_Action()
         return;
     case tick::error:
         timer("thread_timer")->set_mode(ui::timer_mode::off);
+        register_printed();
         if (replaying()) {
             // The runner hears of the photo that stopped the album (or of its first image)
             // and why; only what was written goes on to the next step.
@@ -817,9 +825,7 @@ void album_window::thread_timer_Action()
         // The report is shown over the run's last count; the bar goes after it.
         progress_bar("progress")->set_value(static_cast<int>(t.value));
         timer("thread_timer")->set_mode(ui::timer_mode::off);
-        for (const QString& page : result_->printed_added)
-            if (!printed_.contains(page))
-                printed_ << page;
+        register_printed();
         // The album takes its images' place for the script's next step: exactly what this
         // run wrote.
         if (replaying() || (recording() && !result_->written.isEmpty()))

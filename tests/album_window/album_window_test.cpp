@@ -656,6 +656,24 @@ TEST_F(album_window_test, a_start_keeps_the_page_information)
     EXPECT_EQ(w->list_box("var_list")->cell(4, 4), "Black");
 }
 
+// A run stopped in a later page group: the pages of the groups it wrote count as printed.
+TEST_F(album_window_test, the_pages_of_groups_written_before_a_stop_count_as_printed)
+{
+    ui::timer::time_scale = 0.02;
+    auto* w = open<image_pdf>();
+    set_album(w);
+    set_substrates(w);
+    fs::create_directories(out.path() / "Smith Wedding_Matt.pdf"); // no file: cannot be replaced
+    name_album("Smith Wedding", "1234", "Smith");
+    ASSERT_TRUE(w->start_album());
+    ASSERT_TRUE(wait_until([&] { return !w->album_running() && w->timer("thread_timer")->mode() == ui::timer_mode::off; },
+                           60000));
+    EXPECT_TRUE(answers.messages().last().startsWith("Unable to delete existing Smith Wedding_Matt.pdf"))
+        << answers.messages().last().toStdString();
+    EXPECT_TRUE(fs::exists(out.path() / "Smith Wedding_Gloss.pdf"));
+    EXPECT_EQ(w->printed(), (QStringList{"1", "2"}));
+}
+
 // An old Split_Jpegs folder with a file that cannot go: the window shows which one, then
 // the run's stop with the folder's path.
 TEST_F(album_window_test, an_old_split_folder_that_cannot_go_is_told_item_first)
