@@ -205,8 +205,6 @@ private:
         mirror_odd_sheets_ = job_.duplex;
         result_.pdf_pages = pages_;
         set_up_output();
-        if (job_.combine_jpegs)
-            group_file_ = unique_output(parent_ / to_path(group_output_name(job_, names_.album, substrate_)));
         write_sheets(plan);
         if (report_.cancelled())
             return;
@@ -226,6 +224,13 @@ private:
         std::error_code code;
         if (!fs::is_directory(parent_, code))
             stop(QStringLiteral("The output folder ") + folder + QStringLiteral(" does not exist."));
+        // An earlier output that cannot be replaced stops the run before the split-image
+        // folder is touched.
+        if (job_.combine_jpegs) {
+            group_file_ = unique_output(parent_ / to_path(group_output_name(job_, names_.album, substrate_)));
+            if (const QString refusal = not_replaceable(group_file_); !refusal.isEmpty())
+                stop(refusal);
+        }
         if (job_.save_split && !split_ready_) {
             // Emptied once per run, so that a later group keeps the split images of the groups
             // before it. The vertical album asks first; the horizontal one clears it unasked.

@@ -408,7 +408,8 @@ TEST_F(AlbumAcceptance, BrokenPhotosStopTheRunWithTheirNameAndLeaveNoFile)
 }
 
 // An earlier output that cannot be replaced (here a folder of that name) stops the run
-// before anything is written, naming the file and the error code on a second line.
+// before anything is written or the split-image folder is emptied, naming the file and the
+// error code on a second line.
 TEST_F(AlbumAcceptance, AnEarlierOutputThatCannotBeReplacedStopsTheRun)
 {
     for (const char* layout : {"Hor", "Ver"}) {
@@ -416,12 +417,16 @@ TEST_F(AlbumAcceptance, AnEarlierOutputThatCannotBeReplacedStopsTheRun)
         const fs::path blocked = out / "Smith Wedding_All.pdf";
         fs::create_directories(blocked);
         photo_test::write(blocked / "kept.txt", "someone's file");
+        fs::create_directories(out / "Split_Jpegs");
+        photo_test::write(out / "Split_Jpegs" / "Page_1.jpg", "an earlier run's");
         album::album_job held = job;
         held.hor_ver = QString::fromLatin1(layout);
-        const auto r = run(held);
+        held.save_split = true;
+        const auto r = run(held, {true});
         EXPECT_EQ(r.status, "ERROR");
         EXPECT_EQ(r.message, "Unable to delete existing Smith Wedding_All.pdf\rI/O Error Code : 9");
         EXPECT_TRUE(fs::exists(blocked / "kept.txt"));
+        EXPECT_TRUE(fs::exists(out / "Split_Jpegs" / "Page_1.jpg"));
         EXPECT_FALSE(leftovers(out));
         fs::remove_all(blocked);
     }
