@@ -166,10 +166,10 @@ private:
         const QString entry = normalise_group(job_.groups[g]);
         QString selection = job_.select_pages;
         substrate_.clear();
-        if (job_.separate_substrate || job_.separate_lamination) {
+        const bool by_group = job_.separate_substrate || job_.separate_lamination;
+        if (by_group) {
             substrate_ = job_.group_names.value(g);
             selection = entry;
-            ++result_.out_files;
         }
         set_up_group(job_, l_);
         no_album_size_ = no_album_size(l_);
@@ -190,17 +190,21 @@ private:
                 stop_as_answered(QStringLiteral("Job Aborted by user."));
             registered = chosen.registered;
             pages_ = chosen.pages;
+            // Nothing selected, or every page printed before ("Others"): the group has no
+            // sheet, and a PDF of no pages is no output; the next group goes on.
+            if (pages_.isEmpty())
+                return;
             counts = planning_counts(job_, l_, substrate_);
             complete_pages(job_, counts, pages_);
             plan = plan_sheets(job_, l_, counts, pages_);
         }
         // A group planned with fronts only (transparent sheets, "One Side") still mirrors
         // the grid of every second sheet of a duplex job, as its backs would be.
+        if (by_group)
+            ++result_.out_files;
         mirror_odd_sheets_ = job_.duplex;
         result_.pdf_pages = pages_;
         set_up_output();
-        if (job_.combine_jpegs)
-            group_file_ = unique_output(parent_ / to_path(group_output_name(job_, names_.album, substrate_)));
         write_sheets(plan);
         if (report_.cancelled())
             return;
@@ -220,6 +224,13 @@ private:
         std::error_code code;
         if (!fs::is_directory(parent_, code))
             stop(QStringLiteral("The output folder ") + folder + QStringLiteral(" does not exist."));
+        // An earlier output that cannot be replaced stops the run before the split-image
+        // folder is touched.
+        if (job_.combine_jpegs) {
+            group_file_ = unique_output(parent_ / to_path(group_output_name(job_, names_.album, substrate_)));
+            if (const QString refusal = not_replaceable(group_file_); !refusal.isEmpty())
+                stop(refusal);
+        }
         if (job_.save_split && !split_ready_) {
             // Emptied once per run, so that a later group keeps the split images of the groups
             // before it. The vertical album asks first; the horizontal one clears it unasked.
@@ -874,7 +885,7 @@ namespace {
 QString report_line(const album_job& job, const album_result& result)
 {
     const QString total = QString::number(job.total_pages());
-    if (!job.combine_jpegs)
+    if (!job.combine_jpegs || result.written.isEmpty())
         return QString::number(result.written.size()) + QStringLiteral(" PDFs created.");
     const auto real = std::count_if(result.pdf_pages.begin(), result.pdf_pages.end(),
                                     [](const QString& p) { return p != QLatin1String("0"); });

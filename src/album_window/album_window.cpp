@@ -705,7 +705,10 @@ bool album_window::start_album()
             return false;
         }
     }
-    show_pages();
+    // The page information is the user's (substrates, laminations, fills, remarks): it is
+    // made afresh only when it no longer has one row per album page.
+    if (list_box("var_list")->row_count() != state.pages)
+        show_pages();
 
     if (const QString question = album::warnings_question(warning_rows());
         !question.isEmpty() && !ui::ask_yes_no(question))
@@ -792,6 +795,13 @@ void album_window::thread_timer_Action()
     if (run_->channel().answer_pending())
         return;
     const tick t = timer_tick(run_->channel(), bar_maximum_);
+    // The pages of every output the run wrote count as printed, also when a later group
+    // stopped it.
+    const auto register_printed = [this] {
+        for (const QString& page : result_->printed_added)
+            if (!printed_.contains(page))
+                printed_ << page;
+    };
     switch (t.what) {
     case tick::idle:
         return;
@@ -800,6 +810,7 @@ void album_window::thread_timer_Action()
         return;
     case tick::error:
         timer("thread_timer")->set_mode(ui::timer_mode::off);
+        register_printed();
         if (replaying()) {
             // The runner hears of the photo that stopped the album (or of its first image)
             // and why; only what was written goes on to the next step.
@@ -814,9 +825,7 @@ void album_window::thread_timer_Action()
         // The report is shown over the run's last count; the bar goes after it.
         progress_bar("progress")->set_value(static_cast<int>(t.value));
         timer("thread_timer")->set_mode(ui::timer_mode::off);
-        for (const QString& page : result_->printed_added)
-            if (!printed_.contains(page))
-                printed_ << page;
+        register_printed();
         // The album takes its images' place for the script's next step: exactly what this
         // run wrote.
         if (replaying() || (recording() && !result_->written.isEmpty()))

@@ -127,7 +127,7 @@ std::optional<card_size> template_card_size(const QString& pdf)
     return card_size{size.width, size.height};
 }
 
-std::optional<preset_sizes> sheet_preset_sizes(const QString& name)
+std::optional<preset_sizes> sheet_preset_sizes(const QString& name, const QString& unit)
 {
     if (name.compare(QLatin1String("Custom"), Qt::CaseInsensitive) == 0)
         return preset_sizes{QString(), QString(), QString(), QString()};
@@ -136,7 +136,7 @@ std::optional<preset_sizes> sheet_preset_sizes(const QString& name)
         return std::nullopt;
     static const QStringList keys = {"sh_wd", "sh_ht", "prt_wd", "prt_ht"};
     preset_sizes sizes;
-    for (const imposition::preset_item& item : imposition::sheet_preset_values(*setting, name)) {
+    for (const imposition::preset_item& item : imposition::sheet_preset_values(*setting, name, unit)) {
         const qsizetype k = keys.indexOf(item.key);
         if (k >= 0)
             sizes[k] = item.value;
@@ -313,7 +313,8 @@ void print_layout::set_names_Change()
     ui::popup_menu* names = w_.popup("set_names");
     if (names->list_index() < 0)
         return;
-    const std::optional<preset_sizes> sizes = sheet_preset_sizes(names->text());
+    // The fields hold the window's unit, which a loaded settings file may have set.
+    const std::optional<preset_sizes> sizes = sheet_preset_sizes(names->text(), w_.unit());
     if (!sizes)
         return; // removed from the lists since the menu was filled
     const char* fields[] = {"sheetx", "sheety", "printx", "printy"};

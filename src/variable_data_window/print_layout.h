@@ -81,11 +81,12 @@ struct card_size {
 };
 std::optional<card_size> template_card_size(const QString& pdf);
 
-/// The sheet and print sizes of a sheet preset of the program's lists, in the unit in
-/// force: sheetx, sheety, printx, printy, each only when the preset names it; empty texts
-/// for "Custom"; nothing when the lists hold no such preset.
+/// The sheet and print sizes of a sheet preset of the program's lists, in `unit` (the
+/// window's unit; empty: the preferred unit): sheetx, sheety, printx, printy, each only
+/// when the preset names it; empty texts for "Custom"; nothing when the lists hold no
+/// such preset.
 using preset_sizes = std::array<std::optional<QString>, 4>;
-std::optional<preset_sizes> sheet_preset_sizes(const QString& name);
+std::optional<preset_sizes> sheet_preset_sizes(const QString& name, const QString& unit = {});
 
 /// The controls of the page, for the window's layout table.
 const std::vector<ui::control_record>& print_layout_records();

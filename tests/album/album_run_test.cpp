@@ -408,7 +408,8 @@ TEST_F(AlbumAcceptance, BrokenPhotosStopTheRunWithTheirNameAndLeaveNoFile)
 }
 
 // An earlier output that cannot be replaced (here a folder of that name) stops the run
-// before anything is written, naming the file and the error code on a second line.
+// before anything is written or the split-image folder is emptied, naming the file and the
+// error code on a second line.
 TEST_F(AlbumAcceptance, AnEarlierOutputThatCannotBeReplacedStopsTheRun)
 {
     for (const char* layout : {"Hor", "Ver"}) {
@@ -416,12 +417,16 @@ TEST_F(AlbumAcceptance, AnEarlierOutputThatCannotBeReplacedStopsTheRun)
         const fs::path blocked = out / "Smith Wedding_All.pdf";
         fs::create_directories(blocked);
         photo_test::write(blocked / "kept.txt", "someone's file");
+        fs::create_directories(out / "Split_Jpegs");
+        photo_test::write(out / "Split_Jpegs" / "Page_1.jpg", "an earlier run's");
         album::album_job held = job;
         held.hor_ver = QString::fromLatin1(layout);
-        const auto r = run(held);
+        held.save_split = true;
+        const auto r = run(held, {true});
         EXPECT_EQ(r.status, "ERROR");
         EXPECT_EQ(r.message, "Unable to delete existing Smith Wedding_All.pdf\rI/O Error Code : 9");
         EXPECT_TRUE(fs::exists(blocked / "kept.txt"));
+        EXPECT_TRUE(fs::exists(out / "Split_Jpegs" / "Page_1.jpg"));
         EXPECT_FALSE(leftovers(out));
         fs::remove_all(blocked);
     }
@@ -677,6 +682,30 @@ TEST_F(AlbumAcceptance, OneOutputPerSubstrate)
     EXPECT_EQ(page_sizes(out / "Smith Wedding_Gloss.pdf").size(), 4u);
     EXPECT_FALSE(fs::exists(out / "Smith Wedding_Unused.pdf"));
     EXPECT_EQ(r.result.printed_added.size(), 12);
+}
+
+// "Others" once every page of a group was printed leaves that group without sheets: it
+// writes no file (a PDF of no pages), says so, and the groups after it are written.
+TEST_F(AlbumAcceptance, AGroupWithNothingLeftToPrintWritesNoFile)
+{
+    job.select_pages_actual = QStringLiteral("Others");
+    job.printed = job.select_pages.mid(1, job.select_pages.size() - 2).split(QLatin1Char(','));
+    auto r = run(job);
+    ASSERT_EQ(r.status, "END") << r.message;
+    EXPECT_TRUE(r.questions.isEmpty());
+    EXPECT_TRUE(r.result.written.isEmpty());
+    EXPECT_EQ(album::completion_report(job, r.result), QStringLiteral("0 PDFs created."));
+    EXPECT_TRUE(fs::is_empty(out));
+
+    job.separate_substrate = true;
+    job.groups = {QStringLiteral("1 2 3 4 "), QStringLiteral("5 6 7 8 9 10 11 12 ")};
+    job.group_names = {QStringLiteral("Matt"), QStringLiteral("Gloss")};
+    job.printed = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")};
+    r = run(job);
+    ASSERT_EQ(r.status, "END") << r.message;
+    EXPECT_EQ(album::completion_report(job, r.result), QStringLiteral("1 PDF created for Smith Wedding."));
+    EXPECT_FALSE(fs::exists(out / "Smith Wedding_Matt.pdf"));
+    EXPECT_EQ(page_sizes(out / "Smith Wedding_Gloss.pdf").size(), 4u);
 }
 
 // The run asks nothing: its questions are asked before it starts, in the order it meets

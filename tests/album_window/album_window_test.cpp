@@ -102,6 +102,18 @@ protected:
         w->text_field("output_folder_name")->set_text(QString::fromStdString(out.path().string()));
     }
 
+    // Saved by substrate: pages 1 and 2 on Gloss, the others on Matt.
+    static void set_substrates(album_window* w)
+    {
+        for (const char* name : {"Gloss", "Matt"})
+            w->list_box("substrate_list")->add_row(QString(name));
+        w->take_paper_lists();
+        ui::list_box* info = w->list_box("var_list");
+        for (int r = 0; r < info->row_count(); ++r)
+            info->set_cell(r, 2, r < 2 ? "Gloss" : "Matt");
+        w->check_box("separate_substrate")->set_value(true);
+    }
+
     // Answers "Album Name" with the three texts, or presses CANCEL.
     void name_album(const QString& name, const QString& order, const QString& customer, bool ok = true)
     {
@@ -624,6 +636,42 @@ TEST_F(album_window_test, makes_the_album_the_headless_run_makes)
     EXPECT_EQ(answers.messages().last(), "Job Aborted by user.");
     EXPECT_EQ(read_file(made), before);
     EXPECT_EQ(files_in(out.path()), QStringList{"Smith Wedding_All.pdf"});
+}
+
+// The page information the user set is what the album is made of: a start does not make
+// it afresh.
+TEST_F(album_window_test, a_start_keeps_the_page_information)
+{
+    ui::timer::time_scale = 0.02;
+    auto* w = open<image_pdf>();
+    set_album(w);
+    set_substrates(w);
+    w->list_box("var_list")->set_cell(4, 4, "Black");
+    name_album("Smith Wedding", "1234", "Smith");
+    ASSERT_TRUE(w->start_album());
+    ASSERT_TRUE(wait_until([&] { return !w->album_running() && w->timer("thread_timer")->mode() == ui::timer_mode::off; },
+                           60000));
+    EXPECT_EQ(w->job().groups, (QStringList{"1 2 ", "3 4 5 "}));
+    EXPECT_EQ(w->list_box("var_list")->cell(3, 2), "Matt");
+    EXPECT_EQ(w->list_box("var_list")->cell(4, 4), "Black");
+}
+
+// A run stopped in a later page group: the pages of the groups it wrote count as printed.
+TEST_F(album_window_test, the_pages_of_groups_written_before_a_stop_count_as_printed)
+{
+    ui::timer::time_scale = 0.02;
+    auto* w = open<image_pdf>();
+    set_album(w);
+    set_substrates(w);
+    fs::create_directories(out.path() / "Smith Wedding_Matt.pdf"); // no file: cannot be replaced
+    name_album("Smith Wedding", "1234", "Smith");
+    ASSERT_TRUE(w->start_album());
+    ASSERT_TRUE(wait_until([&] { return !w->album_running() && w->timer("thread_timer")->mode() == ui::timer_mode::off; },
+                           60000));
+    EXPECT_TRUE(answers.messages().last().startsWith("Unable to delete existing Smith Wedding_Matt.pdf"))
+        << answers.messages().last().toStdString();
+    EXPECT_TRUE(fs::exists(out.path() / "Smith Wedding_Gloss.pdf"));
+    EXPECT_EQ(w->printed(), (QStringList{"1", "2"}));
 }
 
 // An old Split_Jpegs folder with a file that cannot go: the window shows which one, then

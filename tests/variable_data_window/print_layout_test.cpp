@@ -190,6 +190,19 @@ TEST_F(print_layout_window_test, APresetSetsTheSheetInTheWindowsUnit)
     EXPECT_TRUE(answers.calls().empty());
 }
 
+TEST_F(print_layout_window_test, APresetAfterSettingsInAnotherUnitArrivesInThatUnit)
+{
+    core::sheet_names = {"SRA3"};
+    core::sheet_settings = {"SRA3:pref_unit:mm\nSRA3:sh_wd:320\nSRA3:sh_ht:450\nSRA3:prt_wd:310\nSRA3:prt_ht:440"};
+    vd::variable_data_window* w = open_window();
+    w->apply_settings("pref_unit~in|");
+    ASSERT_EQ(w->label("lunits1")->text(), "in");
+    w->popup("set_names")->set_list_index(0);
+    w->popup("set_names")->set_list_index(1);
+    EXPECT_EQ(text(w, "sheetx"), "12.60");
+    EXPECT_EQ(text(w, "printy"), "17.32");
+}
+
 TEST_F(print_layout_window_test, LayoutTickedAndUntickedResetTheGrid)
 {
     vd::variable_data_window* w = open_window();
