@@ -348,8 +348,9 @@ TEST_F(CombineWindow, OnlyPlacingShowsTheProgressBarWhileItRuns)
     EXPECT_EQ(answers.messages().filter("Unable").join('|').toStdString(), "");
 }
 
-// The names take 482 pixels; the path column gets the narrow rest of the list, where a
-// click with "Constant Files" ticked marks the path cell (no constant file).
+// The names take 482 pixels, at a width the user cannot change; the path column gets
+// the narrow rest of the list, where a click with "Constant Files" ticked marks the
+// path cell (no constant file).
 TEST_F(CombineWindow, ThePathColumnIsTheNarrowRestOfTheList)
 {
     core::script_mode = "n";
@@ -357,6 +358,9 @@ TEST_F(CombineWindow, ThePathColumnIsTheNarrowRestOfTheList)
     core::script_mode.clear();
     QHeaderView* header = w->file_list()->horizontalHeader();
     EXPECT_EQ(header->sectionSize(0), 482);
+    // Neither column can be resized by the user.
+    EXPECT_EQ(header->sectionResizeMode(0), QHeaderView::Fixed);
+    EXPECT_NE(header->sectionResizeMode(1), QHeaderView::Interactive);
     ASSERT_FALSE(header->isSectionHidden(1));
     EXPECT_GT(header->sectionSize(1), 0);
     EXPECT_LE(header->sectionViewportPosition(1) + header->sectionSize(1), w->file_list()->viewport()->width());

@@ -119,6 +119,7 @@ void combine::wire()
     QHeaderView* header = file_list()->horizontalHeader();
     header->setMinimumSectionSize(0);
     header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Fixed); // the user cannot drag them
     PushButton1()->on_action = [this] { PushButton1_Action(); };
     PushButton2()->on_action = [this] { PushButton2_Action(); };
     PushButton3()->on_action = [this] { PushButton3_Action(); };
