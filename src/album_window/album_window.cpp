@@ -159,8 +159,8 @@ void album_window::open_tool()
     set_names_Change();
     read_company_defaults(*this);
     take_paper_lists();
-    // A new album: no sizes yet, so no marks, no size check and no blank-page menu.
-    sh_wd_TextChange(text_field("sh_wd"));
+    // A new album: no album size yet, so no size check and no blank-page menu. The mark
+    // types stay open until the sheet size is first changed.
     alb_wd_TextChange(text_field("alb_wd"));
     if (jpeg_)
         label("Label13")->setWordWrap(true);

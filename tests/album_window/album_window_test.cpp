@@ -451,7 +451,7 @@ TEST_F(album_window_test, size_check_fits_the_rows_and_warns)
     write_photo(shop.path() / "tall.jpg", 1000, 1500, 150, 190);
     auto* w = open<image_pdf>();
     EXPECT_FALSE(w->check_box("check_size")->isEnabled());
-    EXPECT_FALSE(w->radio_button("opa_cnc", 1)->isEnabled());
+    EXPECT_TRUE(w->radio_button("opa_cnc", 1)->isEnabled());
     // Typed with its unit, the width is converted; with an empty list the size check and
     // the split are ticked.
     w->text_field("alb_wd")->set_text("254mm");
@@ -1070,6 +1070,7 @@ TEST_F(album_window_test, the_size_fields_switch_the_controls_that_depend_on_the
                 EXPECT_EQ(w->radio_button("opa_cnc", i)->isEnabled(), enabled) << i;
             EXPECT_FALSE(w->push_button("save_opa_button")->isEnabled());
         };
+        marks(true); // open until the sheet size is first changed
         w->text_field("sh_wd")->set_text("320");
         marks(false);
         w->text_field("sh_ht")->set_text("450");
