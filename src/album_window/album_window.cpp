@@ -159,9 +159,8 @@ void album_window::open_tool()
     set_names_Change();
     read_company_defaults(*this);
     take_paper_lists();
-    // A new album: no album size yet, so no size check and no blank-page menu. The mark
-    // types stay open until the sheet size is first changed.
-    alb_wd_TextChange(text_field("alb_wd"));
+    // A new album: the size check and the mark types stay as the layout gives them until
+    // the album or sheet size is first changed.
     if (jpeg_)
         label("Label13")->setWordWrap(true);
     show_template_picker();

@@ -450,7 +450,8 @@ TEST_F(album_window_test, size_check_fits_the_rows_and_warns)
     write_photo(shop.path() / "small.jpg", 600, 400, 72, 140);
     write_photo(shop.path() / "tall.jpg", 1000, 1500, 150, 190);
     auto* w = open<image_pdf>();
-    EXPECT_FALSE(w->check_box("check_size")->isEnabled());
+    EXPECT_TRUE(w->check_box("check_size")->isEnabled()) << "enabled until the album size is first changed";
+    EXPECT_FALSE(w->popup("blanks")->isEnabled());
     EXPECT_TRUE(w->radio_button("opa_cnc", 1)->isEnabled());
     // Typed with its unit, the width is converted; with an empty list the size check and
     // the split are ticked.
