@@ -329,8 +329,6 @@ TEST_F(manual_window_test, the_layout_file_round_trips_through_its_dialogs_and_b
     };
     const bad_layout bad[] = {
         {"not a layout", "The layout file is damaged (line 1). Nothing was changed."},
-        {saved.left(saved.lastIndexOf('\n') + 1) + "1~148~210^9~148~210",
-         "The layout names page 9, but the PDF has only 4 pages. Nothing was changed."},
     };
     for (const bad_layout& b : bad) {
         const QString path = QString::fromStdString((data / "bad.txt").string());
@@ -343,6 +341,21 @@ TEST_F(manual_window_test, the_layout_file_round_trips_through_its_dialogs_and_b
         EXPECT_EQ(answers.messages().last(), b.message);
         EXPECT_EQ(w->model().save_text(), saved);
         EXPECT_EQ(w->page_details()->cell(2, imposition::col_y), "250");
+    }
+    // A layout kept for a longer document loads as it stands; the writer names the pages
+    // this PDF lacks.
+    {
+        const QString path = QString::fromStdString((data / "longer_document.txt").string());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write((saved.left(saved.lastIndexOf('\n') + 1) + "1~148~210^9~148~210~1~~30~250~1").toUtf8());
+        f.close();
+        const auto told = answers.messages().size();
+        answers.open_answers.push_back({path});
+        w->push_button("PushButton3")->push();
+        EXPECT_EQ(answers.messages().size(), told);
+        ASSERT_EQ(w->page_details()->row_count(), 2);
+        EXPECT_EQ(w->page_details()->cell(1, imposition::col_page), "9");
     }
 }
 

@@ -163,10 +163,12 @@ public:
 
     // The layout file: 13 lines, the last without a line break.
     QString save_text() const;
-    // Reads a layout file's text. A damaged file, or one naming a page beyond
-    // `page_count` (when the count is known, > 0), is refused with the message returned
-    // and this layout is left as it was; empty on success.
-    QString load_text(const QString& text, int page_count);
+    // Reads a layout file's text. Whatever Save writes loads as it stands: any field
+    // text, any Sheet cell, pages the loaded PDF does not have (the writer names them).
+    // A file Save cannot have written (not 12 or 13 lines, no sheet count of 1 or more,
+    // a row without its page number) is refused with the message returned and this
+    // layout is left as it was; empty on success.
+    QString load_text(const QString& text);
 
 private:
     bool align(bool horizontal, bool far_side);

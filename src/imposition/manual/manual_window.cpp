@@ -707,7 +707,7 @@ void manual::PushButton3_Action()
         ui::message(QStringLiteral("Unable to read the layout ") + chosen.first());
         return;
     }
-    const QString error = model_.load_text(QString::fromUtf8(file.readAll()), page_count_);
+    const QString error = model_.load_text(QString::fromUtf8(file.readAll()));
     if (!error.isEmpty()) {
         ui::message(error);
         return;
