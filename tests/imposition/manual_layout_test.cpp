@@ -502,6 +502,13 @@ TEST(ManualLayout, RepeatsTheFirstRowsOnLaterSheets)
     EXPECT_EQ(l.sheet_count, 4);
     EXPECT_EQ(l.sheet_no, "4");
 
+    // A sheet typed as "1.5" goes on as "2.5", "3.5"; the count takes the whole sheets.
+    manual_layout half = numbered_rows(3);
+    half.rows[0][col_sheet] = "1.5";
+    EXPECT_EQ(half.repeat_every("1"), "");
+    EXPECT_EQ(column_of(half, col_sheet), (QStringList{"1.5", "2.5", "3.5"}));
+    EXPECT_EQ(half.sheet_count, 3);
+
     struct refusal {
         QString every, message;
     };

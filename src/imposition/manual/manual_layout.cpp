@@ -402,10 +402,11 @@ QString manual_layout::repeat_every(const QString& every)
     for (std::size_t i = n, j = 0; i < rows.size(); ++i, j = (j + 1) % n) {
         for (int c : {col_sheet, col_r, col_x, col_y, col_scale})
             rows[i][c] = rows[j][c];
-        const int sheet = whole_value(rows[i - n][col_sheet]) + m;
+        // A sheet typed with a fraction keeps it: "1.5" goes on to "2.5".
+        const double sheet = value(rows[i - n][col_sheet]) + m;
         if (!rows[i][col_sheet].isEmpty())
-            rows[i][col_sheet] = QString::number(sheet);
-        highest = std::max(highest, sheet);
+            rows[i][col_sheet] = plain(sheet);
+        highest = std::max(highest, static_cast<int>(std::clamp(std::trunc(sheet), -1e9, 1e9)));
     }
     sheet_count = std::max(highest, 1);
     sheet_no = QString::number(sheet_count);
