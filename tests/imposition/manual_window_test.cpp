@@ -1118,6 +1118,22 @@ TEST_F(manual_window_test, a_turn_or_scale_step_of_no_number_rewrites_its_cell_a
     EXPECT_EQ(w->page_details()->cell(0, imposition::col_scale), "1.25");
 }
 
+TEST_F(manual_window_test, plus_adding_fewer_copies_than_typed_says_so)
+{
+    manual* w = open_loaded(make_input("a5.pdf", 2));
+    click_cell(w, 0, imposition::col_page);
+    const auto told = answers.messages().size();
+    w->field("times")->set_text("3");
+    w->push_button("add_button")->push();
+    EXPECT_EQ(w->page_details()->row_count(), 5);
+    EXPECT_EQ(answers.messages().size(), told);
+    w->field("times")->set_text("20000");
+    w->push_button("add_button")->push();
+    EXPECT_EQ(w->page_details()->row_count(), 5 + 10000);
+    ASSERT_EQ(answers.messages().size(), told + 1);
+    EXPECT_EQ(answers.messages().last(), "10000 copies were added, not 20000: \"+\" adds at most 10000 at a time.");
+}
+
 TEST_F(manual_window_test, the_file_name_field_stays_empty_while_loading_and_writing)
 {
     watching_services watched;

@@ -236,9 +236,7 @@ int manual_layout::add_copies(const QString& times)
     long long n = static_cast<long long>(std::trunc(value(times)));
     if (n == 0)
         n = 1;
-    // A mistyped count must not fill the memory: the table never needs more copies
-    // than a press run has sheets.
-    n = std::min<long long>(n, 10000);
+    n = std::min<long long>(n, most_copies);
     if (n < 0)
         return 0;
     manual_row copy;

@@ -87,7 +87,9 @@ public:
     void shift(bool horizontal, double by, bool all);
     void turn(double d_angle, bool free_rotate);
     void rescale(double d_scale);
-    // "+": copies of the selected row after it, on no sheet; `times` as typed.
+    // "+": copies of the selected row after it, on no sheet; `times` as typed, at most
+    // most_copies a press (a mistyped count must not fill the memory). Returns how many.
+    static constexpr int most_copies = 10000;
     int add_copies(const QString& times);
     // Back Side ticked with Duplex: every front row's placement passes to its back row.
     void pass_to_backs();

@@ -18,6 +18,7 @@
 #include <QShortcut>
 
 #include <algorithm>
+#include <cmath>
 
 namespace imposition {
 
@@ -576,8 +577,14 @@ void manual::layer(bool up)
 
 void manual::add_button_Action()
 {
-    if (model_.add_copies(field("times")->text()) > 0)
+    const QString times = field("times")->text();
+    const int added = model_.add_copies(times);
+    if (added > 0)
         show_rows();
+    if (const double typed = std::trunc(manual_layout::value(times)); added > 0 && typed > added)
+        ui::message(QStringLiteral("%1 copies were added, not %2: \"+\" adds at most %1 at a time.")
+                        .arg(added)
+                        .arg(core::short_number_text(typed)));
 }
 
 void manual::new_button_Action()
