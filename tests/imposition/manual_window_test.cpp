@@ -826,6 +826,26 @@ TEST_F(manual_window_test, sheets_are_stepped_cleared_and_positions_typed)
     EXPECT_EQ(w->model().sheet_count, 2);
 }
 
+TEST_F(manual_window_test, no_sheet_is_added_past_the_last_a_layout_may_have_and_the_user_is_told)
+{
+    manual* w = open_loaded(make_input("a5.pdf", 1));
+    const QString path = QString::fromStdString((data / "most_sheets.txt").string());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("320.00\n475.00\n315.00\n450.00\n2.50\n12.50\n0\n0\n0.00\n1.00mm\n0\n100000\n1~148~210~~~~~1");
+    f.close();
+    answers.open_answers.push_back({path});
+    w->push_button("PushButton3")->push();
+    ASSERT_EQ(w->field("sheet_no")->text(), "100000");
+    const auto told = answers.messages().size();
+    answers.yes_no_answers.push_back(true);
+    w->up_down("navigate")->on_up();
+    EXPECT_EQ(w->model().sheet_count, 100000);
+    EXPECT_EQ(w->field("sheet_no")->text(), "100000");
+    ASSERT_EQ(answers.messages().size(), told + 1);
+    EXPECT_EQ(answers.messages().last(), "No sheet was added: a layout has at most 100000 sheets.");
+}
+
 TEST_F(manual_window_test, sheet_presets_set_the_sizes_and_centre_the_print_area)
 {
     core::sheet_names = {"SRA3"};

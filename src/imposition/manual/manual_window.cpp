@@ -9,6 +9,7 @@
 #include "core/text_helpers.h"
 #include "core/units.h"
 #include "imposition/nup/nup_presets.h"
+#include "toolkit/writer_frame.h"
 
 #include <QFile>
 #include <QHeaderView>
@@ -511,7 +512,12 @@ void manual::navigate_Up()
     if (now < model_.sheet_count) {
         field("sheet_no")->set_text(core::short_number_text(now + 1));
     } else if (ui::ask_yes_no(QStringLiteral("Add one more sheet ?"))) {
-        model_.sheet_count = std::min(model_.sheet_count + 1, 100000);
+        // No output holds more sheets, and a layout file keeps no more.
+        if (model_.sheet_count >= toolkit::max_output_pages)
+            ui::message(QStringLiteral("No sheet was added: a layout has at most %1 sheets.")
+                            .arg(toolkit::max_output_pages));
+        else
+            ++model_.sheet_count;
         field("sheet_no")->set_text(QString::number(model_.sheet_count));
     }
     box("centre_page")->set_value(false);
