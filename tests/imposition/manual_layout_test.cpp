@@ -310,6 +310,14 @@ TEST(ManualLayout, LoadTakesBackWhatSaveWrote)
     EXPECT_EQ(back.rows, l.rows);
     EXPECT_EQ(back.save_text(), text);
     EXPECT_EQ(back.write_settings().sheets, 100000) << "a sheet beyond any output is held at the page limit";
+
+    // "Repeat every" can count more sheets than an output may have; the writer refuses them.
+    manual_layout many;
+    many.sheet_count = 150000;
+    manual_layout many_back;
+    EXPECT_EQ(many_back.load_text(many.save_text()), "");
+    EXPECT_EQ(many_back.sheet_count, 150000);
+    EXPECT_EQ(many_back.sheet_no, "150000");
 }
 
 // A row's fields after the eighth are passed over; the row keeps its eight cells.

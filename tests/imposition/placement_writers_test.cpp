@@ -455,8 +455,8 @@ TEST(PlacementAcrossWriters, ALayoutThatFitsIsWrittenAsBefore)
     EXPECT_TRUE(near(img.at(460 + 225, 250 + 150), page_rgb(2)));
 }
 
-// Sheet sizes and Sheet cells load as the window held them (the writer refuses a sheet no
-// page can have); a sheet count beyond any output is no count the window keeps.
+// Sheet sizes, Sheet cells and sheet counts load as the window held them (the writer
+// refuses a sheet no page can have and more sheets than an output may have).
 TEST(ManualLayoutFile, ValuesTheWindowCanHoldLoad)
 {
     const auto layout = [](const QString& sheet_w, const QString& sheets, const QString& row_sheet) {
@@ -478,8 +478,8 @@ TEST(ManualLayoutFile, ValuesTheWindowCanHoldLoad)
         {"a sheet of 1e308 mm", layout("1e308", "1", "1"), {}},
         {"a sheet of 0.0001 mm", layout("0.0001", "1", "1"), {}},
         {"a sheet of 5080 mm", layout("5080", "1", "1"), {}},
-        {"a sheet count beyond what a file may have", layout("320.00", "100001", "1"),
-         "The layout file is damaged (line 12). Nothing was changed."},
+        {"a sheet count beyond what an output may have", layout("320.00", "100001", "1"), {}},
+        {"no sheet count", layout("320.00", "0", "1"), "The layout file is damaged (line 12). Nothing was changed."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

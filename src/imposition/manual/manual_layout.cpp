@@ -1,7 +1,6 @@
 #include "imposition/manual/manual_layout.h"
 
 #include "core/text_helpers.h"
-#include "toolkit/writer_frame.h"
 
 #include <algorithm>
 #include <cmath>
@@ -604,8 +603,7 @@ QString manual_layout::load_text(const QString& text)
         lines.pop_back();
     if (lines.size() > 13)
         return damaged.arg(14);
-    if (!begins_with_number(lines[11]) || value(lines[11]) < 1 ||
-        value(lines[11]) > static_cast<double>(toolkit::max_output_pages))
+    if (!begins_with_number(lines[11]) || value(lines[11]) < 1)
         return damaged.arg(12);
     std::vector<manual_row> loaded;
     const QString table = lines.size() > 12 ? lines[12] : QString();
@@ -628,7 +626,7 @@ QString manual_layout::load_text(const QString& text)
     derive_right_margin();
     derive_bottom_margin();
     duplex = lines[10] == u"1";
-    sheet_count = static_cast<int>(std::min(value(lines[11]), 100000.0));
+    sheet_count = whole_value(lines[11]);
     sheet_no = QString::number(sheet_count);
     rows = std::move(loaded);
     current_page = -1; // the table is replaced: no row of it is selected
