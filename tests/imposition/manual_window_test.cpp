@@ -826,7 +826,7 @@ TEST_F(manual_window_test, sheets_are_stepped_cleared_and_positions_typed)
     EXPECT_EQ(w->model().sheet_count, 2);
 }
 
-TEST_F(manual_window_test, no_sheet_is_added_past_the_last_a_layout_may_have_and_the_user_is_told)
+TEST_F(manual_window_test, no_sheet_is_added_past_the_last_an_output_may_have_and_the_user_is_told)
 {
     manual* w = open_loaded(make_input("a5.pdf", 1));
     const QString path = QString::fromStdString((data / "most_sheets.txt").string());
@@ -843,7 +843,7 @@ TEST_F(manual_window_test, no_sheet_is_added_past_the_last_a_layout_may_have_and
     EXPECT_EQ(w->model().sheet_count, 100000);
     EXPECT_EQ(w->field("sheet_no")->text(), "100000");
     ASSERT_EQ(answers.messages().size(), told + 1);
-    EXPECT_EQ(answers.messages().last(), "No sheet was added: a layout has at most 100000 sheets.");
+    EXPECT_EQ(answers.messages().last(), "No sheet was added: an output has at most 100000 sheets.");
 }
 
 TEST_F(manual_window_test, sheet_presets_set_the_sizes_and_centre_the_print_area)

@@ -512,9 +512,9 @@ void manual::navigate_Up()
     if (now < model_.sheet_count) {
         field("sheet_no")->set_text(core::short_number_text(now + 1));
     } else if (ui::ask_yes_no(QStringLiteral("Add one more sheet ?"))) {
-        // No output holds more sheets, and a layout file keeps no more.
+        // No output holds more sheets.
         if (model_.sheet_count >= toolkit::max_output_pages)
-            ui::message(QStringLiteral("No sheet was added: a layout has at most %1 sheets.")
+            ui::message(QStringLiteral("No sheet was added: an output has at most %1 sheets.")
                             .arg(toolkit::max_output_pages));
         else
             ++model_.sheet_count;
