@@ -359,6 +359,23 @@ TEST_F(manual_window_test, the_layout_file_round_trips_through_its_dialogs_and_b
     }
 }
 
+TEST_F(manual_window_test, a_layout_whose_cells_hold_the_files_separators_is_not_saved)
+{
+    manual* w = open_loaded(make_input("a5.pdf", 2));
+    click_cell(w, 1, imposition::col_page);
+    w->field("loc_x")->set_text("1^2");
+    QTest::keyClick(w->field("loc_x"), Qt::Key_Return);
+    ASSERT_EQ(w->page_details()->cell(1, imposition::col_x), "1^2");
+    const QString path = QString::fromStdString((data / "separators.txt").string());
+    answers.save_answers.push_back(path);
+    w->push_button("PushButton2")->push();
+    EXPECT_FALSE(QFile::exists(path));
+    ASSERT_FALSE(answers.messages().isEmpty());
+    EXPECT_EQ(answers.messages().last(),
+              "The layout cannot be saved: row 2 holds \"~\" or \"^\", which the layout file keeps between cells "
+              "and rows.");
+}
+
 TEST_F(manual_window_test, a_long_file_loads_at_once_and_takes_the_users_input)
 {
     const QString input = make_input("long.pdf", 500);

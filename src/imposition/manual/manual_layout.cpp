@@ -593,6 +593,14 @@ QString manual_layout::save_text() const
     return text;
 }
 
+int manual_layout::row_with_separator() const
+{
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (std::ranges::any_of(rows[i], [](const QString& cell) { return cell.contains(u'~') || cell.contains(u'^'); }))
+            return static_cast<int>(i) + 1;
+    return 0;
+}
+
 QString manual_layout::load_text(const QString& text)
 {
     const QString damaged = QStringLiteral("The layout file is damaged (line %1). Nothing was changed.");

@@ -165,6 +165,9 @@ public:
 
     // The layout file: 13 lines, the last without a line break.
     QString save_text() const;
+    // The first row (from 1) with a cell holding "~" or "^", which the file keeps
+    // between cells and rows (a typed position or sheet may hold them); 0 for none.
+    int row_with_separator() const;
     // Reads a layout file's text. Whatever Save writes loads as it stands: any field
     // text, any Sheet cell, pages the loaded PDF does not have (the writer names them).
     // A file Save cannot have written (not 12 or 13 lines, no sheet count of 1 or more,

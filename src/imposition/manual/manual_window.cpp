@@ -703,6 +703,13 @@ void manual::PushButton2_Action()
         ui::save_file({.types = {text_files()}, .default_name = QStringLiteral("layout.txt"), .own_folder = true});
     if (path.isEmpty())
         return;
+    // Such a file would load back with its cells in the wrong columns and rows.
+    if (const int row = model_.row_with_separator()) {
+        ui::message(QStringLiteral("The layout cannot be saved: row %1 holds \"~\" or \"^\", which the layout file "
+                                   "keeps between cells and rows.")
+                        .arg(row));
+        return;
+    }
     QSaveFile file(path);
     const QByteArray bytes = model_.save_text().toUtf8();
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !core::commit_saved(file))
