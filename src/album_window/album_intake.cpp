@@ -52,7 +52,8 @@ bool is_image_file(const QString& file, bool jpeg_only)
 QStringList images_in_folder(const QString& folder, bool jpeg_only)
 {
     QStringList out;
-    const QFileInfoList items = QDir(folder).entryInfoList(QDir::Files, QDir::Name);
+    // Every file the folder holds, hidden ones too: a file is taken by its type alone.
+    const QFileInfoList items = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
     for (const QFileInfo& item : items)
         if (is_image(item.suffix(), jpeg_only))
             out << item.absoluteFilePath();

@@ -23,8 +23,8 @@ QStringList image_extensions(bool jpeg_only);
 /// True for a file whose extension is an image type the album takes (`jpeg_only`: JPEG).
 bool is_image_file(const QString& file, bool jpeg_only);
 
-/// The image files a folder holds directly (not in its subfolders), by name.
-/// `jpeg_only`: JPEG files alone.
+/// The image files a folder holds directly (not in its subfolders), hidden ones
+/// included, by name. `jpeg_only`: JPEG files alone.
 QStringList images_in_folder(const QString& folder, bool jpeg_only);
 
 /// A picture's print size in `unit` and its resolutions; 72 where the file records none.
