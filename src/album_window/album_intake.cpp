@@ -274,8 +274,10 @@ QString low_res_message(const QStringList& lines)
 std::vector<int> sort_images_by_name(std::vector<QStringList>& rows)
 {
     std::vector<int> places, order;
+    // A photograph has its file; a blank page, the "D" put for a default page and the
+    // default pages keep their places.
     for (int i = 0; i < static_cast<int>(rows.size()); ++i)
-        if (!rows[static_cast<std::size_t>(i)][c_name].isEmpty() && rows[static_cast<std::size_t>(i)][c_default].isEmpty())
+        if (!rows[static_cast<std::size_t>(i)][c_path].isEmpty() && rows[static_cast<std::size_t>(i)][c_default].isEmpty())
             places.push_back(i);
     order = places;
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {

@@ -105,7 +105,7 @@ QString proportion_message(const QStringList& lines);
 QString low_res_message(const QStringList& lines);
 
 /// "Sort by File name": the image rows in name order among the places image rows hold;
-/// blank and default-page rows keep theirs. Returns each row's new index by old index.
+/// blank rows (the "D" of a single-page drop among them) and default-page rows keep theirs. Returns each row's new index by old index.
 std::vector<int> sort_images_by_name(std::vector<QStringList>& rows);
 
 /// The album pages a row makes: the leading number of its Split cell cut to a whole

@@ -91,6 +91,23 @@ TEST(album_list_edit, the_size_check_reads_cells_by_their_leading_number)
     EXPECT_TRUE(w.low_res.isEmpty());
 }
 
+// "Sort by File name" orders the photographs among themselves; a page with no file of
+// its own (blank, or the "D" a drop on the single-page list puts for a default page)
+// and a default page keep their places.
+TEST(album_list_edit, the_name_sort_moves_photographs_only)
+{
+    std::vector<QStringList> rows = {{"m.jpg", "", "", "", "1", "", "", "", "", "/m.jpg", ""},
+                                     {"", "", "", "", "1", "", "", "", "", "", ""},
+                                     {"e.jpg", "", "", "", "1", "", "", "", "", "/e.jpg", ""},
+                                     {"D", "", "", "", "1", "", "", "", "", "", ""},
+                                     {"a.jpg", "", "", "", "1", "", "", "", "", "/a.jpg", "Defaultb"}};
+    EXPECT_EQ(album_ui::sort_images_by_name(rows), (std::vector<int>{2, 1, 0, 3, 4}));
+    QStringList names;
+    for (const QStringList& r : rows)
+        names << r[0];
+    EXPECT_EQ(names, (QStringList{"e.jpg", "", "m.jpg", "D", "a.jpg"}));
+}
+
 // A folder's images are its own files of the three image types, hidden ones too, by
 // extension alone; its subfolders and other files are passed over.
 TEST(album_list_edit, a_folder_gives_every_file_of_an_image_type_it_holds)
