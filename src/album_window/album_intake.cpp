@@ -52,7 +52,8 @@ bool is_image_file(const QString& file, bool jpeg_only)
 QStringList images_in_folder(const QString& folder, bool jpeg_only)
 {
     QStringList out;
-    const QFileInfoList items = QDir(folder).entryInfoList(QDir::Files, QDir::Name);
+    // Every file the folder holds, hidden ones too: a file is taken by its type alone.
+    const QFileInfoList items = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
     for (const QFileInfo& item : items)
         if (is_image(item.suffix(), jpeg_only))
             out << item.absoluteFilePath();
@@ -273,8 +274,10 @@ QString low_res_message(const QStringList& lines)
 std::vector<int> sort_images_by_name(std::vector<QStringList>& rows)
 {
     std::vector<int> places, order;
+    // A photograph has its file; a blank page, the "D" put for a default page and the
+    // default pages keep their places.
     for (int i = 0; i < static_cast<int>(rows.size()); ++i)
-        if (!rows[static_cast<std::size_t>(i)][c_name].isEmpty() && rows[static_cast<std::size_t>(i)][c_default].isEmpty())
+        if (!rows[static_cast<std::size_t>(i)][c_path].isEmpty() && rows[static_cast<std::size_t>(i)][c_default].isEmpty())
             places.push_back(i);
     order = places;
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {

@@ -23,8 +23,8 @@ QStringList image_extensions(bool jpeg_only);
 /// True for a file whose extension is an image type the album takes (`jpeg_only`: JPEG).
 bool is_image_file(const QString& file, bool jpeg_only);
 
-/// The image files a folder holds directly (not in its subfolders), by name.
-/// `jpeg_only`: JPEG files alone.
+/// The image files a folder holds directly (not in its subfolders), hidden ones
+/// included, by name. `jpeg_only`: JPEG files alone.
 QStringList images_in_folder(const QString& folder, bool jpeg_only);
 
 /// A picture's print size in `unit` and its resolutions; 72 where the file records none.
@@ -105,7 +105,7 @@ QString proportion_message(const QStringList& lines);
 QString low_res_message(const QStringList& lines);
 
 /// "Sort by File name": the image rows in name order among the places image rows hold;
-/// blank and default-page rows keep theirs. Returns each row's new index by old index.
+/// blank rows (the "D" of a single-page drop among them) and default-page rows keep theirs. Returns each row's new index by old index.
 std::vector<int> sort_images_by_name(std::vector<QStringList>& rows);
 
 /// The album pages a row makes: the leading number of its Split cell cut to a whole

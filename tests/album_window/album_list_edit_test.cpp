@@ -13,6 +13,7 @@
 #include "engine/picture.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QDragEnterEvent>
 #include <QLineEdit>
 #include <QMimeData>
@@ -88,6 +89,39 @@ TEST(album_list_edit, the_size_check_reads_cells_by_their_leading_number)
     EXPECT_EQ(rows[0][album_ui::c_res], "150");
     EXPECT_TRUE(w.proportion.isEmpty());
     EXPECT_TRUE(w.low_res.isEmpty());
+}
+
+// "Sort by File name" orders the photographs among themselves; a page with no file of
+// its own (blank, or the "D" a drop on the single-page list puts for a default page)
+// and a default page keep their places.
+TEST(album_list_edit, the_name_sort_moves_photographs_only)
+{
+    std::vector<QStringList> rows = {{"m.jpg", "", "", "", "1", "", "", "", "", "/m.jpg", ""},
+                                     {"", "", "", "", "1", "", "", "", "", "", ""},
+                                     {"e.jpg", "", "", "", "1", "", "", "", "", "/e.jpg", ""},
+                                     {"D", "", "", "", "1", "", "", "", "", "", ""},
+                                     {"a.jpg", "", "", "", "1", "", "", "", "", "/a.jpg", "Defaultb"}};
+    EXPECT_EQ(album_ui::sort_images_by_name(rows), (std::vector<int>{2, 1, 0, 3, 4}));
+    QStringList names;
+    for (const QStringList& r : rows)
+        names << r[0];
+    EXPECT_EQ(names, (QStringList{"e.jpg", "", "m.jpg", "D", "a.jpg"}));
+}
+
+// A folder's images are its own files of the three image types, hidden ones too, by
+// extension alone; its subfolders and other files are passed over.
+TEST(album_list_edit, a_folder_gives_every_file_of_an_image_type_it_holds)
+{
+    temp_dir folder;
+    fs::create_directories(folder.path() / "sub");
+    for (const char* name : {".hidden.jpg", "a.jfif", "b.jpe", "c.jfx", "d.png", "e.txt", "f.pdf", "sub/g.jpg"})
+        std::ofstream(folder.path() / name) << "x";
+    QStringList names;
+    for (const QString& file : album_ui::images_in_folder(path_of(folder.path()), false))
+        names << QFileInfo(file).fileName();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{".hidden.jpg", "a.jfif", "b.jpe", "c.jfx", "d.png"}));
+    EXPECT_EQ(album_ui::images_in_folder(path_of(folder.path()), true).size(), 3);
 }
 
 TEST(album_list_edit, the_split_column_adds_up_and_blank_pages_go_in_where_asked)

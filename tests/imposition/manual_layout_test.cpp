@@ -242,7 +242,7 @@ TEST(ManualLayout, LayoutFileRoundTripIsByteIdentical)
     EXPECT_EQ(text, "320.00\n475.00\n315.00\n450.00\n2.50\n12.50\n0\n0\n0.00\n1.00mm\n1\n2\n"
                     "3~210~297~1~~10.00~307.00~1^4~210~297~~~~~1");
     manual_layout back;
-    EXPECT_EQ(back.load_text(text, 4), "");
+    EXPECT_EQ(back.load_text(text), "");
     EXPECT_EQ(back.save_text(), text);
     EXPECT_EQ(back.rows, l.rows);
     EXPECT_TRUE(back.duplex);
@@ -252,7 +252,7 @@ TEST(ManualLayout, LayoutFileRoundTripIsByteIdentical)
     EXPECT_TRUE(empty.save_text().endsWith("\n1\n"));
     manual_layout e2;
     e2.rows.push_back(row_of("1", "1", "1", "", "", "", ""));
-    EXPECT_EQ(e2.load_text(empty.save_text(), 0), "");
+    EXPECT_EQ(e2.load_text(empty.save_text()), "");
     EXPECT_TRUE(e2.rows.empty());
     EXPECT_EQ(e2.save_text(), empty.save_text());
 }
@@ -260,7 +260,7 @@ TEST(ManualLayout, LayoutFileRoundTripIsByteIdentical)
 TEST(ManualLayout, LoadReadsLooseFormsTheWindowAccepts)
 {
     manual_layout l;
-    EXPECT_EQ(l.load_text("320\r\n475\r\n315\r\n450\r\n2.5\r\n12.5\r\n0\r\n0\r\n0\r\n0\r\ntrue\r\n3.9\r\n5~210~297~2~90", 5),
+    EXPECT_EQ(l.load_text("320\r\n475\r\n315\r\n450\r\n2.5\r\n12.5\r\n0\r\n0\r\n0\r\n0\r\ntrue\r\n3.9\r\n5~210~297~2~90"),
               "");
     EXPECT_EQ(l.sheet_count, 3);
     EXPECT_EQ(l.sheet_no, "3");
@@ -269,30 +269,55 @@ TEST(ManualLayout, LoadReadsLooseFormsTheWindowAccepts)
     EXPECT_EQ(l.rows[0], row_of("5", "210", "297", "2", "90", "", "", ""));
 }
 
-TEST(ManualLayout, RefusesDamagedFilesAndMissingPagesChangingNothing)
+TEST(ManualLayout, RefusesFilesSaveCannotHaveWrittenChangingNothing)
 {
     const QString good = "320.00\n475.00\n315.00\n450.00\n2.50\n12.50\n0\n0\n0.00\n1.00mm\n0\n1\n";
     struct refusal {
         QString text;
-        int pages;
         QString message;
     };
     const refusal cases[] = {
-        {"", 4, "The layout file is damaged (line 1). Nothing was changed."},
-        {"320\n475\n315\n", 4, "The layout file is damaged (line 4). Nothing was changed."},
-        {"abc\n475\n315\n450\n1\n1\n0\n0\n0\n0\n0\n1\n", 4, "The layout file is damaged (line 1). Nothing was changed."},
-        {good.left(good.size() - 2) + "x\n", 4, "The layout file is damaged (line 12). Nothing was changed."},
-        {good + "~210~297", 4, "The layout file is damaged (line 13). Nothing was changed."},
-        {good + "1~2~3\nmore", 4, "The layout file is damaged (line 14). Nothing was changed."},
-        {good + "1~210~297^12~210~297", 8, "The layout names page 12, but the PDF has only 8 pages. Nothing was changed."},
+        {"", "The layout file is damaged (line 1). Nothing was changed."},
+        {"320\n475\n315\n", "The layout file is damaged (line 4). Nothing was changed."},
+        {good.left(good.size() - 2) + "x\n", "The layout file is damaged (line 12). Nothing was changed."},
+        {good + "~210~297", "The layout file is damaged (line 13). Nothing was changed."},
+        {good + "1~2~3\nmore", "The layout file is damaged (line 14). Nothing was changed."},
     };
     for (const refusal& c : cases) {
         manual_layout l = a4_on_sheet("90");
         l.sh_wd = "500";
         const QString before = l.save_text();
-        EXPECT_EQ(l.load_text(c.text, c.pages), c.message) << c.text.toStdString();
+        EXPECT_EQ(l.load_text(c.text), c.message) << c.text.toStdString();
         EXPECT_EQ(l.save_text(), before);
     }
+}
+
+// Whatever the window can hold comes back from its own file: a size being retyped, rows
+// on sheets typed as any text, and pages the PDF loaded now does not have.
+TEST(ManualLayout, LoadTakesBackWhatSaveWrote)
+{
+    manual_layout l;
+    l.sh_wd = "";
+    l.prt_wd = "abc";
+    l.rows.push_back(row_of("1", "210", "297", "2.5", "", "10", "300"));
+    l.rows.push_back(row_of("2", "210", "297", "0", "90", "10", "300"));
+    l.rows.push_back(row_of("3", "210", "297", "-5", "", "10", "300"));
+    l.rows.push_back(row_of("4", "210", "297", "abc", "", "10", "300"));
+    l.rows.push_back(row_of("12", "210", "297", "99999999999", "", "10", "300"));
+    const QString text = l.save_text();
+    manual_layout back;
+    EXPECT_EQ(back.load_text(text), "");
+    EXPECT_EQ(back.rows, l.rows);
+    EXPECT_EQ(back.save_text(), text);
+    EXPECT_EQ(back.write_settings().sheets, 100000) << "a sheet beyond any output is held at the page limit";
+
+    // "Repeat every" can count more sheets than an output may have; the writer refuses them.
+    manual_layout many;
+    many.sheet_count = 150000;
+    manual_layout many_back;
+    EXPECT_EQ(many_back.load_text(many.save_text()), "");
+    EXPECT_EQ(many_back.sheet_count, 150000);
+    EXPECT_EQ(many_back.sheet_no, "150000");
 }
 
 // A row's fields after the eighth are passed over; the row keeps its eight cells.
@@ -300,7 +325,7 @@ TEST(ManualLayout, ARowTakesItsFirstEightFields)
 {
     const QString good = "320.00\n475.00\n315.00\n450.00\n2.50\n12.50\n0\n0\n0.00\n1.00mm\n0\n1\n";
     manual_layout l = a4_on_sheet("90");
-    EXPECT_EQ(l.load_text(good + "1~210~297~1~90~10~20~1~9~10", 4), "");
+    EXPECT_EQ(l.load_text(good + "1~210~297~1~90~10~20~1~9~10"), "");
     ASSERT_EQ(l.rows.size(), 1u);
     EXPECT_EQ(QStringList(l.rows[0].begin(), l.rows[0].end()).join(u'~'), "1~210~297~1~90~10~20~1");
 }
@@ -484,6 +509,13 @@ TEST(ManualLayout, RepeatsTheFirstRowsOnLaterSheets)
     EXPECT_EQ(l.rows[6], row_of("7", "100", "150", "4", "90", "10", "20", "0.5"));
     EXPECT_EQ(l.sheet_count, 4);
     EXPECT_EQ(l.sheet_no, "4");
+
+    // A sheet typed as "1.5" goes on as "2.5", "3.5"; the count takes the whole sheets.
+    manual_layout half = numbered_rows(3);
+    half.rows[0][col_sheet] = "1.5";
+    EXPECT_EQ(half.repeat_every("1"), "");
+    EXPECT_EQ(column_of(half, col_sheet), (QStringList{"1.5", "2.5", "3.5"}));
+    EXPECT_EQ(half.sheet_count, 3);
 
     struct refusal {
         QString every, message;

@@ -329,8 +329,6 @@ TEST_F(manual_window_test, the_layout_file_round_trips_through_its_dialogs_and_b
     };
     const bad_layout bad[] = {
         {"not a layout", "The layout file is damaged (line 1). Nothing was changed."},
-        {saved.left(saved.lastIndexOf('\n') + 1) + "1~148~210^9~148~210",
-         "The layout names page 9, but the PDF has only 4 pages. Nothing was changed."},
     };
     for (const bad_layout& b : bad) {
         const QString path = QString::fromStdString((data / "bad.txt").string());
@@ -344,6 +342,38 @@ TEST_F(manual_window_test, the_layout_file_round_trips_through_its_dialogs_and_b
         EXPECT_EQ(w->model().save_text(), saved);
         EXPECT_EQ(w->page_details()->cell(2, imposition::col_y), "250");
     }
+    // A layout kept for a longer document loads as it stands; the writer names the pages
+    // this PDF lacks.
+    {
+        const QString path = QString::fromStdString((data / "longer_document.txt").string());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write((saved.left(saved.lastIndexOf('\n') + 1) + "1~148~210^9~148~210~1~~30~250~1").toUtf8());
+        f.close();
+        const auto told = answers.messages().size();
+        answers.open_answers.push_back({path});
+        w->push_button("PushButton3")->push();
+        EXPECT_EQ(answers.messages().size(), told);
+        ASSERT_EQ(w->page_details()->row_count(), 2);
+        EXPECT_EQ(w->page_details()->cell(1, imposition::col_page), "9");
+    }
+}
+
+TEST_F(manual_window_test, a_layout_whose_cells_hold_the_files_separators_is_not_saved)
+{
+    manual* w = open_loaded(make_input("a5.pdf", 2));
+    click_cell(w, 1, imposition::col_page);
+    w->field("loc_x")->set_text("1^2");
+    QTest::keyClick(w->field("loc_x"), Qt::Key_Return);
+    ASSERT_EQ(w->page_details()->cell(1, imposition::col_x), "1^2");
+    const QString path = QString::fromStdString((data / "separators.txt").string());
+    answers.save_answers.push_back(path);
+    w->push_button("PushButton2")->push();
+    EXPECT_FALSE(QFile::exists(path));
+    ASSERT_FALSE(answers.messages().isEmpty());
+    EXPECT_EQ(answers.messages().last(),
+              "The layout cannot be saved: row 2 holds \"~\" or \"^\", which the layout file keeps between cells "
+              "and rows.");
 }
 
 TEST_F(manual_window_test, a_long_file_loads_at_once_and_takes_the_users_input)
@@ -813,6 +843,26 @@ TEST_F(manual_window_test, sheets_are_stepped_cleared_and_positions_typed)
     EXPECT_EQ(w->model().sheet_count, 2);
 }
 
+TEST_F(manual_window_test, no_sheet_is_added_past_the_last_an_output_may_have_and_the_user_is_told)
+{
+    manual* w = open_loaded(make_input("a5.pdf", 1));
+    const QString path = QString::fromStdString((data / "most_sheets.txt").string());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("320.00\n475.00\n315.00\n450.00\n2.50\n12.50\n0\n0\n0.00\n1.00mm\n0\n100000\n1~148~210~~~~~1");
+    f.close();
+    answers.open_answers.push_back({path});
+    w->push_button("PushButton3")->push();
+    ASSERT_EQ(w->field("sheet_no")->text(), "100000");
+    const auto told = answers.messages().size();
+    answers.yes_no_answers.push_back(true);
+    w->up_down("navigate")->on_up();
+    EXPECT_EQ(w->model().sheet_count, 100000);
+    EXPECT_EQ(w->field("sheet_no")->text(), "100000");
+    ASSERT_EQ(answers.messages().size(), told + 1);
+    EXPECT_EQ(answers.messages().last(), "No sheet was added: an output has at most 100000 sheets.");
+}
+
 TEST_F(manual_window_test, sheet_presets_set_the_sizes_and_centre_the_print_area)
 {
     core::sheet_names = {"SRA3"};
@@ -1103,6 +1153,22 @@ TEST_F(manual_window_test, a_turn_or_scale_step_of_no_number_rewrites_its_cell_a
     w->field("shift_amt")->set_text("");
     w->up_down("ver_shift")->on_down();
     EXPECT_EQ(w->page_details()->cell(0, imposition::col_scale), "1.25");
+}
+
+TEST_F(manual_window_test, plus_adding_fewer_copies_than_typed_says_so)
+{
+    manual* w = open_loaded(make_input("a5.pdf", 2));
+    click_cell(w, 0, imposition::col_page);
+    const auto told = answers.messages().size();
+    w->field("times")->set_text("3");
+    w->push_button("add_button")->push();
+    EXPECT_EQ(w->page_details()->row_count(), 5);
+    EXPECT_EQ(answers.messages().size(), told);
+    w->field("times")->set_text("20000");
+    w->push_button("add_button")->push();
+    EXPECT_EQ(w->page_details()->row_count(), 5 + 10000);
+    ASSERT_EQ(answers.messages().size(), told + 1);
+    EXPECT_EQ(answers.messages().last(), "10000 copies were added, not 20000: \"+\" adds at most 10000 at a time.");
 }
 
 TEST_F(manual_window_test, the_file_name_field_stays_empty_while_loading_and_writing)

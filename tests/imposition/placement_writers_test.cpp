@@ -456,7 +456,9 @@ TEST(PlacementAcrossWriters, ALayoutThatFitsIsWrittenAsBefore)
     EXPECT_TRUE(near(img.at(460 + 225, 250 + 150), page_rgb(2)));
 }
 
-TEST(ManualLayoutFile, ValuesOutOfRangeAreRefusedAsDamaged)
+// Sheet sizes, Sheet cells and sheet counts load as the window held them (the writer
+// refuses a sheet no page can have and more sheets than an output may have).
+TEST(ManualLayoutFile, ValuesTheWindowCanHoldLoad)
 {
     const auto layout = [](const QString& sheet_w, const QString& sheets, const QString& row_sheet) {
         return sheet_w + "\n475.00\n315.00\n450.00\n2.50\n12.50\n0\n0\n0.00\n1.00mm\n0\n" + sheets + "\n1~210~297~" +
@@ -469,24 +471,21 @@ TEST(ManualLayoutFile, ValuesOutOfRangeAreRefusedAsDamaged)
     } cases[] = {
         {"as written by the program", layout("320.00", "1", "1"), {}},
         {"a row on no sheet", layout("320.00", "1", ""), {}},
-        {"a row on sheet -5", layout("320.00", "1", "-5"), "The layout file is damaged (line 13). Nothing was changed."},
-        {"a row on sheet abc", layout("320.00", "1", "abc"),
-         "The layout file is damaged (line 13). Nothing was changed."},
-        {"a row on sheet 99999999", layout("320.00", "1", "99999999"),
-         "The layout file is damaged (line 13). Nothing was changed."},
-        {"a row on sheet 0", layout("320.00", "1", "0"), "The layout file is damaged (line 13). Nothing was changed."},
+        {"a row on sheet -5", layout("320.00", "1", "-5"), {}},
+        {"a row on sheet abc", layout("320.00", "1", "abc"), {}},
+        {"a row on sheet 99999999", layout("320.00", "1", "99999999"), {}},
+        {"a row on sheet 0", layout("320.00", "1", "0"), {}},
         {"a row on the last sheet a file may have", layout("320.00", "1", "100000"), {}},
-        {"a sheet of 1e308 mm", layout("1e308", "1", "1"), "The layout file is damaged (line 1). Nothing was changed."},
-        {"a sheet of 0.0001 mm", layout("0.0001", "1", "1"),
-         "The layout file is damaged (line 1). Nothing was changed."},
+        {"a sheet of 1e308 mm", layout("1e308", "1", "1"), {}},
+        {"a sheet of 0.0001 mm", layout("0.0001", "1", "1"), {}},
         {"a sheet of 5080 mm", layout("5080", "1", "1"), {}},
-        {"a sheet count beyond what a file may have", layout("320.00", "100001", "1"),
-         "The layout file is damaged (line 12). Nothing was changed."},
+        {"a sheet count beyond what an output may have", layout("320.00", "100001", "1"), {}},
+        {"no sheet count", layout("320.00", "0", "1"), "The layout file is damaged (line 12). Nothing was changed."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         manual_layout l;
-        EXPECT_EQ(l.load_text(c.text, 0), c.error);
+        EXPECT_EQ(l.load_text(c.text), c.error);
         if (!c.error.isEmpty()) {
             EXPECT_TRUE(l.rows.empty()) << "nothing was changed";
             EXPECT_EQ(l.sh_wd, QStringLiteral("320.00"));

@@ -272,6 +272,22 @@ TEST_F(RotateWindow, ReplaysItsStepAndHandsTheOutputsOn)
     EXPECT_TRUE(is_red(colour_at(render(path("b_flipped.pdf"), 1), 0.1, 0.1))) << "flipped top to bottom";
 }
 
+TEST_F(RotateWindow, AReplayWithNeitherRotateNorFlipSelectedFlips)
+{
+    // Only "Rotate" rotates; with no axis selected either, the pages are mirrored top to
+    // bottom.
+    const QString a = make_pdf(path("a.pdf"), 1);
+    replay("rotate_flip~0,0|hor_ver~0,0|rot~0|sides~0,0,1,0,0,0|ex_pages~All");
+    core::input_files = {a};
+    ui::timer::time_scale = 0.1;
+    QPointer<pagetools::rotate> w = open<pagetools::rotate>();
+    EXPECT_FALSE(w->rotate_flip(0)->value());
+    EXPECT_FALSE(w->rotate_flip(1)->value());
+    ASSERT_TRUE(wait_until([&] { return w.isNull() || w->is_closed(); }));
+    EXPECT_EQ(core::input_files, QStringList{path("a_flipped.pdf")});
+    EXPECT_TRUE(is_red(colour_at(render(path("a_flipped.pdf"), 1), 0.1, 0.1))) << "flipped top to bottom";
+}
+
 TEST_F(RotateWindow, RecordsItsChoicesAndReadsThemBack)
 {
     const QString a = make_pdf(path("a.pdf"), 1);

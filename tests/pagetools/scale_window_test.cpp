@@ -1,5 +1,7 @@
 // The scale window: its opening state, the size fields and fitting options, the run,
 // the script step and the split tool's hand-over.
+#include <array>
+
 #include <QFile>
 #include <QPointer>
 
@@ -251,6 +253,29 @@ TEST_F(ScaleWindow, AReplayGivesEveryBoxItsRecordedValue)
     EXPECT_EQ(w->s_height()->text(), "297.00");
     w->close();
     flush();
+}
+
+TEST_F(ScaleWindow, AReplayedPageFlagSetsOrClearsItsButton)
+{
+    // Each flag of "sides" selects or clears its button; with none left selected the page
+    // field chooses the pages.
+    const struct {
+        QString line;
+        std::array<bool, 4> selected;
+    } cases[] = {
+        {"sides~0,0,0,0|pg_no~2", {false, false, false, false}},
+        {"sides~0,0,1,0|pg_no~Odd", {false, false, true, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        replay(c.line);
+        core::input_files.clear();
+        auto* w = open<scale>();
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(w->sides(i)->value(), c.selected[size_t(i)]) << i;
+        w->close();
+        flush();
+    }
 }
 
 TEST_F(ScaleWindow, ASplitStepThenAScaleStepWorkOnEachOthersOutputs)

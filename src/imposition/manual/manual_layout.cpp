@@ -1,7 +1,6 @@
 #include "imposition/manual/manual_layout.h"
 
 #include "core/text_helpers.h"
-#include "toolkit/writer_frame.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,20 +41,11 @@ bool is_whole_number(const QString& text)
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
 }
 
-// A sheet or print length in millimetres that a PDF page can have.
-bool page_length_in_range(double mm)
+// The whole part of a cell's value, held within the range of an int: a sheet or page
+// number typed or loaded with more digits than any layout has stays a number.
+int whole_value(const QString& text)
 {
-    const double pt = mm / 25.4 * 72;
-    return pt >= manual_min_sheet_side && pt <= manual_max_sheet_side;
-}
-
-// A row's Sheet: empty (on no sheet) or a sheet the writer can make.
-bool valid_sheet_cell(const QString& text)
-{
-    if (text.isEmpty())
-        return true;
-    return is_whole_number(text) && text.size() <= 7 && text.toLongLong() >= 1 &&
-           text.toLongLong() <= toolkit::max_output_pages;
+    return static_cast<int>(std::clamp(std::trunc(core::number_value(text)), -1e9, 1e9));
 }
 
 } // namespace
@@ -245,9 +235,7 @@ int manual_layout::add_copies(const QString& times)
     long long n = static_cast<long long>(std::trunc(value(times)));
     if (n == 0)
         n = 1;
-    // A mistyped count must not fill the memory: the table never needs more copies
-    // than a press run has sheets.
-    n = std::min<long long>(n, 10000);
+    n = std::min<long long>(n, most_copies);
     if (n < 0)
         return 0;
     manual_row copy;
@@ -406,15 +394,16 @@ QString manual_layout::repeat_every(const QString& every)
         return {};
     int m = 0;
     for (std::size_t i = 0; i < n; ++i)
-        m = std::max(m, static_cast<int>(value(rows[i][col_sheet])));
+        m = std::max(m, whole_value(rows[i][col_sheet]));
     int highest = 0;
     for (std::size_t i = n, j = 0; i < rows.size(); ++i, j = (j + 1) % n) {
         for (int c : {col_sheet, col_r, col_x, col_y, col_scale})
             rows[i][c] = rows[j][c];
-        const int sheet = static_cast<int>(value(rows[i - n][col_sheet])) + m;
+        // A sheet typed with a fraction keeps it: "1.5" goes on to "2.5".
+        const double sheet = value(rows[i - n][col_sheet]) + m;
         if (!rows[i][col_sheet].isEmpty())
-            rows[i][col_sheet] = QString::number(sheet);
-        highest = std::max(highest, sheet);
+            rows[i][col_sheet] = plain(sheet);
+        highest = std::max(highest, static_cast<int>(std::clamp(std::trunc(sheet), -1e9, 1e9)));
     }
     sheet_count = std::max(highest, 1);
     sheet_no = QString::number(sheet_count);
@@ -559,7 +548,7 @@ int manual_layout::sheets_to_write() const
     int highest = sheet_count;
     for (const manual_row& row : rows)
         if (row[col_r] != oversize_marker)
-            highest = std::max(highest, static_cast<int>(std::min(value(row[col_sheet]), 100000.0)));
+            highest = std::max(highest, std::min(whole_value(row[col_sheet]), 100000));
     return highest;
 }
 
@@ -571,13 +560,13 @@ manual_write_settings manual_layout::write_settings() const
     s.back_side = back_side;
     s.sheets = sheets_to_write();
     for (const manual_row& row : rows) {
-        const int sheet = static_cast<int>(value(row[col_sheet]));
+        const int sheet = whole_value(row[col_sheet]);
         // As the editor shows it: a row on no sheet, not positioned, or oversize is not drawn.
         if (sheet < 1 || row[col_r] == oversize_marker || row[col_x].isEmpty() || row[col_y].isEmpty())
             continue;
         manual_placement p;
         p.row = static_cast<int>(&row - rows.data()) + 1;
-        p.page = static_cast<int>(value(row[col_page]));
+        p.page = whole_value(row[col_page]);
         p.width = value(row[col_width]);
         p.height = value(row[col_height]);
         p.sheet = sheet;
@@ -604,7 +593,15 @@ QString manual_layout::save_text() const
     return text;
 }
 
-QString manual_layout::load_text(const QString& text, int page_count)
+int manual_layout::row_with_separator() const
+{
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (std::ranges::any_of(rows[i], [](const QString& cell) { return cell.contains(u'~') || cell.contains(u'^'); }))
+            return static_cast<int>(i) + 1;
+    return 0;
+}
+
+QString manual_layout::load_text(const QString& text)
 {
     const QString damaged = QStringLiteral("The layout file is damaged (line %1). Nothing was changed.");
     QStringList lines = core::normalize_line_ends(text).split(u'\n');
@@ -614,28 +611,20 @@ QString manual_layout::load_text(const QString& text, int page_count)
         lines.pop_back();
     if (lines.size() > 13)
         return damaged.arg(14);
-    for (int i : {0, 1, 2, 3})
-        if (!begins_with_number(lines[i]) || value(lines[i]) <= 0 || !page_length_in_range(value(lines[i])))
-            return damaged.arg(i + 1);
-    if (!begins_with_number(lines[11]) || value(lines[11]) < 1 ||
-        value(lines[11]) > static_cast<double>(toolkit::max_output_pages))
+    if (!begins_with_number(lines[11]) || value(lines[11]) < 1)
         return damaged.arg(12);
     std::vector<manual_row> loaded;
     const QString table = lines.size() > 12 ? lines[12] : QString();
     if (!table.isEmpty()) {
         for (const QString& row_text : table.split(u'^')) {
             const QStringList fields = row_text.split(u'~');
-            if (!is_whole_number(fields[0]) || fields[0].toLongLong() < 1 ||
-                (fields.size() > col_sheet && !valid_sheet_cell(fields[col_sheet])))
+            // Every row the window keeps names its page.
+            if (!is_whole_number(fields[0]) || fields[0].toLongLong() < 1)
                 return damaged.arg(13);
             // A row takes its first eight fields; any further field is passed over.
             manual_row row;
             for (int c = 0; c < static_cast<int>(std::min<qsizetype>(fields.size(), column_count)); ++c)
                 row[static_cast<std::size_t>(c)] = fields[c];
-            if (page_count > 0 && fields[0].toLongLong() > page_count)
-                return QStringLiteral("The layout names page %1, but the PDF has only %2 pages. Nothing was changed.")
-                    .arg(fields[0])
-                    .arg(page_count);
             loaded.push_back(row);
         }
     }
@@ -645,7 +634,7 @@ QString manual_layout::load_text(const QString& text, int page_count)
     derive_right_margin();
     derive_bottom_margin();
     duplex = lines[10] == u"1";
-    sheet_count = static_cast<int>(std::min(value(lines[11]), 100000.0));
+    sheet_count = whole_value(lines[11]);
     sheet_no = QString::number(sheet_count);
     rows = std::move(loaded);
     current_page = -1; // the table is replaced: no row of it is selected

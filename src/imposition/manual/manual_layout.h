@@ -87,7 +87,9 @@ public:
     void shift(bool horizontal, double by, bool all);
     void turn(double d_angle, bool free_rotate);
     void rescale(double d_scale);
-    // "+": copies of the selected row after it, on no sheet; `times` as typed.
+    // "+": copies of the selected row after it, on no sheet; `times` as typed, at most
+    // most_copies a press (a mistyped count must not fill the memory). Returns how many.
+    static constexpr int most_copies = 10000;
     int add_copies(const QString& times);
     // Back Side ticked with Duplex: every front row's placement passes to its back row.
     void pass_to_backs();
@@ -163,10 +165,15 @@ public:
 
     // The layout file: 13 lines, the last without a line break.
     QString save_text() const;
-    // Reads a layout file's text. A damaged file, or one naming a page beyond
-    // `page_count` (when the count is known, > 0), is refused with the message returned
-    // and this layout is left as it was; empty on success.
-    QString load_text(const QString& text, int page_count);
+    // The first row (from 1) with a cell holding "~" or "^", which the file keeps
+    // between cells and rows (a typed position or sheet may hold them); 0 for none.
+    int row_with_separator() const;
+    // Reads a layout file's text. Whatever Save writes loads as it stands: any field
+    // text, any Sheet cell, pages the loaded PDF does not have (the writer names them).
+    // A file Save cannot have written (not 12 or 13 lines, no sheet count of 1 or more,
+    // a row without its page number) is refused with the message returned and this
+    // layout is left as it was; empty on success.
+    QString load_text(const QString& text);
 
 private:
     bool align(bool horizontal, bool far_side);

@@ -9,6 +9,7 @@
 #include "core/text_helpers.h"
 #include "core/units.h"
 #include "imposition/nup/nup_presets.h"
+#include "toolkit/writer_frame.h"
 
 #include <QFile>
 #include <QHeaderView>
@@ -18,6 +19,7 @@
 #include <QShortcut>
 
 #include <algorithm>
+#include <cmath>
 
 namespace imposition {
 
@@ -510,7 +512,12 @@ void manual::navigate_Up()
     if (now < model_.sheet_count) {
         field("sheet_no")->set_text(core::short_number_text(now + 1));
     } else if (ui::ask_yes_no(QStringLiteral("Add one more sheet ?"))) {
-        model_.sheet_count = std::min(model_.sheet_count + 1, 100000);
+        // No output holds more sheets.
+        if (model_.sheet_count >= toolkit::max_output_pages)
+            ui::message(QStringLiteral("No sheet was added: an output has at most %1 sheets.")
+                            .arg(toolkit::max_output_pages));
+        else
+            ++model_.sheet_count;
         field("sheet_no")->set_text(QString::number(model_.sheet_count));
     }
     box("centre_page")->set_value(false);
@@ -576,8 +583,14 @@ void manual::layer(bool up)
 
 void manual::add_button_Action()
 {
-    if (model_.add_copies(field("times")->text()) > 0)
+    const QString times = field("times")->text();
+    const int added = model_.add_copies(times);
+    if (added > 0)
         show_rows();
+    if (const double typed = std::trunc(manual_layout::value(times)); added > 0 && typed > added)
+        ui::message(QStringLiteral("%1 copies were added, not %2: \"+\" adds at most %1 at a time.")
+                        .arg(added)
+                        .arg(core::short_number_text(typed)));
 }
 
 void manual::new_button_Action()
@@ -690,6 +703,13 @@ void manual::PushButton2_Action()
         ui::save_file({.types = {text_files()}, .default_name = QStringLiteral("layout.txt"), .own_folder = true});
     if (path.isEmpty())
         return;
+    // Such a file would load back with its cells in the wrong columns and rows.
+    if (const int row = model_.row_with_separator()) {
+        ui::message(QStringLiteral("The layout cannot be saved: row %1 holds \"~\" or \"^\", which the layout file "
+                                   "keeps between cells and rows.")
+                        .arg(row));
+        return;
+    }
     QSaveFile file(path);
     const QByteArray bytes = model_.save_text().toUtf8();
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !core::commit_saved(file))
@@ -707,7 +727,7 @@ void manual::PushButton3_Action()
         ui::message(QStringLiteral("Unable to read the layout ") + chosen.first());
         return;
     }
-    const QString error = model_.load_text(QString::fromUtf8(file.readAll()), page_count_);
+    const QString error = model_.load_text(QString::fromUtf8(file.readAll()));
     if (!error.isEmpty()) {
         ui::message(error);
         return;

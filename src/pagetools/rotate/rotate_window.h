@@ -33,7 +33,9 @@ public:
     void do_action() override;
     /// The choices as the writers take them.
     rotate_settings settings() const;
-    bool flipping() const { return rotate_flip(1)->value(); }
+    /// Only "Rotate" rotates: with neither button selected (a replayed line can leave
+    /// both clear) the pages are flipped.
+    bool flipping() const { return !rotate_flip(0)->value(); }
 
     int sindex = 0; // the `sides` button chosen last
 

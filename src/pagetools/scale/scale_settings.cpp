@@ -52,7 +52,7 @@ const toolkit::settings_table<scale_settings>& scale_table()
          toolkit::converted<&s::fill_col, border_colour_from_text, border_colour_text>()},
         {"repeat_size", "repeat_size", k::check, &s::repeat_size},
         {"stretch_side", "stretch_side", k::check, &s::stretch_side},
-        {"sides", "sides", k::flag_picks, toolkit::choice<&s::sides>(), ui::no_index, 4},
+        {"sides", "sides", k::flags, toolkit::choice<&s::sides>(), ui::no_index, 4},
         {"pg_no", "pg_no", k::text, &s::pg_no},
     };
     return table;
