@@ -3,9 +3,9 @@
 // paints nothing.
 #include "variable_data/graphic_writers.h"
 #include "variable_data/template_eval.h"
+#include "variable_data/text_field_common.h"
 #include "variable_data/text_number.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace vd {
@@ -43,12 +43,14 @@ void add_arcs(field_call& f, double x, double y, double w, double h)
 
 void add_polygon(field_call& f, double x, double y)
 {
-    const double n = std::min(number_value(f.cell(5)), static_cast<double>(max_count));
+    const double n = number_value(f.cell(5));
+    // A side count past the bound draws that many edges and says so.
+    const std::int64_t edges = bounded_count(f, n, QStringLiteral("Sides"));
     const double side = f.length(f.cell(6));
     const double turn = n != 0 ? 360 / n : 0;
     f.pdf.move_to(x, y);
     double heading = 0;
-    for (int k = 1; k <= n; ++k) {
+    for (std::int64_t k = 1; k <= edges; ++k) {
         x += rounded_cos(heading) * side;
         y += rounded_sin(heading) * side;
         f.pdf.line_to(x, y);

@@ -301,6 +301,16 @@ TEST_F(ShapeWriters, ClipBracketCutsTheFieldsBetweenAndEndsThere)
     EXPECT_EQ(at(250, 145, K), 0);
 }
 
+// A polygon's side count is bounded; the cut is logged, not passed over.
+TEST_F(ShapeWriters, APolygonPastTheSideBoundIsCutAndLogged)
+{
+    draw({row({"Start Clip", "", "", "", "", "", "", "", "", "", "", ""}),
+          row({"Clip", "200", "150", "", "0", "20000", "1", "", "", "P", "", ""}),
+          row({"Set Clip", "", "", "", "", "", "", "", "", "", "", ""}),
+          row({"End Clip", "", "", "", "", "", "", "", "", "", "", ""})});
+    EXPECT_EQ(log(), "Card 1 Line 2 : Sides 20000 cut to 10000\n");
+}
+
 TEST_F(ShapeWriters, SpotColourAndUnknownSpotName)
 {
     job.spots = {{"Gold", {0, 0.2, 1, 0}}};
