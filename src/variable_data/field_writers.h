@@ -49,7 +49,7 @@ struct text_state {
 struct colour_items {
     QString fill, stroke;
     double line_width = 0;
-    double fill_alpha = 1, stroke_alpha = 1; // a missing opacity means 100
+    double fill_alpha = 1, stroke_alpha = 1; // the cell's percentages / 100; a missing one reads 0
     bool overprint = false;
 };
 

@@ -212,9 +212,7 @@ engine::paint plain_paint(const colour_items& c)
 // colour in force.
 colour_items shape_colours(field_call& f)
 {
-    colour_items c = colours_of(f, f.cell(10));
-    c.stroke = f.cell(10).section(u',', 1, 1);
-    return c;
+    return colours_of(f, f.cell(10));
 }
 
 std::mt19937_64 field_rng(field_call& f)
