@@ -343,6 +343,16 @@ TEST_F(FieldKinds, VerticalSetsEachLineAsAColumn)
     EXPECT_NEAR(word_extent(out, "a").bottom - word_extent(out, "j").bottom, 54, 1.5);
 }
 
+// Each column's letters are set at the whole Size cell read as a number: "+10" is 10,
+// though the field's first font takes only what stands before the "+".
+TEST_F(FieldKinds, VerticalColumnsTakeTheWholeSizeCell)
+{
+    draw({row({"Text Vertical", "100", "100", "LT", "", "40", "12", "AB", "DejaVu Sans", "+10", black, ""})});
+    EXPECT_NEAR(word_extent(out, "A").left, 100, 1);
+    EXPECT_NEAR(word_extent(out, "A").bottom - word_extent(out, "B").bottom, 12, 1);
+    EXPECT_EQ(log().find("not usable"), std::string::npos) << log();
+}
+
 TEST_F(FieldKinds, ParaWritesFormattedParagraphs)
 {
     draw({row({"Text Para", "10", "180", "", "0", "250", "", "Hello|world ((1)) \\FS(24)Big \\ft(,bold,)bold",
