@@ -287,9 +287,11 @@ void write_text_clip(field_call& f)
     const QChar align = f.cell(3).isEmpty() ? QChar() : f.cell(3).front().toUpper();
     double dy = 0;
     for (const QString& line : field_text(f).split(u'|')) {
-        log_missing_glyphs(f, id, font.family, line);
         const std::string s = to_utf8(line);
         const double w = f.pdf.text_width(s);
+        // Only a line that is written can lack a glyph on the page.
+        if (align == u'L' || align == u'C' || align == u'R')
+            log_missing_glyphs(f, id, font.family, line);
         if (align == u'L')
             f.pdf.write_text(0, dy, s);
         else if (align == u'C')

@@ -225,6 +225,15 @@ TEST_F(FieldKinds, ClipLimitsTheFieldsAfterItUntilEndClip)
     EXPECT_GT(ink({205, 155, 255, 175}), 0.9); // drawn after End Clip, not clipped
 }
 
+// A Text Clip whose Align is none of L, C and R writes no line, so it warns of no glyph
+// its font lacks; a written line does.
+TEST_F(FieldKinds, ClipWarnsOfMissingGlyphsOnlyInLinesItWrites)
+{
+    draw({row({"Text Clip", "20", "40", "D", "0", "", "", "a\u4e2d", "DejaVu Sans", "20", "", ""}),
+          row({"Text Clip", "20", "40", "L", "0", "", "", "b\u6f22", "DejaVu Sans", "20", "", ""})});
+    EXPECT_EQ(log(), "Card 1 Line 2 : ASCII 28450 Glyph missing in DejaVu Sans\n");
+}
+
 TEST_F(FieldKinds, FillPlacesItsBoxByAlignmentAndClipsToIt)
 {
     struct fill_case {
