@@ -234,6 +234,15 @@ TEST_F(FieldKinds, ClipWarnsOfMissingGlyphsOnlyInLinesItWrites)
     EXPECT_EQ(log(), "Card 1 Line 2 : ASCII 28450 Glyph missing in DejaVu Sans\n");
 }
 
+// A Text Fill box of no width or no height writes no row: no glyph warning either.
+TEST_F(FieldKinds, FillWarnsOfMissingGlyphsOnlyWhenItWritesRows)
+{
+    draw({row({"Text Fill", "20", "40", "LB", "0", "0", "50", "a\u4e2d", "DejaVu Sans", "10", black, ""}),
+          row({"Text Fill", "20", "40", "LB", "0", "50", "0", "a\u4e2d", "DejaVu Sans", "10", black, ""}),
+          row({"Text Fill", "20", "40", "LB", "0", "50", "50", "b\u6f22", "DejaVu Sans", "10", black, ""})});
+    EXPECT_EQ(log(), "Card 1 Line 3 : ASCII 28450 Glyph missing in DejaVu Sans\n");
+}
+
 TEST_F(FieldKinds, FillPlacesItsBoxByAlignmentAndClipsToIt)
 {
     struct fill_case {
