@@ -187,10 +187,14 @@ void write_text_vertical(field_call& f)
     if (max_height == 0)
         max_height = f.ph;
     const field_font font = formatted_font(f.cell(8));
-    const double size = number_value(f.cell(9).split(u'+').value(0));
+    // The columns are set at the whole Size cell read as a number ("+10" is 10); the
+    // field's first font takes what stands before a "+", and when that is no size it is
+    // left out: every column sets its own font before it draws.
+    const double size = number_value(f.cell(9));
     if (!usable_size(f, size))
         return;
-    f.pdf.set_font(to_utf8(font.family), font.style, size);
+    if (const double first = number_value(f.cell(9).split(u'+').value(0)); std::isfinite(first) && first > 0)
+        f.pdf.set_font(to_utf8(font.family), font.style, first);
     const QStringList lines = field_text(f).split(u'|');
     double y = field_anchor(f, f.cell(2), f.ph, far_edge::either);
     double x = field_anchor(f, f.cell(1), f.pw, far_edge::either);

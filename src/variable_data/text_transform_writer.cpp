@@ -287,9 +287,11 @@ void write_text_clip(field_call& f)
     const QChar align = f.cell(3).isEmpty() ? QChar() : f.cell(3).front().toUpper();
     double dy = 0;
     for (const QString& line : field_text(f).split(u'|')) {
-        log_missing_glyphs(f, id, font.family, line);
         const std::string s = to_utf8(line);
         const double w = f.pdf.text_width(s);
+        // Only a line that is written can lack a glyph on the page.
+        if (align == u'L' || align == u'C' || align == u'R')
+            log_missing_glyphs(f, id, font.family, line);
         if (align == u'L')
             f.pdf.write_text(0, dy, s);
         else if (align == u'C')
@@ -333,7 +335,6 @@ void write_text_fill(field_call& f)
     f.pdf.rotate(number_value(f.cell(4)));
     const engine::font_id id = f.pdf.set_font(to_utf8(font.family), font.style, size);
     const QString text = fill_text(f);
-    log_missing_glyphs(f, id, font.family, text);
     const double tw = f.pdf.text_width(to_utf8(text));
     const std::int64_t copies =
         tw > 0 ? bounded_count(f, std::ceil(w / tw), QStringLiteral("Repeat count")) : 0;
@@ -342,6 +343,9 @@ void write_text_fill(field_call& f)
         f.pdf.restore_state();
         return;
     }
+    // Only text that is written can lack a glyph on the page.
+    if (rows > 0 && copies > 0)
+        log_missing_glyphs(f, id, font.family, text);
     const std::string repeated = to_utf8(text.repeated(copies));
     const QString align = f.cell(3);
     const QChar across = align.isEmpty() ? QChar() : align.front().toUpper();

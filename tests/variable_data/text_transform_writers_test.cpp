@@ -225,6 +225,24 @@ TEST_F(FieldKinds, ClipLimitsTheFieldsAfterItUntilEndClip)
     EXPECT_GT(ink({205, 155, 255, 175}), 0.9); // drawn after End Clip, not clipped
 }
 
+// A Text Clip whose Align is none of L, C and R writes no line, so it warns of no glyph
+// its font lacks; a written line does.
+TEST_F(FieldKinds, ClipWarnsOfMissingGlyphsOnlyInLinesItWrites)
+{
+    draw({row({"Text Clip", "20", "40", "D", "0", "", "", "a\u4e2d", "DejaVu Sans", "20", "", ""}),
+          row({"Text Clip", "20", "40", "L", "0", "", "", "b\u6f22", "DejaVu Sans", "20", "", ""})});
+    EXPECT_EQ(log(), "Card 1 Line 2 : ASCII 28450 Glyph missing in DejaVu Sans\n");
+}
+
+// A Text Fill box of no width or no height writes no row: no glyph warning either.
+TEST_F(FieldKinds, FillWarnsOfMissingGlyphsOnlyWhenItWritesRows)
+{
+    draw({row({"Text Fill", "20", "40", "LB", "0", "0", "50", "a\u4e2d", "DejaVu Sans", "10", black, ""}),
+          row({"Text Fill", "20", "40", "LB", "0", "50", "0", "a\u4e2d", "DejaVu Sans", "10", black, ""}),
+          row({"Text Fill", "20", "40", "LB", "0", "50", "50", "b\u6f22", "DejaVu Sans", "10", black, ""})});
+    EXPECT_EQ(log(), "Card 1 Line 3 : ASCII 28450 Glyph missing in DejaVu Sans\n");
+}
+
 TEST_F(FieldKinds, FillPlacesItsBoxByAlignmentAndClipsToIt)
 {
     struct fill_case {
@@ -341,6 +359,16 @@ TEST_F(FieldKinds, VerticalSetsEachLineAsAColumn)
     EXPECT_NEAR(word_extent(out, "C").bottom - word_extent(out, "D").bottom, 12, 1);
     // Ten letters at leading 12 in a height of 60: set at half size, 6 apart.
     EXPECT_NEAR(word_extent(out, "a").bottom - word_extent(out, "j").bottom, 54, 1.5);
+}
+
+// Each column's letters are set at the whole Size cell read as a number: "+10" is 10,
+// though the field's first font takes only what stands before the "+".
+TEST_F(FieldKinds, VerticalColumnsTakeTheWholeSizeCell)
+{
+    draw({row({"Text Vertical", "100", "100", "LT", "", "40", "12", "AB", "DejaVu Sans", "+10", black, ""})});
+    EXPECT_NEAR(word_extent(out, "A").left, 100, 1);
+    EXPECT_NEAR(word_extent(out, "A").bottom - word_extent(out, "B").bottom, 12, 1);
+    EXPECT_EQ(log().find("not usable"), std::string::npos) << log();
 }
 
 TEST_F(FieldKinds, ParaWritesFormattedParagraphs)
