@@ -176,6 +176,30 @@ TEST(common_printer_marks, side_lay_ticks_are_stroked_at_half_a_point)
     }
 }
 
+// Each tick of a scale stands a whole number of millimetres from its zero, its downward
+// partner half a millimetre further: the ninth pair lies under the "8.0" and "8.5" labels
+// (22.68 and 24.09 pt out), not eight rounded 2.83 pt steps out (22.64 and 24.06 pt).
+TEST(common_printer_marks, side_lay_ticks_stand_at_whole_millimetres)
+{
+    vexa_test::temp_dir dir;
+    const auto file = dir / "ticks.pdf";
+    engine::pdf_engine pdf;
+    pdf.create_document(file);
+    pdf.append_page();
+    pdf.set_page_width(12);
+    pdf.set_page_height(150);
+    pdf.set_color_space(engine::device_space::cmyk);
+    pdf.translate(-20, 0); // the left scale off the page, the right one's zero at (31.34, 75.04)
+    draw_side_lay(pdf, {0, 0, 0, 1}, 40, -10, "Helvetica");
+    pdf.close_document();
+    const image img = render(file, 1, 7200);
+    const double up = 31.34 - 22.68, down = 31.34 - 24.09; // each stroked 0.5 pt wide
+    EXPECT_TRUE(is_black(img.at(up - 0.23, 115)));
+    EXPECT_TRUE(is_white(img.at(up + 0.27, 115)));
+    EXPECT_TRUE(is_black(img.at(down - 0.23, 35)));
+    EXPECT_TRUE(is_white(img.at(down + 0.27, 35)));
+}
+
 // Gathered marks draw exactly what one call per cell draws, with a gutter between the
 // cells and without one (neighbours then share the marks of their common trim lines).
 TEST(common_printer_marks, a_batch_marks_like_one_call_per_cell)

@@ -360,9 +360,20 @@ TEST_F(GangWriter, RefusalsWriteNothingAndKeepAnOldOutput)
          "Page 2 (300.00 x 611.00 pt) does not fit on the sheet: it is taller than the print area. Give a larger "
          "sheet or print area, or smaller gutters.",
          "big_gang_ht.pdf"},
-        {"auto sheet size", big, [](gang_settings& s) { s.auto_ = true; },
+        {"auto sheet size", big,
+         [](gang_settings& s) {
+        s.auto_ = true;
+        s.rows = s.columns = "2";
+         },
          "Auto Sheet Size cannot be used for gang printing. Please untick it and specify Sheet size and Print area",
          "big_gang_ht.pdf"},
+        {"auto sheet size without columns", big,
+         [](gang_settings& s) {
+        s.auto_ = true;
+        s.rows = "2";
+        s.columns = "x";
+         },
+         "Auto Page Size requires both rows and columns to be specified.", "big_gang_ht.pdf"},
         {"no sheet", big, [](gang_settings& s) { s.sh_wd.reset(); }, "Please specify Sheet size and Print area",
          "big_gang_ht.pdf"},
         {"print area larger", big, [](gang_settings& s) { set(s, "prt_wd", "1001"); }, "Improper Print area",

@@ -566,3 +566,28 @@ TEST_F(signature_window_test, an_older_record_replays)
     EXPECT_TRUE(near(back.at(50, 70), page_rgb(2)));
     EXPECT_TRUE(near(back.at(150, 70), page_rgb(3)));
 }
+
+// "None" leaves both sheet fields empty and disabled, also when emptying a field clears a
+// selection in it; emptying both by hand still brings the built-in sheet back.
+TEST_F(signature_window_test, none_empties_the_sheet_whatever_is_selected)
+{
+    core::sheet_names = {"A2"};
+    core::sheet_settings = {preset("A2", {"type", "sheet", "pref_unit", "mm", "sh_wd", "420", "sh_ht", "594"})};
+    signature* w = open_signature();
+    w->menu("set_names")->set_list_index(1);
+    w->field("sh_ht")->selectAll();
+    w->menu("set_names")->set_list_index(2);
+    EXPECT_EQ(w->menu("set_names")->text(), "None");
+    for (const char* name : {"sh_wd", "sh_ht"}) {
+        EXPECT_EQ(text_of(w, name), "") << name;
+        EXPECT_FALSE(w->field(name)->isEnabled()) << name;
+    }
+    w->menu("set_names")->set_list_index(1);
+    for (const char* name : {"sh_wd", "sh_ht"}) {
+        w->field(name)->selectAll();
+        w->field(name)->del();
+    }
+    EXPECT_EQ(w->menu("set_names")->text(), "Custom");
+    EXPECT_EQ(text_of(w, "sh_wd"), "320.00");
+    EXPECT_EQ(text_of(w, "prt_ht"), "475.00");
+}

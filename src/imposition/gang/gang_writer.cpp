@@ -219,6 +219,10 @@ QString gang_suffix(const gang_settings& s)
 
 QString gang_settings_problem(const gang_settings& s)
 {
+    // The automatic sheet size asks for its counts first; the gang writers place pages on
+    // the sheet typed, so a sheet that reads "Auto" is refused rather than laid out as 0 x 0.
+    if (s.auto_ && (core::number_value(s.rows) == 0 || core::number_value(s.columns) == 0))
+        return QStringLiteral("Auto Page Size requires both rows and columns to be specified.");
     if (s.auto_)
         return QStringLiteral("Auto Sheet Size cannot be used for gang printing. Please untick it and specify "
                               "Sheet size and Print area");

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QScopedValueRollback>
 
 #include <cmath>
 
@@ -315,6 +316,9 @@ void signature::set_names_Change()
         return;
     const QString name = menu("set_names")->text();
     if (name.compare("None", Qt::CaseInsensitive) == 0) {
+        // Emptying a field clears any selection in it: that is no edit of the sheet, and
+        // must not bring the built-in sheet back.
+        const QScopedValueRollback clearing(clearing_sheet_, true);
         for (const char* f : {"sh_wd", "sh_ht"}) {
             field(f)->set_text(QString());
             field(f)->setEnabled(false);
@@ -352,6 +356,8 @@ void signature::plate_names_Change()
 
 void signature::sheet_SelChange(bool width)
 {
+    if (clearing_sheet_)
+        return;
     if (field("sh_wd")->text().isEmpty() && field("sh_ht")->text().isEmpty() && menu("set_names")->list_index() != 0)
         menu("set_names")->set_list_index(0);
     if (width)

@@ -83,6 +83,7 @@ private:
     form::chosen_plate plate_; // the chosen plate, in the unit when it was applied
     QString start_unit_;
     bool copy_template_ = false;
+    bool clearing_sheet_ = false; // "None" is emptying the sheet fields
 };
 
 /// Where the last run of each input laid its odd section aside (absolute paths): what a
