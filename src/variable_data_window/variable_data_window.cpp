@@ -667,7 +667,7 @@ void variable_data_window::apply_settings(const QString& line, bool old_layout)
         } else if (ui::control* c = find(key)) {
             // Menus take the row number the value begins with (0 when none).
             if (auto* t = dynamic_cast<ui::text_field*>(c))
-                t->set_text(setting_text(item));
+                t->set_text(item.value);
             else if (auto* b = dynamic_cast<ui::check_box*>(c))
                 b->set_value(core::true_false(item.value));
             else if (auto* m = dynamic_cast<ui::popup_menu*>(c))
