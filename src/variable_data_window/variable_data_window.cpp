@@ -444,6 +444,9 @@ void variable_data_window::wire()
         const QString error = save_data(path);
         ui::message(error.isEmpty() ? QFileInfo(path).fileName() + QStringLiteral(" created.") : error);
     };
+    // The data list's 100-pixel columns, one a field, run past its width: it scrolls
+    // across to them.
+    list_box("data_list")->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // A click makes the row the one UPDATE writes back and names its record; the clicked
     // row ends selected.
     list_box("data_list")->on_cell_click = [this](int row, int column, int, int) {
