@@ -205,20 +205,17 @@ const QStringList& settings_keys()
 bool is_settings_key(const QString& key)
 {
     // Older lines also carry "data_heading" (the data file's first line a heading): the
-    // question is asked at every pick now, so it is read and passed over. They may carry
-    // the data tab's reading of the data file and the run's filter and numbering switches
-    // too, which are still taken from such a line.
-    static const QStringList read_only = {"stroke_opacity", "data_heading", "in_file_encoding", "field_sep",
-                                          "text_sep",       "filter",       "number_selected",  "save_number"};
+    // question is asked at every pick now, so it is read and passed over. The data tab's
+    // reading of the data file, the record filter and the numbering switches are the
+    // window's own: a line that holds them is passed over there too.
+    static const QStringList read_only = {"stroke_opacity", "data_heading"};
     return read_only.contains(key, Qt::CaseInsensitive) || settings_keys().contains(key, Qt::CaseInsensitive);
 }
 
 bool is_old_settings_key(const QString& key)
 {
-    static const QStringList newer = {"qty_per_file",     "cut_stack",   "pg_set",           "rm_stroke",
-                                      "missing_glyph",    "ignore_linebreak", "orientation", "pref_unit",
-                                      "in_file_encoding", "field_sep",   "text_sep",         "data_heading",
-                                      "filter",           "number_selected", "save_number"};
+    static const QStringList newer = {"qty_per_file",     "cut_stack",   "pg_set",      "rm_stroke", "missing_glyph",
+                                      "ignore_linebreak", "orientation", "pref_unit", "data_heading"};
     return is_settings_key(key) && !newer.contains(key, Qt::CaseInsensitive);
 }
 
@@ -316,17 +313,6 @@ QList<settings_item> parse_parameter_line(const QString& line)
     return items;
 }
 
-bool is_escaped_key(const QString& key)
-{
-    static const QStringList keys = {"field_sep", "text_sep", "filter"};
-    return keys.contains(key, Qt::CaseInsensitive);
-}
-
-QString setting_text(const settings_item& item)
-{
-    return is_escaped_key(item.key) ? decode_text_cell(item.value) : item.value;
-}
-
 QList<QStringList> decode_field_rows(const QString& value)
 {
     return split_rows(value, u'\t', false);
@@ -387,7 +373,7 @@ settings_data settings_from_line(const QString& line, bool old_layout)
         else if (key == QLatin1String("orientation"))
             s.orientation = decode_orientation(item.value);
         else
-            s.set(key, setting_text(item));
+            s.set(key, item.value);
     }
     return s;
 }

@@ -65,11 +65,6 @@ struct settings_item {
 /// included only when it is not empty).
 QList<settings_item> parse_parameter_line(const QString& line);
 
-/// Keys whose values are free texts, which older lines hold with the Text cell's escapes.
-bool is_escaped_key(const QString& key);
-/// An item's value as the control shows it (escapes undone for those keys).
-QString setting_text(const settings_item& item);
-
 QList<QStringList> decode_field_rows(const QString& value);
 QList<QStringList> decode_old_field_rows(const QString& value);
 QList<konstant_row> decode_konstants(const QString& value);

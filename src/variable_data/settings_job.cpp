@@ -111,16 +111,10 @@ run_job job_from_settings(const settings_data& s, const job_inputs& in)
     job.input_file = in.template_pdf;
     job.data_file = in.data_file;
     job.records = in.records ? in.records : std::make_shared<record_store>();
-    // The run's own settings stored with the job hold; older lines leave them to the caller.
-    auto has = [&](const char* key) {
-        for (const auto& item : s.values)
-            if (item.first.compare(QLatin1String(key), Qt::CaseInsensitive) == 0)
-                return true;
-        return false;
-    };
-    job.filter = has("filter") ? s.value(QStringLiteral("filter")) : in.filter;
-    job.number_selected = has("number_selected") ? check("number_selected") : in.number_selected;
-    job.save_number = has("save_number") ? check("save_number") : in.save_number;
+    // The filter and the numbering switches are no settings: the caller's hold.
+    job.filter = in.filter;
+    job.number_selected = in.number_selected;
+    job.save_number = in.save_number;
     if (!in.pg_qty.isEmpty())
         job.pg_qty = in.pg_qty;
     else

@@ -444,6 +444,9 @@ void variable_data_window::wire()
         const QString error = save_data(path);
         ui::message(error.isEmpty() ? QFileInfo(path).fileName() + QStringLiteral(" created.") : error);
     };
+    // The data list's 100-pixel columns, one a field, run past its width: it scrolls
+    // across to them.
+    list_box("data_list")->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // A click makes the row the one UPDATE writes back and names its record; the clicked
     // row ends selected.
     list_box("data_list")->on_cell_click = [this](int row, int column, int, int) {
@@ -667,7 +670,7 @@ void variable_data_window::apply_settings(const QString& line, bool old_layout)
         } else if (ui::control* c = find(key)) {
             // Menus take the row number the value begins with (0 when none).
             if (auto* t = dynamic_cast<ui::text_field*>(c))
-                t->set_text(setting_text(item));
+                t->set_text(item.value);
             else if (auto* b = dynamic_cast<ui::check_box*>(c))
                 b->set_value(core::true_false(item.value));
             else if (auto* m = dynamic_cast<ui::popup_menu*>(c))

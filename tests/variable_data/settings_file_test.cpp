@@ -76,12 +76,15 @@ TEST(SettingsFile, LineForEmptyListsAndItemOrder)
     // The layout's keys, the unit the lengths are in, the two lists last.
     EXPECT_TRUE(line.endsWith("|ignore_linebreak~|pref_unit~|orientation~|konstants~|"));
     EXPECT_TRUE(line.contains("|reg_mark~5|"));
-    // Read, but written no more: the heading question is asked at every pick, and the
-    // data file's reading and the run's filter and numbering switches are the window's.
+    // Read, but not written: the heading question is asked at every pick. The data file's
+    // reading and the run's filter and numbering switches are the window's: neither
+    // written nor read.
     for (const char* unwritten : {"stroke_opacity", "data_heading", "in_file_encoding", "field_sep", "text_sep",
                                   "filter", "number_selected", "save_number"}) {
         EXPECT_FALSE(line.contains(QLatin1String(unwritten))) << unwritten;
-        EXPECT_TRUE(vd::is_settings_key(QLatin1String(unwritten))) << unwritten;
+        EXPECT_EQ(vd::is_settings_key(QLatin1String(unwritten)),
+                  std::string(unwritten) == "stroke_opacity" || std::string(unwritten) == "data_heading")
+            << unwritten;
     }
     EXPECT_EQ(vd::parse_parameter_line(line).size(), vd::settings_keys().size());
 

@@ -91,8 +91,10 @@ protected:
     /// hand: the user picks it on the data tab, answers "Is this a heading ?" with
     /// `heading` and presses "RESUME". The messages shown from the pick on, the last the
     /// run's end.
+    /// `typed` holds what the user sets on the paused window before picking the file, as
+    /// "control~value|" items: a text field takes the text, a menu the row.
     QStringList resume_with_data(const vexa_test::temp_dir& dir, const QByteArray& bytes, const QString& line,
-                                 bool heading = true)
+                                 bool heading = true, const QString& typed = {})
     {
         const QString card = vd_test::make_card_pdf(dir / "card.pdf", 250, 160);
         const QString data = in(dir, "people.txt");
@@ -104,6 +106,15 @@ protected:
             return {};
         ui::bevel_button* run = w->bevel_button("action_button");
         EXPECT_TRUE(wait_until([&] { return run->text() == QLatin1String("RESUME"); }, 10000));
+        for (const vd::settings_item& item : vd::parse_parameter_line(typed)) {
+            if (ui::popup_menu* menu = w->find<ui::popup_menu>(item.key)) {
+                w->no_disp = true; // the menu's change reads the data file again; none is chosen yet
+                menu->set_list_index(item.value.toInt());
+                w->no_disp = false;
+            } else {
+                w->text_field(item.key)->set_text(item.value);
+            }
+        }
         const qsizetype shown = answers.messages().size();
         answers.open_answers.push_back({data});
         answers.yes_no_answers.push_back(heading);
@@ -365,7 +376,7 @@ TEST_F(variable_data_replay_test, NewKeepsTheUnitOfTheJobLoadedBefore)
     EXPECT_EQ(w->list_box("variable_box")->horizontalHeaderItem(7)->text(), "Text");
 }
 
-TEST_F(variable_data_replay_test, TheDataTabSettingsAreNotStoredButAnOlderLinesAreReplayed)
+TEST_F(variable_data_replay_test, TheDataTabSettingsAreNeitherStoredNorRead)
 {
     vexa_test::temp_dir dir;
     std::filesystem::create_directories(dir / "window");
@@ -397,25 +408,29 @@ TEST_F(variable_data_replay_test, TheDataTabSettingsAreNotStoredButAnOlderLinesA
     EXPECT_FALSE(file.parameter_line.contains(QLatin1String("data_heading"))) << "the question is asked";
     w->close();
 
-    // A line written before holds them: replayed, paused, and given the file by hand, it is
-    // read in that line's encoding and separator, three records, not two; the filter keeps
-    // the two in Pune, numbered 1 and 2.
+    // A line that holds them all the same is passed over: the window keeps its own data
+    // tab, filter and numbering switches, and a run from the line takes none of them.
     QString older = file.parameter_line;
     for (const char* item : data_items)
         older.insert(older.indexOf(QLatin1String("orientation~")), QLatin1String(item));
-    const QStringList shown = resume_with_data(dir, bytes, older, false);
-    EXPECT_EQ(shown, QStringList{"card_people_variable.pdf created."});
-    const std::string text = vd_test::pdf_text(in(dir, "card_people_variable.pdf"));
-    EXPECT_NE(text.find("1 Müller Pune"), std::string::npos) << text;
-    EXPECT_NE(text.find("2 Ann Pune"), std::string::npos) << text;
-    EXPECT_EQ(text.find("Zo"), std::string::npos) << text;
+    w = open_window();
+    w->text_field("filter")->set_text("[1]=Ann");
+    w->check_box("save_number")->set_value(true);
+    w->apply_settings(older);
+    EXPECT_EQ(w->popup("in_file_encoding")->list_index(), 0);
+    EXPECT_EQ(w->text_field("field_sep")->text(), "");
+    EXPECT_EQ(w->text_field("filter")->text(), "[1]=Ann");
+    EXPECT_FALSE(w->check_box("number_selected")->value());
+    EXPECT_TRUE(w->check_box("save_number")->value());
+    const vd::settings_data back = vd::settings_from_line(older);
+    for (const char* key : {"in_file_encoding", "field_sep", "filter", "number_selected", "save_number"})
+        EXPECT_EQ(back.value(QLatin1String(key)), "") << key;
 }
 
-TEST_F(variable_data_replay_test, AnOlderLinesFieldSeparatorOfABarIsReadUnescaped)
+TEST_F(variable_data_replay_test, AnOlderLinesFieldSeparatorAndFilterAreNotRead)
 {
     const vd::settings_data back = vd::settings_from_line(QStringLiteral("field_sep~&&|filter~[a]^^x|"));
-    EXPECT_EQ(back.value("field_sep"), "|");
-    EXPECT_EQ(back.value("filter"), "[a]~x");
+    EXPECT_TRUE(back.values.isEmpty());
 }
 
 // A replayed step whose fields use data and that has no data file asks what a run by hand
@@ -504,14 +519,14 @@ QByteArray utf16(const QString& text, bool big_endian, bool bom)
     return out;
 }
 
-// The data file a paused step is given is read in the encoding the job's line sets.
-TEST_P(data_encoding_replay, TheFilePickedInAPausedStepIsReadInTheJobsEncoding)
+// The data file a paused step is given is read in the encoding chosen on the window.
+TEST_P(data_encoding_replay, TheFilePickedInAPausedStepIsReadInTheChosenEncoding)
 {
     const data_case& c = GetParam();
     vexa_test::temp_dir dir;
-    const QString line = items({"variable_box~" + text_row("10", "10", "[Name]"), "qty_per_file~",
-                                QStringLiteral("in_file_encoding~") + c.encoding_index});
-    const QStringList shown = resume_with_data(dir, c.bytes, line);
+    const QString line = items({"variable_box~" + text_row("10", "10", "[Name]"), "qty_per_file~"});
+    const QStringList shown =
+        resume_with_data(dir, c.bytes, line, true, QStringLiteral("in_file_encoding~") + c.encoding_index);
     EXPECT_EQ(shown, QStringList{"card_people_variable.pdf created."});
     EXPECT_EQ(vd_test::pdf_text(in(dir, "card_people_variable.pdf")), std::string(c.expected));
 }
@@ -536,7 +551,7 @@ namespace {
 struct shape_case {
     const char* name;
     QByteArray bytes;
-    const char* items; // the data tab's items beside the field row
+    const char* items; // what the data tab is given by hand
     const char* text;  // the cards' text
     const char* log;   // error.txt, whole; "" when the run leaves none
 };
@@ -552,9 +567,8 @@ TEST_P(data_shape_replay, DrawsTheRecordsAsReadAndLogsTheCardsTheyLeaveShort)
 {
     const shape_case& c = GetParam();
     vexa_test::temp_dir dir;
-    const QString line =
-        "variable_box~" + text_row("10", "10", "[Name]/[City]") + "|qty_per_file~|" + QString::fromUtf8(c.items);
-    const QStringList shown = resume_with_data(dir, c.bytes, line);
+    const QString line = "variable_box~" + text_row("10", "10", "[Name]/[City]") + "|qty_per_file~|";
+    const QStringList shown = resume_with_data(dir, c.bytes, line, true, QString::fromUtf8(c.items));
     ASSERT_FALSE(shown.isEmpty());
     EXPECT_EQ(shown.last(), *c.log ? "card_people_variable.pdf created with " + QString::number(QString(c.log).count('\n')) +
                                          " errors. Please check error.txt for details."

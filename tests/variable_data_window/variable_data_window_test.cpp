@@ -32,6 +32,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <cmath>
@@ -161,8 +162,8 @@ TEST_F(variable_data_window_test, TheFontMenusOfferTheDefaultFontAndTheStylesThe
 // alignment menu shows at opening, the konstants' names have their narrow column, the
 // field list's number columns stand 2 pixels in from the right, the zoom slider marks
 // its steps, the run button, like the template button, is passed over by the keyboard,
-// the data list heads its one column blank, only its columns are the user's to resize,
-// and the picked colours' fields stay hidden.
+// the data list heads its one column blank, only its columns are the user's to resize
+// and it scrolls across to them, and the picked colours' fields stay hidden.
 TEST_F(variable_data_window_test, ControlsShowAndTakeFocusAsLaidOut)
 {
     vd::variable_data_window* w = open_window();
@@ -196,6 +197,15 @@ TEST_F(variable_data_window_test, ControlsShowAndTakeFocusAsLaidOut)
                                                                                 : QHeaderView::Fixed)
             << name;
     }
+    // Ten fields of 100 pixels run past the data list's width: it scrolls across to them,
+    // while the konstants list has no horizontal scroll bar.
+    w->frame()->show();
+    w->tab_panel("TabPanel1")->set_value(2);
+    data->setColumnCount(10);
+    data->set_column_widths(QStringList(10, "100").join(','));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(data->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(w->list_box("konstants")->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     // The colours the pickers hold are kept out of sight.
     for (const char* name : {"text_col", "stroke_col"})
         EXPECT_FALSE(w->text_field(name)->isVisibleTo(w->frame())) << name;
