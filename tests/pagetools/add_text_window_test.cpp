@@ -722,6 +722,10 @@ TEST_F(AddTextWindow, OpacitySlidersFollowTheirFieldsAndTheColours)
     EXPECT_EQ(w->stroke_opacity()->text(), "0");
     EXPECT_FALSE(w->stroke_opacity_slider()->isEnabled());
     EXPECT_FALSE(w->stroke_width()->isEnabled());
+    // "Custom" that gives no colour (a replay shows no dialog) keeps the colour before,
+    // and like every row but "None" opens the outline's opacity and width again.
+    expect_custom_without_colour(w->stroke_color_picker(), w->stroke_col(), "None", w->stroke_opacity(),
+                                 w->stroke_opacity_slider(), w->stroke_width());
     vexa_test::save_screenshot(w->frame(), "add_text_window");
 }
 

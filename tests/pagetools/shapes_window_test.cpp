@@ -428,15 +428,8 @@ TEST_F(ShapesWindow, OpacitySlidersFollowTheirFieldsAndTheColours)
     // colour before, and the row is not "None": opacity back on, the thickness reset.
     w->line_box(1)->set_value(true);
     core::color_picker::of(w->stroke_color_picker())->set_color("None");
-    w->text_field("p_t")->set_text("2");
-    core::script_mode = "r";
-    core::color_picker::of(w->stroke_color_picker())->set_color("Custom");
-    core::script_mode.clear();
-    EXPECT_EQ(w->stroke_col()->text(), "None");
-    EXPECT_EQ(w->stroke_opacity()->text(), "100");
-    EXPECT_TRUE(w->stroke_opacity()->isEnabled());
-    EXPECT_TRUE(w->stroke_opacity_slider()->isEnabled());
-    EXPECT_EQ(w->text_field("p_t")->text(), "0.25");
+    expect_custom_without_colour(w->stroke_color_picker(), w->stroke_col(), "None", w->stroke_opacity(),
+                                 w->stroke_opacity_slider(), w->text_field("p_t"));
     w->stroke_opacity()->set_text("abc");
     EXPECT_EQ(w->stroke_opacity()->text(), "0");
     EXPECT_EQ(w->stroke_opacity_slider()->value(), 0);

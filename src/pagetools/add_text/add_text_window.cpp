@@ -341,10 +341,11 @@ void add_text::stroke_color_picker_Change()
 {
     const int row = stroke_color_picker()->list_index();
     const QString value = core::color_picker::of(stroke_color_picker())->color_value(row);
-    if (value.isEmpty())
-        return;
-    stroke_col()->set_text(value);
-    const bool none = parse_colour(value).what == paint_colour::kind::none;
+    // A cancelled custom colour keeps the colour chosen before; the row chosen decides
+    // the opacity and the width.
+    if (!value.isEmpty())
+        stroke_col()->set_text(value);
+    const bool none = stroke_color_picker()->text() == "None";
     stamp_form::colour_opacity(stroke_opacity(), stroke_opacity_slider(), none);
     // Every outline colour puts the width back to 0.25, whatever was typed.
     stroke_width()->set_text(none ? "0" : "0.25");
