@@ -1,6 +1,7 @@
 // The Add Shapes window: how it opens, how the shape kind relabels it, and its script
 // step read back into the same settings, headless and replayed.
 #include <QEvent>
+#include <QHeaderView>
 #include <QImage>
 #include <QPainter>
 #include <QRect>
@@ -487,10 +488,14 @@ TEST_F(ShapesWindow, TheGradientSettingsTextHoldsTheControlsAsTheyStand)
 
 // Each stop's cell has a thin black line along its left and top edge, under the list's
 // own drawing.
-TEST_F(ShapesWindow, TheStopsListDrawsTheThinGrid)
+TEST_F(ShapesWindow, TheStopsListDrawsTheThinGridAndKeepsItsColumns)
 {
     auto* w = open<probe>();
     ui::list_box* box = w->gradient().list();
+    // The user does not resize the columns: "Color" stays 110 pixels, "Loc" the rest.
+    for (int c = 0; c < 2; ++c)
+        EXPECT_EQ(box->horizontalHeader()->sectionResizeMode(c), QHeaderView::Fixed) << c;
+    EXPECT_EQ(box->columnWidth(0), 110);
     ASSERT_TRUE(bool(box->on_cell_background_paint));
     QImage cell(20, 10, QImage::Format_RGB32);
     cell.fill(Qt::white);

@@ -1,5 +1,7 @@
 #include "pagetools/common/gradient_editor.h"
 
+#include <QHeaderView>
+
 #include "ui/controls.h"
 #include "ui/window.h"
 
@@ -51,6 +53,8 @@ gradient_editor::gradient_editor(ui::window& window, style s, const placement& w
     };
     list()->on_cell_text_change = [this](int, int) { list_to_box(); };
     list()->show_thin_grid();
+    // The user does not resize the columns: "Color" keeps its width, "Loc" the rest.
+    list()->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     box()->on_text_change = [this] { box_to_list(); };
 }
 
