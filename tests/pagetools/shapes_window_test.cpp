@@ -283,6 +283,13 @@ TEST(ShapesLayout, EveryControlHasItsCaptionAndPlace)
     for (int i = 0; i <= 4; ++i)
         EXPECT_EQ(records.at({"line_box", i})->parent, "Placard1");
     EXPECT_EQ(records.at({"odd_even", 2})->parent, "TabPanel1");
+    // The colour menus hold their form's eight colours, on the first, until they open.
+    for (const char* name : {"fill_color_picker", "stroke_color_picker"}) {
+        EXPECT_EQ(records.at({name, none})->rows,
+                  (QStringList{"Black", "White", "Red", "Green", "Blue", "Cyan", "Magenta", "Yellow"}))
+            << name;
+        EXPECT_EQ(records.at({name, none})->value, 0) << name;
+    }
 }
 
 TEST_F(ShapesWindow, TheKindShowsItsFieldsAndALineItsLengthWithAnAngle)

@@ -5,6 +5,7 @@
 #include "core/page_list_fields.h"
 #include "core/program_state.h"
 #include "core/text_helpers.h"
+#include "imposition/common/tool_form.h"
 #include "pagetools/common/stamp_form.h"
 #include "ui/focus_order.h"
 
@@ -109,13 +110,19 @@ const std::vector<ui::control_record>& shapes::layout()
             number_row("r_y", 781, 181, 41, "0"),
             // Colours, opacities, thickness and dash.
             caption_label("Label12", 279, 238, 78, "Fill Colour"),
-            record(kind::popup_menu, "fill_color_picker", 369, 237, 97, 20).inside(tab),
+            record(kind::popup_menu, "fill_color_picker", 369, 237, 97, 20)
+                .items(imposition::form::eight_colours())
+                .selected(0)
+                .inside(tab),
             caption_label("Label27", 464, 238, 55, "Opacity"),
             number_row("fill_opacity", 528, 238, 38, "100"),
             stamp_form::slider_row("fill_opacity_slider", 571, 240, 81),
             field_row("fill_col", 695, 237, 80, "0 0 0 1").hidden(),
             caption_label("Label13", 257, 270, 100, "Stroke Colour"),
-            record(kind::popup_menu, "stroke_color_picker", 369, 269, 97, 20).inside(tab),
+            record(kind::popup_menu, "stroke_color_picker", 369, 269, 97, 20)
+                .items(imposition::form::eight_colours())
+                .selected(0)
+                .inside(tab),
             caption_label("Label29", 464, 267, 55, "Opacity"),
             number_row("stroke_opacity", 528, 267, 38, "100"),
             stamp_form::slider_row("stroke_opacity_slider", 571, 269, 81),
