@@ -370,6 +370,23 @@ TEST_F(ShapesWindow, TheStartButtonAndTheScriptWordOpenIt)
     expect_start_button_and_script_word_open<pagetools::shapes>(pagetools::register_shapes_tool, "shapes");
 }
 
+// Before it opens the window holds no shape, anchor or page choice of its own; then
+// each follows the button pressed last.
+TEST_F(ShapesWindow, ItsOwnChoicesStartEmptyAndFollowTheButtons)
+{
+    auto* w = new probe;
+    keep(w);
+    EXPECT_EQ(w->lbc, 0);
+    EXPECT_EQ(w->sindex, 0);
+    EXPECT_EQ(w->ali, "");
+    w->open();
+    EXPECT_EQ(w->ali, "LB");
+    w->odd_even(3)->set_value(true);
+    EXPECT_EQ(w->sindex, 3);
+    w->odd_even(1)->set_value(true);
+    EXPECT_EQ(w->sindex, 1);
+}
+
 TEST_F(ShapesWindow, TheKindRelabelsTheFieldsAndChoosesItsAnchor)
 {
     auto* w = open<probe>();

@@ -294,6 +294,7 @@ void shapes::line_box_Action(int index)
 
 void shapes::odd_even_Action(int index)
 {
+    sindex = index;
     stamp_form::choose_pages(pg_no(), index);
 }
 
