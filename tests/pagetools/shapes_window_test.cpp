@@ -292,6 +292,32 @@ TEST(ShapesLayout, EveryControlHasItsCaptionAndPlace)
     }
 }
 
+// The controls are made in the form's order, the shape buttons 1, 2, 0, 3, 4 (the stop
+// list's record text, which no user sees, right after the list).
+TEST_F(ShapesWindow, ItsControlsAreMadeInTheFormsOrder)
+{
+    auto* w = open<probe>();
+    const QStringList table = {
+        "help_button", "copyright_label", "TabPanel1", "action_button", "progress", "pdf_file", "Label1", "Label11",
+        "fill_color_picker", "Label12", "p_y1", "Label17", "p_x1", "Label18", "odd_even", "odd_even", "odd_even",
+        "Label21", "pg_no", "odd_even", "fill_col", "Placard1", "line_box", "line_box", "line_box", "line_box",
+        "line_box", "p_y2", "type_def2",
+        // the second group
+        "p_x2", "type_def1", "Label22", "stroke_color_picker", "Label13", "stroke_col", "p_t", "type_def3", "Label23",
+        "pg_label", "Label27", "fill_opacity", "fill_opacity_slider", "Label29", "stroke_opacity",
+        "stroke_opacity_slider", "Label30", "p_r", "type_def4", "r_n", "type_def5", "r_x", "r_y", "type_def6",
+        "rx_label", "ry_label", "gradient_box", "gradient_stops", "PushButton1", "PushButton2", "Label31",
+        // the third group
+        "PushButton3", "linear", "Radial", "ang_rad_label", "ang_rad", "ang_menu", "p_a", "type_def7", "anchor", "dash",
+        "Label32", "dash_string", "script_button", "Timer1"};
+    EXPECT_EQ(made_in_order(*w), table.join(' ').toStdString());
+    QList<int> shape_buttons;
+    for (const ui::control_record& r : pagetools::shapes::layout())
+        if (r.name == "line_box")
+            shape_buttons << r.index;
+    EXPECT_EQ(shape_buttons, QList<int>({1, 2, 0, 3, 4}));
+}
+
 TEST_F(ShapesWindow, TheKindShowsItsFieldsAndALineItsLengthWithAnAngle)
 {
     auto* w = open<probe>();

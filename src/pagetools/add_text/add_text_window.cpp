@@ -13,7 +13,6 @@
 #include "core/units.h"
 #include "pagetools/common/stamp_form.h"
 #include "engine/pdf_engine.h"
-#include "imposition/common/tool_form.h"
 #include "ui/focus_order.h"
 #include "ui/services.h"
 
@@ -21,6 +20,7 @@ namespace pagetools {
 
 namespace {
 using stamp_form::caption_label;
+using stamp_form::colour_menu;
 using stamp_form::field_row;
 using stamp_form::number_row;
 using stamp_form::plain_label;
@@ -60,15 +60,6 @@ const gradient_editor::placement& gradient_place()
         .hidden = true,
     };
     return p;
-}
-
-// A colour menu as the form builds it; the picker puts its own colours in when it opens.
-ui::control_record colour_menu(const QString& name, int left, int top)
-{
-    return ui::record(ui::kind::popup_menu, name, left, top, 97, 20)
-        .items(imposition::form::eight_colours())
-        .selected(0)
-        .inside(tab);
 }
 
 } // namespace
@@ -150,11 +141,7 @@ const std::vector<ui::control_record>& add_text::layout()
             record(kind::check_box, "of_pages", 398, 82, 77, 20).caption("of pages").inside(tab),
             // The controls the form makes last.
             record(kind::radio_button, "odd_even", 562, 347, 84, 20).member(3).caption("Selected").inside(tab),
-            record(kind::label, "pg_label", 341, 395, 211, 20)
-                .caption("e.g. 1,5-10,12 or Right,Left or Bottom,Top")
-                .align(ui::align::centre)
-                .form_font(10)
-                .inside(tab),
+            stamp_form::hint_label("pg_label", 341, 395, 211, "e.g. 1,5-10,12 or Right,Left or Bottom,Top"),
             number_row("increase_by", 782, 250, 36, "0"),
             caption_label("Label32", 697, 250, 77, "Increase by"),
             number_row("p_kern", 475, 215, 50),
