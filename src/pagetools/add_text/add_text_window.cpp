@@ -1,5 +1,6 @@
 #include "pagetools/add_text/add_text_window.h"
 
+
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
@@ -69,7 +70,10 @@ const std::vector<ui::control_record>& add_text::layout()
     using ui::kind;
     using ui::record;
     static const std::vector<ui::control_record> rows = [] {
-        std::vector<ui::control_record> r = {
+        // The gradient editor's rows, taken by name where the form makes them.
+        const std::vector<ui::control_record> editor = gradient_editor::rows(gradient_place(), tab);
+        const auto g = [&editor](const char* name) { return gradient_editor::row(editor, name); };
+        return std::vector<ui::control_record>{
             help_row(),
             copyright_row(),
             record(kind::tab_panel, tab, 46, 23, 800, 525).items({"ADD TEXT"}),
@@ -139,7 +143,6 @@ const std::vector<ui::control_record>& add_text::layout()
             number_row("stroke_width", 666, 315, 43, "0.25"),
             plain_label("Label31", 716, 317, 28, "pt."),
             record(kind::check_box, "of_pages", 398, 82, 77, 20).caption("of pages").inside(tab),
-            // The controls the form makes last.
             record(kind::radio_button, "odd_even", 562, 347, 84, 20).member(3).caption("Selected").inside(tab),
             stamp_form::hint_label("pg_label", 341, 395, 211, "e.g. 1,5-10,12 or Right,Left or Bottom,Top"),
             number_row("increase_by", 782, 250, 36, "0"),
@@ -153,23 +156,28 @@ const std::vector<ui::control_record>& add_text::layout()
                 .inside(tab),
             field_row("d_page", 752, 345, 40),
             plain_label("page_label", 752, 325, 40, "Pages").align(ui::align::centre),
-        };
-        for (ui::control_record& g : gradient_editor::rows(gradient_place(), tab))
-            r.push_back(g);
-        const std::vector<ui::control_record> last = {
+            g("gradient_box"),
+            g("gradient_stops"),
+            g("Label35"),
+            g("PushButton3"),
+            g("linear"),
+            g("Radial"),
+            g("ang_rad_label"),
             record(kind::push_button, "PushButton4", 752, 374, 80, 20).caption("Clear Data").inside(tab),
             record(kind::check_box, "only_selected", 613, 81, 116, 20).caption("Only Selected").inside(tab),
             record(kind::popup_menu, "font_type", 510, 250, 97, 20)
                 .items({"Normal", "Bold", "Italic", "BoldItalic"})
                 .selected(0)
                 .inside(tab),
+            g("ang_rad"),
+            g("ang_menu"),
+            g("gr_del"),
+            g("gr_add"),
             plain_label("Label36", 682, 112, 156, "[filename] [outfile] [date]"),
             plain_label("Label37", 682, 138, 152, "[page], $ for line break"),
             record(kind::push_button, "script_button", 50, 10, 80, 20).caption("SCRIPT").hidden(),
             timer_row(),
         };
-        r.insert(r.end(), last.begin(), last.end());
-        return r;
     }();
     return rows;
 }

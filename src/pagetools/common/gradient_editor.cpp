@@ -1,6 +1,7 @@
 #include "pagetools/common/gradient_editor.h"
 
 #include <QHeaderView>
+#include <algorithm>
 
 #include "ui/controls.h"
 #include "ui/window.h"
@@ -33,6 +34,11 @@ std::vector<ui::control_record> gradient_editor::rows(const placement& p, const 
     // The stops as the record holds them, for the settings table.
     out.push_back(record(kind::text_field, "gradient_stops", p.list.left(), p.list.top(), 10, 10).hidden().inside(tab));
     return out;
+}
+
+const ui::control_record& gradient_editor::row(const std::vector<ui::control_record>& rows, const QString& name)
+{
+    return *std::find_if(rows.begin(), rows.end(), [&name](const ui::control_record& r) { return r.name == name; });
 }
 
 gradient_editor::gradient_editor(ui::window& window, style s, const placement& where, std::function<QString()> colour)

@@ -1,6 +1,5 @@
 #include "pagetools/shapes/shapes_window.h"
 
-#include <algorithm>
 
 #include "core/color_pickers.h"
 #include "core/length_fields.h"
@@ -62,10 +61,7 @@ const std::vector<ui::control_record>& shapes::layout()
     static const std::vector<ui::control_record> rows = [] {
         // The gradient editor's rows, taken by name where the form makes them.
         const std::vector<ui::control_record> editor = gradient_editor::rows(gradient_place(), tab);
-        const auto g = [&editor](const char* name) {
-            return *std::find_if(editor.begin(), editor.end(),
-                                 [name](const ui::control_record& r) { return r.name == QLatin1String(name); });
-        };
+        const auto g = [&editor](const char* name) { return gradient_editor::row(editor, name); };
         return std::vector<ui::control_record>{
             help_row(),
             copyright_row(),
