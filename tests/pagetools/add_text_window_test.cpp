@@ -219,6 +219,29 @@ TEST(AddTextLayout, EveryControlHasItsCaptionAndPlace)
     }
 }
 
+// The controls are made in the form's order (the stop list's record text, which no user
+// sees, right after the list).
+TEST_F(AddTextWindow, ItsControlsAreMadeInTheFormsOrder)
+{
+    auto* w = open<probe>();
+    const QStringList table = {
+        "help_button", "copyright_label", "TabPanel1", "action_button", "progress", "pdf_file", "Label1", "Label11",
+        "text_color_picker", "Label12", "text_size", "Label13", "font_name", "Label14", "Label15", "text_align",
+        "Label16", "p_y", "Label17", "p_x", "Label18", "suffix_text", "Label19", "prefix_text", "Label20", "num_start",
+        "Label23", "field", "field_label",
+        // the second group
+        "data_file", "odd_even", "odd_even", "odd_even", "Label24", "qty_label", "pg_qty", "digits", "Label22", "rot",
+        "Label21", "pg_no", "text_col", "p_lead", "Label25", "Label26", "first_page", "Label27", "fill_opacity",
+        "fill_opacity_slider", "stroke_color_picker", "Label28", "Label29", "stroke_opacity", "stroke_opacity_slider",
+        "stroke_col", "Label30", "stroke_width", "Label31", "of_pages",
+        // the third group
+        "odd_even", "pg_label", "increase_by", "Label32", "p_kern", "Label33", "Label34", "kern_align", "d_page",
+        "page_label", "gradient_box", "gradient_stops", "Label35", "PushButton3", "linear", "Radial", "ang_rad_label",
+        "PushButton4", "only_selected", "font_type", "ang_rad", "ang_menu", "gr_del", "gr_add", "Label36", "Label37",
+        "script_button", "Timer1"};
+    EXPECT_EQ(made_in_order(*w), table.join(' ').toStdString());
+}
+
 TEST_F(AddTextWindow, OpensAsItsFormAndItsOpeningLeaveIt)
 {
     core::pref_unit = "in";
@@ -722,6 +745,10 @@ TEST_F(AddTextWindow, OpacitySlidersFollowTheirFieldsAndTheColours)
     EXPECT_EQ(w->stroke_opacity()->text(), "0");
     EXPECT_FALSE(w->stroke_opacity_slider()->isEnabled());
     EXPECT_FALSE(w->stroke_width()->isEnabled());
+    // "Custom" that gives no colour (a replay shows no dialog) keeps the colour before,
+    // and like every row but "None" opens the outline's opacity and width again.
+    expect_custom_without_colour(w->stroke_color_picker(), w->stroke_col(), "None", w->stroke_opacity(),
+                                 w->stroke_opacity_slider(), w->stroke_width());
     vexa_test::save_screenshot(w->frame(), "add_text_window");
 }
 

@@ -6,9 +6,11 @@
 #include <QFile>
 #include <QTimer>
 
+#include "core/color_pickers.h"
 #include "core/file_types.h"
 #include "core/program_state.h"
 #include "dialogs/help_window.h"
+#include "ui/controls.h"
 
 namespace pagetools_test {
 
@@ -137,6 +139,21 @@ bool qpdf_clean(const QString& pdf)
 {
     const auto r = vexa_test::run_command({"qpdf", "--check", pdf.toStdString()});
     return r.exit_code == 0;
+}
+
+void expect_custom_without_colour(ui::popup_menu* picker, ui::text_field* colour, const QString& kept,
+                                  ui::text_field* opacity, ui::slider* slider, ui::text_field* width)
+{
+    width->set_text("2");
+    core::script_mode = "r";
+    core::color_picker::of(picker)->set_color("Custom");
+    core::script_mode.clear();
+    EXPECT_EQ(colour->text(), kept);
+    EXPECT_EQ(opacity->text(), "100");
+    EXPECT_TRUE(opacity->isEnabled());
+    EXPECT_TRUE(slider->isEnabled());
+    EXPECT_EQ(width->text(), "0.25");
+    EXPECT_TRUE(width->isEnabled());
 }
 
 void page_tool_test::SetUp()

@@ -84,6 +84,12 @@ void expect_placed(const std::vector<ui::control_record>& rows, const std::vecto
 /// The names of `w`'s controls in the order they were made, joined by blanks.
 std::string made_in_order(const ui::window& w);
 
+/// Chooses "Custom" in `picker` as a replay does (no dialog, so no colour): `colour`
+/// keeps `kept`, the side's opacity field and slider are open again at "100" and its
+/// width field reads "0.25" again, whatever was typed there.
+void expect_custom_without_colour(ui::popup_menu* picker, ui::text_field* colour, const QString& kept,
+                                  ui::text_field* opacity, ui::slider* slider, ui::text_field* width);
+
 /// A window test with a temporary folder and the program state reset.
 // Counts the times a widget is shown.
 class show_count : public QObject {

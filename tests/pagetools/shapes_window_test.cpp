@@ -1,6 +1,7 @@
 // The Add Shapes window: how it opens, how the shape kind relabels it, and its script
 // step read back into the same settings, headless and replayed.
 #include <QEvent>
+#include <QHeaderView>
 #include <QImage>
 #include <QPainter>
 #include <QRect>
@@ -282,6 +283,39 @@ TEST(ShapesLayout, EveryControlHasItsCaptionAndPlace)
     for (int i = 0; i <= 4; ++i)
         EXPECT_EQ(records.at({"line_box", i})->parent, "Placard1");
     EXPECT_EQ(records.at({"odd_even", 2})->parent, "TabPanel1");
+    // The colour menus hold their form's eight colours, on the first, until they open.
+    for (const char* name : {"fill_color_picker", "stroke_color_picker"}) {
+        EXPECT_EQ(records.at({name, none})->rows,
+                  (QStringList{"Black", "White", "Red", "Green", "Blue", "Cyan", "Magenta", "Yellow"}))
+            << name;
+        EXPECT_EQ(records.at({name, none})->value, 0) << name;
+    }
+}
+
+// The controls are made in the form's order, the shape buttons 1, 2, 0, 3, 4 (the stop
+// list's record text, which no user sees, right after the list).
+TEST_F(ShapesWindow, ItsControlsAreMadeInTheFormsOrder)
+{
+    auto* w = open<probe>();
+    const QStringList table = {
+        "help_button", "copyright_label", "TabPanel1", "action_button", "progress", "pdf_file", "Label1", "Label11",
+        "fill_color_picker", "Label12", "p_y1", "Label17", "p_x1", "Label18", "odd_even", "odd_even", "odd_even",
+        "Label21", "pg_no", "odd_even", "fill_col", "Placard1", "line_box", "line_box", "line_box", "line_box",
+        "line_box", "p_y2", "type_def2",
+        // the second group
+        "p_x2", "type_def1", "Label22", "stroke_color_picker", "Label13", "stroke_col", "p_t", "type_def3", "Label23",
+        "pg_label", "Label27", "fill_opacity", "fill_opacity_slider", "Label29", "stroke_opacity",
+        "stroke_opacity_slider", "Label30", "p_r", "type_def4", "r_n", "type_def5", "r_x", "r_y", "type_def6",
+        "rx_label", "ry_label", "gradient_box", "gradient_stops", "PushButton1", "PushButton2", "Label31",
+        // the third group
+        "PushButton3", "linear", "Radial", "ang_rad_label", "ang_rad", "ang_menu", "p_a", "type_def7", "anchor", "dash",
+        "Label32", "dash_string", "script_button", "Timer1"};
+    EXPECT_EQ(made_in_order(*w), table.join(' ').toStdString());
+    QList<int> shape_buttons;
+    for (const ui::control_record& r : pagetools::shapes::layout())
+        if (r.name == "line_box")
+            shape_buttons << r.index;
+    EXPECT_EQ(shape_buttons, QList<int>({1, 2, 0, 3, 4}));
 }
 
 TEST_F(ShapesWindow, TheKindShowsItsFieldsAndALineItsLengthWithAnAngle)
@@ -362,6 +396,23 @@ TEST_F(ShapesWindow, TheStartButtonAndTheScriptWordOpenIt)
     expect_start_button_and_script_word_open<pagetools::shapes>(pagetools::register_shapes_tool, "shapes");
 }
 
+// Before it opens the window holds no shape, anchor or page choice of its own; then
+// each follows the button pressed last.
+TEST_F(ShapesWindow, ItsOwnChoicesStartEmptyAndFollowTheButtons)
+{
+    auto* w = new probe;
+    keep(w);
+    EXPECT_EQ(w->lbc, 0);
+    EXPECT_EQ(w->sindex, 0);
+    EXPECT_EQ(w->ali, "");
+    w->open();
+    EXPECT_EQ(w->ali, "LB");
+    w->odd_even(3)->set_value(true);
+    EXPECT_EQ(w->sindex, 3);
+    w->odd_even(1)->set_value(true);
+    EXPECT_EQ(w->sindex, 1);
+}
+
 TEST_F(ShapesWindow, TheKindRelabelsTheFieldsAndChoosesItsAnchor)
 {
     auto* w = open<probe>();
@@ -428,15 +479,8 @@ TEST_F(ShapesWindow, OpacitySlidersFollowTheirFieldsAndTheColours)
     // colour before, and the row is not "None": opacity back on, the thickness reset.
     w->line_box(1)->set_value(true);
     core::color_picker::of(w->stroke_color_picker())->set_color("None");
-    w->text_field("p_t")->set_text("2");
-    core::script_mode = "r";
-    core::color_picker::of(w->stroke_color_picker())->set_color("Custom");
-    core::script_mode.clear();
-    EXPECT_EQ(w->stroke_col()->text(), "None");
-    EXPECT_EQ(w->stroke_opacity()->text(), "100");
-    EXPECT_TRUE(w->stroke_opacity()->isEnabled());
-    EXPECT_TRUE(w->stroke_opacity_slider()->isEnabled());
-    EXPECT_EQ(w->text_field("p_t")->text(), "0.25");
+    expect_custom_without_colour(w->stroke_color_picker(), w->stroke_col(), "None", w->stroke_opacity(),
+                                 w->stroke_opacity_slider(), w->text_field("p_t"));
     w->stroke_opacity()->set_text("abc");
     EXPECT_EQ(w->stroke_opacity()->text(), "0");
     EXPECT_EQ(w->stroke_opacity_slider()->value(), 0);
@@ -494,10 +538,14 @@ TEST_F(ShapesWindow, TheGradientSettingsTextHoldsTheControlsAsTheyStand)
 
 // Each stop's cell has a thin black line along its left and top edge, under the list's
 // own drawing.
-TEST_F(ShapesWindow, TheStopsListDrawsTheThinGrid)
+TEST_F(ShapesWindow, TheStopsListDrawsTheThinGridAndKeepsItsColumns)
 {
     auto* w = open<probe>();
     ui::list_box* box = w->gradient().list();
+    // The user does not resize the columns: "Color" stays 110 pixels, "Loc" the rest.
+    for (int c = 0; c < 2; ++c)
+        EXPECT_EQ(box->horizontalHeader()->sectionResizeMode(c), QHeaderView::Fixed) << c;
+    EXPECT_EQ(box->columnWidth(0), 110);
     ASSERT_TRUE(bool(box->on_cell_background_paint));
     QImage cell(20, 10, QImage::Format_RGB32);
     cell.fill(Qt::white);

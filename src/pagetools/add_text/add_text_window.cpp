@@ -1,5 +1,6 @@
 #include "pagetools/add_text/add_text_window.h"
 
+
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
@@ -13,7 +14,6 @@
 #include "core/units.h"
 #include "pagetools/common/stamp_form.h"
 #include "engine/pdf_engine.h"
-#include "imposition/common/tool_form.h"
 #include "ui/focus_order.h"
 #include "ui/services.h"
 
@@ -21,6 +21,7 @@ namespace pagetools {
 
 namespace {
 using stamp_form::caption_label;
+using stamp_form::colour_menu;
 using stamp_form::field_row;
 using stamp_form::number_row;
 using stamp_form::plain_label;
@@ -62,15 +63,6 @@ const gradient_editor::placement& gradient_place()
     return p;
 }
 
-// A colour menu as the form builds it; the picker puts its own colours in when it opens.
-ui::control_record colour_menu(const QString& name, int left, int top)
-{
-    return ui::record(ui::kind::popup_menu, name, left, top, 97, 20)
-        .items(imposition::form::eight_colours())
-        .selected(0)
-        .inside(tab);
-}
-
 } // namespace
 
 const std::vector<ui::control_record>& add_text::layout()
@@ -78,7 +70,10 @@ const std::vector<ui::control_record>& add_text::layout()
     using ui::kind;
     using ui::record;
     static const std::vector<ui::control_record> rows = [] {
-        std::vector<ui::control_record> r = {
+        // The gradient editor's rows, taken by name where the form makes them.
+        const std::vector<ui::control_record> editor = gradient_editor::rows(gradient_place(), tab);
+        const auto g = [&editor](const char* name) { return gradient_editor::row(editor, name); };
+        return std::vector<ui::control_record>{
             help_row(),
             copyright_row(),
             record(kind::tab_panel, tab, 46, 23, 800, 525).items({"ADD TEXT"}),
@@ -148,13 +143,8 @@ const std::vector<ui::control_record>& add_text::layout()
             number_row("stroke_width", 666, 315, 43, "0.25"),
             plain_label("Label31", 716, 317, 28, "pt."),
             record(kind::check_box, "of_pages", 398, 82, 77, 20).caption("of pages").inside(tab),
-            // The controls the form makes last.
             record(kind::radio_button, "odd_even", 562, 347, 84, 20).member(3).caption("Selected").inside(tab),
-            record(kind::label, "pg_label", 341, 395, 211, 20)
-                .caption("e.g. 1,5-10,12 or Right,Left or Bottom,Top")
-                .align(ui::align::centre)
-                .form_font(10)
-                .inside(tab),
+            stamp_form::hint_label("pg_label", 341, 395, 211, "e.g. 1,5-10,12 or Right,Left or Bottom,Top"),
             number_row("increase_by", 782, 250, 36, "0"),
             caption_label("Label32", 697, 250, 77, "Increase by"),
             number_row("p_kern", 475, 215, 50),
@@ -166,23 +156,28 @@ const std::vector<ui::control_record>& add_text::layout()
                 .inside(tab),
             field_row("d_page", 752, 345, 40),
             plain_label("page_label", 752, 325, 40, "Pages").align(ui::align::centre),
-        };
-        for (ui::control_record& g : gradient_editor::rows(gradient_place(), tab))
-            r.push_back(g);
-        const std::vector<ui::control_record> last = {
+            g("gradient_box"),
+            g("gradient_stops"),
+            g("Label35"),
+            g("PushButton3"),
+            g("linear"),
+            g("Radial"),
+            g("ang_rad_label"),
             record(kind::push_button, "PushButton4", 752, 374, 80, 20).caption("Clear Data").inside(tab),
             record(kind::check_box, "only_selected", 613, 81, 116, 20).caption("Only Selected").inside(tab),
             record(kind::popup_menu, "font_type", 510, 250, 97, 20)
                 .items({"Normal", "Bold", "Italic", "BoldItalic"})
                 .selected(0)
                 .inside(tab),
+            g("ang_rad"),
+            g("ang_menu"),
+            g("gr_del"),
+            g("gr_add"),
             plain_label("Label36", 682, 112, 156, "[filename] [outfile] [date]"),
             plain_label("Label37", 682, 138, 152, "[page], $ for line break"),
             record(kind::push_button, "script_button", 50, 10, 80, 20).caption("SCRIPT").hidden(),
             timer_row(),
         };
-        r.insert(r.end(), last.begin(), last.end());
-        return r;
     }();
     return rows;
 }
@@ -341,10 +336,11 @@ void add_text::stroke_color_picker_Change()
 {
     const int row = stroke_color_picker()->list_index();
     const QString value = core::color_picker::of(stroke_color_picker())->color_value(row);
-    if (value.isEmpty())
-        return;
-    stroke_col()->set_text(value);
-    const bool none = parse_colour(value).what == paint_colour::kind::none;
+    // A cancelled custom colour keeps the colour chosen before; the row chosen decides
+    // the opacity and the width.
+    if (!value.isEmpty())
+        stroke_col()->set_text(value);
+    const bool none = stroke_color_picker()->text() == "None";
     stamp_form::colour_opacity(stroke_opacity(), stroke_opacity_slider(), none);
     // Every outline colour puts the width back to 0.25, whatever was typed.
     stroke_width()->set_text(none ? "0" : "0.25");

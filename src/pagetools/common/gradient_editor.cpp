@@ -1,5 +1,8 @@
 #include "pagetools/common/gradient_editor.h"
 
+#include <QHeaderView>
+#include <algorithm>
+
 #include "ui/controls.h"
 #include "ui/window.h"
 
@@ -33,6 +36,11 @@ std::vector<ui::control_record> gradient_editor::rows(const placement& p, const 
     return out;
 }
 
+const ui::control_record& gradient_editor::row(const std::vector<ui::control_record>& rows, const QString& name)
+{
+    return *std::find_if(rows.begin(), rows.end(), [&name](const ui::control_record& r) { return r.name == name; });
+}
+
 gradient_editor::gradient_editor(ui::window& window, style s, const placement& where, std::function<QString()> colour)
     : w_(window), style_(std::move(s)), caption_name_(where.caption.isEmpty() ? QString() : where.caption_name),
       add_name_(where.add_name), del_name_(where.del_name), colour_(std::move(colour))
@@ -51,6 +59,8 @@ gradient_editor::gradient_editor(ui::window& window, style s, const placement& w
     };
     list()->on_cell_text_change = [this](int, int) { list_to_box(); };
     list()->show_thin_grid();
+    // The user does not resize the columns: "Color" keeps its width, "Loc" the rest.
+    list()->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     box()->on_text_change = [this] { box_to_list(); };
 }
 

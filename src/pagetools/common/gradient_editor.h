@@ -45,6 +45,9 @@ public:
 
     /// The editor's rows on `tab`.
     static std::vector<ui::control_record> rows(const placement& where, const QString& tab);
+    /// The row named `name` among the editor's `rows`, for a form that makes the editor's
+    /// controls apart from one another.
+    static const ui::control_record& row(const std::vector<ui::control_record>& rows, const QString& name);
 
     /// Wires the editor's controls in `window` (laid out by rows(where, ...)); `colour`
     /// gives the colour "+" adds.

@@ -1,6 +1,7 @@
 #include "pagetools/common/stamp_form.h"
 
 #include "core/text_helpers.h"
+#include "imposition/common/tool_form.h"
 #include "ui/controls.h"
 
 #include <cmath>
@@ -25,6 +26,23 @@ ui::control_record number_row(const QString& name, int left, int top, int width,
 ui::control_record plain_label(const QString& name, int left, int top, int width, const QString& caption, ui::align a)
 {
     return ui::record(ui::kind::label, name, left, top, width, 20).caption(caption).align(a).inside(tab);
+}
+
+ui::control_record hint_label(const QString& name, int left, int top, int width, const QString& caption)
+{
+    return ui::record(ui::kind::label, name, left, top, width, 20)
+        .caption(caption)
+        .align(ui::align::centre)
+        .form_font(10)
+        .inside(tab);
+}
+
+ui::control_record colour_menu(const QString& name, int left, int top)
+{
+    return ui::record(ui::kind::popup_menu, name, left, top, 97, 20)
+        .items(imposition::form::eight_colours())
+        .selected(0)
+        .inside(tab);
 }
 
 ui::control_record slider_row(const QString& name, int left, int top, int width)

@@ -25,6 +25,12 @@ ui::control_record number_row(const QString& name, int left, int top, int width,
 ui::control_record plain_label(const QString& name, int left, int top, int width, const QString& caption,
                                ui::align a = ui::align::standard);
 
+/// A hint line on the tab: centred, in the form's 10-point size.
+ui::control_record hint_label(const QString& name, int left, int top, int width, const QString& caption);
+/// A colour menu on the tab as the form builds it, on the first of the eight form
+/// colours; the picker puts its own colours in when it opens.
+ui::control_record colour_menu(const QString& name, int left, int top);
+
 /// An opacity slider (0 to 100) on the tab.
 ui::control_record slider_row(const QString& name, int left, int top, int width);
 

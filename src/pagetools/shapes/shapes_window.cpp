@@ -1,5 +1,6 @@
 #include "pagetools/shapes/shapes_window.h"
 
+
 #include "core/color_pickers.h"
 #include "core/length_fields.h"
 #include "core/page_list_fields.h"
@@ -58,7 +59,10 @@ const std::vector<ui::control_record>& shapes::layout()
     using ui::kind;
     using ui::record;
     static const std::vector<ui::control_record> rows = [] {
-        std::vector<ui::control_record> r = {
+        // The gradient editor's rows, taken by name where the form makes them.
+        const std::vector<ui::control_record> editor = gradient_editor::rows(gradient_place(), tab);
+        const auto g = [&editor](const char* name) { return gradient_editor::row(editor, name); };
+        return std::vector<ui::control_record>{
             help_row(),
             copyright_row(),
             record(kind::tab_panel, tab, 46, 23, 800, 525).items({"ADD SHAPES"}),
@@ -67,83 +71,79 @@ const std::vector<ui::control_record>& shapes::layout()
                 .no_focus()
                 .inside(tab),
             record(kind::progress_bar, "progress", 263, 487, 374, 20).range(0, 100, 0).inside("action_button"),
-            caption_label("Label1", 234, 406, 100, "PDF Filename"),
             field_row("pdf_file", 345, 406, 299).disabled(),
+            caption_label("Label1", 234, 406, 100, "PDF Filename"),
             drop_note_row(252, 515, tab),
-            // The shape's kind, and its anchor.
+            stamp_form::colour_menu("fill_color_picker", 369, 237),
+            caption_label("Label12", 279, 238, 78, "Fill Colour"),
+            number_row("p_y1", 470, 133, 50),
+            caption_label("Label17", 443, 133, 20, "Y"),
+            number_row("p_x1", 391, 132, 50),
+            caption_label("Label18", 259, 133, 127, "Origin X"),
+            record(kind::radio_button, "odd_even", 352, 315, 94, 20).member(0).caption("Odd Pages").inside(tab),
+            record(kind::radio_button, "odd_even", 452, 315, 100, 20).member(1).caption("Even Pages").inside(tab),
+            record(kind::radio_button, "odd_even", 260, 315, 85, 20).member(2).caption("All Pages").selected(1).inside(tab),
+            plain_label("Label21", 525, 133, 28, "mm"),
+            field_row("pg_no", 270, 341, 345),
+            record(kind::radio_button, "odd_even", 557, 315, 84, 20).member(3).caption("Selected").inside(tab),
+            field_row("fill_col", 695, 237, 80, "0 0 0 1").hidden(),
+            // The shape's kind: its own group in the placard.
             record(kind::placard, "Placard1", 254, 93, 391, 27).inside(tab),
-            record(kind::radio_button, "line_box", 267, 97, 70, 20).member(0).caption("Line").inside("Placard1"),
             record(kind::radio_button, "line_box", 342, 97, 52, 20).member(1).caption("Box").inside("Placard1"),
             record(kind::radio_button, "line_box", 413, 97, 56, 20).member(2).caption("Circle").inside("Placard1"),
+            record(kind::radio_button, "line_box", 267, 97, 70, 20).member(0).caption("Line").inside("Placard1"),
             record(kind::radio_button, "line_box", 495, 97, 55, 20).member(3).caption("Oval").inside("Placard1"),
             record(kind::radio_button, "line_box", 562, 97, 76, 20).member(4).caption("Triangle").inside("Placard1"),
-            caption_label("Label32", 54, 132, 47, "Anchor"),
-            record(kind::popup_menu, "anchor", 105, 132, 131, 20).items(anchor_names).selected(0).inside(tab),
-            // Place and size.
-            caption_label("Label18", 259, 133, 127, "Origin X"),
-            number_row("p_x1", 391, 132, 50),
-            caption_label("Label17", 443, 133, 20, "Y"),
-            number_row("p_y1", 470, 133, 50),
-            plain_label("Label21", 525, 133, 28, "mm"),
-            caption_label("type_def1", 287, 163, 100, "End Point X"),
-            number_row("p_x2", 391, 162, 50),
-            caption_label("type_def2", 442, 163, 24, "Y"), // room for the circle's "mm"
             number_row("p_y2", 470, 162, 50),
+            caption_label("type_def2", 442, 163, 24, "Y"), // room for the circle's "mm"
+            number_row("p_x2", 391, 162, 50),
+            caption_label("type_def1", 287, 163, 100, "End Point X"),
             plain_label("Label22", 525, 163, 28, "mm"),
-            record(kind::label, "Label30", 233, 196, 434, 20)
-                .caption("Leave fields blank for centre of page, negative values for distances from right or top")
-                .align(ui::align::centre)
-                .form_font(10)
-                .inside(tab),
-            caption_label("type_def7", 559, 134, 40, "Angle"),
-            number_row("p_a", 606, 133, 41),
-            caption_label("type_def4", 559, 163, 40, "Rad"),
-            number_row("p_r", 606, 162, 41, "0"),
-            caption_label("type_def5", 682, 133, 49, "Repeat"),
-            number_row("r_n", 740, 133, 41, "0"),
-            plain_label("type_def6", 787, 134, 41, "Times", ui::align::centre),
-            // Shown as laid out: the count's handler hides them once a count of 0 is typed.
-            plain_label("rx_label", 727, 157, 41, "X mm", ui::align::centre),
-            number_row("r_x", 724, 181, 41, "0"),
-            plain_label("ry_label", 777, 157, 41, "Y mm", ui::align::centre),
-            number_row("r_y", 781, 181, 41, "0"),
-            // Colours, opacities, thickness and dash.
-            caption_label("Label12", 279, 238, 78, "Fill Colour"),
-            record(kind::popup_menu, "fill_color_picker", 369, 237, 97, 20).inside(tab),
+            stamp_form::colour_menu("stroke_color_picker", 369, 269),
+            caption_label("Label13", 257, 270, 100, "Stroke Colour"),
+            field_row("stroke_col", 695, 288, 80, "0 0 0 1").hidden(),
+            number_row("p_t", 703, 264, 50, "0.25"),
+            caption_label("type_def3", 654, 265, 43, "Thick"),
+            plain_label("Label23", 756, 264, 28, "pt"),
+            stamp_form::hint_label("pg_label", 605, 341, 100, "e.g. 1,5-7,10"),
             caption_label("Label27", 464, 238, 55, "Opacity"),
             number_row("fill_opacity", 528, 238, 38, "100"),
             stamp_form::slider_row("fill_opacity_slider", 571, 240, 81),
-            field_row("fill_col", 695, 237, 80, "0 0 0 1").hidden(),
-            caption_label("Label13", 257, 270, 100, "Stroke Colour"),
-            record(kind::popup_menu, "stroke_color_picker", 369, 269, 97, 20).inside(tab),
             caption_label("Label29", 464, 267, 55, "Opacity"),
             number_row("stroke_opacity", 528, 267, 38, "100"),
             stamp_form::slider_row("stroke_opacity_slider", 571, 269, 81),
-            field_row("stroke_col", 695, 288, 80, "0 0 0 1").hidden(),
-            caption_label("type_def3", 654, 265, 43, "Thick"),
-            number_row("p_t", 703, 264, 50, "0.25"),
-            plain_label("Label23", 756, 264, 28, "pt"),
+            stamp_form::hint_label("Label30", 233, 196, 434,
+                                   "Leave fields blank for centre of page, negative values for distances from right or top"),
+            number_row("p_r", 606, 162, 41, "0"),
+            caption_label("type_def4", 559, 163, 40, "Rad"),
+            number_row("r_n", 740, 133, 41, "0"),
+            caption_label("type_def5", 682, 133, 49, "Repeat"),
+            number_row("r_x", 724, 181, 41, "0"),
+            number_row("r_y", 781, 181, 41, "0"),
+            plain_label("type_def6", 787, 134, 41, "Times", ui::align::centre),
+            // Shown as laid out: the count's handler hides them once a count of 0 is typed.
+            plain_label("rx_label", 727, 157, 41, "X mm", ui::align::centre),
+            plain_label("ry_label", 777, 157, 41, "Y mm", ui::align::centre),
+            g("gradient_box"),
+            g("gradient_stops"),
+            g("PushButton1"),
+            g("PushButton2"),
+            g("Label31"),
+            g("PushButton3"),
+            g("linear"),
+            g("Radial"),
+            g("ang_rad_label"),
+            g("ang_rad"),
+            g("ang_menu"),
+            number_row("p_a", 606, 133, 41),
+            caption_label("type_def7", 559, 134, 40, "Angle"),
+            record(kind::popup_menu, "anchor", 105, 132, 131, 20).items(anchor_names).selected(0).inside(tab),
             record(kind::check_box, "dash", 781, 265, 54, 20).caption("Dash").inside(tab),
+            caption_label("Label32", 54, 132, 47, "Anchor"),
             field_row("dash_string", 779, 288, 59),
-        };
-        for (ui::control_record& g : gradient_editor::rows(gradient_place(), tab))
-            r.push_back(g);
-        const std::vector<ui::control_record> pages = {
-            record(kind::radio_button, "odd_even", 260, 315, 85, 20).member(2).caption("All Pages").selected(1).inside(tab),
-            record(kind::radio_button, "odd_even", 352, 315, 94, 20).member(0).caption("Odd Pages").inside(tab),
-            record(kind::radio_button, "odd_even", 452, 315, 100, 20).member(1).caption("Even Pages").inside(tab),
-            record(kind::radio_button, "odd_even", 557, 315, 84, 20).member(3).caption("Selected").inside(tab),
-            field_row("pg_no", 270, 341, 345),
-            record(kind::label, "pg_label", 605, 341, 100, 20)
-                .caption("e.g. 1,5-7,10")
-                .align(ui::align::centre)
-                .form_font(10)
-                .inside(tab),
             record(kind::push_button, "script_button", 50, 10, 80, 20).caption("SCRIPT").hidden(),
             timer_row(),
         };
-        r.insert(r.end(), pages.begin(), pages.end());
-        return r;
     }();
     return rows;
 }
@@ -287,6 +287,7 @@ void shapes::line_box_Action(int index)
 
 void shapes::odd_even_Action(int index)
 {
+    sindex = index;
     stamp_form::choose_pages(pg_no(), index);
 }
 

@@ -51,8 +51,9 @@ public:
     void do_action() override;
     shapes_settings settings() const;
 
-    int lbc = 0;                        // the shape kind chosen last
-    QString ali = QStringLiteral("LB"); // its anchor code
+    int lbc = 0;    // the shape kind chosen last
+    int sindex = 0; // the page button pressed last
+    QString ali;    // the shape's anchor code
 
 protected:
     void wire() override;
