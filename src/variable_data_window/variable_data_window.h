@@ -29,6 +29,257 @@ public:
     ~variable_data_window() override;
     static const std::vector<ui::control_record>& layout();
 
+    // ---- the controls -----------------------------------------------------------
+    // One accessor per control, named as the control; each call looks it up again.
+    // The lengths, page lists and colour menus are the text fields and menus their
+    // behaviours are attached to. `layout`, `rows` and `frame` keep the window's own
+    // meaning (the layout table, the built rows, the top-level widget): those controls
+    // are reached by name.
+    // label
+    ui::label* copyright_label() const { return label("copyright_label"); }
+    ui::label* Label1() const { return label("Label1"); }
+    ui::label* Label11() const { return label("Label11"); }
+    ui::label* Label12() const { return label("Label12"); }
+    ui::label* Label19() const { return label("Label19"); }
+    ui::label* Label20() const { return label("Label20"); }
+    ui::label* Label23() const { return label("Label23"); }
+    ui::label* qty_label() const { return label("qty_label"); }
+    ui::label* Label22() const { return label("Label22"); }
+    ui::label* pg_label() const { return label("pg_label"); }
+    ui::label* Label35() const { return label("Label35"); }
+    ui::label* Label14() const { return label("Label14"); }
+    ui::label* Label21() const { return label("Label21"); }
+    ui::label* Label36() const { return label("Label36"); }
+    ui::label* Label37() const { return label("Label37"); }
+    ui::label* Label27() const { return label("Label27"); }
+    ui::label* p1_label() const { return label("p1_label"); }
+    ui::label* p2_label() const { return label("p2_label"); }
+    ui::label* Label6() const { return label("Label6"); }
+    ui::label* Label7() const { return label("Label7"); }
+    ui::label* Label13() const { return label("Label13"); }
+    ui::label* Label2() const { return label("Label2"); }
+    ui::label* unit_label() const { return label("unit_label"); }
+    ui::label* Label28() const { return label("Label28"); }
+    ui::label* Label38() const { return label("Label38"); }
+    ui::label* Label39() const { return label("Label39"); }
+    ui::label* ang_rad_label() const { return label("ang_rad_label"); }
+    ui::label* Label15() const { return label("Label15"); }
+    ui::label* Label40() const { return label("Label40"); }
+    ui::label* Label4() const { return label("Label4"); }
+    ui::label* Label5() const { return label("Label5"); }
+    ui::label* Label42() const { return label("Label42"); }
+    ui::label* Label8() const { return label("Label8"); }
+    ui::label* Label10() const { return label("Label10"); }
+    ui::label* Label29() const { return label("Label29"); }
+    ui::label* Label30() const { return label("Label30"); }
+    ui::label* Label31() const { return label("Label31"); }
+    ui::label* lunits1() const { return label("lunits1"); }
+    ui::label* lunits2() const { return label("lunits2"); }
+    ui::label* Label24() const { return label("Label24"); }
+    ui::label* max_x() const { return label("max_x"); }
+    ui::label* max_y() const { return label("max_y"); }
+    ui::label* Label44() const { return label("Label44"); }
+    ui::label* stroke_label() const { return label("stroke_label"); }
+    ui::label* Label49() const { return label("Label49"); }
+    ui::label* Label50() const { return label("Label50"); }
+    ui::label* Label51() const { return label("Label51"); }
+    ui::label* lunits3() const { return label("lunits3"); }
+    ui::label* Label52() const { return label("Label52"); }
+    ui::label* card_label() const { return label("card_label"); }
+    ui::label* card_label1() const { return label("card_label1"); }
+    ui::label* text_label() const { return label("text_label"); }
+    ui::label* qty_label1() const { return label("qty_label1"); }
+    ui::label* Label57() const { return label("Label57"); }
+    ui::label* encoding_label() const { return label("encoding_label"); }
+    ui::label* Label41() const { return label("Label41"); }
+    ui::label* Label56() const { return label("Label56"); }
+    ui::label* Label48() const { return label("Label48"); }
+    ui::label* Label53() const { return label("Label53"); }
+    ui::label* Label54() const { return label("Label54"); }
+    ui::label* Label55() const { return label("Label55"); }
+    ui::label* Label59() const { return label("Label59"); }
+    ui::label* Label60() const { return label("Label60"); }
+    ui::label* Label61() const { return label("Label61"); }
+    ui::label* Label62() const { return label("Label62"); }
+    ui::label* field_label() const { return label("field_label"); }
+    ui::label* multiples_label() const { return label("multiples_label"); }
+    ui::label* Label43() const { return label("Label43"); }
+    ui::label* Label9() const { return label("Label9"); }
+    ui::label* datafile() const { return label("datafile"); }
+    // text field
+    ui::text_field* filter() const { return text_field("filter"); }
+    ui::text_field* prefix_text() const { return text_field("prefix_text"); }
+    ui::text_field* num_start() const { return text_field("num_start"); }
+    ui::text_field* pg_qty() const { return text_field("pg_qty"); }
+    ui::text_field* digits() const { return text_field("digits"); }
+    ui::text_field* text_col() const { return text_field("text_col"); }
+    ui::text_field* fill_opacity() const { return text_field("fill_opacity"); }
+    ui::text_field* stroke_opacity() const { return text_field("stroke_opacity"); }
+    ui::text_field* stroke_col() const { return text_field("stroke_col"); }
+    ui::text_field* stroke_width() const { return text_field("stroke_width"); }
+    ui::text_field* suffix_text() const { return text_field("suffix_text"); }
+    ui::text_field* ang_rad() const { return text_field("ang_rad"); }
+    ui::text_field* skip() const { return text_field("skip"); }
+    ui::text_field* px_1() const { return text_field("px_1"); }
+    ui::text_field* py_1() const { return text_field("py_1"); }
+    ui::text_field* px_2() const { return text_field("px_2"); }
+    ui::text_field* py_2() const { return text_field("py_2"); }
+    ui::text_field* px_3() const { return text_field("px_3"); }
+    ui::text_field* py_3() const { return text_field("py_3"); }
+    ui::text_field* px_0() const { return text_field("px_0"); }
+    ui::text_field* py_0() const { return text_field("py_0"); }
+    ui::text_field* view_res() const { return text_field("view_res"); }
+    ui::text_field* pdf_file1() const { return text_field("pdf_file1"); }
+    ui::text_field* page_field() const { return text_field("page_field"); }
+    ui::text_field* xy_step() const { return text_field("xy_step"); }
+    ui::text_field* cols() const { return text_field("cols"); }
+    ui::text_field* pg_set() const { return text_field("pg_set"); }
+    ui::text_field* group() const { return text_field("group"); }
+    ui::text_field* field_sep() const { return text_field("field_sep"); }
+    ui::text_field* row_number() const { return text_field("row_number"); }
+    ui::text_field* text_sep() const { return text_field("text_sep"); }
+    ui::text_field* qty_field_name() const { return text_field("qty_field_name"); }
+    ui::text_field* multiples() const { return text_field("multiples"); }
+    ui::text_field* qty_per_file() const { return text_field("qty_per_file"); }
+    ui::text_field* sort_fields() const { return text_field("sort_fields"); }
+    ui::text_field* datafile_name() const { return text_field("datafile_name"); }
+    // push button
+    ui::push_button* help_button() const { return push_button("help_button"); }
+    ui::push_button* script_button() const { return push_button("script_button"); }
+    ui::push_button* PushButton1() const { return push_button("PushButton1"); }
+    ui::push_button* PushButton2() const { return push_button("PushButton2"); }
+    ui::push_button* PushButton3() const { return push_button("PushButton3"); }
+    ui::push_button* PushButton4() const { return push_button("PushButton4"); }
+    ui::push_button* save_settings() const { return push_button("save_settings"); }
+    ui::push_button* load_settings() const { return push_button("load_settings"); }
+    ui::push_button* PushButton7() const { return push_button("PushButton7"); }
+    ui::push_button* gr_del() const { return push_button("gr_del"); }
+    ui::push_button* gr_add() const { return push_button("gr_add"); }
+    ui::push_button* clear_button() const { return push_button("clear_button"); }
+    ui::push_button* Prev_button() const { return push_button("Prev_button"); }
+    ui::push_button* first_button() const { return push_button("first_button"); }
+    ui::push_button* next_button() const { return push_button("next_button"); }
+    ui::push_button* last_button() const { return push_button("last_button"); }
+    ui::push_button* go_button() const { return push_button("go_button"); }
+    ui::push_button* PushButton8() const { return push_button("PushButton8"); }
+    ui::push_button* centrebutton() const { return push_button("centrebutton"); }
+    ui::push_button* switch_button() const { return push_button("switch_button"); }
+    ui::push_button* max_button() const { return push_button("max_button"); }
+    ui::push_button* orient_button() const { return push_button("orient_button"); }
+    ui::push_button* view_data_button() const { return push_button("view_data_button"); }
+    ui::push_button* data_button() const { return push_button("data_button"); }
+    ui::push_button* PushButton11() const { return push_button("PushButton11"); }
+    ui::push_button* PushButton10() const { return push_button("PushButton10"); }
+    ui::push_button* PushButton9() const { return push_button("PushButton9"); }
+    ui::push_button* reat_text() const { return push_button("reat_text"); }
+    ui::push_button* sort_button() const { return push_button("sort_button"); }
+    ui::push_button* PushButton12() const { return push_button("PushButton12"); }
+    // popup menu
+    ui::popup_menu* variable_type() const { return popup("variable_type"); }
+    ui::popup_menu* font_name() const { return popup("font_name"); }
+    ui::popup_menu* field_names() const { return popup("field_names"); }
+    ui::popup_menu* vtext_align() const { return popup("vtext_align"); }
+    ui::popup_menu* ang_menu() const { return popup("ang_menu"); }
+    ui::popup_menu* font_type() const { return popup("font_type"); }
+    ui::popup_menu* anchor() const { return popup("anchor"); }
+    ui::popup_menu* measure_mode() const { return popup("measure_mode"); }
+    ui::popup_menu* set_names() const { return popup("set_names"); }
+    ui::popup_menu* variable_header() const { return popup("variable_header"); }
+    ui::popup_menu* function_names() const { return popup("function_names"); }
+    ui::popup_menu* reg_mark() const { return popup("reg_mark"); }
+    ui::popup_menu* rm_align() const { return popup("rm_align"); }
+    ui::popup_menu* in_file_encoding() const { return popup("in_file_encoding"); }
+    ui::popup_menu* read_file_encoding() const { return popup("read_file_encoding"); }
+    ui::popup_menu* colrow() const { return popup("colrow"); }
+    ui::popup_menu* start() const { return popup("start"); }
+    ui::popup_menu* text_styles() const { return popup("text_styles"); }
+    ui::popup_menu* mtext_align() const { return popup("mtext_align"); }
+    ui::popup_menu* htext_align() const { return popup("htext_align"); }
+    ui::popup_menu* system_variables() const { return popup("system_variables"); }
+    // check box
+    ui::check_box* of_pages() const { return check_box("of_pages"); }
+    ui::check_box* Radial() const { return check_box("Radial"); }
+    ui::check_box* linear() const { return check_box("linear"); }
+    ui::check_box* live() const { return check_box("live"); }
+    ui::check_box* over_print() const { return check_box("over_print"); }
+    ui::check_box* use_as_template() const { return check_box("use_as_template"); }
+    ui::check_box* number_selected() const { return check_box("number_selected"); }
+    ui::check_box* place_template() const { return check_box("place_template"); }
+    ui::check_box* enter_x() const { return check_box("enter_x"); }
+    ui::check_box* enter_y() const { return check_box("enter_y"); }
+    ui::check_box* auto_rotate() const { return check_box("auto_rotate"); }
+    ui::check_box* variable_height() const { return check_box("variable_height"); }
+    ui::check_box* cut_stack() const { return check_box("cut_stack"); }
+    ui::check_box* copy_color() const { return check_box("copy_color"); }
+    ui::check_box* old_script() const { return check_box("old_script"); }
+    ui::check_box* save_number() const { return check_box("save_number"); }
+    ui::check_box* ignore_linebreak() const { return check_box("ignore_linebreak"); }
+    ui::check_box* reverse() const { return check_box("reverse"); }
+    ui::check_box* enter_a() const { return check_box("enter_a"); }
+    // length fields, whole lengths
+    ui::text_field* cardx() const { return text_field("cardx"); }
+    ui::text_field* cardy() const { return text_field("cardy"); }
+    ui::text_field* printx() const { return text_field("printx"); }
+    ui::text_field* printy() const { return text_field("printy"); }
+    ui::text_field* gutterx() const { return text_field("gutterx"); }
+    ui::text_field* guttery() const { return text_field("guttery"); }
+    ui::text_field* marginl() const { return text_field("marginl"); }
+    ui::text_field* marginb() const { return text_field("marginb"); }
+    ui::text_field* sheetx() const { return text_field("sheetx"); }
+    ui::text_field* sheety() const { return text_field("sheety"); }
+    // length fields
+    ui::text_field* rm_height() const { return text_field("rm_height"); }
+    ui::text_field* rm_width() const { return text_field("rm_width"); }
+    ui::text_field* rm_offset() const { return text_field("rm_offset"); }
+    ui::text_field* bleed() const { return text_field("bleed"); }
+    ui::text_field* var_start() const { return text_field("var_start"); }
+    ui::text_field* var_end() const { return text_field("var_end"); }
+    ui::text_field* missing_glyph() const { return text_field("missing_glyph"); }
+    ui::text_field* rm_stroke() const { return text_field("rm_stroke"); }
+    // bevel button
+    ui::bevel_button* action_button() const { return bevel_button("action_button"); }
+    ui::bevel_button* pdf_view_button() const { return bevel_button("pdf_view_button"); }
+    ui::bevel_button* template_button() const { return bevel_button("template_button"); }
+    ui::bevel_button* edit_button() const { return bevel_button("edit_button"); }
+    ui::bevel_button* BevelButton1() const { return bevel_button("BevelButton1"); }
+    ui::bevel_button* save_button() const { return bevel_button("save_button"); }
+    // list box
+    ui::list_box* variable_box() const { return list_box("variable_box"); }
+    ui::list_box* gradient_box() const { return list_box("gradient_box"); }
+    ui::list_box* orientation() const { return list_box("orientation"); }
+    ui::list_box* data_list() const { return list_box("data_list"); }
+    ui::list_box* konstants() const { return list_box("konstants"); }
+    // slider
+    ui::slider* stroke_opacity_slider() const { return slider("stroke_opacity_slider"); }
+    ui::slider* fill_opacity_slider() const { return slider("fill_opacity_slider"); }
+    ui::slider* zoom() const { return slider("zoom"); }
+    // page lists
+    ui::text_field* pg_no() const { return text_field("pg_no"); }
+    ui::text_field* view_rows() const { return text_field("view_rows"); }
+    // colour menus
+    ui::popup_menu* stroke_color_picker() const { return popup("stroke_color_picker"); }
+    ui::popup_menu* text_color_picker() const { return popup("text_color_picker"); }
+    // canvas
+    ui::canvas* pdf_canvas() const { return canvas("pdf_canvas"); }
+    // scroll bar
+    ui::scroll_bar* hor() const { return scroll_bar("hor"); }
+    ui::scroll_bar* ver() const { return scroll_bar("ver"); }
+    // timer
+    ui::timer* Timer1() const { return timer("Timer1"); }
+    ui::timer* thread_timer() const { return timer("thread_timer"); }
+    // lines, by index (0 to 3; nullptr past the last)
+    ui::line* box_line(int i) const { return find<ui::line>("box_line", i); }
+    // tab panel
+    ui::tab_panel* TabPanel1() const { return tab_panel("TabPanel1"); }
+    // progress bar
+    ui::progress_bar* progress() const { return progress_bar("progress"); }
+    // up-down arrows
+    ui::up_down_arrows* UpDownArrows1() const { return up_down("UpDownArrows1"); }
+    // rectangle
+    ui::shape* copied_color() const { return shape("copied_color"); }
+    // the run's thread
+    ui::background_run& create_variable() { return run_; }
+
     // ---- settings ----------------------------------------------------------------
     /// The items a settings file holds, from the controls.
     settings_data current_settings() const;

@@ -37,6 +37,8 @@
 #include <QTimer>
 #include <cmath>
 #include <map>
+#include <set>
+#include <type_traits>
 
 namespace {
 
@@ -895,6 +897,42 @@ TEST_F(variable_data_window_test, IsRegisteredAsTheVariableDataTool)
     ui::window* w = entry->open();
     keep(w);
     EXPECT_EQ(entry->open(), w); // one instance
+}
+
+// Each control has an accessor named as the control, typed as its class, that looks it
+// up afresh; the lines of a set are reached by index and give nothing past the last.
+TEST_F(variable_data_window_test, TheControlsAreReachedByAccessorsNamedAsThem)
+{
+    vd::variable_data_window* w = open_window();
+    const std::vector<std::pair<const char*, ui::control*>> cases = {
+        {"copyright_label", w->copyright_label()}, {"filter", w->filter()},
+        {"help_button", w->help_button()},         {"variable_type", w->variable_type()},
+        {"layout", w->check_box("layout")},        {"cardx", w->cardx()},
+        {"rm_height", w->rm_height()},             {"action_button", w->action_button()},
+        {"variable_box", w->variable_box()},       {"zoom", w->zoom()},
+        {"pg_no", w->pg_no()},                     {"text_color_picker", w->text_color_picker()},
+        {"pdf_canvas", w->pdf_canvas()},           {"hor", w->hor()},
+        {"Timer1", w->Timer1()},                   {"thread_timer", w->thread_timer()},
+        {"TabPanel1", w->TabPanel1()},             {"progress", w->progress()},
+        {"UpDownArrows1", w->UpDownArrows1()},     {"copied_color", w->copied_color()},
+        {"start", w->start()},                     {"group", w->group()},
+    };
+    for (const auto& [name, c] : cases) {
+        ASSERT_NE(c, nullptr) << name;
+        EXPECT_EQ(c, w->find(name)) << name;
+    }
+    EXPECT_NE(w->Timer1(), w->thread_timer());
+    static_assert(std::is_same_v<decltype(w->copyright_label()), ui::label*>);
+    static_assert(std::is_same_v<decltype(w->thread_timer()), ui::timer*>);
+    std::set<ui::line*> lines;
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_NE(w->box_line(i), nullptr) << i;
+        lines.insert(w->box_line(i));
+        lines.insert(w->find<ui::line>("frame", i));
+    }
+    EXPECT_EQ(lines.size(), 8u);
+    EXPECT_EQ(w->box_line(4), nullptr);
+    EXPECT_FALSE(w->create_variable().running());
 }
 
 TEST_F(variable_data_window_test, SaveLoadSaveIsByteIdenticalAskingOnlyForTheCustomColour)
