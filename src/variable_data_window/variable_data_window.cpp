@@ -235,11 +235,11 @@ QString variable_data_window::unit() const
 void variable_data_window::set_unit(const QString& unit)
 {
     unit_ = unit;
-    label("unit_label")->set_text(QStringLiteral("Units : ") + this->unit());
-    for (const char* name : {"lunits1", "lunits2", "lunits3"})
-        label(QLatin1String(name))->set_text(this->unit());
+    unit_label()->set_text(QStringLiteral("Units : ") + this->unit());
+    for (ui::label* l : {lunits1(), lunits2(), lunits3()})
+        l->set_text(this->unit());
     // The list keeps the headings it shows; the unit of its positions follows.
-    ui::list_box* box = list_box("variable_box");
+    ui::list_box* box = variable_box();
     QStringList headings;
     for (int c = 0; c < box->columnCount(); ++c) {
         const QTableWidgetItem* item = box->horizontalHeaderItem(c);
@@ -256,12 +256,12 @@ void variable_data_window::set_unit(const QString& unit)
 
 void variable_data_window::wire()
 {
-    core::color_picker::attach(popup("text_color_picker"));
-    core::color_picker::attach(popup("stroke_color_picker"));
+    core::color_picker::attach(text_color_picker());
+    core::color_picker::attach(stroke_color_picker());
     wire_field_editor(*this);
 
-    push_button("help_button")->on_action = [] { dialogs::show_help(QStringLiteral("variable_data")); };
-    push_button("save_settings")->on_action = [this] {
+    help_button()->on_action = [] { dialogs::show_help(QStringLiteral("variable_data")); };
+    save_settings()->on_action = [this] {
         const QString path = ui::save_file({.types = core::dialog_types(core::text_file_type().name),
                                             .default_name = QStringLiteral("variable_data.txt")});
         if (path.isEmpty())
@@ -270,7 +270,7 @@ void variable_data_window::wire()
         if (!error.isEmpty())
             ui::message(error);
     };
-    push_button("load_settings")->on_action = [this] {
+    load_settings()->on_action = [this] {
         const QStringList files = ui::open_files({.types = core::dialog_types(core::text_file_type().name)});
         if (files.isEmpty())
             return;
@@ -279,59 +279,59 @@ void variable_data_window::wire()
             ui::message(error);
     };
     // "New": an empty job with the defaults of every page.
-    push_button("PushButton3")->on_action = [this] {
-        list_box("variable_box")->delete_all_rows();
+    PushButton3()->on_action = [this] {
+        variable_box()->delete_all_rows();
         crow = -1;
         next_page_ = 2;
         reset_field_editor(*this);
         set_unit(unit_); // the unit in force; the job keeps it
-        list_box("variable_box")->set_headings(new_headings(unit()).join(u'\t'));
-        popup("variable_type")->setCurrentText(QStringLiteral("Text"));
-        text_field("qty_per_file")->set_text(QString());
-        check_box("use_as_template")->set_value(true);
-        for (const char* name : {"qty_field_name", "sort_fields"})
-            text_field(QLatin1String(name))->set_text(QString());
-        for (const char* name : {"multiples", "group"})
-            text_field(QLatin1String(name))->set_text(QStringLiteral("1"));
+        variable_box()->set_headings(new_headings(unit()).join(u'\t'));
+        variable_type()->setCurrentText(QStringLiteral("Text"));
+        qty_per_file()->set_text(QString());
+        use_as_template()->set_value(true);
+        for (ui::text_field* f : {qty_field_name(), sort_fields()})
+            f->set_text(QString());
+        for (ui::text_field* f : {multiples(), group()})
+            f->set_text(QStringLiteral("1"));
         if (check_box("layout")->value())
             check_box("layout")->set_value(false);
-        check_box("cut_stack")->set_value(false);
-        for (const char* name : {"sheetx", "sheety", "printx", "printy", "rows", "cols", "cardx", "cardy", "gutterx",
-                                 "guttery", "pg_set", "bleed", "rm_width", "rm_height", "rm_offset"})
-            text_field(QLatin1String(name))->set_text(QString());
-        label("max_x")->set_text(QString());
-        label("max_y")->set_text(QString());
-        popup("reg_mark")->set_list_index(0);
-        popup("rm_align")->set_list_index(0);
+        cut_stack()->set_value(false);
+        for (ui::text_field* f : {sheetx(), sheety(), printx(), printy(), text_field("rows"), cols(), cardx(), cardy(),
+                                  gutterx(), guttery(), pg_set(), bleed(), rm_width(), rm_height(), rm_offset()})
+            f->set_text(QString());
+        max_x()->set_text(QString());
+        max_y()->set_text(QString());
+        reg_mark()->set_list_index(0);
+        rm_align()->set_list_index(0);
     };
     // "+" adds a header field when the kind menu does not show "Variable".
-    push_button("PushButton1")->on_action = [this] {
-        add_field(popup("variable_header")->text() != QLatin1String("Variable"));
+    PushButton1()->on_action = [this] {
+        add_field(variable_header()->text() != QLatin1String("Variable"));
     };
-    push_button("PushButton4")->on_action = [this] { duplicate_fields(); };
-    list_box("variable_box")->on_cell_text_change = [this](int row, int column) {
+    PushButton4()->on_action = [this] { duplicate_fields(); };
+    variable_box()->on_cell_text_change = [this](int row, int column) {
         if (var_add || row < 0)
             return;
         field_row cells = field_rows().value(row);
         const cell_correction c = correct_cell(cells, column, unit());
         var_add = true;
         for (int k = 0; k < field_columns; ++k)
-            if (list_box("variable_box")->cell(row, k) != cells.value(k))
-                list_box("variable_box")->set_cell(row, k, cells.value(k));
+            if (variable_box()->cell(row, k) != cells.value(k))
+                variable_box()->set_cell(row, k, cells.value(k));
         if (c.mtext_align)
-            popup("mtext_align")->set_list_index(*c.mtext_align);
+            mtext_align()->set_list_index(*c.mtext_align);
         if (c.vtext_align)
-            popup("vtext_align")->set_list_index(*c.vtext_align);
+            vtext_align()->set_list_index(*c.vtext_align);
         var_add = false;
     };
     // The align menus take effect when an Align cell is clicked; the font menus write the
     // current row at once.
-    for (const char* name : {"font_name", "font_type"})
-        popup(QLatin1String(name))->on_change = [this] { editor_to_row(); };
+    for (ui::popup_menu* m : {font_name(), font_type()})
+        m->on_change = [this] { editor_to_row(); };
 
     // A click asks for the template; while a replay waits for the user ("RESUME") it
     // runs on the step's files.
-    bevel_button("action_button")->on_action = [this] {
+    action_button()->on_action = [this] {
         if (run_.running())
             return;
         if (core::script_mode == QLatin1String("r") && core::wait_flag && !step_inputs_.isEmpty()) {
@@ -350,38 +350,37 @@ void variable_data_window::wire()
     };
     // The start number takes digits only, at most 13 of them, as typed (code may still
     // put "Data" there from a settings line).
-    text_field("num_start")->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,13}")), text_field("num_start")));
+    num_start()->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,13}")), num_start()));
     // The least digit count follows the start number; a one-letter page choice is
     // written out.
-    text_field("num_start")->on_text_change = [this] {
-        ui::text_field* d = text_field("digits");
-        const QString digits = digits_for_start(text_field("num_start")->text(), d->text());
+    num_start()->on_text_change = [this] {
+        ui::text_field* d = digits();
+        const QString digits = digits_for_start(num_start()->text(), d->text());
         if (digits != d->text())
             d->set_text(digits);
     };
-    text_field("pg_no")->on_text_change = [this] {
-        ui::text_field* pages = text_field("pg_no");
+    pg_no()->on_text_change = [this] {
+        ui::text_field* pages = pg_no();
         const QString expanded = expanded_page_choice(pages->text());
         if (expanded != pages->text())
             pages->set_text(expanded);
     };
-    for (const char* name :
-         {"num_start", "digits", "prefix_text", "pg_qty", "qty_per_file", "qty_field_name", "multiples"}) {
-        ui::text_field* field = text_field(QLatin1String(name));
+    for (ui::text_field* field :
+         {num_start(), digits(), prefix_text(), pg_qty(), qty_per_file(), qty_field_name(), multiples()}) {
         field->on_got_focus = [field] { field->selectAll(); };
     }
     // While a file is dragged over the button its caption tells whether the text after the
     // path's first dot is "pdf"; a drop is taken either way.
-    bevel_button("action_button")->on_drag_enter = [this](const QStringList& files) {
+    action_button()->on_drag_enter = [this](const QStringList& files) {
         if (!files.isEmpty())
-            bevel_button("action_button")
+            action_button()
                 ->set_text_color(drag_shows_pdf(files.first()) ? QColor(0, 255, 0) : QColor(255, 0, 0));
         return false;
     };
-    bevel_button("action_button")->on_drag_exit = [this] { bevel_button("action_button")->set_text_color(Qt::black); };
-    bevel_button("action_button")->on_drop_object = [this](const QStringList& files) {
-        bevel_button("action_button")->set_text_color(Qt::black);
+    action_button()->on_drag_exit = [this] { action_button()->set_text_color(Qt::black); };
+    action_button()->on_drop_object = [this](const QStringList& files) {
+        action_button()->set_text_color(Qt::black);
         drop_template(files);
     };
     view_ = std::make_unique<template_viewer>(*this);
@@ -389,12 +388,12 @@ void variable_data_window::wire()
 
     // The data button chooses a data file, or clears the one chosen. The group text "1"
     // reads one line per record; any other groups lines, once it is known to be valid.
-    push_button("data_button")->on_action = [this] {
-        if (push_button("data_button")->text() != QLatin1String("Select Data File")) {
+    data_button()->on_action = [this] {
+        if (data_button()->text() != QLatin1String("Select Data File")) {
             clear_data();
             return;
         }
-        const QString group = text_field("group")->text();
+        const QString group = this->group()->text();
         const bool plain = group == QLatin1String("1");
         if (!plain) {
             const QString group_error = check_group_text(group);
@@ -407,36 +406,36 @@ void variable_data_window::wire()
     };
     // Another encoding reads the data file again with the plain reader, whatever the
     // group text (asking for a file when none is chosen), and shows all its records.
-    popup("in_file_encoding")->on_change = [this] {
+    in_file_encoding()->on_change = [this] {
         if (no_disp)
             return;
         read_chosen_data(true);
-        text_field("view_rows")->set_text(QStringLiteral("1-") + QString::number(filedata_.size()));
-        push_button("view_data_button")->push();
+        view_rows()->set_text(QStringLiteral("1-") + QString::number(filedata_.size()));
+        view_data_button()->push();
     };
-    text_field("field_sep")->on_text_change = [this] {
-        const bool csv = text_field("field_sep")->text() == QLatin1String(",");
-        text_field("text_sep")->set_text(csv ? QStringLiteral("\"") : QString());
-        text_field("text_sep")->setEnabled(csv);
+    field_sep()->on_text_change = [this] {
+        const bool csv = field_sep()->text() == QLatin1String(",");
+        text_sep()->set_text(csv ? QStringLiteral("\"") : QString());
+        text_sep()->setEnabled(csv);
     };
-    text_field("qty_field_name")->on_text_change = [this] { text_field("multiples")->set_text(QStringLiteral("1")); };
-    label("datafile")->on_mouse_down = [this](int, int) {
+    qty_field_name()->on_text_change = [this] { multiples()->set_text(QStringLiteral("1")); };
+    datafile()->on_mouse_down = [this](int, int) {
         if (!data_path_.isEmpty())
             ui::message(QStringLiteral("Data File Path :\r") + data_path_);
         return false;
     };
-    core::page_list::attach(text_field("view_rows"));
-    text_field("sort_fields")->setToolTip(QStringLiteral("1;2"));
-    text_field("group")->setToolTip(QStringLiteral("3*1"));
-    push_button("view_data_button")->on_action = [this] { view_data(); };
-    push_button("sort_button")->on_action = [this] { sort_data(); };
+    core::page_list::attach(view_rows());
+    sort_fields()->setToolTip(QStringLiteral("1;2"));
+    group()->setToolTip(QStringLiteral("3*1"));
+    view_data_button()->on_action = [this] { view_data(); };
+    sort_button()->on_action = [this] { sort_data(); };
     // EDIT switches edit mode, shown by its caption's colour: red is on.
-    bevel_button("edit_button")->on_action = [this] {
+    edit_button()->on_action = [this] {
         edit_mode_ = !edit_mode_;
-        bevel_button("edit_button")->set_text_color(edit_mode_ ? QColor(255, 0, 0) : QColor(0, 0, 0));
+        edit_button()->set_text_color(edit_mode_ ? QColor(255, 0, 0) : QColor(0, 0, 0));
     };
-    bevel_button("BevelButton1")->on_action = [this] { update_record(); };
-    bevel_button("save_button")->on_action = [this] {
+    BevelButton1()->on_action = [this] { update_record(); };
+    save_button()->on_action = [this] {
         const QString path = ui::save_file({.types = core::dialog_types(core::text_file_type().name),
                                             .default_name = QStringLiteral("Untitled.txt")});
         if (path.isEmpty())
@@ -446,15 +445,15 @@ void variable_data_window::wire()
     };
     // The data list's 100-pixel columns, one a field, run past its width: it scrolls
     // across to them.
-    list_box("data_list")->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    data_list()->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // A click makes the row the one UPDATE writes back and names its record; the clicked
     // row ends selected.
-    list_box("data_list")->on_cell_click = [this](int row, int column, int, int) {
-        ui::list_box* grid = list_box("data_list");
+    data_list()->on_cell_click = [this](int row, int column, int, int) {
+        ui::list_box* grid = data_list();
         if (row < 0 || row >= int(drow_.size()))
             return false;
         data_row_ = row;
-        text_field("row_number")->set_text(QString::number(drow_[row] + 1));
+        row_number()->set_text(QString::number(drow_[row] + 1));
         grid->set_list_index(row);
         // Edited cells stay in the grid until UPDATE.
         if (edit_mode_)
@@ -463,49 +462,49 @@ void variable_data_window::wire()
     };
     // A typed record number selects the first row that shows it; the clicked row stays
     // the one UPDATE writes back.
-    text_field("row_number")->on_text_change = [this] {
-        const int n = int(std::trunc(number(text_field("row_number")->text())));
-        ui::list_box* grid = list_box("data_list");
+    row_number()->on_text_change = [this] {
+        const int n = int(std::trunc(number(row_number()->text())));
+        ui::list_box* grid = data_list();
         const auto it = std::find(drow_.begin(), drow_.end(), n - 1);
         if (it == drow_.end())
             grid->clearSelection();
         else
             grid->set_list_index(int(it - drow_.begin()));
     };
-    push_button("PushButton12")->on_action = [this] {
+    PushButton12()->on_action = [this] {
         auto* sql = new pdftools::get_sql();
         ui::run_modal(*sql);
     };
     // The end marker follows the start marker on every change of the start field, and
     // each time the field is entered; the hint shows the markers in use.
     auto start_marker_changed = [this] {
-        text_field("var_end")->set_text(mirror_marker(text_field("var_start")->text()));
+        var_end()->set_text(mirror_marker(var_start()->text()));
         show_marker_hint();
     };
-    text_field("var_start")->on_text_change = start_marker_changed;
-    text_field("var_start")->on_got_focus = [this, start_marker_changed] {
-        text_field("var_start")->selectAll();
+    var_start()->on_text_change = start_marker_changed;
+    var_start()->on_got_focus = [this, start_marker_changed] {
+        var_start()->selectAll();
         start_marker_changed();
     };
-    text_field("var_end")->on_got_focus = [this] { text_field("var_end")->selectAll(); };
-    text_field("missing_glyph")->on_got_focus = [this] { text_field("missing_glyph")->selectAll(); };
-    text_field("var_end")->on_text_change = [this] { show_marker_hint(); };
+    var_end()->on_got_focus = [this] { var_end()->selectAll(); };
+    missing_glyph()->on_got_focus = [this] { missing_glyph()->selectAll(); };
+    var_end()->on_text_change = [this] { show_marker_hint(); };
 
     layout_ = std::make_unique<vd::print_layout>(*this);
     layout_->wire();
-    timer("thread_timer")->on_action = [this] { thread_timer_Action(); };
+    thread_timer()->on_action = [this] { thread_timer_Action(); };
     // The tick shows progress; the run's end is taken as soon as the worker returns.
     run_.on_end = [this] { thread_timer_Action(); };
-    timer("Timer1")->on_action = [this] {
+    Timer1()->on_action = [this] {
         if (core::script_mode == QLatin1String("r"))
-            push_button("script_button")->push();
+            script_button()->push();
     };
-    push_button("script_button")->on_action = [this] { script_button_Action(); };
+    script_button()->on_action = [this] { script_button_Action(); };
 
     // Tab leads through the data page from the data list to the data file's name, EDIT,
     // UPDATE and SAVE under the list among them.
-    for (const char* name : {"edit_button", "BevelButton1", "save_button"})
-        bevel_button(QLatin1String(name))->setFocusPolicy(Qt::TabFocus);
+    for (ui::bevel_button* b : {edit_button(), BevelButton1(), save_button()})
+        b->setFocusPolicy(Qt::TabFocus);
     std::vector<QWidget*> data_page;
     for (const char* name : {"data_list", "view_data_button", "view_rows", "data_button", "in_file_encoding", "group",
                              "field_sep", "PushButton11", "PushButton10", "PushButton9", "read_file_encoding",
@@ -519,10 +518,10 @@ void variable_data_window::wire()
 void variable_data_window::Event_Open()
 {
     old_pref_unit_ = core::pref_unit;
-    label("copyright_label")->set_text(core::copyright_text);
+    copyright_label()->set_text(core::copyright_text);
     // The program's font families (the engine's own before the start window has them),
     // the default font chosen; a default the list does not hold leaves no family chosen.
-    ui::popup_menu* fonts = popup("font_name");
+    ui::popup_menu* fonts = font_name();
     if (core::font_names.isEmpty())
         for (const std::string& family : engine::pdf_engine::system_font_families())
             fonts->add_row(QString::fromStdString(family));
@@ -532,24 +531,24 @@ void variable_data_window::Event_Open()
     fonts->set_list_index(fonts->findText(core::default_font));
     // The styles the writers and the inline "$ft" code know by name.
     for (const QString& style : core::style_names)
-        popup("font_type")->add_row(style);
-    popup("font_type")->set_list_index(popup("font_type")->row_count() > 0 ? 0 : -1);
+        font_type()->add_row(style);
+    font_type()->set_list_index(font_type()->row_count() > 0 ? 0 : -1);
     open_field_editor(*this);
     set_unit(QString());
     // The list opens headed for a Text field, the type it offers first ("New" heads it
     // with "Kern").
     if (const auto text = headings_for(QStringLiteral("Text"), unit(), QStringLiteral("["), QStringLiteral("]")))
-        list_box("variable_box")->set_headings(text->headings.join(u'\t'));
+        variable_box()->set_headings(text->headings.join(u'\t'));
     // The database export window exists: the SQL button opens it.
-    push_button("PushButton12")->setEnabled(true);
+    PushButton12()->setEnabled(true);
     layout_->init_defaults();
     // LAYOUT opens unticked as laid out: the page keeps its controls as they were made.
     view_->opened();
-    core::color_picker::of(popup("text_color_picker"))->set_color(QStringLiteral("Black"));
-    core::color_picker::of(popup("stroke_color_picker"))->set_color(QStringLiteral("None"));
-    text_field("stroke_col")->set_text(QStringLiteral("None"));
-    check_box("use_as_template")->set_value(true);
-    text_field("num_start")->focus_and_select();
+    core::color_picker::of(text_color_picker())->set_color(QStringLiteral("Black"));
+    core::color_picker::of(stroke_color_picker())->set_color(QStringLiteral("None"));
+    stroke_col()->set_text(QStringLiteral("None"));
+    use_as_template()->set_value(true);
+    num_start()->focus_and_select();
     if (core::script_mode == QLatin1String("r")) {
         if (core::fin) {
             step_line_ = core::fin->read_line();
@@ -557,7 +556,7 @@ void variable_data_window::Event_Open()
         }
         // A replayed step starts as soon as the window is ready: the timer presses OK on
         // the event loop's first pass after the opening instead of after its period.
-        timer("Timer1")->fire_when_open();
+        Timer1()->fire_when_open();
     }
     if (!core::open_windows.contains(QStringLiteral("variable_data")))
         core::open_windows << QStringLiteral("variable_data");
@@ -602,10 +601,10 @@ settings_data variable_data_window::current_settings() const
         else
             s.set(key, QString());
     }
-    const ui::list_box* o = list_box("orientation");
+    const ui::list_box* o = orientation();
     for (int r = 0; r < o->row_count(); ++r)
         s.orientation << o->cell(r, 1);
-    const ui::list_box* k = list_box("konstants");
+    const ui::list_box* k = konstants();
     for (int r = 0; r < k->row_count(); ++r)
         s.konstants.append({k->cell(r, 0), k->cell(r, 1)});
     return s;
@@ -638,7 +637,7 @@ void variable_data_window::apply_settings(const QString& line, bool old_layout)
         if (old_layout ? !is_old_settings_key(key) : !is_settings_key(key))
             continue;
         if (key == QLatin1String("variable_box")) {
-            ui::list_box* box = list_box("variable_box");
+            ui::list_box* box = variable_box();
             box->delete_all_rows();
             for (const QStringList& row : old_layout ? decode_old_field_rows(item.value) : decode_field_rows(item.value))
                 box->add_row(row);
@@ -646,12 +645,12 @@ void variable_data_window::apply_settings(const QString& line, bool old_layout)
             // The stored fill picker row is not read: the picker takes "None".
             choose_row([&] { core::color_picker::of(popup(key))->set_color(QStringLiteral("None")); });
         } else if (key == QLatin1String("konstants")) {
-            ui::list_box* box = list_box("konstants");
+            ui::list_box* box = konstants();
             box->delete_all_rows();
             for (const konstant_row& k : decode_konstants(item.value))
                 box->add_row(QStringList{k.name, k.value});
         } else if (key == QLatin1String("orientation")) {
-            ui::list_box* box = list_box("orientation");
+            ui::list_box* box = orientation();
             box->delete_all_rows();
             const QStringList angles = decode_orientation(item.value);
             for (qsizetype j = 0; j < angles.size(); ++j)
@@ -679,13 +678,13 @@ void variable_data_window::apply_settings(const QString& line, bool old_layout)
     }
     // The pages-per-set handler rewrites the quantity per file; the stored one holds.
     if (has_qty_per_file)
-        text_field("qty_per_file")->set_text(qty_per_file);
+        this->qty_per_file()->set_text(qty_per_file);
     no_disp = false;
     var_add = false;
     // The last row is highlighted only: the current row stays as it was.
-    const int last = list_box("variable_box")->row_count() - 1;
+    const int last = variable_box()->row_count() - 1;
     var_add = true;
-    list_box("variable_box")->set_list_index(last);
+    variable_box()->set_list_index(last);
     var_add = false;
 }
 
@@ -699,8 +698,8 @@ QString variable_data_window::load_settings_file(const QString& path)
     const settings_file_text file = read_settings_file(path);
     if (!file.error.isEmpty())
         return file.error;
-    ui::list_box* box = list_box("variable_box");
-    if (check_box("old_script")->value()) {
+    ui::list_box* box = variable_box();
+    if (old_script()->value()) {
         // An older file sets the window up whatever the list held: its rows replace the list's.
         apply_settings(file.parameter_line, true);
     } else if (box->row_count() > 0) {
@@ -728,10 +727,10 @@ job_inputs variable_data_window::inputs() const
     in.template_pdf = core::input_files.value(0);
     in.data_file = data_path_;
     in.records = std::make_shared<record_store>(head_, filedata_);
-    in.pg_qty = text_field("pg_qty")->text();
-    in.filter = text_field("filter")->text();
-    in.number_selected = check_box("number_selected")->value();
-    in.save_number = check_box("save_number")->value();
+    in.pg_qty = pg_qty()->text();
+    in.filter = filter()->text();
+    in.number_selected = number_selected()->value();
+    in.save_number = save_number()->value();
     in.pref_unit = unit();
     return in;
 }
@@ -777,9 +776,9 @@ QStringList variable_data_window::choose_template()
 bool variable_data_window::start_checked(bool replay)
 {
     run_template_ = core::input_files.value(0);
-    const QString check = start_check(check_box("layout")->value(), list_box("orientation")->row_count(),
-                                      text_field("cols")->text(), text_field("rows")->text(),
-                                      text_field("qty_per_file")->text(), text_field("pg_set")->text());
+    const QString check = start_check(check_box("layout")->value(), orientation()->row_count(),
+                                      cols()->text(), text_field("rows")->text(),
+                                      qty_per_file()->text(), pg_set()->text());
     // What of a replayed step's line was not read is told: before the reason when the step
     // cannot run, else as the step's warning.
     const QString unread = replay ? unread_part(step_line_) : QString();
@@ -796,7 +795,7 @@ bool variable_data_window::start_checked(bool replay)
     run_job job = job_from_settings(current_settings(), inputs());
     // The run takes the quantity exactly as typed: with a page as the template an empty
     // one is refused, not replaced by the record count.
-    job.pg_qty = text_field("pg_qty")->text();
+    job.pg_qty = pg_qty()->text();
     // The viewed template is let go once the settings are taken, before the data
     // question: a declined run leaves it closed too.
     view_->close_template();
@@ -810,13 +809,13 @@ bool variable_data_window::start_checked(bool replay)
     if (!start_variable_run(run_, std::move(job), outcome_))
         return false;
     replay_ = replay;
-    ui::progress_bar* bar = progress_bar("progress");
+    ui::progress_bar* bar = progress();
     // The bar counts to the quantity as typed (its whole part; 0 when there is none).
-    const double quantity = std::trunc(number(text_field("pg_qty")->text()));
+    const double quantity = std::trunc(number(pg_qty()->text()));
     bar->set_maximum(int(std::clamp(quantity, 0.0, double(std::numeric_limits<int>::max()))));
     bar->set_value(0);
     bar->setVisible(true);
-    timer("thread_timer")->set_mode(ui::timer_mode::repeating);
+    thread_timer()->set_mode(ui::timer_mode::repeating);
     return true;
 }
 
@@ -828,7 +827,7 @@ void variable_data_window::script_button_Action()
         return;
     if (core::wait_flag) {
         step_inputs_ = core::input_files;
-        bevel_button("action_button")->set_caption(QStringLiteral("RESUME"));
+        action_button()->set_caption(QStringLiteral("RESUME"));
         return;
     }
     if (!start_checked(true))
@@ -863,7 +862,7 @@ void variable_data_window::relay_channel()
     if (channel.status() == "END" && outcome_ && !outcome_->outputs.isEmpty())
         files_.first_output = outcome_->outputs.first();
     const relay_step step = relay_status(channel, files_, outcome_.get());
-    ui::progress_bar* bar = progress_bar("progress");
+    ui::progress_bar* bar = progress();
     // At the end the bar shows the final count before the message is shown.
     if (step.running || channel.status() == "END")
         bar->set_value(int(std::min<long long>(step.progress, bar->maximum())));
@@ -873,7 +872,7 @@ void variable_data_window::relay_channel()
     if (!step.finished)
         return;
     bar->setVisible(false);
-    timer("thread_timer")->set_mode(ui::timer_mode::off);
+    thread_timer()->set_mode(ui::timer_mode::off);
     const bool ended = channel.status() == "END";
     channel.restart();
     channel.set_status(std::string());
@@ -916,7 +915,7 @@ void variable_data_window::relay_channel()
 QList<field_row> variable_data_window::field_rows() const
 {
     QList<field_row> rows;
-    const ui::list_box* box = list_box("variable_box");
+    const ui::list_box* box = variable_box();
     for (int r = 0; r < box->row_count(); ++r) {
         field_row row;
         for (int k = 0; k < field_columns; ++k)
@@ -928,26 +927,26 @@ QList<field_row> variable_data_window::field_rows() const
 
 void variable_data_window::select_field_row(int row, bool highlight)
 {
-    ui::list_box* box = list_box("variable_box");
+    ui::list_box* box = variable_box();
     if (row < 0 || row >= box->row_count()) {
         crow = -1;
         return;
     }
     crow = row;
-    const field_selection s = select_field(field_rows()[row], unit(), text_field("var_start")->text(),
-                                           text_field("var_end")->text());
+    const field_selection s = select_field(field_rows()[row], unit(), var_start()->text(),
+                                           var_end()->text());
     var_add = true;
     if (highlight && box->list_index() != row)
         box->set_list_index(row);
     if (s.headings)
         box->set_headings(s.headings->headings.join(u'\t'));
     show_kind_controls(*this, s);
-    popup("variable_header")->set_list_index(s.header ? 1 : 0);
+    variable_header()->set_list_index(s.header ? 1 : 0);
     disp_color(*this, box->cell(row, 10));
     // A family or style that is not in its menu (none given too) leaves that menu with no
     // entry chosen.
-    popup("font_name")->set_list_index(s.font_family.isEmpty() ? -1 : popup("font_name")->findText(s.font_family));
-    popup("font_type")->set_list_index(s.font_style.isEmpty() ? -1 : popup("font_type")->findText(s.font_style));
+    font_name()->set_list_index(s.font_family.isEmpty() ? -1 : font_name()->findText(s.font_family));
+    font_type()->set_list_index(s.font_style.isEmpty() ? -1 : font_type()->findText(s.font_style));
     var_add = false;
 }
 
@@ -955,11 +954,11 @@ void variable_data_window::editor_to_row()
 {
     // Programmatic changes raise the handlers at once: while the editor is being filled
     // from a row (var_add) nothing is written back, so switching rows never overwrites one.
-    if (var_add || no_disp || crow < 0 || crow >= list_box("variable_box")->row_count())
+    if (var_add || no_disp || crow < 0 || crow >= variable_box()->row_count())
         return;
-    if (popup("font_name")->list_index() >= 0)
-        list_box("variable_box")
-            ->set_cell(crow, 8, popup("font_name")->text() + u'*' + popup("font_type")->text());
+    if (font_name()->list_index() >= 0)
+        variable_box()
+            ->set_cell(crow, 8, font_name()->text() + u'*' + font_type()->text());
 }
 
 void variable_data_window::add_field(bool header)
@@ -1006,7 +1005,7 @@ bool variable_data_window::read_chosen_data(bool plain)
             {.types = core::dialog_types(core::text_file_type().name)});
         if (files.isEmpty()) {
             fill_field_names(*this, {});
-            text_field("num_start")->focus_and_select();
+            num_start()->focus_and_select();
             return false;
         }
         data_path_ = files.first();
@@ -1022,10 +1021,10 @@ bool variable_data_window::read_chosen_data(bool plain)
 QString variable_data_window::select_data(const QString& path, bool plain)
 {
     data_read_options o;
-    o.encoding = popup("in_file_encoding")->text();
-    o.field_sep = text_field("field_sep")->text();
-    o.text_sep = text_field("text_sep")->text();
-    o.group = text_field("group")->text();
+    o.encoding = in_file_encoding()->text();
+    o.field_sep = field_sep()->text();
+    o.text_sep = text_sep()->text();
+    o.group = group()->text();
     if (!plain) {
         const QString group_error = check_group_text(o.group);
         if (!group_error.isEmpty())
@@ -1038,7 +1037,7 @@ QString variable_data_window::select_data(const QString& path, bool plain)
         // reads it again once the group text is corrected.
         if (r.error == QLatin1String("Invalid field name")) {
             data_path_ = path;
-            text_field("datafile_name")->set_text(QFileInfo(path).fileName());
+            datafile_name()->set_text(QFileInfo(path).fileName());
             filedata_.clear();
             head_.clear();
         }
@@ -1049,38 +1048,38 @@ QString variable_data_window::select_data(const QString& path, bool plain)
     data_path_ = path;
     head_ = r.head;
     filedata_ = r.filedata;
-    text_field("datafile_name")->set_text(QFileInfo(path).fileName());
-    push_button("data_button")->set_caption(QStringLiteral("Clear Data File"));
+    datafile_name()->set_text(QFileInfo(path).fileName());
+    data_button()->set_caption(QStringLiteral("Clear Data File"));
     // The quantity follows the records only for a job that uses a page as its template,
     // and only when the file held any.
-    if (check_box("use_as_template")->value() && !filedata_.isEmpty())
-        text_field("pg_qty")->set_text(QString::number(filedata_.size()));
+    if (use_as_template()->value() && !filedata_.isEmpty())
+        pg_qty()->set_text(QString::number(filedata_.size()));
     if (!filedata_.isEmpty())
-        text_field("view_rows")->set_text(all_records_text(int(filedata_.size())));
+        view_rows()->set_text(all_records_text(int(filedata_.size())));
     fill_field_names(*this, head_, true);
     return {};
 }
 
 void variable_data_window::view_data()
 {
-    ui::list_box* grid = list_box("data_list");
+    ui::list_box* grid = data_list();
     if (filedata_.isEmpty()) {
-        text_field("view_rows")->set_text(QString());
+        view_rows()->set_text(QString());
         return;
     }
     grid->delete_all_rows();
     drow_.clear();
     data_row_ = -1;
-    text_field("row_number")->set_text(QString());
+    row_number()->set_text(QString());
     grid->horizontalHeader()->setVisible(true);
     // A column for each field the field-name menu lists (not the keys a sort appended
     // since), at most 256; a record keeps its fields beyond them.
-    const int columns = std::max(1, std::min<int>(256, popup("field_names")->row_count() - 1));
+    const int columns = std::max(1, std::min<int>(256, field_names()->row_count() - 1));
     grid->setColumnCount(columns);
     grid->set_column_widths(QStringList(columns, QStringLiteral("100")).join(u','));
     grid->set_headings(head_.mid(0, columns).join(u'\t'));
     // The records the "Data Rows" field selects, in its order.
-    for (const int n : selected_records(text_field("view_rows")->text(), int(filedata_.size()))) {
+    for (const int n : selected_records(view_rows()->text(), int(filedata_.size()))) {
         const qsizetype i = n - 1;
         QStringList cells = filedata_[i].split(u'\t');
         for (QString& c : cells)
@@ -1092,8 +1091,8 @@ void variable_data_window::view_data()
 
 void variable_data_window::sort_data()
 {
-    sort_records(head_, filedata_, text_field("sort_fields")->text());
-    text_field("view_rows")->set_text(all_records_text(int(filedata_.size())));
+    sort_records(head_, filedata_, sort_fields()->text());
+    view_rows()->set_text(all_records_text(int(filedata_.size())));
     view_data();
 }
 
@@ -1101,9 +1100,9 @@ void variable_data_window::update_record()
 {
     // The grid row last clicked goes back into the record that "Row Number" names;
     // nothing happens unless both exist.
-    ui::list_box* grid = list_box("data_list");
+    ui::list_box* grid = data_list();
     const int row = data_row_;
-    const QString number_text = text_field("row_number")->text();
+    const QString number_text = row_number()->text();
     const int record = int(std::trunc(number(number_text))) - 1;
     if (row < 0 || row >= grid->row_count() || record < 0 || record >= int(filedata_.size()))
         return;
@@ -1144,31 +1143,31 @@ void variable_data_window::clear_data()
 {
     // The field names read last stay until another file is read.
     fill_field_names(*this, {});
-    text_field("pg_qty")->set_text(QStringLiteral("1"));
-    push_button("data_button")->set_caption(QStringLiteral("Select Data File"));
-    text_field("datafile_name")->set_text(QStringLiteral("None"));
+    pg_qty()->set_text(QStringLiteral("1"));
+    data_button()->set_caption(QStringLiteral("Select Data File"));
+    datafile_name()->set_text(QStringLiteral("None"));
     data_path_.clear();
     filedata_.clear();
-    text_field("group")->set_text(QStringLiteral("1"));
-    text_field("view_rows")->set_text(QString());
-    ui::list_box* grid = list_box("data_list");
+    group()->set_text(QStringLiteral("1"));
+    view_rows()->set_text(QString());
+    ui::list_box* grid = data_list();
     grid->delete_all_rows();
     data_row_ = -1;
     grid->horizontalHeader()->setVisible(false);
     // The column count stays; the first column runs across the whole list.
     for (int c = 0; c < grid->columnCount(); ++c)
         grid->setColumnWidth(c, c == 0 ? grid->viewport()->width() : 0);
-    for (const char* name : {"field_sep", "text_sep", "row_number", "sort_fields"})
-        text_field(QLatin1String(name))->set_text(QString());
+    for (ui::text_field* f : {field_sep(), text_sep(), row_number(), sort_fields()})
+        f->set_text(QString());
 }
 
 // ---- print layout --------------------------------------------------------------------
 
 void variable_data_window::show_marker_hint()
 {
-    label("text_label")
-        ->set_text(QStringLiteral("ABC ") + text_field("var_start")->text() + QStringLiteral("Var. Field") +
-                   text_field("var_end")->text());
+    text_label()
+        ->set_text(QStringLiteral("ABC ") + var_start()->text() + QStringLiteral("Var. Field") +
+                   var_end()->text());
 }
 
 void variable_data_window::maximum_grid()
