@@ -433,7 +433,7 @@ namespace {
 
 bool has_current_row(const variable_data_window& w)
 {
-    return w.crow >= 0 && w.crow < w.list_box("variable_box")->row_count();
+    return w.crow >= 0 && w.crow < w.variable_box()->row_count();
 }
 
 core::color_picker* picker(const variable_data_window& w, const char* name)
@@ -469,30 +469,30 @@ void write_gradient_cell(variable_data_window& w)
 {
     if (w.var_add || !has_current_row(w))
         return;
-    w.list_box("variable_box")->set_cell(w.crow, 10, get_gradient(w));
+    w.variable_box()->set_cell(w.crow, 10, get_gradient(w));
 }
 
 bool gradient_chosen(const variable_data_window& w)
 {
-    return w.popup("text_color_picker")->text().compare(QLatin1String("Gradient"), Qt::CaseInsensitive) == 0;
+    return w.text_color_picker()->text().compare(QLatin1String("Gradient"), Qt::CaseInsensitive) == 0;
 }
 
 void show_angle_controls(variable_data_window& w)
 {
-    const bool lin = w.check_box("linear")->value(), rad = w.check_box("Radial")->value();
+    const bool lin = w.linear()->value(), rad = w.Radial()->value();
     if (!lin && !rad) {
-        w.label("ang_rad_label")->setVisible(false);
-        w.text_field("ang_rad")->setVisible(false);
-        w.popup("ang_menu")->setVisible(false);
+        w.ang_rad_label()->setVisible(false);
+        w.ang_rad()->setVisible(false);
+        w.ang_menu()->setVisible(false);
     }
 }
 
 // After "+" or "-" in the gradient editor: the kind boxes follow the number of stops.
 void gradient_stops_changed(variable_data_window& w, bool angle_controls_too)
 {
-    ui::list_box* box = w.list_box("gradient_box");
-    ui::check_box* lin = w.check_box("linear");
-    ui::check_box* rad = w.check_box("Radial");
+    ui::list_box* box = w.gradient_box();
+    ui::check_box* lin = w.linear();
+    ui::check_box* rad = w.Radial();
     const bool enough = box->row_count() >= 2;
     if (enough) {
         if (!lin->isEnabled() && !rad->isEnabled())
@@ -506,8 +506,8 @@ void gradient_stops_changed(variable_data_window& w, bool angle_controls_too)
         rad->setEnabled(false);
     }
     if (angle_controls_too) {
-        w.popup("ang_menu")->setEnabled(enough);
-        w.text_field("ang_rad")->setEnabled(enough);
+        w.ang_menu()->setEnabled(enough);
+        w.ang_rad()->setEnabled(enough);
     }
 }
 
@@ -520,7 +520,7 @@ void spread(ui::list_box* box, bool last_two_decimals)
 
 void open_user_text(variable_data_window& w, int row, int column)
 {
-    ui::list_box* box = w.list_box("variable_box");
+    ui::list_box* box = w.variable_box();
     core::user_text = box->cell(row, column);
     dialogs::get_user_input dialog;
     ui::run_modal(dialog);
@@ -531,7 +531,7 @@ void open_user_text(variable_data_window& w, int row, int column)
 // A click in the field list: the row becomes current and is shown; then the column acts.
 bool field_cell_click(variable_data_window& w, int row, int column)
 {
-    ui::list_box* box = w.list_box("variable_box");
+    ui::list_box* box = w.variable_box();
     if (row < 0 || row >= box->row_count())
         return false;
     // A Ctrl or Shift click adds its row to the selection ("-" and "++" act on them all),
@@ -549,16 +549,16 @@ bool field_cell_click(variable_data_window& w, int row, int column)
         const QString type = field_kind(box->cell(row, 0));
         QString second;
         second_alignment shown = second_alignment::none;
-        if (!w.popup("htext_align")->isHidden()) {
+        if (!w.htext_align()->isHidden()) {
             shown = second_alignment::horizontal;
-            second = w.popup("htext_align")->text();
-        } else if (!w.popup("vtext_align")->isHidden()) {
+            second = w.htext_align()->text();
+        } else if (!w.vtext_align()->isHidden()) {
             shown = second_alignment::vertical;
-            second = w.popup("vtext_align")->text();
+            second = w.vtext_align()->text();
         }
         const QString code = shown == second_alignment::none && type == QLatin1String("Text Para")
                                  ? QStringLiteral("LT")
-                                 : alignment_code(w.popup("mtext_align")->text(), second, shown);
+                                 : alignment_code(w.mtext_align()->text(), second, shown);
         box->set_cell(row, 3, code);
         break;
     }
@@ -586,7 +586,7 @@ bool field_cell_click(variable_data_window& w, int row, int column)
 
 void move_row(variable_data_window& w, int by)
 {
-    ui::list_box* box = w.list_box("variable_box");
+    ui::list_box* box = w.variable_box();
     const int from = w.crow, to = w.crow + by;
     if (!has_current_row(w) || to < 0 || to >= box->row_count())
         return;
@@ -607,33 +607,33 @@ void move_row(variable_data_window& w, int by)
 
 void clear_gradient(variable_data_window& w)
 {
-    w.list_box("gradient_box")->delete_all_rows();
+    w.gradient_box()->delete_all_rows();
     for (const char* name : {"linear", "Radial"}) {
         w.check_box(QLatin1String(name))->set_value(false);
         w.check_box(QLatin1String(name))->setEnabled(false);
     }
-    w.popup("ang_menu")->set_list_index(0);
-    w.popup("ang_menu")->setVisible(false);
-    w.text_field("ang_rad")->set_text(QString());
-    w.text_field("ang_rad")->setVisible(false);
-    w.label("ang_rad_label")->setVisible(false);
+    w.ang_menu()->set_list_index(0);
+    w.ang_menu()->setVisible(false);
+    w.ang_rad()->set_text(QString());
+    w.ang_rad()->setVisible(false);
+    w.ang_rad_label()->setVisible(false);
 }
 
 QString get_gradient(const variable_data_window& w)
 {
     gradient_editor_state g;
-    g.linear = w.check_box("linear")->value();
-    g.radial = w.check_box("Radial")->value();
-    g.ang_menu = std::max(0, w.popup("ang_menu")->list_index());
-    g.ang_rad = cell_safe_number(w.text_field("ang_rad")->text());
-    const ui::list_box* box = w.list_box("gradient_box");
+    g.linear = w.linear()->value();
+    g.radial = w.Radial()->value();
+    g.ang_menu = std::max(0, w.ang_menu()->list_index());
+    g.ang_rad = cell_safe_number(w.ang_rad()->text());
+    const ui::list_box* box = w.gradient_box();
     for (int r = 0; r < box->row_count(); ++r)
         g.stops << QStringList{box->cell(r, 0), cell_safe_number(box->cell(r, 1))};
-    g.stroke_col = w.text_field("stroke_col")->text();
-    g.stroke_width = cell_safe_number(w.text_field("stroke_width")->text());
-    g.fill_opacity = cell_safe_number(w.text_field("fill_opacity")->text());
-    g.stroke_opacity = cell_safe_number(w.text_field("stroke_opacity")->text());
-    g.over_print = w.check_box("over_print")->value();
+    g.stroke_col = w.stroke_col()->text();
+    g.stroke_width = cell_safe_number(w.stroke_width()->text());
+    g.fill_opacity = cell_safe_number(w.fill_opacity()->text());
+    g.stroke_opacity = cell_safe_number(w.stroke_opacity()->text());
+    g.over_print = w.over_print()->value();
     return gradient_text(g);
 }
 
@@ -641,13 +641,13 @@ void set_color(variable_data_window& w)
 {
     if (w.var_add || !has_current_row(w))
         return;
-    ui::list_box* box = w.list_box("variable_box");
+    ui::list_box* box = w.variable_box();
     const bool gradient = gradient_chosen(w) && box->cell(w.crow, 0) != QLatin1String("Jpeg");
-    const QString fill = gradient ? get_gradient(w) : w.text_field("text_col")->text();
+    const QString fill = gradient ? get_gradient(w) : w.text_col()->text();
     box->set_cell(w.crow, 10,
-                  color_cell(fill, w.text_field("stroke_col")->text(), w.text_field("stroke_width")->text(),
-                             w.text_field("fill_opacity")->text(), w.text_field("stroke_opacity")->text(),
-                             w.check_box("over_print")->value()));
+                  color_cell(fill, w.stroke_col()->text(), w.stroke_width()->text(),
+                             w.fill_opacity()->text(), w.stroke_opacity()->text(),
+                             w.over_print()->value()));
 }
 
 void disp_color(variable_data_window& w, const QString& spec)
@@ -674,48 +674,48 @@ void disp_color(variable_data_window& w, const QString& spec)
     const QStringList items = spec.split(u',');
     if (is_gradient_text(items.value(0))) {
         const gradient_editor_state g = read_gradient_text(spec);
-        ui::list_box* box = w.list_box("gradient_box");
+        ui::list_box* box = w.gradient_box();
         for (const QStringList& s : g.stops)
             box->add_row(s);
         if (g.stops.size() >= 2) {
-            w.check_box("linear")->setEnabled(true);
-            w.check_box("Radial")->setEnabled(true);
-            w.popup("ang_menu")->setEnabled(true);
-            w.text_field("ang_rad")->setEnabled(true);
+            w.linear()->setEnabled(true);
+            w.Radial()->setEnabled(true);
+            w.ang_menu()->setEnabled(true);
+            w.ang_rad()->setEnabled(true);
         }
-        w.check_box("linear")->set_value(g.linear);
-        w.check_box("Radial")->set_value(g.radial);
+        w.linear()->set_value(g.linear);
+        w.Radial()->set_value(g.radial);
         // A ticked kind can be changed, whatever the number of stops.
         if (g.linear || g.radial) {
-            w.check_box("linear")->setEnabled(true);
-            w.check_box("Radial")->setEnabled(true);
-            w.popup("ang_menu")->setEnabled(true);
-            w.text_field("ang_rad")->setEnabled(true);
+            w.linear()->setEnabled(true);
+            w.Radial()->setEnabled(true);
+            w.ang_menu()->setEnabled(true);
+            w.ang_rad()->setEnabled(true);
         }
-        w.popup("ang_menu")->set_list_index(g.ang_menu);
-        w.text_field("ang_rad")->set_text(g.ang_rad);
-        w.text_field("text_col")->set_text(QStringLiteral("Gradient"));
+        w.ang_menu()->set_list_index(g.ang_menu);
+        w.ang_rad()->set_text(g.ang_rad);
+        w.text_col()->set_text(QStringLiteral("Gradient"));
         picker(w, "text_color_picker")->set_color(QStringLiteral("Gradient"));
-        w.text_field("stroke_col")->set_text(g.stroke_col);
+        w.stroke_col()->set_text(g.stroke_col);
         select("stroke_color_picker", g.stroke_col);
-        w.text_field("stroke_width")->set_text(g.stroke_width);
-        w.text_field("fill_opacity")->set_text(g.fill_opacity);
-        w.text_field("stroke_opacity")->set_text(g.stroke_opacity);
-        w.check_box("over_print")->set_value(g.over_print);
+        w.stroke_width()->set_text(g.stroke_width);
+        w.fill_opacity()->set_text(g.fill_opacity);
+        w.stroke_opacity()->set_text(g.stroke_opacity);
+        w.over_print()->set_value(g.over_print);
     } else {
         // Each item is shown as it stands; only items left out of a short cell read as
         // the defaults the writers take for them.
         auto item = [&](int i, const char* fallback) {
             return i < items.size() ? items[i] : QString::fromLatin1(fallback);
         };
-        w.text_field("text_col")->set_text(items.value(0));
+        w.text_col()->set_text(items.value(0));
         select("text_color_picker", items.value(0));
-        w.text_field("stroke_col")->set_text(item(1, "None"));
+        w.stroke_col()->set_text(item(1, "None"));
         select("stroke_color_picker", item(1, "None"));
-        w.text_field("stroke_width")->set_text(item(2, ".25"));
-        w.text_field("fill_opacity")->set_text(item(3, "100"));
-        w.text_field("stroke_opacity")->set_text(item(4, "100"));
-        w.check_box("over_print")->set_value(items.value(5) == QLatin1String("1"));
+        w.stroke_width()->set_text(item(2, ".25"));
+        w.fill_opacity()->set_text(item(3, "100"));
+        w.stroke_opacity()->set_text(item(4, "100"));
+        w.over_print()->set_value(items.value(5) == QLatin1String("1"));
     }
     w.no_disp = was_quiet;
     w.var_add = was_adding;
@@ -724,64 +724,64 @@ void disp_color(variable_data_window& w, const QString& spec)
 void show_kind_controls(variable_data_window& w, const field_selection& s)
 {
     const second_alignment a = s.headings ? s.headings->alignment : second_alignment::none;
-    w.popup("vtext_align")->setVisible(a == second_alignment::vertical);
-    w.popup("htext_align")->setVisible(a == second_alignment::horizontal);
-    w.label("Label40")->setVisible(s.headings && s.headings->barcode_hint);
-    w.label("text_label")->set_text(s.text_hint);
-    w.label("Label12")->set_text(s.fill_label);
-    w.label("stroke_label")->set_text(s.stroke_label);
+    w.vtext_align()->setVisible(a == second_alignment::vertical);
+    w.htext_align()->setVisible(a == second_alignment::horizontal);
+    w.Label40()->setVisible(s.headings && s.headings->barcode_hint);
+    w.text_label()->set_text(s.text_hint);
+    w.Label12()->set_text(s.fill_label);
+    w.stroke_label()->set_text(s.stroke_label);
 }
 
 void add_field_row(variable_data_window& w, bool header, int& next_page)
 {
-    const QString type = w.popup("variable_type")->text();
+    const QString type = w.variable_type()->text();
     if (type.isEmpty())
         return;
     const QString unit = w.unit();
-    const QString v_start = w.text_field("var_start")->text(), v_end = w.text_field("var_end")->text();
+    const QString v_start = w.var_start()->text(), v_end = w.var_end()->text();
     const new_field_editor e = editor_for_new_field(type, unit, v_start, v_end);
     if (e.headings.isEmpty())
         return;
-    ui::list_box* box = w.list_box("variable_box");
+    ui::list_box* box = w.variable_box();
 
     // The editor is reset to the kind's defaults while var_add keeps every row as it is:
     // the row current before "+" keeps its font and colour cells.
     w.var_add = true;
-    w.label("text_label")
+    w.text_label()
         ->set_text(QStringLiteral("e.g. ABC ~$fnTimes~$fs12~$ftBold~") + v_start + QStringLiteral("Var. Field") +
                    v_end);
-    w.label("Label12")->set_text(e.barcode ? QStringLiteral("Background") : QStringLiteral("Text Color"));
-    w.label("stroke_label")->set_text(e.barcode ? QStringLiteral("Barcode Color") : QStringLiteral("Stroke Color"));
+    w.Label12()->set_text(e.barcode ? QStringLiteral("Background") : QStringLiteral("Text Color"));
+    w.stroke_label()->set_text(e.barcode ? QStringLiteral("Barcode Color") : QStringLiteral("Stroke Color"));
     // A new field is in the default font (no family chosen when the menu lacks it), in
     // the first style.
-    ui::popup_menu* fonts = w.popup("font_name");
+    ui::popup_menu* fonts = w.font_name();
     fonts->set_list_index(fonts->findText(core::default_font));
-    w.popup("font_type")->set_list_index(w.popup("font_type")->row_count() > 0 ? 0 : -1);
+    w.font_type()->set_list_index(w.font_type()->row_count() > 0 ? 0 : -1);
     clear_gradient(w);
     box->set_headings(e.headings.join(u'\t'));
     picker(w, "text_color_picker")->set_color(e.text_color);
     if (!e.fill_value.isEmpty())
-        w.text_field("text_col")->set_text(e.fill_value);
+        w.text_col()->set_text(e.fill_value);
     picker(w, "stroke_color_picker")->set_color(e.stroke_color);
-    w.text_field("stroke_width")->set_text(QStringLiteral(".25"));
-    w.text_field("fill_opacity")->set_text(QStringLiteral("100"));
-    w.text_field("stroke_opacity")->set_text(QStringLiteral("100"));
-    w.text_field("stroke_width")->setVisible(e.stroke_width_shown);
-    w.popup("vtext_align")->setVisible(e.alignment == second_alignment::vertical);
-    w.popup("htext_align")->setVisible(e.alignment == second_alignment::horizontal);
-    w.label("Label40")->setVisible(e.gap_hint);
+    w.stroke_width()->set_text(QStringLiteral(".25"));
+    w.fill_opacity()->set_text(QStringLiteral("100"));
+    w.stroke_opacity()->set_text(QStringLiteral("100"));
+    w.stroke_width()->setVisible(e.stroke_width_shown);
+    w.vtext_align()->setVisible(e.alignment == second_alignment::vertical);
+    w.htext_align()->setVisible(e.alignment == second_alignment::horizontal);
+    w.Label40()->setVisible(e.gap_hint);
     if (!e.second_menu_item.isEmpty())
-        w.popup("vtext_align")->setCurrentText(e.second_menu_item);
+        w.vtext_align()->setCurrentText(e.second_menu_item);
 
     new_field_inputs in;
     in.type_cell = (header ? QStringLiteral("H_") : QString()) + type;
     in.unit = unit;
-    in.m = first_letter(w.popup("mtext_align")->text());
-    in.v = first_letter(w.popup("vtext_align")->text());
-    in.h = first_letter(w.popup("htext_align")->text());
+    in.m = first_letter(w.mtext_align()->text());
+    in.v = first_letter(w.vtext_align()->text());
+    in.h = first_letter(w.htext_align()->text());
     in.family = fonts->list_index() >= 0 ? fonts->text() : QString();
-    in.font = in.family + u'*' + w.popup("font_type")->text();
-    in.spec = color_cell(w.text_field("text_col")->text(), w.text_field("stroke_col")->text(), QStringLiteral(".25"),
+    in.font = in.family + u'*' + w.font_type()->text();
+    in.spec = color_cell(w.text_col()->text(), w.stroke_col()->text(), QStringLiteral(".25"),
                          QStringLiteral("100"), QStringLiteral("100"), false);
     in.next_page = next_page;
     const field_row row = new_field_row(in);
@@ -791,7 +791,7 @@ void add_field_row(variable_data_window& w, bool header, int& next_page)
     const int at = box->row_count();
     box->insert_row(at, row);
     if (!e.text_hint.isEmpty())
-        w.label("text_label")->set_text(e.text_hint);
+        w.text_label()->set_text(e.text_hint);
     w.crow = at;
     // The start or the setting of a clip is added without being chosen or opened: the
     // rows chosen before stay chosen.
@@ -799,7 +799,7 @@ void add_field_row(variable_data_window& w, bool header, int& next_page)
     if (!clip_opening)
         box->set_list_index(at);
     // The measuring tool goes back to "1 Point", armed for the new row (it reads crow).
-    if (ui::popup_menu* mode = w.popup("measure_mode"); mode->list_index() != 0)
+    if (ui::popup_menu* mode = w.measure_mode(); mode->list_index() != 0)
         mode->set_list_index(0);
     else
         w.viewer().measure_mode_Change();
@@ -813,7 +813,7 @@ void add_field_row(variable_data_window& w, bool header, int& next_page)
 
 void duplicate_field_rows(variable_data_window& w)
 {
-    ui::list_box* box = w.list_box("variable_box");
+    ui::list_box* box = w.variable_box();
     QList<int> selected;
     for (const QModelIndex& i : box->selectionModel()->selectedRows())
         selected << i.row();
@@ -824,18 +824,18 @@ void duplicate_field_rows(variable_data_window& w)
     if (has_current_row(w)) {
         const QString kind = field_kind(box->cell(w.crow, 0));
         // The field kind menu stays as the user set it: the next "+" adds what it shows.
-        ui::popup_menu* header = w.popup("variable_header");
+        ui::popup_menu* header = w.variable_header();
         const int header_choice = header->list_index();
         w.select_field_row(w.crow);
         header->set_list_index(header_choice);
         if (kind == QLatin1String("Text Circle") || kind == QLatin1String("Text Split") ||
             kind == QLatin1String("Text Swing") || kind == QLatin1String("Text Random"))
-            w.popup("htext_align")->setVisible(true);
+            w.htext_align()->setVisible(true);
     }
-    ui::text_field* step = w.text_field("xy_step");
+    ui::text_field* step = w.xy_step();
     if (!selected.isEmpty()) {
         const QList<field_row> rows = w.field_rows();
-        const QString v_start = w.text_field("var_start")->text(), v_end = w.text_field("var_end")->text();
+        const QString v_start = w.var_start()->text(), v_end = w.var_end()->text();
         // The copies go last in the list, in the order of their rows.
         int at = box->row_count();
         QList<int> copies;
@@ -862,16 +862,16 @@ void duplicate_field_rows(variable_data_window& w)
 
 void reset_field_editor(variable_data_window& w)
 {
-    w.label("stroke_label")->set_text(QStringLiteral("Stroke Color"));
+    w.stroke_label()->set_text(QStringLiteral("Stroke Color"));
     clear_gradient(w);
     picker(w, "text_color_picker")->set_color(QStringLiteral("Black"));
     picker(w, "stroke_color_picker")->set_color(QStringLiteral("None"));
-    w.check_box("over_print")->set_value(false);
-    w.text_field("stroke_width")->set_text(QStringLiteral(".25"));
-    w.text_field("stroke_width")->setVisible(true);
-    w.text_field("fill_opacity")->set_text(QStringLiteral("100"));
-    w.text_field("stroke_opacity")->set_text(QStringLiteral("100"));
-    w.list_box("konstants")->delete_all_rows();
+    w.over_print()->set_value(false);
+    w.stroke_width()->set_text(QStringLiteral(".25"));
+    w.stroke_width()->setVisible(true);
+    w.fill_opacity()->set_text(QStringLiteral("100"));
+    w.stroke_opacity()->set_text(QStringLiteral("100"));
+    w.konstants()->delete_all_rows();
 }
 
 void open_field_editor(variable_data_window& w)
@@ -879,14 +879,14 @@ void open_field_editor(variable_data_window& w)
     fill_insert_menus(w);
     clear_gradient(w);
     // The horizontal alignment menu shows in the place the two share.
-    w.popup("vtext_align")->setVisible(false);
-    w.label("text_label")
-        ->set_text(QStringLiteral("e.g. ABC ") + w.text_field("var_start")->text() + QStringLiteral("Var. Field") +
-                   w.text_field("var_end")->text());
-    w.list_box("variable_box")->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    w.vtext_align()->setVisible(false);
+    w.text_label()
+        ->set_text(QStringLiteral("e.g. ABC ") + w.var_start()->text() + QStringLiteral("Var. Field") +
+                   w.var_end()->text());
+    w.variable_box()->setSelectionMode(QAbstractItemView::ExtendedSelection);
     // Positions, alignment, angle and the two parameters read as numbers: to the right.
     for (int column = 1; column <= 6; ++column)
-        ui::align_list_column(*w.list_box("variable_box"), column, Qt::AlignRight, -2);
+        ui::align_list_column(*w.variable_box(), column, Qt::AlignRight, -2);
     for (const char* name : {"variable_box", "gradient_box", "data_list", "konstants"})
         w.list_box(QLatin1String(name))->show_thin_grid();
     // The user does not resize the columns of these lists (the data list's are the user's to size).
@@ -896,15 +896,15 @@ void open_field_editor(variable_data_window& w)
 
 void wire_field_editor(variable_data_window& w)
 {
-    w.popup("text_color_picker")->on_change = [&w] {
+    w.text_color_picker()->on_change = [&w] {
         if (gradient_chosen(w)) {
             write_gradient_cell(w);
             return;
         }
         picker_changed(w, "text_color_picker", "text_col");
     };
-    w.popup("stroke_color_picker")->on_change = [&w] { picker_changed(w, "stroke_color_picker", "stroke_col"); };
-    w.text_field("stroke_width")->on_text_change = [&w] { set_color(w); };
+    w.stroke_color_picker()->on_change = [&w] { picker_changed(w, "stroke_color_picker", "stroke_col"); };
+    w.stroke_width()->on_text_change = [&w] { set_color(w); };
     for (const auto& [field, slider] :
          {std::pair{"fill_opacity", "fill_opacity_slider"}, std::pair{"stroke_opacity", "stroke_opacity_slider"}}) {
         ui::text_field* t = w.text_field(QLatin1String(field));
@@ -921,49 +921,49 @@ void wire_field_editor(variable_data_window& w)
             set_color(w);
         };
     }
-    w.check_box("over_print")->on_action = [&w] {
+    w.over_print()->on_action = [&w] {
         if (gradient_chosen(w))
             write_gradient_cell(w);
         else
             set_color(w);
     };
-    w.popup("ang_menu")->on_change = [&w] { w.text_field("ang_rad")->set_text(w.popup("ang_menu")->text()); };
-    w.check_box("Radial")->on_action = [&w] {
-        if (w.check_box("Radial")->value()) {
-            w.check_box("linear")->set_value(false);
-            w.popup("ang_menu")->setVisible(false);
-            w.popup("ang_menu")->set_list_index(0);
-            w.label("ang_rad_label")->set_text(QStringLiteral("Radius"));
-            w.label("ang_rad_label")->setVisible(true);
-            w.text_field("ang_rad")->set_text(QStringLiteral("1.02"));
-            w.text_field("ang_rad")->setVisible(true);
-            w.text_field("ang_rad")->setEnabled(true);
+    w.ang_menu()->on_change = [&w] { w.ang_rad()->set_text(w.ang_menu()->text()); };
+    w.Radial()->on_action = [&w] {
+        if (w.Radial()->value()) {
+            w.linear()->set_value(false);
+            w.ang_menu()->setVisible(false);
+            w.ang_menu()->set_list_index(0);
+            w.ang_rad_label()->set_text(QStringLiteral("Radius"));
+            w.ang_rad_label()->setVisible(true);
+            w.ang_rad()->set_text(QStringLiteral("1.02"));
+            w.ang_rad()->setVisible(true);
+            w.ang_rad()->setEnabled(true);
         }
         show_angle_controls(w);
     };
-    w.check_box("linear")->on_action = [&w] {
-        if (w.check_box("linear")->value()) {
-            w.check_box("Radial")->set_value(false);
-            w.label("ang_rad_label")->set_text(QStringLiteral("Angle"));
-            w.label("ang_rad_label")->setVisible(true);
-            w.text_field("ang_rad")->setVisible(false);
-            w.popup("ang_menu")->setVisible(true);
-            w.popup("ang_menu")->set_list_index(0);
+    w.linear()->on_action = [&w] {
+        if (w.linear()->value()) {
+            w.Radial()->set_value(false);
+            w.ang_rad_label()->set_text(QStringLiteral("Angle"));
+            w.ang_rad_label()->setVisible(true);
+            w.ang_rad()->setVisible(false);
+            w.ang_menu()->setVisible(true);
+            w.ang_menu()->set_list_index(0);
             // The angle is stored also when the menu already showed "0": a linear
             // gradient with an empty angle would draw nothing.
-            w.text_field("ang_rad")->set_text(w.popup("ang_menu")->text());
+            w.ang_rad()->set_text(w.ang_menu()->text());
         }
         show_angle_controls(w);
     };
-    w.push_button("PushButton7")->on_action = [&w] { w.list_box("gradient_box")->delete_all_rows(); };
-    w.push_button("gr_add")->on_action = [&w] {
-        ui::list_box* box = w.list_box("gradient_box");
-        box->add_row(QStringList{w.text_field("text_col")->text(), QString()});
+    w.PushButton7()->on_action = [&w] { w.gradient_box()->delete_all_rows(); };
+    w.gr_add()->on_action = [&w] {
+        ui::list_box* box = w.gradient_box();
+        box->add_row(QStringList{w.text_col()->text(), QString()});
         gradient_stops_changed(w, true);
         spread(box, false);
     };
-    w.push_button("gr_del")->on_action = [&w] {
-        ui::list_box* box = w.list_box("gradient_box");
+    w.gr_del()->on_action = [&w] {
+        ui::list_box* box = w.gradient_box();
         const int r = box->list_index();
         if (r < 0)
             return;
@@ -973,18 +973,18 @@ void wire_field_editor(variable_data_window& w)
         if (box->row_count() > 0)
             box->set_list_index(box->row_count() - 1);
     };
-    w.list_box("gradient_box")->on_cell_click = [&w](int row, int column, int, int) {
+    w.gradient_box()->on_cell_click = [&w](int row, int column, int, int) {
         if (column != 1)
             return false;
-        w.list_box("gradient_box")->edit_cell(row, 1);
+        w.gradient_box()->edit_cell(row, 1);
         return true;
     };
 
-    w.list_box("variable_box")->on_cell_click = [&w](int row, int column, int, int) {
+    w.variable_box()->on_cell_click = [&w](int row, int column, int, int) {
         return field_cell_click(w, row, column);
     };
-    w.push_button("PushButton2")->on_action = [&w] {
-        ui::list_box* box = w.list_box("variable_box");
+    w.PushButton2()->on_action = [&w] {
+        ui::list_box* box = w.variable_box();
         QList<int> rows;
         for (const QModelIndex& i : box->selectionModel()->selectedRows())
             rows << i.row();
@@ -995,10 +995,10 @@ void wire_field_editor(variable_data_window& w)
         w.var_add = false;
         w.crow = -1;
         // The measuring tool goes back to "1 Point" (its handler takes the change).
-        w.popup("measure_mode")->set_list_index(0);
+        w.measure_mode()->set_list_index(0);
     };
-    w.up_down("UpDownArrows1")->on_up = [&w] { move_row(w, -1); };
-    w.up_down("UpDownArrows1")->on_down = [&w] { move_row(w, 1); };
+    w.UpDownArrows1()->on_up = [&w] { move_row(w, -1); };
+    w.UpDownArrows1()->on_down = [&w] { move_row(w, 1); };
     wire_insert_menus(w);
 }
 
