@@ -608,9 +608,9 @@ void move_row(variable_data_window& w, int by)
 void clear_gradient(variable_data_window& w)
 {
     w.gradient_box()->delete_all_rows();
-    for (const char* name : {"linear", "Radial"}) {
-        w.check_box(QLatin1String(name))->set_value(false);
-        w.check_box(QLatin1String(name))->setEnabled(false);
+    for (ui::check_box* b : {w.linear(), w.Radial()}) {
+        b->set_value(false);
+        b->setEnabled(false);
     }
     w.ang_menu()->set_list_index(0);
     w.ang_menu()->setVisible(false);
@@ -887,11 +887,11 @@ void open_field_editor(variable_data_window& w)
     // Positions, alignment, angle and the two parameters read as numbers: to the right.
     for (int column = 1; column <= 6; ++column)
         ui::align_list_column(*w.variable_box(), column, Qt::AlignRight, -2);
-    for (const char* name : {"variable_box", "gradient_box", "data_list", "konstants"})
-        w.list_box(QLatin1String(name))->show_thin_grid();
+    for (ui::list_box* box : {w.variable_box(), w.gradient_box(), w.data_list(), w.konstants()})
+        box->show_thin_grid();
     // The user does not resize the columns of these lists (the data list's are the user's to size).
-    for (const char* name : {"variable_box", "gradient_box", "konstants"})
-        w.list_box(QLatin1String(name))->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    for (ui::list_box* box : {w.variable_box(), w.gradient_box(), w.konstants()})
+        box->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
 }
 
 void wire_field_editor(variable_data_window& w)
@@ -905,10 +905,10 @@ void wire_field_editor(variable_data_window& w)
     };
     w.stroke_color_picker()->on_change = [&w] { picker_changed(w, "stroke_color_picker", "stroke_col"); };
     w.stroke_width()->on_text_change = [&w] { set_color(w); };
-    for (const auto& [field, slider] :
-         {std::pair{"fill_opacity", "fill_opacity_slider"}, std::pair{"stroke_opacity", "stroke_opacity_slider"}}) {
-        ui::text_field* t = w.text_field(QLatin1String(field));
-        ui::slider* s = w.slider(QLatin1String(slider));
+    for (const auto& [field, slider] : {std::pair{w.fill_opacity(), w.fill_opacity_slider()},
+                                       std::pair{w.stroke_opacity(), w.stroke_opacity_slider()}}) {
+        ui::text_field* t = field;
+        ui::slider* s = slider;
         t->on_text_change = [&w, t, s] {
             s->set_value(opacity_slider_value(t->text()));
             set_color(w);

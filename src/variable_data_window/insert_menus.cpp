@@ -144,14 +144,14 @@ void fill(ui::popup_menu* menu, const QStringList& items)
 
 void fill_insert_menus(variable_data_window& w)
 {
-    fill(w.popup("function_names"), function_menu_items());
-    fill(w.popup("system_variables"), system_variable_menu_items());
+    fill(w.function_names(), function_menu_items());
+    fill(w.system_variables(), system_variable_menu_items());
     fill_field_names(w, {});
 }
 
 void fill_field_names(variable_data_window& w, const QStringList& heading, bool after_read)
 {
-    ui::popup_menu* names = w.popup("field_names");
+    ui::popup_menu* names = w.field_names();
     if (heading.isEmpty() && !after_read) {
         fill(names, {QStringLiteral("Select Fields")});
         names->setEnabled(false);
@@ -163,14 +163,14 @@ void fill_field_names(variable_data_window& w, const QStringList& heading, bool 
 
 bool insert_from_menus(variable_data_window& w, int row)
 {
-    ui::list_box* box = w.list_box("variable_box");
+    ui::list_box* box = w.variable_box();
     if (row < 0 || row >= box->row_count())
         return false;
-    ui::popup_menu* names = w.popup("field_names");
-    ui::popup_menu* functions = w.popup("function_names");
-    ui::popup_menu* system = w.popup("system_variables");
+    ui::popup_menu* names = w.field_names();
+    ui::popup_menu* functions = w.function_names();
+    ui::popup_menu* system = w.system_variables();
     const text_insert r = insert_into_text(box->cell(row, 7), chosen(names), chosen(functions), chosen(system),
-                                           w.text_field("var_start")->text(), w.text_field("var_end")->text());
+                                           w.var_start()->text(), w.var_end()->text());
     if (!r.inserted())
         return false;
     box->set_cell(row, 7, r.text);
@@ -185,10 +185,10 @@ bool insert_from_menus(variable_data_window& w, int row)
 
 QString read_text_into_field(variable_data_window& w, const QString& path)
 {
-    ui::list_box* box = w.list_box("variable_box");
+    ui::list_box* box = w.variable_box();
     if (w.crow < 0 || w.crow >= box->row_count())
         return QStringLiteral("Please select a field.");
-    const std::optional<QString> line = read_first_line(path, w.popup("read_file_encoding")->text());
+    const std::optional<QString> line = read_first_line(path, w.read_file_encoding()->text());
     if (!line)
         return QStringLiteral("Unable to read ") + QFileInfo(path).fileName();
     box->set_cell(w.crow, 7, *line);
@@ -197,25 +197,25 @@ QString read_text_into_field(variable_data_window& w, const QString& path)
 
 void wire_insert_menus(variable_data_window& w)
 {
-    ui::list_box* k = w.list_box("konstants");
+    ui::list_box* k = w.konstants();
     k->on_cell_click = [&w, k](int row, int column, int, int) {
         w.ccrow = row;
         k->set_list_index(row);
         k->edit_cell(row, column);
         return true;
     };
-    w.push_button("PushButton9")->on_action = [k] {
+    w.PushButton9()->on_action = [k] {
         k->add_row(QStringList{QString(), QString()});
         k->edit_cell(k->row_count() - 1, 0);
     };
-    w.push_button("PushButton10")->on_action = [&w, k] {
+    w.PushButton10()->on_action = [&w, k] {
         // The row last clicked, while the list still has a row there (the first row
         // before any click); the rows below move up into its place.
         if (w.ccrow >= 0 && w.ccrow < k->row_count())
             k->remove_row(w.ccrow);
     };
-    w.push_button("PushButton11")->on_action = [k] { k->delete_all_rows(); };
-    w.push_button("reat_text")->on_action = [&w] {
+    w.PushButton11()->on_action = [k] { k->delete_all_rows(); };
+    w.reat_text()->on_action = [&w] {
         const QStringList files = ui::open_files(
             {.types = core::dialog_types(core::text_file_type().name)});
         if (files.isEmpty())
