@@ -227,60 +227,60 @@ void print_layout::set_text(const char* name, const QString& value)
 
 grid_values print_layout::values() const
 {
-    auto n = [this](const char* name) { return core::number_value(text(name)); };
+    auto n = [](const ui::text_field* f) { return core::number_value(f->text()); };
     grid_values g;
-    g.sheetx = n("sheetx");
-    g.sheety = n("sheety");
-    g.printx = n("printx");
-    g.printy = n("printy");
-    g.cardx = n("cardx");
-    g.cardy = n("cardy");
-    g.gutterx = n("gutterx");
-    g.guttery = n("guttery");
-    g.marginl = n("marginl");
-    g.marginb = n("marginb");
-    g.bleed = n("bleed");
-    g.rm_width = n("rm_width");
-    g.rm_height = n("rm_height");
-    g.rm_offset = n("rm_offset");
-    g.cols = n("cols");
-    g.rows = n("rows");
+    g.sheetx = n(w_.sheetx());
+    g.sheety = n(w_.sheety());
+    g.printx = n(w_.printx());
+    g.printy = n(w_.printy());
+    g.cardx = n(w_.cardx());
+    g.cardy = n(w_.cardy());
+    g.gutterx = n(w_.gutterx());
+    g.guttery = n(w_.guttery());
+    g.marginl = n(w_.marginl());
+    g.marginb = n(w_.marginb());
+    g.bleed = n(w_.bleed());
+    g.rm_width = n(w_.rm_width());
+    g.rm_height = n(w_.rm_height());
+    g.rm_offset = n(w_.rm_offset());
+    g.cols = n(w_.cols());
+    g.rows = n(w_.text_field("rows"));
     return g;
 }
 
 void print_layout::wire()
 {
     // Lengths in the preferred unit, typed with or without a unit word.
-    for (const char* name :
-         {"sheetx", "sheety", "printx", "printy", "cardx", "cardy", "gutterx", "guttery", "marginl", "marginb"})
-        core::measure_n::attach(w_.text_field(QLatin1String(name)));
-    for (const char* name : {"bleed", "rm_width", "rm_height", "rm_offset", "rm_stroke"})
-        core::measure::attach(w_.text_field(QLatin1String(name)));
+    for (ui::text_field* f : {w_.sheetx(), w_.sheety(), w_.printx(), w_.printy(), w_.cardx(), w_.cardy(), w_.gutterx(),
+                              w_.guttery(), w_.marginl(), w_.marginb()})
+        core::measure_n::attach(f);
+    for (ui::text_field* f : {w_.bleed(), w_.rm_width(), w_.rm_height(), w_.rm_offset(), w_.rm_stroke()})
+        core::measure::attach(f);
 
     // The angle list's columns keep their widths.
-    w_.list_box("orientation")->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    w_.list_box("orientation")->show_thin_grid();
+    w_.orientation()->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    w_.orientation()->show_thin_grid();
     w_.check_box("layout")->on_action = [this] { layout_Action(); };
-    w_.popup("set_names")->on_change = [this] { set_names_Change(); };
-    w_.push_button("centrebutton")->on_action = [this] { centrebutton_Action(); };
-    w_.push_button("switch_button")->on_action = [this] { switch_button_Action(); };
-    w_.push_button("max_button")->on_action = [this] { max_button_Action(); };
-    w_.check_box("variable_height")->on_action = [this] { variable_height_Action(); };
-    w_.popup("reg_mark")->on_change = [this] { reg_mark_Change(); };
-    w_.check_box("cut_stack")->on_action = [this] { cut_stack_Action(); };
-    w_.push_button("orient_button")->on_action = [this] { orient_button_Action(); };
+    w_.set_names()->on_change = [this] { set_names_Change(); };
+    w_.centrebutton()->on_action = [this] { centrebutton_Action(); };
+    w_.switch_button()->on_action = [this] { switch_button_Action(); };
+    w_.max_button()->on_action = [this] { max_button_Action(); };
+    w_.variable_height()->on_action = [this] { variable_height_Action(); };
+    w_.reg_mark()->on_change = [this] { reg_mark_Change(); };
+    w_.cut_stack()->on_action = [this] { cut_stack_Action(); };
+    w_.orient_button()->on_action = [this] { orient_button_Action(); };
     // A click on an angle opens it for typing; the card numbers stay as they are.
-    w_.list_box("orientation")->on_cell_click = [this](int row, int column, int, int) {
+    w_.orientation()->on_cell_click = [this](int row, int column, int, int) {
         if (column != 1)
             return false;
-        w_.list_box("orientation")->edit_cell(row, 1);
+        w_.orientation()->edit_cell(row, 1);
         return true;
     };
-    w_.check_box("reverse")->on_action = [this] { reverse_Action(); };
-    w_.text_field("pg_set")->on_text_change = [this] { pg_set_TextChange(); };
-    w_.text_field("pg_set")->on_got_focus = [this] { w_.text_field("pg_set")->selectAll(); };
-    w_.bevel_button("template_button")->on_action = [this] { template_button_Action(); };
-    ui::bevel_button* button = w_.bevel_button("template_button");
+    w_.reverse()->on_action = [this] { reverse_Action(); };
+    w_.pg_set()->on_text_change = [this] { pg_set_TextChange(); };
+    w_.pg_set()->on_got_focus = [this] { w_.pg_set()->selectAll(); };
+    w_.template_button()->on_action = [this] { template_button_Action(); };
+    ui::bevel_button* button = w_.template_button();
     button->on_drop_object = [this](const QStringList& files) {
         if (!files.isEmpty())
             template_dropped(files.first());
@@ -299,7 +299,7 @@ void print_layout::wire()
 
 void print_layout::init_defaults()
 {
-    ui::popup_menu* names = w_.popup("set_names");
+    ui::popup_menu* names = w_.set_names();
     names->delete_all_rows();
     names->add_row(QStringLiteral("Custom"));
     for (const QString& name : std::as_const(core::sheet_names))
@@ -310,7 +310,7 @@ void print_layout::init_defaults()
 
 void print_layout::set_names_Change()
 {
-    ui::popup_menu* names = w_.popup("set_names");
+    ui::popup_menu* names = w_.set_names();
     if (names->list_index() < 0)
         return;
     // The fields hold the window's unit, which a loaded settings file may have set.
@@ -321,69 +321,70 @@ void print_layout::set_names_Change()
     for (int k = 0; k < 4; ++k)
         if ((*sizes)[k])
             set_text(fields[k], *(*sizes)[k]);
-    set_text("cols", QStringLiteral("1"));
+    w_.cols()->set_text(QStringLiteral("1"));
     set_text("rows", QStringLiteral("1"));
     if (!w_.no_disp)
-        w_.text_field("sheetx")->focus_and_select();
+        w_.sheetx()->focus_and_select();
 }
 
 void print_layout::layout_Action()
 {
     const bool on = w_.check_box("layout")->value();
-    for (const char* name : {"sheetx", "sheety", "printx", "printy", "cols", "rows", "cardx", "cardy", "gutterx",
-                             "guttery", "marginl", "marginb", "bleed", "rm_width", "rm_height", "rm_offset"})
-        w_.text_field(QLatin1String(name))->setEnabled(on);
-    for (const char* name : {"reg_mark", "rm_align", "start", "colrow"})
-        w_.popup(QLatin1String(name))->setEnabled(on);
-    for (const char* name : {"max_button", "orient_button"})
-        w_.push_button(QLatin1String(name))->setEnabled(on);
-    w_.bevel_button("template_button")->setEnabled(on);
-    w_.check_box("auto_rotate")->setEnabled(on);
-    w_.check_box("variable_height")->setEnabled(on);
-    w_.list_box("orientation")->setEnabled(on);
-    w_.check_box("cut_stack")->setEnabled(true);
-    w_.text_field("pg_set")->setEnabled(false);
+    for (ui::text_field* f : {w_.sheetx(), w_.sheety(), w_.printx(), w_.printy(), w_.cols(), w_.text_field("rows"),
+                              w_.cardx(), w_.cardy(), w_.gutterx(), w_.guttery(), w_.marginl(), w_.marginb(), w_.bleed(),
+                              w_.rm_width(), w_.rm_height(), w_.rm_offset()})
+        f->setEnabled(on);
+    for (ui::popup_menu* m : {w_.reg_mark(), w_.rm_align(), w_.start(), w_.colrow()})
+        m->setEnabled(on);
+    for (ui::push_button* b : {w_.max_button(), w_.orient_button()})
+        b->setEnabled(on);
+    w_.template_button()->setEnabled(on);
+    w_.auto_rotate()->setEnabled(on);
+    w_.variable_height()->setEnabled(on);
+    w_.orientation()->setEnabled(on);
+    w_.cut_stack()->setEnabled(true);
+    w_.pg_set()->setEnabled(false);
     // A settings line holds the start corner and the order ahead of LAYOUT: they keep
     // what it stored.
     if (!on && !w_.no_disp) {
-        w_.popup("start")->set_list_index(0);
-        w_.popup("colrow")->set_list_index(0);
+        w_.start()->set_list_index(0);
+        w_.colrow()->set_list_index(0);
     }
-    w_.check_box("variable_height")->set_value(false);
-    set_text("cols", QStringLiteral("1"));
+    w_.variable_height()->set_value(false);
+    w_.cols()->set_text(QStringLiteral("1"));
     set_text("rows", QStringLiteral("1"));
-    set_text("cardx", QString());
-    set_text("cardy", QString());
+    w_.cardx()->set_text(QString());
+    w_.cardy()->set_text(QString());
     const QString zero = on ? QStringLiteral("0.00") : QString();
     for (const char* name : {"gutterx", "guttery", "marginl", "marginb"})
         set_text(name, zero);
-    w_.label("max_x")->set_text(zero);
-    w_.label("max_y")->set_text(zero);
+    w_.max_x()->set_text(zero);
+    w_.max_y()->set_text(zero);
     if (!on)
-        w_.popup("reg_mark")->set_list_index(0);
-    w_.check_box("cut_stack")->set_value(false);
-    set_text("pg_set", QString());
-    w_.text_field("pg_set")->setEnabled(false);
+        w_.reg_mark()->set_list_index(0);
+    w_.cut_stack()->set_value(false);
+    w_.pg_set()->set_text(QString());
+    w_.pg_set()->setEnabled(false);
     if (!on)
-        w_.list_box("orientation")->delete_all_rows();
+        w_.orientation()->delete_all_rows();
 }
 
 void print_layout::centrebutton_Action()
 {
     const centring c = centre_grid(values());
-    set_text("marginl", c.marginl);
-    set_text("marginb", c.marginb);
-    w_.label("max_x")->set_text(c.max_x);
-    w_.label("max_y")->set_text(c.max_y);
+    w_.marginl()->set_text(c.marginl);
+    w_.marginb()->set_text(c.marginb);
+    w_.max_x()->set_text(c.max_x);
+    w_.max_y()->set_text(c.max_y);
 }
 
 void print_layout::switch_button_Action()
 {
-    const QString sx = text("sheetx"), px = text("printx");
-    set_text("sheetx", text("sheety"));
-    set_text("sheety", sx);
-    set_text("printx", text("printy"));
-    set_text("printy", px);
+    const QString sx = w_.sheetx()->text(), px = w_.printx()->text();
+    w_.sheetx()->set_text(w_.sheety()->text());
+    w_.sheety()->set_text(sx);
+    w_.printx()->set_text(w_.printy()->text());
+    w_.printy()->set_text(px);
 }
 
 void print_layout::max_button_Action()
@@ -391,59 +392,59 @@ void print_layout::max_button_Action()
     // Empty fields count as 0: a grid that does not fit gets 0 columns or rows, which the
     // fields then show.
     grid_values g = values();
-    if (w_.check_box("auto_rotate")->value() && turned_holds_more(g)) {
-        w_.push_button("switch_button")->push();
+    if (w_.auto_rotate()->value() && turned_holds_more(g)) {
+        w_.switch_button()->push();
         g = values();
     }
-    if (!w_.check_box("variable_height")->value()) {
+    if (!w_.variable_height()->value()) {
         const maximum_grid_result r = fixed_sheet_maximum(g);
-        set_text("cols", QString::number(r.cols));
+        w_.cols()->set_text(QString::number(r.cols));
         set_text("rows", QString::number(r.rows));
-        set_text("marginl", r.texts.marginl);
-        set_text("marginb", r.texts.marginb);
-        w_.label("max_x")->set_text(r.texts.max_x);
-        w_.label("max_y")->set_text(r.texts.max_y);
+        w_.marginl()->set_text(r.texts.marginl);
+        w_.marginb()->set_text(r.texts.marginb);
+        w_.max_x()->set_text(r.texts.max_x);
+        w_.max_y()->set_text(r.texts.max_y);
         return;
     }
     // The bottom margin grows from what the field holds, on every press.
     const variable_height_result r = variable_height_maximum(g, g.marginb);
-    set_text("cols", QString::number(r.cols));
+    w_.cols()->set_text(QString::number(r.cols));
     set_text("rows", QString::number(r.rows));
-    set_text("marginl", r.marginl);
-    set_text("marginb", r.marginb);
-    set_text("sheety", r.sheety);
-    set_text("printy", r.sheety);
+    w_.marginl()->set_text(r.marginl);
+    w_.marginb()->set_text(r.marginb);
+    w_.sheety()->set_text(r.sheety);
+    w_.printy()->set_text(r.sheety);
 }
 
 void print_layout::variable_height_Action()
 {
-    if (!w_.check_box("variable_height")->value())
+    if (!w_.variable_height()->value())
         return; // the fields keep what ticking set
-    set_text("printx", text("sheetx"));
-    set_text("printy", text("sheety"));
-    set_text("gutterx", in_unit("3mm", w_.unit()));
-    set_text("guttery", in_unit("3mm", w_.unit()));
-    set_text("marginb", in_unit("-.5mm", w_.unit()));
+    w_.printx()->set_text(w_.sheetx()->text());
+    w_.printy()->set_text(w_.sheety()->text());
+    w_.gutterx()->set_text(in_unit("3mm", w_.unit()));
+    w_.guttery()->set_text(in_unit("3mm", w_.unit()));
+    w_.marginb()->set_text(in_unit("-.5mm", w_.unit()));
 }
 
 void print_layout::reg_mark_Change()
 {
-    const int mark = w_.popup("reg_mark")->list_index();
+    const int mark = w_.reg_mark()->list_index();
     const char* size = mark == 0 ? nullptr : mark == 1 || mark == 2 ? "2mm" : "4mm";
     const char* offset = mark == 0 ? nullptr : mark == 1 || mark == 2 ? "1mm" : "2mm";
-    set_text("rm_width", size ? in_unit(size, w_.unit()) : QString());
-    set_text("rm_height", size ? in_unit(size, w_.unit()) : QString());
-    set_text("rm_offset", offset ? in_unit(offset, w_.unit()) : QString());
+    w_.rm_width()->set_text(size ? in_unit(size, w_.unit()) : QString());
+    w_.rm_height()->set_text(size ? in_unit(size, w_.unit()) : QString());
+    w_.rm_offset()->set_text(offset ? in_unit(offset, w_.unit()) : QString());
 }
 
 void print_layout::cut_stack_Action()
 {
-    ui::check_box* box = w_.check_box("cut_stack");
+    ui::check_box* box = w_.cut_stack();
     if (box->value() && !w_.check_box("layout")->value()) {
         box->set_value(false); // raises this handler again, which disables the field
         return;
     }
-    ui::text_field* pg_set = w_.text_field("pg_set");
+    ui::text_field* pg_set = w_.pg_set();
     pg_set->set_text(QString());
     pg_set->setEnabled(box->value());
     if (box->value() && !w_.no_disp)
@@ -452,9 +453,9 @@ void print_layout::cut_stack_Action()
 
 void print_layout::orient_button_Action()
 {
-    ui::list_box* o = w_.list_box("orientation");
+    ui::list_box* o = w_.orientation();
     o->delete_all_rows();
-    const double n = core::number_value(text("cols")) * core::number_value(text("rows"));
+    const double n = core::number_value(w_.cols()->text()) * core::number_value(text("rows"));
     for (long long j = 1; j <= n && j <= max_fit_count; ++j)
         o->add_row(QStringList{QString::number(j), QStringLiteral("0")});
 }
@@ -463,20 +464,20 @@ void print_layout::reverse_Action()
 {
     // Back mirrors the start corner between left and right; the same both ways.
     static const int mirrored[] = {1, 0, 3, 2};
-    ui::popup_menu* start = w_.popup("start");
+    ui::popup_menu* start = w_.start();
     const int i = start->list_index();
     if (i >= 0 && i < 4)
         start->set_list_index(mirrored[i]);
-    start->setEnabled(!w_.check_box("reverse")->value());
+    start->setEnabled(!w_.reverse()->value());
 }
 
 void print_layout::pg_set_TextChange()
 {
-    const double sets = core::number_value(text("pg_set"));
+    const double sets = core::number_value(w_.pg_set()->text());
     if (sets <= 0)
         return;
-    const double cards = sets * core::number_value(text("cols")) * core::number_value(text("rows"));
-    set_text("qty_per_file", QString::number(cards, 'g', 15));
+    const double cards = sets * core::number_value(w_.cols()->text()) * core::number_value(text("rows"));
+    w_.qty_per_file()->set_text(QString::number(cards, 'g', 15));
 }
 
 bool print_layout::read_card_size(const QString& pdf, card_size* size)
@@ -489,8 +490,8 @@ bool print_layout::read_card_size(const QString& pdf, card_size* size)
         return false;
     }
     *size = *s;
-    set_text("cardx", core::fixed_decimal_text(core::to_pref_unit(s->width, w_.unit())));
-    set_text("cardy", core::fixed_decimal_text(core::to_pref_unit(s->height, w_.unit())));
+    w_.cardx()->set_text(core::fixed_decimal_text(core::to_pref_unit(s->width, w_.unit())));
+    w_.cardy()->set_text(core::fixed_decimal_text(core::to_pref_unit(s->height, w_.unit())));
     return true;
 }
 
@@ -501,24 +502,24 @@ void print_layout::template_dropped(const QString& pdf)
     card_size size;
     if (!read_card_size(pdf, &size))
         return;
-    w_.bevel_button("template_button")->set_text_color(Qt::black);
+    w_.template_button()->set_text_color(Qt::black);
     bool sized = true;
     for (const char* name : {"printx", "printy", "sheetx", "sheety"})
         sized = sized && !text(name).isEmpty();
-    if (sized && text("rows") == QLatin1String("1") && text("cols") == QLatin1String("1")) {
-        w_.push_button("max_button")->push();
+    if (sized && text("rows") == QLatin1String("1") && w_.cols()->text() == QLatin1String("1")) {
+        w_.max_button()->push();
         return;
     }
     // A grid is set: the sheet is sized around it, the print area being the whole sheet.
     const sheet_around_grid s = sheet_around(values(), size.width, size.height, w_.unit());
     if (!s.marginl.isEmpty())
-        set_text("marginl", s.marginl);
+        w_.marginl()->set_text(s.marginl);
     if (!s.marginb.isEmpty())
-        set_text("marginb", s.marginb);
-    set_text("sheetx", s.sheetx);
-    set_text("sheety", s.sheety);
-    set_text("printx", text("sheetx"));
-    set_text("printy", text("sheety"));
+        w_.marginb()->set_text(s.marginb);
+    w_.sheetx()->set_text(s.sheetx);
+    w_.sheety()->set_text(s.sheety);
+    w_.printx()->set_text(w_.sheetx()->text());
+    w_.printy()->set_text(w_.sheety()->text());
 }
 
 void print_layout::template_button_Action()
@@ -531,8 +532,8 @@ void print_layout::template_button_Action()
     card_size size;
     if (is_pdf_name(files.first()))
         read_card_size(files.first(), &size);
-    w_.bevel_button("template_button")->set_text_color(Qt::black);
-    w_.push_button("max_button")->push();
+    w_.template_button()->set_text_color(Qt::black);
+    w_.max_button()->push();
 }
 
 } // namespace vd
