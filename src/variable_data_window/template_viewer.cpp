@@ -226,7 +226,7 @@ const std::vector<ui::control_record>& template_view_records()
 
 double template_viewer::res() const
 {
-    return core::number_value(w_.text_field("view_res")->text());
+    return core::number_value(w_.view_res()->text());
 }
 
 template_viewer::template_viewer(variable_data_window& w) : w_(w) {}
@@ -235,7 +235,7 @@ template_viewer::~template_viewer() = default;
 
 void template_viewer::wire()
 {
-    w_.bevel_button("pdf_view_button")->on_action = [this] {
+    w_.pdf_view_button()->on_action = [this] {
         const QStringList files = ui::open_files({.title = QStringLiteral("Select the template PDF to view"),
                                                   .types = {{core::pdf_file_type().name, {QStringLiteral("pdf")}}}});
         if (files.isEmpty())
@@ -244,78 +244,78 @@ void template_viewer::wire()
         if (!error.isEmpty())
             ui::message(error);
     };
-    ui::bevel_button* button = w_.bevel_button("pdf_view_button");
+    ui::bevel_button* button = w_.pdf_view_button();
     button->on_drop_object = [this](const QStringList& files) { dropped(files, true); };
     show_pdf_drag(*button);
-    w_.canvas("pdf_canvas")->on_drop_object = [this](const QStringList& files) { dropped(files, false); };
+    w_.pdf_canvas()->on_drop_object = [this](const QStringList& files) { dropped(files, false); };
     // A click on the swatch sets the picked colour back to white, here and program-wide.
-    new ui::press_filter(w_.shape("copied_color"), [this] {
+    new ui::press_filter(w_.copied_color(), [this] {
         w_.dispatch([this] {
-            w_.shape("copied_color")->set_fill(Qt::white);
+            w_.copied_color()->set_fill(Qt::white);
             core::copied_color = Qt::white;
         });
     });
-    w_.canvas("pdf_canvas")->on_paint = [this](QPainter& p) { paint(p); };
-    w_.canvas("pdf_canvas")->on_mouse_down = [this](int x, int y) {
+    w_.pdf_canvas()->on_paint = [this](QPainter& p) { paint(p); };
+    w_.pdf_canvas()->on_mouse_down = [this](int x, int y) {
         canvas_click(x, y);
         return false;
     };
     for (const char* button : {"first_button", "Prev_button", "next_button", "last_button", "go_button"})
         w_.push_button(QLatin1String(button))->on_action = [this, button] { navigate(button); };
     // Return in the page field is GO, as the key comes up.
-    w_.text_field("page_field")->on_key_up = [this](const QString& key) {
+    w_.page_field()->on_key_up = [this](const QString& key) {
         if (key == QLatin1String("\r"))
-            w_.push_button("go_button")->push();
+            w_.go_button()->push();
     };
     // The zoom slider marks its steps under its groove.
-    w_.slider("zoom")->setTickPosition(QSlider::TicksBelow);
+    w_.zoom()->setTickPosition(QSlider::TicksBelow);
     // The slider reports its value when the thumb is let go, until "LIve Zoom" changes.
-    w_.slider("zoom")->setTracking(false);
-    w_.slider("zoom")->on_value_changed = [this] { zoom_ValueChanged(); };
-    w_.check_box("live")->on_action = [this] { w_.slider("zoom")->setTracking(w_.check_box("live")->value()); };
-    w_.scroll_bar("hor")->on_value_changed = [this] {
-        pc_x_ = w_.scroll_bar("hor")->value() + pic_x_;
+    w_.zoom()->setTracking(false);
+    w_.zoom()->on_value_changed = [this] { zoom_ValueChanged(); };
+    w_.live()->on_action = [this] { w_.zoom()->setTracking(w_.live()->value()); };
+    w_.hor()->on_value_changed = [this] {
+        pc_x_ = w_.hor()->value() + pic_x_;
         update_visible();
-        w_.canvas("pdf_canvas")->refresh();
+        w_.pdf_canvas()->refresh();
     };
-    w_.scroll_bar("ver")->on_value_changed = [this] {
-        pc_y_ = w_.scroll_bar("ver")->value() + pic_y_;
+    w_.ver()->on_value_changed = [this] {
+        pc_y_ = w_.ver()->value() + pic_y_;
         update_visible();
-        w_.canvas("pdf_canvas")->refresh();
+        w_.pdf_canvas()->refresh();
     };
-    w_.popup("measure_mode")->on_change = [this] { measure_mode_Change(); };
-    w_.popup("anchor")->on_change = [this] {
+    w_.measure_mode()->on_change = [this] { measure_mode_Change(); };
+    w_.anchor()->on_change = [this] {
         clear_points();
         c_point_ = 1;
         set_point_color();
     };
-    w_.label("p1_label")->on_mouse_down = [this](int, int) {
+    w_.p1_label()->on_mouse_down = [this](int, int) {
         clear_points();
-        for (const char* name : {"px_1", "py_1", "px_2", "py_2", "px_3", "py_3"})
-            w_.text_field(QLatin1String(name))->set_text(QStringLiteral("0"));
+        for (ui::text_field* f : {w_.px_1(), w_.py_1(), w_.px_2(), w_.py_2(), w_.px_3(), w_.py_3()})
+            f->set_text(QStringLiteral("0"));
         c_point_ = 1;
         set_point_color();
         return false;
     };
-    w_.label("p2_label")->on_mouse_down = [this](int, int) {
-        if (w_.popup("measure_mode")->list_index() > 0) {
+    w_.p2_label()->on_mouse_down = [this](int, int) {
+        if (w_.measure_mode()->list_index() > 0) {
             c_point_ = 2;
             set_point_color();
         }
         return false;
     };
-    w_.push_button("clear_button")->on_action = [this] { clear_points(); };
-    core::page_list::attach(w_.text_field("pg_no"));
-    w_.check_box("use_as_template")->on_action = [this] { use_as_template_Action(); };
-    w_.check_box("copy_color")->on_action = [this] {
+    w_.clear_button()->on_action = [this] { clear_points(); };
+    core::page_list::attach(w_.pg_no());
+    w_.use_as_template()->on_action = [this] { use_as_template_Action(); };
+    w_.copy_color()->on_action = [this] {
         // Picking a colour takes single points: every click is a point 1.
-        const bool on = w_.check_box("copy_color")->value();
-        w_.popup("measure_mode")->set_list_index(0);
-        for (const char* name : {"enter_x", "enter_y"}) {
-            w_.check_box(QLatin1String(name))->set_value(!on);
-            w_.check_box(QLatin1String(name))->setEnabled(!on);
+        const bool on = w_.copy_color()->value();
+        w_.measure_mode()->set_list_index(0);
+        for (ui::check_box* b : {w_.enter_x(), w_.enter_y()}) {
+            b->set_value(!on);
+            b->setEnabled(!on);
         }
-        w_.popup("measure_mode")->setEnabled(!on);
+        w_.measure_mode()->setEnabled(!on);
     };
 }
 
@@ -323,12 +323,12 @@ void template_viewer::opened()
 {
     z_value_ = 1;
     c_point_ = 0;
-    w_.popup("anchor")->set_list_index(2);
-    w_.check_box("live")->set_value(true);
+    w_.anchor()->set_list_index(2);
+    w_.live()->set_value(true);
     // The scroll bars start at the range of zoom 1.
-    for (const char* name : {"hor", "ver"})
-        w_.scroll_bar(QLatin1String(name))->setRange(0, 0);
-    w_.popup("measure_mode")->set_list_index(0);
+    for (ui::scroll_bar* bar : {w_.hor(), w_.ver()})
+        bar->setRange(0, 0);
+    w_.measure_mode()->set_list_index(0);
 }
 
 void template_viewer::dropped(const QStringList& files, bool on_button)
@@ -341,7 +341,7 @@ void template_viewer::dropped(const QStringList& files, bool on_button)
 
     }
     if (on_button)
-        w_.shape("copied_color")->set_fill(Qt::white);
+        w_.copied_color()->set_fill(Qt::white);
     const QString error = w_.open_template(files.first());
     if (!error.isEmpty())
         ui::message(error);
@@ -352,7 +352,7 @@ QString template_viewer::open(const QString& path)
     release();
     viewing_ = true;
     view_pdf_ = path;
-    w_.slider("zoom")->set_value(100);
+    w_.zoom()->set_value(100);
     z_value_ = 1;
     const bool opened = renderer_.open(path.toStdString()) && boxes_.open_import_file(path.toStdString()) >= 0;
     const int pages = opened ? renderer_.page_count() : 0;
@@ -367,11 +367,11 @@ QString template_viewer::open(const QString& path)
         repair_.opened(QFileInfo(path).fileName(), renderer_.repaired());
         fresh_ = true;
     }
-    w_.bevel_button("pdf_view_button")->set_caption(loaded_caption(pages));
+    w_.pdf_view_button()->set_caption(loaded_caption(pages));
     set_nav_enabled(true);
     if (!opened)
         return QStringLiteral("Unable to open ") + QFileInfo(path).fileName();
-    w_.push_button("first_button")->push();
+    w_.first_button()->push();
     return {};
 }
 
@@ -405,7 +405,7 @@ void template_viewer::set_nav_enabled(bool on)
 
 void template_viewer::navigate(const char* button)
 {
-    ui::text_field* field = w_.text_field("page_field");
+    ui::text_field* field = w_.page_field();
     const double v = core::number_value(field->text());
     const int count = viewing_ ? renderer_.page_count() : 0;
     const QString name = QLatin1String(button);
@@ -461,7 +461,7 @@ void template_viewer::picture_ready(const pdftools::page_picture& picture)
             fresh_ = false;
             zoom_ValueChanged(); // the scroll ranges of zoom 1 for this picture
         }
-        w_.canvas("pdf_canvas")->refresh();
+        w_.pdf_canvas()->refresh();
     }
     if (const QString warning = repair_.take(picture); !warning.isEmpty())
         ui::message(warning);
@@ -473,19 +473,19 @@ void template_viewer::scale_pic()
     const QSizeF fitted = fit_picture(pw, ph);
     img_w_ = fitted.width();
     img_h_ = fitted.height();
-    ui::canvas* canvas = w_.canvas("pdf_canvas");
+    ui::canvas* canvas = w_.pdf_canvas();
     canvas->resize(int(img_w_), int(img_h_));
     const QRect c = canvas->geometry();
-    ui::scroll_bar* hor = w_.scroll_bar("hor");
+    ui::scroll_bar* hor = w_.hor();
     hor->setGeometry(hor->x(), c.y() + c.height() + 5, c.width(), hor->height());
-    ui::scroll_bar* ver = w_.scroll_bar("ver");
+    ui::scroll_bar* ver = w_.ver();
     ver->setGeometry(c.x() + c.width() + 5, ver->y(), ver->width(), c.height());
     pc_x_ = pic_x_ = pw / 2;
     pc_y_ = pic_y_ = ph / 2;
     update_visible();
     const double r = res();
-    w_.text_field("px_0")->set_text(measured_text(pw, r, w_.unit()));
-    w_.text_field("py_0")->set_text(measured_text(ph, r, w_.unit()));
+    w_.px_0()->set_text(measured_text(pw, r, w_.unit()));
+    w_.py_0()->set_text(measured_text(ph, r, w_.unit()));
     const int L = canvas_left, T = canvas_top, W = c.width(), H = c.height();
     const int ends[4][4] = {{L, T, L, T + H}, {L, T + H, L + W, T + H}, {L + W, T + H, L + W, T}, {L + W, T, L, T}};
     for (int i = 0; i < 4; ++i) {
@@ -510,20 +510,20 @@ void template_viewer::zoom_ValueChanged()
 {
     if (view_pdf_.isEmpty() || picture_.isNull())
         return;
-    z_value_ = w_.slider("zoom")->value() / 100.0;
+    z_value_ = w_.zoom()->value() / 100.0;
     const double lengths[2] = {double(picture_.width()), double(picture_.height())};
-    const char* bars[2] = {"hor", "ver"};
+    ui::scroll_bar* const bars[2] = {w_.hor(), w_.ver()};
     for (int k = 0; k < 2; ++k) {
-        ui::scroll_bar* bar = w_.scroll_bar(QLatin1String(bars[k]));
+        ui::scroll_bar* bar = bars[k];
         bar->set_value(0);
         const int limit = zoom_scroll_limit(lengths[k], z_value_);
         bar->setMaximum(limit);
         bar->setMinimum(-limit);
     }
-    pc_x_ = pic_x_ + w_.scroll_bar("hor")->value();
-    pc_y_ = pic_y_ + w_.scroll_bar("ver")->value();
+    pc_x_ = pic_x_ + w_.hor()->value();
+    pc_y_ = pic_y_ + w_.ver()->value();
     update_visible();
-    w_.canvas("pdf_canvas")->refresh();
+    w_.pdf_canvas()->refresh();
 }
 
 void template_viewer::paint(QPainter& p)
@@ -541,15 +541,15 @@ void template_viewer::paint(QPainter& p)
 
 void template_viewer::clear_points()
 {
-    for (const char* name : {"px_1", "py_1", "px_2", "py_2", "px_3", "py_3"})
-        w_.text_field(QLatin1String(name))->set_text(QString());
+    for (ui::text_field* f : {w_.px_1(), w_.py_1(), w_.px_2(), w_.py_2(), w_.px_3(), w_.py_3()})
+        f->set_text(QString());
 }
 
 void template_viewer::set_point_color()
 {
     const QColor grey(160, 160, 160);
-    w_.label("p1_label")->set_text_color(c_point_ == 1 ? Qt::black : grey);
-    w_.label("p2_label")->set_text_color(c_point_ == 1 ? grey : Qt::black);
+    w_.p1_label()->set_text_color(c_point_ == 1 ? Qt::black : grey);
+    w_.p2_label()->set_text_color(c_point_ == 1 ? grey : Qt::black);
 }
 
 void template_viewer::measure_mode_Change()
@@ -557,40 +557,39 @@ void template_viewer::measure_mode_Change()
     clear_points();
     c_point_ = 1;
     set_point_color();
-    const char* boxes[3] = {"enter_x", "enter_y", "enter_a"};
-    for (const char* name : boxes) {
-        w_.check_box(QLatin1String(name))->set_value(false);
-        w_.check_box(QLatin1String(name))->setEnabled(false);
+    for (ui::check_box* b : {w_.enter_x(), w_.enter_y(), w_.enter_a()}) {
+        b->set_value(false);
+        b->setEnabled(false);
     }
-    w_.label("p1_label")->set_text(QStringLiteral("Point 1"));
-    w_.label("p2_label")->set_text(QStringLiteral("Point 2"));
-    const int mode = w_.popup("measure_mode")->list_index();
+    w_.p1_label()->set_text(QStringLiteral("Point 1"));
+    w_.p2_label()->set_text(QStringLiteral("Point 2"));
+    const int mode = w_.measure_mode()->list_index();
     static const char* results[4] = {"Point", "Centre Point", "Hor & Ver Dist.", "Angle & Distance"};
     if (mode >= 0 && mode < 4) {
-        w_.label("Label6")->set_text(QLatin1String(results[mode]));
-        w_.check_box("enter_x")->setText(QStringLiteral("Enter X,Y"));
-        w_.check_box("enter_y")->setText(mode == 3 ? QStringLiteral("Enter Distance")
+        w_.Label6()->set_text(QLatin1String(results[mode]));
+        w_.enter_x()->setText(QStringLiteral("Enter X,Y"));
+        w_.enter_y()->setText(mode == 3 ? QStringLiteral("Enter Distance")
                                                    : QStringLiteral("Enter Hor. Dist"));
-        w_.check_box("enter_a")->setText(mode == 3 ? QStringLiteral("Enter Angle") : QStringLiteral("Enter Ver. Dist"));
+        w_.enter_a()->setText(mode == 3 ? QStringLiteral("Enter Angle") : QStringLiteral("Enter Ver. Dist"));
     }
-    if (w_.list_box("variable_box")->row_count() > 0 && w_.crow > -1) {
-        w_.check_box("enter_x")->set_value(true);
-        w_.check_box("enter_x")->setEnabled(true);
-        w_.check_box("enter_y")->set_value(mode != 0);
-        w_.check_box("enter_y")->setEnabled(true);
-        w_.check_box("enter_a")->setEnabled(true);
-        w_.check_box("enter_a")->set_value(false);
+    if (w_.variable_box()->row_count() > 0 && w_.crow > -1) {
+        w_.enter_x()->set_value(true);
+        w_.enter_x()->setEnabled(true);
+        w_.enter_y()->set_value(mode != 0);
+        w_.enter_y()->setEnabled(true);
+        w_.enter_a()->setEnabled(true);
+        w_.enter_a()->set_value(false);
     }
 }
 
 void template_viewer::set_cell(int column, const QString& text)
 {
-    w_.list_box("variable_box")->set_cell(w_.crow, column, text);
+    w_.variable_box()->set_cell(w_.crow, column, text);
 }
 
 QPointF template_viewer::page_point(int x, int y) const
 {
-    const QWidget* canvas = w_.canvas("pdf_canvas");
+    const QWidget* canvas = w_.pdf_canvas();
     const edge_distances d = click_distances(x, y, canvas->width(), canvas->height(), visible(),
                                              QSizeF(picture_.width(), picture_.height()));
     const double r = res();
@@ -606,16 +605,16 @@ double template_viewer::display_scale() const
 
 void template_viewer::pick_color()
 {
-    const double w0 = core::number_value(w_.text_field("px_0")->text());
-    const double h0 = core::number_value(w_.text_field("py_0")->text());
+    const double w0 = core::number_value(w_.px_0()->text());
+    const double h0 = core::number_value(w_.py_0()->text());
     if (w0 == 0 || h0 == 0 || picture_.isNull())
         return; // no finite place on the picture
-    const double rx = core::number_value(w_.text_field("px_1")->text()) / w0;
-    const double ry = core::number_value(w_.text_field("py_1")->text()) / h0;
+    const double rx = core::number_value(w_.px_1()->text()) / w0;
+    const double ry = core::number_value(w_.py_1()->text()) / h0;
     const int ix = std::clamp(int(std::trunc(picture_.width() * rx)), 0, picture_.width() - 1);
     const int iy = std::clamp(int(std::trunc(picture_.height() - picture_.height() * ry)), 0, picture_.height() - 1);
-    w_.shape("copied_color")->set_fill(picture_.pixelColor(ix, iy));
-    core::copied_color = w_.shape("copied_color")->fill();
+    w_.copied_color()->set_fill(picture_.pixelColor(ix, iy));
+    core::copied_color = w_.copied_color()->fill();
 }
 
 void template_viewer::canvas_click(int x, int y)
@@ -625,80 +624,77 @@ void template_viewer::canvas_click(int x, int y)
     const double r = res();
     if (r <= 0)
         return;
-    const QWidget* canvas = w_.canvas("pdf_canvas");
+    const QWidget* canvas = w_.pdf_canvas();
     const edge_distances d = click_distances(x, y, canvas->width(), canvas->height(), visible(),
                                              QSizeF(picture_.width(), picture_.height()));
-    const QPointF at = from_corner(d, w_.popup("anchor")->list_index());
-    const int mode = w_.popup("measure_mode")->list_index();
-    auto text = [this](const char* name) { return w_.text_field(QLatin1String(name))->text(); };
-    auto set = [this](const char* name, const QString& t) { w_.text_field(QLatin1String(name))->set_text(t); };
-    auto ticked = [this](const char* name) { return w_.check_box(QLatin1String(name))->value(); };
-    const bool row = w_.crow >= 0 && w_.crow < w_.list_box("variable_box")->row_count();
+    const QPointF at = from_corner(d, w_.anchor()->list_index());
+    const int mode = w_.measure_mode()->list_index();
+    const bool row = w_.crow >= 0 && w_.crow < w_.variable_box()->row_count();
     if (c_point_ == 1) {
-        set("px_1", measured_text(at.x(), r, w_.unit()));
-        set("py_1", measured_text(at.y(), r, w_.unit()));
-        if (ticked("copy_color"))
+        w_.px_1()->set_text(measured_text(at.x(), r, w_.unit()));
+        w_.py_1()->set_text(measured_text(at.y(), r, w_.unit()));
+        if (w_.copy_color()->value())
             pick_color();
-        set("px_3", text("px_1"));
-        set("py_3", text("py_1"));
-        if (mode == 0 && ticked("enter_x") && row) {
-            set_cell(1, text("px_3"));
-            set_cell(2, text("py_3"));
+        w_.px_3()->set_text(w_.px_1()->text());
+        w_.py_3()->set_text(w_.py_1()->text());
+        if (mode == 0 && w_.enter_x()->value() && row) {
+            set_cell(1, w_.px_3()->text());
+            set_cell(2, w_.py_3()->text());
         }
-        if (ticked("enter_y") || mode > 0) {
+        if (w_.enter_y()->value() || mode > 0) {
             c_point_ = 2;
             set_point_color();
         }
     } else {
-        set("px_2", measured_text(at.x(), r, w_.unit()));
-        set("py_2", measured_text(at.y(), r, w_.unit()));
-        const auto [rx, ry] = two_point_result(mode, core::number_value(text("px_1")), core::number_value(text("py_1")),
-                                               core::number_value(text("px_2")), core::number_value(text("py_2")));
-        set("px_3", rx);
-        set("py_3", ry);
+        w_.px_2()->set_text(measured_text(at.x(), r, w_.unit()));
+        w_.py_2()->set_text(measured_text(at.y(), r, w_.unit()));
+        const auto [rx, ry] = two_point_result(mode, core::number_value(w_.px_1()->text()), core::number_value(w_.py_1()->text()),
+                                               core::number_value(w_.px_2()->text()), core::number_value(w_.py_2()->text()));
+        w_.px_3()->set_text(rx);
+        w_.py_3()->set_text(ry);
     }
     if (!row)
         return;
     // The results the ticked boxes name go into the selected field row.
-    const double x1 = core::number_value(text("px_1")), y1 = core::number_value(text("py_1"));
-    const double x2 = core::number_value(text("px_2")), y2 = core::number_value(text("py_2"));
+    const double x1 = core::number_value(w_.px_1()->text()), y1 = core::number_value(w_.py_1()->text());
+    const double x2 = core::number_value(w_.px_2()->text()), y2 = core::number_value(w_.py_2()->text());
     const QString hor = core::fixed_decimal_text(std::abs(x1 - x2)), ver = core::fixed_decimal_text(std::abs(y1 - y2));
     switch (mode) {
     case 0:
-        if (ticked("enter_y"))
+        if (w_.enter_y()->value())
             set_cell(5, hor);
-        if (ticked("enter_a"))
+        if (w_.enter_a()->value())
             set_cell(6, ver);
         break;
     case 1:
-        if (ticked("enter_x")) {
-            set_cell(1, text("px_3"));
-            set_cell(2, text("py_3"));
+        if (w_.enter_x()->value()) {
+            set_cell(1, w_.px_3()->text());
+            set_cell(2, w_.py_3()->text());
         }
-        if (ticked("enter_y"))
+        if (w_.enter_y()->value())
             set_cell(5, hor);
-        if (ticked("enter_a"))
+        if (w_.enter_a()->value())
             set_cell(6, ver);
         break;
     case 2:
-        if (ticked("enter_x")) {
-            set_cell(1, text("px_1"));
-            set_cell(2, text("py_1"));
+        if (w_.enter_x()->value()) {
+            set_cell(1, w_.px_1()->text());
+            set_cell(2, w_.py_1()->text());
         }
-        if (ticked("enter_y"))
-            set_cell(5, text("px_3"));
-        if (ticked("enter_a"))
-            set_cell(6, text("py_3"));
+        if (w_.enter_y()->value())
+            set_cell(5, w_.px_3()->text());
+        if (w_.enter_a()->value())
+            set_cell(6, w_.py_3()->text());
         break;
     case 3:
-        if (ticked("enter_x")) {
-            set_cell(1, text("px_1"));
-            set_cell(2, text("py_1"));
+        if (w_.enter_x()->value()) {
+            set_cell(1, w_.px_1()->text());
+            set_cell(2, w_.py_1()->text());
         }
-        if (ticked("enter_a"))
-            set_cell(4, text("px_3"));
-        if (ticked("enter_y"))
-            set_cell(5, text("py_3"));
+        if (w_.enter_a()->value())
+            set_cell(4, w_.px_3()->text());
+        if (w_.enter_y()->value())
+            set_cell(5, w_.py_3()->text());
         break;
     default: break;
     }
@@ -707,14 +703,14 @@ void template_viewer::canvas_click(int x, int y)
 void template_viewer::use_as_template_Action()
 {
     // One template page repeated for a quantity, or the fields on every page.
-    const bool one_page = w_.check_box("use_as_template")->value();
-    w_.text_field("pg_no")->set_text(one_page ? QStringLiteral("1") : QStringLiteral("All"));
+    const bool one_page = w_.use_as_template()->value();
+    w_.pg_no()->set_text(one_page ? QStringLiteral("1") : QStringLiteral("All"));
     if (one_page) {
-        w_.label("qty_label")->setVisible(true);
-        w_.text_field("pg_qty")->setVisible(true);
-        w_.text_field("pg_qty")->setEnabled(true);
+        w_.qty_label()->setVisible(true);
+        w_.pg_qty()->setVisible(true);
+        w_.pg_qty()->setEnabled(true);
     }
-    w_.label("pg_label")->set_text(QStringLiteral("e.g. All or Even or Odd or 1,5-10,12 etc."));
+    w_.pg_label()->set_text(QStringLiteral("e.g. All or Even or Odd or 1,5-10,12 etc."));
 }
 
 } // namespace vd
