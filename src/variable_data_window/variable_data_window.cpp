@@ -505,14 +505,11 @@ void variable_data_window::wire()
     // UPDATE and SAVE under the list among them.
     for (ui::bevel_button* b : {edit_button(), BevelButton1(), save_button()})
         b->setFocusPolicy(Qt::TabFocus);
-    std::vector<QWidget*> data_page;
-    for (const char* name : {"data_list", "view_data_button", "view_rows", "data_button", "in_file_encoding", "group",
-                             "field_sep", "PushButton11", "PushButton10", "PushButton9", "read_file_encoding",
-                             "reat_text", "konstants", "var_start", "var_end", "ignore_linebreak", "missing_glyph",
-                             "row_number", "text_sep", "edit_button", "BevelButton1", "save_button", "qty_field_name",
-                             "multiples", "sort_button", "sort_fields", "PushButton12", "datafile_name"})
-        data_page.push_back(find<QWidget>(QLatin1String(name)));
-    ui::set_focus_order(data_page);
+    ui::set_focus_order({data_list(), view_data_button(), view_rows(), data_button(), in_file_encoding(), group(),
+                         field_sep(), PushButton11(), PushButton10(), PushButton9(), read_file_encoding(), reat_text(),
+                         konstants(), var_start(), var_end(), ignore_linebreak(), missing_glyph(), row_number(),
+                         text_sep(), edit_button(), BevelButton1(), save_button(), qty_field_name(), multiples(),
+                         sort_button(), sort_fields(), PushButton12(), datafile_name()});
 }
 
 void variable_data_window::Event_Open()
