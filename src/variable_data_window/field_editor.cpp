@@ -645,9 +645,8 @@ void set_color(variable_data_window& w)
     const bool gradient = gradient_chosen(w) && box->cell(w.crow, 0) != QLatin1String("Jpeg");
     const QString fill = gradient ? get_gradient(w) : w.text_col()->text();
     box->set_cell(w.crow, 10,
-                  color_cell(fill, w.stroke_col()->text(), w.stroke_width()->text(),
-                             w.fill_opacity()->text(), w.stroke_opacity()->text(),
-                             w.over_print()->value()));
+                  color_cell(fill, w.stroke_col()->text(), w.stroke_width()->text(), w.fill_opacity()->text(),
+                             w.stroke_opacity()->text(), w.over_print()->value()));
 }
 
 void disp_color(variable_data_window& w, const QString& spec)
@@ -747,9 +746,8 @@ void add_field_row(variable_data_window& w, bool header, int& next_page)
     // The editor is reset to the kind's defaults while var_add keeps every row as it is:
     // the row current before "+" keeps its font and colour cells.
     w.var_add = true;
-    w.text_label()
-        ->set_text(QStringLiteral("e.g. ABC ~$fnTimes~$fs12~$ftBold~") + v_start + QStringLiteral("Var. Field") +
-                   v_end);
+    w.text_label()->set_text(QStringLiteral("e.g. ABC ~$fnTimes~$fs12~$ftBold~") + v_start +
+                             QStringLiteral("Var. Field") + v_end);
     w.Label12()->set_text(e.barcode ? QStringLiteral("Background") : QStringLiteral("Text Color"));
     w.stroke_label()->set_text(e.barcode ? QStringLiteral("Barcode Color") : QStringLiteral("Stroke Color"));
     // A new field is in the default font (no family chosen when the menu lacks it), in
@@ -781,8 +779,8 @@ void add_field_row(variable_data_window& w, bool header, int& next_page)
     in.h = first_letter(w.htext_align()->text());
     in.family = fonts->list_index() >= 0 ? fonts->text() : QString();
     in.font = in.family + u'*' + w.font_type()->text();
-    in.spec = color_cell(w.text_col()->text(), w.stroke_col()->text(), QStringLiteral(".25"),
-                         QStringLiteral("100"), QStringLiteral("100"), false);
+    in.spec = color_cell(w.text_col()->text(), w.stroke_col()->text(), QStringLiteral(".25"), QStringLiteral("100"),
+                         QStringLiteral("100"), false);
     in.next_page = next_page;
     const field_row row = new_field_row(in);
     if (is_page_kind(type))
@@ -880,9 +878,8 @@ void open_field_editor(variable_data_window& w)
     clear_gradient(w);
     // The horizontal alignment menu shows in the place the two share.
     w.vtext_align()->setVisible(false);
-    w.text_label()
-        ->set_text(QStringLiteral("e.g. ABC ") + w.var_start()->text() + QStringLiteral("Var. Field") +
-                   w.var_end()->text());
+    w.text_label()->set_text(QStringLiteral("e.g. ABC ") + w.var_start()->text() + QStringLiteral("Var. Field") +
+                             w.var_end()->text());
     w.variable_box()->setSelectionMode(QAbstractItemView::ExtendedSelection);
     // Positions, alignment, angle and the two parameters read as numbers: to the right.
     for (int column = 1; column <= 6; ++column)
@@ -906,7 +903,7 @@ void wire_field_editor(variable_data_window& w)
     w.stroke_color_picker()->on_change = [&w] { picker_changed(w, "stroke_color_picker", "stroke_col"); };
     w.stroke_width()->on_text_change = [&w] { set_color(w); };
     for (const auto& [field, slider] : {std::pair{w.fill_opacity(), w.fill_opacity_slider()},
-                                       std::pair{w.stroke_opacity(), w.stroke_opacity_slider()}}) {
+                                        std::pair{w.stroke_opacity(), w.stroke_opacity_slider()}}) {
         ui::text_field* t = field;
         ui::slider* s = slider;
         t->on_text_change = [&w, t, s] {
@@ -980,9 +977,7 @@ void wire_field_editor(variable_data_window& w)
         return true;
     };
 
-    w.variable_box()->on_cell_click = [&w](int row, int column, int, int) {
-        return field_cell_click(w, row, column);
-    };
+    w.variable_box()->on_cell_click = [&w](int row, int column, int, int) { return field_cell_click(w, row, column); };
     w.PushButton2()->on_action = [&w] {
         ui::list_box* box = w.variable_box();
         QList<int> rows;

@@ -331,8 +331,8 @@ void print_layout::layout_Action()
 {
     const bool on = w_.check_box("layout")->value();
     for (ui::text_field* f : {w_.sheetx(), w_.sheety(), w_.printx(), w_.printy(), w_.cols(), w_.text_field("rows"),
-                              w_.cardx(), w_.cardy(), w_.gutterx(), w_.guttery(), w_.marginl(), w_.marginb(), w_.bleed(),
-                              w_.rm_width(), w_.rm_height(), w_.rm_offset()})
+                              w_.cardx(), w_.cardy(), w_.gutterx(), w_.guttery(), w_.marginl(), w_.marginb(),
+                              w_.bleed(), w_.rm_width(), w_.rm_height(), w_.rm_offset()})
         f->setEnabled(on);
     for (ui::popup_menu* m : {w_.reg_mark(), w_.rm_align(), w_.start(), w_.colrow()})
         m->setEnabled(on);

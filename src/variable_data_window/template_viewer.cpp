@@ -568,8 +568,7 @@ void template_viewer::measure_mode_Change()
     if (mode >= 0 && mode < 4) {
         w_.Label6()->set_text(QLatin1String(results[mode]));
         w_.enter_x()->setText(QStringLiteral("Enter X,Y"));
-        w_.enter_y()->setText(mode == 3 ? QStringLiteral("Enter Distance")
-                                                   : QStringLiteral("Enter Hor. Dist"));
+        w_.enter_y()->setText(mode == 3 ? QStringLiteral("Enter Distance") : QStringLiteral("Enter Hor. Dist"));
         w_.enter_a()->setText(mode == 3 ? QStringLiteral("Enter Angle") : QStringLiteral("Enter Ver. Dist"));
     }
     if (w_.variable_box()->row_count() > 0 && w_.crow > -1) {
@@ -648,8 +647,9 @@ void template_viewer::canvas_click(int x, int y)
     } else {
         w_.px_2()->set_text(measured_text(at.x(), r, w_.unit()));
         w_.py_2()->set_text(measured_text(at.y(), r, w_.unit()));
-        const auto [rx, ry] = two_point_result(mode, core::number_value(w_.px_1()->text()), core::number_value(w_.py_1()->text()),
-                                               core::number_value(w_.px_2()->text()), core::number_value(w_.py_2()->text()));
+        const auto [rx, ry] = two_point_result(
+            mode, core::number_value(w_.px_1()->text()), core::number_value(w_.py_1()->text()),
+            core::number_value(w_.px_2()->text()), core::number_value(w_.py_2()->text()));
         w_.px_3()->set_text(rx);
         w_.py_3()->set_text(ry);
     }

@@ -305,9 +305,7 @@ void variable_data_window::wire()
         rm_align()->set_list_index(0);
     };
     // "+" adds a header field when the kind menu does not show "Variable".
-    PushButton1()->on_action = [this] {
-        add_field(variable_header()->text() != QLatin1String("Variable"));
-    };
+    PushButton1()->on_action = [this] { add_field(variable_header()->text() != QLatin1String("Variable")); };
     PushButton4()->on_action = [this] { duplicate_fields(); };
     variable_box()->on_cell_text_change = [this](int row, int column) {
         if (var_add || row < 0)
@@ -374,8 +372,7 @@ void variable_data_window::wire()
     // path's first dot is "pdf"; a drop is taken either way.
     action_button()->on_drag_enter = [this](const QStringList& files) {
         if (!files.isEmpty())
-            action_button()
-                ->set_text_color(drag_shows_pdf(files.first()) ? QColor(0, 255, 0) : QColor(255, 0, 0));
+            action_button()->set_text_color(drag_shows_pdf(files.first()) ? QColor(0, 255, 0) : QColor(255, 0, 0));
         return false;
     };
     action_button()->on_drag_exit = [this] { action_button()->set_text_color(Qt::black); };
@@ -505,11 +502,12 @@ void variable_data_window::wire()
     // UPDATE and SAVE under the list among them.
     for (ui::bevel_button* b : {edit_button(), BevelButton1(), save_button()})
         b->setFocusPolicy(Qt::TabFocus);
-    ui::set_focus_order({data_list(), view_data_button(), view_rows(), data_button(), in_file_encoding(), group(),
-                         field_sep(), PushButton11(), PushButton10(), PushButton9(), read_file_encoding(), reat_text(),
-                         konstants(), var_start(), var_end(), ignore_linebreak(), missing_glyph(), row_number(),
-                         text_sep(), edit_button(), BevelButton1(), save_button(), qty_field_name(), multiples(),
-                         sort_button(), sort_fields(), PushButton12(), datafile_name()});
+    ui::set_focus_order(
+        {data_list(),   view_data_button(), view_rows(),    data_button(),      in_file_encoding(),   group(),
+         field_sep(),   PushButton11(),     PushButton10(), PushButton9(),      read_file_encoding(), reat_text(),
+         konstants(),   var_start(),        var_end(),      ignore_linebreak(), missing_glyph(),      row_number(),
+         text_sep(),    edit_button(),      BevelButton1(), save_button(),      qty_field_name(),     multiples(),
+         sort_button(), sort_fields(),      PushButton12(), datafile_name()});
 }
 
 void variable_data_window::Event_Open()
@@ -773,9 +771,8 @@ QStringList variable_data_window::choose_template()
 bool variable_data_window::start_checked(bool replay)
 {
     run_template_ = core::input_files.value(0);
-    const QString check = start_check(check_box("layout")->value(), orientation()->row_count(),
-                                      cols()->text(), text_field("rows")->text(),
-                                      qty_per_file()->text(), pg_set()->text());
+    const QString check = start_check(check_box("layout")->value(), orientation()->row_count(), cols()->text(),
+                                      text_field("rows")->text(), qty_per_file()->text(), pg_set()->text());
     // What of a replayed step's line was not read is told: before the reason when the step
     // cannot run, else as the step's warning.
     const QString unread = replay ? unread_part(step_line_) : QString();
@@ -930,8 +927,7 @@ void variable_data_window::select_field_row(int row, bool highlight)
         return;
     }
     crow = row;
-    const field_selection s = select_field(field_rows()[row], unit(), var_start()->text(),
-                                           var_end()->text());
+    const field_selection s = select_field(field_rows()[row], unit(), var_start()->text(), var_end()->text());
     var_add = true;
     if (highlight && box->list_index() != row)
         box->set_list_index(row);
@@ -954,8 +950,7 @@ void variable_data_window::editor_to_row()
     if (var_add || no_disp || crow < 0 || crow >= variable_box()->row_count())
         return;
     if (font_name()->list_index() >= 0)
-        variable_box()
-            ->set_cell(crow, 8, font_name()->text() + u'*' + font_type()->text());
+        variable_box()->set_cell(crow, 8, font_name()->text() + u'*' + font_type()->text());
 }
 
 void variable_data_window::add_field(bool header)
@@ -1162,9 +1157,8 @@ void variable_data_window::clear_data()
 
 void variable_data_window::show_marker_hint()
 {
-    text_label()
-        ->set_text(QStringLiteral("ABC ") + var_start()->text() + QStringLiteral("Var. Field") +
-                   var_end()->text());
+    text_label()->set_text(QStringLiteral("ABC ") + var_start()->text() + QStringLiteral("Var. Field") +
+                           var_end()->text());
 }
 
 void variable_data_window::maximum_grid()
