@@ -468,7 +468,8 @@ bool import_company_defaults(album_window& w)
     w.show_template_picker();
     w.set_names_Change();
     apply_company(w, content.company);
-    w.take_paper_lists();
+    // A list the file does not hold keeps the names taken before, as its picker does.
+    w.take_paper_lists(content.company.substrate.has_value(), content.company.lamination.has_value());
     // Nothing is written: the imported defaults reach the file when the user saves.
     enable_save(w);
     return true;

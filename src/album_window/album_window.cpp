@@ -418,7 +418,7 @@ QStringList album_window::laminations() const
     return lamination_;
 }
 
-void album_window::take_paper_lists()
+void album_window::take_paper_lists(bool substrates, bool laminations)
 {
     const auto rows = [this](const char* name) {
         QStringList out;
@@ -427,8 +427,10 @@ void album_window::take_paper_lists()
             out << list->cell(r, 0);
         return out;
     };
-    paper_ = rows("substrate_list");
-    lamination_ = rows("lamination_list");
+    if (substrates)
+        paper_ = rows("substrate_list");
+    if (laminations)
+        lamination_ = rows("lamination_list");
 }
 
 // ---- small handlers -------------------------------------------------------------------

@@ -28,7 +28,7 @@ public:
     /// The substrate and lamination names as the DEFAULTS tab's lists hold them now;
     /// taken when the window opens and when the company defaults are saved or imported.
     /// Pages, page groups and the run's checks go by these until the next take.
-    void take_paper_lists();
+    void take_paper_lists(bool substrates = true, bool laminations = true);
 
     // ---- intake ------------------------------------------------------------------
     /// "Select IMAGE files": replaces the list with the chosen images.

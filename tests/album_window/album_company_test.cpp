@@ -502,6 +502,21 @@ TEST_F(album_company_test, export_and_import_round_trip_the_company_defaults_and
     answers.open_answers.push_back({});
     EXPECT_FALSE(album_ui::import_company_defaults(*fresh));
     EXPECT_EQ(fresh->text_field("co_name")->text(), "Smith Prints");
+
+    // A file without a list's line leaves that list's names as they were taken: the
+    // pages go on offering the names the picker shows, not the list's unsaved edits.
+    fresh->list_box("substrate_list")->set_cell(0, 0, "Unsaved");
+    const fs::path only_name = data.path() / "only_name.txt";
+    write_bytes(only_name, "co_name~Other Prints\r\n");
+    answers.open_answers.push_back({q(only_name)});
+    ASSERT_TRUE(album_ui::import_company_defaults(*fresh));
+    EXPECT_EQ(fresh->popup("substrate_picker")->row(0), "Gloss");
+    for (const char* name : {"a.jpg", "b.jpg"})
+        fresh->list_box("file_list")->add_row(QStringList{name, "100.00", "70.00", "", "1"});
+    fresh->set_current_row(0);
+    fresh->move_row(1); // the pages are listed anew
+    ASSERT_GE(fresh->list_box("var_list")->row_count(), 1);
+    EXPECT_EQ(fresh->list_box("var_list")->cell(0, 2), "Gloss");
 }
 
 TEST_F(album_company_test, the_list_buttons_edit_in_place_and_enable_save)
