@@ -1389,4 +1389,28 @@ TEST_F(album_company_test, a_default_page_preview_fits_its_own_picture_after_ano
     core::default_jpegs_folder.clear();
 }
 
+// The company logo (laid out hidden): chosen as a JPEG, drawn 100 pixels wide at its own
+// proportions; a cancelled choice leaves no logo. Either enables Save.
+TEST_F(album_company_test, the_company_logo_is_chosen_and_drawn_100_wide)
+{
+    const fs::path logo = data.path() / "logo.jpg";
+    std::string error;
+    ASSERT_TRUE(engine::write_jpeg(photo_test::solid(400, 200, {200, 10, 10}), logo, 90, &error, 72)) << error;
+    auto* w = open<image_pdf>();
+    answers.open_answers.push_back({q(logo)});
+    w->push_button("logo_image")->push();
+    EXPECT_EQ(core::album_logo_file, q(logo));
+    EXPECT_TRUE(w->push_button("save_button")->isEnabled());
+    const QImage drawn = w->canvas("logo_canvas")->grab().toImage();
+    EXPECT_EQ(w->canvas("logo_canvas")->size(), QSize(100, 50));
+    EXPECT_GT(qRed(drawn.pixel(50, 25)), 150);
+    EXPECT_LT(qGreen(drawn.pixel(50, 25)), 60);
+
+    w->push_button("save_button")->setEnabled(false);
+    answers.open_answers.push_back({});
+    w->push_button("logo_image")->push();
+    EXPECT_EQ(core::album_logo_file, "");
+    EXPECT_TRUE(w->push_button("save_button")->isEnabled());
+}
+
 } // namespace
