@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 
 namespace album_ui {
@@ -132,6 +133,11 @@ void choose_default_page(album_window& w, bool front)
         return;
     }
     const QString picked = chosen.first();
+    // A page and its picture go together: a file that is no picture changes nothing.
+    if (!QImageReader(picked).canRead()) {
+        ui::message(QFileInfo(picked).fileName() + " cannot be opened as a picture; the default page stays as it was.");
+        return;
+    }
     QDir().mkpath(core::default_jpegs_folder);
     const QString target = default_page_target(picked, core::default_jpegs_folder, reference(!front));
     const bool in_place = QFileInfo(picked).absoluteFilePath() == QFileInfo(target).absoluteFilePath();

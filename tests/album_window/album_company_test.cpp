@@ -1413,4 +1413,21 @@ TEST_F(album_company_test, the_company_logo_is_chosen_and_drawn_100_wide)
     EXPECT_TRUE(w->push_button("save_button")->isEnabled());
 }
 
+// A picked file that does not open as a picture is told, and the default page stays.
+TEST_F(album_company_test, a_default_page_that_is_no_picture_is_told_and_changes_nothing)
+{
+    const fs::path store = data.path() / "default_jpegs";
+    write_bytes(data.path() / "broken.jpg", "not a picture");
+    core::default_jpegs_folder = q(store);
+    core::default_front_image = "";
+    auto* w = open<image_pdf>();
+    answers.open_answers.push_back({q(data.path() / "broken.jpg")});
+    w->push_button("default_front")->push();
+    EXPECT_EQ(answers.calls().back().text, "broken.jpg cannot be opened as a picture; the default page stays as it was.");
+    EXPECT_EQ(core::default_front_image, "");
+    EXPECT_FALSE(fs::exists(store / "broken.jpg"));
+    EXPECT_FALSE(w->push_button("save_button")->isEnabled());
+    core::default_jpegs_folder.clear();
+}
+
 } // namespace
