@@ -1430,4 +1430,28 @@ TEST_F(album_company_test, a_default_page_that_is_no_picture_is_told_and_changes
     core::default_jpegs_folder.clear();
 }
 
+// A stored page replaced by another picture of its name shows the new picture.
+TEST_F(album_company_test, a_replaced_default_page_shows_its_new_picture)
+{
+    const fs::path store = data.path() / "default_jpegs";
+    for (const auto& [folder, w_px, h_px] : {std::tuple{"one", 300, 100}, std::tuple{"two", 100, 200}}) {
+        fs::create_directories(data.path() / folder);
+        std::string error;
+        ASSERT_TRUE(engine::write_jpeg(photo_test::solid(w_px, h_px, {200, 10, 10}), data.path() / folder / "page.jpg",
+                                       90, &error, 72))
+            << error;
+    }
+    core::default_jpegs_folder = q(store);
+    auto* w = open<image_pdf>();
+    answers.open_answers.push_back({q(data.path() / "one" / "page.jpg")});
+    w->push_button("default_front")->push();
+    EXPECT_EQ(w->canvas("default_canvas_front")->size(), QSize(216, 72));
+    answers.open_answers.push_back({q(data.path() / "two" / "page.jpg")});
+    answers.yes_no_answers.push_back(true);
+    w->push_button("default_front")->push();
+    EXPECT_EQ(bytes_of(store / "page.jpg"), bytes_of(data.path() / "two" / "page.jpg"));
+    EXPECT_EQ(w->canvas("default_canvas_front")->size(), QSize(72, 144));
+    core::default_jpegs_folder.clear();
+}
+
 } // namespace
