@@ -678,6 +678,12 @@ TEST_F(album_company_test, mark_lengths_follow_the_preferred_unit_and_refuse_wha
     EXPECT_EQ(w->text_field("gutter_x")->text(), "0.50");
     w->text_field("left_margin")->set_text("3");
     EXPECT_EQ(w->text_field("left_margin")->text(), "3");
+    // Saved lengths name the unit the window shows them in, also after another window
+    // has changed the preferred unit.
+    w->text_field("t_margin")->set_text("0.49");
+    core::pref_unit = "mm";
+    w->push_button("save_opa_button")->push();
+    EXPECT_TRUE(core::opa_pref_1.startsWith("1,0.16in,1.00in,0.49in,0.08in,")) << core::opa_pref_1.toStdString();
 }
 
 TEST_F(album_company_test, a_short_preference_line_fills_what_it_holds_and_an_empty_length_round_trips)
