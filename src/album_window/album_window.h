@@ -235,6 +235,9 @@ private:
     std::shared_ptr<album::shared_text> print_folder_now_ = std::make_shared<album::shared_text>();
     // The registration mark kind chosen, for the run that marks its sheets as it goes.
     std::shared_ptr<album::shared_count> opa_cnc_now_ = std::make_shared<album::shared_count>();
+    // The mark sides chosen, for the run likewise.
+    std::shared_ptr<album::shared_count> lr_now_ = std::make_shared<album::shared_count>();
+    std::shared_ptr<album::shared_count> tb_now_ = std::make_shared<album::shared_count>();
     long long bar_maximum_ = 0;
     QString last_folder_;
     QString default_folder_;

@@ -622,6 +622,12 @@ TEST_F(album_company_test, mark_types_fill_from_their_saved_lines_and_save_all_t
     ASSERT_TRUE(started.opa_cnc_now);
     EXPECT_EQ(started.opa_cnc, 1);
     EXPECT_EQ(started.opa_cnc_now->get(), 2);
+    // And its following sheets' marks stand on the sides chosen since.
+    ASSERT_TRUE(started.lr_now && started.tb_now);
+    w->popup("top_bottom")->set_list_index(2);
+    EXPECT_EQ(started.tb_now->get(), 2);
+    w->popup("top_bottom")->set_list_index(0);
+    EXPECT_EQ(started.tb_now->get(), 0);
     w->tab_panel("TabPanel1")->set_value(3);
     save_screenshot(w->frame(), "image_pdf_l_mark_preferences");
     EXPECT_EQ(w->text_field("opa_dia")->text(), "10.00");
