@@ -27,6 +27,10 @@ bool is_pdf_name(const QString& path)
     return QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
 }
 
+const char* const signed_lengths[] = {"sheetx", "sheety",  "printx",  "printy",  "cardx",
+                                      "cardy",  "gutterx", "guttery", "marginl", "marginb"};
+const char* const lengths[] = {"bleed", "rm_width", "rm_height", "rm_offset", "rm_stroke"};
+
 double gutter_hint(double print, double card, double count)
 {
     return count > 1 ? (print - count * card) / (count - 1) : 0;
@@ -250,11 +254,10 @@ grid_values print_layout::values() const
 
 void print_layout::wire()
 {
-    // Lengths in the preferred unit, typed with or without a unit word.
-    for (const char* name :
-         {"sheetx", "sheety", "printx", "printy", "cardx", "cardy", "gutterx", "guttery", "marginl", "marginb"})
+    // Lengths in the window's unit, typed with or without a unit word.
+    for (const char* name : signed_lengths)
         core::measure_n::attach(w_.text_field(QLatin1String(name)));
-    for (const char* name : {"bleed", "rm_width", "rm_height", "rm_offset", "rm_stroke"})
+    for (const char* name : lengths)
         core::measure::attach(w_.text_field(QLatin1String(name)));
 
     // The angle list's columns keep their widths.
@@ -295,6 +298,18 @@ void print_layout::wire()
         if (w_.check_box("layout")->value())
             button->set_text_color(Qt::black);
     };
+}
+
+void print_layout::set_unit(const QString& unit)
+{
+    const auto follow = [&](const char* name) {
+        if (core::measure* field = core::measure::of(w_.text_field(QLatin1String(name))))
+            field->set_unit(unit);
+    };
+    for (const char* name : signed_lengths)
+        follow(name);
+    for (const char* name : lengths)
+        follow(name);
 }
 
 void print_layout::init_defaults()

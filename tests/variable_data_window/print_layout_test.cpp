@@ -201,6 +201,11 @@ TEST_F(print_layout_window_test, APresetAfterSettingsInAnotherUnitArrivesInThatU
     w->popup("set_names")->set_list_index(1);
     EXPECT_EQ(text(w, "sheetx"), "12.60");
     EXPECT_EQ(text(w, "printy"), "17.32");
+    // A length typed with a unit word arrives in that unit too.
+    w->text_field("sheetx")->set_text("25.4mm");
+    w->text_field("rm_offset")->set_text("50.8mm");
+    EXPECT_EQ(text(w, "sheetx"), "1.00");
+    EXPECT_EQ(text(w, "rm_offset"), "2.00");
 }
 
 TEST_F(print_layout_window_test, LayoutTickedAndUntickedResetTheGrid)
