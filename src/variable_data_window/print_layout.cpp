@@ -284,6 +284,8 @@ void print_layout::wire()
     w_.text_field("pg_set")->on_got_focus = [this] { w_.text_field("pg_set")->selectAll(); };
     w_.bevel_button("template_button")->on_action = [this] { template_button_Action(); };
     ui::bevel_button* button = w_.bevel_button("template_button");
+    // Of the files dropped together the first counts: the drop sees them all.
+    button->hand_on_every_file(true);
     button->on_drop_object = [this](const QStringList& files) {
         if (!files.isEmpty())
             template_dropped(files.first());
@@ -513,10 +515,11 @@ void print_layout::template_dropped(const QString& pdf)
 {
     if (!w_.check_box("layout")->value() || !is_pdf_name(pdf))
         return;
+    // The drag is over: the caption is black again, also when the file cannot be read.
+    w_.bevel_button("template_button")->set_text_color(Qt::black);
     card_size size;
     if (!read_card_size(pdf, &size))
         return;
-    w_.bevel_button("template_button")->set_text_color(Qt::black);
     bool sized = true;
     for (const char* name : {"printx", "printy", "sheetx", "sheety"})
         sized = sized && !text(name).isEmpty();

@@ -17,7 +17,10 @@
 #include "variable_data_window/variable_data_window.h"
 #include "window_fixture.h"
 
+#include <QDropEvent>
 #include <QFile>
+#include <QMimeData>
+#include <QUrl>
 
 namespace {
 
@@ -394,6 +397,19 @@ TEST_F(print_layout_window_test, TheTemplateButtonMeasuresOnItsOwnEngineObject)
     w->bevel_button("template_button")->on_drop_object({QString::fromStdString((dir / "a.txt").string())});
     EXPECT_EQ(text(w, "cardx"), "100.00");
     EXPECT_TRUE(answers.messages().isEmpty());
+    // Of two files dropped together only the first counts, though the second is a PDF.
+    {
+        ui::bevel_button* b = w->bevel_button("template_button");
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QString::fromStdString((dir / "a.txt").string())), QUrl::fromLocalFile(card)});
+        const QPoint at = b->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(b, &enter);
+        EXPECT_EQ(b->palette().color(QPalette::ButtonText), QColor(255, 0, 0));
+        QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(b, &dropped);
+        EXPECT_EQ(text(w, "cardx"), "100.00");
+    }
 
     // A damaged PDF keeps the card's size and is told, dropped or chosen.
     const QString damaged = QString::fromStdString((dir / "damaged.pdf").string());
@@ -402,7 +418,10 @@ TEST_F(print_layout_window_test, TheTemplateButtonMeasuresOnItsOwnEngineObject)
         ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
         bad.write("%PDF-1.4\nno objects here\n");
     }
-    w->bevel_button("template_button")->on_drop_object({damaged});
+    ui::bevel_button* button = w->bevel_button("template_button");
+    button->on_drag_enter({damaged});
+    button->on_drop_object({damaged});
+    EXPECT_EQ(button->palette().color(QPalette::ButtonText), QColor(Qt::black));
     answers.open_answers.push_back({damaged});
     w->bevel_button("template_button")->push();
     EXPECT_EQ(text(w, "cardx"), "100.00");
