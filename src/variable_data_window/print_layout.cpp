@@ -170,7 +170,8 @@ const std::vector<ui::control_record>& print_layout_records()
         on(record(kind::text_field, "printy", 536, 157, 60, 22).align(right)),
         on(record(kind::label, "lunits1", 608, 157, 34, 20).caption("mm")),
         on(record(kind::push_button, "switch_button", 646, 157, 100, 20).caption("Switch")),
-        on(record(kind::bevel_button, "template_button", 646, 190, 100, 63).caption("Template").accepts({"pdf"})),
+        // Every file may be dropped: the drop itself passes over one that is not a PDF.
+        on(record(kind::bevel_button, "template_button", 646, 190, 100, 63).caption("Template").accepts({"*"})),
         on(record(kind::label, "Label5", 296, 190, 60, 20).caption("Columns").align(centre)),
         on(record(kind::label, "Label42", 376, 190, 60, 20).caption("Rows").align(centre)),
         on(record(kind::label, "Label8", 456, 190, 60, 20).caption("X").align(centre)),
@@ -284,8 +285,6 @@ void print_layout::wire()
     w_.text_field("pg_set")->on_got_focus = [this] { w_.text_field("pg_set")->selectAll(); };
     w_.bevel_button("template_button")->on_action = [this] { template_button_Action(); };
     ui::bevel_button* button = w_.bevel_button("template_button");
-    // Of the files dropped together the first counts: the drop sees them all.
-    button->hand_on_every_file(true);
     button->on_drop_object = [this](const QStringList& files) {
         if (!files.isEmpty())
             template_dropped(files.first());

@@ -397,17 +397,24 @@ TEST_F(print_layout_window_test, TheTemplateButtonMeasuresOnItsOwnEngineObject)
     w->bevel_button("template_button")->on_drop_object({QString::fromStdString((dir / "a.txt").string())});
     EXPECT_EQ(text(w, "cardx"), "100.00");
     EXPECT_TRUE(answers.messages().isEmpty());
-    // Of two files dropped together only the first counts, though the second is a PDF.
-    {
+    // A file that is not a PDF, dragged and let go, leaves the caption red and the card
+    // as it was; of two files dropped together only the first counts, though the second
+    // is a PDF.
+    const QString text_file = QString::fromStdString((dir / "a.txt").string());
+    for (const QStringList& files : {QStringList{text_file}, QStringList{text_file, card}}) {
+        SCOPED_TRACE(files.join(u' ').toStdString());
         ui::bevel_button* b = w->bevel_button("template_button");
         QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(QString::fromStdString((dir / "a.txt").string())), QUrl::fromLocalFile(card)});
+        QList<QUrl> urls;
+        for (const QString& f : files)
+            urls << QUrl::fromLocalFile(f);
+        data.setUrls(urls);
         const QPoint at = b->rect().center();
         QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
         QCoreApplication::sendEvent(b, &enter);
-        EXPECT_EQ(b->palette().color(QPalette::ButtonText), QColor(255, 0, 0));
         QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
         QCoreApplication::sendEvent(b, &dropped);
+        EXPECT_EQ(b->palette().color(QPalette::ButtonText), QColor(255, 0, 0));
         EXPECT_EQ(text(w, "cardx"), "100.00");
     }
 
