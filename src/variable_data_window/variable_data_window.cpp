@@ -235,6 +235,8 @@ QString variable_data_window::unit() const
 void variable_data_window::set_unit(const QString& unit)
 {
     unit_ = unit;
+    if (layout_)
+        layout_->set_unit(unit_);
     label("unit_label")->set_text(QStringLiteral("Units : ") + this->unit());
     for (const char* name : {"lunits1", "lunits2", "lunits3"})
         label(QLatin1String(name))->set_text(this->unit());
