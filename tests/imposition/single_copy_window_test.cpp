@@ -595,9 +595,12 @@ TEST_F(single_copy_window_test, its_record_holds_67_items_and_a_fresh_window_rea
     const QList<toolkit::record_item>& items = record.items();
     ASSERT_EQ(items.size(), 67);
     EXPECT_EQ(items.front().key, "plate_names");
-    EXPECT_EQ(items[24].key, "pages_per_stack");
-    EXPECT_EQ(items[46].key, "duplex");
-    EXPECT_EQ(items[47].key, "cut_stack");
+    // "Cut & Stack" stands before its stack size, so a replay clears or opens the field
+    // before it puts the recorded size back.
+    EXPECT_EQ(items[24].key, "cut_stack");
+    EXPECT_EQ(items[25].key, "pages_per_stack");
+    EXPECT_EQ(items[47].key, "duplex");
+    EXPECT_EQ(items[48].key, "cut_marks");
     EXPECT_EQ(items.back().key, "layout");
     EXPECT_EQ(record.value("sh_wd"), "Auto");
     EXPECT_EQ(record.value("bleed_length"), "1.00mm");
