@@ -815,20 +815,35 @@ TEST_F(single_copy_window_test, presets_fill_the_sheet_and_a_plate_switches_its_
                   "no plate");
 }
 
-TEST_F(single_copy_window_test, sheet_preset_names_and_keys_match_with_their_letter_case)
+// Of presets "A4" and "a4" each row loads its own; "custom" and "none" are presets too.
+TEST_F(single_copy_window_test, preset_names_and_keys_match_with_their_letter_case)
 {
     core::sheet_names = {"A4", "a4", "custom"};
     core::sheet_settings = {preset("A4", {"sh_wd", "210", "sh_ht", "297"}),
                             preset("a4", {"sh_wd", "300", "sh_ht", "400", "SH_HT", "999"}),
                             preset("custom", {"sh_wd", "100", "sh_ht", "200"})};
+    core::plate_names = {"B1", "b1", "none"};
+    core::plate_settings = {preset("B1", {"pl_wd", "700", "pl_ht", "1000"}),
+                            preset("b1", {"pl_wd", "300", "pl_ht", "400", "PL_HT", "999"}),
+                            preset("none", {"pl_wd", "100", "pl_ht", "200"})};
     single_copy* w = open_window();
-    w->menu("set_names")->set_list_index(2);
-    ASSERT_EQ(w->menu("set_names")->text(), "a4");
-    expect_states(w, {{"sh_wd", {}, "300.00"}, {"sh_ht", {}, "400.00"}}, "a4");
-    w->menu("set_names")->set_list_index(1);
-    expect_states(w, {{"sh_wd", {}, "210.00"}, {"sh_ht", {}, "297.00"}}, "A4");
-    w->menu("set_names")->set_list_index(3);
-    expect_states(w, {{"sh_wd", {}, "100.00"}, {"sh_ht", {}, "200.00"}, {"auto", false, {}, false}}, "custom");
+    const struct {
+        const char* menu;
+        int row;
+        std::vector<control_state> expected;
+    } cases[] = {
+        {"set_names", 2, {{"sh_wd", {}, "300.00"}, {"sh_ht", {}, "400.00"}}},
+        {"set_names", 1, {{"sh_wd", {}, "210.00"}, {"sh_ht", {}, "297.00"}}},
+        {"set_names", 3, {{"sh_wd", {}, "100.00"}, {"sh_ht", {}, "200.00"}, {"auto", false, {}, false}}},
+        {"plate_names", 2, {{"plate_label", {}, "300.00x400.00"}}},
+        {"plate_names", 1, {{"plate_label", {}, "700.00x1000.00"}}},
+        {"plate_names", 3, {{"plate_label", {}, "100.00x200.00"}, {"side_lay", true, {}, true}}},
+    };
+    for (const auto& c : cases) {
+        w->menu(c.menu)->set_list_index(c.row);
+        expect_states(w, c.expected, w->menu(c.menu)->text().toStdString());
+    }
+    EXPECT_EQ(w->form().pl_y, 200);
 }
 
 TEST_F(single_copy_window_test, recording_hands_outputs_on_and_writes_one_step)

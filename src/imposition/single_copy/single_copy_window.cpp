@@ -391,16 +391,18 @@ void single_copy::set_names_Change()
     box("auto")->setEnabled(custom);
 }
 
+// As with the sheet presets, names and keys match exactly: of plates "B1" and "b1" each row
+// loads its own, and a plate named "none" is a plate.
 void single_copy::load_plate(const QString& name)
 {
-    if (plate_.apply(name, menu("plate_names")->text()).caption)
+    if (plate_.apply(name, menu("plate_names")->text(), Qt::CaseSensitive).caption)
         label("plate_label")->set_text(plate_.values.caption);
 }
 
 void single_copy::plate_names_Change()
 {
     ui::popup_menu* plates = menu("plate_names");
-    const bool none = plates->text().compare("None", Qt::CaseInsensitive) == 0;
+    const bool none = plates->text() == u"None";
     if (none) {
         label("plate_label")->set_text(QString());
         field("plate_desc")->set_text(QString());
