@@ -815,6 +815,17 @@ TEST_F(single_copy_window_test, presets_fill_the_sheet_and_a_plate_switches_its_
                   "no plate");
 }
 
+// The pickers open on "None": a sheet preset that names no colour leaves the colour texts
+// at "None", as their pickers show.
+TEST_F(single_copy_window_test, colour_texts_follow_their_pickers_from_the_opening)
+{
+    core::sheet_names = {"A"};
+    core::sheet_settings = {preset("A", {"sh_wd", "320", "sh_ht", "450", "prt_wd", "300", "prt_ht", "440"})};
+    single_copy* w = open_window();
+    EXPECT_EQ(w->menu("cut_color_picker")->text(), "None");
+    expect_states(w, {{"cut_mark_color", {}, "None"}, {"job_color", {}, "None"}}, "opened on preset A");
+}
+
 // Of presets "A4" and "a4" each row loads its own; "custom" and "none" are presets too.
 TEST_F(single_copy_window_test, preset_names_and_keys_match_with_their_letter_case)
 {

@@ -116,6 +116,10 @@ void single_copy::wire()
 
 void single_copy::open_tool()
 {
+    // Each colour text follows its picker from the start: a picker opens on "None", so a
+    // sheet preset that names no cut-mark colour leaves "None" (no marks), not black.
+    cut_color_picker_Change();
+    job_color_picker_Change();
     label("copyright_label")->set_text(core::copyright_text);
     core::pdf_delimiters = core::pdf_delimiter_text();
     for (const char* name : {"rows", "columns", "xg", "yg", "left_margin", "bottom_margin"})
