@@ -855,6 +855,13 @@ TEST_F(single_copy_window_test, preset_names_and_keys_match_with_their_letter_ca
         expect_states(w, c.expected, w->menu(c.menu)->text().toStdString());
     }
     EXPECT_EQ(w->form().pl_y, 200);
+    // "Load Desc." fills the plate line too, as for any plate.
+    QFile saved(core::plate_desc_file);
+    ASSERT_TRUE(saved.open(QIODevice::WriteOnly));
+    saved.write("J|P");
+    saved.close();
+    w->push_button("PushButton7")->push();
+    expect_states(w, {{"job_desc", {}, "J"}, {"plate_desc", {}, "P"}}, "loaded on plate none");
 }
 
 TEST_F(single_copy_window_test, recording_hands_outputs_on_and_writes_one_step)

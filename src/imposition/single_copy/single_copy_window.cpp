@@ -78,7 +78,7 @@ void single_copy::wire()
 {
     tool_window::wire();
     form::attach_field_classes(*this, single_copy_table());
-    descriptions_ = form::hook_descriptions(*this);
+    descriptions_ = form::hook_descriptions(*this, Qt::CaseSensitive); // a plate "none" is a plate
     // A click or a drop asks only for the sheet and print sizes; the run checks the rest
     // once the files are chosen.
     form::guard_action_button(*this, [this] {
