@@ -862,6 +862,14 @@ TEST_F(single_copy_window_test, preset_names_and_keys_match_with_their_letter_ca
     saved.close();
     w->push_button("PushButton7")->push();
     expect_states(w, {{"job_desc", {}, "J"}, {"plate_desc", {}, "P"}}, "loaded on plate none");
+
+    // A replay reads the plate finer, but its label shows two decimals all the same.
+    core::plate_settings[0] = preset("B1", {"pref_unit", "in", "pl_wd", "28.1", "pl_ht", "40.3"});
+    core::pref_unit = "cm";
+    core::script_mode = "r";
+    w->menu("plate_names")->set_list_index(1);
+    core::script_mode.clear();
+    expect_states(w, {{"plate_label", {}, "71.37x102.36"}}, "B1 replayed");
 }
 
 TEST_F(single_copy_window_test, recording_hands_outputs_on_and_writes_one_step)

@@ -94,10 +94,12 @@ plate_items_applied apply_plate_items(plate_values& plate, const QString& settin
         const QString length = preset_length(item.value, unit, {});
         *target = core::number_value(length);
         applied.lengths = true;
+        // The caption shows two decimals, also for a replay's finer lengths.
+        const QString shown = length.isEmpty() ? length : core::fixed_decimal_text(*target, 2);
         if (key == "pl_wd") {
-            width = length;
+            width = shown;
         } else if (key == "pl_ht") {
-            plate.caption = width + "x" + length;
+            plate.caption = width + "x" + shown;
             applied.caption = true;
         }
     }
