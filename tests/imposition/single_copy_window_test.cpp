@@ -636,6 +636,26 @@ TEST_F(single_copy_window_test, its_record_holds_67_items_and_a_fresh_window_rea
     EXPECT_TRUE(headless == shown);
 }
 
+// Rectangle counts are no lengths: a step recorded in millimetres and replayed in inches
+// draws as many marks.
+TEST_F(single_copy_window_test, rectangle_counts_are_recorded_without_a_unit)
+{
+    single_copy* w = open_window();
+    w->box("rect")->set_value(true);
+    w->field("s_margin")->set_text("6");
+    toolkit::script_record record;
+    w->write_script_record(record);
+    EXPECT_EQ(record.value("s_margin"), "6");
+    EXPECT_EQ(record.value("t_margin"), "4.00");
+    EXPECT_EQ(record.value("opa_dia"), "3.00mm");
+    core::pref_unit = "in";
+    single_copy* again = open_window();
+    again->read_script_record(toolkit::script_record::parse(record.line()));
+    const imposition::single_copy_settings s = imposition::writer_settings(again->form(), true);
+    EXPECT_EQ(s.opa_across, 6);
+    EXPECT_EQ(s.opa_up, 4);
+}
+
 TEST_F(single_copy_window_test, a_unit_switch_keeps_every_length_its_size)
 {
     core::plate_names = {"Big"};
