@@ -523,8 +523,9 @@ void draw_reg_marks(engine::pdf_engine& pdf, const album_job& job, const layout&
     // Bottom left, bottom right, top left, top right.
     const std::array<int, 4> side_code{1, 2, 1, 2}, end_code{2, 2, 1, 1};
     std::array<bool, 4> chosen{};
+    const std::int64_t lr = job.mark_lr(), tb = job.mark_tb();
     for (std::size_t i = 0; i < 4; ++i)
-        chosen[i] = (job.lr == 0 || job.lr == side_code[i]) && (job.tb == 0 || job.tb == end_code[i]);
+        chosen[i] = (lr == 0 || lr == side_code[i]) && (tb == 0 || tb == end_code[i]);
     const std::array<std::array<double, 2>, 4> corners{{{s, t}, {sw - s, t}, {s, sh - t}, {sw - s, sh - t}}};
     const std::int64_t kind = job.mark_kind();
     if (kind == 1) {

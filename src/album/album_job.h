@@ -108,6 +108,9 @@ struct album_job {
     double opa_dia = 0, s_margin = 0, t_margin = 0, w_margin = 0;
     std::int64_t lr = 0;                     // 0 left and right, 1 left, 2 right
     std::int64_t tb = 0;                     // 0 top and bottom, 1 top, 2 bottom
+    // The sides as the window shows them now, when given: sides chosen while the run goes
+    // on are the ones the following sheets' marks stand on.
+    std::shared_ptr<const shared_count> lr_now, tb_now;
     QString ex_pages;                        // ",1,2,3," pages with registration marks
     QString select_pages;                    // ",1,2,3," the expanded selection
     QString select_pages_actual = QStringLiteral("All");
@@ -154,6 +157,9 @@ struct album_job {
     std::int64_t total_pages() const;
     /// The registration mark kind the sheets get now (`opa_cnc_now`, else `opa_cnc`).
     std::int64_t mark_kind() const { return opa_cnc_now ? opa_cnc_now->get() : opa_cnc; }
+    /// The sides the marks stand on now (`lr_now`/`tb_now`, else `lr`/`tb`).
+    std::int64_t mark_lr() const { return lr_now ? lr_now->get() : lr; }
+    std::int64_t mark_tb() const { return tb_now ? tb_now->get() : tb; }
 };
 
 /// What a run hands back to the window, read by it once the status is "END" or "ERROR".

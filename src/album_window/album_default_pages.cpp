@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 
 namespace album_ui {
@@ -25,14 +26,15 @@ QString& reference(bool front)
 }
 
 // The picture of a default page, decoded once per file and kept small for the preview.
+struct cached_picture {
+    QString path;
+    QImage picture;
+};
+cached_picture cached_pages[2];
+
 QImage picture_of(bool front)
 {
-    struct cached {
-        QString path;
-        QImage picture;
-    };
-    static cached pages[2];
-    cached& c = pages[front ? 0 : 1];
+    cached_picture& c = cached_pages[front ? 0 : 1];
     if (c.path != reference(front)) {
         c.path = reference(front);
         const QImage full(c.path);
@@ -132,6 +134,11 @@ void choose_default_page(album_window& w, bool front)
         return;
     }
     const QString picked = chosen.first();
+    // A page and its picture go together: a file that is no picture changes nothing.
+    if (!QImageReader(picked).canRead()) {
+        ui::message(QFileInfo(picked).fileName() + " cannot be opened as a picture; the default page stays as it was.");
+        return;
+    }
     QDir().mkpath(core::default_jpegs_folder);
     const QString target = default_page_target(picked, core::default_jpegs_folder, reference(!front));
     const bool in_place = QFileInfo(picked).absoluteFilePath() == QFileInfo(target).absoluteFilePath();
@@ -143,6 +150,10 @@ void choose_default_page(album_window& w, bool front)
             return;
         }
     }
+    // The file may have been replaced under the same name: its picture is decoded anew.
+    for (cached_picture& c : cached_pages)
+        if (c.path == target)
+            c = {};
     reference(front) = target;
     fit_preview(w, front);
     w.push_button("save_button")->setEnabled(true);

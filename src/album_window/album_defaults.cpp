@@ -12,6 +12,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 #include <QStringDecoder>
 
 namespace album_ui {
@@ -468,7 +470,8 @@ bool import_company_defaults(album_window& w)
     w.show_template_picker();
     w.set_names_Change();
     apply_company(w, content.company);
-    w.take_paper_lists();
+    // A list the file does not hold keeps the names taken before, as its picker does.
+    w.take_paper_lists(content.company.substrate.has_value(), content.company.lamination.has_value());
     // Nothing is written: the imported defaults reach the file when the user saves.
     enable_save(w);
     return true;
@@ -494,6 +497,22 @@ void wire_defaults_tab(album_window& w)
             enable_save(w);
         };
     }
+    // The company logo, whose controls are laid out hidden: a JPEG chosen (none when the
+    // choice is cancelled), drawn 100 pixels wide at its own proportions.
+    w.push_button("logo_image")->on_action = [&w] {
+        core::album_logo_file = ui::open_files({.types = core::dialog_types(core::jpeg_file_type().name)}).value(0);
+        w.canvas("logo_canvas")->refresh();
+        enable_save(w);
+    };
+    w.canvas("logo_canvas")->on_paint = [&w](QPainter& p) {
+        const QImage logo = core::album_logo_file.isEmpty() ? QImage() : QImage(core::album_logo_file);
+        if (logo.isNull())
+            return;
+        const double h = 100.0 / logo.width() * logo.height();
+        if (ui::canvas* c = w.canvas("logo_canvas"); c->height() != static_cast<int>(h))
+            c->resize(100, static_cast<int>(h));
+        p.drawImage(QRectF(0, 0, 100, h), logo);
+    };
     wire_default_pages(w);
     wire_list(w, "substrate_list", "PushButton11", "PushButton12", "PushButton15", "UpDownArrows2");
     wire_list(w, "lamination_list", "PushButton13", "PushButton14", "PushButton16", "UpDownArrows3");

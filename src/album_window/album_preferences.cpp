@@ -15,11 +15,6 @@ namespace {
 
 const char* const length_fields[] = {"opa_dia", "s_margin", "t_margin", "w_margin"};
 
-QString unit_name()
-{
-    return core::pref_unit.isEmpty() ? QStringLiteral("mm") : core::pref_unit;
-}
-
 // A menu row from its field: the whole part of its number, 0 for a row the menu lacks.
 int stored_row(const QString& field)
 {
@@ -177,7 +172,9 @@ bool save_marks(album_window& w)
     p.w_margin = w.text_field("w_margin")->text();
     p.left_right = std::max(0, w.popup("left_right")->list_index());
     p.top_bottom = std::max(0, w.popup("top_bottom")->list_index());
-    const QString saved = mark_line(p, unit_name());
+    // The lengths are in the unit their labels show (the preferred unit when the window
+    // opened), whatever another window has made the preferred unit since.
+    const QString saved = mark_line(p, w.label("unit_label", 8)->text());
     QString lines[3] = {core::opa_pref_1, core::opa_pref_2, core::opa_pref_3};
     lines[type - 1] = saved;
     if (core::opa_pref_file.isEmpty() ||

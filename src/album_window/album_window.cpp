@@ -100,6 +100,9 @@ void album_window::wire()
     text_field("alb_ht")->on_text_change = [this] { alb_ht_TextChange(text_field("alb_ht")); };
     for (auto* member : members<ui::radio_button>("opa_cnc"))
         member->on_action = [this] { opa_cnc_Action(); };
+    // Sides chosen while an album is written are the ones its following sheets' marks take.
+    for (const auto& [menu, now] : {std::pair{"left_right", lr_now_}, std::pair{"top_bottom", tb_now_}})
+        popup(menu)->on_change = [this, menu, now] { now->set(std::max(0, popup(menu)->list_index())); };
     // The five lists draw the program's shared cell lines, their only grid.
     for (const char* name : {"var_list", "substrate_list", "lamination_list", "file_list_single", "file_list"}) {
         list_box(name)->setShowGrid(false);
@@ -417,7 +420,7 @@ QStringList album_window::laminations() const
     return lamination_;
 }
 
-void album_window::take_paper_lists()
+void album_window::take_paper_lists(bool substrates, bool laminations)
 {
     const auto rows = [this](const char* name) {
         QStringList out;
@@ -426,8 +429,10 @@ void album_window::take_paper_lists()
             out << list->cell(r, 0);
         return out;
     };
-    paper_ = rows("substrate_list");
-    lamination_ = rows("lamination_list");
+    if (substrates)
+        paper_ = rows("substrate_list");
+    if (laminations)
+        lamination_ = rows("lamination_list");
 }
 
 // ---- small handlers -------------------------------------------------------------------
@@ -597,6 +602,10 @@ album::album_job album_window::job_from_controls() const
     job.w_margin = number(text_field("w_margin")->text());
     job.lr = std::max(0, popup("left_right")->list_index());
     job.tb = std::max(0, popup("top_bottom")->list_index());
+    lr_now_->set(job.lr);
+    tb_now_->set(job.tb);
+    job.lr_now = lr_now_;
+    job.tb_now = tb_now_;
     job.duplex = check_box("duplex")->value();
     job.one_side = check_box("one_side")->value();
     job.top_down = check_box("top_down")->value();

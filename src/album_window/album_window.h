@@ -28,7 +28,7 @@ public:
     /// The substrate and lamination names as the DEFAULTS tab's lists hold them now;
     /// taken when the window opens and when the company defaults are saved or imported.
     /// Pages, page groups and the run's checks go by these until the next take.
-    void take_paper_lists();
+    void take_paper_lists(bool substrates = true, bool laminations = true);
 
     // ---- intake ------------------------------------------------------------------
     /// "Select IMAGE files": replaces the list with the chosen images.
@@ -235,6 +235,9 @@ private:
     std::shared_ptr<album::shared_text> print_folder_now_ = std::make_shared<album::shared_text>();
     // The registration mark kind chosen, for the run that marks its sheets as it goes.
     std::shared_ptr<album::shared_count> opa_cnc_now_ = std::make_shared<album::shared_count>();
+    // The mark sides chosen, for the run likewise.
+    std::shared_ptr<album::shared_count> lr_now_ = std::make_shared<album::shared_count>();
+    std::shared_ptr<album::shared_count> tb_now_ = std::make_shared<album::shared_count>();
     long long bar_maximum_ = 0;
     QString last_folder_;
     QString default_folder_;

@@ -54,6 +54,9 @@ public:
     void Event_GotFocus();
 
     ui::text_field* field() const { return field_; }
+    /// Lengths typed with a unit word are converted into `unit` from now on (empty: the
+    /// preferred unit).
+    void set_unit(const QString& unit) { unit_ = unit; }
 
 protected:
     explicit measure(ui::text_field* field);

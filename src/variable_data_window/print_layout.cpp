@@ -27,6 +27,10 @@ bool is_pdf_name(const QString& path)
     return QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
 }
 
+const char* const signed_lengths[] = {"sheetx", "sheety",  "printx",  "printy",  "cardx",
+                                      "cardy",  "gutterx", "guttery", "marginl", "marginb"};
+const char* const lengths[] = {"bleed", "rm_width", "rm_height", "rm_offset", "rm_stroke"};
+
 double gutter_hint(double print, double card, double count)
 {
     return count > 1 ? (print - count * card) / (count - 1) : 0;
@@ -166,7 +170,8 @@ const std::vector<ui::control_record>& print_layout_records()
         on(record(kind::text_field, "printy", 536, 157, 60, 22).align(right)),
         on(record(kind::label, "lunits1", 608, 157, 34, 20).caption("mm")),
         on(record(kind::push_button, "switch_button", 646, 157, 100, 20).caption("Switch")),
-        on(record(kind::bevel_button, "template_button", 646, 190, 100, 63).caption("Template").accepts({"pdf"})),
+        // Every file may be dropped: the drop itself passes over one that is not a PDF.
+        on(record(kind::bevel_button, "template_button", 646, 190, 100, 63).caption("Template").accepts({"*"})),
         on(record(kind::label, "Label5", 296, 190, 60, 20).caption("Columns").align(centre)),
         on(record(kind::label, "Label42", 376, 190, 60, 20).caption("Rows").align(centre)),
         on(record(kind::label, "Label8", 456, 190, 60, 20).caption("X").align(centre)),
@@ -250,12 +255,11 @@ grid_values print_layout::values() const
 
 void print_layout::wire()
 {
-    // Lengths in the preferred unit, typed with or without a unit word.
-    for (ui::text_field* f : {w_.sheetx(), w_.sheety(), w_.printx(), w_.printy(), w_.cardx(), w_.cardy(), w_.gutterx(),
-                              w_.guttery(), w_.marginl(), w_.marginb()})
-        core::measure_n::attach(f);
-    for (ui::text_field* f : {w_.bleed(), w_.rm_width(), w_.rm_height(), w_.rm_offset(), w_.rm_stroke()})
-        core::measure::attach(f);
+    // Lengths in the window's unit, typed with or without a unit word.
+    for (const char* name : signed_lengths)
+        core::measure_n::attach(w_.text_field(QLatin1String(name)));
+    for (const char* name : lengths)
+        core::measure::attach(w_.text_field(QLatin1String(name)));
 
     // The angle list's columns keep their widths.
     w_.orientation()->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -295,6 +299,18 @@ void print_layout::wire()
         if (w_.check_box("layout")->value())
             button->set_text_color(Qt::black);
     };
+}
+
+void print_layout::set_unit(const QString& unit)
+{
+    const auto follow = [&](const char* name) {
+        if (core::measure* field = core::measure::of(w_.text_field(QLatin1String(name))))
+            field->set_unit(unit);
+    };
+    for (const char* name : signed_lengths)
+        follow(name);
+    for (const char* name : lengths)
+        follow(name);
 }
 
 void print_layout::init_defaults()
@@ -499,10 +515,11 @@ void print_layout::template_dropped(const QString& pdf)
 {
     if (!w_.check_box("layout")->value() || !is_pdf_name(pdf))
         return;
+    // The drag is over: the caption is black again, also when the file cannot be read.
+    w_.bevel_button("template_button")->set_text_color(Qt::black);
     card_size size;
     if (!read_card_size(pdf, &size))
         return;
-    w_.template_button()->set_text_color(Qt::black);
     bool sized = true;
     for (const char* name : {"printx", "printy", "sheetx", "sheety"})
         sized = sized && !text(name).isEmpty();

@@ -116,6 +116,9 @@ public:
     void template_dropped(const QString& pdf);
     /// The Template button clicked: the card size from a chosen PDF, then "Maximum".
     void template_button_Action();
+    /// The length fields convert a length typed with a unit word into `unit` (empty: the
+    /// preferred unit), the window's unit.
+    void set_unit(const QString& unit);
 
 private:
     grid_values values() const;

@@ -235,6 +235,8 @@ QString variable_data_window::unit() const
 void variable_data_window::set_unit(const QString& unit)
 {
     unit_ = unit;
+    if (layout_)
+        layout_->set_unit(unit_);
     unit_label()->set_text(QStringLiteral("Units : ") + this->unit());
     for (ui::label* l : {lunits1(), lunits2(), lunits3()})
         l->set_text(this->unit());
@@ -1022,6 +1024,8 @@ QString variable_data_window::select_data(const QString& path, bool plain)
         if (!group_error.isEmpty())
             return group_error;
     }
+    // The name is shown before the first line is put to the user as a heading.
+    text_field("datafile_name")->set_text(QFileInfo(path).fileName());
     const auto question = [](const QString& text) { return ui::ask_yes_no(text); };
     const data_read_result r = plain ? read_data_file(path, o, question) : read_records(path, o, question);
     if (!r.error.isEmpty()) {
@@ -1029,7 +1033,6 @@ QString variable_data_window::select_data(const QString& path, bool plain)
         // reads it again once the group text is corrected.
         if (r.error == QLatin1String("Invalid field name")) {
             data_path_ = path;
-            datafile_name()->set_text(QFileInfo(path).fileName());
             filedata_.clear();
             head_.clear();
         }
@@ -1040,7 +1043,6 @@ QString variable_data_window::select_data(const QString& path, bool plain)
     data_path_ = path;
     head_ = r.head;
     filedata_ = r.filedata;
-    datafile_name()->set_text(QFileInfo(path).fileName());
     data_button()->set_caption(QStringLiteral("Clear Data File"));
     // The quantity follows the records only for a job that uses a page as its template,
     // and only when the file held any.

@@ -517,33 +517,43 @@ TEST_F(AlbumAcceptance, APrintFolderChosenDuringTheRunGetsTheAlbum)
     EXPECT_FALSE(fs::exists(first / "Smith Wedding_All.pdf"));
 }
 
-// A mark kind chosen in the window while the album is being written is the one the
-// following sheets get: OPA discs on the first sheet, none once "NONE" is chosen.
-TEST_F(AlbumAcceptance, AMarkKindChosenDuringTheRunMarksTheFollowingSheets)
+// A mark kind or sides chosen in the window while the album is being written are the ones
+// the following sheets' marks get: a left OPA disc on the first sheet, none once "NONE"
+// (or the sides "Right") is chosen.
+TEST_F(AlbumAcceptance, AMarkKindOrSidesChosenDuringTheRunMarkTheFollowingSheets)
 {
-    auto shown = std::make_shared<album::shared_count>();
-    shown->set(job.opa_cnc);
-    job.opa_cnc_now = shown;
-    struct choosing_report : album::kept_report {
-        std::shared_ptr<album::shared_count> kind;
-        void progress(std::int64_t cells) override
-        {
-            kept_report::progress(cells);
-            if (cells >= 3) // the second sheet's first cell: the first sheet is finished
-                kind->set(0);
-        }
-    } report;
-    report.kind = shown;
-    album::ask_before_run(job, [](const QString&) { return true; });
-    album::album_result result;
-    album::run_album(job, report, result);
-    ASSERT_EQ(report.status(), album::kept_report::state::finished) << report.message().toStdString();
-    const fs::path pdf = out / "Smith Wedding_All.pdf";
-    const auto disc = rendered(pdf, 1, 14.17, 907.09 - 41.1, dir.path());
-    EXPECT_LT(disc[0], 60);
-    for (int sheet = 2; sheet <= 6; ++sheet) {
-        const auto corner = rendered(pdf, sheet, 14.17, 907.09 - 41.1, dir.path());
-        EXPECT_GT(corner[0], 200) << "sheet " << sheet;
+    struct choice {
+        std::shared_ptr<const album::shared_count> album::album_job::*now;
+        std::int64_t album::album_job::*start;
+        std::int64_t later;
+    };
+    for (const choice& c : {choice{&album::album_job::opa_cnc_now, &album::album_job::opa_cnc, 0},
+                            choice{&album::album_job::lr_now, &album::album_job::lr, 2}}) {
+        SCOPED_TRACE(c.later);
+        auto shown = std::make_shared<album::shared_count>();
+        shown->set(job.*c.start);
+        job.opa_cnc_now = job.lr_now = nullptr;
+        job.*c.now = shown;
+        struct choosing_report : album::kept_report {
+            std::shared_ptr<album::shared_count> shown;
+            std::int64_t later = 0;
+            void progress(std::int64_t cells) override
+            {
+                kept_report::progress(cells);
+                if (cells >= 3) // the second sheet's first cell: the first sheet is finished
+                    shown->set(later);
+            }
+        } report;
+        report.shown = shown;
+        report.later = c.later;
+        album::ask_before_run(job, [](const QString&) { return true; });
+        album::album_result result;
+        album::run_album(job, report, result);
+        ASSERT_EQ(report.status(), album::kept_report::state::finished) << report.message().toStdString();
+        const fs::path pdf = out / "Smith Wedding_All.pdf";
+        EXPECT_LT(rendered(pdf, 1, 14.17, 907.09 - 41.1, dir.path())[0], 60);
+        for (int sheet = 2; sheet <= 6; ++sheet)
+            EXPECT_GT(rendered(pdf, sheet, 14.17, 907.09 - 41.1, dir.path())[0], 200) << "sheet " << sheet;
     }
 }
 

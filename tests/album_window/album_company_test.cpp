@@ -502,6 +502,21 @@ TEST_F(album_company_test, export_and_import_round_trip_the_company_defaults_and
     answers.open_answers.push_back({});
     EXPECT_FALSE(album_ui::import_company_defaults(*fresh));
     EXPECT_EQ(fresh->text_field("co_name")->text(), "Smith Prints");
+
+    // A file without a list's line leaves that list's names as they were taken: the
+    // pages go on offering the names the picker shows, not the list's unsaved edits.
+    fresh->list_box("substrate_list")->set_cell(0, 0, "Unsaved");
+    const fs::path only_name = data.path() / "only_name.txt";
+    write_bytes(only_name, "co_name~Other Prints\r\n");
+    answers.open_answers.push_back({q(only_name)});
+    ASSERT_TRUE(album_ui::import_company_defaults(*fresh));
+    EXPECT_EQ(fresh->popup("substrate_picker")->row(0), "Gloss");
+    for (const char* name : {"a.jpg", "b.jpg"})
+        fresh->list_box("file_list")->add_row(QStringList{name, "100.00", "70.00", "", "1"});
+    fresh->set_current_row(0);
+    fresh->move_row(1); // the pages are listed anew
+    ASSERT_GE(fresh->list_box("var_list")->row_count(), 1);
+    EXPECT_EQ(fresh->list_box("var_list")->cell(0, 2), "Gloss");
 }
 
 TEST_F(album_company_test, the_list_buttons_edit_in_place_and_enable_save)
@@ -607,6 +622,12 @@ TEST_F(album_company_test, mark_types_fill_from_their_saved_lines_and_save_all_t
     ASSERT_TRUE(started.opa_cnc_now);
     EXPECT_EQ(started.opa_cnc, 1);
     EXPECT_EQ(started.opa_cnc_now->get(), 2);
+    // And its following sheets' marks stand on the sides chosen since.
+    ASSERT_TRUE(started.lr_now && started.tb_now);
+    w->popup("top_bottom")->set_list_index(2);
+    EXPECT_EQ(started.tb_now->get(), 2);
+    w->popup("top_bottom")->set_list_index(0);
+    EXPECT_EQ(started.tb_now->get(), 0);
     w->tab_panel("TabPanel1")->set_value(3);
     save_screenshot(w->frame(), "image_pdf_l_mark_preferences");
     EXPECT_EQ(w->text_field("opa_dia")->text(), "10.00");
@@ -663,6 +684,12 @@ TEST_F(album_company_test, mark_lengths_follow_the_preferred_unit_and_refuse_wha
     EXPECT_EQ(w->text_field("gutter_x")->text(), "0.50");
     w->text_field("left_margin")->set_text("3");
     EXPECT_EQ(w->text_field("left_margin")->text(), "3");
+    // Saved lengths name the unit the window shows them in, also after another window
+    // has changed the preferred unit.
+    w->text_field("t_margin")->set_text("0.49");
+    core::pref_unit = "mm";
+    w->push_button("save_opa_button")->push();
+    EXPECT_TRUE(core::opa_pref_1.startsWith("1,0.16in,1.00in,0.49in,0.08in,")) << core::opa_pref_1.toStdString();
 }
 
 TEST_F(album_company_test, a_short_preference_line_fills_what_it_holds_and_an_empty_length_round_trips)
@@ -1371,6 +1398,71 @@ TEST_F(album_company_test, a_default_page_preview_fits_its_own_picture_after_ano
         w->push_button("default_front")->push();
         EXPECT_EQ(w->canvas("default_canvas_front")->size(), p.preview) << p.name;
     }
+    core::default_jpegs_folder.clear();
+}
+
+// The company logo (laid out hidden): chosen as a JPEG, drawn 100 pixels wide at its own
+// proportions; a cancelled choice leaves no logo. Either enables Save.
+TEST_F(album_company_test, the_company_logo_is_chosen_and_drawn_100_wide)
+{
+    const fs::path logo = data.path() / "logo.jpg";
+    std::string error;
+    ASSERT_TRUE(engine::write_jpeg(photo_test::solid(400, 200, {200, 10, 10}), logo, 90, &error, 72)) << error;
+    auto* w = open<image_pdf>();
+    answers.open_answers.push_back({q(logo)});
+    w->push_button("logo_image")->push();
+    EXPECT_EQ(core::album_logo_file, q(logo));
+    EXPECT_TRUE(w->push_button("save_button")->isEnabled());
+    const QImage drawn = w->canvas("logo_canvas")->grab().toImage();
+    EXPECT_EQ(w->canvas("logo_canvas")->size(), QSize(100, 50));
+    EXPECT_GT(qRed(drawn.pixel(50, 25)), 150);
+    EXPECT_LT(qGreen(drawn.pixel(50, 25)), 60);
+
+    w->push_button("save_button")->setEnabled(false);
+    answers.open_answers.push_back({});
+    w->push_button("logo_image")->push();
+    EXPECT_EQ(core::album_logo_file, "");
+    EXPECT_TRUE(w->push_button("save_button")->isEnabled());
+}
+
+// A picked file that does not open as a picture is told, and the default page stays.
+TEST_F(album_company_test, a_default_page_that_is_no_picture_is_told_and_changes_nothing)
+{
+    const fs::path store = data.path() / "default_jpegs";
+    write_bytes(data.path() / "broken.jpg", "not a picture");
+    core::default_jpegs_folder = q(store);
+    core::default_front_image = "";
+    auto* w = open<image_pdf>();
+    answers.open_answers.push_back({q(data.path() / "broken.jpg")});
+    w->push_button("default_front")->push();
+    EXPECT_EQ(answers.calls().back().text, "broken.jpg cannot be opened as a picture; the default page stays as it was.");
+    EXPECT_EQ(core::default_front_image, "");
+    EXPECT_FALSE(fs::exists(store / "broken.jpg"));
+    EXPECT_FALSE(w->push_button("save_button")->isEnabled());
+    core::default_jpegs_folder.clear();
+}
+
+// A stored page replaced by another picture of its name shows the new picture.
+TEST_F(album_company_test, a_replaced_default_page_shows_its_new_picture)
+{
+    const fs::path store = data.path() / "default_jpegs";
+    for (const auto& [folder, w_px, h_px] : {std::tuple{"one", 300, 100}, std::tuple{"two", 100, 200}}) {
+        fs::create_directories(data.path() / folder);
+        std::string error;
+        ASSERT_TRUE(engine::write_jpeg(photo_test::solid(w_px, h_px, {200, 10, 10}), data.path() / folder / "page.jpg",
+                                       90, &error, 72))
+            << error;
+    }
+    core::default_jpegs_folder = q(store);
+    auto* w = open<image_pdf>();
+    answers.open_answers.push_back({q(data.path() / "one" / "page.jpg")});
+    w->push_button("default_front")->push();
+    EXPECT_EQ(w->canvas("default_canvas_front")->size(), QSize(216, 72));
+    answers.open_answers.push_back({q(data.path() / "two" / "page.jpg")});
+    answers.yes_no_answers.push_back(true);
+    w->push_button("default_front")->push();
+    EXPECT_EQ(bytes_of(store / "page.jpg"), bytes_of(data.path() / "two" / "page.jpg"));
+    EXPECT_EQ(w->canvas("default_canvas_front")->size(), QSize(72, 144));
     core::default_jpegs_folder.clear();
 }
 

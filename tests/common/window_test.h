@@ -41,15 +41,23 @@ private:
     QStringList captions_;
 };
 
-/// Scripted services that run `before_message` just before each message is shown: what
-/// the window shows at that moment can be checked.
+/// Scripted services that run `before_message` just before each message is shown, and
+/// `before_question` before each yes/no question: what the window shows at that moment
+/// can be checked.
 struct watching_services : ui::scripted_services {
     std::function<void()> before_message;
+    std::function<void()> before_question;
     void message(const QString& text) override
     {
         if (before_message)
             before_message();
         scripted_services::message(text);
+    }
+    bool ask_yes_no(const QString& question) override
+    {
+        if (before_question)
+            before_question();
+        return scripted_services::ask_yes_no(question);
     }
 };
 

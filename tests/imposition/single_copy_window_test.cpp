@@ -595,9 +595,12 @@ TEST_F(single_copy_window_test, its_record_holds_67_items_and_a_fresh_window_rea
     const QList<toolkit::record_item>& items = record.items();
     ASSERT_EQ(items.size(), 67);
     EXPECT_EQ(items.front().key, "plate_names");
-    EXPECT_EQ(items[24].key, "pages_per_stack");
-    EXPECT_EQ(items[46].key, "duplex");
-    EXPECT_EQ(items[47].key, "cut_stack");
+    // "Cut & Stack" stands before its stack size, so a replay clears or opens the field
+    // before it puts the recorded size back.
+    EXPECT_EQ(items[24].key, "cut_stack");
+    EXPECT_EQ(items[25].key, "pages_per_stack");
+    EXPECT_EQ(items[47].key, "duplex");
+    EXPECT_EQ(items[48].key, "cut_marks");
     EXPECT_EQ(items.back().key, "layout");
     EXPECT_EQ(record.value("sh_wd"), "Auto");
     EXPECT_EQ(record.value("bleed_length"), "1.00mm");
@@ -631,6 +634,26 @@ TEST_F(single_copy_window_test, its_record_holds_67_items_and_a_fresh_window_rea
     headless.pl_o = shown.pl_o;
     headless.pl_g = shown.pl_g;
     EXPECT_TRUE(headless == shown);
+}
+
+// Rectangle counts are no lengths: a step recorded in millimetres and replayed in inches
+// draws as many marks.
+TEST_F(single_copy_window_test, rectangle_counts_are_recorded_without_a_unit)
+{
+    single_copy* w = open_window();
+    w->box("rect")->set_value(true);
+    w->field("s_margin")->set_text("6");
+    toolkit::script_record record;
+    w->write_script_record(record);
+    EXPECT_EQ(record.value("s_margin"), "6");
+    EXPECT_EQ(record.value("t_margin"), "4.00");
+    EXPECT_EQ(record.value("opa_dia"), "3.00mm");
+    core::pref_unit = "in";
+    single_copy* again = open_window();
+    again->read_script_record(toolkit::script_record::parse(record.line()));
+    const imposition::single_copy_settings s = imposition::writer_settings(again->form(), true);
+    EXPECT_EQ(s.opa_across, 6);
+    EXPECT_EQ(s.opa_up, 4);
 }
 
 TEST_F(single_copy_window_test, a_unit_switch_keeps_every_length_its_size)
@@ -812,20 +835,61 @@ TEST_F(single_copy_window_test, presets_fill_the_sheet_and_a_plate_switches_its_
                   "no plate");
 }
 
-TEST_F(single_copy_window_test, sheet_preset_names_and_keys_match_with_their_letter_case)
+// The pickers open on "None": a sheet preset that names no colour leaves the colour texts
+// at "None", as their pickers show.
+TEST_F(single_copy_window_test, colour_texts_follow_their_pickers_from_the_opening)
+{
+    core::sheet_names = {"A"};
+    core::sheet_settings = {preset("A", {"sh_wd", "320", "sh_ht", "450", "prt_wd", "300", "prt_ht", "440"})};
+    single_copy* w = open_window();
+    EXPECT_EQ(w->menu("cut_color_picker")->text(), "None");
+    expect_states(w, {{"cut_mark_color", {}, "None"}, {"job_color", {}, "None"}}, "opened on preset A");
+}
+
+// Of presets "A4" and "a4" each row loads its own; "custom" and "none" are presets too.
+TEST_F(single_copy_window_test, preset_names_and_keys_match_with_their_letter_case)
 {
     core::sheet_names = {"A4", "a4", "custom"};
     core::sheet_settings = {preset("A4", {"sh_wd", "210", "sh_ht", "297"}),
                             preset("a4", {"sh_wd", "300", "sh_ht", "400", "SH_HT", "999"}),
                             preset("custom", {"sh_wd", "100", "sh_ht", "200"})};
+    core::plate_names = {"B1", "b1", "none"};
+    core::plate_settings = {preset("B1", {"pl_wd", "700", "pl_ht", "1000"}),
+                            preset("b1", {"pl_wd", "300", "pl_ht", "400", "PL_HT", "999"}),
+                            preset("none", {"pl_wd", "100", "pl_ht", "200"})};
     single_copy* w = open_window();
-    w->menu("set_names")->set_list_index(2);
-    ASSERT_EQ(w->menu("set_names")->text(), "a4");
-    expect_states(w, {{"sh_wd", {}, "300.00"}, {"sh_ht", {}, "400.00"}}, "a4");
-    w->menu("set_names")->set_list_index(1);
-    expect_states(w, {{"sh_wd", {}, "210.00"}, {"sh_ht", {}, "297.00"}}, "A4");
-    w->menu("set_names")->set_list_index(3);
-    expect_states(w, {{"sh_wd", {}, "100.00"}, {"sh_ht", {}, "200.00"}, {"auto", false, {}, false}}, "custom");
+    const struct {
+        const char* menu;
+        int row;
+        std::vector<control_state> expected;
+    } cases[] = {
+        {"set_names", 2, {{"sh_wd", {}, "300.00"}, {"sh_ht", {}, "400.00"}}},
+        {"set_names", 1, {{"sh_wd", {}, "210.00"}, {"sh_ht", {}, "297.00"}}},
+        {"set_names", 3, {{"sh_wd", {}, "100.00"}, {"sh_ht", {}, "200.00"}, {"auto", false, {}, false}}},
+        {"plate_names", 2, {{"plate_label", {}, "300.00x400.00"}}},
+        {"plate_names", 1, {{"plate_label", {}, "700.00x1000.00"}}},
+        {"plate_names", 3, {{"plate_label", {}, "100.00x200.00"}, {"side_lay", true, {}, true}}},
+    };
+    for (const auto& c : cases) {
+        w->menu(c.menu)->set_list_index(c.row);
+        expect_states(w, c.expected, w->menu(c.menu)->text().toStdString());
+    }
+    EXPECT_EQ(w->form().pl_y, 200);
+    // "Load Desc." fills the plate line too, as for any plate.
+    QFile saved(core::plate_desc_file);
+    ASSERT_TRUE(saved.open(QIODevice::WriteOnly));
+    saved.write("J|P");
+    saved.close();
+    w->push_button("PushButton7")->push();
+    expect_states(w, {{"job_desc", {}, "J"}, {"plate_desc", {}, "P"}}, "loaded on plate none");
+
+    // A replay reads the plate finer, but its label shows two decimals all the same.
+    core::plate_settings[0] = preset("B1", {"pref_unit", "in", "pl_wd", "28.1", "pl_ht", "40.3"});
+    core::pref_unit = "cm";
+    core::script_mode = "r";
+    w->menu("plate_names")->set_list_index(1);
+    core::script_mode.clear();
+    expect_states(w, {{"plate_label", {}, "71.37x102.36"}}, "B1 replayed");
 }
 
 TEST_F(single_copy_window_test, recording_hands_outputs_on_and_writes_one_step)

@@ -497,10 +497,10 @@ const char* const sc1_step =
     "plate_names~0|set_names~0|unit~0|auto~0|sh_wd~220.00|sh_ht~310.00|prt_wd~215.00|prt_ht~305.00|bleed~0.00|"
     "ext_bleed~0|fold_h~0|fold_v~0|bleed_length~1.00|bleed_offset~1.00|spine~|cut_color_picker~1|"
     "cut_mark_color~0 0 0 1|job_color_picker~0|job_color~0 0 0 1|rows~|columns~|fit_page~0|fit_to_page~0|no_pg~|"
-    "pages_per_stack~|c_hor~0|c_ver~0|equal_margins~0|scale_x~|scale_y~|percent~0|xg~|yg~|"
+    "cut_stack~0|pages_per_stack~|c_hor~0|c_ver~0|equal_margins~0|scale_x~|scale_y~|percent~0|xg~|yg~|"
     "left_margin~|bottom_margin~|r_mark~0|r_offset~3.00|top_strip~0|plate_desc~|plate_desc_size~36|"
     "job_desc~[filename] [pagefb]|job_desc_size~10|job_location~0|repeat~0|flip_back~0|auto_rotate~1|duplex~1|"
-    "cut_stack~0|cut_marks~1|inner~0|top_down~0|rotate_alternate~0|head_to_head~0|rect~0|circle~0|lmark~0|toyo~0|"
+    "cut_marks~1|inner~0|top_down~0|rotate_alternate~0|head_to_head~0|rect~0|circle~0|lmark~0|toyo~0|"
     "opa_dia~4.00|s_margin~3.00|t_margin~12.50|w_margin~2.00|place_template~1|side_lay~1|sheet_outline~0|"
     "sheet_centre~0|align_gripper~0|layout~|";
 

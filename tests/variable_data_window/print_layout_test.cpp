@@ -17,7 +17,10 @@
 #include "variable_data_window/variable_data_window.h"
 #include "window_fixture.h"
 
+#include <QDropEvent>
 #include <QFile>
+#include <QMimeData>
+#include <QUrl>
 
 namespace {
 
@@ -201,6 +204,11 @@ TEST_F(print_layout_window_test, APresetAfterSettingsInAnotherUnitArrivesInThatU
     w->popup("set_names")->set_list_index(1);
     EXPECT_EQ(text(w, "sheetx"), "12.60");
     EXPECT_EQ(text(w, "printy"), "17.32");
+    // A length typed with a unit word arrives in that unit too.
+    w->text_field("sheetx")->set_text("25.4mm");
+    w->text_field("rm_offset")->set_text("50.8mm");
+    EXPECT_EQ(text(w, "sheetx"), "1.00");
+    EXPECT_EQ(text(w, "rm_offset"), "2.00");
 }
 
 TEST_F(print_layout_window_test, LayoutTickedAndUntickedResetTheGrid)
@@ -389,6 +397,26 @@ TEST_F(print_layout_window_test, TheTemplateButtonMeasuresOnItsOwnEngineObject)
     w->bevel_button("template_button")->on_drop_object({QString::fromStdString((dir / "a.txt").string())});
     EXPECT_EQ(text(w, "cardx"), "100.00");
     EXPECT_TRUE(answers.messages().isEmpty());
+    // A file that is not a PDF, dragged and let go, leaves the caption red and the card
+    // as it was; of two files dropped together only the first counts, though the second
+    // is a PDF.
+    const QString text_file = QString::fromStdString((dir / "a.txt").string());
+    for (const QStringList& files : {QStringList{text_file}, QStringList{text_file, card}}) {
+        SCOPED_TRACE(files.join(u' ').toStdString());
+        ui::bevel_button* b = w->bevel_button("template_button");
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString& f : files)
+            urls << QUrl::fromLocalFile(f);
+        data.setUrls(urls);
+        const QPoint at = b->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(b, &enter);
+        QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(b, &dropped);
+        EXPECT_EQ(b->palette().color(QPalette::ButtonText), QColor(255, 0, 0));
+        EXPECT_EQ(text(w, "cardx"), "100.00");
+    }
 
     // A damaged PDF keeps the card's size and is told, dropped or chosen.
     const QString damaged = QString::fromStdString((dir / "damaged.pdf").string());
@@ -397,7 +425,10 @@ TEST_F(print_layout_window_test, TheTemplateButtonMeasuresOnItsOwnEngineObject)
         ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
         bad.write("%PDF-1.4\nno objects here\n");
     }
-    w->bevel_button("template_button")->on_drop_object({damaged});
+    ui::bevel_button* button = w->bevel_button("template_button");
+    button->on_drag_enter({damaged});
+    button->on_drop_object({damaged});
+    EXPECT_EQ(button->palette().color(QPalette::ButtonText), QColor(Qt::black));
     answers.open_answers.push_back({damaged});
     w->bevel_button("template_button")->push();
     EXPECT_EQ(text(w, "cardx"), "100.00");

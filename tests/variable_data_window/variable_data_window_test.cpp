@@ -1562,6 +1562,31 @@ TEST_F(variable_data_window_test, TheSelectButtonChecksTheGroupTextAndKeepsAFile
     EXPECT_EQ(choose->text(), "Clear Data File");
 }
 
+// The chosen file's name is shown before its first line is put to the user as a heading.
+TEST_F(variable_data_window_test, TheFileNameIsShownBeforeTheHeadingQuestion)
+{
+    watching_services watch;
+    watch.on_unexpected = [](const QString& what) { ADD_FAILURE() << what.toStdString(); };
+    ui::services_scope use(watch);
+    vexa_test::temp_dir dir;
+    const QString data = in(dir, "data.txt");
+    write_bytes(data, "Name\tCity\r\nAnn\tPune\r\n");
+    vd::variable_data_window* w = open_window();
+    ui::push_button* choose = w->push_button("data_button");
+    QString shown;
+    watch.before_question = [&] { shown = w->text_field("datafile_name")->text(); };
+    for (const char* group : {"1", "2"}) {
+        w->text_field("group")->set_text(group);
+        shown.clear();
+        watch.open_answers.push_back({data});
+        watch.yes_no_answers.push_back(true);
+        choose->push();
+        EXPECT_EQ(shown, "data.txt") << group;
+        choose->push(); // Clear Data File
+        ASSERT_EQ(w->text_field("datafile_name")->text(), "None");
+    }
+}
+
 TEST_F(variable_data_window_test, DataTabButtonsChooseEditUpdateSaveAndClear)
 {
     vexa_test::temp_dir dir;

@@ -5,13 +5,13 @@
 
 namespace imposition::form {
 
-plate_items_applied chosen_plate::apply(const QString& name, const QString& shown)
+plate_items_applied chosen_plate::apply(const QString& name, const QString& shown, Qt::CaseSensitivity cs)
 {
-    const auto setting = find_preset(core::plate_names, core::plate_settings, name);
+    const auto setting = find_preset(core::plate_names, core::plate_settings, name, cs);
     if (!setting)
         return {};
     plate_values plate = now();
-    const plate_items_applied applied = apply_plate_items(plate, *setting, shown);
+    const plate_items_applied applied = apply_plate_items(plate, *setting, shown, cs);
     if (!applied.lengths)
         return applied;
     values = plate;

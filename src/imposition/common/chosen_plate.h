@@ -15,8 +15,9 @@ struct chosen_plate {
     /// Applies the plate preset `name` onto the plate chosen before, in today's unit:
     /// only its lines that name `shown` (the row the plate menu shows) count, a length they
     /// do not give keeps its value, and the caption changes only with a height. Nothing
-    /// changes when the lists hold no such preset or its lines give no length.
-    plate_items_applied apply(const QString& name, const QString& shown);
+    /// changes when the lists hold no such preset or its lines give no length. With
+    /// `Qt::CaseSensitive` the preset's name, its lines' names and its keys match exactly.
+    plate_items_applied apply(const QString& name, const QString& shown, Qt::CaseSensitivity cs = Qt::CaseInsensitive);
     /// The plate's lengths in today's unit (the caption as it was read).
     plate_values now() const;
 };

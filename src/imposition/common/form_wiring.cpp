@@ -2,12 +2,12 @@
 
 namespace imposition::form {
 
-std::unique_ptr<description_panel> hook_descriptions(ui::window& window)
+std::unique_ptr<description_panel> hook_descriptions(ui::window& window, Qt::CaseSensitivity cs)
 {
     ui::popup_menu* plates = window.popup("plate_names");
     auto panel = std::make_unique<description_panel>(
         window.text_field("job_desc"), window.text_field("plate_desc"),
-        [plates] { return plates->text().compare("None", Qt::CaseInsensitive) != 0; });
+        [plates, cs] { return plates->text().compare("None", cs) != 0; });
     description_panel* p = panel.get();
     window.label("Label40")->on_mouse_down = [p](int, int) {
         p->edit_job();

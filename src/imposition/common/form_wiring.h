@@ -33,8 +33,10 @@ void attach_field_classes(ui::window& window, const toolkit::settings_table<S>& 
 
 /// The descriptions of "job_desc" and "plate_desc": "Label40" (Job) and "Label39"
 /// (Plate) open them in the text dialog, "PushButton6" saves and "PushButton7" loads
-/// them; a plate counts as chosen while "plate_names" does not read "None".
-std::unique_ptr<description_panel> hook_descriptions(ui::window& window);
+/// them; a plate counts as chosen while "plate_names" does not read "None" (compared by
+/// `cs`).
+std::unique_ptr<description_panel> hook_descriptions(ui::window& window,
+                                                     Qt::CaseSensitivity cs = Qt::CaseInsensitive);
 
 /// A click or a drop on the action button goes ahead only when `ready` says so (it tells
 /// the user why not).

@@ -73,12 +73,13 @@ QList<preset_item> custom_sheet_values()
             {"bleed_offset", "1.00mm"}, {"cut_mark_color", "Black"}};
 }
 
-plate_items_applied apply_plate_items(plate_values& plate, const QString& setting, const QString& name)
+plate_items_applied apply_plate_items(plate_values& plate, const QString& setting, const QString& name,
+                                      Qt::CaseSensitivity cs)
 {
     plate_items_applied applied;
     QString unit, width;
-    for (const preset_item& item : preset_items(setting, name)) {
-        const QString key = item.key.toLower();
+    for (const preset_item& item : preset_items(setting, name, cs)) {
+        const QString key = cs == Qt::CaseSensitive ? item.key : item.key.toLower();
         if (key == "pref_unit") {
             unit = item.value;
             continue;
@@ -93,10 +94,12 @@ plate_items_applied apply_plate_items(plate_values& plate, const QString& settin
         const QString length = preset_length(item.value, unit, {});
         *target = core::number_value(length);
         applied.lengths = true;
+        // The caption shows two decimals, also for a replay's finer lengths.
+        const QString shown = length.isEmpty() ? length : core::fixed_decimal_text(*target, 2);
         if (key == "pl_wd") {
-            width = length;
+            width = shown;
         } else if (key == "pl_ht") {
-            plate.caption = width + "x" + length;
+            plate.caption = width + "x" + shown;
             applied.caption = true;
         }
     }

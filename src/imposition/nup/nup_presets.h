@@ -72,6 +72,8 @@ struct plate_items_applied {
     bool lengths = false; // a length item was applied
     bool caption = false; // the caption was set
 };
-plate_items_applied apply_plate_items(plate_values& plate, const QString& setting, const QString& name);
+/// With `Qt::CaseSensitive` the name and the keys must match exactly.
+plate_items_applied apply_plate_items(plate_values& plate, const QString& setting, const QString& name,
+                                      Qt::CaseSensitivity cs = Qt::CaseInsensitive);
 
 } // namespace imposition

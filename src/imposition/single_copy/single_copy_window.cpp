@@ -78,7 +78,7 @@ void single_copy::wire()
 {
     tool_window::wire();
     form::attach_field_classes(*this, single_copy_table());
-    descriptions_ = form::hook_descriptions(*this);
+    descriptions_ = form::hook_descriptions(*this, Qt::CaseSensitive); // a plate "none" is a plate
     // A click or a drop asks only for the sheet and print sizes; the run checks the rest
     // once the files are chosen.
     form::guard_action_button(*this, [this] {
@@ -116,6 +116,10 @@ void single_copy::wire()
 
 void single_copy::open_tool()
 {
+    // Each colour text follows its picker from the start: a picker opens on "None", so a
+    // sheet preset that names no cut-mark colour leaves "None" (no marks), not black.
+    cut_color_picker_Change();
+    job_color_picker_Change();
     label("copyright_label")->set_text(core::copyright_text);
     core::pdf_delimiters = core::pdf_delimiter_text();
     for (const char* name : {"rows", "columns", "xg", "yg", "left_margin", "bottom_margin"})
@@ -391,16 +395,18 @@ void single_copy::set_names_Change()
     box("auto")->setEnabled(custom);
 }
 
+// As with the sheet presets, names and keys match exactly: of plates "B1" and "b1" each row
+// loads its own, and a plate named "none" is a plate.
 void single_copy::load_plate(const QString& name)
 {
-    if (plate_.apply(name, menu("plate_names")->text()).caption)
+    if (plate_.apply(name, menu("plate_names")->text(), Qt::CaseSensitive).caption)
         label("plate_label")->set_text(plate_.values.caption);
 }
 
 void single_copy::plate_names_Change()
 {
     ui::popup_menu* plates = menu("plate_names");
-    const bool none = plates->text().compare("None", Qt::CaseInsensitive) == 0;
+    const bool none = plates->text() == u"None";
     if (none) {
         label("plate_label")->set_text(QString());
         field("plate_desc")->set_text(QString());
@@ -459,7 +465,17 @@ single_copy_form single_copy::form() const
 
 void single_copy::write_record(toolkit::script_record& record) const
 {
-    form::add_control_items(*this, single_copy_table(), record, core::pref_unit);
+    // With "Rectangle" the side and top fields hold the numbers of marks across and up:
+    // they are recorded as they stand, without a unit that a replay in another unit
+    // would convert ("6" would come back as 0.24 inches, no marks).
+    const bool counts = box("rect")->value();
+    const toolkit::script_record items =
+        toolkit::record_from_controls(*this, single_copy_table(), core::pref_unit);
+    for (const toolkit::record_item& item : items.items())
+        if (counts && (item.key == u"s_margin" || item.key == u"t_margin"))
+            record.add(item.key, field(item.key)->text());
+        else
+            record.add(item.key, item.value);
 }
 
 // Applied twice (form::apply_record_twice), so that "Auto Sheet Size" also finds the
