@@ -516,7 +516,7 @@ void print_layout::template_dropped(const QString& pdf)
     if (!w_.check_box("layout")->value() || !is_pdf_name(pdf))
         return;
     // The drag is over: the caption is black again, also when the file cannot be read.
-    w_.bevel_button("template_button")->set_text_color(Qt::black);
+    w_.template_button()->set_text_color(Qt::black);
     card_size size;
     if (!read_card_size(pdf, &size))
         return;

@@ -1025,7 +1025,7 @@ QString variable_data_window::select_data(const QString& path, bool plain)
             return group_error;
     }
     // The name is shown before the first line is put to the user as a heading.
-    text_field("datafile_name")->set_text(QFileInfo(path).fileName());
+    datafile_name()->set_text(QFileInfo(path).fileName());
     const auto question = [](const QString& text) { return ui::ask_yes_no(text); };
     const data_read_result r = plain ? read_data_file(path, o, question) : read_records(path, o, question);
     if (!r.error.isEmpty()) {
