@@ -140,7 +140,7 @@ bool get_album_desc::eventFilter(QObject* watched, QEvent* event)
             area_got_focus(i);
         else if (watched == a && event->type() == QEvent::KeyPress)
             area_key_down(i);
-        else if (i < 3 && watched == a->viewport() && event->type() == QEvent::MouseButtonPress)
+        else if (watched == a->viewport() && event->type() == QEvent::MouseButtonPress)
             area_mouse_down(a->cursorForPosition(static_cast<QMouseEvent*>(event)->position().toPoint()).position());
     }
     return ui::window::eventFilter(watched, event);

@@ -44,6 +44,25 @@ void add_control_items(const ui::window& window, const toolkit::settings_table<S
         record.add(item.key, item.value);
 }
 
+/// The window's controls as the table lists them (lengths with `unit`); with "Rectangle"
+/// ("rect") ticked the side and top fields ("s_margin", "t_margin") hold numbers of marks
+/// and go in as they stand, without a unit a replay in another unit would convert.
+template <class S>
+toolkit::script_record record_with_mark_counts(const ui::window& window, const toolkit::settings_table<S>& table,
+                                               const QString& unit)
+{
+    const toolkit::script_record lengths = toolkit::record_from_controls(window, table, unit);
+    const ui::check_box* rect = window.find<ui::check_box>("rect");
+    if (rect == nullptr || !rect->value())
+        return lengths;
+    toolkit::script_record record;
+    for (const toolkit::record_item& item : lengths.items()) {
+        const bool count = item.key == QLatin1String("s_margin") || item.key == QLatin1String("t_margin");
+        record.add(item.key, count ? window.find<ui::text_field>(item.key)->text() : item.value);
+    }
+    return record;
+}
+
 /// Applies the record's items in the line's order, each running its control's handlers
 /// as a user's change would (a preset fills the sheet fields, a plate ticks its marks),
 /// then the line again so that what a later handler changed gets its recorded value

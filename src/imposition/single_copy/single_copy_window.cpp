@@ -465,17 +465,11 @@ single_copy_form single_copy::form() const
 
 void single_copy::write_record(toolkit::script_record& record) const
 {
-    // With "Rectangle" the side and top fields hold the numbers of marks across and up:
-    // they are recorded as they stand, without a unit that a replay in another unit
-    // would convert ("6" would come back as 0.24 inches, no marks).
-    const bool counts = box("rect")->value();
-    const toolkit::script_record items =
-        toolkit::record_from_controls(*this, single_copy_table(), core::pref_unit);
+    // With "Rectangle" the mark counts go in as they stand ("6" in another unit would come
+    // back as 0.24 inches, no marks).
+    const toolkit::script_record items = form::record_with_mark_counts(*this, single_copy_table(), core::pref_unit);
     for (const toolkit::record_item& item : items.items())
-        if (counts && (item.key == u"s_margin" || item.key == u"t_margin"))
-            record.add(item.key, field(item.key)->text());
-        else
-            record.add(item.key, item.value);
+        record.add(item.key, item.value);
 }
 
 // Applied twice (form::apply_record_twice), so that "Auto Sheet Size" also finds the
