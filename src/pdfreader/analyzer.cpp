@@ -1,6 +1,7 @@
 #include "pdfreader/analyzer.h"
 
 #include <algorithm>
+#include <limits>
 #include <new>
 #include <unordered_map>
 
@@ -538,9 +539,10 @@ void analyzer::a85_encode_block()
     fields.content = ascii85_encode_block(fields.content);
 }
 
+// The text area's own text decodes whole: it gives at most four bytes per character.
 void analyzer::a85_decode_block()
 {
-    fields.content = ascii85_decode_block(fields.content, doc.limit().max_shown_text);
+    fields.content = ascii85_decode_block(fields.content, std::numeric_limits<int64_t>::max());
 }
 
 void analyzer::a85_encode()
@@ -550,7 +552,7 @@ void analyzer::a85_encode()
 
 void analyzer::a85_decode()
 {
-    fields.content = ascii85_decode(fields.content, doc.limit().max_shown_text);
+    fields.content = ascii85_decode(fields.content, std::numeric_limits<int64_t>::max());
 }
 
 messages analyzer::create_standard_pdf()

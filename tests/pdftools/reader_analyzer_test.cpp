@@ -167,6 +167,14 @@ TEST(reader_analyzer, text_past_the_display_ceiling_is_told)
 
     EXPECT_EQ(a.xrefs(), messages{"Only the first 1 of 5 cross-reference entries are listed."});
     EXPECT_EQ(a.fields.content, "xref\r0 5\r0000000000 65535 f\r");
+
+    // The ASCII85 buttons decode the text area's text whole.
+    a.fields.content = std::string(11, 'z');
+    a.a85_decode_block();
+    EXPECT_EQ(a.fields.content, std::string(44, '\0'));
+    a.fields.content = "<~" + std::string(11, 'z') + "~>";
+    a.a85_decode();
+    EXPECT_EQ(a.fields.content, std::string(44, '\0'));
 }
 
 TEST(reader_analyzer, token_search_commands)
