@@ -726,16 +726,17 @@ bool album_window::start_album()
         // check before pressing again. A replayed step has nobody to press again: its No
         // makes the album as the pages stand.
         if (ui::ask_yes_no(album::blank_page_question)) {
-            std::vector<QStringList> added = image_rows();
-            const QStringList& before = added.back();
+            const QStringList before = rows.back();
             QStringList row = blank_row(cor_wd_, cor_ht_);
             // Without a recorded album size the page takes the last row's sizes as written.
             if (cor_wd_ <= 0)
                 row[c_width] = row[c_measured_width] = before[c_width];
             if (cor_ht_ <= 0)
                 row[c_height] = row[c_measured_height] = before[c_height];
-            added.push_back(row);
-            set_rows(added);
+            // Appended below the rows as they stand: rows warned about stay bold, so the
+            // next press asks about them again.
+            list_box("file_list")->add_row(row);
+            show_pages();
             ui::message(album::blank_page_added);
             return false;
         }

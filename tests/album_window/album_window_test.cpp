@@ -26,6 +26,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QApplication>
+#include <QTableWidgetItem>
 #include <QTest>
 #include <QTimer>
 
@@ -805,7 +806,8 @@ TEST_F(album_window_test, refusals_and_questions_come_before_the_name)
 }
 
 // Without an album size recorded, the blank page takes the last row's width and height
-// texts as they stand.
+// texts as they stand. It is added below the rows as they stand: a row warned about stays
+// bold, and the next press asks about it again.
 TEST_F(album_window_test, the_blank_page_takes_the_last_rows_sizes_as_written)
 {
     auto* w = open<image_pdf>();
@@ -815,13 +817,26 @@ TEST_F(album_window_test, the_blank_page_takes_the_last_rows_sizes_as_written)
     const int last = list->row_count() - 1;
     list->set_cell(last, 1, "200.5");
     list->set_cell(last, 2, "300.25");
-    answers.yes_no_answers.push_back(true);
+    for (int c = 0; c < list->columnCount(); ++c)
+        if (QTableWidgetItem* item = list->item(0, c)) {
+            QFont font = item->font();
+            font.setBold(true);
+            item->setFont(font);
+        }
+    answers.yes_no_answers.push_back(true); // the warning
+    answers.yes_no_answers.push_back(true); // the blank page
     EXPECT_FALSE(w->start_album());
     ASSERT_EQ(list->row_count(), last + 2);
     EXPECT_EQ(list->cell(last + 1, 1), "200.5");
     EXPECT_EQ(list->cell(last + 1, 2), "300.25");
     EXPECT_EQ(list->cell(last + 1, 6), "200.5");
     EXPECT_EQ(list->cell(last + 1, 7), "300.25");
+    EXPECT_TRUE(list->item(0, 0)->font().bold());
+    answers.yes_no_answers.push_back(false);
+    EXPECT_FALSE(w->start_album());
+    EXPECT_EQ(answers.texts("yes_no"), (QStringList{"There is one warning. Proceed ?",
+                                                    "Number of pages are not even. Add blank page at the end ?",
+                                                    "There is one warning. Proceed ?"}));
 }
 
 // No to the blank page ends the press as quietly: no page is added and no album starts.
