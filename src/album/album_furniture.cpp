@@ -313,7 +313,7 @@ converted_text convert_text(const furniture_context& ctx, const QString& line, b
             if (!ctx.c_file.isEmpty())
                 add(ctx.c_file);
         } else if (marker == QLatin1String("[date]")) {
-            add(job.date_text);
+            add(job.date_text ? job.date_text() : core::date_stamp());
         } else if (marker == QLatin1String("[pageof]")) {
             add(running ? c + QStringLiteral(" of ") + t + QStringLiteral(" (") + r + QStringLiteral(" of ") +
                               QString::number(ctx.selected) + QLatin1Char(')')

@@ -5,11 +5,14 @@
 //
 // Lengths are in the preferred unit the window had when the job started (`unit`), as
 // typed ("texts") or as numbers; they become points only where they reach the engine.
+#include "core/text_helpers.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -147,7 +150,8 @@ struct album_job {
     // The print folder as the window shows it now, when given: a folder chosen while the
     // run goes on is the one its outputs are copied to at the end.
     std::shared_ptr<const shared_text> print_folder_now;
-    QString date_text;       // "[date]": dd-mm-yyyy of the job's day
+    // "[date]": today's date (dd-mm-yyyy) at the moment a text is drawn.
+    std::function<QString()> date_text = [] { return core::date_stamp(); };
 
     // ---- the answers to the run's questions, asked before it starts (ask_before_run)
     int declined_group = -1;         // the group whose "already printed" question had No: the run stops there

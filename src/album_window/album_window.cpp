@@ -17,7 +17,6 @@
 #include "core/units.h"
 #include "toolkit/tool_registry.h"
 
-#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QSignalBlocker>
@@ -676,7 +675,6 @@ album::album_job album_window::job_from_controls() const
     job.print_folder = text_field("print_folder_name")->text();
     print_folder_now_->set(job.print_folder);
     job.print_folder_now = print_folder_now_;
-    job.date_text = QDate::currentDate().toString("dd-MM-yyyy");
     return job;
 }
 

@@ -24,7 +24,7 @@ album_job job_of(std::int64_t pages)
         job.images.push_back({QStringLiteral("/p/%1.jpg").arg(i + 1), 200, 150, 300, 1, {}});
     job.pages.resize(static_cast<std::size_t>(pages));
     job.font_name = job.default_font = QStringLiteral("DejaVu Sans");
-    job.date_text = QStringLiteral("18-12-2026");
+    job.date_text = [] { return QStringLiteral("18-12-2026"); };
     return job;
 }
 
@@ -89,6 +89,12 @@ TEST(AlbumMarkers, LinesAreConverted)
     // A blank page has no file name: the marker adds nothing at all.
     ctx.c_file.clear();
     EXPECT_EQ(album::convert_text(ctx, QStringLiteral("[filename]"), true).runs.size(), 2u);
+    // "[date]" is the day on which the line is drawn: an album written past midnight
+    // shows the new day from then on.
+    int day = 18;
+    job.date_text = [&day] { return QString::number(day++) + QStringLiteral("-12-2026"); };
+    EXPECT_EQ(album::convert_text(ctx, QStringLiteral("[date]"), true).text, QStringLiteral("18-12-2026"));
+    EXPECT_EQ(album::convert_text(ctx, QStringLiteral("[date]"), true).text, QStringLiteral("19-12-2026"));
     // A value that begins with "[" is printed as typed.
     ctx.names.customer = QStringLiteral("[VIP] Smith");
     EXPECT_EQ(album::convert_text(ctx, QStringLiteral("[customer]"), true).text, QStringLiteral("[VIP] Smith"));

@@ -109,7 +109,7 @@ inline album::album_job acceptance_job(const fs::path& in, const fs::path& out)
     job.output_folder = QString::fromStdString(out.string());
     job.user_text = QStringLiteral("Smith Wedding~1234~Smith");
     job.font_name = job.default_font = QStringLiteral("DejaVu Sans");
-    job.date_text = QStringLiteral("18-12-2026");
+    job.date_text = [] { return QStringLiteral("18-12-2026"); };
     return job;
 }
 
