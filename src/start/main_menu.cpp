@@ -175,6 +175,7 @@ void main_menu::Event_Open()
     copyright_label()->set_text(core::copyright_text);
     core::product_name = "Vexa PDF PRO";
     core::version_text = core::app().version_numbers_text();
+    core::bitness_text = " - 64 Bit";
     const QString title = window_title();
     frame()->setWindowTitle(title);
     set_tab_caption(menu_panel(), 0, title);

@@ -148,6 +148,7 @@ TEST_F(StartWindow, FirstStartSetsEverythingUp)
     start::main_menu* w = start_window();
     const QString title = "Vexa PDF PRO Utilities - Version : 5.0.0 - 64 Bit";
     EXPECT_EQ(w->frame()->windowTitle(), title);
+    EXPECT_EQ(core::bitness_text, " - 64 Bit");
     EXPECT_EQ(w->menu_panel()->findChild<QTabBar*>()->tabText(0), title);
     EXPECT_EQ(ui::check_layout(*w).join('\n'), "");
 
