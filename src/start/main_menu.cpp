@@ -175,6 +175,7 @@ void main_menu::Event_Open()
     copyright_label()->set_text(core::copyright_text);
     core::product_name = "Vexa PDF PRO";
     core::version_text = core::app().version_numbers_text();
+    core::bitness_text = " - 64 Bit";
     const QString title = window_title();
     frame()->setWindowTitle(title);
     set_tab_caption(menu_panel(), 0, title);
@@ -384,7 +385,9 @@ void main_menu::Event_Close()
     const bool changed = !ending_unasked_ && (core::pref_unit != core::saved_pref_unit ||
                          view_imposed_pdf()->value() != core::saved_view_imposed ||
                          core::tolerance != core::saved_tolerance);
-    if (changed && core::ask_yes_no("Save Preferences ?")) {
+    if (changed)
+        core::save_prefs_answer = core::ask_yes_no("Save Preferences ?");
+    if (changed && core::save_prefs_answer) {
         preferences p;
         p.unit = core::pref_unit;
         p.tolerance = core::tolerance;

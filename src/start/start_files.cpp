@@ -106,7 +106,7 @@ bool set_up_data_folder(const QString& folder)
 QString window_title()
 {
     const QString middle = core::app().is_final() ? " Utilities - Version : " : " Utilities - Beta Version : ";
-    return core::product_name + middle + core::version_text + " - 64 Bit";
+    return core::product_name + middle + core::version_text + core::bitness_text;
 }
 
 QStringList font_family_list(const std::vector<std::string>& families)

@@ -148,6 +148,7 @@ TEST_F(StartWindow, FirstStartSetsEverythingUp)
     start::main_menu* w = start_window();
     const QString title = "Vexa PDF PRO Utilities - Version : 5.0.0 - 64 Bit";
     EXPECT_EQ(w->frame()->windowTitle(), title);
+    EXPECT_EQ(core::bitness_text, " - 64 Bit");
     EXPECT_EQ(w->menu_panel()->findChild<QTabBar*>()->tabText(0), title);
     EXPECT_EQ(ui::check_layout(*w).join('\n'), "");
 
@@ -220,6 +221,7 @@ TEST_F(StartWindow, AFirstStartAlwaysAsksToSaveThePreferences)
         w->PushButton1()->push();
         EXPECT_TRUE(w->is_closed());
         EXPECT_EQ(answers.texts("yes_no").mid(asked), QStringList{"Save Preferences ?"});
+        EXPECT_TRUE(core::save_prefs_answer);
         EXPECT_EQ(vexa_test::read_file(dir / "Vexa PDF PRO" / "pref.txt"),
                   std::string("pref_unit~") + (unit_row == 0 ? "mm" : "in") + "|tolerance~0|view_imposed~0\r\n");
         flush();

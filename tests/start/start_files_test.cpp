@@ -109,6 +109,7 @@ TEST_F(StartFiles, TitleCarriesTheVersion)
 {
     core::product_name = "Vexa PDF PRO";
     core::version_text = core::app().version_numbers_text();
+    core::bitness_text = " - 64 Bit";
     EXPECT_EQ(start::window_title(), "Vexa PDF PRO Utilities - Version : 5.0.0 - 64 Bit");
     core::app().stage_code = 2;
     EXPECT_EQ(start::window_title(), "Vexa PDF PRO Utilities - Beta Version : 5.0.0 - 64 Bit");
