@@ -235,8 +235,10 @@ void script_window::get_scripts()
     script_array.clear();
     scripts()->delete_all_rows();
     scripts()->add_row("Select a Script");
-    for (const QString& item :
-         QDir(core::scripts_folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name)) {
+    // Every item of the folder, hidden ones too.
+    for (const QString& item : QDir(core::scripts_folder)
+                                   .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                              QDir::Name)) {
         const QString name = item.left(item.size() - 4);
         scripts()->add_row(name);
         script_array << name;
@@ -673,7 +675,8 @@ void script_window::PushButton9_Action()
     // about and stays, listed again.
     core::scripts_folder = scripts_folder_path();
     QDir folder(core::scripts_folder);
-    for (const QFileInfo& item : folder.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+    for (const QFileInfo& item :
+         folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
         if (item.isDir() && !item.isSymLink())
             folder.rmdir(item.fileName());
         else
