@@ -10,6 +10,8 @@
 #include <QShortcut>
 #include <QTimer>
 
+#include <algorithm>
+
 #include "core/file_types.h"
 #include "core/program_state.h"
 #include "core/saved_file.h"
@@ -239,7 +241,7 @@ void script_window::get_scripts()
     for (const QString& item : QDir(core::scripts_folder)
                                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                               QDir::Name)) {
-        const QString name = item.left(item.size() - 4);
+        const QString name = item.left(std::max<qsizetype>(0, item.size() - 4)); // a shorter name leaves nothing
         scripts()->add_row(name);
         script_array << name;
     }

@@ -350,7 +350,7 @@ TEST_F(ScriptWindow, AnImportIsAddedAsTheLastRowAndChosen)
 TEST_F(ScriptWindow, LibraryRefusesUnsafeOrTakenNamesAndDeleteAllEmptiesTheFolder)
 {
     write_script("b", {});
-    for (const char* item : {"/notes.txt", "/.hidden.sts"}) {
+    for (const char* item : {"/notes.txt", "/.hidden.sts", "/abc"}) {
         QFile other(script::scripts_folder_path() + item);
         ASSERT_TRUE(other.open(QIODevice::WriteOnly));
         other.close();
@@ -362,8 +362,8 @@ TEST_F(ScriptWindow, LibraryRefusesUnsafeOrTakenNamesAndDeleteAllEmptiesTheFolde
     ASSERT_TRUE(inner.open(QIODevice::WriteOnly));
     inner.close();
     auto* w = open_window();
-    EXPECT_EQ(rows(w->scripts()), (QStringList{"Select a Script", ".hidden", "b", "e", "", "notes"}))
-        << "every item of the folder, a hidden one too";
+    EXPECT_EQ(rows(w->scripts()), (QStringList{"Select a Script", ".hidden", "", "b", "e", "", "notes"}))
+        << "every item of the folder, a hidden one too, less its last four characters";
     for (const char* name : {"B", "../evil", "a/b"}) {
         w->new_script()->set_text(name);
         w->add_button()->push();
