@@ -10,6 +10,8 @@
 #include <QShortcut>
 #include <QTimer>
 
+#include <algorithm>
+
 #include "core/file_types.h"
 #include "core/program_state.h"
 #include "core/saved_file.h"
@@ -235,9 +237,11 @@ void script_window::get_scripts()
     script_array.clear();
     scripts()->delete_all_rows();
     scripts()->add_row("Select a Script");
-    for (const QString& item :
-         QDir(core::scripts_folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name)) {
-        const QString name = item.left(item.size() - 4);
+    // Every item of the folder, hidden ones too.
+    for (const QString& item : QDir(core::scripts_folder)
+                                   .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                              QDir::Name)) {
+        const QString name = item.left(std::max<qsizetype>(0, item.size() - 4)); // a shorter name leaves nothing
         scripts()->add_row(name);
         script_array << name;
     }
@@ -673,7 +677,8 @@ void script_window::PushButton9_Action()
     // about and stays, listed again.
     core::scripts_folder = scripts_folder_path();
     QDir folder(core::scripts_folder);
-    for (const QFileInfo& item : folder.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+    for (const QFileInfo& item :
+         folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
         if (item.isDir() && !item.isSymLink())
             folder.rmdir(item.fileName());
         else

@@ -350,9 +350,11 @@ TEST_F(ScriptWindow, AnImportIsAddedAsTheLastRowAndChosen)
 TEST_F(ScriptWindow, LibraryRefusesUnsafeOrTakenNamesAndDeleteAllEmptiesTheFolder)
 {
     write_script("b", {});
-    QFile other(script::scripts_folder_path() + "/notes.txt");
-    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
-    other.close();
+    for (const char* item : {"/notes.txt", "/.hidden.sts", "/abc"}) {
+        QFile other(script::scripts_folder_path() + item);
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.close();
+    }
     // A folder in the scripts folder goes when it is empty; one that holds files stays.
     ASSERT_TRUE(QDir(script::scripts_folder_path()).mkpath("empty"));
     ASSERT_TRUE(QDir(script::scripts_folder_path()).mkpath("kept"));
@@ -360,6 +362,8 @@ TEST_F(ScriptWindow, LibraryRefusesUnsafeOrTakenNamesAndDeleteAllEmptiesTheFolde
     ASSERT_TRUE(inner.open(QIODevice::WriteOnly));
     inner.close();
     auto* w = open_window();
+    EXPECT_EQ(rows(w->scripts()), (QStringList{"Select a Script", ".hidden", "", "b", "e", "", "notes"}))
+        << "every item of the folder, a hidden one too, less its last four characters";
     for (const char* name : {"B", "../evil", "a/b"}) {
         w->new_script()->set_text(name);
         w->add_button()->push();
@@ -385,6 +389,7 @@ TEST_F(ScriptWindow, LibraryRefusesUnsafeOrTakenNamesAndDeleteAllEmptiesTheFolde
     EXPECT_EQ(answers.messages().last(), "All scripts deleted.");
     EXPECT_FALSE(QFile::exists(script::script_path("b")));
     EXPECT_FALSE(QFile::exists(script::scripts_folder_path() + "/notes.txt")) << "not a script, deleted too";
+    EXPECT_FALSE(QFile::exists(script::scripts_folder_path() + "/.hidden.sts")) << "hidden, deleted too";
     EXPECT_FALSE(QFileInfo::exists(script::scripts_folder_path() + "/empty"));
     EXPECT_TRUE(QFile::exists(script::scripts_folder_path() + "/kept/inner.sts"));
     EXPECT_EQ(w->script_array.size(), 1) << "the folder whose delete failed is listed again";
