@@ -120,6 +120,10 @@ TEST(JobList, CostingPricesEachJobAndCountsWholeSheetsOfPaper)
     EXPECT_EQ(s.summary[3][2], "SNT");
     EXPECT_EQ(s.summary[3][7], "0") << "a paper used by no P or W job";
     EXPECT_TRUE(cost_jobs({}, "1", false, default_rates()).summary.empty());
+    // The pages total adds the Pages cells: 1.15 x 100 shows (and counts) 115.
+    const costing f = cost_jobs({{"a", {"NT", "P", "1"}, 100}}, "1.15", false, default_rates());
+    EXPECT_EQ(f.jobs[0][6], "115");
+    EXPECT_EQ(f.total_pages, 115);
 }
 
 TEST(PaperStock, TheStockFileAndTheClosingArithmetic)

@@ -75,7 +75,8 @@ costing cost_jobs(const std::vector<job>& jobs, const QString& pages_per_side, b
         row[6] = plain_number_text(pages);
         row[7] = plain_number_text(sheets);
         c.total_sides += j.sides;
-        c.total_pages += static_cast<qint64>(std::trunc(pages));
+        // The total adds each job's pages as its Pages cell shows them.
+        c.total_pages += static_cast<qint64>(std::trunc(core::number_value(row[6])));
         // Paper comes in whole sheets: half a sheet used is a sheet gone.
         const qint64 whole_sheets = static_cast<qint64>(std::ceil(sheets - 1e-9));
         if (uses_paper(j.codes.print))
