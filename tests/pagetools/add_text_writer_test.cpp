@@ -359,13 +359,17 @@ TEST_F(AddTextWriter, AQuantityOfCopiesOfOnePageIsNumberedFromTheStart)
     for (int page = 1; page <= 3; ++page)
         EXPECT_NE(page_text(r.output, page).find("Page " + std::to_string(page) + " of 3"), std::string::npos);
 
-    // A page the input does not have is refused, and nothing is written.
-    s.pg_no = "9";
+    // A page the input does not have is refused, and nothing is written; an empty page
+    // field asks for page 0 and is no page list of every page.
     QFile::remove(r.output);
-    const auto refused = pagetools::write_text(s, core::shared_pdf_engine(), input);
-    EXPECT_FALSE(refused.ok);
-    EXPECT_EQ(refused.error, "Page 9 is not a page of ticket.pdf.");
-    EXPECT_FALSE(QFileInfo::exists(refused.output));
+    for (const auto& [typed, error] : {std::pair{"9", "Page 9 is not a page of ticket.pdf."},
+                                       std::pair{"", "Page 0 is not a page of ticket.pdf."}}) {
+        s.pg_no = typed;
+        const auto refused = pagetools::write_text(s, core::shared_pdf_engine(), input);
+        EXPECT_FALSE(refused.ok) << typed;
+        EXPECT_EQ(refused.error, error);
+        EXPECT_FALSE(QFileInfo::exists(refused.output));
+    }
 }
 
 TEST_F(AddTextWriter, OnlyTheChosenPagesAreStamped)

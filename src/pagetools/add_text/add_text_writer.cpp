@@ -338,14 +338,16 @@ toolkit::write_result write_text(const add_text_settings& s, engine::pdf_engine&
     // larger (33,316 bytes against 33,286 for sixty page sizes).
     return toolkit::write_whole_document(pdf, input, text_suffix, run_inputs,
                                          [&](engine::pdf_engine& pdf, int n, toolkit::build_result& out) {
+        // A page field without "," or "-", an empty one too, names the one page to copy.
         const QString typed = s.pg_no.trimmed();
-        const bool quantity = s.odd_even == stamp_pages::selected && s.pg_qty && !typed.isEmpty() &&
-                              !typed.contains(u',') && !typed.contains(u'-');
+        const bool quantity = s.odd_even == stamp_pages::selected && s.pg_qty && !typed.contains(u',') &&
+                              !typed.contains(u'-');
         std::int64_t total = n, copied = 0;
         if (quantity) {
             copied = std::trunc(core::number_value(typed));
             if (copied < 1 || copied > n) {
-                out.error = "Page " + typed + " is not a page of " + QFileInfo(input).fileName() + ".";
+                out.error = "Page " + (typed.isEmpty() ? QStringLiteral("0") : typed) + " is not a page of " +
+                            QFileInfo(input).fileName() + ".";
                 return false;
             }
             total = *s.pg_qty;
