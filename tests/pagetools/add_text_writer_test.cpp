@@ -7,6 +7,7 @@
 
 #include "page_tool_fixtures.h"
 #include "paint_probes.h"
+#include "core/number_words.h"
 #include "core/program_state.h"
 #include "core/text_helpers.h"
 #include "pagetools/add_text/add_text_settings.h"
@@ -268,6 +269,12 @@ TEST_F(AddTextWriter, TheNumberTakesItsStyle)
     const auto r = write(s, input);
     EXPECT_EQ(r.warnings, QStringList{"Min. Digits \"999999999\" is more than 10000 digits: the numbers are written with "
                                       "10000."});
+    // A number past the numerals' bound is written "?", and the run says so.
+    s = black_text();
+    s.digits = pagetools::parse_digits("R");
+    s.num_start = core::roman_numeral_limit;
+    const auto roman = write(s, make_pdf(path("roman.pdf"), 2, white_page()));
+    EXPECT_EQ(roman.warnings, QStringList{"Numbers above 1000000 have no Roman numeral here: they are written \"?\"."});
 }
 
 TEST_F(AddTextWriter, RecordsOfADataFileFollowTheNumber)
