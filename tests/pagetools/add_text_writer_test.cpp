@@ -7,6 +7,7 @@
 
 #include "page_tool_fixtures.h"
 #include "paint_probes.h"
+#include "core/number_words.h"
 #include "core/program_state.h"
 #include "core/text_helpers.h"
 #include "pagetools/add_text/add_text_settings.h"
@@ -268,6 +269,12 @@ TEST_F(AddTextWriter, TheNumberTakesItsStyle)
     const auto r = write(s, input);
     EXPECT_EQ(r.warnings, QStringList{"Min. Digits \"999999999\" is more than 10000 digits: the numbers are written with "
                                       "10000."});
+    // A number past the numerals' bound is written "?", and the run says so.
+    s = black_text();
+    s.digits = pagetools::parse_digits("R");
+    s.num_start = core::roman_numeral_limit;
+    const auto roman = write(s, make_pdf(path("roman.pdf"), 2, white_page()));
+    EXPECT_EQ(roman.warnings, QStringList{"Numbers above 1000000 have no Roman numeral here: they are written \"?\"."});
 }
 
 TEST_F(AddTextWriter, RecordsOfADataFileFollowTheNumber)
@@ -359,13 +366,17 @@ TEST_F(AddTextWriter, AQuantityOfCopiesOfOnePageIsNumberedFromTheStart)
     for (int page = 1; page <= 3; ++page)
         EXPECT_NE(page_text(r.output, page).find("Page " + std::to_string(page) + " of 3"), std::string::npos);
 
-    // A page the input does not have is refused, and nothing is written.
-    s.pg_no = "9";
+    // A page the input does not have is refused, and nothing is written; an empty page
+    // field asks for page 0 and is no page list of every page.
     QFile::remove(r.output);
-    const auto refused = pagetools::write_text(s, core::shared_pdf_engine(), input);
-    EXPECT_FALSE(refused.ok);
-    EXPECT_EQ(refused.error, "Page 9 is not a page of ticket.pdf.");
-    EXPECT_FALSE(QFileInfo::exists(refused.output));
+    for (const auto& [typed, error] : {std::pair{"9", "Page 9 is not a page of ticket.pdf."},
+                                       std::pair{"", "Page 0 is not a page of ticket.pdf."}}) {
+        s.pg_no = typed;
+        const auto refused = pagetools::write_text(s, core::shared_pdf_engine(), input);
+        EXPECT_FALSE(refused.ok) << typed;
+        EXPECT_EQ(refused.error, error);
+        EXPECT_FALSE(QFileInfo::exists(refused.output));
+    }
 }
 
 TEST_F(AddTextWriter, OnlyTheChosenPagesAreStamped)

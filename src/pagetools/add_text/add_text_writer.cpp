@@ -338,14 +338,16 @@ toolkit::write_result write_text(const add_text_settings& s, engine::pdf_engine&
     // larger (33,316 bytes against 33,286 for sixty page sizes).
     return toolkit::write_whole_document(pdf, input, text_suffix, run_inputs,
                                          [&](engine::pdf_engine& pdf, int n, toolkit::build_result& out) {
+        // A page field without "," or "-", an empty one too, names the one page to copy.
         const QString typed = s.pg_no.trimmed();
-        const bool quantity = s.odd_even == stamp_pages::selected && s.pg_qty && !typed.isEmpty() &&
-                              !typed.contains(u',') && !typed.contains(u'-');
+        const bool quantity = s.odd_even == stamp_pages::selected && s.pg_qty && !typed.contains(u',') &&
+                              !typed.contains(u'-');
         std::int64_t total = n, copied = 0;
         if (quantity) {
             copied = std::trunc(core::number_value(typed));
             if (copied < 1 || copied > n) {
-                out.error = "Page " + typed + " is not a page of " + QFileInfo(input).fileName() + ".";
+                out.error = "Page " + (typed.isEmpty() ? QStringLiteral("0") : typed) + " is not a page of " +
+                            QFileInfo(input).fileName() + ".";
                 return false;
             }
             total = *s.pg_qty;
@@ -379,6 +381,7 @@ toolkit::write_result write_text(const add_text_settings& s, engine::pdf_engine&
                 out.warnings << many;
         const std::int64_t start = s.num_start.value_or(1);
         std::int64_t stamped = 0, style = 0;
+        bool beyond_roman = false; // a number written "?" for want of a numeral
         std::size_t next_record = 0;
         for (std::int64_t index = 1; index <= total; ++index) {
             report.show_progress(index, total);
@@ -394,9 +397,15 @@ toolkit::write_result write_text(const add_text_settings& s, engine::pdf_engine&
             page.index = index;
             page.number = s.only_selected ? start + stamped : start + index - 1;
             ++stamped;
+            if (s.digits.what != digit_style::kind::digits &&
+                (page.number > core::roman_numeral_limit || (s.of_pages && total > core::roman_numeral_limit)))
+                beyond_roman = true;
             const QString text = compose_stamp(s, page, next_record);
             stamper(s, pdf, style).draw(text, index, shown.width, shown.height);
         }
+        if (beyond_roman)
+            out.warnings << "Numbers above " + QString::number(core::roman_numeral_limit) +
+                                " have no Roman numeral here: they are written \"?\".";
         out.pages = int(total);
         return true;
     });
