@@ -61,6 +61,7 @@ TEST_F(TileWriter, CountsTakeTheOverlapOffEveryTileButTheFirst)
         {100, 300, 0, 1},
         {1000, 500, 0, 2},
         {1e7, 1, 0.5, pagetools::max_tile_sheets + 1},
+        {2e6, 100, 0, 20000}, // the same limit as every other output's
         {20, 20, 20, 1},                               // one tile covers it whatever the overlap
         {500, 20, 20, pagetools::max_tile_sheets + 1}, // tiles that never get further
         {500, -10, 0, pagetools::max_tile_sheets + 1},
@@ -128,11 +129,11 @@ TEST_F(TileWriter, RefusesSettingsThatMakeNoTilingAndLeavesNothing)
         {"print area larger than the sheet", with([](S& s) { s.prt_wd = 600; }), "Improper Print area"},
         {"info space as wide as the print area", with([](S& s) { s.info_space = 538.58; }), "Improper Print area"},
         {"too many tiles", with([](S& s) {
-             s.overlap = 538.5;
+             s.overlap = 538.55;
              s.info_space = 0;
              s.auto_rotate = false;
          }),
-         "Tiling poster.pdf would take more than 10000 sheets. Please use a larger print area or a smaller overlap."},
+         "Tiling poster.pdf would take more than 100000 sheets. Please use a larger print area or a smaller overlap."},
         {"duplex on one page", with([](S& s) { s.duplex = true; }), "Page count is not even."},
     };
     for (const refusal_case& c : cases) {

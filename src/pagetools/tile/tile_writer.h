@@ -11,13 +11,15 @@
 
 #include "pagetools/tile/tile_settings.h"
 #include "toolkit/write_result.h"
+#include "toolkit/writer_frame.h"
 
 namespace pagetools {
 
 inline const QString tile_suffix = QStringLiteral("_tile.pdf");
 
-/// The most sheets one output may have; a larger tiling is refused before anything is written.
-inline constexpr std::int64_t max_tile_sheets = 10000;
+/// The most sheets one output may have, as for every tool; a larger tiling is refused
+/// before anything is written.
+inline constexpr std::int64_t max_tile_sheets = toolkit::max_output_pages;
 
 /// How many tiles `tile` long, each sharing `overlap` with the next, cover `length`: the
 /// fewest k >= 1 with k * tile - (k - 1) * overlap >= length. Counts above
