@@ -591,3 +591,38 @@ TEST_F(signature_window_test, none_empties_the_sheet_whatever_is_selected)
     EXPECT_EQ(text_of(w, "sh_wd"), "320.00");
     EXPECT_EQ(text_of(w, "prt_ht"), "475.00");
 }
+
+// Of presets "A4" and "a4" each row loads its own, and keys match exactly; "custom" and
+// "none" are presets too.
+TEST_F(signature_window_test, preset_names_and_keys_match_with_their_letter_case)
+{
+    core::sheet_names = {"A4", "a4", "custom", "none"};
+    core::sheet_settings = {preset("A4", {"sh_wd", "210", "sh_ht", "297"}),
+                            preset("a4", {"sh_wd", "300", "sh_ht", "400", "SH_HT", "999"}),
+                            preset("custom", {"sh_wd", "100", "sh_ht", "200"}),
+                            preset("none", {"sh_wd", "50", "sh_ht", "60"})};
+    use_letter_case_plate_presets();
+    signature* w = open_signature();
+    const struct {
+        int row;
+        const char* width;
+        const char* height;
+    } sheets[] = {{2, "300.00", "400.00"}, {1, "210.00", "297.00"}, {3, "100.00", "200.00"}, {4, "50.00", "60.00"}};
+    for (const auto& c : sheets) {
+        w->menu("set_names")->set_list_index(c.row);
+        EXPECT_EQ(text_of(w, "sh_wd"), c.width) << c.row;
+        EXPECT_EQ(text_of(w, "sh_ht"), c.height) << c.row;
+        EXPECT_TRUE(w->field("sh_wd")->isEnabled()) << c.row;
+    }
+    const struct {
+        int row;
+        const char* caption;
+    } plates[] = {{2, "300.00x400.00"}, {1, "700.00x1000.00"}, {3, "100.00x200.00"}};
+    for (const auto& c : plates) {
+        w->menu("plate_names")->set_list_index(c.row);
+        EXPECT_EQ(w->label("plate_label")->text(), c.caption) << c.row;
+    }
+    EXPECT_TRUE(w->box("side_lay")->value());
+    EXPECT_TRUE(w->field("plate_desc")->isEnabled());
+    EXPECT_DOUBLE_EQ(w->settings().pl_y, 200);
+}

@@ -853,10 +853,7 @@ TEST_F(single_copy_window_test, preset_names_and_keys_match_with_their_letter_ca
     core::sheet_settings = {preset("A4", {"sh_wd", "210", "sh_ht", "297"}),
                             preset("a4", {"sh_wd", "300", "sh_ht", "400", "SH_HT", "999"}),
                             preset("custom", {"sh_wd", "100", "sh_ht", "200"})};
-    core::plate_names = {"B1", "b1", "none"};
-    core::plate_settings = {preset("B1", {"pl_wd", "700", "pl_ht", "1000"}),
-                            preset("b1", {"pl_wd", "300", "pl_ht", "400", "PL_HT", "999"}),
-                            preset("none", {"pl_wd", "100", "pl_ht", "200"})};
+    use_letter_case_plate_presets();
     single_copy* w = open_window();
     const struct {
         const char* menu;

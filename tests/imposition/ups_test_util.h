@@ -44,6 +44,16 @@ protected:
         return lines.join('\r');
     }
 
+    /// Plate presets "B1" (700 x 1000), "b1" (300 x 400, and a line "PL_HT" of another
+    /// letter case) and "none" (100 x 200): names and keys that differ only in case.
+    static void use_letter_case_plate_presets()
+    {
+        core::plate_names = {"B1", "b1", "none"};
+        core::plate_settings = {preset("B1", {"pl_wd", "700", "pl_ht", "1000"}),
+                                preset("b1", {"pl_wd", "300", "pl_ht", "400", "PL_HT", "999"}),
+                                preset("none", {"pl_wd", "100", "pl_ht", "200"})};
+    }
+
     /// Three plate presets of which the second gives only a width and the third its
     /// height before its width.
     static void use_partial_plate_presets()

@@ -106,19 +106,19 @@ plate_items_applied apply_plate_items(plate_values& plate, const QString& settin
     return applied;
 }
 
-std::optional<QList<preset_item>> sheet_values(const QString& name)
+std::optional<QList<preset_item>> sheet_values(const QString& name, Qt::CaseSensitivity cs)
 {
-    if (same(name, "Custom"))
+    if (same(name, "Custom", cs))
         return custom_sheet_values();
-    const auto setting = find_preset(core::sheet_names, core::sheet_settings, name);
+    const auto setting = find_preset(core::sheet_names, core::sheet_settings, name, cs);
     if (!setting)
         return std::nullopt;
-    return sheet_preset_values(*setting, name);
+    return sheet_preset_values(*setting, name, {}, cs);
 }
 
-bool apply_sheet_preset(ui::window& window, const QString& name)
+bool apply_sheet_preset(ui::window& window, const QString& name, Qt::CaseSensitivity cs)
 {
-    const auto values = sheet_values(name);
+    const auto values = sheet_values(name, cs);
     if (!values)
         return false;
     apply_sheet_values(window, *values);

@@ -45,13 +45,14 @@ QList<preset_item> sheet_preset_values(const QString& setting, const QString& na
 QList<preset_item> custom_sheet_values();
 
 /// What the sheet preset `name` of the program's lists puts into a window ("Custom":
-/// the built-in sheet); nothing when the lists hold no such preset.
-std::optional<QList<preset_item>> sheet_values(const QString& name);
+/// the built-in sheet); nothing when the lists hold no such preset. `cs` applies to the
+/// name, "Custom" and the keys.
+std::optional<QList<preset_item>> sheet_values(const QString& name, Qt::CaseSensitivity cs = Qt::CaseInsensitive);
 
 /// Puts the sheet preset `name` into the window's fields named by its keys, its cut-mark
 /// colour into the colour menu "cut_color_picker"; a key the window has no field for is
 /// passed over. False (nothing changed) when the lists hold no such preset.
-bool apply_sheet_preset(ui::window& window, const QString& name);
+bool apply_sheet_preset(ui::window& window, const QString& name, Qt::CaseSensitivity cs = Qt::CaseInsensitive);
 
 /// Puts sheet preset values (as sheet_values gives them) into the window's fields in the
 /// same way.

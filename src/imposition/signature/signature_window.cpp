@@ -67,7 +67,7 @@ void signature::wire()
     core::color_picker::attach(menu("cut_color_picker"));
     core::color_picker::attach(menu("sec_color_picker"));
     descriptions_ = std::make_unique<description_panel>(field("job_desc"), field("plate_desc"), [this] {
-        return menu("plate_names")->text().compare("None", Qt::CaseInsensitive) != 0;
+        return menu("plate_names")->text() != u"None";
     });
 
     signature_type()->on_change = [this] { signature_type_Change(); };
@@ -297,16 +297,18 @@ void signature::init_defaults()
     plate_names_Change();
 }
 
+// Preset names, "Custom", "None" and the preset keys match exactly: of presets "A4" and
+// "a4" each row loads its own, and a preset named "none" is a preset.
 void signature::load_defaults(const QString& set_name)
 {
-    if (!apply_sheet_preset(*this, set_name))
+    if (!apply_sheet_preset(*this, set_name, Qt::CaseSensitive))
         return;                         // removed since the menu was filled: the window stays as it is
     field("sh_wd")->focus_and_select(); // the print area follows the sheet's width
 }
 
 void signature::load_plate(const QString& name)
 {
-    if (plate_.apply(name, menu("plate_names")->text()).caption)
+    if (plate_.apply(name, menu("plate_names")->text(), Qt::CaseSensitive).caption)
         label("plate_label")->set_text(plate_.values.caption);
 }
 
@@ -315,7 +317,7 @@ void signature::set_names_Change()
     if (menu("set_names")->list_index() < 0)
         return;
     const QString name = menu("set_names")->text();
-    if (name.compare("None", Qt::CaseInsensitive) == 0) {
+    if (name == u"None") {
         // Emptying a field clears any selection in it: that is no edit of the sheet, and
         // must not bring the built-in sheet back.
         const QScopedValueRollback clearing(clearing_sheet_, true);
@@ -332,7 +334,7 @@ void signature::set_names_Change()
 
 void signature::plate_names_Change()
 {
-    if (menu("plate_names")->text().compare("None", Qt::CaseInsensitive) == 0) {
+    if (menu("plate_names")->text() == u"None") {
         label("plate_label")->set_text(QString());
         field("plate_desc")->set_text(QString());
         field("plate_desc")->setEnabled(false);
@@ -401,7 +403,7 @@ signature_settings signature::settings() const
     toolkit::read_controls(*this, signature_table(), s, s.unit);
     // Only the sheet preset "None" sizes the sheet from the grid; any other preset takes
     // the size fields, an empty one as 0.
-    if (menu("set_names")->text().compare("None", Qt::CaseInsensitive) == 0) {
+    if (menu("set_names")->text() == u"None") {
         s.sh_wd.reset();
         s.sh_ht.reset();
     } else {
