@@ -97,7 +97,8 @@ TEST_F(gang_window_test, is_laid_out_as_its_table_and_opens_in_its_start_state)
                                                          {"plate_desc", ""},
                                                          {"plate_desc_size", "36"},
                                                          {"job_desc_size", "10"},
-                                                         {"cut_mark_color", "0 0 0 1"}};
+                                                         {"cut_mark_color", "0 0 0 1"},
+                                                         {"job_color", "None"}};
     for (const auto& [name, text] : texts)
         EXPECT_EQ(w->field(name)->text(), text) << name;
     for (const char* on : {"height_wise", "duplex", "cut_marks"})

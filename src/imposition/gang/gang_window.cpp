@@ -59,6 +59,10 @@ void gang::wire()
 
 void gang::open_tool()
 {
+    // The colour menus opened on "None" before their handlers were hooked: the hidden
+    // colour texts take it now, as the menus' own opening gives it them.
+    cut_color_picker_Change();
+    job_color_picker_Change();
     label("copyright_label")->set_text(core::copyright_text);
     for (const char* name : {"xg", "yg", "left_margin", "bottom_margin", "rows", "columns"})
         field(name)->set_text(QString());
