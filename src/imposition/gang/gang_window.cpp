@@ -316,9 +316,9 @@ void gang::set_names_Change()
 {
     if (set_names()->list_index() < 0)
         return;
-    const QString name = set_names()->text();
-    load_defaults(name);
-    const bool custom = name.compare("Custom", Qt::CaseInsensitive) == 0;
+    load_defaults(set_names()->text());
+    // Read again: emptying rows and columns may have moved the menu to a named preset.
+    const bool custom = set_names()->text().compare("Custom", Qt::CaseInsensitive) == 0;
     if (!custom)
         box("auto")->set_value(false);
     box("auto")->setEnabled(custom);
