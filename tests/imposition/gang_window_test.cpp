@@ -97,7 +97,8 @@ TEST_F(gang_window_test, is_laid_out_as_its_table_and_opens_in_its_start_state)
                                                          {"plate_desc", ""},
                                                          {"plate_desc_size", "36"},
                                                          {"job_desc_size", "10"},
-                                                         {"cut_mark_color", "0 0 0 1"}};
+                                                         {"cut_mark_color", "0 0 0 1"},
+                                                         {"job_color", "None"}};
     for (const auto& [name, text] : texts)
         EXPECT_EQ(w->field(name)->text(), text) << name;
     for (const char* on : {"height_wise", "duplex", "cut_marks"})
@@ -380,6 +381,18 @@ TEST_F(gang_window_test, presets_load_through_the_defaults_file)
     w->set_names()->set_list_index(0);
     EXPECT_EQ(w->field("prt_wd")->text(), "315.00");
     EXPECT_TRUE(w->box("auto")->isEnabled());
+    // "Custom" chosen over an automatic size: emptying the rows clears it, which moves the
+    // menu on to the first preset, and the preset's rule then holds.
+    w->set_names()->set_list_index(1);
+    w->field("rows")->set_text("2");
+    w->field("columns")->set_text("3");
+    w->box("auto")->set_value(true);
+    ASSERT_EQ(w->field("sh_wd")->text(), "Auto");
+    w->set_names()->set_list_index(0);
+    EXPECT_EQ(w->set_names()->text(), "SRA3");
+    EXPECT_EQ(w->field("prt_ht")->text(), "440.00");
+    EXPECT_FALSE(w->box("auto")->value());
+    EXPECT_FALSE(w->box("auto")->isEnabled());
 }
 
 TEST_F(gang_window_test, lengths_follow_the_unit_and_a_replayed_unit_converts_them)

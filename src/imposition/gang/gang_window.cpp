@@ -59,6 +59,10 @@ void gang::wire()
 
 void gang::open_tool()
 {
+    // The colour menus opened on "None" before their handlers were hooked: the hidden
+    // colour texts take it now, as the menus' own opening gives it them.
+    cut_color_picker_Change();
+    job_color_picker_Change();
     label("copyright_label")->set_text(core::copyright_text);
     for (const char* name : {"xg", "yg", "left_margin", "bottom_margin", "rows", "columns"})
         field(name)->set_text(QString());
@@ -312,9 +316,9 @@ void gang::set_names_Change()
 {
     if (set_names()->list_index() < 0)
         return;
-    const QString name = set_names()->text();
-    load_defaults(name);
-    const bool custom = name.compare("Custom", Qt::CaseInsensitive) == 0;
+    load_defaults(set_names()->text());
+    // Read again: emptying rows and columns may have moved the menu to a named preset.
+    const bool custom = set_names()->text().compare("Custom", Qt::CaseInsensitive) == 0;
     if (!custom)
         box("auto")->set_value(false);
     box("auto")->setEnabled(custom);
