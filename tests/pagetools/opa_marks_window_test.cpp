@@ -29,7 +29,7 @@ protected:
         page_tool_test::SetUp();
         saved_file_ = core::opa_defaults_file;
         saved_unit_ = core::pref_unit;
-        core::opa_defaults_file = path("opa_defaults.txt");
+        core::defaults_file = path("defaults.txt"); // the data folder is the test's folder
         core::pref_unit = "in";
     }
     void TearDown() override
@@ -304,6 +304,17 @@ TEST_F(OpaMarksWindow, SavedDefaultsAreOneSettingsLineReadOnOpening)
     EXPECT_EQ(again->settings_record().line(), saved.line());
     again->PushButton18_Action();
     EXPECT_EQ(again->top_margin()->text(), "13.5") << "Load Default takes the built-in values";
+}
+
+TEST_F(OpaMarksWindow, EachOpeningNamesTheDefaultsFileOfTheDataFolder)
+{
+    core::opa_defaults_file = path("elsewhere.txt");
+    auto* w = open<pagetools::opa_marks>();
+    EXPECT_EQ(core::opa_defaults_file, path("opa_defaults.txt"));
+    EXPECT_TRUE(QFile::exists(path("opa_defaults.txt"))) << "made empty when missing";
+    EXPECT_FALSE(QFile::exists(path("elsewhere.txt")));
+    w->close();
+    EXPECT_EQ(core::opa_defaults_file, path("opa_defaults.txt")) << "the name stays after closing";
 }
 
 // The defaults file's line is taken as stored: a blank that ends the last value stays,

@@ -132,9 +132,7 @@ void opa_marks::wire()
 
 QString opa_marks::defaults_path() const
 {
-    if (!core::opa_defaults_file.isEmpty())
-        return core::opa_defaults_file;
-    return QFileInfo(core::defaults_file).dir().filePath("opa_defaults.txt");
+    return core::opa_defaults_file;
 }
 
 void opa_marks::open_tool()
@@ -148,6 +146,10 @@ void opa_marks::open_tool()
     ui::align_list_column(*bar_box(), 1, Qt::AlignRight);
     ui::align_list_column(*bar_box(), 2, Qt::AlignRight);
     bar_code()->set_value(false); // the barcode controls change only with a changed tick
+    // The tool's defaults file in the data folder, named afresh at every opening; it keeps
+    // its name after the window closes.
+    core::opa_defaults_file =
+        core::defaults_file.isEmpty() ? QString() : QFileInfo(core::defaults_file).dir().filePath("opa_defaults.txt");
     const QString path = defaults_path();
     QFile file(path);
     if (file.open(QIODevice::ReadOnly)) {
@@ -156,7 +158,7 @@ void opa_marks::open_tool()
         const QString line = QString::fromUtf8(file.readAll()).section('\n', 0, 0);
         if (!line.isEmpty())
             apply_settings_record(toolkit::script_record::parse(line));
-    } else if (!core::defaults_file.isEmpty()) {
+    } else if (!path.isEmpty()) {
         QFile created(path); // made empty the first time, as the other settings files
         created.open(QIODevice::WriteOnly);
     }
