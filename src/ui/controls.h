@@ -274,6 +274,9 @@ public:
     /// quarter-point black line, under the default background (sets
     /// on_cell_background_paint).
     void show_thin_grid();
+    /// The last column takes the width the others leave, also less than its first width
+    /// (the header keeps a stretched last column at least as wide as it was made).
+    void last_column_takes_the_rest();
     QWidget* widget() override { return this; }
     void apply(const control_record& r) override;
 

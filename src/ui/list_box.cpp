@@ -286,6 +286,19 @@ void list_box::set_column_widths(const QString& widths)
     }
 }
 
+void list_box::last_column_takes_the_rest()
+{
+    QHeaderView* header = horizontalHeader();
+    QList<int> widths;
+    for (int c = 0; c + 1 < columnCount(); ++c)
+        widths << header->sectionSize(c);
+    header->setStretchLastSection(false);
+    header->setDefaultSectionSize(header->minimumSectionSize());
+    for (int c = 0; c < widths.size(); ++c)
+        header->resizeSection(c, widths[c]);
+    header->setStretchLastSection(true);
+}
+
 void list_box::show_thin_grid()
 {
     on_cell_background_paint = [](QPainter& p, int, int, const QRect& cell) {

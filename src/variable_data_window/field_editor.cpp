@@ -884,6 +884,8 @@ void open_field_editor(variable_data_window& w)
     // Positions, alignment, angle and the two parameters read as numbers: to the right.
     for (int column = 1; column <= 6; ++column)
         ui::align_list_column(*w.variable_box(), column, Qt::AlignRight, -2);
+    // The condition column is as wide as the list leaves it.
+    w.variable_box()->last_column_takes_the_rest();
     for (ui::list_box* box : {w.variable_box(), w.gradient_box(), w.data_list(), w.konstants()})
         box->show_thin_grid();
     // The user does not resize the columns of these lists (the data list's are the user's to size).

@@ -309,6 +309,16 @@ TEST_F(RunLayout, TheProgramDefaultFontIsNotChangedByARun)
     EXPECT_EQ(core::default_font, before);
 }
 
+// Only a "Next Page" row as the field list stores it refuses a layout run.
+TEST_F(RunLayout, OtherNextPageSpellingsDoNotRefuseALayoutRun)
+{
+    grid(2, 1, "BL");
+    job.fields << row({"H_Next Page"}) << row({"next page"});
+    const run_result r = run(job);
+    ASSERT_EQ(r.status, "END") << r.message;
+    EXPECT_EQ(numbers_by_cell({{1, 1}, {2, 1}}), (std::vector<std::string>{"1", "2"}));
+}
+
 struct refusal_case {
     const char* name;
     std::function<void(vd::run_job&, const std::filesystem::path&)> change;

@@ -208,6 +208,14 @@ TEST_F(variable_data_window_test, ControlsShowAndTakeFocusAsLaidOut)
     QCoreApplication::processEvents();
     EXPECT_TRUE(data->horizontalScrollBar()->isVisible());
     EXPECT_EQ(w->list_box("konstants")->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    // The field list's If column is as wide as the other columns leave the list.
+    w->tab_panel("TabPanel1")->set_value(0);
+    QCoreApplication::processEvents();
+    ui::list_box* fields = w->list_box("variable_box");
+    int others = 0;
+    for (int column = 0; column < 11; ++column)
+        others += fields->columnWidth(column);
+    EXPECT_EQ(fields->columnWidth(11), fields->viewport()->width() - others);
     // The colours the pickers hold are kept out of sight.
     for (const char* name : {"text_col", "stroke_col"})
         EXPECT_FALSE(w->text_field(name)->isVisibleTo(w->frame())) << name;
