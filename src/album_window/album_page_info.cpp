@@ -142,50 +142,51 @@ int partner_row(int row, int rows, bool trans)
     return partner >= 0 && partner < rows ? partner : -1;
 }
 
-void page_info_cell_click(album_window& w, int row, int column)
+bool album_window::var_list_CellClick(int row, int column)
 {
-    ui::list_box* info = w.list_box("var_list");
+    ui::list_box* info = list_box("var_list");
     const int rows = info->row_count();
     if (row < 0 || row >= rows)
-        return;
-    const QString substrate = w.popup("substrate_picker")->text();
-    const QString lamination = w.popup("lamination_picker")->text();
-    if (w.check_box("all_pages")->value()) {
+        return false;
+    const QString substrate = popup("substrate_picker")->text();
+    const QString lamination = popup("lamination_picker")->text();
+    if (check_box("all_pages")->value()) {
         for (int i = 0; i < rows; ++i)
-            fill_row(w, i, column, false);
-        return;
+            fill_row(*this, i, column, false);
+        return false;
     }
-    const bool change_fb = w.check_box("change_fb")->value();
+    const bool change_fb = check_box("change_fb")->value();
     switch (column) {
     case p_substrate: {
         if (row == 0 && same(info->cell(0, p_substrate), "Transparent"))
-            return;
+            return false;
         info->set_cell(row, p_substrate, substrate);
         if (!change_fb)
-            return;
-        const int partner = partner_row(row, rows, w.check_box("trans")->value());
+            return false;
+        const int partner = partner_row(row, rows, check_box("trans")->value());
         if (partner > row || (partner >= 0 && !same(info->cell(partner, p_substrate), "Transparent")))
             info->set_cell(partner, p_substrate, substrate);
-        return;
+        return false;
     }
     case p_lamination: {
         info->set_cell(row, p_lamination, lamination);
         if (const int partner = partner_row(row, rows, false); change_fb && partner >= 0)
             info->set_cell(partner, p_lamination, lamination);
-        return;
+        return false;
     }
     case p_fill:
-    case p_sheet: colour_entry(w, row, column); return;
-    case p_remarks: info->edit_cell(row, p_remarks); return;
-    default: return;
+    case p_sheet: colour_entry(*this, row, column); return false;
+    case p_remarks: info->edit_cell(row, p_remarks); return false;
+    default: return false;
     }
 }
 
-void page_info_heading_press(album_window& w, int column)
+bool album_window::var_list_HeaderPressed(int column)
 {
-    ui::list_box* info = w.list_box("var_list");
+    ui::list_box* info = list_box("var_list");
     for (int i = 0; i < info->row_count(); ++i)
-        fill_row(w, i, column, true);
+        fill_row(*this, i, column, true);
+    return true;
 }
 
 void clear_page_info(album_window& w)
@@ -204,11 +205,8 @@ void clear_page_info(album_window& w)
 void wire_page_info_tab(album_window& w)
 {
     ui::list_box* info = w.list_box("var_list");
-    info->on_cell_click = [&w](int row, int column, int, int) {
-        page_info_cell_click(w, row, column);
-        return false;
-    };
-    info->on_header_pressed = [&w](int column) { page_info_heading_press(w, column); };
+    info->on_cell_click = [&w](int row, int column, int, int) { return w.var_list_CellClick(row, column); };
+    info->on_header_pressed = [&w](int column) { w.var_list_HeaderPressed(column); };
     info->setSortingEnabled(false);
     // The page information keeps its columns as laid out: none can be widened or narrowed.
     info->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);

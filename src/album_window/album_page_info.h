@@ -21,8 +21,6 @@ class album_window;
 /// transparent sheet of its own, and the sheets pair rows 1 and 2, 3 and 4, ...
 int partner_row(int row, int rows, bool trans);
 
-void page_info_cell_click(album_window& w, int row, int column);
-void page_info_heading_press(album_window& w, int column);
 /// "Clear Data".
 void clear_page_info(album_window& w);
 

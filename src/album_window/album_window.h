@@ -65,6 +65,13 @@ public:
     /// The rows of the image list, every column.
     std::vector<QStringList> image_rows() const;
 
+    // ---- PAGE INFO (album_page_info.cpp) ----------------------------------------------
+    /// A press on a heading of the page table fills its column; true: the list does not sort.
+    bool var_list_HeaderPressed(int column);
+    /// A click in the page table writes its column's choice into the row (every row with
+    /// "All Pages"); false: the list goes on and selects the row.
+    bool var_list_CellClick(int row, int column);
+
     // ---- list editing (album_list_edit.cpp) -------------------------------------------
     /// Files dropped on the image list: the images are added after its rows, the rest
     /// refused by name.

@@ -746,17 +746,17 @@ TEST_F(album_company_test, page_info_clicks_set_rows_and_their_sheet_partners)
         info->add_row(QStringList{"a.jpg", QString::number(p), "", "", "", "", "", "", ""});
     w->popup("substrate_picker")->set_list_index(1);
     ASSERT_TRUE(w->check_box("change_fb")->value());
-    album_ui::page_info_cell_click(*w, 2, 2);
-    album_ui::page_info_cell_click(*w, 5, 2);
+    EXPECT_FALSE(w->var_list_CellClick(2, 2));
+    EXPECT_FALSE(w->var_list_CellClick(5, 2));
     EXPECT_EQ(rows_of(info, 2), (QStringList{"", "", "Matt", "Matt", "Matt", "Matt"}));
     w->popup("lamination_picker")->set_list_index(1);
-    album_ui::page_info_cell_click(*w, 1, 3);
+    EXPECT_FALSE(w->var_list_CellClick(1, 3));
     EXPECT_EQ(rows_of(info, 3), (QStringList{"Silk", "Silk", "", "", "", ""}));
 
     // Colours: a named colour, a custom one, a heading press on filled cells only.
     w->popup("fill_color_picker")->set_list_index(1);
     EXPECT_EQ(w->text_field("fill_col")->text(), "0 0 0 0");
-    album_ui::page_info_cell_click(*w, 0, 4);
+    EXPECT_FALSE(w->var_list_CellClick(0, 4));
     w->text_field("fill_col")->set_text("0 0.5 1 0");
     // "Custom" in a replay asks nothing and gives no colour: the field follows it.
     core::script_mode = "r";
@@ -764,29 +764,29 @@ TEST_F(album_company_test, page_info_clicks_set_rows_and_their_sheet_partners)
     core::script_mode.clear();
     EXPECT_EQ(w->text_field("fill_col")->text(), "");
     w->text_field("fill_col")->set_text("0 0.5 1 0");
-    album_ui::page_info_cell_click(*w, 3, 5);
+    EXPECT_FALSE(w->var_list_CellClick(3, 5));
     EXPECT_EQ(info->cell(3, 5), "(0 0.5 1 0)");
     w->popup("fill_color_picker")->set_list_index(2);
-    album_ui::page_info_heading_press(*w, 4);
+    EXPECT_TRUE(w->var_list_HeaderPressed(4));
     EXPECT_EQ(rows_of(info, 4), (QStringList{"Red", "", "", "", "", ""}));
-    album_ui::page_info_heading_press(*w, 5);
+    EXPECT_TRUE(w->var_list_HeaderPressed(5));
     EXPECT_EQ(rows_of(info, 5), (QStringList{"Red", "Red", "Red", "(0 0.5 1 0)", "Red", "Red"}));
 
     // "All Pages": every row, and a remark copied from the first.
     w->check_box("all_pages")->set_value(true);
     info->set_cell(0, 6, "rush");
-    album_ui::page_info_cell_click(*w, 4, 6);
+    EXPECT_FALSE(w->var_list_CellClick(4, 6));
     EXPECT_EQ(rows_of(info, 6), QStringList(6, "rush"));
     w->popup("substrate_picker")->set_list_index(0);
     info->set_cell(0, 2, "Transparent");
-    album_ui::page_info_cell_click(*w, 4, 2);
+    EXPECT_FALSE(w->var_list_CellClick(4, 2));
     EXPECT_EQ(rows_of(info, 2), (QStringList{"Transparent", "Gloss", "Gloss", "Gloss", "Gloss", "Gloss"}));
 
     // "Jpeg" without a background image writes the empty name; the path cell keeps what
     // it held.
     w->popup("fill_color_picker")->set_list_index(13);
     info->set_cell(0, 7, "/photos/earlier.jpg");
-    album_ui::page_info_cell_click(*w, 0, 4);
+    EXPECT_FALSE(w->var_list_CellClick(0, 4));
     EXPECT_EQ(rows_of(info, 4), QStringList(6, ""));
     EXPECT_EQ(info->cell(0, 7), "/photos/earlier.jpg");
 
@@ -799,7 +799,7 @@ TEST_F(album_company_test, page_info_clicks_set_rows_and_their_sheet_partners)
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(w->text_field("bg_name"), &drop);
     EXPECT_EQ(w->text_field("bg_name")->text(), "paper.jpg");
-    album_ui::page_info_cell_click(*w, 0, 4);
+    EXPECT_FALSE(w->var_list_CellClick(0, 4));
     EXPECT_EQ(rows_of(info, 4), QStringList(6, "paper.jpg"));
     EXPECT_EQ(rows_of(info, 7), QStringList(6, "/photos/paper.jpg"));
     QMimeData png;
