@@ -251,7 +251,7 @@ private:
     double cor_wd_ = 0, cor_ht_ = 0;
     QStringList printed_;
     bool close_when_done_ = false;
-    int crow_ = -1;
+    int crow_ = 0; // the first row is the current one until a row is chosen
     QStringList opf_; // images out of proportion: their pages get a white fill
     QStringList paper_, lamination_; // the lists as last read, saved or imported
     bool edit_mode_ = false;

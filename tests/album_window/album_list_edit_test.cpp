@@ -585,10 +585,18 @@ TEST_F(album_list_window_test, typing_into_a_split_cell_recounts_at_each_keystro
 TEST_F(album_list_window_test, blank_pages_go_in_at_the_current_row_or_at_the_end)
 {
     auto* w = open<image_pdf>();
+    // A new window's current row is the first: the blank page goes there, sized as the
+    // album size last taken in ("0.00" before any image came in).
+    w->PushButton17_Action();
+    QStringList first = album_ui::blank_row(0, 0);
+    first[album_ui::c_pages] = "1";
+    EXPECT_EQ(w->image_rows(), std::vector<QStringList>{first});
+    EXPECT_EQ(w->current_row(), 0);
     // No row chosen: nothing, also with "At End".
+    w->set_current_row(-1);
     w->check_box("at_end")->set_value(true);
     w->PushButton17_Action();
-    EXPECT_TRUE(w->image_rows().empty());
+    EXPECT_EQ(w->image_rows().size(), 1u);
     w->check_box("at_end")->set_value(false);
 
     w->text_field("alb_wd")->set_text("101.60");
