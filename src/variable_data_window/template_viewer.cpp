@@ -244,9 +244,12 @@ void template_viewer::wire()
         if (!error.isEmpty())
             ui::message(error);
     };
+    // A drop that offers a PDF hands on all its files: the first one decides.
     ui::bevel_button* button = w_.pdf_view_button();
+    button->hand_on_every_file(true);
     button->on_drop_object = [this](const QStringList& files) { dropped(files, true); };
     show_pdf_drag(*button);
+    w_.pdf_canvas()->hand_on_every_file(true);
     w_.pdf_canvas()->on_drop_object = [this](const QStringList& files) { dropped(files, false); };
     // A click on the swatch sets the picked colour back to white, here and program-wide.
     new ui::press_filter(w_.copied_color(), [this] {

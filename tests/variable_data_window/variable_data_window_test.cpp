@@ -25,10 +25,7 @@
 #include "variable_data/field_model.h"
 #include "variable_data/settings_job.h"
 
-#include <QDragEnterEvent>
 #include <QFile>
-#include <QMimeData>
-#include <QUrl>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
@@ -311,18 +308,8 @@ TEST_F(variable_data_window_test, TheActionButtonTakesEveryDroppedFile)
     vd::variable_data_window* w = open_window();
     ui::bevel_button* b = w->bevel_button("action_button");
     const auto drop = [b](const QStringList& files) {
-        QMimeData data;
-        QList<QUrl> urls;
-        for (const QString& f : files)
-            urls << QUrl::fromLocalFile(f);
-        data.setUrls(urls);
-        const QPoint at = b->rect().center();
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(b, &enter);
-        const bool taken = enter.isAccepted();
-        const QColor colour = b->palette().color(QPalette::ButtonText);
-        QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(b, &dropped);
+        QColor colour;
+        const bool taken = vd_window::drop_files(b, files, [&] { colour = b->palette().color(QPalette::ButtonText); });
         return std::pair{taken, colour};
     };
     core::input_files = {QStringLiteral("/tmp/kept.pdf")};
