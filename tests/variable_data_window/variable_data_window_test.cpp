@@ -930,6 +930,13 @@ TEST_F(variable_data_window_test, TheControlsAreReachedByAccessorsNamedAsThem)
     }
     EXPECT_EQ(lines.size(), 8u);
     EXPECT_EQ(w->box_line(4), nullptr);
+    // Made in this order: box_line 3 to 0, then frame 0 to 3.
+    const QObjectList siblings = w->box_line(3)->parent()->children();
+    const QList<ui::line*> made = {w->box_line(3), w->box_line(2), w->box_line(1), w->box_line(0),
+                                   w->find<ui::line>("frame", 0), w->find<ui::line>("frame", 1),
+                                   w->find<ui::line>("frame", 2), w->find<ui::line>("frame", 3)};
+    for (qsizetype k = 1; k < made.size(); ++k)
+        EXPECT_LT(siblings.indexOf(made[k - 1]), siblings.indexOf(made[k])) << k;
     EXPECT_FALSE(w->create_variable().running());
 }
 
