@@ -167,18 +167,19 @@ const std::vector<ui::control_record>& template_view_records()
             on(record(kind::scroll_bar, "hor", 60, 529, 320, 15).range(0, 100, 0).steps(5, 1)),
             on(record(kind::scroll_bar, "ver", 385, 67, 15, 460).range(0, 100, 0).steps(5, 20)),
         };
+        // The rubber band's sides first, from the last one, then the frame's.
+        const int box[4][4] = {{771, 57, 831, 117}, {756, 57, 816, 117}, {743, 57, 803, 117}, {728, 57, 788, 117}};
+        for (int i = 3; i >= 0; --i)
+            v.push_back(on(record(kind::line, "box_line", box[i][0], box[i][1], 0, 0)
+                               .member(i)
+                               .to(box[i][2], box[i][3])
+                               .hidden()));
         const int frame[4][4] = {
             {688, 518, 716, 544}, {719, 518, 751, 544}, {756, 518, 788, 544}, {800, 518, 831, 544}};
         for (int i = 0; i < 4; ++i)
             v.push_back(on(record(kind::line, "frame", frame[i][0], frame[i][1], 0, 0)
                                .member(i)
                                .to(frame[i][2], frame[i][3])
-                               .hidden()));
-        const int box[4][4] = {{771, 57, 831, 117}, {756, 57, 816, 117}, {743, 57, 803, 117}, {728, 57, 788, 117}};
-        for (int i = 3; i >= 0; --i)
-            v.push_back(on(record(kind::line, "box_line", box[i][0], box[i][1], 0, 0)
-                               .member(i)
-                               .to(box[i][2], box[i][3])
                                .hidden()));
         const std::vector<ui::control_record> panel = {
             on(record(kind::label, "Label38", 665, 338, 60, 20).caption("X").align(centre)),
@@ -244,9 +245,12 @@ void template_viewer::wire()
         if (!error.isEmpty())
             ui::message(error);
     };
+    // A drop that offers a PDF hands on all its files: the first one decides.
     ui::bevel_button* button = w_.pdf_view_button();
+    button->hand_on_every_file(true);
     button->on_drop_object = [this](const QStringList& files) { dropped(files, true); };
     show_pdf_drag(*button);
+    w_.pdf_canvas()->hand_on_every_file(true);
     w_.pdf_canvas()->on_drop_object = [this](const QStringList& files) { dropped(files, false); };
     // A click on the swatch sets the picked colour back to white, here and program-wide.
     new ui::press_filter(w_.copied_color(), [this] {

@@ -17,10 +17,7 @@
 #include "variable_data_window/variable_data_window.h"
 #include "window_fixture.h"
 
-#include <QDropEvent>
 #include <QFile>
-#include <QMimeData>
-#include <QUrl>
 
 namespace {
 
@@ -404,16 +401,7 @@ TEST_F(print_layout_window_test, TheTemplateButtonMeasuresOnItsOwnEngineObject)
     for (const QStringList& files : {QStringList{text_file}, QStringList{text_file, card}}) {
         SCOPED_TRACE(files.join(u' ').toStdString());
         ui::bevel_button* b = w->bevel_button("template_button");
-        QMimeData data;
-        QList<QUrl> urls;
-        for (const QString& f : files)
-            urls << QUrl::fromLocalFile(f);
-        data.setUrls(urls);
-        const QPoint at = b->rect().center();
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(b, &enter);
-        QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(b, &dropped);
+        vd_window::drop_files(b, files);
         EXPECT_EQ(b->palette().color(QPalette::ButtonText), QColor(255, 0, 0));
         EXPECT_EQ(text(w, "cardx"), "100.00");
     }

@@ -234,9 +234,18 @@ TEST_F(template_viewer_window_test, PagesThroughATemplateOnItsOwnRenderer)
     w->push_button("first_button")->push();
     ASSERT_TRUE(vd_window::shown(*w));
     EXPECT_NE(w->page_picture(), second) << "the kept template still renders its first page";
+    // A drop whose first file is not a PDF is refused though a PDF comes after it.
+    const QString one = vd_test::make_card_pdf(dir / "one.pdf", 100, 100);
+    for (QWidget* target : {static_cast<QWidget*>(w->bevel_button("pdf_view_button")),
+                            static_cast<QWidget*>(w->canvas("pdf_canvas"))}) {
+        const qsizetype told = answers.messages().size();
+        EXPECT_TRUE(vd_window::drop_files(target, {QString::fromStdString((dir / "notes.txt").string()), one}));
+        EXPECT_EQ(answers.messages().mid(told), QStringList{"Template is not a PDF file."});
+        EXPECT_EQ(w->bevel_button("pdf_view_button")->text(), "PDF Loaded - 3 pages");
+    }
 
     // The button opens a template chosen in a dialog; a drop on the canvas opens one too.
-    answers.open_answers.push_back({vd_test::make_card_pdf(dir / "one.pdf", 100, 100)});
+    answers.open_answers.push_back({one});
     w->bevel_button("pdf_view_button")->push();
     ASSERT_TRUE(vd_window::shown(*w));
     EXPECT_EQ(w->bevel_button("pdf_view_button")->text(), "PDF Loaded - 1 page");

@@ -25,10 +25,7 @@
 #include "variable_data/field_model.h"
 #include "variable_data/settings_job.h"
 
-#include <QDragEnterEvent>
 #include <QFile>
-#include <QMimeData>
-#include <QUrl>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
@@ -319,18 +316,8 @@ TEST_F(variable_data_window_test, TheActionButtonTakesEveryDroppedFile)
     vd::variable_data_window* w = open_window();
     ui::bevel_button* b = w->bevel_button("action_button");
     const auto drop = [b](const QStringList& files) {
-        QMimeData data;
-        QList<QUrl> urls;
-        for (const QString& f : files)
-            urls << QUrl::fromLocalFile(f);
-        data.setUrls(urls);
-        const QPoint at = b->rect().center();
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(b, &enter);
-        const bool taken = enter.isAccepted();
-        const QColor colour = b->palette().color(QPalette::ButtonText);
-        QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(b, &dropped);
+        QColor colour;
+        const bool taken = vd_window::drop_files(b, files, [&] { colour = b->palette().color(QPalette::ButtonText); });
         return std::pair{taken, colour};
     };
     core::input_files = {QStringLiteral("/tmp/kept.pdf")};
@@ -951,6 +938,13 @@ TEST_F(variable_data_window_test, TheControlsAreReachedByAccessorsNamedAsThem)
     }
     EXPECT_EQ(lines.size(), 8u);
     EXPECT_EQ(w->box_line(4), nullptr);
+    // Made in this order: box_line 3 to 0, then frame 0 to 3.
+    const QObjectList siblings = w->box_line(3)->parent()->children();
+    const QList<ui::line*> made = {w->box_line(3), w->box_line(2), w->box_line(1), w->box_line(0),
+                                   w->find<ui::line>("frame", 0), w->find<ui::line>("frame", 1),
+                                   w->find<ui::line>("frame", 2), w->find<ui::line>("frame", 3)};
+    for (qsizetype k = 1; k < made.size(); ++k)
+        EXPECT_LT(siblings.indexOf(made[k - 1]), siblings.indexOf(made[k])) << k;
     EXPECT_FALSE(w->create_variable().running());
 }
 

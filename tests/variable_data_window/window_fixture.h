@@ -9,11 +9,15 @@
 #include "variable_data_window/variable_data_window.h"
 
 #include <QCoreApplication>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QTest>
+#include <QUrl>
 #include <filesystem>
+#include <functional>
 #include <utility>
 
 namespace vd_window {
@@ -36,6 +40,25 @@ inline bool editing(const ui::list_box* box)
 inline void click_list_cell(ui::list_box* box, int row, int column)
 {
     QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, box->visualRect(box->model()->index(row, column)).center());
+}
+
+/// Drags `files` onto the middle of `target` and lets them go there, as the mouse does;
+/// `while_over` runs between the two. True when the control took the drag.
+inline bool drop_files(QWidget* target, const QStringList& files, const std::function<void()>& while_over = {})
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& f : files)
+        urls << QUrl::fromLocalFile(f);
+    data.setUrls(urls);
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(target, &enter);
+    if (while_over)
+        while_over();
+    QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(target, &dropped);
+    return enter.isAccepted();
 }
 
 inline void write_bytes(const QString& path, const QByteArray& bytes)
