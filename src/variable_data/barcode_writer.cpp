@@ -10,6 +10,7 @@
 #include "engine/barcode.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace vd {
@@ -157,7 +158,7 @@ void write_barcode(field_call& f)
     const QString repeat = x_cell.section(u'+', 1, 1);
     if (!repeat.isEmpty()) {
         const QStringList parts = repeat.split(u',');
-        copies = std::min(whole_number(parts.value(0)), max_count);
+        copies = bounded_count(f, std::trunc(number_value(parts.value(0))), QStringLiteral("Copies"));
         step_x = f.length(parts.value(1), false);
         step_y = f.length(parts.value(2), false);
     }

@@ -428,14 +428,17 @@ TEST_F(RunLayout, HeaderFieldsOncePerSheetWithTheirOwnVariables)
     EXPECT_EQ(count(text, "cardsheet"), 0);
 }
 
-// A shape's own repeat in a header row is bounded, and the cut is logged.
+// A shape's or barcode's own repeat in a header row is bounded, and the cut is logged.
 TEST_F(RunLayout, AHeaderShapesRepeatIsCutAndLogged)
 {
     grid(1, 1, "BL");
-    job.fields = {row({"H_Rectangle", "10+20000,0,0", "10", "", "0", "5", "5", "", "", "", "0 0 0 1", ""})};
+    job.fields = {row({"H_Rectangle", "10+20000,0,0", "10", "", "0", "5", "5", "", "", "", "0 0 0 1", ""}),
+                  row({"H_Code 128", "10+20000,0,0", "10", "", "0", "50", "10", "A1", "", "0",
+                       "None,None,,100,100,0", ""})};
     const run_result r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;
-    EXPECT_NE(log().find("Copies 20000 cut to 10000"), std::string::npos) << log();
+    EXPECT_NE(log().find("Line 1 : Copies 20000 cut to 10000"), std::string::npos) << log();
+    EXPECT_NE(log().find("Line 2 : Copies 20000 cut to 10000"), std::string::npos) << log();
 }
 
 TEST_F(RunLayout, OuterCutFramesTheGrid)
