@@ -22,7 +22,7 @@ const QStringList& field_type_names()
 
 bool is_header_field(const QString& type_cell)
 {
-    return type_cell.startsWith(QLatin1String("H_"));
+    return type_cell.startsWith(QLatin1String("H_"), Qt::CaseInsensitive);
 }
 
 QString field_kind(const QString& type_cell)
@@ -138,7 +138,7 @@ std::optional<type_headings> headings_for(const QString& type, const QString& un
                                           const QString& v_end)
 {
     for (const heading_row& r : heading_table()) {
-        if (!r.types.contains(type))
+        if (!r.types.contains(type, Qt::CaseInsensitive))
             continue;
         type_headings h;
         h.headings << QStringLiteral("Type");
@@ -246,7 +246,7 @@ field_selection select_field(const field_row& row, const QString& unit, const QS
     s.font_style = font.value(1);
     static const QStringList barcodes = {"Code 128", "EAN 13",  "UPC A",       "Code 39",
                                          "Code i25", "QR Code", "Data Matrix", "PDF 417"};
-    const bool barcode = barcodes.contains(s.type);
+    const bool barcode = barcodes.contains(s.type, Qt::CaseInsensitive);
     s.stroke_label = barcode ? QStringLiteral("Barcode Color") : QStringLiteral("Stroke Color");
     s.fill_label = barcode ? QStringLiteral("Background") : QStringLiteral("Text Color");
     s.headings = headings_for(s.type, unit, v_start, v_end);

@@ -826,8 +826,8 @@ void duplicate_field_rows(variable_data_window& w)
         const int header_choice = header->list_index();
         w.select_field_row(w.crow);
         header->set_list_index(header_choice);
-        if (kind == QLatin1String("Text Circle") || kind == QLatin1String("Text Split") ||
-            kind == QLatin1String("Text Swing") || kind == QLatin1String("Text Random"))
+        static const QStringList along_a_line = {"Text Circle", "Text Split", "Text Swing", "Text Random"};
+        if (along_a_line.contains(kind, Qt::CaseInsensitive))
             w.htext_align()->setVisible(true);
     }
     ui::text_field* step = w.xy_step();

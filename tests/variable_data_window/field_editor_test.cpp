@@ -907,6 +907,16 @@ TEST_F(field_editor_test, DuplicateShowsTheCurrentRowInTheEditor)
     w->push_button("PushButton4")->push();
     EXPECT_TRUE(w->popup("htext_align")->isVisibleTo(w->frame()));
     EXPECT_EQ(w->label("Label12")->text(), "Text Color");
+
+    // A type read from a settings file in other letters is the same type: a header QR Code.
+    box->add_row(vd_test::row({"h_qr code", "20", "20", "LB", "0", "30", "1", "B", "", "0,0,0", "0 0 0 0,0 0 0 1"}));
+    box->clearSelection();
+    w->crow = box->row_count() - 1;
+    w->push_button("PushButton4")->push();
+    EXPECT_EQ(w->label("stroke_label")->text(), "Barcode Color");
+    EXPECT_EQ(w->label("Label12")->text(), "Background");
+    EXPECT_TRUE(w->label("Label40")->isVisibleTo(w->frame()));
+    EXPECT_EQ(box->horizontalHeaderItem(5)->text(), "Wd./Ht.");
 }
 
 // ---- konstants, Read text from file, row buttons ---------------------------------------
