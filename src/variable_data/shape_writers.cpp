@@ -290,15 +290,17 @@ void write_gradient_box(field_call& f, const shape_frame& s, const gradient_item
     const field_frame p = box_placement(f, s, true);
     const auto shadings =
         make_shadings(f, g, s, p, line ? radius_rule::half_diagonal : radius_rule::width_factor, !line);
+    // An opacity item the setting lacks reads as 0, as every missing number does.
+    const double fill_alpha = number_value(g.value(8)) / 100, stroke_alpha = number_value(g.value(9)) / 100;
     if (!line)
-        set_opacity(f, g.written_opacity(8), g.written_opacity(9), g.value(10) == QLatin1String("1"));
+        set_opacity(f, fill_alpha, stroke_alpha, g.value(10) == QLatin1String("1"));
     p.apply(f.pdf);
     const bool stroked = line && set_outline_colour(f, g);
     f.pdf.rounded_rectangle(0, 0, s.w, s.h, corner_radius(f), engine::paint::none);
     if (line) {
         // Without an outline colour the bar is filled in the fill colour in force.
         f.pdf.clip(engine::clip_rule::nonzero, stroked ? engine::paint::fill_stroke : engine::paint::fill);
-        set_opacity(f, g.written_opacity(8), g.written_opacity(9), std::nullopt);
+        set_opacity(f, fill_alpha, stroke_alpha, std::nullopt);
     } else {
         f.pdf.clip(engine::clip_rule::nonzero, engine::paint::none);
     }

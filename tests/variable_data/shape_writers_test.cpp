@@ -370,11 +370,13 @@ TEST_F(ShapeWriters, ALineOrTickGradientWrittenWithAnEmptyFillOpacityPaintsNoInk
 {
     draw({row({"Line", "10", "100", "LB", "0", "80", "50", "", "", "", cyan_written_empty.c_str(), ""}),
           row({"Tick", "150", "10", "LB", "0", "60", "60", "X", "", "", cyan_written_empty.c_str(), ""}),
-          row({"Line", "220", "100", "LB", "0", "60", "50", "", "", "", cyan_short_setting.c_str(), ""})});
+          row({"Line", "220", "100", "LB", "0", "60", "50", "", "", "", cyan_short_setting.c_str(), ""}),
+          row({"Tick", "300", "10", "LB", "0", "60", "60", "X", "", "", cyan_short_setting.c_str(), ""})});
     const cyan_point cases[] = {
-        {50, 125, 0},    // line: written empty, 0 %
-        {180, 40, 0},    // tick: written empty, 0 %
-        {250, 125, 255}, // a setting without its opacity items is opaque
+        {50, 125, 0},  // line: written empty, 0 %
+        {180, 40, 0},  // tick: written empty, 0 %
+        {250, 125, 0}, // line: a setting without its opacity items, 0 % too
+        {330, 40, 0},  // tick: the same
     };
     expect_cyan(cases);
 }
