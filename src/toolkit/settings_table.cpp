@@ -29,11 +29,6 @@ bool is_length(setting_kind kind)
            kind == setting_kind::signed_length_or_zero;
 }
 
-bool is_flags(setting_kind kind)
-{
-    return kind == setting_kind::flags || kind == setting_kind::flag_picks;
-}
-
 // The members of a set of radio buttons or check boxes, by index.
 std::vector<ui::control*> set_members(const ui::window& w, const QString& name)
 {
@@ -49,6 +44,12 @@ bool member_value(const ui::control* c)
     if (auto* button = dynamic_cast<const ui::radio_button*>(c))
         return button->value();
     return dynamic_cast<const ui::check_box*>(c)->value();
+}
+
+// Whether a flag of a record sets its member.
+bool flag_on(const QString& flag, setting_kind kind)
+{
+    return kind == setting_kind::flags_exact ? flag == QLatin1String("1") : core::true_false(flag);
 }
 
 void set_member_value(ui::control* c, bool on)
@@ -169,7 +170,8 @@ value_text control_text(const ui::window& w, const char* control, int index, set
     const QString name = QLatin1String(control);
     switch (kind) {
     case setting_kind::flags:
-    case setting_kind::flag_picks: {
+    case setting_kind::flag_picks:
+    case setting_kind::flags_exact: {
         QStringList flags;
         for (const ui::control* c : set_members(w, name))
             flags << core::one_zero(member_value(c));
@@ -207,8 +209,8 @@ void set_control(ui::window& w, const char* control, int index, setting_kind kin
         const std::vector<ui::control*> members = set_members(w, name);
         const QStringList parts = value.split(u',');
         for (qsizetype j = 0; j < parts.size() && j < qsizetype(members.size()); ++j) {
-            const bool on = core::true_false(parts[j]);
-            if (on || kind == setting_kind::flags)
+            const bool on = flag_on(parts[j], kind);
+            if (on || kind != setting_kind::flag_picks)
                 set_member_value(members[size_t(j)], on);
             if (QWidget* widget = members[size_t(j)]->widget())
                 widget->update();
@@ -265,7 +267,7 @@ void parse_into(int& out, const value_text& v, const QString&)
         out = -1;
         const QStringList parts = v.text.split(u',');
         for (qsizetype j = 0; j < parts.size(); ++j)
-            if (core::true_false(parts[j]))
+            if (flag_on(parts[j], v.kind))
                 out = int(j);
         return;
     }

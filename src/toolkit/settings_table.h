@@ -46,6 +46,8 @@
 //              set's name)                   or choice<>        "1" selects, "0" clears
 //   flag_picks as flags, but a "0" leaves    int or choice<>    likewise
 //              its member as it is
+//   flags_exact  as flags, but only the      int or choice<>    likewise
+//              flag "1" itself sets a member
 //   number_or_zero  as number, but only an   optional<double>   the text
 //              empty text is nullopt: any    (or optional<int64_t>,
 //              other text reads as a number  the fraction dropped)
@@ -97,6 +99,7 @@ enum class setting_kind {
     signed_length,
     flags,
     flag_picks,
+    flags_exact, // a set whose members a record sets only with the flag "1" itself
     number_or_zero,
     signed_length_or_zero,
     typed_number,
@@ -240,6 +243,11 @@ void parse_into(std::optional<double>& out, const value_text& v, const QString& 
 // Flags "0,1,0" of a set of `members` with member `chosen` set.
 QString flags_text(int chosen, int members);
 bool is_length_kind(setting_kind kind);
+// The kinds that record a set of members as flags "1,0,0".
+inline bool is_flags(setting_kind kind)
+{
+    return kind == setting_kind::flags || kind == setting_kind::flag_picks || kind == setting_kind::flags_exact;
+}
 
 template <class S, class T>
 void parse_member(S& s, T S::*member, const value_text& v, const QString& unit)
@@ -272,7 +280,7 @@ template <class S, class T>
 QString member_text(const S& s, T S::*member, const setting<S>& row, const QString& unit)
 {
     if constexpr (std::is_same_v<T, int>)
-        if (row.kind == setting_kind::flags || row.kind == setting_kind::flag_picks)
+        if (is_flags(row.kind))
             return flags_text(s.*member, row.members);
     return record_text(s.*member, row.kind, unit);
 }
@@ -281,7 +289,7 @@ template <class S>
 QString member_text(const S& s, const choice_member<S>& member, const setting<S>& row, const QString& unit)
 {
     const int value = member.get(s);
-    if (row.kind == setting_kind::flags || row.kind == setting_kind::flag_picks)
+    if (is_flags(row.kind))
         return flags_text(value, row.members);
     return record_text(value, row.kind, unit);
 }

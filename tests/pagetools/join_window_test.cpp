@@ -234,17 +234,20 @@ TEST_F(JoinWindow, RecordsItsStepAndReplaysIt)
     EXPECT_TRUE(without_file_id(path("a_joined.pdf")) == recorded) << "the replayed step writes the same file";
 }
 
-// Only the value "1" ticks an option box of a replayed step; "1.0", "01" or any other
-// text unticks it, as "0" does.
+// Only the value "1" ticks an option box of a replayed step, and only the flag "1"
+// selects an arrangement button; "1.0", "01" or any other text unticks or clears, as
+// "0" does.
 TEST_F(JoinWindow, AReplayedStepTicksAnOptionBoxOnlyWithTheValueOne)
 {
-    replay("jpages~1,2|left_right~1|right_left~1.0|cover~01|facing~ 1");
+    replay("jpages~1,2|left_right~1|right_left~1.0|cover~01|facing~ 1|hor_ver~0,1.0,0");
     core::input_files.clear(); // nothing to run: the window stays
     auto* w = open<pagetools::join>();
     EXPECT_TRUE(w->left_right()->value());
     EXPECT_FALSE(w->right_left()->value());
     EXPECT_FALSE(w->cover()->value());
     EXPECT_FALSE(w->facing()->value());
+    EXPECT_FALSE(w->hor_ver(1)->value());
+    EXPECT_EQ(w->sindex, 0);
 }
 
 TEST_F(JoinWindow, TheStartButtonAndTheScriptWordOpenTheTool)

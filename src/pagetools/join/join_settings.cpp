@@ -61,7 +61,8 @@ const toolkit::settings_table<join_settings>& join_table()
         {"template", "template", k::check_exact, &s::template_bg},
         {"template_f", "template_f", k::check_exact, &s::template_f},
         {"mpages", "mpages", k::text, &s::mpages},
-        {"hor_ver", "hor_ver", k::flags, toolkit::choice<&s::hor_ver>(), ui::no_index, 3},
+        // Only the flag "1" itself selects its button.
+        {"hor_ver", "hor_ver", k::flags_exact, toolkit::choice<&s::hor_ver>(), ui::no_index, 3},
         {"g_x", "g_x", k::signed_length, &s::g_x},
         {"g_y", "g_y", k::signed_length, &s::g_y},
         {"bleed", "bleed", k::length, &s::bleed},
