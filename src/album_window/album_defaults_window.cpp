@@ -460,7 +460,8 @@ void album_defaults::load_defaults(const QString& name)
         if (parts.parts < 2 || parts.name.compare(selected, Qt::CaseInsensitive) != 0)
             continue;
         const QString& key = parts.key;
-        const QString& value = parts.value;
+        // The value ends at a further ":".
+        const QString value = parts.value.section(':', 0, 0);
         for (const format_item& item : format_items) {
             if (key.compare(item.key, Qt::CaseInsensitive) != 0)
                 continue;

@@ -428,9 +428,9 @@ void defaults::load_defaults(const QString& preset_name)
             const QString key = items.value(1);
             const QString value = items.value(2);
             if (same_text(key, "pref_unit")) {
-                const qsizetype row = index_of(core::unit_names, value);
-                if (row >= 0)
-                    unit()->set_list_index(int(row));
+                // A unit the menu lacks leaves it without a row; the labels and the
+                // preferred unit keep the unit they show.
+                unit()->set_list_index(int(index_of(core::unit_names, value)));
             } else if (same_text(key, "cut_mark_color")) {
                 core::color_picker::of(cut_color_picker())->set_color(value);
             } else if (const qsizetype k = index_of(keys, key); k >= 2 && k <= 12) {

@@ -1088,7 +1088,7 @@ TEST_F(album_company_test, album_defaults_export_and_import_round_trip_and_closi
 TEST_F(album_company_test, album_defaults_shows_a_stored_format_as_its_fields_do_and_takes_unit_suffixes)
 {
     write_bytes(format_file(), "Desc~[album]^^\r\nBook*type*format\rBook*pref_unit*in\rBook*sh_wd*-210\r"
-                               "Book*sh_ht*12.5mm\rBook*hor_ver*1.9\rBook*font_size*12\rBook*left_margin*-3\r"
+                               "Book*sh_ht*12.5mm\rBook*hor_ver*1.9\rBook*font_size*12:5\rBook*left_margin*-3\r"
                                "Book*top_margin*\rBook*min_res*149.6\rBook*cut_marks*yes\r\n");
     auto* d = open<album_ui::album_defaults>();
     d->show();
@@ -1101,6 +1101,7 @@ TEST_F(album_company_test, album_defaults_shows_a_stored_format_as_its_fields_do
     };
     for (const shown& f : std::initializer_list<shown>{{"sh_wd", "210.00"},
                                                        {"sh_ht", "12.50"},
+                                                       // a value ends at a further ":"
                                                        {"font_size", "12"},
                                                        {"left_margin", "-3.00"},
                                                        {"top_margin", ""},

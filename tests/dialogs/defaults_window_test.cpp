@@ -387,3 +387,22 @@ TEST_F(DefaultsWindow, RecordKeysAndUnitsIgnoreLetterCase)
     EXPECT_EQ(w->bleed_offset()->text(), "-1.00");
     EXPECT_EQ(w->cut_color_picker()->text(), "Red");
 }
+
+// A stored unit that is no unit name leaves the unit menu without a row; the labels and
+// the preferred unit keep the unit they showed, and the lengths are shown as stored.
+TEST_F(DefaultsWindow, AnUnknownStoredUnitLeavesTheMenuWithoutARow)
+{
+    QFile f(core::defaults_file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("default_font~Helvetica,Normal,10\nA:type:sheet\nA:pref_unit:mm\nA:sh_wd:210\n"
+            "B:type:sheet\nB:pref_unit:yd\nB:sh_wd:12.5");
+    f.close();
+    core::pref_unit = "in";
+    auto* w = open_window();
+    w->paper_names()->set_list_index(1);
+    EXPECT_EQ(w->set_name()->text(), "B");
+    EXPECT_EQ(w->unit()->list_index(), -1);
+    EXPECT_EQ(w->unit_label(0)->text(), "in");
+    EXPECT_EQ(core::pref_unit, "in");
+    EXPECT_EQ(w->sh_wd()->text(), "12.50");
+}

@@ -6,9 +6,11 @@
 #include "dialogs/input_dialogs.h"
 #include "dialogs/help_window.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QTest>
 #include <QTextCursor>
 #include <QTimer>
 
@@ -140,6 +142,36 @@ TEST_F(InputDialogs, ReturnPressesTheUserTextOk)
     QCoreApplication::sendEvent(d->PushButton2(), &press);
     EXPECT_EQ(core::user_text, "typed");
     EXPECT_TRUE(d->is_closed());
+}
+
+// The User Text area shows its selection only while it has the focus.
+TEST_F(InputDialogs, UserTextHidesItsSelectionWithoutTheFocus)
+{
+    core::user_text = "selected words";
+    auto* d = open<dialogs::get_user_input>();
+    d->show();
+    d->frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d->frame()));
+    auto* area = d->input_string();
+    area->selectAll();
+    const QColor highlight = QApplication::palette().color(QPalette::Active, QPalette::Highlight);
+    const auto highlighted = [&] {
+        const QImage shot = area->viewport()->grab().toImage();
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (shot.pixelColor(x, y) == highlight)
+                    return true;
+        return false;
+    };
+    area->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(area->hasFocus());
+    EXPECT_TRUE(highlighted());
+    d->PushButton2()->setFocus();
+    QApplication::processEvents();
+    ASSERT_FALSE(area->hasFocus());
+    EXPECT_TRUE(area->textCursor().hasSelection());
+    EXPECT_FALSE(highlighted());
 }
 
 // The keyboard's way through each dialog, from its first control, skipping what takes no focus.
