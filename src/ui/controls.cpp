@@ -497,6 +497,21 @@ void text_field::focusInEvent(QFocusEvent* e)
 {
     QLineEdit::focusInEvent(e);
     notify(on_got_focus);
+    // The press that gives the focus reaches the field only after this; it would put the
+    // cursor where it was pressed and drop what the handler selected.
+    if (e->reason() == Qt::MouseFocusReason && on_got_focus && hasSelectedText()) {
+        click_keeps_ = {selectionStart(), selectionLength()};
+        QMetaObject::invokeMethod(this, [this] { click_keeps_ = {}; }, Qt::QueuedConnection);
+    }
+}
+
+void text_field::mousePressEvent(QMouseEvent* e)
+{
+    const kept_selection kept = click_keeps_;
+    click_keeps_ = {};
+    QLineEdit::mousePressEvent(e);
+    if (kept.start >= 0 && e->button() == Qt::LeftButton && !(e->modifiers() & Qt::ShiftModifier))
+        setSelection(kept.start, kept.length);
 }
 
 void text_field::focusOutEvent(QFocusEvent* e)

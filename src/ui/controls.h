@@ -193,8 +193,16 @@ protected:
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
 
 private:
+    // The selection the focus handler made when a click gave the field the focus: the
+    // click that follows keeps it instead of placing the cursor.
+    struct kept_selection {
+        int start = -1;
+        int length = 0;
+    };
+    kept_selection click_keeps_{};
     // A field the user cannot type in (a file name the window shows) holds a text
     // longer than it shows in its tooltip as well.
     void update_full_text_tip();

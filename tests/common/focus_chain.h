@@ -1,5 +1,6 @@
 #pragma once
 // Checking the order in which Tab moves the keyboard focus through a window.
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QTest>
 #include <QWidget>
@@ -58,7 +59,9 @@ inline void expect_focus_selects_all(QWidget* window, const std::vector<QLineEdi
         f->setText(text);
         window->setFocus(Qt::OtherFocusReason);
         f->clearFocus();
-        f->setFocus(Qt::MouseFocusReason);
+        QTest::mouseClick(f, Qt::LeftButton, {}, QPoint(f->width() / 2, f->height() / 2));
+        QCoreApplication::processEvents(); // what the click left queued runs, as after a real one
+        EXPECT_TRUE(f->hasFocus()) << f->objectName().toStdString();
         EXPECT_EQ(f->selectedText(), text) << f->objectName().toStdString();
     }
 }

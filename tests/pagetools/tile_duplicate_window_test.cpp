@@ -89,6 +89,13 @@ TEST_F(DuplicateWindow, ChangingThePageListUnticksDeleteOtherPages)
     EXPECT_FALSE(w->delete_others()->isEnabled());
 }
 
+// A click into "times" or the page list selects its whole text, as Tab does.
+TEST_F(DuplicateWindow, AClickIntoTimesOrThePageListSelectsItsText)
+{
+    auto* w = open<pagetools::duplicate>();
+    vexa_test::expect_focus_selects_all(w->frame(), {w->times(), w->pg_no()}, "1-3");
+}
+
 TEST_F(DuplicateWindow, ADropRunsTheWriterAndSaysWhatWasMade)
 {
     const QString ps = three_sizes(path("ps.pdf"));
