@@ -151,6 +151,12 @@ QString digits_in_words(const QString& number, const QString& letter_case)
     return apply_letters(words.join(u' '), l);
 }
 
+QString beyond_roman_message()
+{
+    return QStringLiteral("Numbers above ") + QString::number(roman_numeral_limit) +
+           QStringLiteral(" have no Roman numeral here: they are written \"?\".");
+}
+
 QString roman_numeral(std::int64_t n, const QString& style)
 {
     if (n < 1 || n > roman_numeral_limit)

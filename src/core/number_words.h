@@ -28,4 +28,7 @@ QString roman_numeral(std::int64_t n, const QString& style);
 /// The largest number written as a roman numeral (a thousand "M" letters).
 inline constexpr std::int64_t roman_numeral_limit = 1000000;
 
+/// The warning for numbers past roman_numeral_limit, which roman_numeral writes "?".
+QString beyond_roman_message();
+
 } // namespace core

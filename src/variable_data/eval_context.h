@@ -123,6 +123,9 @@ struct eval_context {
     /// Told of a marker that names a column of the heading which the current record does
     /// not reach (an empty record has no field at all).
     std::function<void(const QString& name)> field_beyond_record;
+    /// Told of a page number written in roman numerals past core::roman_numeral_limit
+    /// (written "?").
+    std::function<void()> beyond_roman;
 
 private:
     QString var_data_;

@@ -127,6 +127,9 @@ QString running_number(const eval_context& ctx, double offset)
     const double q = number_value(m.pg_qty);
     if (m.digits == QLatin1String("R") || m.digits == QLatin1String("r")) {
         const QString numeral = core::roman_numeral(whole_number(n), m.digits);
+        if (ctx.beyond_roman && (whole_number(n) > core::roman_numeral_limit ||
+                                 (m.of_pages && whole_number(q) > core::roman_numeral_limit)))
+            ctx.beyond_roman();
         if (m.of_pages)
             return m.prefix_text + numeral + QStringLiteral(" of ") + core::roman_numeral(whole_number(q), m.digits) +
                    u' ' + m.suffix_text;

@@ -1,5 +1,6 @@
 #include "variable_data/variable_run.h"
 
+#include "core/number_words.h"
 #include "core/page_selection.h"
 #include "core/target_mark.h"
 #include "core/units.h"
@@ -225,6 +226,7 @@ private:
     bool page_open_ = false;
     QSet<QString> reported_types_;
     QSet<QString> missing_fields_;
+    bool beyond_roman_told_ = false;
     // The current card's record (from 0; -1: none) and what was told of its shape.
     std::int64_t record_index_ = -1;
     QSet<QString> short_fields_;
@@ -338,6 +340,13 @@ bool variable_run::set_up()
         missing_fields_.insert(name.toCaseFolded());
         log_card(QStringLiteral(" : Data field ") + name + QStringLiteral(" not found in ") +
                  QFileInfo(job_.data_file).fileName());
+    };
+    // A page number past the roman numerals' bound is written "?": logged once.
+    ctx_.beyond_roman = [this] {
+        if (beyond_roman_told_ || testing_condition_)
+            return;
+        beyond_roman_told_ = true;
+        log_card(QStringLiteral(" : ") + core::beyond_roman_message());
     };
     // A record shorter than the heading, or an empty line, prints its fields empty: told
     // once per card (an empty record once, a short one for each field it lacks).

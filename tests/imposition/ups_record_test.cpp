@@ -46,7 +46,7 @@ TEST_F(ups_record_test, a_fresh_window_writes_all_65_items_with_lengths_in_their
               "plate_names~0|set_names~0|unit~0|auto~0|sh_wd~320.00mm|sh_ht~475.00mm|prt_wd~310.00mm|"
               "prt_ht~450.00mm|flexible_height~0|bleed~0.00mm|fold_h~0|fold_v~0|bleed_length~1.00mm|"
               "bleed_offset~1.00mm|spine~|cut_color_picker~1|cut_mark_color~0 0 0 1|job_color_picker~0|"
-              "job_color~0 0 0 1|rows~|columns~|fit_page~0|c_hor~0|c_ver~0|equal_margins~0|scale_x~|scale_y~|"
+              "job_color~None|rows~|columns~|fit_page~0|c_hor~0|c_ver~0|equal_margins~0|scale_x~|scale_y~|"
               "percent~0|xg~|yg~|left_margin~|bottom_margin~|r_mark~0|r_offset~3.00mm|top_strip~0|plate_desc~|"
               "plate_desc_size~36|job_desc~|job_location~0|job_desc_size~10|mixed~0|flip_back~0|auto_rotate~1|"
               "head~0|rotate_alternate~0|turn~0|tumble~0|duplex~1|fill_blanks~0|cg~|cut_marks~1|inner~0|rect~0|"

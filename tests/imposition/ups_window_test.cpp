@@ -37,6 +37,7 @@ TEST_F(ups_window_test, is_laid_out_as_its_table_and_opens_in_its_start_state)
     EXPECT_EQ(text_of(w, "cut_mark_color"), "0 0 0 1");
     EXPECT_EQ(w->menu("cut_color_picker")->text(), "Black");
     EXPECT_EQ(w->menu("job_color_picker")->text(), "None");
+    EXPECT_EQ(text_of(w, "job_color"), "None");
     EXPECT_EQ(w->menu("job_color_picker")->row_count(), 14);
     const std::pair<const char*, const char*> lengths[] = {
         {"r_offset", "3.00"}, {"opa_dia", "4.00"}, {"s_margin", "3.00"}, {"t_margin", "12.50"}, {"w_margin", "2.00"}};

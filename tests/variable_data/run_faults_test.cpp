@@ -84,6 +84,8 @@ struct blank_case {
     const char* c6 = "";
     const char* colour = black;
     const char* align = "";
+    const char* digits = nullptr; // the job's numbering style and first number, when given
+    const char* num_start = nullptr;
 };
 
 void PrintTo(const blank_case& c, std::ostream* out)
@@ -104,6 +106,10 @@ class SilentBlanks : public RunFaults, public ::testing::WithParamInterface<blan
 TEST_P(SilentBlanks, AreLoggedOnceEach)
 {
     const blank_case& c = GetParam();
+    if (c.digits)
+        job.digits = c.digits;
+    if (c.num_start)
+        job.num_start = c.num_start;
     job.fields = {row({c.type, "10", "10", c.align, "0", c.c5, c.c6, c.text, c.font, c.size, c.colour, ""}),
                   row({c.type, "10", "40", c.align, "0", c.c5, c.c6, c.text, c.font, c.size, c.colour, ""})};
     const run_result r = run(job);
@@ -124,6 +130,14 @@ INSTANTIATE_TEST_SUITE_P(
         blank_case{"missing_character_kern", "Text Kern", "A\xE4\xB8\x80", "DejaVu Sans",
                    "Card 1 Line 1 : ASCII 19968 Glyph missing in DejaVu Sans\n"},
         blank_case{"nothing_missing", "Text", "[Name] [City]", "DejaVu Sans", ""},
+        // Card 2 is numbered 1000001, past the roman numerals: "?", told once.
+        blank_case{.name = "roman_past_bound",
+                   .type = "Text",
+                   .text = "[$number]",
+                   .font = "DejaVu Sans",
+                   .log = "Card 2 : Numbers above 1000000 have no Roman numeral here: they are written \"?\".\n",
+                   .digits = "R",
+                   .num_start = "1000000"},
         // Every other writer that sets text tells what its font lacks the same way.
         glyph_case("text_circle", "Text Circle", "40"), glyph_case("text_vertical", "Text Vertical", "100"),
         glyph_case("text_split", "Text Split"), glyph_case("text_swing", "Text Swing"),

@@ -75,6 +75,10 @@ void ups::wire()
 
 void ups::open_tool()
 {
+    // The colour menus opened on "None" before their handlers were hooked: the hidden
+    // colour texts take it now, as the menus' own opening gives it them.
+    cut_color_picker_Change();
+    job_color_picker_Change();
     label("copyright_label")->set_text(core::copyright_text);
     core::pdf_delimiters = core::pdf_delimiter_text();
 

@@ -404,8 +404,7 @@ toolkit::write_result write_text(const add_text_settings& s, engine::pdf_engine&
             stamper(s, pdf, style).draw(text, index, shown.width, shown.height);
         }
         if (beyond_roman)
-            out.warnings << "Numbers above " + QString::number(core::roman_numeral_limit) +
-                                " have no Roman numeral here: they are written \"?\".";
+            out.warnings << core::beyond_roman_message();
         out.pages = int(total);
         return true;
     });
