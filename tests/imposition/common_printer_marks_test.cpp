@@ -176,10 +176,10 @@ TEST(common_printer_marks, side_lay_ticks_are_stroked_at_half_a_point)
     }
 }
 
-// Each tick of a scale stands a whole number of millimetres from its zero, its downward
-// partner half a millimetre further: the ninth pair lies under the "8.0" and "8.5" labels
-// (22.68 and 24.09 pt out), not eight rounded 2.83 pt steps out (22.64 and 24.06 pt).
-TEST(common_printer_marks, side_lay_ticks_stand_at_whole_millimetres)
+// The ticks step by the rounded millimetre, 2.83 pt, each downward tick 1.42 pt left of
+// its upper one: the ninth pair stands 22.64 and 24.06 pt out, not under the "8.0" and
+// "8.5" labels' 22.68 and 24.09 pt.
+TEST(common_printer_marks, side_lay_ticks_step_by_the_rounded_millimetre)
 {
     vexa_test::temp_dir dir;
     const auto file = dir / "ticks.pdf";
@@ -193,11 +193,11 @@ TEST(common_printer_marks, side_lay_ticks_stand_at_whole_millimetres)
     draw_side_lay(pdf, {0, 0, 0, 1}, 40, -10, "Helvetica");
     pdf.close_document();
     const image img = render(file, 1, 7200);
-    const double up = 31.34 - 22.68, down = 31.34 - 24.09; // each stroked 0.5 pt wide
-    EXPECT_TRUE(is_black(img.at(up - 0.23, 115)));
-    EXPECT_TRUE(is_white(img.at(up + 0.27, 115)));
-    EXPECT_TRUE(is_black(img.at(down - 0.23, 35)));
-    EXPECT_TRUE(is_white(img.at(down + 0.27, 35)));
+    const double up = 31.34 - 8 * 2.83, down = up - 1.42; // each stroked 0.5 pt wide
+    EXPECT_TRUE(is_black(img.at(up + 0.23, 115)));
+    EXPECT_TRUE(is_white(img.at(up - 0.27, 115)));
+    EXPECT_TRUE(is_black(img.at(down + 0.23, 35)));
+    EXPECT_TRUE(is_white(img.at(down - 0.27, 35)));
 }
 
 // Gathered marks draw exactly what one call per cell draws, with a gutter between the

@@ -192,7 +192,7 @@ void cut_mark_batch::flush()
 void draw_side_lay(engine::pdf_engine& pdf, const std::optional<cmyk>& color, double sheet_width,
                    double grid_bottom, const QString& font, bool black_labels)
 {
-    const double shift = 1.42;
+    const double step = 2.83, shift = 1.42;
     const double long_tick = 70.87, short_tick = 56.69;
     const double axis_end = -24.09, label_y = 72.28;
     const double upper_x[3] = {0, -11.34, -22.68};
@@ -212,15 +212,16 @@ void draw_side_lay(engine::pdf_engine& pdf, const std::optional<cmyk>& color, do
     pdf.set_font(font.toStdString(), 0, 5);
     for (int pass = 0; pass < 2; ++pass) {
         if (color) {
+            // The ticks step by the rounded millimetre, 2.83 pt, each downward tick 1.42 pt
+            // left of its upper one: the ninth stands at 22.64 pt, beside the "8.0" label's 22.68.
+            double x = 0;
             for (int k = 1; k <= 9; ++k) {
-                // Tick k stands k - 1 whole millimetres out and its downward partner half a
-                // millimetre further, each distance rounded once (under its label).
-                const double up = -mm_points(k - 1), down = -mm_points(k - 0.5);
                 const bool odd = k % 2 == 1;
-                pdf.move_to(up, 0);
-                pdf.line_to(up, odd ? long_tick : short_tick);
-                pdf.move_to(down, 0);
-                pdf.line_to(down, odd ? -long_tick : -short_tick);
+                pdf.move_to(x, 0);
+                pdf.line_to(x, odd ? long_tick : short_tick);
+                pdf.move_to(x - shift, 0);
+                pdf.line_to(x - shift, odd ? -long_tick : -short_tick);
+                x -= step;
             }
             pdf.move_to(0, 0);
             pdf.line_to(axis_end, 0);
