@@ -538,7 +538,7 @@ TEST_F(ShapesWindow, TheGradientSettingsTextHoldsTheControlsAsTheyStand)
 }
 
 // Each stop's cell has a thin black line along its left and top edge, under the list's
-// own drawing.
+// own drawing; the list has its vertical scroll bar and keeps its columns.
 TEST_F(ShapesWindow, TheStopsListDrawsTheThinGridAndKeepsItsColumns)
 {
     auto* w = open<probe>();
@@ -547,6 +547,8 @@ TEST_F(ShapesWindow, TheStopsListDrawsTheThinGridAndKeepsItsColumns)
     for (int c = 0; c < 2; ++c)
         EXPECT_EQ(box->horizontalHeader()->sectionResizeMode(c), QHeaderView::Fixed) << c;
     EXPECT_EQ(box->columnWidth(0), 110);
+    // Its scroll bar stands at the right also while every stop shows.
+    EXPECT_TRUE(box->verticalScrollBar()->isVisible());
     ASSERT_TRUE(bool(box->on_cell_background_paint));
     QImage cell(20, 10, QImage::Format_RGB32);
     cell.fill(Qt::white);
