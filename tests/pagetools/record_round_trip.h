@@ -20,10 +20,12 @@ struct controls_case {
 
 class record_round_trip_test : public page_tool_test {
 protected:
-    /// `probe` makes write_record public; `headless` reads a record without a window.
+    /// `probe` makes write_record public; `headless` reads a record without a window;
+    /// `same` says whether two settings ask for the same run (by default: equal).
     template <class probe, class S>
     void check_round_trip(const std::vector<controls_case<probe>>& cases,
-                          const std::function<S(const toolkit::script_record&)>& headless)
+                          const std::function<S(const toolkit::script_record&)>& headless,
+                          const std::function<bool(const S&, const S&)>& same = std::equal_to<S>())
     {
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
@@ -37,12 +39,12 @@ protected:
             w->close();
             flush();
 
-            EXPECT_TRUE(headless(toolkit::script_record::parse(line)) == from_controls) << line.toStdString();
+            EXPECT_TRUE(same(headless(toolkit::script_record::parse(line)), from_controls)) << line.toStdString();
 
             replay(line);
             core::input_files.clear();
             auto* replayed = open<probe>();
-            EXPECT_TRUE(replayed->settings() == from_controls) << "replayed: " << line.toStdString();
+            EXPECT_TRUE(same(replayed->settings(), from_controls)) << "replayed: " << line.toStdString();
             toolkit::script_record again;
             replayed->write_record(again);
             EXPECT_EQ(vexa_test::record_by_value(again.line()), vexa_test::record_by_value(line))

@@ -26,6 +26,7 @@ using namespace pagetools_test;
 
 class probe : public pagetools::shapes {
 public:
+    using shapes::read_record;
     using shapes::write_record;
 };
 
@@ -537,7 +538,7 @@ TEST_F(ShapesWindow, TheGradientSettingsTextHoldsTheControlsAsTheyStand)
 }
 
 // Each stop's cell has a thin black line along its left and top edge, under the list's
-// own drawing.
+// own drawing; the list has its vertical scroll bar and keeps its columns.
 TEST_F(ShapesWindow, TheStopsListDrawsTheThinGridAndKeepsItsColumns)
 {
     auto* w = open<probe>();
@@ -546,6 +547,8 @@ TEST_F(ShapesWindow, TheStopsListDrawsTheThinGridAndKeepsItsColumns)
     for (int c = 0; c < 2; ++c)
         EXPECT_EQ(box->horizontalHeader()->sectionResizeMode(c), QHeaderView::Fixed) << c;
     EXPECT_EQ(box->columnWidth(0), 110);
+    // Its scroll bar stands at the right also while every stop shows.
+    EXPECT_TRUE(box->verticalScrollBar()->isVisible());
     ASSERT_TRUE(bool(box->on_cell_background_paint));
     QImage cell(20, 10, QImage::Format_RGB32);
     cell.fill(Qt::white);
@@ -699,6 +702,27 @@ TEST_F(ShapesWindow, NoSummaryFollowsALastFileThatFailed)
     }
 }
 
+// The window's lengths are millimetres whatever the program's unit: the record says so,
+// and a replay under inches puts the same millimetres back.
+TEST_F(ShapesWindow, ItsRecordedLengthsAreMillimetresUnderAnyUnit)
+{
+    core::pref_unit = "in";
+    auto* w = open<probe>();
+    w->line_box(1)->set_value(true);
+    w->text_field("p_x1")->set_text("20");
+    w->text_field("p_r")->set_text("3");
+    toolkit::script_record record;
+    w->write_record(record);
+    EXPECT_EQ(record.value("p_x1").value_or("?"), "20mm");
+    w->close();
+    flush();
+    auto* replayed = open<probe>();
+    replayed->read_record(record);
+    EXPECT_EQ(replayed->text_field("p_x1")->text(), "20.00");
+    EXPECT_EQ(replayed->text_field("p_r")->text(), "3.00");
+    EXPECT_EQ(core::pref_unit, "in");
+}
+
 class ShapesWindowRecord : public record_round_trip_test {};
 
 TEST_F(ShapesWindowRecord, TheRecordGivesBackTheSettings)
@@ -735,11 +759,22 @@ TEST_F(ShapesWindowRecord, TheRecordGivesBackTheSettings)
         w.dash()->set_value(true);
              }},
                                             };
-    check_round_trip<probe, pagetools::shapes_settings>(cases, [](const toolkit::script_record& r) {
+    // A place's text counts only by whether it is empty or begins with "-": "30", the
+    // recorded "30mm" and the replayed "30.00" are the same place.
+    const auto same = [](pagetools::shapes_settings a, pagetools::shapes_settings b) {
+        for (pagetools::shapes_settings* s : {&a, &b})
+            for (QString* t : {&s->p_x1_text, &s->p_y1_text, &s->p_x2_text, &s->p_y2_text})
+                *t = t->isEmpty() ? QString() : t->startsWith(u'-') ? QStringLiteral("-") : QStringLiteral("+");
+        return a == b;
+    };
+    check_round_trip<probe, pagetools::shapes_settings>(
+        cases,
+        [](const toolkit::script_record& r) {
         pagetools::shapes_settings s;
         toolkit::settings_from_record(pagetools::shapes_table(), r, s, pagetools::shapes_unit);
         return s;
-    });
+        },
+        same);
 }
 
 } // namespace

@@ -61,6 +61,7 @@ gradient_editor::gradient_editor(ui::window& window, style s, const placement& w
     list()->show_thin_grid();
     // The user does not resize the columns: "Color" keeps its width, "Loc" the rest.
     list()->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    list()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn); // also while every stop shows
     box()->on_text_change = [this] { box_to_list(); };
 }
 

@@ -6,8 +6,9 @@ namespace pagetools {
 
 void shapes::write_record(toolkit::script_record& record) const
 {
-    // Lengths with their unit ("5.00mm"), so a replay under any unit reads the same.
-    record = toolkit::record_from_controls(*this, shapes_table(), core::pref_unit);
+    // Lengths with the window's own unit ("5.00mm"), whatever the program's unit is, so a
+    // replay under any unit reads the same.
+    record = toolkit::record_from_controls(*this, shapes_table(), shapes_unit);
 }
 
 void shapes::read_record(const toolkit::script_record& record)
