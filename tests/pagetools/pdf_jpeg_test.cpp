@@ -362,6 +362,9 @@ TEST_F(PdfJpeg, PagesAFileCutShortHasLostAreToldAndNotWritten)
     const auto none = write_page_jpegs(s, lost, {}, {});
     EXPECT_FALSE(none.ok);
     EXPECT_EQ(none.error, "No page of lost.pdf could be converted to JPEG.");
+    // Each page is told as well, before the refusal.
+    EXPECT_EQ(none.warnings.filter(" Error"),
+              (QStringList{"Page 1 Error", "Page 2 Error", "Page 3 Error", "Page 4 Error"}));
     EXPECT_FALSE(QFileInfo::exists(own_jpeg_folder(lost))) << "no empty folder is left";
 }
 
@@ -432,7 +435,7 @@ TEST_F(PdfJpeg, AFullDiskIsToldAndOnlyTheWrittenFilesAreHandedOn)
         if (std::string(c.expected) == "none") {
             EXPECT_EQ(parts[0], "refused");
             EXPECT_EQ(parts[1], "No page of brochure.pdf could be converted to JPEG: the disk is full.");
-            EXPECT_EQ(parts[2], "") << "no page message beside the refusal";
+            EXPECT_EQ(parts[2].split('/').size(), 40) << "each page told beside the refusal";
             EXPECT_EQ(parts[3], "0");
             EXPECT_EQ(parts[5], "") << "nothing handed on";
         } else {

@@ -261,8 +261,8 @@ toolkit::write_result write_page_jpegs(const pdf_jpeg_settings& s, const QString
     if (!repaired.isEmpty())
         result.warnings << repaired;
     // Each page that failed is told, in page order; when none was written the input is
-    // refused with the system's reason for a refused write (a full disk). Only the files
-    // written are handed on.
+    // refused as well, with the system's reason for a refused write (a full disk). Only the
+    // files written are handed on.
     std::vector<int> failed;
     QString cause;
     int last_written = -1;
@@ -277,6 +277,7 @@ toolkit::write_result write_page_jpegs(const pdf_jpeg_settings& s, const QString
         std::error_code ignored;
         std::filesystem::remove(temporaries[i], ignored);
     }
+    result.warnings << failed_pages_messages(failed);
     if (last_written < 0) {
         drop_work();
         result.output.clear();
@@ -285,7 +286,6 @@ toolkit::write_result write_page_jpegs(const pdf_jpeg_settings& s, const QString
                        (cause.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + cause);
         return result;
     }
-    result.warnings << failed_pages_messages(failed);
     result.output = QDir(folder).filePath(jpeg_name(input, last_written, count));
     // The picture to view is the last page's; when that page was not made, none is.
     result.nothing_to_view = last_written != pages.back();
