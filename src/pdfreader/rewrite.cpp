@@ -122,7 +122,16 @@ std::string standard_pdf_bytes(document& doc, std::string* error)
         std::size_t end = root_key + 5;
         while (end < doc.trailer_object.size() && doc.trailer_object[end] != '/' && doc.trailer_object[end] != '>')
             ++end;
-        root = squeeze_spaces(std::string_view(doc.trailer_object).substr(root_key + 5, end - root_key - 5));
+        // Trimmed only: the reference keeps the blanks and line ends inside it.
+        std::string_view value = std::string_view(doc.trailer_object).substr(root_key + 5, end - root_key - 5);
+        const auto blank = [](char c) {
+            return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\0';
+        };
+        while (!value.empty() && blank(value.front()))
+            value.remove_prefix(1);
+        while (!value.empty() && blank(value.back()))
+            value.remove_suffix(1);
+        root = std::string(value);
     }
     out += "trailer\r<</Size " + std::to_string(size) + " /Root " + root + ">>\r";
     out += "startxref\r" + std::to_string(xref) + "\r%%EOF";

@@ -96,6 +96,11 @@ TEST(reader_rewrite, table_layout)
               "0000000046 00000 n \rtrailer\r<</Size 5 /Root 1 0 R>>\rstartxref\r" +
                   std::to_string(expected_objects.size()) + "\r%%EOF");
 
+    // The root reference is cut at the next "/" and trimmed; what lies inside it stays.
+    a.doc.trailer_object = "<< /Type /XRef /Root\r\n 1  0\nR\r/Size 5 >>";
+    const std::string spaced = standard_pdf_bytes(a.doc, &error);
+    EXPECT_NE(spaced.find("trailer\r<</Size 5 /Root 1  0\nR>>\r"), std::string::npos) << spaced;
+
     // Only a final ".pdf" is dropped, so that "a.pdf" and "a.pdf.pdf" keep apart.
     const std::pair<const char*, const char*> names[] = {{"/x/a.pdf", "/x/a_std.pdf"},
                                                          {"/x/a.pdf.pdf", "/x/a.pdf_std.pdf"},
