@@ -773,7 +773,12 @@ void variable_run::field_loop(bool header)
             else if (number_value(row[2]) < 0)
                 row[2] = number_text(number_value(row[2]) + core::to_pref_unit(ph_, job_.pref_unit));
             const QStringList parts = x_text.mid(plus + 1).section(u'+', 0, 0).split(u',');
-            repeat = std::min(number_value(parts.value(0)), static_cast<double>(max_count));
+            repeat = number_value(parts.value(0));
+            if (repeat > static_cast<double>(max_count)) {
+                log_card(QStringLiteral(" Line ") + QString::number(cr + 1) + QStringLiteral(" : Copies ") +
+                         number_text(repeat) + QStringLiteral(" cut to ") + QString::number(max_count));
+                repeat = static_cast<double>(max_count);
+            }
             step_x = number_value(parts.value(1));
             step_y = number_value(parts.value(2));
         }

@@ -441,6 +441,18 @@ TEST_F(RunLayout, AHeaderShapesRepeatIsCutAndLogged)
     EXPECT_NE(log().find("Line 2 : Copies 20000 cut to 10000"), std::string::npos) << log();
 }
 
+// A card row's own repeat is bounded as well, and the cut is logged for every card.
+TEST_F(RunLayout, ACardRowsRepeatIsCutAndLoggedPerCard)
+{
+    grid(2, 1, "BL");
+    job.pg_qty = "2";
+    job.fields = {row({"Variable", "10+20000,0,0", "10", "", "", "", "", "v"})};
+    const run_result r = run(job);
+    ASSERT_EQ(r.status, "END") << r.message;
+    EXPECT_EQ(count(log(), "Line 1 : Copies 20000 cut to 10000"), 2) << log();
+    EXPECT_NE(log().find("Card 2 Line 1 : Copies 20000 cut to 10000"), std::string::npos) << log();
+}
+
 TEST_F(RunLayout, OuterCutFramesTheGrid)
 {
     job.reg_mark = "Outer Cut";
