@@ -132,8 +132,9 @@ private:
         throw run_stopped{};
     }
 
-    // A stop the user asked for by answering No: the message says just that.
-    [[noreturn]] void stop_as_answered(const QString& message)
+    // A stop whose message says just that: the user's No, or an earlier output or
+    // split-image folder that cannot be deleted.
+    [[noreturn]] void stop_as_told(const QString& message)
     {
         report_.failed(message);
         throw run_stopped{};
@@ -187,7 +188,7 @@ private:
                 stop(why);
             const auto chosen = select_pages(selection, job_.select_pages_actual, job_.printed + result_.printed_added);
             if (!chosen.already_printed.isEmpty() && !continue_printed(g, chosen.already_printed))
-                stop_as_answered(QStringLiteral("Job Aborted by user."));
+                stop_as_told(QStringLiteral("Job Aborted by user."));
             registered = chosen.registered;
             pages_ = chosen.pages;
             // Nothing selected, or every page printed before ("Others"): the group has no
@@ -229,7 +230,7 @@ private:
         if (job_.combine_jpegs) {
             group_file_ = unique_output(parent_ / to_path(group_output_name(job_, names_.album, substrate_)));
             if (const QString refusal = not_replaceable(group_file_); !refusal.isEmpty())
-                stop(refusal);
+                stop_as_told(refusal);
         }
         if (job_.save_split && !split_ready_) {
             // Emptied once per run, so that a later group keeps the split images of the groups
@@ -238,11 +239,11 @@ private:
             const QString shown = from_path(split_folder_);
             if (fs::exists(fs::symlink_status(split_folder_, code))) {
                 if (vertical() && !clear_split_folder(shown))
-                    stop_as_answered(QStringLiteral("Job aborted by user"));
+                    stop_as_told(QStringLiteral("Job aborted by user"));
                 // The user is told the item that could not go, then the run stops.
                 if (!asking() &&
                     !core::delete_folder_tree(shown, [this](const QString& text) { report_.tell(text); }))
-                    stop(QStringLiteral("Unable to delete ") + shown);
+                    stop_as_told(QStringLiteral("Unable to delete ") + shown);
             }
             if (!asking())
                 fs::create_directories(split_folder_, code);
@@ -479,7 +480,7 @@ private:
         fs::path target;
         const auto open_output = [&](const fs::path& final_name) {
             if (const QString refusal = not_replaceable(final_name); !refusal.isEmpty())
-                stop(refusal);
+                stop_as_told(refusal);
             target = final_name;
             temporary = engine::temporary_beside(final_name);
             if (!pdf.create_document(temporary))
@@ -564,7 +565,9 @@ private:
             const bool existed = fs::exists(target, code);
             fs::remove(temporary, code);
             temporary.clear();
-            stop(existed ? delete_refused(target, error) : QStringLiteral("Unable to write ") + from_path(target));
+            if (existed)
+                stop_as_told(delete_refused(target, error));
+            stop(QStringLiteral("Unable to write ") + from_path(target));
         }
         temporary.clear();
         result_.pdf_out = from_path(target);

@@ -263,7 +263,9 @@ data_read_result read_data_file(const QString& path, const data_read_options& op
         widest = std::max(widest, field_count(record));
         result.filedata << record;
     }
-    if (!result.filedata.isEmpty() && (result.head.isEmpty() || per_record > 1))
+    // A group text whose number is above 1 names the fields by number, also where its
+    // whole part still reads one line per record ("1.5").
+    if (!result.filedata.isEmpty() && (result.head.isEmpty() || number_value(options.group) > 1))
         result.head = numbered_names(widest);
     return result;
 }

@@ -670,8 +670,8 @@ TEST_F(album_window_test, the_pages_of_groups_written_before_a_stop_count_as_pri
     ASSERT_TRUE(w->start_album());
     ASSERT_TRUE(wait_until([&] { return !w->album_running() && w->timer("thread_timer")->mode() == ui::timer_mode::off; },
                            60000));
-    EXPECT_TRUE(answers.messages().last().startsWith("Unable to delete existing Smith Wedding_Matt.pdf"))
-        << answers.messages().last().toStdString();
+    // Told as it stands: the file's name and, on a second line, the error code.
+    EXPECT_EQ(answers.messages().last(), "Unable to delete existing Smith Wedding_Matt.pdf\rI/O Error Code : 9");
     EXPECT_TRUE(fs::exists(out.path() / "Smith Wedding_Gloss.pdf"));
     EXPECT_EQ(w->printed(), (QStringList{"1", "2"}));
 }

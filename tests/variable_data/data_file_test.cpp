@@ -122,6 +122,12 @@ TEST(DataFile, LinesPerRecordAndMissingFile)
     const auto three = vd::read_data_file(path, o, yes.fn());
     EXPECT_EQ(three.filedata, (QStringList{"a\tb\t", "c\td"}));
 
+    // A number above 1 whose whole part is 1: one line per record, fields named by number.
+    o.group = "1.5";
+    const auto one = vd::read_data_file(path, o, yes.fn());
+    EXPECT_EQ(one.filedata, (QStringList{"a", "b", "", "c", "d"}));
+    EXPECT_EQ(one.head, QStringList{"1"});
+
     const auto missing = vd::read_data_file(dir.path().string().c_str() + QStringLiteral("/none.txt"), o, yes.fn());
     EXPECT_EQ(missing.error, "Unable to read none.txt");
     EXPECT_TRUE(missing.filedata.isEmpty());
