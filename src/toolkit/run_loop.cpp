@@ -108,6 +108,8 @@ void run_loop::run(const file_writer& write, const summary_text& summary, run_ru
     }
     if (rests)
         view_.show_current_file({});
+    if (!rests && last_ok)
+        view_.keep_last_stage();
     const bool told = rules.summary_needs_last_file ? last_ok : written > 0;
     const QString to_view = rules.view == viewed_output::nothing        ? QString()
                             : rules.view == viewed_output::last_written ? last_output

@@ -103,6 +103,10 @@ public:
     virtual void file_done() = 0;
     /// A failure or the user's cancel ended the run.
     virtual void run_stopped() = 0;
+    /// Just before run_finished, when a script records or replays (and the tool does
+    /// not rest in every mode) and the last file was written: the action button keeps
+    /// the writer's last stage caption, as the window left it after that file.
+    virtual void keep_last_stage() {}
     /// The end of a run through every file: the summary (empty: none) and the output
     /// to open when the user asked to view it.
     virtual void run_finished(const QString& summary, const QString& output_to_view) = 0;

@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/file_types.h"
@@ -397,7 +398,10 @@ void tool_window::file_failed(const QString& file)
 void tool_window::run_finished(const QString& message, const QString& output_to_view)
 {
     busy.reset(); // the run has ended: what it tells is read with the program usable
-    show_caption_after_run();
+    // By hand the button rests again; a recorded or replayed run that wrote its last
+    // file leaves the caption its writer last showed.
+    if (!std::exchange(keep_last_stage_, false))
+        show_caption_after_run();
     // A replay runs unattended: its steps tell nothing. A tool that is no step tells the
     // user who opened it.
     if ((!replaying() || !tool_.script_step) && !message.isEmpty())

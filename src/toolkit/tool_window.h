@@ -155,6 +155,7 @@ protected:
     /// The action button's resting caption again.
     void file_done() override { show_ready(); }
     void run_stopped() override { show_ready(); }
+    void keep_last_stage() override { keep_last_stage_ = true; }
     void keep_responsive() override;
 
     /// Starts a run: clears the failure of the previous one, then do_action(). A replay
@@ -174,6 +175,7 @@ private:
     bool run_failed_ = false;
     run_loop* active_run_ = nullptr;
     QString resting_caption_;
+    bool keep_last_stage_ = false; // the run ending now leaves its last stage caption
 };
 
 /// The failure that a tool run reported last (through file_failed), kept apart

@@ -302,6 +302,23 @@ TEST_F(signature_window_test, a_run_imposes_and_tells_the_output)
         EXPECT_EQ(log.captions(), "Reading PDF | Reading page sizes. | Laying out pages. | Wrting Imposed PDF | "
                                   "Impose Folded Signatures");
     }
+    // While a script records, the run that wrote its last file leaves the writer's last
+    // stage on the button; a failed one puts the tool's caption back.
+    {
+        core::script_file_out = core::text_file_stream::open_write(qpath(files / "rec.sts"));
+        core::script_mode = "n";
+        caption_log log(w->action_button());
+        core::input_files = {qpath(in)};
+        w->do_action();
+        EXPECT_EQ(log.captions(), "Reading PDF | Reading page sizes. | Laying out pages. | Wrting Imposed PDF");
+        core::input_files = {qpath(files / "missing.pdf")};
+        w->do_action();
+        EXPECT_EQ(w->action_button()->text(), "Impose Folded Signatures");
+        core::script_mode.clear();
+        ASSERT_TRUE(core::script_file_out->close());
+        core::script_file_out.reset();
+        core::input_files = {qpath(in)};
+    }
 
     // A half-filled sheet size is refused before anything is written.
     w->menu("set_names")->set_list_index(0); // "Custom": 320 x 475, the print area following it
