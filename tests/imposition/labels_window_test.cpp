@@ -18,6 +18,7 @@
 
 #include <fstream>
 
+#include "core/length_fields.h"
 #include "core/program_state.h"
 #include "dialogs/help_window.h"
 #include "pdftools/page_view_queue.h"
@@ -126,6 +127,11 @@ TEST_F(labels_window_test, opens_laid_out_as_its_table_in_its_start_state)
         if (r.parent.isEmpty())
             order << r.name;
     EXPECT_EQ(order, (QStringList{"TabPanel1", "help_button", "copyright_label", "script_button", "Timer1"}));
+    // The mark's offset is a length field like the others: a zero typed stays as typed.
+    w->rm_offset()->set_text("0");
+    ASSERT_NE(core::measure::of(w->rm_offset()), nullptr);
+    core::measure::of(w->rm_offset())->Event_LostFocus();
+    EXPECT_EQ(w->rm_offset()->text(), "0");
 }
 
 // Tab leads from the file list and its buttons through the fields to "Max", then to HELP

@@ -55,9 +55,8 @@ void labels::wire()
     action_button()->on_action = [this] { action_button_Action(); };
     action_button()->on_drop_object = nullptr;
     for (const char* name : {"sh_wd", "sh_ht", "xg", "yg", "bottom_margin", "left_margin", "bleed", "rm_width",
-                             "rm_height"})
+                             "rm_height", "rm_offset"})
         core::measure::attach(text_field(name));
-    core::measure_n::attach(rm_offset()); // a negative offset starts cut marks inside the label
     file_list()->on_drop_object = [this](const QStringList& files) { file_list_DropObject(files); };
     file_list()->on_cell_click = [this](int row, int column, int, int) { return file_list_CellClick(row, column); };
     file_list()->on_cell_text_change = [this](int row, int column) { file_list_CellTextChange(row, column); };
