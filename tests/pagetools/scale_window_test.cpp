@@ -154,7 +154,7 @@ TEST_F(ScaleWindow, NoSizeToScaleToIsRefusedAndWritesNothing)
         const qsizetype told = answers.messages().size();
         w->action_button()->push();
         EXPECT_EQ(answers.messages().mid(told),
-                  QStringList{"There is no size to scale to: enter a width or a height, or choose Max or Min."})
+                  QStringList{"There is no size to scale to: enter a width or a height, or choose Maximum or Minimum."})
             << percentage;
         EXPECT_FALSE(QFile::exists(path("a_scaled.pdf"))) << percentage;
         answers.open_answers.clear();

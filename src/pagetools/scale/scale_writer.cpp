@@ -133,7 +133,7 @@ QString scale_refusal(const scale_settings& s, const QString& s_width, const QSt
     if (const QString problem = size_field_problem(s, s_width, s_height); !problem.isEmpty())
         return problem;
     if (!has_scale_target(s))
-        return QStringLiteral("There is no size to scale to: enter a width or a height, or choose Max or Min.");
+        return QStringLiteral("There is no size to scale to: enter a width or a height, or choose Maximum or Minimum.");
     return {};
 }
 
