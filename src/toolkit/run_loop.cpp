@@ -108,7 +108,7 @@ void run_loop::run(const file_writer& write, const summary_text& summary, run_ru
     }
     if (rests)
         view_.show_current_file({});
-    if (!rests && last_ok)
+    if (!rests && last_ok && rules.last_stage_stays_when_scripted)
         view_.keep_last_stage();
     const bool told = rules.summary_needs_last_file ? last_ok : written > 0;
     const QString to_view = rules.view == viewed_output::nothing        ? QString()

@@ -71,6 +71,9 @@ struct run_rules {
     /// current-file field is emptied after the last, while a script records or replays
     /// as well as by hand.
     bool rest_in_every_mode = false;
+    /// While a script records or replays, a run whose last file was written leaves the
+    /// writer's last stage on the action button instead of the tool's caption.
+    bool last_stage_stays_when_scripted = false;
     /// Which output the run opens at its end when the user asked to view it.
     viewed_output view = viewed_output::last_written;
 };
@@ -103,9 +106,9 @@ public:
     virtual void file_done() = 0;
     /// A failure or the user's cancel ended the run.
     virtual void run_stopped() = 0;
-    /// Just before run_finished, when a script records or replays (and the tool does
-    /// not rest in every mode) and the last file was written: the action button keeps
-    /// the writer's last stage caption, as the window left it after that file.
+    /// Just before run_finished, for a tool whose last stage stays while a script records
+    /// or replays (and that does not rest in every mode), when the last file was written:
+    /// the action button keeps the writer's last stage caption, as the window left it.
     virtual void keep_last_stage() {}
     /// The end of a run through every file: the summary (empty: none) and the output
     /// to open when the user asked to view it.

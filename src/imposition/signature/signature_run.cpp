@@ -70,7 +70,10 @@ void signature::do_action()
         [](int files, const QString& output_name) {
         return files > 1 ? QString::number(files) + " files imposed." : "Imposed file " + output_name + " created.";
     },
-        {.missing_files_fail = true, .summary_needs_last_file = true, .tell_empty_errors = false});
+        {.missing_files_fail = true,
+         .summary_needs_last_file = true,
+         .tell_empty_errors = false,
+         .last_stage_stays_when_scripted = true});
     hand_back(context);
 }
 
