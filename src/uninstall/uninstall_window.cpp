@@ -64,7 +64,11 @@ bool remove_installation_files(const QString& folder)
         }
         delete_item(scripts);
     }
-    delete_item(folder);
+    // The data folder goes only once it is empty. A link in its place would go as itself
+    // whatever the folder it leads to still holds, so it goes only with that folder emptied.
+    const bool link = QFileInfo(folder).isSymLink();
+    if (!link || QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+        delete_item(folder);
     return true;
 }
 

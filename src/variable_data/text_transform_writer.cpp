@@ -56,15 +56,13 @@ void transform_field::draw()
     const double column_size = number_value(size_cell.value(0));
     size_ = column_size;
     font_ = font_of_cell(f_.cell(8));
-    if (!usable_size(f_, size_))
-        return;
-    const engine::font_id base = select(size_);
+    const bool usable = usable_size(f_, size_);
+    const engine::font_id base = usable ? select(size_) : -1;
     const QStringList m = f_.cell(6).split(u',');
     matrix_ = {1, number_value(m.value(0)), number_value(m.value(1)), number_value(m.value(2)), 0, 0};
-    if (!std::isfinite(matrix_.b) || !std::isfinite(matrix_.c) || !std::isfinite(matrix_.d)) {
+    const bool finite = std::isfinite(matrix_.b) && std::isfinite(matrix_.c) && std::isfinite(matrix_.d);
+    if (usable && !finite)
         f_.log_row(QStringLiteral("T,Sk.,Ht. ") + f_.cell(6) + QStringLiteral(" is not usable; field not drawn"));
-        return;
-    }
 
     const bool skip_empty = f_.cell(7).startsWith(QLatin1String("-|"));
     // With records, empty record fields leave no empty line at the start or between two
@@ -75,6 +73,9 @@ void transform_field::draw()
     else
         for (const QString& line : evaluate_code_lines(f_.ctx, f_.cell(7), f_.ctx.records->count() != 0))
             lines << restore_brackets(line);
+    // A field that is not drawn still fills in its markers: their counters move on.
+    if (!usable || !finite)
+        return;
     double y = field_anchor(f_, f_.cell(2), f_.ph, far_edge::either);
     if (skip_empty && !lines.isEmpty())
         lines.removeFirst();
@@ -276,8 +277,10 @@ void write_text_clip(field_call& f)
     const double y0 = field_anchor(f, f.cell(2), f.ph, far_edge::below_zero);
     const double size = number_value(f.cell(9));
     const double leading = f.length(f.cell(6), false);
-    if (!usable_size(f, size))
+    if (!usable_size(f, size)) {
+        field_text(f); // its markers' counters move on as when it is drawn
         return;
+    }
     const field_font font = font_of_cell(f.cell(8));
     const double a = number_value(f.cell(4));
     f.pdf.translate(x0, y0);
@@ -327,8 +330,10 @@ void write_text_fill(field_call& f)
     const double x0 = field_anchor(f, f.cell(1), f.pw, far_edge::minus_sign);
     const double y0 = field_anchor(f, f.cell(2), f.ph, far_edge::minus_sign);
     const double size = number_value(f.cell(9));
-    if (!usable_size(f, size))
+    if (!usable_size(f, size)) {
+        fill_text(f); // its markers' counters move on as when it is drawn
         return;
+    }
     const field_font font = font_of_cell(f.cell(8));
     f.pdf.save_state();
     f.pdf.translate(x0, y0);
@@ -372,8 +377,10 @@ void write_text_repeat(field_call& f)
     const double y = field_anchor(f, f.cell(2), f.ph, far_edge::minus_sign);
     const QStringList size_cell = f.cell(9).split(u',');
     const double s = number_value(size_cell.value(0));
-    if (!usable_size(f, s))
+    if (!usable_size(f, s)) {
+        field_text(f); // its markers' counters move on as when it is drawn
         return;
+    }
     double step = f.length(size_cell.value(1), false);
     if (step == 0)
         step = s;

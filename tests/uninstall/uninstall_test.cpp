@@ -166,4 +166,24 @@ TEST_F(Uninstall, AScriptsItemThatIsNoFolderGoesAsItself)
     }
 }
 
+TEST_F(Uninstall, ADataFolderThatIsALinkStaysWhileItsFolderHoldsFiles)
+{
+    // The settings go through the link; the link itself goes only with an emptied folder.
+    const QString target = QString::fromStdString((home_ / "synced").string());
+    for (const bool more : {true, false}) {
+        SCOPED_TRACE(more ? "other files" : "settings only");
+        QDir().mkpath(target);
+        ASSERT_TRUE(QFile::link(target, folder_));
+        touch(folder_ + "/pref.txt");
+        if (more)
+            touch(folder_ + "/album_format.txt");
+        EXPECT_EQ(press_yes(true), QStringList{"Vexa PDF PRO Uninstalled."});
+        EXPECT_FALSE(QFileInfo::exists(target + "/pref.txt"));
+        EXPECT_EQ(QFileInfo::exists(folder_ + "/album_format.txt"), more);
+        EXPECT_EQ(QFileInfo(folder_).isSymLink(), more);
+        QFile::remove(folder_);
+        QFile::remove(target + "/album_format.txt");
+    }
+}
+
 } // namespace

@@ -470,6 +470,20 @@ TEST_F(FieldKinds, DegenerateValuesAreLoggedNotDrawn)
     }
 }
 
+// A field with a size it cannot be drawn at still fills in its markers, so a counter it
+// moves ("[$+1]") has moved for the fields after it.
+TEST_F(FieldKinds, AFieldNotDrawnStillMovesItsCounters)
+{
+    job.num_start = QStringLiteral("7");
+    for (const char* type : {"Text Transform", "Text Clip", "Text Fill", "Text Repeat"}) {
+        SCOPED_TRACE(type);
+        draw({row({"Start Clip"}), row({type, "10", "10", "L", "0", "50", "1", "[$+1]", "DejaVu Sans", "0", black, ""}),
+              row({"End Clip"}),
+              row({"Text Transform", "20", "150", "L", "0", "", "0,0,1", "N[$number]", "DejaVu Sans", "12", black, ""})});
+        EXPECT_NE(pdf_text(out).find("N8"), std::string::npos) << pdf_text(out);
+    }
+}
+
 // A fitted field leaves no scale behind: the next field is drawn at its own size.
 TEST_F(FieldKinds, AFittedFieldDoesNotScaleTheNext)
 {
