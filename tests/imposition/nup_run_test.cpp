@@ -70,11 +70,16 @@ TEST(nup_run, settings_are_checked_in_order)
         {{true, "", "", "", "", "3", ""}, auto_rows},
         {{true, "", "", "", "", "3", "x"}, auto_rows},
         {{true, "Auto", "Auto", "Auto", "Auto", "2", "2"}, ""},
-        // A size below 0 named by its field; rows or columns that are no count pass
-        // to the writer (its grid of no copies says "Sheet size is small."), with the
-        // automatic sheet size too.
-        {{false, "-460", "475", "450", "310", "", ""}, "The sheet width reads -460: a sheet width must be above 0."},
-        {{false, "460", "475", "450", "-3", "", ""}, "The print height reads -3: a print height must be above 0."},
+        // A size below 0 is compared as typed, and again without its sign, as the
+        // writer reads it; rows or columns that are no count pass to the writer (its
+        // grid of no copies says "Sheet size is small."), with the automatic sheet size too.
+        {{false, "-460", "475", "450", "310", "", ""}, improper},
+        {{false, "-320", "475", "-310", "450", "", ""}, improper},
+        {{false, "-320", "475", "-330", "450", "", ""}, improper},
+        {{false, "320", "475", "-330", "450", "", ""}, improper},
+        {{false, "320", "475", "310", "-476", "", ""}, improper},
+        {{false, "320", "475", "-310", "450", "", ""}, ""},
+        {{false, "460", "475", "450", "-3", "", ""}, ""},
         {{false, "460", "475", "450", "310", "abc", ""}, ""},
         {{false, "460", "475", "450", "310", "2", "0"}, ""},
         {{false, "460", "475", "450", "310", "-2", "3"}, ""},
@@ -124,14 +129,14 @@ TEST_F(nup_run_test, a_bad_setting_imposes_nothing)
     EXPECT_EQ(answers.messages(), QStringList{"Improper Print area"});
 }
 
-TEST_F(nup_run_test, a_size_below_zero_is_named)
+TEST_F(nup_run_test, a_sheet_below_zero_is_an_improper_print_area)
 {
     ups* w = open_with_fake();
     core::input_files = {input("a.pdf")};
     w->sh_wd()->set_text("-460");
     w->do_action();
     EXPECT_TRUE(fake->called.isEmpty());
-    EXPECT_EQ(answers.messages(), QStringList{"The sheet width reads -460: a sheet width must be above 0."});
+    EXPECT_EQ(answers.messages(), QStringList{"Improper Print area"});
     EXPECT_TRUE(w->last_run_failed());
 }
 

@@ -4,7 +4,7 @@
 
 #include <QFileInfo>
 
-#include <utility>
+#include <cmath>
 
 #include "core/program_state.h"
 #include "core/text_helpers.h"
@@ -18,15 +18,15 @@ QString nup_settings_problem(const nup_sheet_texts& s)
 {
     using core::number_value;
     if (!s.auto_size) {
-        if (number_value(s.sh_wd) == 0 || number_value(s.sh_ht) == 0 || number_value(s.prt_wd) == 0 ||
-            number_value(s.prt_ht) == 0)
+        const double sheet_w = number_value(s.sh_wd), sheet_h = number_value(s.sh_ht);
+        const double print_w = number_value(s.prt_wd), print_h = number_value(s.prt_ht);
+        if (sheet_w == 0 || sheet_h == 0 || print_w == 0 || print_h == 0)
             return "Please specify Sheet size and Print area";
-        // A size below 0 is no size at all; say which.
-        for (const auto& [text, field] : {std::pair{s.sh_wd, "sheet width"}, std::pair{s.sh_ht, "sheet height"},
-                                          std::pair{s.prt_wd, "print width"}, std::pair{s.prt_ht, "print height"}})
-            if (number_value(text) < 0)
-                return QStringLiteral("The %1 reads %2: a %1 must be above 0.").arg(field, text.trimmed());
-        if (number_value(s.prt_wd) > number_value(s.sh_wd) || number_value(s.prt_ht) > number_value(s.sh_ht))
+        // The writer reads every size without its sign: a print area that is no larger
+        // than the sheet only by its sign ("-330" on "-320", "-330" on "320") is larger
+        // than the sheet the writer makes.
+        if (print_w > sheet_w || print_h > sheet_h || std::abs(print_w) > std::abs(sheet_w) ||
+            std::abs(print_h) > std::abs(sheet_h))
             return "Improper Print area";
     } else if (number_value(s.rows) == 0 || number_value(s.columns) == 0) {
         return "Auto Page Size requires both rows and columns to be specified.";

@@ -12,11 +12,10 @@ struct nup_sheet_texts {
 };
 
 /// The message that stops the run, or an empty text when the settings pass:
-/// "Please specify Sheet size and Print area", a size below 0 by its field ("The
-/// sheet width reads -460: ..."), "Improper Print area" (a print area larger than
-/// the sheet) or, with the automatic sheet size, "Auto Page Size requires both rows
-/// and columns to be specified."; then, for the automatic sheet, Rows or Cols
-/// below 1 ("Rows reads -2: type 1 or more rows.").
+/// "Please specify Sheet size and Print area", "Improper Print area" (a print area
+/// larger than the sheet, as typed or as the writer reads it, without the signs) or,
+/// with the automatic sheet size, "Auto Page Size requires both rows and columns to
+/// be specified.".
 QString nup_settings_problem(const nup_sheet_texts& s);
 
 /// The message after a run: one file "<output name> file created with <c>
