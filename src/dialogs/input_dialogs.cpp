@@ -237,6 +237,11 @@ void get_user_input::PushButton2_Action()
     close();
 }
 
+get_user_input* get_user_input_instance()
+{
+    return ui::instance<get_user_input>();
+}
+
 QString message_to_script_line(const QString& text)
 {
     QString line = text;

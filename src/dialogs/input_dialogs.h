@@ -71,6 +71,10 @@ protected:
     void Event_Open() override;
 };
 
+/// The "User Text" dialog's one instance: the open one, or a new one made and opened
+/// (its open step reads `user_text`). OK and CANCEL close it, so each showing is new.
+get_user_input* get_user_input_instance();
+
 /// The variable names of a text: for every "{" that a "}" follows, the text
 /// between it and the first "}" after it; each name once, in order of first
 /// appearance. A "{" with no "}" after it starts no variable.

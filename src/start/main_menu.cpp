@@ -210,28 +210,28 @@ void main_menu::Event_Open()
 
 void main_menu::start_engine()
 {
-    // The worker makes the engine, opens the warm-up file on it and reads the
-    // font families; it hands both to the user-interface thread, which stores
-    // the engine in shared_pdf and fills the font lists. No widget and no
-    // program-wide value is touched from the worker.
-    const std::filesystem::path warm_up = core::start_pdf_file.toStdString();
-    QPointer<main_menu> self(this);
-    thread1_ = std::thread([warm_up, self] {
-        auto engine = std::make_shared<engine::pdf_engine>();
-        engine->open_import_file(warm_up, 0, "");
-        std::vector<std::string> families = engine::pdf_engine::system_font_families();
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, engine, families = std::move(families)]() mutable {
-            // A start window closed meanwhile has ended the program.
-            if (self)
-                self->engine_started(std::move(engine), std::move(families));
-            },
-            Qt::QueuedConnection);
-        // The start-up is over: the loader's tables, read while the libraries were
-        // loaded, and the code only the start-up ran go back to the system.
-        engine::release_start_up_code();
-    });
+    warm_up_file_ = core::start_pdf_file.toStdString();
+    thread1_ = std::thread([this] { Thread1_Run(); });
+}
+
+void main_menu::Thread1_Run()
+{
+    // The worker makes the engine, opens the warm-up file on it and reads the font
+    // families; it hands both to the user-interface thread, which stores the engine
+    // in shared_pdf and fills the font lists. No widget and no program-wide value is
+    // touched from here; the window outlives the thread (it waits for it when it goes).
+    auto engine = std::make_shared<engine::pdf_engine>();
+    engine->open_import_file(warm_up_file_, 0, "");
+    std::vector<std::string> families = engine::pdf_engine::system_font_families();
+    QMetaObject::invokeMethod(
+        this,
+        [this, engine, families = std::move(families)]() mutable {
+        engine_started(std::move(engine), std::move(families));
+        },
+        Qt::QueuedConnection);
+    // The start-up is over: the loader's tables, read while the libraries were
+    // loaded, and the code only the start-up ran go back to the system.
+    engine::release_start_up_code();
 }
 
 void main_menu::join_engine_thread()
@@ -431,7 +431,7 @@ void main_menu::record_message(const QString& word)
 {
     // Whichever button closes the dialog, the step is recorded: after CANCEL with the
     // message the text held before.
-    ui::run_modal(*new dialogs::get_user_input());
+    ui::run_modal(*dialogs::get_user_input_instance());
     if (!core::script_file_out)
         return;
     core::script_file_out->write_line(word);

@@ -3,6 +3,7 @@
 // the program-wide lists), offers the grid of tool buttons, the buttons that add
 // non-tool steps to a script being recorded, the preferences, and QUIT.
 #include <QString>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -44,6 +45,8 @@ public:
     ui::label* Label3() const { return label("Label3"); }
     ui::push_button* PushButton1() const { return push_button("PushButton1"); }
     ui::label* copyright_label() const { return label("copyright_label"); }
+    /// The engine start-up thread: started by the open step, runs Thread1_Run once.
+    std::thread& Thread1() { return thread1_; }
     ui::check_box* view_imposed_pdf() const { return check_box("view_imposed_pdf"); }
     ui::push_button* PushButton3() const { return push_button("PushButton3"); }
     ui::push_button* PushButton4() const { return push_button("PushButton4"); }
@@ -70,6 +73,10 @@ public:
     void unit_menu_Change();
     void tolerance_TextChange();
     void PushButton1_Action();
+    /// The engine start-up step, run on Thread1: makes the engine, opens the warm-up
+    /// file on it (whatever the result) and hands the engine to the window, which
+    /// stores it in shared_pdf and fills the font lists. Touches no control.
+    void Thread1_Run();
     void view_imposed_pdf_Action();
     void PushButton3_Action();
     void PushButton4_Action();
@@ -108,6 +115,7 @@ private:
 
     QMenuBar* menu_bar_ = nullptr;
     std::thread thread1_;
+    std::filesystem::path warm_up_file_; // start_pdfo.pdf, set before Thread1 starts
     bool engine_ready_ = false;
     bool quitting_ = false;
     bool ending_unasked_ = false; // QUIT was answered Yes while a script ran: it closes when the run ends

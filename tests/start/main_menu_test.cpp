@@ -24,6 +24,7 @@
 #include "common/test_support.h"
 #include "common/window_test.h"
 #include "core/program_state.h"
+#include "dialogs/input_dialogs.h"
 #include "engine/pdf_engine.h"
 #include "pdfreader/filters.h"
 #include "start/main_menu.h"
@@ -207,6 +208,20 @@ TEST_F(StartWindow, FirstStartSetsEverythingUp)
     EXPECT_TRUE(w->is_closed());
     EXPECT_EQ(answers.texts("yes_no"), QStringList{"Save Preferences ?"});
     EXPECT_FALSE(std::filesystem::exists(dir / "Vexa PDF PRO" / "pref.txt"));
+}
+
+TEST_F(StartWindow, TheEngineStartsOnceAlsoFromAnUnreadableWarmUpFile)
+{
+    // A damaged warm-up file is kept as it is; the engine is made all the same.
+    QFile damaged(folder() + "/start_pdfo.pdf");
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("not a PDF");
+    damaged.close();
+    start::main_menu* w = start_window();
+    EXPECT_NE(core::shared_pdf, nullptr);
+    // Thread1 ran its step once and is over.
+    EXPECT_FALSE(w->Thread1().joinable());
+    EXPECT_TRUE(w->menu(101)->isEnabled());
 }
 
 TEST_F(StartWindow, AFirstStartAlwaysAsksToSaveThePreferences)
@@ -504,6 +519,8 @@ TEST_F(StartWindow, RecorderButtonsRecord)
 
     auto type_and_ok = [](const QString& text) {
         return [text](ui::window& dialog) {
+            // The message is asked in the User Text dialog's one instance.
+            EXPECT_EQ(&dialog, dialogs::get_user_input_instance());
             dialog.find<ui::text_area>("input_string")->set_text(text);
             dialog.find<ui::push_button>("PushButton1")->push();
         };
