@@ -153,7 +153,8 @@ QString reverse_text(const QString& text)
 QString to_binary_text(std::int64_t value, std::int64_t width)
 {
     QString bits = QString::number(static_cast<qulonglong>(value), 2);
-    if (width > bits.size() && width < 4096)
+    // Zeros are put in front up to any width a text can hold (repeat_text's bound).
+    if (width > bits.size() && width <= repeat_text_limit)
         bits.prepend(QString(static_cast<qsizetype>(width) - bits.size(), u'0'));
     return bits;
 }

@@ -45,6 +45,7 @@ inline constexpr std::int64_t repeat_text_limit = 100000000;
 /// The characters from the last to the first.
 QString reverse_text(const QString& text);
 /// `value` in base 2, padded with "0" on the left to `width` characters; never cut.
+/// A width past repeat_text_limit is not padded.
 QString to_binary_text(std::int64_t value, std::int64_t width);
 
 // --- Dates and numbers -----------------------------------------------------------

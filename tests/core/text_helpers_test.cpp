@@ -32,6 +32,10 @@ TEST(text_helpers, texts)
     EXPECT_EQ(core::to_binary_text(5, 8), "00000101");
     EXPECT_EQ(core::to_binary_text(0, 9), "000000000");
     EXPECT_EQ(core::to_binary_text(255, 4), "11111111");
+    // Any width is filled, however wide.
+    const QString wide = core::to_binary_text(5, 5000);
+    EXPECT_EQ(wide.size(), 5000);
+    EXPECT_EQ(wide, QString(4997, u'0') + "101");
 }
 
 TEST(text_helpers, numbers_and_dates)
