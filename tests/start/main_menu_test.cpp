@@ -224,6 +224,24 @@ TEST_F(StartWindow, TheEngineStartsOnceAlsoFromAnUnreadableWarmUpFile)
     EXPECT_TRUE(w->menu(101)->isEnabled());
 }
 
+TEST_F(StartWindow, ClosingDuringStartUpWaitsForTheEngineThread)
+{
+    // Closed and gone before the engine has started: the window waits for Thread1 as
+    // it goes, and the engine the thread hands back finds no window to fill (ASan sees
+    // no use of the deleted window).
+    QPointer<start::main_menu> w = start::main_menu_instance();
+    w->close();
+    flush();
+    EXPECT_TRUE(w.isNull());
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(core::shared_pdf, nullptr);
+    // The next start of the program makes its engine as ever.
+    start::main_menu* again = start_window();
+    EXPECT_NE(core::shared_pdf, nullptr);
+    EXPECT_FALSE(again->Thread1().joinable());
+}
+
 TEST_F(StartWindow, AFirstStartAlwaysAsksToSaveThePreferences)
 {
     for (const int unit_row : {0, 1}) { // "mm" is the default, "in" a change
