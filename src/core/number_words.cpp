@@ -20,11 +20,11 @@ enum class letters { title, upper, lower, none };
 
 letters letters_of(const QString& word)
 {
-    if (word == QLatin1String("Title"))
+    if (word.compare(QLatin1String("Title"), Qt::CaseInsensitive) == 0)
         return letters::title;
-    if (word == QLatin1String("Upper"))
+    if (word.compare(QLatin1String("Upper"), Qt::CaseInsensitive) == 0)
         return letters::upper;
-    if (word == QLatin1String("Lower"))
+    if (word.compare(QLatin1String("Lower"), Qt::CaseInsensitive) == 0)
         return letters::lower;
     return letters::none;
 }

@@ -9,9 +9,10 @@ namespace core {
 
 /// The amount of a number text in words, rounded to two decimals first. `letter_case`
 /// is "Title" (words as written: "One Lakh Twenty Three Thousand"), "Upper" or
-/// "Lower"; any other case word gives the empty text. 0 (and anything that rounds to
-/// 0.00) gives "Zero"; a whole part of 0 with decimals is "Zero Point Five Zero"; a
-/// negative amount starts with "Minus". Amounts of a hundred billion and more are
+/// "Lower", the word read without regard to its letter case ("upper" is "Upper"); any
+/// other word gives the empty text. 0 (and anything that rounds to 0.00) gives "Zero";
+/// a whole part of 0 with decimals is "Zero Point Five Zero"; a negative amount starts
+/// with "Minus". Amounts of a hundred billion and more are
 /// written with the billions themselves in words ("One Hundred Twenty Three Billion").
 QString number_in_words(const QString& number, const QString& letter_case);
 

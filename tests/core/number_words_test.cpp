@@ -66,11 +66,17 @@ TEST(number_words, letter_case_words)
     EXPECT_EQ(core::number_in_words("0", "Upper"), "ZERO");
     EXPECT_EQ(core::number_in_words("0", "Sentence"), "");
     EXPECT_EQ(core::number_in_words("12", "Sentence"), "");
-    // The three words as they stand: another letter case is another word.
-    for (const char* word : {"upper", "LOWER", "title"}) {
-        EXPECT_EQ(core::number_in_words("12", word), "") << word;
-        EXPECT_EQ(core::digits_in_words("12", word), "") << word;
+    // The case words are read without regard to letter case, as every text is compared.
+    const struct {
+        const char* word;
+        const char* amount;
+        const char* digits;
+    } words[] = {{"upper", "TWELVE", "ONE TWO"}, {"LOWER", "twelve", "one two"}, {"title", "Twelve", "One Two"}};
+    for (const auto& w : words) {
+        EXPECT_EQ(core::number_in_words("12", w.word), w.amount) << w.word;
+        EXPECT_EQ(core::digits_in_words("12", w.word), w.digits) << w.word;
     }
+    EXPECT_EQ(core::number_in_words("0", "lower"), "zero");
 }
 
 TEST(number_words, digits_in_words)
