@@ -120,10 +120,7 @@ void mark_type_chosen(album_window& w)
         w.popup("top_bottom")->set_list_index(0);
         w.push_button("save_opa_button")->setEnabled(false);
     } else {
-        load_marks(w);
-        // The saved sides are not shown: both menus start at their first rows.
-        w.popup("left_right")->set_list_index(0);
-        w.popup("top_bottom")->set_list_index(0);
+        load_marks(w); // the lengths and sides saved for the type, or its defaults
         w.push_button("save_opa_button")->setEnabled(true);
         w.text_field("ex_pages")->setEnabled(true);
     }

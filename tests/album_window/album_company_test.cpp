@@ -618,6 +618,9 @@ TEST_F(album_company_test, mark_types_fill_from_their_saved_lines_and_save_all_t
     const auto started = w->job_from_controls();
     w->radio_button("opa_cnc", 2)->set_value(true);
     EXPECT_EQ(w->label("opalabel3")->text(), "Line Thickness");
+    // Choosing a type shows its saved lengths and its saved sides.
+    EXPECT_EQ(w->popup("left_right")->text(), "Right");
+    EXPECT_EQ(w->popup("top_bottom")->text(), "Top");
     // A job already started marks its following sheets with the kind chosen since.
     ASSERT_TRUE(started.opa_cnc_now);
     EXPECT_EQ(started.opa_cnc, 1);
@@ -631,18 +634,17 @@ TEST_F(album_company_test, mark_types_fill_from_their_saved_lines_and_save_all_t
     w->tab_panel("TabPanel1")->set_value(3);
     save_screenshot(w->frame(), "image_pdf_l_mark_preferences");
     EXPECT_EQ(w->text_field("opa_dia")->text(), "10.00");
-    // Choosing a type shows its saved lengths, but both side menus at their first rows.
-    EXPECT_EQ(w->popup("left_right")->list_index(), 0);
-    EXPECT_EQ(w->popup("top_bottom")->list_index(), 0);
+    // Choosing OPA again brings its saved sides back.
     w->radio_button("opa_cnc", 1)->set_value(true);
     EXPECT_EQ(w->text_field("t_margin")->text(), "12.50");
-    EXPECT_EQ(w->popup("left_right")->list_index(), 0);
-    EXPECT_EQ(w->popup("top_bottom")->list_index(), 0);
+    EXPECT_EQ(w->popup("left_right")->list_index(), 2);
+    EXPECT_EQ(w->popup("top_bottom")->list_index(), 2);
     w->radio_button("opa_cnc", 0)->set_value(true);
     EXPECT_EQ(w->text_field("opa_dia")->text(), "");
     EXPECT_FALSE(w->text_field("opa_dia")->isEnabled());
     EXPECT_FALSE(w->push_button("save_opa_button")->isEnabled());
     EXPECT_EQ(w->popup("left_right")->list_index(), 0);
+    EXPECT_EQ(w->popup("top_bottom")->list_index(), 0);
 
     // The start-up code reads the three lines back.
     core::opa_pref_1.clear();

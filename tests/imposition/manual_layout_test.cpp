@@ -521,11 +521,17 @@ TEST(ManualLayout, RepeatsTheFirstRowsOnLaterSheets)
         QString every, message;
     };
     for (const refusal& c : {refusal{"", "Please enter repeat count"}, {"0.5", "Please enter repeat count"},
-                             {"9", "The repeat count is larger than the number of rows."}, {"8", ""}}) {
+                             {"9", ""}, {"8", ""}}) { // a unit of the table or more: nothing to repeat, no word
         manual_layout before = numbered_rows(8);
         manual_layout r = before;
+        r.sheet_count = 3;
+        r.sheet_no = "3";
         EXPECT_EQ(r.repeat_every(c.every), c.message);
-        EXPECT_EQ(r.save_text(), before.save_text()); // the whole table repeats nothing
+        EXPECT_EQ(column_of(r, col_sheet), column_of(before, col_sheet)); // the whole table repeats nothing
+        EXPECT_EQ(r.rows, before.rows);
+        // A refusal leaves the sheet count; a unit of the table or more sets it to 0.
+        EXPECT_EQ(r.sheet_count, c.message.isEmpty() ? 0 : 3) << c.every.toStdString();
+        EXPECT_EQ(r.sheet_no, c.message.isEmpty() ? "0" : "3");
     }
 }
 

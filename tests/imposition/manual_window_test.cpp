@@ -622,8 +622,10 @@ TEST_F(manual_window_test, renumbering_commands_refuse_counts_that_leave_pages_o
     EXPECT_EQ(w->popup("PopupMenu1")->text(), "Cut Stack");
     w->popup("PopupMenu1")->set_list_index(0);
     w->field("every")->set_text("9");
+    const qsizetype told = answers.messages().size();
     w->push_button("PushButton4")->push();
-    EXPECT_EQ(answers.messages().last(), "The repeat count is larger than the number of rows.");
+    EXPECT_EQ(answers.messages().size(), told) << "a unit longer than the table repeats nothing, without a word";
+    EXPECT_EQ(w->field("sheet_no")->text(), "0") << "and leaves no sheet counted";
     EXPECT_EQ(pages(), (QStringList{"8", "1", "2", "7", "6", "3", "4", "5"}));
     w->label("sort_order")->on_mouse_down(1, 1);
     EXPECT_EQ(w->label("sort_order")->text(), "Height Wise");

@@ -387,13 +387,10 @@ QString manual_layout::repeat_every(const QString& every)
     if (value(every) < 1)
         return QStringLiteral("Please enter repeat count");
     const std::size_t n = static_cast<std::size_t>(std::min(value(every), 1e9));
-    // The unit must leave rows to repeat it over; the whole table repeats nothing.
-    if (n > rows.size())
-        return QStringLiteral("The repeat count is larger than the number of rows.");
-    if (n == rows.size())
-        return {};
+    // A unit of the whole table, or more, leaves no row to repeat it over: the table stays
+    // as it is and the sheet count falls to 0.
     int m = 0;
-    for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t i = 0; i < std::min(n, rows.size()); ++i)
         m = std::max(m, whole_value(rows[i][col_sheet]));
     int highest = 0;
     for (std::size_t i = n, j = 0; i < rows.size(); ++i, j = (j + 1) % n) {
@@ -405,7 +402,7 @@ QString manual_layout::repeat_every(const QString& every)
             rows[i][col_sheet] = plain(sheet);
         highest = std::max(highest, static_cast<int>(std::clamp(std::trunc(sheet), -1e9, 1e9)));
     }
-    sheet_count = std::max(highest, 1);
+    sheet_count = highest;
     sheet_no = QString::number(sheet_count);
     return {};
 }
