@@ -1142,10 +1142,11 @@ TEST_F(manual_window_test, a_turn_or_scale_step_of_no_number_rewrites_its_cell_a
     manual* w = open_loaded(make_input("a5.pdf", 1));
     click_cell(w, 0, imposition::col_page);
     ASSERT_EQ(w->page_details()->cell(0, imposition::col_r), "");
-    w->label("shift_label")->on_mouse_down(1, 1);
+    EXPECT_FALSE(w->shift_label_MouseDown()) << "the press is not kept for further mouse events";
+    EXPECT_EQ(w->label("shift_label")->text(), "Angle/Scale");
     w->box("free")->set_value(true);
     w->field("shift_amt")->set_text("x"); // the value 0
-    w->up_down("hor_shift")->on_down();
+    w->hor_shift_Down();
     EXPECT_EQ(w->page_details()->cell(0, imposition::col_r), "0");
     w->up_down("hor_shift")->on_up();
     EXPECT_EQ(w->page_details()->cell(0, imposition::col_r), "0");

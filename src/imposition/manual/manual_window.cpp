@@ -150,12 +150,12 @@ void manual::wire()
     up_down("navigate")->on_up = [this] { navigate_Up(); };
     up_down("navigate")->on_down = [this] { navigate_Down(); };
     push_button("del_button")->on_action = [this] { del_button_Action(); };
-    up_down("hor_shift")->on_up = [this] { hor_shift(true); };
-    up_down("hor_shift")->on_down = [this] { hor_shift(false); };
-    up_down("ver_shift")->on_up = [this] { ver_shift(true); };
-    up_down("ver_shift")->on_down = [this] { ver_shift(false); };
-    up_down("layer")->on_up = [this] { layer(true); };
-    up_down("layer")->on_down = [this] { layer(false); };
+    up_down("hor_shift")->on_up = [this] { hor_shift_Up(); };
+    up_down("hor_shift")->on_down = [this] { hor_shift_Down(); };
+    up_down("ver_shift")->on_up = [this] { ver_shift_Up(); };
+    up_down("ver_shift")->on_down = [this] { ver_shift_Down(); };
+    up_down("layer")->on_up = [this] { layer_Up(); };
+    up_down("layer")->on_down = [this] { layer_Down(); };
     push_button("add_button")->on_action = [this] { add_button_Action(); };
     push_button("new_button")->on_action = [this] { new_button_Action(); };
     push_button("PushButton1")->on_action = [this] { PushButton1_Action(); };
@@ -197,18 +197,8 @@ void manual::wire()
         field("bottom_m")->setVisible(!to_top);
         return false;
     };
-    label("shift_label")->on_mouse_down = [this](int, int) {
-        ui::label* l = label("shift_label");
-        const bool to_angle = l->text() == u"Hor/Ver Shift";
-        l->set_text(to_angle ? QStringLiteral("Angle/Scale") : QStringLiteral("Hor/Ver Shift"));
-        up_down("hor_shift")->setEnabled(!to_angle || box("free")->value());
-        return false;
-    };
-    label("all_label")->on_mouse_down = [this](int, int) {
-        ui::label* l = label("all_label");
-        l->set_text(l->text() == u"All" ? QStringLiteral("One") : QStringLiteral("All"));
-        return false;
-    };
+    label("shift_label")->on_mouse_down = [this](int, int) { return shift_label_MouseDown(); };
+    label("all_label")->on_mouse_down = [this](int, int) { return all_label_MouseDown(); };
 }
 
 void manual::open_tool()
@@ -546,27 +536,35 @@ void manual::loc_KeyUp(const QString& key)
     sheets()->refresh();
 }
 
-void manual::hor_shift(bool up)
+void manual::shift_arrow(bool horizontal, bool up)
 {
     const double step = manual_layout::value(field("shift_amt")->text());
     if (label("shift_label")->text() == u"Hor/Ver Shift")
-        model_.shift(true, up ? -step : step, label("all_label")->text() == u"All");
-    else
+        model_.shift(horizontal, up ? -step : step, label("all_label")->text() == u"All");
+    else if (horizontal)
         model_.turn(up ? -step : step, box("free")->value());
-    show_rows();
-}
-
-void manual::ver_shift(bool up)
-{
-    const double step = manual_layout::value(field("shift_amt")->text());
-    if (label("shift_label")->text() == u"Hor/Ver Shift")
-        model_.shift(false, up ? -step : step, label("all_label")->text() == u"All");
     else
         model_.rescale(up ? step : -step);
     show_rows();
 }
 
-void manual::layer(bool up)
+bool manual::shift_label_MouseDown()
+{
+    ui::label* l = label("shift_label");
+    const bool to_angle = l->text() == u"Hor/Ver Shift";
+    l->set_text(to_angle ? QStringLiteral("Angle/Scale") : QStringLiteral("Hor/Ver Shift"));
+    up_down("hor_shift")->setEnabled(!to_angle || box("free")->value());
+    return false;
+}
+
+bool manual::all_label_MouseDown()
+{
+    ui::label* l = label("all_label");
+    l->set_text(l->text() == u"All" ? QStringLiteral("One") : QStringLiteral("All"));
+    return false;
+}
+
+void manual::layer_arrow(bool up)
 {
     const int before = model_.current_page;
     if (!model_.layer(up)) {

@@ -64,9 +64,14 @@ public:
     void navigate_Down();
     void del_button_Action(); // CLEAR
     void loc_KeyUp(const QString& key);
-    void hor_shift(bool up);
-    void ver_shift(bool up);
-    void layer(bool up);
+    void hor_shift_Up() { shift_arrow(true, true); }
+    void hor_shift_Down() { shift_arrow(true, false); }
+    void ver_shift_Up() { shift_arrow(false, true); }
+    void ver_shift_Down() { shift_arrow(false, false); }
+    bool shift_label_MouseDown(); // Hor/Ver Shift or Angle/Scale
+    bool all_label_MouseDown();   // All or One
+    void layer_Up() { layer_arrow(true); }
+    void layer_Down() { layer_arrow(false); }
     void add_button_Action();
     void new_button_Action();
     void back_side_Action();
@@ -97,6 +102,8 @@ protected:
     void run_finished(const QString& message, const QString& output_to_view = {}) override;
 
 private:
+    void shift_arrow(bool horizontal, bool up);
+    void layer_arrow(bool up);
     void load_input(const QString& path);
     void write_output();
     void show_fields();
