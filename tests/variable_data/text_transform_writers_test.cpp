@@ -475,7 +475,8 @@ TEST_F(FieldKinds, DegenerateValuesAreLoggedNotDrawn)
 TEST_F(FieldKinds, AFieldNotDrawnStillMovesItsCounters)
 {
     job.num_start = QStringLiteral("7");
-    for (const char* type : {"Text Transform", "Text Clip", "Text Fill", "Text Repeat"}) {
+    for (const char* type : {"Text Transform", "Text Clip", "Text Fill", "Text Repeat", "Text Swing", "Text Split",
+                             "Text Vertical", "Text Para"}) {
         SCOPED_TRACE(type);
         draw({row({"Start Clip"}), row({type, "10", "10", "L", "0", "50", "1", "[$+1]", "DejaVu Sans", "0", black, ""}),
               row({"End Clip"}),
