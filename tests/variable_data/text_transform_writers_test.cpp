@@ -806,6 +806,48 @@ TEST_F(FieldKinds, SwingAndSplitCutTheirLinesBeforeTheFunctionsRun)
     }
 }
 
+// A marker that a template function forms is filled in when the line is: a Text
+// Transform line is filled in again when it is measured and when it is drawn, a Text
+// Swing or Text Split line when it is prepared, so the counter moves that often. Brackets
+// typed as "((" and "))" are restored only after that, and form no marker.
+TEST_F(FieldKinds, AMarkerAFunctionFormsIsFilledInWithTheLine)
+{
+    struct marker_case {
+        const char* type;
+        const char* max_width;
+        bool records;
+        const char* text;
+        const char* shown; // on the field's own line
+        const char* next;  // the running number the field after it prints
+    };
+    const marker_case cases[] = {
+        {"Text Transform", "", false, "A@@chr{91}$+1@@chr{93}", "A", "N8"},
+        {"Text Transform", "200", true, "A@@chr{91}$+1@@chr{93}", "A", "N9"},
+        {"Text Transform", "200", true, "A(($+1))", "A[$+1]", "N7"},
+        {"Text Swing", "", true, "A@@chr{91}$+1@@chr{93}", "A", "N8"},
+        {"Text Swing", "", false, "A@@chr{91}$+1@@chr{93}", "A", "N8"},
+        {"Text Split", "", true, "A@@chr{91}$+1@@chr{93}", "A", "N8"},
+        {"Text Split", "", true, "A(($+1))", "A[$+1]", "N7"},
+    };
+    vd::record_list one;
+    one << QStringLiteral("Ann");
+    for (const marker_case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.max_width + " " + c.text);
+        job.records = std::make_shared<vd::record_store>(QStringList{QStringLiteral("Name")},
+                                                         c.records ? one : vd::record_list());
+        job.data_file = c.records ? QString::fromStdString((dir / "names.txt").string()) : QString();
+        job.num_start = QStringLiteral("7");
+        draw({row({c.type, "20", "100", "L", "0", c.max_width, "0,0,1", c.text, "DejaVu Sans", "12", black, ""}),
+              row({"Text Transform", "20", "150", "L", "0", "", "0,0,1", "N[$number]", "DejaVu Sans", "12", black,
+                   ""})});
+        const std::string text = pdf_text(out);
+        EXPECT_NE(text.find(c.next), std::string::npos) << text;
+        EXPECT_NE(text.find(c.shown), std::string::npos) << text;
+        if (std::string(c.shown) == "A")
+            EXPECT_EQ(text.find("$+1"), std::string::npos) << text;
+    }
+}
+
 // Without records a Text Swing or Text Split line runs its template functions on the
 // line as typed, before its markers are filled in: a function sees "[$number]".
 TEST_F(FieldKinds, WithoutRecordsSwingRunsALinesFunctionsBeforeItsMarkers)
