@@ -529,15 +529,22 @@ QStringList marked_lines(eval_context& ctx, const QString& text, bool close_up)
     return held.split(u'|');
 }
 
-QStringList evaluate_code_lines(eval_context& ctx, const QString& text, bool close_up)
+QStringList line_functions_run(eval_context& ctx, QStringList lines)
 {
-    QStringList lines = marked_lines(ctx, text, close_up);
-    for (QString& line : lines) {
+    for (QString& line : lines)
         if (line.contains(QLatin1String("@@")))
             line = call_function(ctx, line);
-        line = code_text(line);
-    }
     return lines;
+}
+
+QString line_text(eval_context& ctx, const QString& held_line)
+{
+    return plain_text(get_text(ctx, held_line));
+}
+
+QString code_line_text(eval_context& ctx, const QString& held_line)
+{
+    return code_text(get_text(ctx, held_line));
 }
 
 } // namespace vd

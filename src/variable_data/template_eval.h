@@ -36,14 +36,20 @@ inline constexpr char16_t data_tilde = 0xE07E;
 QString evaluate_text(eval_context& ctx, const QString& text);
 
 /// A text's markers filled in (values in their held form) and the result split at "|", a
-/// "|" of a value too; with `close_up` as for evaluate_code_lines. No function evaluated.
+/// "|" of a value too. With `close_up` the bars that open the text go and a double bar
+/// closes up to one (empty values leave no empty lines), before the split. No function
+/// evaluated.
 QStringList marked_lines(eval_context& ctx, const QString& text, bool close_up);
 
-/// The lines of a text that reads inline codes and is split at "|": its markers filled in,
-/// then split (a "|" of a value breaks the line too), then the functions of each line
-/// evaluated on their own. With `close_up` the bars that open the text go and a double
-/// bar closes up to one (empty values leave no empty lines), before the split.
-QStringList evaluate_code_lines(eval_context& ctx, const QString& text, bool close_up);
+/// Lines as marked_lines gives them (or a text cut as typed), each line's template
+/// functions run on their own; the lines stay in the held form.
+QStringList line_functions_run(eval_context& ctx, QStringList lines);
+
+/// A held line filled in again as it is drawn: a marker a function formed is replaced
+/// (and a counter it names moves), and the result is plain text.
+QString line_text(eval_context& ctx, const QString& held_line);
+/// line_text for a writer that reads inline codes (see evaluate_text).
+QString code_line_text(eval_context& ctx, const QString& held_line);
 
 /// A piece of text as it is drawn: every data_tilde a "~" again.
 inline QString drawn_text(QString piece)

@@ -158,19 +158,13 @@ QStringList field_lines(const field_call& f)
 {
     if (f.cell(7).isEmpty())
         return {running_number(f)};
+    // Without records the Text is cut as typed. Each line's functions run, and then its
+    // markers are filled in (again): a marker a function formed is replaced as well.
+    const QStringList held = line_functions_run(
+        f.ctx, f.ctx.records->count() == 0 ? f.cell(7).split(u'|') : marked_lines(f.ctx, f.cell(7), false));
     QStringList lines;
-    if (f.ctx.records->count() == 0) {
-        // Without records the Text is cut as typed and each line's functions run before
-        // its markers are filled in.
-        for (const QString& line : f.cell(7).split(u'|')) {
-            const QString done = line.contains(QLatin1String("@@")) ? call_function(f.ctx, line) : line;
-            lines << restore_brackets(plain_text(get_text(f.ctx, done)));
-        }
-        return lines;
-    }
-    lines = marked_lines(f.ctx, f.cell(7), false);
-    for (QString& line : lines)
-        line = f.finished_text(line);
+    for (const QString& line : held)
+        lines << restore_brackets(line_text(f.ctx, line));
     return lines;
 }
 

@@ -77,9 +77,9 @@ QString field_text(const field_call& f);
 /// field_text for a writer that reads inline codes (see evaluated_code_text).
 QString field_code_text(const field_call& f);
 /// The field's lines, the Text cut at "|" once its markers are filled in and before its
-/// template functions run, each line's functions on their own (the running number for
-/// an empty Text). Without records the Text is cut as typed and a line's functions run
-/// before its markers.
+/// template functions run, each line's functions on their own and then its markers
+/// filled in again (the running number for an empty Text). Without records the Text is
+/// cut as typed, so a line's functions run before its markers.
 QStringList field_lines(const field_call& f);
 /// The running number as the field's markers write it.
 QString running_number(const field_call& f);

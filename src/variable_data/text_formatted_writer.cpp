@@ -55,9 +55,10 @@ void write_var_stext(field_call& f)
 {
     const field_font font = formatted_font(f.cell(8));
     const double column_size = number_value(f.cell(9));
+    // A field not drawn still fills in its markers: the counters they move move on.
+    const QStringList lines = field_lines(f);
     if (!usable_size(f, column_size))
         return;
-    const QStringList lines = field_lines(f);
     const double y = field_anchor(f, f.cell(2), f.ph, far_edge::either);
     const double x = field_anchor(f, f.cell(1), f.pw, far_edge::either);
     const double max_width = f.length(f.cell(5));
@@ -108,10 +109,10 @@ void write_text_split(field_call& f)
     double leading = f.length(f.cell(6));
     const field_font font = formatted_font(f.cell(8));
     const double size = number_value(f.cell(9));
-    if (!usable_size(f, size))
-        return;
     std::mt19937_64 rng = field_random(f);
     const QStringList lines = field_lines(f);
+    if (!usable_size(f, size))
+        return;
     // A blank Bleed stands, as a blank X does, for the middle of the page: both half-way
     // marks lie there. A header field takes its Bleed as typed.
     const QString bleed_text =
@@ -191,11 +192,11 @@ void write_text_vertical(field_call& f)
     // field's first font takes what stands before a "+", and when that is no size it is
     // left out: every column sets its own font before it draws.
     const double size = number_value(f.cell(9));
-    if (!usable_size(f, size))
-        return;
     if (const double first = number_value(f.cell(9).split(u'+').value(0)); std::isfinite(first) && first > 0)
         f.pdf.set_font(to_utf8(font.family), font.style, first);
     const QStringList lines = field_text(f).split(u'|');
+    if (!usable_size(f, size))
+        return;
     double y = field_anchor(f, f.cell(2), f.ph, far_edge::either);
     double x = field_anchor(f, f.cell(1), f.pw, far_edge::either);
     const double columns = static_cast<double>(lines.size() - 1);
@@ -298,13 +299,13 @@ void write_text_para(field_call& f)
     const QStringList size_align = f.cell(9).split(u',');
     const double size = number_value(size_align.value(0));
     const double leading = number_value(f.cell(6)) == 0 ? size * 1.2 : f.length(f.cell(6), false);
+    QString text = f.evaluated_text(f.cell(7));
     if (!usable_size(f, size))
         return;
     // The width goes to the paragraph as typed: 0 breaks no line, a negative width lays
     // the paragraph out leftwards from the anchor.
     const field_font font = formatted_font(f.cell(8));
     const engine::font_id handle = f.pdf.set_font(to_utf8(font.family), font.style, size);
-    QString text = f.evaluated_text(f.cell(7));
     if (!f.job.ignore_linebreak)
         text.replace(u'|', u'\r');
     if (!text.isEmpty())

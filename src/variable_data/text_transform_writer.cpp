@@ -66,25 +66,24 @@ void transform_field::draw()
 
     const bool skip_empty = f_.cell(7).startsWith(QLatin1String("-|"));
     // With records, empty record fields leave no empty line at the start or between two
-    // lines; the functions act line by line.
-    QStringList lines;
-    if (f_.cell(7).isEmpty())
-        lines << running_number(f_);
-    else
-        for (const QString& line : evaluate_code_lines(f_.ctx, f_.cell(7), f_.ctx.records->count() != 0))
-            lines << restore_brackets(line);
+    // lines; the functions act line by line. Each line's markers are filled in again
+    // whenever it is measured for the fit and when it is drawn.
+    const QStringList lines =
+        f_.cell(7).isEmpty()
+            ? QStringList{running_number(f_)}
+            : line_functions_run(f_.ctx, marked_lines(f_.ctx, f_.cell(7), f_.ctx.records->count() != 0));
+    const auto line_text = [this](const QString& held) { return restore_brackets(code_line_text(f_.ctx, held)); };
     // A field that is not drawn still fills in its markers: their counters move on.
     if (!usable || !finite)
         return;
     double y = field_anchor(f_, f_.cell(2), f_.ph, far_edge::either);
-    if (skip_empty && !lines.isEmpty())
-        lines.removeFirst();
+    const qsizetype first = skip_empty ? 1 : 0;
 
     // A Max.Wd of either sign is fitted; a "-" only makes each line start again below.
     const double max_width = std::abs(f_.length(f_.cell(5)));
     if (max_width > 0)
-        for (const QString& line : lines) {
-            const double w = measure(line, size_, font_, size_);
+        for (qsizetype i = first; i < lines.size(); ++i) {
+            const double w = measure(line_text(lines[i]), size_, font_, size_);
             if (w > max_width) {
                 size_ *= max_width / w;
                 select(size_);
@@ -96,7 +95,8 @@ void transform_field::draw()
     const bool gradient = colours_.fill.startsWith(QLatin1String("Linear"), Qt::CaseInsensitive);
     const bool by_letter = is_random(colours_.fill) || is_random(colours_.stroke) || step_ != 0;
 
-    for (const QString& line : lines) {
+    for (qsizetype i = first; i < lines.size(); ++i) {
+        const QString line = line_text(lines[i]);
         if (skip_empty && line.isEmpty())
             continue;
         const double x = field_anchor(f_, f_.cell(1), f_.pw, far_edge::either);

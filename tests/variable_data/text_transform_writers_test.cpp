@@ -361,6 +361,61 @@ TEST_F(FieldKinds, VerticalSetsEachLineAsAColumn)
     EXPECT_NEAR(word_extent(out, "a").bottom - word_extent(out, "j").bottom, 54, 1.5);
 }
 
+// The Align cell of a Text Vertical field: its first letter places the block of columns
+// (by the Kern's magnitude) and each letter on its column's axis, its last letter the
+// column about Y, shifted by the unscaled Leading.
+TEST_F(FieldKinds, VerticalAlignPlacesTheBlockTheLettersAndTheColumns)
+{
+    struct align_case {
+        const char* align;
+        const char* kern;
+        double axes[3]; // of the columns W, I and M
+        char place;     // where a letter stands on its axis: 'L' starts, 'C' centred, 'R' ends
+    };
+    const align_case across[] = {
+        {"LT", "30", {100, 130, 160}, 'L'},
+        {"CT", "30", {70, 100, 130}, 'C'},
+        {"RT", "30", {40, 70, 100}, 'R'},
+        {"CT", "-30", {70, 40, 10}, 'C'},
+    };
+    for (const align_case& c : across) {
+        SCOPED_TRACE(std::string(c.align) + " " + c.kern);
+        draw({row({"Text Vertical", "100", "100", c.align, "", c.kern, "12", "W|I|M", "DejaVu Sans", "10", black,
+                   ""})});
+        const char* letters[] = {"W", "I", "M"};
+        for (int i = 0; i < 3; ++i) {
+            const extent e = word_extent(out, letters[i]);
+            ASSERT_GE(e.left, 0) << letters[i];
+            const double at = c.place == 'L' ? e.left : c.place == 'R' ? e.right : (e.left + e.right) / 2;
+            EXPECT_NEAR(at, c.axes[i], 1) << letters[i];
+        }
+    }
+    struct column_case {
+        const char* align;
+        const char* max_height;
+        double first_above_y; // the first letter's baseline above Y
+        double step;          // from one letter's baseline to the next
+    };
+    const column_case up[] = {
+        {"LT", "", 0, 20},
+        {"LC", "", 40, 20},
+        {"LB", "", 80, 20},
+        {"LB", "50", 80, 10}, // 5 letters x 20 in a height of 50: half size, 10 apart
+    };
+    draw({row({"Text Vertical", "100", "100", "LT", "", "0", "20", "ABCDE", "DejaVu Sans", "10", black, ""})});
+    const double on_y = word_extent(out, "A").bottom;
+    for (const column_case& c : up) {
+        SCOPED_TRACE(std::string(c.align) + " " + c.max_height);
+        draw({row({"Text Vertical", "100", "100", c.align, c.max_height, "0", "20", "ABCDE", "DejaVu Sans", "10",
+                   black, ""})});
+        const extent a = word_extent(out, "A"), e = word_extent(out, "E");
+        ASSERT_GE(a.left, 0);
+        ASSERT_GE(e.left, 0);
+        EXPECT_NEAR(a.bottom - on_y, c.first_above_y, 1.5);
+        EXPECT_NEAR(a.bottom - e.bottom, 4 * c.step, 1.5);
+    }
+}
+
 // Each column's letters are set at the whole Size cell read as a number: "+10" is 10,
 // though the field's first font takes only what stands before the "+".
 TEST_F(FieldKinds, VerticalColumnsTakeTheWholeSizeCell)
@@ -475,7 +530,8 @@ TEST_F(FieldKinds, DegenerateValuesAreLoggedNotDrawn)
 TEST_F(FieldKinds, AFieldNotDrawnStillMovesItsCounters)
 {
     job.num_start = QStringLiteral("7");
-    for (const char* type : {"Text Transform", "Text Clip", "Text Fill", "Text Repeat"}) {
+    for (const char* type : {"Text Transform", "Text Clip", "Text Fill", "Text Repeat", "Text Swing", "Text Split",
+                             "Text Vertical", "Text Para"}) {
         SCOPED_TRACE(type);
         draw({row({"Start Clip"}), row({type, "10", "10", "L", "0", "50", "1", "[$+1]", "DejaVu Sans", "0", black, ""}),
               row({"End Clip"}),
@@ -802,6 +858,48 @@ TEST_F(FieldKinds, SwingAndSplitCutTheirLinesBeforeTheFunctionsRun)
         draw({row({c.type, "150", "100", "", "0", "", "", c.text, "DejaVu Sans", "12", black, ""})});
         const std::string text = pdf_text(out);
         EXPECT_EQ(text.find('|') != std::string::npos, c.one_line) << text;
+    }
+}
+
+// A marker that a template function forms is filled in when the line is: a Text
+// Transform line is filled in again when it is measured and when it is drawn, a Text
+// Swing or Text Split line when it is prepared, so the counter moves that often. Brackets
+// typed as "((" and "))" are restored only after that, and form no marker.
+TEST_F(FieldKinds, AMarkerAFunctionFormsIsFilledInWithTheLine)
+{
+    struct marker_case {
+        const char* type;
+        const char* max_width;
+        bool records;
+        const char* text;
+        const char* shown; // on the field's own line
+        const char* next;  // the running number the field after it prints
+    };
+    const marker_case cases[] = {
+        {"Text Transform", "", false, "A@@chr{91}$+1@@chr{93}", "A", "N8"},
+        {"Text Transform", "200", true, "A@@chr{91}$+1@@chr{93}", "A", "N9"},
+        {"Text Transform", "200", true, "A(($+1))", "A[$+1]", "N7"},
+        {"Text Swing", "", true, "A@@chr{91}$+1@@chr{93}", "A", "N8"},
+        {"Text Swing", "", false, "A@@chr{91}$+1@@chr{93}", "A", "N8"},
+        {"Text Split", "", true, "A@@chr{91}$+1@@chr{93}", "A", "N8"},
+        {"Text Split", "", true, "A(($+1))", "A[$+1]", "N7"},
+    };
+    vd::record_list one;
+    one << QStringLiteral("Ann");
+    for (const marker_case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.max_width + " " + c.text);
+        job.records = std::make_shared<vd::record_store>(QStringList{QStringLiteral("Name")},
+                                                         c.records ? one : vd::record_list());
+        job.data_file = c.records ? QString::fromStdString((dir / "names.txt").string()) : QString();
+        job.num_start = QStringLiteral("7");
+        draw({row({c.type, "20", "100", "L", "0", c.max_width, "0,0,1", c.text, "DejaVu Sans", "12", black, ""}),
+              row({"Text Transform", "20", "150", "L", "0", "", "0,0,1", "N[$number]", "DejaVu Sans", "12", black,
+                   ""})});
+        const std::string text = pdf_text(out);
+        EXPECT_NE(text.find(c.next), std::string::npos) << text;
+        EXPECT_NE(text.find(c.shown), std::string::npos) << text;
+        if (std::string(c.shown) == "A")
+            EXPECT_EQ(text.find("$+1"), std::string::npos) << text;
     }
 }
 
