@@ -280,10 +280,11 @@ void variable_data_window::wire()
         if (!error.isEmpty())
             ui::message(error);
     };
-    // "New": an empty job with the defaults of every page.
+    // "New": an empty job with the defaults of every page. The current row index stays
+    // as it was: with the list empty it names no row, and whatever next fills the list
+    // sets it.
     PushButton3()->on_action = [this] {
         variable_box()->delete_all_rows();
-        crow = -1;
         next_page_ = 2;
         reset_field_editor(*this);
         set_unit(unit_); // the unit in force; the job keeps it

@@ -413,6 +413,56 @@ TEST_F(gang_window_test, lengths_follow_the_unit_and_a_replayed_unit_converts_th
     EXPECT_NEAR(*w->settings().sh_wd, sheet, 0.02) << "the sheet keeps its size";
 }
 
+// The unit menu comes back to "Change Units to" whatever row it is set to, no row at all
+// included, and only a unit row switches the unit.
+TEST_F(gang_window_test, the_unit_menu_always_rests_on_its_first_row)
+{
+    core::pref_unit = "mm";
+    gang* w = open_gang();
+    struct step {
+        int row;
+        const char* unit;
+    };
+    for (const step& s : {step{-1, "mm"}, step{2, "in"}, step{0, "in"}, step{-1, "in"}, step{3, "cm"}}) {
+        w->menu("unit")->set_list_index(s.row);
+        EXPECT_EQ(w->menu("unit")->list_index(), 0) << s.row;
+        EXPECT_EQ(w->unit_label(0)->text(), s.unit) << s.row;
+    }
+}
+
+// "OPA" and "L Marks" exclude each other; the white margin is 2 mm in the unit in force
+// for OPA dots and empty and locked for L marks.
+TEST_F(gang_window_test, opa_and_l_marks_share_their_fields)
+{
+    struct mark_case {
+        const char* unit;
+        const char* white;
+    };
+    for (const mark_case& c : {mark_case{"mm", "2.00"}, mark_case{"in", "0.08"}, mark_case{"cm", "0.20"}}) {
+        SCOPED_TRACE(c.unit);
+        core::pref_unit = c.unit;
+        gang* w = open_gang();
+        w->box("lmark")->set_value(true);
+        EXPECT_EQ(w->label("opalabel4")->text(), "Mark Length");
+        EXPECT_EQ(w->field("w_margin")->text(), "");
+        EXPECT_FALSE(w->field("w_margin")->isEnabled());
+        w->box("opa")->set_value(true);
+        EXPECT_FALSE(w->box("lmark")->value());
+        EXPECT_EQ(w->label("opalabel4")->text(), "OPA Dia");
+        EXPECT_EQ(w->field("w_margin")->text(), c.white);
+        EXPECT_TRUE(w->field("w_margin")->isEnabled());
+        w->field("w_margin")->set_text("5");
+        w->box("opa")->set_value(false);
+        EXPECT_EQ(w->field("w_margin")->text(), "5") << "unticking OPA changes only the caption";
+        w->box("lmark")->set_value(true);
+        w->box("lmark")->set_value(false);
+        EXPECT_EQ(w->field("w_margin")->text(), c.white);
+        EXPECT_TRUE(w->field("w_margin")->isEnabled());
+        w->close();
+        flush();
+    }
+}
+
 // The unit menu is moved only by a replay; the lengths it converts are written with two
 // decimals there as well.
 TEST_F(gang_window_test, a_replayed_unit_switch_writes_two_decimals)

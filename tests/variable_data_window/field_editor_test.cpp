@@ -49,6 +49,15 @@ protected:
     {
         vd_window::click_list_cell(w.list_box("variable_box"), row, column);
     }
+
+    /// The field list, filled with one text field for each text.
+    static ui::list_box* text_rows(vd::variable_data_window& w, std::initializer_list<const char*> texts)
+    {
+        ui::list_box* box = w.list_box("variable_box");
+        for (const char* t : texts)
+            box->add_row(vd_test::row({"Text", "", "", "L", "0", "", "", t}));
+        return box;
+    }
 };
 
 using vd_window::editing;
@@ -1000,9 +1009,7 @@ TEST_F(field_editor_test, ReadTextFromFileWritesTheFieldListsCurrentRowOnly)
 TEST_F(field_editor_test, ArrowsMoveTheCurrentRowAndMinusRemovesTheSelection)
 {
     vd::variable_data_window* w = open_window();
-    ui::list_box* box = w->list_box("variable_box");
-    for (const char* t : {"a", "b", "c"})
-        box->add_row(vd_test::row({"Text", "", "", "L", "0", "", "", t}));
+    ui::list_box* box = text_rows(*w, {"a", "b", "c"});
     w->select_field_row(0);
     w->up_down("UpDownArrows1")->on_down();
     EXPECT_EQ(box->cell(1, 7), "a");
@@ -1016,6 +1023,25 @@ TEST_F(field_editor_test, ArrowsMoveTheCurrentRowAndMinusRemovesTheSelection)
     ASSERT_EQ(box->row_count(), 1);
     EXPECT_EQ(box->cell(0, 7), "b");
     EXPECT_EQ(w->crow, -1);
+}
+
+// "New" empties the list and leaves the current row index as it was: the arrows and the
+// font menus, finding no such row, do nothing.
+TEST_F(field_editor_test, NewLeavesTheCurrentRowIndexAndItsRowIsGone)
+{
+    vd::variable_data_window* w = open_window();
+    ui::list_box* box = text_rows(*w, {"a", "b", "c"});
+    w->select_field_row(1);
+    ASSERT_EQ(w->crow, 1);
+    w->push_button("PushButton3")->push(); // "New"
+    EXPECT_EQ(box->row_count(), 0);
+    EXPECT_EQ(w->crow, 1);
+    w->up_down("UpDownArrows1")->on_down();
+    w->up_down("UpDownArrows1")->on_up();
+    ui::popup_menu* styles = w->popup("font_type");
+    styles->set_list_index(styles->list_index() == 1 ? 2 : 1);
+    EXPECT_EQ(box->row_count(), 0);
+    EXPECT_EQ(w->crow, 1);
 }
 
 // A move exchanges the rows' texts and nothing else: the editor keeps showing what it

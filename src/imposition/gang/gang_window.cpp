@@ -378,9 +378,10 @@ void gang::load_units()
 
 void gang::unit_Change()
 {
-    if (menu("unit")->list_index() <= 0)
-        return;
-    load_units();
+    // The menu always comes back to its first row ("Change Units to"), also from no row
+    // at all; that row itself switches nothing.
+    if (menu("unit")->list_index() >= 1)
+        load_units();
     menu("unit")->set_list_index(0);
 }
 
