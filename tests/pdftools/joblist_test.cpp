@@ -237,17 +237,29 @@ TEST_F(ListPdf, ThreeJobsAreCostedAndListed)
     EXPECT_EQ(w->file_list()->row_count(), 0);
     EXPECT_EQ(w->total("total_value")->text(), "");
 
-    // An unreadable file is not listed, and said so.
+    // An unreadable file is a job of the list with no sides, and the user is warned.
     make_pdf(dir("fine.pdf"), 1);
-    QFile broken(dir("broken.pdf"));
-    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-    broken.write("not a pdf");
-    broken.close();
+    for (const char* name : {"broken.pdf", "broken 9_NT_P_1_x.pdf"}) {
+        QFile broken(dir(name));
+        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+        broken.write("not a pdf");
+        broken.close();
+    }
     w->add_files({dir("broken.pdf"), dir("fine.pdf")});
-    EXPECT_EQ(w->job_rows().size(), 1u);
-    EXPECT_EQ(answers.messages().last(), "This file could not be read as a PDF and was not listed: broken.pdf");
+    EXPECT_EQ(w->job_rows().size(), 2u);
+    EXPECT_EQ(column(w->file_list(), 1).mid(0, 2), (QStringList{"broken.pdf", "fine.pdf"}));
+    EXPECT_EQ(column(w->file_list(), 5).mid(0, 2), (QStringList{"0", "1"}));
+    EXPECT_EQ(w->total("total_pdfs")->text(), "2");
+    EXPECT_EQ(answers.messages().last(), "WARNING : broken.pdf could not be read as a PDF: it is listed with 0 sides.");
+    w->add_files({dir("broken 9_NT_P_1_x.pdf"), dir("broken.pdf")});
+    EXPECT_EQ(w->job_rows().size(), 4u);
+    EXPECT_EQ(w->file_list()->cell(2, 2), "NT");
+    EXPECT_EQ(w->file_list()->cell(2, 7), "0");
+    EXPECT_EQ(w->file_list()->cell(2, 9), "0.00");
+    EXPECT_EQ(answers.messages().last(), "WARNING : broken 9_NT_P_1_x.pdf, broken.pdf could not be read as PDFs: they "
+                                         "are listed with 0 sides.");
     for (const QString& message : answers.messages())
-        EXPECT_FALSE(message.startsWith("WARNING")) << message.toStdString();
+        EXPECT_FALSE(message.contains("repaired")) << message.toStdString();
 }
 
 // After an intake the current row is the list's last row (the summary's last line), so

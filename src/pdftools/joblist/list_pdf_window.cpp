@@ -1,5 +1,7 @@
 #include "pdftools/joblist/list_pdf_window.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -200,24 +202,24 @@ void list_pdf::add_files(const QStringList& files)
     for (const QString& file : files) {
         bool was_repaired = false;
         const qint64 pages = page_count_of(file, was_repaired);
-        if (pages < 1) {
-            unread << QFileInfo(file).fileName();
-            continue;
-        }
         const QString name = QFileInfo(file).fileName();
-        if (was_repaired)
+        // A file the reader cannot open is still a job of the list, with no sides counted.
+        if (pages < 1)
+            unread << name;
+        else if (was_repaired)
             repaired << name;
-        jobs_.push_back({name, job_codes_of(name), pages});
+        jobs_.push_back({name, job_codes_of(name), std::max<qint64>(pages, 0)});
         QCoreApplication::processEvents();
     }
     do_calc();
     // The current row is the list's last row, the summary's last line (a line no removal
     // or move acts on), so that "-" right after an intake removes no job.
     job_row = file_list()->row_count() - 1;
+    // A job listed with no sides is priced at nothing: the user checks it.
     if (!unread.isEmpty())
-        ui::message((unread.size() == 1 ? QString("This file could not be read as a PDF and was not listed: ")
-                                        : QString("These files could not be read as PDFs and were not listed: ")) +
-                    unread.join(", "));
+        ui::message("WARNING : " + unread.join(", ") +
+                    (unread.size() == 1 ? QString(" could not be read as a PDF: it is listed with 0 sides.")
+                                        : QString(" could not be read as PDFs: they are listed with 0 sides.")));
     // A job priced by a count short of pages is priced wrong: the user checks it.
     if (!repaired.isEmpty())
         ui::message("WARNING : " + repaired.join(", ") +
