@@ -222,7 +222,7 @@ TEST_F(ListPdf, ThreeJobsAreCostedAndListed)
     EXPECT_EQ(w->file_list()->row_count(), 6);
     EXPECT_EQ(column(w->file_list(), 0).mid(0, 3), (QStringList{"1", "2", "3"}));
 
-    // A rate edit reprices; "v" and "-" act on jobs and recost.
+    // A rate edit reprices; "v" and "-" act on jobs, and "-" costs the rest again.
     w->rate_box()->set_cell(1, 2, "18");
     w->rate_box_CellTextChange(1, 2);
     EXPECT_EQ(w->file_list()->cell(1, 9), "54.00");
@@ -277,6 +277,75 @@ TEST_F(ListPdf, AnIntakeLeavesTheListsLastRowCurrent)
     EXPECT_EQ(w->job_rows().size(), 3u);
     EXPECT_EQ(column(w->file_list(), 1).mid(0, 3), names);
     EXPECT_EQ(w->total("total_pdfs")->text(), "3");
+}
+
+// "^" and "v" exchange two jobs' rows as they stand, all but "Sl.", and cost nothing again;
+// a rate edit then prices each job at the sheets its row shows. A job with no duplex code
+// takes the sides per sheet of the job above it, so costing again would change its sheets.
+TEST_F(ListPdf, AMoveExchangesTheRowsAsTheyStandAndARateEditPricesOnly)
+{
+    list_pdf* w = open<list_pdf>();
+    w->add_files({make_pdf(dir("Job 1_NT_P_2_a.pdf"), 10), make_pdf(dir("Job 2_NT_P__b.pdf"), 10),
+                  make_pdf(dir("Job 3_CLR_W_1_c.pdf"), 3)});
+    ASSERT_EQ(column(w->file_list(), 7).mid(0, 3), (QStringList{"5", "5", "3"}));
+    const auto totals = [w] {
+        return QStringList{w->total("total_pdfs")->text(), w->total("total_sides")->text(),
+                           w->total("total_pages")->text(), w->total("total_sheets")->text(),
+                           w->total("total_value")->text()};
+    };
+    const QStringList before = totals();
+    EXPECT_EQ(before, (QStringList{"3", "23", "23", "13", "445.00"}));
+    const auto cells = [w](int r) {
+        QStringList row;
+        for (int c = 0; c < list_columns; ++c)
+            row << w->file_list()->cell(r, c);
+        return row;
+    };
+    const QStringList job1 = cells(0), job2 = cells(1);
+
+    struct step {
+        const char* button;
+        int row;          // the row clicked first
+        int current;      // the current row after the press (a moved row is also selected)
+        QStringList names; // the first three Filename cells after it
+    };
+    const step steps[] = {
+        {"^", 1, 0, {"Job 2_NT_P__b.pdf", "Job 1_NT_P_2_a.pdf", "Job 3_CLR_W_1_c.pdf"}},
+        {"^", 0, 0, {"Job 2_NT_P__b.pdf", "Job 1_NT_P_2_a.pdf", "Job 3_CLR_W_1_c.pdf"}},
+        {"v", 2, 2, {"Job 2_NT_P__b.pdf", "Job 1_NT_P_2_a.pdf", "Job 3_CLR_W_1_c.pdf"}},
+        {"v", 1, 2, {"Job 2_NT_P__b.pdf", "Job 3_CLR_W_1_c.pdf", "Job 1_NT_P_2_a.pdf"}},
+        {"^", 2, 1, {"Job 2_NT_P__b.pdf", "Job 1_NT_P_2_a.pdf", "Job 3_CLR_W_1_c.pdf"}},
+    };
+    for (const step& s : steps) {
+        SCOPED_TRACE(std::string(s.button) + " on row " + std::to_string(s.row));
+        w->file_list_CellClick(s.row, 1);
+        if (QString(s.button) == "^")
+            w->PushButton2_Action();
+        else
+            w->PushButton3_Action();
+        EXPECT_EQ(w->job_row, s.current);
+        if (s.current != s.row) {
+            EXPECT_EQ(w->file_list()->list_index(), s.current);
+        }
+        EXPECT_EQ(column(w->file_list(), 1).mid(0, 3), s.names);
+        EXPECT_EQ(column(w->file_list(), 0), (QStringList{"1", "2", "3", "", "", ""}));
+        EXPECT_EQ(totals(), before);
+    }
+    // The job without a duplex code keeps the 5 sheets it was costed at, now on row 0.
+    EXPECT_EQ(cells(0).mid(1), job2.mid(1));
+    EXPECT_EQ(cells(1).mid(1), job1.mid(1));
+
+    // A rate edit prices at the sheets the rows show.
+    w->rate_box()->set_cell(0, 2, "30");
+    w->rate_box_CellTextChange(0, 2);
+    EXPECT_EQ(column(w->file_list(), 7).mid(0, 3), (QStringList{"5", "5", "3"}));
+    EXPECT_EQ(w->file_list()->cell(1, 9), "150.00");
+    EXPECT_EQ(w->total("total_value")->text(), "450.00");
+    EXPECT_EQ(w->total("total_sheets")->text(), "13");
+    // A costing pass costs the jobs in their new order: the first job has no code above it.
+    w->pages_per_side()->set_text("1 ");
+    EXPECT_EQ(column(w->file_list(), 7).mid(0, 3), (QStringList{"10", "5", "3"}));
+    EXPECT_EQ(w->total("total_sheets")->text(), "18");
 }
 
 // A job file whose pages could be counted only by repairing it is listed with the pages the

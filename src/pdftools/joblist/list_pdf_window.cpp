@@ -271,19 +271,27 @@ void list_pdf::PushButton2_Action()
 {
     if (job_row <= 0 || job_row >= static_cast<int>(jobs_.size()))
         return;
-    std::swap(jobs_[static_cast<std::size_t>(job_row)], jobs_[static_cast<std::size_t>(job_row - 1)]);
-    --job_row;
-    do_calc();
-    file_list()->set_list_index(job_row);
+    move_job(job_row - 1);
 }
 
 void list_pdf::PushButton3_Action()
 {
     if (job_row < 0 || job_row >= static_cast<int>(jobs_.size()) - 1)
         return;
-    std::swap(jobs_[static_cast<std::size_t>(job_row)], jobs_[static_cast<std::size_t>(job_row + 1)]);
-    ++job_row;
-    do_calc();
+    move_job(job_row + 1);
+}
+
+void list_pdf::move_job(int to)
+{
+    const auto from = static_cast<std::size_t>(job_row);
+    const auto other = static_cast<std::size_t>(to);
+    std::swap(jobs_[from], jobs_[other]);
+    // The two rows exchange every cell but "Sl." as they stand: nothing is costed again,
+    // so no total changes.
+    for (int c = 1; c < list_columns; ++c)
+        std::swap(costing_.jobs[from][c], costing_.jobs[other][c]);
+    show_jobs();
+    job_row = to;
     file_list()->set_list_index(job_row);
 }
 
@@ -340,8 +348,12 @@ void list_pdf::rate_box_CellTextChange(int row, int column)
     if (loading_ || column != 2 || row < 0 || row >= static_cast<int>(rates_.size()))
         return;
     rates_[static_cast<std::size_t>(row)].rate = rate_box()->cell(row, 2);
-    if (!jobs_.empty())
-        do_calc();
+    if (jobs_.empty())
+        return;
+    // A rate edit prices the jobs again; pages, sheets and the summary stay as they are.
+    reprice_jobs(costing_, jobs_, rates_);
+    show_jobs();
+    total("total_value")->set_text(money_text(costing_.total_value));
 }
 
 void list_pdf::do_action()

@@ -78,6 +78,7 @@ protected:
 
 private:
     void show_jobs();
+    void move_job(int to); // the current job and its neighbour at `to` exchange places
     void show_stock(const std::vector<stock_row>& rows);
     void clear_totals();
 
