@@ -269,7 +269,7 @@ TEST_F(ListPdf, AnIntakeLeavesTheListsLastRowCurrent)
     core::pdf_delimiters.clear();
     list_pdf* w = with_jobs();
     EXPECT_EQ(core::pdf_delimiters, QString("</> \n\r"));
-    EXPECT_EQ(w->job_row, w->file_list()->row_count() - 1);
+    EXPECT_EQ(w->crow, w->file_list()->row_count() - 1);
     const QStringList names = {"Job 1_NT_P_2_a.pdf", "Job 2_NT_P_1_b.pdf", "Job 3_CLR_W_1_c.pdf"};
     w->PushButton1_Action();
     w->PushButton2_Action();
@@ -323,7 +323,7 @@ TEST_F(ListPdf, AMoveExchangesTheRowsAsTheyStandAndARateEditPricesOnly)
             w->PushButton2_Action();
         else
             w->PushButton3_Action();
-        EXPECT_EQ(w->job_row, s.current);
+        EXPECT_EQ(w->crow, s.current);
         if (s.current != s.row) {
             EXPECT_EQ(w->file_list()->list_index(), s.current);
         }

@@ -214,7 +214,7 @@ void list_pdf::add_files(const QStringList& files)
     do_calc();
     // The current row is the list's last row, the summary's last line (a line no removal
     // or move acts on), so that "-" right after an intake removes no job.
-    job_row = file_list()->row_count() - 1;
+    crow = file_list()->row_count() - 1;
     // A job listed with no sides is priced at nothing: the user checks it.
     if (!unread.isEmpty())
         ui::message("WARNING : " + unread.join(", ") +
@@ -259,9 +259,9 @@ void list_pdf::clear_totals()
 
 void list_pdf::PushButton1_Action()
 {
-    if (job_row < 0 || job_row >= static_cast<int>(jobs_.size()))
+    if (crow < 0 || crow >= static_cast<int>(jobs_.size()))
         return;
-    jobs_.erase(jobs_.begin() + job_row);
+    jobs_.erase(jobs_.begin() + crow);
     do_calc();
     if (jobs_.empty())
         clear_totals();
@@ -269,21 +269,21 @@ void list_pdf::PushButton1_Action()
 
 void list_pdf::PushButton2_Action()
 {
-    if (job_row <= 0 || job_row >= static_cast<int>(jobs_.size()))
+    if (crow <= 0 || crow >= static_cast<int>(jobs_.size()))
         return;
-    move_job(job_row - 1);
+    move_job(crow - 1);
 }
 
 void list_pdf::PushButton3_Action()
 {
-    if (job_row < 0 || job_row >= static_cast<int>(jobs_.size()) - 1)
+    if (crow < 0 || crow >= static_cast<int>(jobs_.size()) - 1)
         return;
-    move_job(job_row + 1);
+    move_job(crow + 1);
 }
 
 void list_pdf::move_job(int to)
 {
-    const auto from = static_cast<std::size_t>(job_row);
+    const auto from = static_cast<std::size_t>(crow);
     const auto other = static_cast<std::size_t>(to);
     std::swap(jobs_[from], jobs_[other]);
     // The two rows exchange every cell but "Sl." as they stand: nothing is costed again,
@@ -291,8 +291,8 @@ void list_pdf::move_job(int to)
     for (int c = 1; c < list_columns; ++c)
         std::swap(costing_.jobs[from][c], costing_.jobs[other][c]);
     show_jobs();
-    job_row = to;
-    file_list()->set_list_index(job_row);
+    crow = to;
+    file_list()->set_list_index(crow);
 }
 
 void list_pdf::PushButton4_Action()
@@ -314,7 +314,7 @@ void list_pdf::PushButton5_Action()
 
 bool list_pdf::file_list_CellClick(int row, int column)
 {
-    job_row = row;
+    crow = row;
     // Only a job without a rate takes a typed value.
     if (column == 9 && row < static_cast<int>(jobs_.size()) && file_list()->cell(row, 8).isEmpty())
         file_list()->edit_cell(row, column);

@@ -66,7 +66,7 @@ public:
     /// The stock file "GET STOCK", "SAVE STOCK" and "CLEAR STOCK" use.
     QString stock_file() const;
 
-    int job_row = 0;       // the current row of the job list
+    int crow = 0;          // the current row of the job list
     int stock_current = 0; // the current row of the stock list
     bool open_ok = false;
     QString pdf_out; // the file the latest report was written to; empty after a cancel
