@@ -455,6 +455,48 @@ TEST_F(ListPdf, TheReportPrintsAValueTypedForAJobWithoutARate)
         EXPECT_TRUE(text.contains(expected)) << expected << "\n" << text.toStdString();
 }
 
+// LIST STOCK proposes "STOCK STATEMENT AS OF " and the report date (a "/" made "-"), with no
+// extension of its own; it prints the list as it stands, 20 rows a page, the serial numbers
+// running on, the title being the chosen file's name. A cancel writes nothing and says nothing.
+TEST_F(ListPdf, ListStockPrintsTheStockListAsItStands)
+{
+    list_pdf* w = open<list_pdf>();
+    core::input_files = {dir("a.pdf")};
+    w->c_date()->set_text("31/03/2024");
+    w->l_date()->set_text("29-02-2024");
+    for (int i = 1; i <= 21; ++i)
+        w->stock()->add_row(QStringList{QString("P%1").arg(i), "100", "", "12.5", "x", QString::number(i)});
+    const QString file = dir("STOCK STATEMENT AS OF 31-03-2024.pdf");
+    answers.save_answers.push_back(file);
+    w->PushButton9_Action();
+    EXPECT_TRUE(core::input_files.isEmpty());
+    ASSERT_EQ(answers.texts("save").size(), 1);
+    const auto save = std::find_if(answers.calls().begin(), answers.calls().end(),
+                                   [](const auto& c) { return c.kind == "save"; });
+    EXPECT_EQ(save->request.default_name, "STOCK STATEMENT AS OF 31-03-2024");
+    EXPECT_EQ(answers.messages().last(), "List completed.");
+    EXPECT_EQ(page_count(file), 2);
+    EXPECT_EQ(vexa_test::run_command({"qpdf", "--check", file.toStdString()}).exit_code, 0);
+    const QString text = QString::fromStdString(text_of(file)).simplified();
+    for (const char* expected :
+         {"STOCK STATEMENT AS OF 31-03-2024 Page : 1", "STOCK STATEMENT AS OF 31-03-2024 Page : 2",
+          "SL. SUBSTRATE OPENING RECEIPT USED WASTE CLOSING", "1 P1 100 12.5 x 1", "20 P20 100 12.5 x 20",
+          "21 P21 100 12.5 x 21"})
+        EXPECT_TRUE(text.contains(expected)) << expected << "\n" << text.toStdString();
+    EXPECT_EQ(text.count("Last Stock Report Date : 29-02-2024"), 2);
+    EXPECT_EQ(w->stock()->row_count(), 21);
+    EXPECT_EQ(w->c_date()->text(), "31/03/2024");
+
+    // Cancelled: no file, no message.
+    const qsizetype told = answers.messages().size();
+    core::input_files = {dir("a.pdf")};
+    answers.save_answers.push_back({});
+    w->PushButton9_Action();
+    EXPECT_EQ(answers.messages().size(), told);
+    EXPECT_TRUE(core::input_files.isEmpty());
+    EXPECT_TRUE(w->pdf_out.isEmpty());
+}
+
 // "+" adds a row for typing and leaves the current row where the last click put it.
 TEST_F(ListPdf, PlusLeavesTheClickedStockRowCurrent)
 {
