@@ -260,6 +260,13 @@ TEST_F(ListPdf, ThreeJobsAreCostedAndListed)
                                          "are listed with 0 sides.");
     for (const QString& message : answers.messages())
         EXPECT_FALSE(message.contains("repaired")) << message.toStdString();
+
+    // A PDF without pages is read: listed with its 0 sides, and nothing to warn about.
+    const qsizetype told = answers.messages().size();
+    w->add_files({make_pdf(dir("empty 9_NT_P_1_x.pdf"), 0)});
+    EXPECT_EQ(w->job_rows().size(), 5u);
+    EXPECT_EQ(w->file_list()->cell(4, 5), "0");
+    EXPECT_EQ(answers.messages().size(), told);
 }
 
 // After an intake the current row is the list's last row (the summary's last line), so

@@ -38,7 +38,7 @@ const std::vector<Qt::Alignment>& job_alignments()
     return a;
 }
 
-// The page count of a job file, from a reader closed again at once; 0 when the file
+// The page count of a job file, from a reader closed again at once; -1 when the file
 // cannot be read. `repaired` tells whether the reader could count the pages only by
 // repairing the file: pages it could not find are then missing from the count.
 qint64 page_count_of(const QString& file, bool& repaired)
@@ -46,7 +46,7 @@ qint64 page_count_of(const QString& file, bool& repaired)
     engine::page_renderer reader;
     repaired = false;
     if (!reader.open(std::filesystem::path(file.toStdU16String())))
-        return 0;
+        return -1;
     const qint64 pages = reader.page_count();
     repaired = reader.repaired();
     return pages;
@@ -204,7 +204,7 @@ void list_pdf::add_files(const QStringList& files)
         const qint64 pages = page_count_of(file, was_repaired);
         const QString name = QFileInfo(file).fileName();
         // A file the reader cannot open is still a job of the list, with no sides counted.
-        if (pages < 1)
+        if (pages < 0)
             unread << name;
         else if (was_repaired)
             repaired << name;
