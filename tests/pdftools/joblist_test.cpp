@@ -269,6 +269,88 @@ TEST_F(ListPdf, ThreeJobsAreCostedAndListed)
     EXPECT_EQ(answers.messages().size(), told);
 }
 
+// The window opens with the three default rates, the lists aligned, "Data in Jobs" ticked
+// only when the shared stock folder is there; HELP, the file dialog and its cancel; the
+// replay branch acts only during a replay that hands over files; closing drops the first
+// "list_pdf" of the open windows.
+TEST_F(ListPdf, TheWindowOpensReplaysAndClosesAsTheToolDoes)
+{
+    list_pdf* w = open<list_pdf>();
+    ASSERT_EQ(w->rate_box()->row_count(), 3);
+    const QStringList rates[] = {{"P", "2", "29.00"}, {"P", "1", "17.00"}, {"W", "1", "100"}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_EQ(w->rate_box()->cell(r, c), rates[r][c]);
+            EXPECT_EQ(w->rate_box()->item(r, c)->textAlignment() & Qt::AlignHorizontal_Mask,
+                      c == 2 ? Qt::AlignRight : Qt::AlignHCenter);
+        }
+    w->add_files({make_pdf(dir("Job 1_NT_P_2_a.pdf"), 2)});
+    for (int c = 2; c < list_columns; ++c)
+        EXPECT_EQ(w->file_list()->item(0, c)->textAlignment() & Qt::AlignHorizontal_Mask,
+                  c <= 4 ? Qt::AlignHCenter : Qt::AlignRight)
+            << c;
+    EXPECT_FALSE(w->jobs()->value()) << "no shared stock location";
+
+    w->push_button("help_button")->push();
+    EXPECT_EQ(answers.messages().last(), "No Help available");
+
+    // "Select files to list": several PDFs from the Desktop; a cancel changes nothing.
+    answers.open_answers.push_back({});
+    w->PushButton4_Action();
+    ASSERT_EQ(answers.texts("open"), QStringList{"Select PDF files to list"});
+    const auto dialog = std::find_if(answers.calls().begin(), answers.calls().end(),
+                                     [](const auto& c) { return c.kind == "open"; });
+    EXPECT_TRUE(dialog->request.multiple);
+    EXPECT_TRUE(dialog->request.start_folder.isEmpty());
+    EXPECT_FALSE(dialog->request.own_folder);
+    ASSERT_EQ(dialog->request.types.size(), 1u);
+    EXPECT_EQ(dialog->request.types[0].extensions, QStringList{"pdf"});
+    EXPECT_EQ(w->file_list()->row_count(), 3);
+    EXPECT_EQ(w->total("total_pdfs")->text(), "1");
+
+    // The replay branch: the timer presses SCRIPT only while a script replays, which acts
+    // only on files handed over; with the replay paused the user resumes it.
+    struct replay {
+        const char* mode;
+        bool files, wait;
+        const char* caption;
+    };
+    for (const replay& r : {replay{"", true, true, "List PDF"}, replay{"r", false, true, "List PDF"},
+                            replay{"r", true, true, "RESUME"}}) {
+        SCOPED_TRACE(std::string("mode '") + r.mode + "' files " + std::to_string(r.files));
+        const qsizetype told = answers.calls().size();
+        core::script_mode = r.mode;
+        core::wait_flag = r.wait;
+        core::input_files = r.files ? QStringList{dir("Job 1_NT_P_2_a.pdf")} : QStringList{};
+        QPointer<list_pdf> replayed = open<list_pdf>();
+        wait_until([&] { return replayed->action_button()->text() == "RESUME"; }, 400);
+        EXPECT_EQ(replayed->action_button()->text(), r.caption);
+        EXPECT_FALSE(replayed->is_closed());
+        EXPECT_EQ(answers.calls().size(), told);
+        replayed->close();
+        flush();
+    }
+    core::script_mode.clear();
+    core::wait_flag = false;
+    core::input_files.clear();
+
+    // The shared volume there but not its stock folder: unticked; both there: ticked.
+    core::shared_jobs_volume = QString::fromStdString(tmp_.path().string());
+    core::shared_stock_folder = dir("stock");
+    EXPECT_FALSE(open<list_pdf>()->jobs()->value());
+    QDir().mkpath(dir("stock"));
+    EXPECT_TRUE(open<list_pdf>()->jobs()->value());
+
+    // Closing removes the first "list_pdf" of the open windows, and nothing when none is listed.
+    core::open_windows = {"ups", "list_pdf", "split", "list_pdf"};
+    open<list_pdf>()->close();
+    EXPECT_EQ(core::open_windows, (QStringList{"ups", "split", "list_pdf"}));
+    core::open_windows = {"ups"};
+    open<list_pdf>()->close();
+    EXPECT_EQ(core::open_windows, QStringList{"ups"});
+    core::open_windows.clear();
+}
+
 // After an intake the current row is the list's last row (the summary's last line), so
 // "-", "^" and "v" pressed at once touch no job; opening sets the reader's delimiters.
 TEST_F(ListPdf, AnIntakeLeavesTheListsLastRowCurrent)
