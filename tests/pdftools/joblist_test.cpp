@@ -222,7 +222,7 @@ TEST_F(ListPdf, ThreeJobsAreCostedAndListed)
     EXPECT_EQ(w->file_list()->row_count(), 6);
     EXPECT_EQ(column(w->file_list(), 0).mid(0, 3), (QStringList{"1", "2", "3"}));
 
-    // A rate edit reprices; "v" and "-" act on jobs and recost.
+    // A rate edit reprices; "v" and "-" act on jobs, and "-" costs the rest again.
     w->rate_box()->set_cell(1, 2, "18");
     w->rate_box_CellTextChange(1, 2);
     EXPECT_EQ(w->file_list()->cell(1, 9), "54.00");
@@ -237,17 +237,118 @@ TEST_F(ListPdf, ThreeJobsAreCostedAndListed)
     EXPECT_EQ(w->file_list()->row_count(), 0);
     EXPECT_EQ(w->total("total_value")->text(), "");
 
-    // An unreadable file is not listed, and said so.
+    // An unreadable file is a job of the list with no sides, and the user is warned.
     make_pdf(dir("fine.pdf"), 1);
-    QFile broken(dir("broken.pdf"));
-    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-    broken.write("not a pdf");
-    broken.close();
+    for (const char* name : {"broken.pdf", "broken 9_NT_P_1_x.pdf"}) {
+        QFile broken(dir(name));
+        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+        broken.write("not a pdf");
+        broken.close();
+    }
     w->add_files({dir("broken.pdf"), dir("fine.pdf")});
-    EXPECT_EQ(w->job_rows().size(), 1u);
-    EXPECT_EQ(answers.messages().last(), "This file could not be read as a PDF and was not listed: broken.pdf");
+    EXPECT_EQ(w->job_rows().size(), 2u);
+    EXPECT_EQ(column(w->file_list(), 1).mid(0, 2), (QStringList{"broken.pdf", "fine.pdf"}));
+    EXPECT_EQ(column(w->file_list(), 5).mid(0, 2), (QStringList{"0", "1"}));
+    EXPECT_EQ(w->total("total_pdfs")->text(), "2");
+    EXPECT_EQ(answers.messages().last(), "WARNING : broken.pdf could not be read as a PDF: it is listed with 0 sides.");
+    w->add_files({dir("broken 9_NT_P_1_x.pdf"), dir("broken.pdf")});
+    EXPECT_EQ(w->job_rows().size(), 4u);
+    EXPECT_EQ(w->file_list()->cell(2, 2), "NT");
+    EXPECT_EQ(w->file_list()->cell(2, 7), "0");
+    EXPECT_EQ(w->file_list()->cell(2, 9), "0.00");
+    EXPECT_EQ(answers.messages().last(), "WARNING : broken 9_NT_P_1_x.pdf, broken.pdf could not be read as PDFs: they "
+                                         "are listed with 0 sides.");
     for (const QString& message : answers.messages())
-        EXPECT_FALSE(message.startsWith("WARNING")) << message.toStdString();
+        EXPECT_FALSE(message.contains("repaired")) << message.toStdString();
+
+    // A PDF without pages is read: listed with its 0 sides, and nothing to warn about.
+    const qsizetype told = answers.messages().size();
+    w->add_files({make_pdf(dir("empty 9_NT_P_1_x.pdf"), 0)});
+    EXPECT_EQ(w->job_rows().size(), 5u);
+    EXPECT_EQ(w->file_list()->cell(4, 5), "0");
+    EXPECT_EQ(answers.messages().size(), told);
+}
+
+// The window opens with the three default rates, the lists aligned, "Data in Jobs" ticked
+// only when the shared stock folder is there; HELP, the file dialog and its cancel; the
+// replay branch acts only during a replay that hands over files; closing drops the first
+// "list_pdf" of the open windows.
+TEST_F(ListPdf, TheWindowOpensReplaysAndClosesAsTheToolDoes)
+{
+    list_pdf* w = open<list_pdf>();
+    ASSERT_EQ(w->rate_box()->row_count(), 3);
+    const QStringList rates[] = {{"P", "2", "29.00"}, {"P", "1", "17.00"}, {"W", "1", "100"}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_EQ(w->rate_box()->cell(r, c), rates[r][c]);
+            EXPECT_EQ(w->rate_box()->item(r, c)->textAlignment() & Qt::AlignHorizontal_Mask,
+                      c == 2 ? Qt::AlignRight : Qt::AlignHCenter);
+        }
+    w->add_files({make_pdf(dir("Job 1_NT_P_2_a.pdf"), 2)});
+    for (int c = 2; c < list_columns; ++c)
+        EXPECT_EQ(w->file_list()->item(0, c)->textAlignment() & Qt::AlignHorizontal_Mask,
+                  c <= 4 ? Qt::AlignHCenter : Qt::AlignRight)
+            << c;
+    EXPECT_FALSE(w->jobs()->value()) << "no shared stock location";
+
+    w->push_button("help_button")->push();
+    EXPECT_EQ(answers.messages().last(), "No Help available");
+
+    // "Select files to list": several PDFs from the Desktop; a cancel changes nothing.
+    answers.open_answers.push_back({});
+    w->PushButton4_Action();
+    ASSERT_EQ(answers.texts("open"), QStringList{"Select PDF files to list"});
+    const auto dialog = std::find_if(answers.calls().begin(), answers.calls().end(),
+                                     [](const auto& c) { return c.kind == "open"; });
+    EXPECT_TRUE(dialog->request.multiple);
+    EXPECT_TRUE(dialog->request.start_folder.isEmpty());
+    EXPECT_FALSE(dialog->request.own_folder);
+    ASSERT_EQ(dialog->request.types.size(), 1u);
+    EXPECT_EQ(dialog->request.types[0].extensions, QStringList{"pdf"});
+    EXPECT_EQ(w->file_list()->row_count(), 3);
+    EXPECT_EQ(w->total("total_pdfs")->text(), "1");
+
+    // The replay branch: the timer presses SCRIPT only while a script replays, which acts
+    // only on files handed over; with the replay paused the user resumes it.
+    struct replay {
+        const char* mode;
+        bool files, wait;
+        const char* caption;
+    };
+    for (const replay& r : {replay{"", true, true, "List PDF"}, replay{"r", false, true, "List PDF"},
+                            replay{"r", true, true, "RESUME"}}) {
+        SCOPED_TRACE(std::string("mode '") + r.mode + "' files " + std::to_string(r.files));
+        const qsizetype told = answers.calls().size();
+        core::script_mode = r.mode;
+        core::wait_flag = r.wait;
+        core::input_files = r.files ? QStringList{dir("Job 1_NT_P_2_a.pdf")} : QStringList{};
+        QPointer<list_pdf> replayed = open<list_pdf>();
+        wait_until([&] { return replayed->action_button()->text() == "RESUME"; }, 400);
+        EXPECT_EQ(replayed->action_button()->text(), r.caption);
+        EXPECT_FALSE(replayed->is_closed());
+        EXPECT_EQ(answers.calls().size(), told);
+        replayed->close();
+        flush();
+    }
+    core::script_mode.clear();
+    core::wait_flag = false;
+    core::input_files.clear();
+
+    // The shared volume there but not its stock folder: unticked; both there: ticked.
+    core::shared_jobs_volume = QString::fromStdString(tmp_.path().string());
+    core::shared_stock_folder = dir("stock");
+    EXPECT_FALSE(open<list_pdf>()->jobs()->value());
+    QDir().mkpath(dir("stock"));
+    EXPECT_TRUE(open<list_pdf>()->jobs()->value());
+
+    // Closing removes the first "list_pdf" of the open windows, and nothing when none is listed.
+    core::open_windows = {"ups", "list_pdf", "split", "list_pdf"};
+    open<list_pdf>()->close();
+    EXPECT_EQ(core::open_windows, (QStringList{"ups", "split", "list_pdf"}));
+    core::open_windows = {"ups"};
+    open<list_pdf>()->close();
+    EXPECT_EQ(core::open_windows, QStringList{"ups"});
+    core::open_windows.clear();
 }
 
 // After an intake the current row is the list's last row (the summary's last line), so
@@ -257,7 +358,7 @@ TEST_F(ListPdf, AnIntakeLeavesTheListsLastRowCurrent)
     core::pdf_delimiters.clear();
     list_pdf* w = with_jobs();
     EXPECT_EQ(core::pdf_delimiters, QString("</> \n\r"));
-    EXPECT_EQ(w->job_row, w->file_list()->row_count() - 1);
+    EXPECT_EQ(w->crow, w->file_list()->row_count() - 1);
     const QStringList names = {"Job 1_NT_P_2_a.pdf", "Job 2_NT_P_1_b.pdf", "Job 3_CLR_W_1_c.pdf"};
     w->PushButton1_Action();
     w->PushButton2_Action();
@@ -265,6 +366,75 @@ TEST_F(ListPdf, AnIntakeLeavesTheListsLastRowCurrent)
     EXPECT_EQ(w->job_rows().size(), 3u);
     EXPECT_EQ(column(w->file_list(), 1).mid(0, 3), names);
     EXPECT_EQ(w->total("total_pdfs")->text(), "3");
+}
+
+// "^" and "v" exchange two jobs' rows as they stand, all but "Sl.", and cost nothing again;
+// a rate edit then prices each job at the sheets its row shows. A job with no duplex code
+// takes the sides per sheet of the job above it, so costing again would change its sheets.
+TEST_F(ListPdf, AMoveExchangesTheRowsAsTheyStandAndARateEditPricesOnly)
+{
+    list_pdf* w = open<list_pdf>();
+    w->add_files({make_pdf(dir("Job 1_NT_P_2_a.pdf"), 10), make_pdf(dir("Job 2_NT_P__b.pdf"), 10),
+                  make_pdf(dir("Job 3_CLR_W_1_c.pdf"), 3)});
+    ASSERT_EQ(column(w->file_list(), 7).mid(0, 3), (QStringList{"5", "5", "3"}));
+    const auto totals = [w] {
+        return QStringList{w->total("total_pdfs")->text(), w->total("total_sides")->text(),
+                           w->total("total_pages")->text(), w->total("total_sheets")->text(),
+                           w->total("total_value")->text()};
+    };
+    const QStringList before = totals();
+    EXPECT_EQ(before, (QStringList{"3", "23", "23", "13", "445.00"}));
+    const auto cells = [w](int r) {
+        QStringList row;
+        for (int c = 0; c < list_columns; ++c)
+            row << w->file_list()->cell(r, c);
+        return row;
+    };
+    const QStringList job1 = cells(0), job2 = cells(1);
+
+    struct step {
+        const char* button;
+        int row;          // the row clicked first
+        int current;      // the current row after the press (a moved row is also selected)
+        QStringList names; // the first three Filename cells after it
+    };
+    const step steps[] = {
+        {"^", 1, 0, {"Job 2_NT_P__b.pdf", "Job 1_NT_P_2_a.pdf", "Job 3_CLR_W_1_c.pdf"}},
+        {"^", 0, 0, {"Job 2_NT_P__b.pdf", "Job 1_NT_P_2_a.pdf", "Job 3_CLR_W_1_c.pdf"}},
+        {"v", 2, 2, {"Job 2_NT_P__b.pdf", "Job 1_NT_P_2_a.pdf", "Job 3_CLR_W_1_c.pdf"}},
+        {"v", 1, 2, {"Job 2_NT_P__b.pdf", "Job 3_CLR_W_1_c.pdf", "Job 1_NT_P_2_a.pdf"}},
+        {"^", 2, 1, {"Job 2_NT_P__b.pdf", "Job 1_NT_P_2_a.pdf", "Job 3_CLR_W_1_c.pdf"}},
+    };
+    for (const step& s : steps) {
+        SCOPED_TRACE(std::string(s.button) + " on row " + std::to_string(s.row));
+        w->file_list_CellClick(s.row, 1);
+        if (QString(s.button) == "^")
+            w->PushButton2_Action();
+        else
+            w->PushButton3_Action();
+        EXPECT_EQ(w->crow, s.current);
+        if (s.current != s.row) {
+            EXPECT_EQ(w->file_list()->list_index(), s.current);
+        }
+        EXPECT_EQ(column(w->file_list(), 1).mid(0, 3), s.names);
+        EXPECT_EQ(column(w->file_list(), 0), (QStringList{"1", "2", "3", "", "", ""}));
+        EXPECT_EQ(totals(), before);
+    }
+    // The job without a duplex code keeps the 5 sheets it was costed at, now on row 0.
+    EXPECT_EQ(cells(0).mid(1), job2.mid(1));
+    EXPECT_EQ(cells(1).mid(1), job1.mid(1));
+
+    // A rate edit prices at the sheets the rows show.
+    w->rate_box()->set_cell(0, 2, "30");
+    w->rate_box_CellTextChange(0, 2);
+    EXPECT_EQ(column(w->file_list(), 7).mid(0, 3), (QStringList{"5", "5", "3"}));
+    EXPECT_EQ(w->file_list()->cell(1, 9), "150.00");
+    EXPECT_EQ(w->total("total_value")->text(), "450.00");
+    EXPECT_EQ(w->total("total_sheets")->text(), "13");
+    // A costing pass costs the jobs in their new order: the first job has no code above it.
+    w->pages_per_side()->set_text("1 ");
+    EXPECT_EQ(column(w->file_list(), 7).mid(0, 3), (QStringList{"10", "5", "3"}));
+    EXPECT_EQ(w->total("total_sheets")->text(), "18");
 }
 
 // A job file whose pages could be counted only by repairing it is listed with the pages the
@@ -372,6 +542,48 @@ TEST_F(ListPdf, TheReportPrintsAValueTypedForAJobWithoutARate)
     const QString text = QString::fromStdString(text_of(dir("typed.pdf"))).simplified();
     for (const char* expected : {"2 Job 9_NT_X_2_z.pdf 4 2 77.00", "TOTAL 5 222.00"})
         EXPECT_TRUE(text.contains(expected)) << expected << "\n" << text.toStdString();
+}
+
+// LIST STOCK proposes "STOCK STATEMENT AS OF " and the report date (a "/" made "-"), with no
+// extension of its own; it prints the list as it stands, 20 rows a page, the serial numbers
+// running on, the title being the chosen file's name. A cancel writes nothing and says nothing.
+TEST_F(ListPdf, ListStockPrintsTheStockListAsItStands)
+{
+    list_pdf* w = open<list_pdf>();
+    core::input_files = {dir("a.pdf")};
+    w->c_date()->set_text("31/03/2024");
+    w->l_date()->set_text("29-02-2024");
+    for (int i = 1; i <= 21; ++i)
+        w->stock()->add_row(QStringList{QString("P%1").arg(i), "100", "", "12.5", "x", QString::number(i)});
+    const QString file = dir("STOCK STATEMENT AS OF 31-03-2024.pdf");
+    answers.save_answers.push_back(file);
+    w->PushButton9_Action();
+    EXPECT_TRUE(core::input_files.isEmpty());
+    ASSERT_EQ(answers.texts("save").size(), 1);
+    const auto save = std::find_if(answers.calls().begin(), answers.calls().end(),
+                                   [](const auto& c) { return c.kind == "save"; });
+    EXPECT_EQ(save->request.default_name, "STOCK STATEMENT AS OF 31-03-2024");
+    EXPECT_EQ(answers.messages().last(), "List completed.");
+    EXPECT_EQ(page_count(file), 2);
+    EXPECT_EQ(vexa_test::run_command({"qpdf", "--check", file.toStdString()}).exit_code, 0);
+    const QString text = QString::fromStdString(text_of(file)).simplified();
+    for (const char* expected :
+         {"STOCK STATEMENT AS OF 31-03-2024 Page : 1", "STOCK STATEMENT AS OF 31-03-2024 Page : 2",
+          "SL. SUBSTRATE OPENING RECEIPT USED WASTE CLOSING", "1 P1 100 12.5 x 1", "20 P20 100 12.5 x 20",
+          "21 P21 100 12.5 x 21"})
+        EXPECT_TRUE(text.contains(expected)) << expected << "\n" << text.toStdString();
+    EXPECT_EQ(text.count("Last Stock Report Date : 29-02-2024"), 2);
+    EXPECT_EQ(w->stock()->row_count(), 21);
+    EXPECT_EQ(w->c_date()->text(), "31/03/2024");
+
+    // Cancelled: no file, no message.
+    const qsizetype told = answers.messages().size();
+    core::input_files = {dir("a.pdf")};
+    answers.save_answers.push_back({});
+    w->PushButton9_Action();
+    EXPECT_EQ(answers.messages().size(), told);
+    EXPECT_TRUE(core::input_files.isEmpty());
+    EXPECT_TRUE(w->pdf_out.isEmpty());
 }
 
 // "+" adds a row for typing and leaves the current row where the last click put it.

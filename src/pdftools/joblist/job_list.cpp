@@ -49,7 +49,32 @@ const rate_row* rate_for(const std::vector<rate_row>& rates, const job_codes& co
     return nullptr;
 }
 
+// Rate and Value of a job's row at the sheets the row shows: from the rate table, or the
+// value typed for a job without a rate. Returns the value the row adds to the total.
+double price_row(list_row& row, const job& j, const std::vector<rate_row>& rates)
+{
+    row[8].clear();
+    row[9].clear();
+    if (const rate_row* r = rate_for(rates, j.codes)) {
+        const double rate = core::number_value(money_text(core::number_value(r->rate)));
+        row[8] = money_text(rate);
+        row[9] = money_text(rate * core::number_value(row[7]));
+        return core::number_value(row[9]);
+    }
+    if (j.value_typed.isEmpty())
+        return 0;
+    row[9] = j.value_typed;
+    return core::number_value(j.value_typed);
+}
+
 } // namespace
+
+void reprice_jobs(costing& c, const std::vector<job>& jobs, const std::vector<rate_row>& rates)
+{
+    c.total_value = 0;
+    for (std::size_t i = 0; i < c.jobs.size() && i < jobs.size(); ++i)
+        c.total_value += price_row(c.jobs[i], jobs[i], rates);
+}
 
 costing cost_jobs(const std::vector<job>& jobs, const QString& pages_per_side, bool duplex,
                   const std::vector<rate_row>& rates)
@@ -81,15 +106,7 @@ costing cost_jobs(const std::vector<job>& jobs, const QString& pages_per_side, b
         const qint64 whole_sheets = static_cast<qint64>(std::ceil(sheets - 1e-9));
         if (uses_paper(j.codes.print))
             c.total_sheets += whole_sheets;
-        if (const rate_row* r = rate_for(rates, j.codes)) {
-            const double rate = core::number_value(money_text(core::number_value(r->rate)));
-            row[8] = money_text(rate);
-            row[9] = money_text(rate * core::number_value(row[7]));
-            c.total_value += core::number_value(row[9]);
-        } else if (!j.value_typed.isEmpty()) {
-            row[9] = j.value_typed;
-            c.total_value += core::number_value(j.value_typed);
-        }
+        c.total_value += price_row(row, j, rates);
         auto paper = std::find_if(c.papers.begin(), c.papers.end(),
                                   [&](const paper_use& p) { return same_code(p.paper, j.codes.paper); });
         if (paper == c.papers.end())

@@ -61,6 +61,10 @@ bool same_code(const QString& a, const QString& b);
 costing cost_jobs(const std::vector<job>& jobs, const QString& pages_per_side, bool duplex,
                   const std::vector<rate_row>& rates);
 
+/// Prices the jobs of `c` again with `rates`, each at the sheets its row shows: pages,
+/// sheets, their totals, the papers and the summary stay as they are.
+void reprice_jobs(costing& c, const std::vector<job>& jobs, const std::vector<rate_row>& rates);
+
 /// "0.00" text, the plain number text and the whole-number text of the list.
 QString money_text(double value);
 QString plain_number_text(double value);

@@ -1,5 +1,7 @@
 #include "pdftools/joblist/list_pdf_window.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -36,7 +38,7 @@ const std::vector<Qt::Alignment>& job_alignments()
     return a;
 }
 
-// The page count of a job file, from a reader closed again at once; 0 when the file
+// The page count of a job file, from a reader closed again at once; -1 when the file
 // cannot be read. `repaired` tells whether the reader could count the pages only by
 // repairing the file: pages it could not find are then missing from the count.
 qint64 page_count_of(const QString& file, bool& repaired)
@@ -44,7 +46,7 @@ qint64 page_count_of(const QString& file, bool& repaired)
     engine::page_renderer reader;
     repaired = false;
     if (!reader.open(std::filesystem::path(file.toStdU16String())))
-        return 0;
+        return -1;
     const qint64 pages = reader.page_count();
     repaired = reader.repaired();
     return pages;
@@ -200,24 +202,24 @@ void list_pdf::add_files(const QStringList& files)
     for (const QString& file : files) {
         bool was_repaired = false;
         const qint64 pages = page_count_of(file, was_repaired);
-        if (pages < 1) {
-            unread << QFileInfo(file).fileName();
-            continue;
-        }
         const QString name = QFileInfo(file).fileName();
-        if (was_repaired)
+        // A file the reader cannot open is still a job of the list, with no sides counted.
+        if (pages < 0)
+            unread << name;
+        else if (was_repaired)
             repaired << name;
-        jobs_.push_back({name, job_codes_of(name), pages});
+        jobs_.push_back({name, job_codes_of(name), std::max<qint64>(pages, 0)});
         QCoreApplication::processEvents();
     }
     do_calc();
     // The current row is the list's last row, the summary's last line (a line no removal
     // or move acts on), so that "-" right after an intake removes no job.
-    job_row = file_list()->row_count() - 1;
+    crow = file_list()->row_count() - 1;
+    // A job listed with no sides is priced at nothing: the user checks it.
     if (!unread.isEmpty())
-        ui::message((unread.size() == 1 ? QString("This file could not be read as a PDF and was not listed: ")
-                                        : QString("These files could not be read as PDFs and were not listed: ")) +
-                    unread.join(", "));
+        ui::message("WARNING : " + unread.join(", ") +
+                    (unread.size() == 1 ? QString(" could not be read as a PDF: it is listed with 0 sides.")
+                                        : QString(" could not be read as PDFs: they are listed with 0 sides.")));
     // A job priced by a count short of pages is priced wrong: the user checks it.
     if (!repaired.isEmpty())
         ui::message("WARNING : " + repaired.join(", ") +
@@ -257,9 +259,9 @@ void list_pdf::clear_totals()
 
 void list_pdf::PushButton1_Action()
 {
-    if (job_row < 0 || job_row >= static_cast<int>(jobs_.size()))
+    if (crow < 0 || crow >= static_cast<int>(jobs_.size()))
         return;
-    jobs_.erase(jobs_.begin() + job_row);
+    jobs_.erase(jobs_.begin() + crow);
     do_calc();
     if (jobs_.empty())
         clear_totals();
@@ -267,22 +269,30 @@ void list_pdf::PushButton1_Action()
 
 void list_pdf::PushButton2_Action()
 {
-    if (job_row <= 0 || job_row >= static_cast<int>(jobs_.size()))
+    if (crow <= 0 || crow >= static_cast<int>(jobs_.size()))
         return;
-    std::swap(jobs_[static_cast<std::size_t>(job_row)], jobs_[static_cast<std::size_t>(job_row - 1)]);
-    --job_row;
-    do_calc();
-    file_list()->set_list_index(job_row);
+    move_job(crow - 1);
 }
 
 void list_pdf::PushButton3_Action()
 {
-    if (job_row < 0 || job_row >= static_cast<int>(jobs_.size()) - 1)
+    if (crow < 0 || crow >= static_cast<int>(jobs_.size()) - 1)
         return;
-    std::swap(jobs_[static_cast<std::size_t>(job_row)], jobs_[static_cast<std::size_t>(job_row + 1)]);
-    ++job_row;
-    do_calc();
-    file_list()->set_list_index(job_row);
+    move_job(crow + 1);
+}
+
+void list_pdf::move_job(int to)
+{
+    const auto from = static_cast<std::size_t>(crow);
+    const auto other = static_cast<std::size_t>(to);
+    std::swap(jobs_[from], jobs_[other]);
+    // The two rows exchange every cell but "Sl." as they stand: nothing is costed again,
+    // so no total changes.
+    for (int c = 1; c < list_columns; ++c)
+        std::swap(costing_.jobs[from][c], costing_.jobs[other][c]);
+    show_jobs();
+    crow = to;
+    file_list()->set_list_index(crow);
 }
 
 void list_pdf::PushButton4_Action()
@@ -304,7 +314,7 @@ void list_pdf::PushButton5_Action()
 
 bool list_pdf::file_list_CellClick(int row, int column)
 {
-    job_row = row;
+    crow = row;
     // Only a job without a rate takes a typed value.
     if (column == 9 && row < static_cast<int>(jobs_.size()) && file_list()->cell(row, 8).isEmpty())
         file_list()->edit_cell(row, column);
@@ -338,8 +348,12 @@ void list_pdf::rate_box_CellTextChange(int row, int column)
     if (loading_ || column != 2 || row < 0 || row >= static_cast<int>(rates_.size()))
         return;
     rates_[static_cast<std::size_t>(row)].rate = rate_box()->cell(row, 2);
-    if (!jobs_.empty())
-        do_calc();
+    if (jobs_.empty())
+        return;
+    // A rate edit prices the jobs again; pages, sheets and the summary stay as they are.
+    reprice_jobs(costing_, jobs_, rates_);
+    show_jobs();
+    total("total_value")->set_text(money_text(costing_.total_value));
 }
 
 void list_pdf::do_action()

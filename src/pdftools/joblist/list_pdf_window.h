@@ -66,7 +66,7 @@ public:
     /// The stock file "GET STOCK", "SAVE STOCK" and "CLEAR STOCK" use.
     QString stock_file() const;
 
-    int job_row = 0;       // the current row of the job list
+    int crow = 0;          // the current row of the job list
     int stock_current = 0; // the current row of the stock list
     bool open_ok = false;
     QString pdf_out; // the file the latest report was written to; empty after a cancel
@@ -78,6 +78,7 @@ protected:
 
 private:
     void show_jobs();
+    void move_job(int to); // the current job and its neighbour at `to` exchange places
     void show_stock(const std::vector<stock_row>& rows);
     void clear_totals();
 

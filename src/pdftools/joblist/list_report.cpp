@@ -173,7 +173,7 @@ QString stock_report_name(const QString& report_date)
 {
     QString date = report_date;
     date.replace(u'/', u'-');
-    return "STOCK STATEMENT AS OF " + date + ".pdf";
+    return "STOCK STATEMENT AS OF " + date;
 }
 
 } // namespace pdftools

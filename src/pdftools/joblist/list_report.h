@@ -50,7 +50,8 @@ report_layout stock_report(const std::vector<stock_row>& rows, const QString& la
 
 /// "SET OF <today>  (<n> PDFs).pdf".
 QString job_report_name(const QString& today, const QString& pdfs);
-/// "STOCK STATEMENT AS OF <date>.pdf", a "/" of a typed date made "-".
+/// "STOCK STATEMENT AS OF <date>", a "/" of a typed date made "-"; no extension (the save
+/// dialog adds the PDF type's to a name without one).
 QString stock_report_name(const QString& report_date);
 
 } // namespace pdftools
