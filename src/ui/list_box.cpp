@@ -373,6 +373,13 @@ void list_box::apply(const control_record& r)
         add_row(row.split('\t'));
 }
 
+bool location_cell_click(list_box& box, int row, int column)
+{
+    if (column == 1)
+        box.edit_cell(row, column);
+    return false;
+}
+
 void align_list_column(list_box& box, int column, Qt::Alignment alignment, int offset)
 {
     box.setItemDelegateForColumn(column, new aligned_column_delegate(&box, alignment, offset));

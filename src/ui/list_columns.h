@@ -15,4 +15,9 @@ void align_list_column(list_box& box, int column, Qt::Alignment alignment, int o
 /// The offset a column's text is shown at (0 for a column not aligned by the call above).
 int list_column_offset(const list_box& box, int column);
 
+/// The click rule of the gradient stop lists and the card orientation list: a click in the
+/// second column ("Loc", the angle) opens that cell for typing, a click elsewhere only
+/// selects. The click goes on to select its row, so the result is always false.
+bool location_cell_click(list_box& box, int row, int column);
+
 } // namespace ui

@@ -973,10 +973,7 @@ void wire_field_editor(variable_data_window& w)
             box->set_list_index(box->row_count() - 1);
     };
     w.gradient_box()->on_cell_click = [&w](int row, int column, int, int) {
-        if (column != 1)
-            return false;
-        w.gradient_box()->edit_cell(row, 1);
-        return true;
+        return ui::location_cell_click(*w.gradient_box(), row, column);
     };
 
     w.variable_box()->on_cell_click = [&w](int row, int column, int, int) { return field_cell_click(w, row, column); };

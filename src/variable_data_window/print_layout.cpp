@@ -6,6 +6,7 @@
 #include "core/text_helpers.h"
 #include "core/units.h"
 #include "imposition/nup/nup_presets.h"
+#include "ui/list_columns.h"
 #include "toolkit/page_sizes.h"
 #include "variable_data_window/variable_data_window.h"
 
@@ -275,10 +276,7 @@ void print_layout::wire()
     w_.orient_button()->on_action = [this] { orient_button_Action(); };
     // A click on an angle opens it for typing; the card numbers stay as they are.
     w_.orientation()->on_cell_click = [this](int row, int column, int, int) {
-        if (column != 1)
-            return false;
-        w_.orientation()->edit_cell(row, 1);
-        return true;
+        return ui::location_cell_click(*w_.orientation(), row, column);
     };
     w_.reverse()->on_action = [this] { reverse_Action(); };
     w_.pg_set()->on_text_change = [this] { pg_set_TextChange(); };

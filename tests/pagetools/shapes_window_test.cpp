@@ -523,6 +523,14 @@ TEST_F(ShapesWindow, TheGradientSettingsTextHoldsTheControlsAsTheyStand)
     EXPECT_EQ(items[3], "ang_rad@1.02");
     EXPECT_EQ(items[4], "gradient_box@0 0 0 1*0.00$0 1 1 0*0.50$1 0 0 0*1");
     EXPECT_TRUE(w->gradient().linear()->isEnabled());
+    // A click on a location opens it for typing, a click on a colour only selects; the
+    // click goes on to select its row either way.
+    ui::list_box* stops = w->gradient().list();
+    EXPECT_FALSE(stops->on_cell_click(1, 1, 2, 2));
+    EXPECT_NE(stops->indexWidget(stops->model()->index(1, 1)), nullptr) << "the location is open for typing";
+    EXPECT_EQ(stops->list_index(), 1);
+    EXPECT_FALSE(stops->on_cell_click(2, 0, 2, 2));
+    EXPECT_EQ(stops->indexWidget(stops->model()->index(2, 0)), nullptr);
     // "-" needs a selected stop; it then selects the last one left.
     w->gradient().list()->set_list_index(-1);
     w->gradient().remove_stop();

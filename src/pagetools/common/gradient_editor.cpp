@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "ui/controls.h"
+#include "ui/list_columns.h"
 #include "ui/window.h"
 
 namespace pagetools {
@@ -52,10 +53,7 @@ gradient_editor::gradient_editor(ui::window& window, style s, const placement& w
     radial()->on_action = [this] { radial_Action(); };
     ang_menu()->on_change = [this] { ang_rad()->set_text(ang_menu()->text()); };
     list()->on_cell_click = [this](int row, int column, int, int) {
-        if (column != 1)
-            return false;
-        list()->edit_cell(row, column);
-        return true;
+        return ui::location_cell_click(*list(), row, column);
     };
     list()->on_cell_text_change = [this](int, int) { list_to_box(); };
     list()->show_thin_grid();
