@@ -541,6 +541,9 @@ void script_window::hot_action()
     }
     running_ = true;
     update_execute();
+    // Polling pauses while the cycle runs; a press of the button meanwhile turns it on
+    // again (a tick then finds the cycle at work and does nothing).
+    check_input()->set_mode(ui::timer_mode::off);
     hot.tick([&](const QString& file) {
         request.files = {file};
         request.per_run.clear(); // the one file in one run
@@ -548,6 +551,11 @@ void script_window::hot_action()
         const execute_result result = execute(request);
         return hot_run_result{result.ok, result.outputs, result.stopped};
     });
+    // Polling goes on after the cycle whatever was pressed meanwhile, and the button says so.
+    if (!close_pending_) {
+        check_input()->set_mode(ui::timer_mode::repeating);
+        PushButton(10)->setText("Disable Hot Folders");
+    }
     run_ended();
 }
 

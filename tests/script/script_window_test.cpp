@@ -644,6 +644,54 @@ TEST_F(HotFolders, AFileDroppedInComesOutProcessedWithItsOriginalKept)
     EXPECT_EQ(w->check_input()->mode(), ui::timer_mode::off);
 }
 
+// Polling is off while a cycle runs. A press of the button then turns it on again, its
+// caption staying "Disable Hot Folders"; a second press turns it off. Whatever was
+// pressed, polling is on when the cycle ends, and the button says so.
+TEST_F(HotFolders, PollingPausesDuringACycleAndGoesOnAfterIt)
+{
+    struct press_case {
+        int presses;
+        ui::timer_mode mode_after_presses;
+        QString caption_after_presses;
+    };
+    const std::vector<press_case> cases = {
+        {0, ui::timer_mode::off, "Disable Hot Folders"},
+        {1, ui::timer_mode::repeating, "Disable Hot Folders"},
+        {2, ui::timer_mode::off, "Enable Hot Folders"},
+    };
+    write_script("hot", {"add_text", "tag~done|"});
+    auto* w = open_window();
+    choose(w, "hot");
+    tick_by_seconds(w);
+    ui::timer::time_scale = 0.02;
+    w->PushButton(10)->push();
+    for (const press_case& c : cases) {
+        SCOPED_TRACE(c.presses);
+        ui::timer_mode during = ui::timer_mode::repeating, after_presses = ui::timer_mode::repeating;
+        QString caption_after_presses;
+        script::tool_step_opened = [&](toolkit::tool_window&) {
+            during = w->check_input()->mode();
+            for (int i = 0; i < c.presses; ++i)
+                w->PushButton(10)->push();
+            caption_after_presses = w->PushButton(10)->text();
+            after_presses = w->check_input()->mode();
+        };
+        const QString name = "job" + QString::number(c.presses);
+        put(paths.in + "/" + name + ".pdf");
+        const bool done = wait_until([&] { return entries(paths.out).contains(name + "_done.pdf") && !w->running(); });
+        script::tool_step_opened = {};
+        ASSERT_TRUE(done);
+        EXPECT_EQ(during, ui::timer_mode::off) << "no tick while the cycle runs";
+        EXPECT_EQ(after_presses, c.mode_after_presses);
+        EXPECT_EQ(caption_after_presses, c.caption_after_presses);
+        EXPECT_EQ(w->check_input()->mode(), ui::timer_mode::repeating);
+        EXPECT_EQ(w->PushButton(10)->text(), "Disable Hot Folders");
+    }
+    w->PushButton(10)->push();
+    EXPECT_EQ(w->check_input()->mode(), ui::timer_mode::off);
+    EXPECT_EQ(w->PushButton(10)->text(), "Enable Hot Folders");
+}
+
 TEST_F(HotFolders, AFailedRunKeepsTheOriginalAndLeavesNoResult)
 {
     auto cycle = cycle_on_test_clock();
