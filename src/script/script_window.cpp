@@ -545,10 +545,20 @@ void script_window::hot_action()
     // again (a tick then finds the cycle at work and does nothing).
     check_input()->set_mode(ui::timer_mode::off);
     hot.tick([&](const QString& file) {
+        // The file at work is the list's last row while its run lasts; the user's own
+        // rows are neither run nor removed.
+        add_file(file);
+        update_execute();
         request.files = {file};
         request.per_run.clear(); // the one file in one run
         request.unattended = true;
         const execute_result result = execute(request);
+        for (int row = file_list()->row_count() - 1; row >= 0; --row) {
+            if (file_list()->cell(row, 1) == file) {
+                file_list()->remove_row(row);
+                break;
+            }
+        }
         return hot_run_result{result.ok, result.outputs, result.stopped};
     });
     // Polling goes on after the cycle whatever was pressed meanwhile, and the button says so.

@@ -692,6 +692,40 @@ TEST_F(HotFolders, PollingPausesDuringACycleAndGoesOnAfterIt)
     EXPECT_EQ(w->PushButton(10)->text(), "Enable Hot Folders");
 }
 
+// While a cycle runs its file is the last row of the file list, beside the user's own
+// rows, which it neither runs nor removes; the row goes when the file is done.
+TEST_F(HotFolders, TheFileAtWorkIsListedWhileItsCycleRuns)
+{
+    write_script("hot", {"add_text", "tag~done|"});
+    auto* w = open_window();
+    choose(w, "hot");
+    const QStringList mine = inputs({"mine.pdf"});
+    w->file_list_DropObject(mine);
+    tick_by_seconds(w);
+    ui::timer::time_scale = 0.02;
+    QStringList names, paths_listed;
+    QString caption;
+    script::tool_step_opened = [&](toolkit::tool_window&) {
+        names = rows(w->file_list());
+        paths_listed = rows(w->file_list(), 1);
+        caption = w->execute_button()->text();
+    };
+    put(paths.in + "/job.pdf");
+    w->PushButton(10)->push();
+    const bool done = wait_until([&] { return !entries(paths.out).isEmpty() && !w->running(); });
+    script::tool_step_opened = {};
+    w->PushButton(10)->push();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(names, (QStringList{"mine.pdf", "job.pdf"}));
+    ASSERT_EQ(paths_listed.size(), 2);
+    EXPECT_TRUE(paths_listed[1].startsWith(paths.temp + "/")) << paths_listed[1].toStdString();
+    EXPECT_TRUE(paths_listed[1].endsWith("/job.pdf")) << paths_listed[1].toStdString();
+    EXPECT_EQ(caption, "Execute Script - 2 Files, 1 file at a time.");
+    EXPECT_EQ(rows(w->file_list(), 1), mine);
+    EXPECT_EQ(entries(paths.out), QStringList{"job_done.pdf"});
+    EXPECT_EQ(script_test::tag_tool::runs().size(), 1u) << "only the file taken is run";
+}
+
 TEST_F(HotFolders, AFailedRunKeepsTheOriginalAndLeavesNoResult)
 {
     auto cycle = cycle_on_test_clock();
