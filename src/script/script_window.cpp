@@ -947,8 +947,8 @@ void script_window::modify_script_Action()
         ui::message("Unable to write script file " + chosen_script() + ".sts; the script was not changed.");
         return;
     }
+    // Loaded again: the description shows; the list of a step's items stays as it was.
     load_script();
-    show_description();
 }
 
 void script_window::write_script_Action()

@@ -437,6 +437,29 @@ TEST_F(ScriptWindow, EditorShowsStepsStoresParamsMovesAndRewrites)
     EXPECT_EQ(w->seq_name, (QStringList{"save", "wait", "continue"}));
 }
 
+// "Modify Existing Script" loads the rewritten script again: the description shows, and
+// the list of a step's items stays as it was beneath it.
+TEST_F(ScriptWindow, ModifyReloadsTheScriptAndLeavesTheItemListAsItWas)
+{
+    write_script("p", {"add_text", "a~1|"});
+    auto* w = open_window();
+    choose(w, "p");
+    w->sequence_CellClick(0, 0);
+    w->params()->set_cell(0, 1, "2");
+    w->params_CellTextChange(0, 1);
+    w->mod_params()->push();
+    answers.yes_no_answers.push_back(true);
+    w->modify_script()->push();
+    EXPECT_EQ(read_text(script::script_path("p")), "add_text\r\na~2|~\r\n");
+    EXPECT_TRUE(w->description()->isVisible());
+    EXPECT_TRUE(w->params()->isVisible());
+    EXPECT_EQ(rows(w->params(), 1), (QStringList{"2", ""}));
+    w->scripts()->set_list_index(0); // "Select a Script": the emptied item list is left in view
+    EXPECT_FALSE(w->description()->isVisible());
+    EXPECT_TRUE(w->params()->isVisible());
+    EXPECT_EQ(w->params()->row_count(), 0);
+}
+
 // "Continue with" goes in as typed, blanks too; a name that would reach outside the
 // scripts folder or break the step's line is refused.
 TEST_F(ScriptWindow, ModifyTakesTheContinueNameAsTypedUnlessItIsUnsafe)
