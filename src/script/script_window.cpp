@@ -867,10 +867,14 @@ void script_window::mod_params_Action()
                 texts << params()->cell(i, 1);
             seq_params[shown_step_] = texts.join('|');
         } else if (!is_bare_step(seq_name[shown_step_])) {
-            toolkit::script_record record;
-            for (int i = 0; i < params()->row_count(); ++i)
-                record.add(params()->cell(i, 0), params()->cell(i, 1));
-            seq_params[shown_step_] = record.line(); // the rows joined by "|", none after the last
+            // The rows joined by "|", none after the last; an "Info" row gives its value alone.
+            QStringList pieces;
+            for (int i = 0; i < params()->row_count(); ++i) {
+                const QString key = params()->cell(i, 0);
+                const QString value = toolkit::script_record::escape(params()->cell(i, 1));
+                pieces << (key.compare("Info", Qt::CaseInsensitive) == 0 ? value : key + "~" + value);
+            }
+            seq_params[shown_step_] = pieces.join('|');
         }
     }
     modify_script()->setEnabled(true);

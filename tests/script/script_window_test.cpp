@@ -437,6 +437,34 @@ TEST_F(ScriptWindow, EditorShowsStepsStoresParamsMovesAndRewrites)
     EXPECT_EQ(w->seq_name, (QStringList{"save", "wait", "continue"}));
 }
 
+// "Modify Params" writes a row whose parameter reads "Info" (in any letter case) as its
+// value alone, in a tool step as in a "wait" step.
+TEST_F(ScriptWindow, ModifyParamsWritesAnInfoRowAsItsValueAlone)
+{
+    struct info_case {
+        QString line;
+        QString written;
+    };
+    const std::vector<info_case> cases = {
+        {"Info~note|a~1|", "note|a~1|~"},
+        {"a~1|INFO~two words", "a~1|two words"},
+        {"b~2|info~x|", "b~2|x|~"},
+    };
+    for (size_t i = 0; i < cases.size(); ++i)
+        write_script("i" + QString::number(i), {"add_text", cases[i].line});
+    auto* w = open_window();
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].line.toStdString());
+        choose(w, "i" + QString::number(i));
+        if (w->old_sequence == 0)
+            w->sequence_CellClick(0, 0); // the row whose items were shown: this click hides them
+        w->sequence_CellClick(0, 0);
+        w->params_CellTextChange(0, 1);
+        w->mod_params()->push();
+        EXPECT_EQ(w->seq_params[0], cases[i].written);
+    }
+}
+
 // "Modify Existing Script" loads the rewritten script again: the description shows, and
 // the list of a step's items stays as it was beneath it.
 TEST_F(ScriptWindow, ModifyReloadsTheScriptAndLeavesTheItemListAsItWas)
