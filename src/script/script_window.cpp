@@ -541,13 +541,31 @@ void script_window::hot_action()
     }
     running_ = true;
     update_execute();
+    // Polling pauses while the cycle runs; a press of the button meanwhile turns it on
+    // again (a tick then finds the cycle at work and does nothing).
+    check_input()->set_mode(ui::timer_mode::off);
     hot.tick([&](const QString& file) {
+        // The file at work is the list's last row while its run lasts; the user's own
+        // rows are neither run nor removed.
+        add_file(file);
+        update_execute();
         request.files = {file};
         request.per_run.clear(); // the one file in one run
         request.unattended = true;
         const execute_result result = execute(request);
+        for (int row = file_list()->row_count() - 1; row >= 0; --row) {
+            if (file_list()->cell(row, 1) == file) {
+                file_list()->remove_row(row);
+                break;
+            }
+        }
         return hot_run_result{result.ok, result.outputs, result.stopped};
     });
+    // Polling goes on after the cycle whatever was pressed meanwhile, and the button says so.
+    if (!close_pending_) {
+        check_input()->set_mode(ui::timer_mode::repeating);
+        PushButton(10)->setText("Disable Hot Folders");
+    }
     run_ended();
 }
 
@@ -849,10 +867,14 @@ void script_window::mod_params_Action()
                 texts << params()->cell(i, 1);
             seq_params[shown_step_] = texts.join('|');
         } else if (!is_bare_step(seq_name[shown_step_])) {
-            toolkit::script_record record;
-            for (int i = 0; i < params()->row_count(); ++i)
-                record.add(params()->cell(i, 0), params()->cell(i, 1));
-            seq_params[shown_step_] = record.line(); // the rows joined by "|", none after the last
+            // The rows joined by "|", none after the last; an "Info" row gives its value alone.
+            QStringList pieces;
+            for (int i = 0; i < params()->row_count(); ++i) {
+                const QString key = params()->cell(i, 0);
+                const QString value = toolkit::script_record::escape(params()->cell(i, 1));
+                pieces << (key.compare("Info", Qt::CaseInsensitive) == 0 ? value : key + "~" + value);
+            }
+            seq_params[shown_step_] = pieces.join('|');
         }
     }
     modify_script()->setEnabled(true);
@@ -929,8 +951,8 @@ void script_window::modify_script_Action()
         ui::message("Unable to write script file " + chosen_script() + ".sts; the script was not changed.");
         return;
     }
+    // Loaded again: the description shows; the list of a step's items stays as it was.
     load_script();
-    show_description();
 }
 
 void script_window::write_script_Action()

@@ -437,6 +437,57 @@ TEST_F(ScriptWindow, EditorShowsStepsStoresParamsMovesAndRewrites)
     EXPECT_EQ(w->seq_name, (QStringList{"save", "wait", "continue"}));
 }
 
+// "Modify Params" writes a row whose parameter reads "Info" (in any letter case) as its
+// value alone, in a tool step as in a "wait" step.
+TEST_F(ScriptWindow, ModifyParamsWritesAnInfoRowAsItsValueAlone)
+{
+    struct info_case {
+        QString line;
+        QString written;
+    };
+    const std::vector<info_case> cases = {
+        {"Info~note|a~1|", "note|a~1|~"},
+        {"a~1|INFO~two words", "a~1|two words"},
+        {"b~2|info~x|", "b~2|x|~"},
+    };
+    for (size_t i = 0; i < cases.size(); ++i)
+        write_script("i" + QString::number(i), {"add_text", cases[i].line});
+    auto* w = open_window();
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].line.toStdString());
+        choose(w, "i" + QString::number(i));
+        if (w->old_sequence == 0)
+            w->sequence_CellClick(0, 0); // the row whose items were shown: this click hides them
+        w->sequence_CellClick(0, 0);
+        w->params_CellTextChange(0, 1);
+        w->mod_params()->push();
+        EXPECT_EQ(w->seq_params[0], cases[i].written);
+    }
+}
+
+// "Modify Existing Script" loads the rewritten script again: the description shows, and
+// the list of a step's items stays as it was beneath it.
+TEST_F(ScriptWindow, ModifyReloadsTheScriptAndLeavesTheItemListAsItWas)
+{
+    write_script("p", {"add_text", "a~1|"});
+    auto* w = open_window();
+    choose(w, "p");
+    w->sequence_CellClick(0, 0);
+    w->params()->set_cell(0, 1, "2");
+    w->params_CellTextChange(0, 1);
+    w->mod_params()->push();
+    answers.yes_no_answers.push_back(true);
+    w->modify_script()->push();
+    EXPECT_EQ(read_text(script::script_path("p")), "add_text\r\na~2|~\r\n");
+    EXPECT_TRUE(w->description()->isVisible());
+    EXPECT_TRUE(w->params()->isVisible());
+    EXPECT_EQ(rows(w->params(), 1), (QStringList{"2", ""}));
+    w->scripts()->set_list_index(0); // "Select a Script": the emptied item list is left in view
+    EXPECT_FALSE(w->description()->isVisible());
+    EXPECT_TRUE(w->params()->isVisible());
+    EXPECT_EQ(w->params()->row_count(), 0);
+}
+
 // "Continue with" goes in as typed, blanks too; a name that would reach outside the
 // scripts folder or break the step's line is refused.
 TEST_F(ScriptWindow, ModifyTakesTheContinueNameAsTypedUnlessItIsUnsafe)
@@ -642,6 +693,88 @@ TEST_F(HotFolders, AFileDroppedInComesOutProcessedWithItsOriginalKept)
     w->PushButton(10)->push();
     EXPECT_EQ(w->PushButton(10)->text(), "Enable Hot Folders");
     EXPECT_EQ(w->check_input()->mode(), ui::timer_mode::off);
+}
+
+// Polling is off while a cycle runs. A press of the button then turns it on again, its
+// caption staying "Disable Hot Folders"; a second press turns it off. Whatever was
+// pressed, polling is on when the cycle ends, and the button says so.
+TEST_F(HotFolders, PollingPausesDuringACycleAndGoesOnAfterIt)
+{
+    struct press_case {
+        int presses;
+        ui::timer_mode mode_after_presses;
+        QString caption_after_presses;
+    };
+    const std::vector<press_case> cases = {
+        {0, ui::timer_mode::off, "Disable Hot Folders"},
+        {1, ui::timer_mode::repeating, "Disable Hot Folders"},
+        {2, ui::timer_mode::off, "Enable Hot Folders"},
+    };
+    write_script("hot", {"add_text", "tag~done|"});
+    auto* w = open_window();
+    choose(w, "hot");
+    tick_by_seconds(w);
+    ui::timer::time_scale = 0.02;
+    w->PushButton(10)->push();
+    for (const press_case& c : cases) {
+        SCOPED_TRACE(c.presses);
+        ui::timer_mode during = ui::timer_mode::repeating, after_presses = ui::timer_mode::repeating;
+        QString caption_after_presses;
+        script::tool_step_opened = [&](toolkit::tool_window&) {
+            during = w->check_input()->mode();
+            for (int i = 0; i < c.presses; ++i)
+                w->PushButton(10)->push();
+            caption_after_presses = w->PushButton(10)->text();
+            after_presses = w->check_input()->mode();
+        };
+        const QString name = "job" + QString::number(c.presses);
+        put(paths.in + "/" + name + ".pdf");
+        const bool done = wait_until([&] { return entries(paths.out).contains(name + "_done.pdf") && !w->running(); });
+        script::tool_step_opened = {};
+        ASSERT_TRUE(done);
+        EXPECT_EQ(during, ui::timer_mode::off) << "no tick while the cycle runs";
+        EXPECT_EQ(after_presses, c.mode_after_presses);
+        EXPECT_EQ(caption_after_presses, c.caption_after_presses);
+        EXPECT_EQ(w->check_input()->mode(), ui::timer_mode::repeating);
+        EXPECT_EQ(w->PushButton(10)->text(), "Disable Hot Folders");
+    }
+    w->PushButton(10)->push();
+    EXPECT_EQ(w->check_input()->mode(), ui::timer_mode::off);
+    EXPECT_EQ(w->PushButton(10)->text(), "Enable Hot Folders");
+}
+
+// While a cycle runs its file is the last row of the file list, beside the user's own
+// rows, which it neither runs nor removes; the row goes when the file is done.
+TEST_F(HotFolders, TheFileAtWorkIsListedWhileItsCycleRuns)
+{
+    write_script("hot", {"add_text", "tag~done|"});
+    auto* w = open_window();
+    choose(w, "hot");
+    const QStringList mine = inputs({"mine.pdf"});
+    w->file_list_DropObject(mine);
+    tick_by_seconds(w);
+    ui::timer::time_scale = 0.02;
+    QStringList names, paths_listed;
+    QString caption;
+    script::tool_step_opened = [&](toolkit::tool_window&) {
+        names = rows(w->file_list());
+        paths_listed = rows(w->file_list(), 1);
+        caption = w->execute_button()->text();
+    };
+    put(paths.in + "/job.pdf");
+    w->PushButton(10)->push();
+    const bool done = wait_until([&] { return !entries(paths.out).isEmpty() && !w->running(); });
+    script::tool_step_opened = {};
+    w->PushButton(10)->push();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(names, (QStringList{"mine.pdf", "job.pdf"}));
+    ASSERT_EQ(paths_listed.size(), 2);
+    EXPECT_TRUE(paths_listed[1].startsWith(paths.temp + "/")) << paths_listed[1].toStdString();
+    EXPECT_TRUE(paths_listed[1].endsWith("/job.pdf")) << paths_listed[1].toStdString();
+    EXPECT_EQ(caption, "Execute Script - 2 Files, 1 file at a time.");
+    EXPECT_EQ(rows(w->file_list(), 1), mine);
+    EXPECT_EQ(entries(paths.out), QStringList{"job_done.pdf"});
+    EXPECT_EQ(script_test::tag_tool::runs().size(), 1u) << "only the file taken is run";
 }
 
 TEST_F(HotFolders, AFailedRunKeepsTheOriginalAndLeavesNoResult)
