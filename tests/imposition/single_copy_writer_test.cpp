@@ -544,7 +544,8 @@ TEST(SingleCopySettings, RectanglesCountTheirMarks)
     };
     // The whole part of the number typed, whatever the unit; below 1 none.
     const row rows[] = {{"mm", "4.00", "4.00", 4, 4}, {"mm", "6.00", "3.00", 6, 3}, {"in", "5.00", "2.00", 5, 2},
-                        {"mm", "4.9", "5", 4, 5},       {"cm", "7", "3.99", 7, 3},      {"mm", "-3", "0", 0, 0}};
+                        {"mm", "4.9", "5", 4, 5},       {"cm", "7", "3.99", 7, 3},      {"mm", "-3", "0", 0, 0},
+                        {"mm", "1001", "2500", 1001, 2500}};
     for (const row& r : rows) {
         single_copy_form f;
         f.unit = r.unit;
@@ -670,6 +671,42 @@ TEST_F(SingleCopyWriter, RectangleMarksRingThePrintAreaAsTyped)
     for (const probe& p : probes) {
         const bool inked = img.inked_near(p.x, p.y, 0.25);
         EXPECT_EQ(inked, p.inked) << p.x << "," << p.y;
+    }
+}
+
+// Rectangle counts above the most a sheet draws are refused, named by their field, before
+// a file or a stack folder is made; 1000 of each is drawn.
+TEST_F(SingleCopyWriter, RectangleCountsAboveAThousandAreRefused)
+{
+    struct row {
+        std::int64_t across, up;
+        const char* error;
+    };
+    const row rows[] = {{1001, 4, "Hor. Marks asks for more than 1000 marks."},
+                        {4, 1001, "Ver. Marks asks for more than 1000 marks."},
+                        {5000000000, 5000000000, "Hor. Marks asks for more than 1000 marks."},
+                        {1000, 1000, ""}};
+    for (const row& r : rows) {
+        single_copy_settings s = two_by_two_sheet();
+        s.geometry.duplex = false;
+        s.opa = true;
+        s.opa_type = opa_kind::rectangle;
+        s.opa_half = 1;
+        s.opa_across = r.across;
+        s.opa_up = r.up;
+        const toolkit::write_result w = write(s, input(4, 200, 300));
+        EXPECT_EQ(w.error, r.error) << r.across << " x " << r.up;
+        EXPECT_EQ(w.ok, std::string(r.error).empty()) << r.across << " x " << r.up;
+        EXPECT_EQ(std::filesystem::exists(out()), w.ok) << r.across << " x " << r.up;
+        std::filesystem::remove(out());
+
+        s.stack_files = true;
+        s.geometry.cut_stack = true;
+        s.geometry.pages_per_stack = 1;
+        const single_copy_stacks stacks = write_single_copy_stacks(s, pdf_, qpath(input(4, 200, 300)), reporter_);
+        EXPECT_EQ(stacks.result.error, r.error) << r.across << " x " << r.up;
+        EXPECT_EQ(std::filesystem::exists(dir_.path() / "Variable Pages from job"), stacks.result.ok);
+        std::filesystem::remove_all(dir_.path() / "Variable Pages from job");
     }
 }
 

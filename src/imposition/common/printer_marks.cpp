@@ -354,6 +354,13 @@ void draw_toyo(engine::pdf_engine& pdf, const opa_spec& s)
 
 } // namespace
 
+QString mark_count_problem(const QString& label, std::int64_t count)
+{
+    if (count <= max_mark_count)
+        return {};
+    return label + QStringLiteral(" asks for more than ") + QString::number(max_mark_count) + QStringLiteral(" marks.");
+}
+
 void draw_opa(engine::pdf_engine& pdf, const opa_spec& spec)
 {
     switch (spec.kind) {

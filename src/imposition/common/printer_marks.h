@@ -127,4 +127,8 @@ void draw_opa(engine::pdf_engine& pdf, const opa_spec& spec);
 /// The most marks or fold lines a count may ask for; above it the writers refuse the run.
 inline constexpr std::int64_t max_mark_count = 1000;
 
+/// The refusal of a count above max_mark_count typed in the field `label` names
+/// ("Hor. Marks asks for more than 1000 marks."); empty when `count` is within it.
+QString mark_count_problem(const QString& label, std::int64_t count);
+
 } // namespace imposition

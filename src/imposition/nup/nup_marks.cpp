@@ -63,23 +63,18 @@ plate_spec plate_from_settings(const nup_settings& s)
 
 QString check_mark_counts(const nup_settings& s)
 {
-    const auto too_many = [](const QString& label) {
-        return label + QStringLiteral(" asks for more than ") + QString::number(max_mark_count) +
-               QStringLiteral(" marks.");
-    };
+    QString problem;
     if (s.cut_marks) {
-        if (s.fold_h.value_or(0) > max_mark_count)
-            return too_many(QStringLiteral("Folds H"));
-        if (s.fold_v.value_or(0) > max_mark_count)
-            return too_many(QStringLiteral("Folds V"));
+        problem = mark_count_problem(QStringLiteral("Folds H"), s.fold_h.value_or(0));
+        if (problem.isEmpty())
+            problem = mark_count_problem(QStringLiteral("Folds V"), s.fold_v.value_or(0));
     }
-    if (s.rect) {
-        if (s.s_marks.value_or(0) > max_mark_count)
-            return too_many(QStringLiteral("Hor. Marks"));
-        if (s.t_marks.value_or(0) > max_mark_count)
-            return too_many(QStringLiteral("Ver. Marks"));
+    if (problem.isEmpty() && s.rect) {
+        problem = mark_count_problem(QStringLiteral("Hor. Marks"), s.s_marks.value_or(0));
+        if (problem.isEmpty())
+            problem = mark_count_problem(QStringLiteral("Ver. Marks"), s.t_marks.value_or(0));
     }
-    return {};
+    return problem;
 }
 
 } // namespace imposition

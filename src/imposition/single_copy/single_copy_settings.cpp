@@ -200,10 +200,8 @@ single_copy_settings writer_settings(const single_copy_form& f, bool unattended)
     if (f.rect) {
         // Rectangles are counted: the side and top fields hold the numbers of marks
         // across and up, the whole part of the number typed (a count below 1 draws none;
-        // the most a run draws is bounded).
-        const auto count = [](std::optional<std::int64_t> typed) {
-            return std::clamp<std::int64_t>(typed.value_or(0), 0, max_mark_count);
-        };
+        // the writer refuses one above the most a run draws).
+        const auto count = [](std::optional<std::int64_t> typed) { return std::max<std::int64_t>(typed.value_or(0), 0); };
         s.opa_across = count(f.s_marks);
         s.opa_up = count(f.t_marks);
     }

@@ -341,10 +341,24 @@ QString base_name(const QString& input)
 
 } // namespace
 
+QString single_copy_mark_problem(const single_copy_settings& s)
+{
+    if (!s.opa || s.opa_type != opa_kind::rectangle)
+        return {};
+    const QString across = mark_count_problem(QStringLiteral("Hor. Marks"), s.opa_across);
+    return across.isEmpty() ? mark_count_problem(QStringLiteral("Ver. Marks"), s.opa_up) : across;
+}
+
 toolkit::write_result write_single_copy(const single_copy_settings& s, engine::pdf_engine& pdf, const QString& input,
                                         const toolkit::reporter& report, const QStringList& run_inputs,
                                         std::optional<int>* fit_percent)
 {
+    if (const QString problem = single_copy_mark_problem(s); !problem.isEmpty()) {
+        toolkit::write_result refused;
+        refused.output = toolkit::output_file_name(input, single_copy_suffix());
+        refused.error = problem;
+        return refused;
+    }
     return toolkit::write_sheets(pdf, input, single_copy_suffix(), run_inputs,
                                  [&](engine::pdf_engine& engine, int page_count, toolkit::build_result& out) {
         single_copy_job job;
@@ -417,6 +431,10 @@ single_copy_stacks write_single_copy_stacks(const single_copy_settings& s, engin
     single_copy_stacks r;
     r.folder = stack_folder(input);
     toolkit::write_result& result = r.result;
+    if (const QString problem = single_copy_mark_problem(s); !problem.isEmpty()) {
+        result.error = problem; // refused before the folder is looked at
+        return r;
+    }
     // Until the stacks are written the output is the first of them; the folder refused or
     // the user declining to overwrite it names none.
     result.output = QDir(r.folder).filePath(base_name(input) + QStringLiteral("_1.pdf"));
