@@ -111,6 +111,34 @@ TEST_F(gang_window_test, is_laid_out_as_its_table_and_opens_in_its_start_state)
     EXPECT_FALSE(w->progress()->isVisible());
 }
 
+// The controls are made in the form's order, four batches one after another, which is
+// also the order they are drawn in: where two overlap, the one made later lies on top
+// (the margin fields over the strip of their "Leave blank to centre" note).
+TEST_F(gang_window_test, makes_its_controls_in_the_forms_order)
+{
+    gang* w = open_gang();
+    const QString order =
+        "TabPanel1 action_button progress pdf_file Label1 Label11 Label12 Label13 bottom_margin unit_label5 "
+        "left_margin Label15 Label16 yg unit_label4 xg Label18 centre_page columns Label19 rows Label20 Label21 "
+        "cut_mark_color Label23 Label24 bleed_offset unit_label3 bleed_length Label28 "
+        "unit_label2 bleed Label30 unit_label1 prt_ht prt_wd Label32 unit_label0 sh_ht sh_wd Label34 inner Label35 "
+        "set_names Label2 cut_color_picker BevelButton1 cut_marks unit height_wise auto layout Label36 fold_h fold_v "
+        "Label37 Label38 plate_desc job_desc "
+        "Label39 Label40 equal_margins plate_desc_size job_desc_size Label41 plate_names plate_label top_strip "
+        "Label42 PushButton7 PushButton6 side_lay sheet_centre sheet_outline job_color job_color_picker Label43 "
+        "scale_x scale_y Label44 unit_label10 percent no_pg fit_page Label45 opa s_margin t_margin opalabel1 "
+        "opalabel2 unit_label6 unit_label7 w_margin opalabel3 unit_label8 lmark opa_dia opalabel4 unit_label9 "
+        "fit_to_page unit_label11 r_mark r_offset width_wise reverse auto_rotate cut_stack repeat page_wise duplex "
+        "back help_button copyright_label Timer1 script_button";
+    QStringList made;
+    for (const ui::control* c : w->controls())
+        made << (c->name() == "unit_label" ? c->name() + QString::number(c->index()) : c->name());
+    EXPECT_EQ(made.join(' ').toStdString(), order.toStdString());
+    QWidget* margin = w->field("bottom_margin");
+    const QPoint strip(margin->geometry().center().x(), margin->geometry().bottom() - 1);
+    EXPECT_EQ(margin->parentWidget()->childAt(strip), margin);
+}
+
 // Tab leads through the entry fields from the sheet size down to the margins, the rows,
 // columns and scales between the bleed offset and the gutters.
 TEST_F(gang_window_test, tab_leads_through_the_entry_fields_in_their_order)

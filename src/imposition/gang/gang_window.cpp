@@ -53,8 +53,14 @@ void gang::wire()
     menu("unit")->on_change = [this] { unit_Change(); };
     menu("cut_color_picker")->on_change = [this] { cut_color_picker_Change(); };
     menu("job_color_picker")->on_change = [this] { job_color_picker_Change(); };
-    // Tab goes from the bleed fields through the rows, columns and scales (when shown) to the gutters.
-    ui::set_focus_order({field("job_color"), field("rows"), field("columns"), field("scale_x"), field("scale_y")});
+    // Tab goes through the entry fields from the sheet size down to the margins, the rows,
+    // columns and scales (when shown) between the bleed offset and the gutters.
+    std::vector<QWidget*> entry_fields;
+    for (const char* name : {"sh_wd", "sh_ht", "prt_wd", "prt_ht", "bleed", "fold_h", "fold_v", "bleed_length",
+                             "bleed_offset", "rows", "columns", "scale_x", "scale_y", "xg", "yg", "left_margin",
+                             "bottom_margin"})
+        entry_fields.push_back(field(name));
+    ui::set_focus_order(entry_fields);
 }
 
 void gang::open_tool()
