@@ -9,6 +9,13 @@
 
 #include <QFile>
 
+#include <memory>
+
+#include <qpdf/Buffer.hh>
+#include <qpdf/Pl_Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+
 #include "engine/pdf_engine.h"
 
 using namespace pagetools;
@@ -147,6 +154,35 @@ TEST_F(ss_perfect_writer, sewn_sections_come_back_in_reading_order)
     const toolkit::write_result short_plan = write_perfect(sewn("1x16,1x8"), pdf_, path("sewn_imposed.pdf"));
     ASSERT_TRUE(short_plan.ok) << short_plan.error.toStdString();
     expect_reading_order(short_plan.output, 24);
+}
+
+// Each half is drawn inside the clip of the whole sheet side from the page's corner, the
+// sheet placed at its own size over it: upright, left and right, lower and upper halves.
+TEST_F(ss_perfect_writer, every_half_is_placed_inside_the_clip_of_the_whole_side)
+{
+    const QString input = make_book(path("clip.pdf"), {{839.06, a5_h}, {839.06, a5_h}});
+    for (const sheet_cut cut : {sheet_cut::horizontal, sheet_cut::vertical}) {
+        SCOPED_TRACE(static_cast<int>(cut));
+        ss_perfect_settings s;
+        s.hor_ver = cut;
+        s.last_rotate = true;
+        const toolkit::write_result r = write_perfect(s, pdf_, input);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        QPDF out;
+        out.processFile(r.output.toStdString().c_str());
+        const auto pages = out.getAllPages();
+        ASSERT_EQ(pages.size(), 4u);
+        for (QPDFObjectHandle page : pages) {
+            Pl_Buffer buffer("content");
+            QPDFPageObjectHelper(page).pipeContents(&buffer);
+            const std::unique_ptr<Buffer> data(buffer.getBuffer());
+            const std::string content(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+            const auto clip = content.find("0 0 839.06 595.28 re\nW n");
+            const auto placed = content.find(" Do");
+            EXPECT_NE(clip, std::string::npos) << content;
+            EXPECT_LT(clip, placed) << content;
+        }
+    }
 }
 
 TEST_F(ss_perfect_writer, sheets_of_another_size_are_refused)

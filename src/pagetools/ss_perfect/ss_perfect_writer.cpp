@@ -135,6 +135,9 @@ toolkit::write_result write_perfect(const ss_perfect_settings& s, engine::pdf_en
                 return false;
             }
             pdf.save_state();
+            // The whole sheet side from the page's corner is the clip; the page shows its half.
+            pdf.rectangle(0, 0, w, h, engine::paint::none);
+            pdf.clip(engine::clip_rule::nonzero);
             if (!second) {
                 pdf.place_template(t, 0, 0, w, h);
             } else if (!vertical) {
