@@ -9,6 +9,13 @@
 
 #include <QFile>
 
+#include <memory>
+
+#include <qpdf/Buffer.hh>
+#include <qpdf/Pl_Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+
 #include "engine/pdf_engine.h"
 
 using namespace pagetools;
@@ -89,8 +96,15 @@ TEST(ss_perfect_order, halves_are_read_back_as_the_sheets_were_folded)
         {sewn("8x16,1x8+4,1x8"), 144, {16, 16, 16, 16, 16, 16, 16, 16, 8, 8}, ""},
         {sewn("2X8, 16,,1x4"), 20, {8, 8, 4}, ""},
         {sewn(""), 16, {}, "Section Breakup holds 0 pages; the file has 16 half pages."},
-        {sewn("1x8"), 16, {}, "Section Breakup holds 8 pages; the file has 16 half pages."},
+        // Sections short of the halves order what they hold; the halves after them go unused.
+        {sewn("1x8"), 16, {8}, ""},
         {sewn("3x8"), 16, {}, "Section Breakup holds more pages than the file's 16 half pages."},
+        // A fraction of a size carries into the next section: 1 to 8, then 9 to 16.
+        {sewn("1x8.5,1x7.5"), 16, {8, 8}, ""},
+        {sewn("1x8.5,1x8"), 16, {8, 8}, ""},
+        {sewn("2x8.5"), 18, {}, "Pages/Section should be in multiples of 2."},
+        {sewn("1x0.5,1x8"), 8, {8}, ""},
+        {sewn("1x-4,1x8"), 8, {}, "Pages/Section should be in multiples of 2."},
         {sewn("1x6"), 6, {6}, ""},
         {sewn("2x6,1x4"), 16, {6, 6, 4}, ""},
         {sewn("1x5"), 5, {}, "Pages/Section should be in multiples of 2."},
@@ -134,12 +148,41 @@ TEST_F(ss_perfect_writer, sewn_sections_come_back_in_reading_order)
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     expect_reading_order(r.output, 40);
 
-    // The breakup must hold every half: a short one is refused and nothing is written.
+    // A breakup short of the halves writes the pages it holds, in reading order; the
+    // halves after its last section are left out.
     QFile::remove(r.output);
     const toolkit::write_result short_plan = write_perfect(sewn("1x16,1x8"), pdf_, path("sewn_imposed.pdf"));
-    EXPECT_FALSE(short_plan.ok);
-    EXPECT_EQ(short_plan.error, QString("Section Breakup holds 24 pages; the file has 40 half pages."));
-    EXPECT_FALSE(QFile::exists(r.output));
+    ASSERT_TRUE(short_plan.ok) << short_plan.error.toStdString();
+    expect_reading_order(short_plan.output, 24);
+}
+
+// Each half is drawn inside the clip of the whole sheet side from the page's corner, the
+// sheet placed at its own size over it: upright, left and right, lower and upper halves.
+TEST_F(ss_perfect_writer, every_half_is_placed_inside_the_clip_of_the_whole_side)
+{
+    const QString input = make_book(path("clip.pdf"), {{839.06, a5_h}, {839.06, a5_h}});
+    for (const sheet_cut cut : {sheet_cut::horizontal, sheet_cut::vertical}) {
+        SCOPED_TRACE(static_cast<int>(cut));
+        ss_perfect_settings s;
+        s.hor_ver = cut;
+        s.last_rotate = true;
+        const toolkit::write_result r = write_perfect(s, pdf_, input);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        QPDF out;
+        out.processFile(r.output.toStdString().c_str());
+        const auto pages = out.getAllPages();
+        ASSERT_EQ(pages.size(), 4u);
+        for (QPDFObjectHandle page : pages) {
+            Pl_Buffer buffer("content");
+            QPDFPageObjectHelper(page).pipeContents(&buffer);
+            const std::unique_ptr<Buffer> data(buffer.getBuffer());
+            const std::string content(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+            const auto clip = content.find("0 0 839.06 595.28 re\nW n");
+            const auto placed = content.find(" Do");
+            EXPECT_NE(clip, std::string::npos) << content;
+            EXPECT_LT(clip, placed) << content;
+        }
+    }
 }
 
 TEST_F(ss_perfect_writer, sheets_of_another_size_are_refused)

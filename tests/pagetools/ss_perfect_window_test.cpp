@@ -73,7 +73,11 @@ TEST_F(SsPerfectWindow, RunsSayWhatTheyWrote)
     w->ex_pages()->set_text("1x4");
     w->action_button_DropObject({one});
     ASSERT_EQ(answers.messages().size(), 3);
-    EXPECT_EQ(answers.messages()[2], "Section Breakup holds 4 pages; the file has 8 half pages.");
+    EXPECT_EQ(answers.messages()[2], "one_imposed_perfect.pdf file created with pages in Perfect Order.");
+    w->ex_pages()->set_text("");
+    w->action_button_DropObject({one});
+    ASSERT_EQ(answers.messages().size(), 4);
+    EXPECT_EQ(answers.messages()[3], "Section Breakup holds 0 pages; the file has 8 half pages.");
 }
 
 // A run reads "Reading PDF" as it takes the file up, then the writer's stages, and the

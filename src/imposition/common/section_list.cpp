@@ -12,7 +12,8 @@ std::vector<section_item> section_items(const QString& text)
     std::vector<section_item> items;
     for (const QString& item : text.split(',')) {
         const QStringList parts = item.split('x', Qt::KeepEmptyParts, Qt::CaseInsensitive);
-        items.push_back({whole(parts.value(0)), parts.size() > 1 ? whole(parts.value(1)) : 0});
+        const QString pages = parts.size() > 1 ? parts.value(1).trimmed() : QString();
+        items.push_back({whole(parts.value(0)), whole(pages), toolkit::parse_number(pages).value_or(0)});
     }
     return items;
 }

@@ -12,6 +12,7 @@ namespace imposition {
 struct section_item {
     std::int64_t count = 0; // the whole number before the first "x"; 0 for none
     std::int64_t pages = 0; // the whole number after it ("8+4" reads 8); 0 without an "x"
+    double size = 0;        // the number after it, fraction kept ("8.5x" reads 8.5)
 };
 
 /// The items in their order; "X" separates as "x" does, blanks round a number are passed

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include <cmath>
 #include <cstdint>
 
 #include "engine/pdf_engine.h"
@@ -14,29 +15,50 @@ std::vector<int> perfect_sections(const ss_perfect_settings& s, int halves, QStr
 {
     if (s.ss_or_perfect != binding::sewn_sections)
         return {halves};
+    const auto too_many = [&] {
+        error = "Section Breakup holds more pages than the file's " + QString::number(halves) + " half pages.";
+        return std::vector<int>{};
+    };
+    const auto odd = [&] {
+        error = "Pages/Section should be in multiples of 2.";
+        return std::vector<int>{};
+    };
+    // The sections follow each other from page 1 without gaps: each runs from the page
+    // after the whole part of the pages before it to the whole part of those and its own,
+    // so a fraction typed in a size carries into the next section.
     std::vector<int> sections;
-    std::int64_t total = 0;
+    double before = 0;
+    std::int64_t last = 0;
     for (const imposition::section_item& item : imposition::section_items(s.ex_pages)) {
         // "8+4" is read as 8: an inner section travels inside the section that holds it.
-        const std::int64_t count = item.count, size = item.pages;
+        const std::int64_t count = item.count;
+        const double size = item.size;
         if (count <= 0 || size == 0)
             continue;
-        // A section pairs its first and last pages inwards, two to a sheet side: an odd
-        // one would put its middle page on both halves of a side.
-        if (size < 0 || size % 2 != 0) {
-            error = "Pages/Section should be in multiples of 2.";
-            return {};
+        // A section that counts backwards would go over pages already ordered.
+        if (size < 0)
+            return odd();
+        if (count > halves || size > halves)
+            return too_many();
+        for (std::int64_t k = 0; k < count; ++k) {
+            const std::int64_t first = static_cast<std::int64_t>(std::trunc(before)) + 1;
+            before += size;
+            last = static_cast<std::int64_t>(std::trunc(before));
+            const std::int64_t pages = last - first + 1;
+            if (pages <= 0)
+                continue;
+            // A section pairs its first and last pages inwards, two to a sheet side: an
+            // odd one would put its middle page on both halves of a side.
+            if (pages % 2 != 0)
+                return odd();
+            if (last > halves)
+                return too_many();
+            sections.push_back(static_cast<int>(pages));
         }
-        if (count > halves || size > halves || total + count * size > halves) {
-            error = "Section Breakup holds more pages than the file's " + QString::number(halves) + " half pages.";
-            return {};
-        }
-        total += count * size;
-        sections.insert(sections.end(), static_cast<std::size_t>(count), static_cast<int>(size));
     }
-    if (total != halves) {
-        error = "Section Breakup holds " + QString::number(total) + " pages; the file has " + QString::number(halves) +
-                " half pages.";
+    // Halves after the last section are left out; a breakup of no pages would write none.
+    if (sections.empty()) {
+        error = "Section Breakup holds 0 pages; the file has " + QString::number(halves) + " half pages.";
         return {};
     }
     return sections;
@@ -113,6 +135,9 @@ toolkit::write_result write_perfect(const ss_perfect_settings& s, engine::pdf_en
                 return false;
             }
             pdf.save_state();
+            // The whole sheet side from the page's corner is the clip; the page shows its half.
+            pdf.rectangle(0, 0, w, h, engine::paint::none);
+            pdf.clip(engine::clip_rule::nonzero);
             if (!second) {
                 pdf.place_template(t, 0, 0, w, h);
             } else if (!vertical) {

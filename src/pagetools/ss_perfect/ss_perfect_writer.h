@@ -21,9 +21,10 @@ namespace pagetools {
 inline const QString perfect_suffix = QStringLiteral("_perfect.pdf");
 
 /// The sections of a book of `halves` half-sides: one of them all for a saddle stitch,
-/// else the items of `ex_pages` ("<count>x<pages>", a "+<inner>" after the pages ignored).
-/// Empty with `error` set when a section has an odd number of pages or the sections do
-/// not hold exactly the halves there are.
+/// else the items of `ex_pages` ("<count>x<pages>", a "+<inner>" after the pages ignored),
+/// from page 1 on; halves after the last section are not used. Empty with `error` set
+/// when a section has an odd number of pages, the sections hold more pages than there are
+/// halves, or none at all.
 std::vector<int> perfect_sections(const ss_perfect_settings& settings, int halves, QString& error);
 
 /// The reading page printed at each half-side position (from 1: the first half of side 1,
