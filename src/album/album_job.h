@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -156,6 +157,13 @@ struct album_job {
     // ---- the answers to the run's questions, asked before it starts (ask_before_run)
     int declined_group = -1;         // the group whose "already printed" question had No: the run stops there
     bool clear_split_folder = false; // "Over write <Split_Jpegs> ?" had Yes: its old files may go
+    // The job description and default-page texts as a vertical album's page group left them
+    // once the placeholders still in them were asked for: from that group on the run draws
+    // these (the groups before it draw the texts as they were).
+    struct filled_texts {
+        QString desc, dp_textf, dp_textb;
+    };
+    std::map<int, filled_texts> filled_from_group;
 
     /// The number of album pages (the parts of every image).
     std::int64_t total_pages() const;

@@ -114,9 +114,11 @@ public:
 
     /// Goes through the groups as run() does, as far as their questions, without writing
     /// anything: `ask` is asked each question and `answers` receives what it said.
-    void ask_questions(const std::function<bool(const QString&)>& ask, album_job& answers)
+    void ask_questions(const std::function<bool(const QString&)>& ask, const fill_placeholders& fill,
+                       album_job& answers)
     {
         ask_ = &ask;
+        fill_ = &fill;
         answers_ = &answers;
         run();
     }
@@ -160,6 +162,34 @@ private:
         return answers_->clear_split_folder;
     }
 
+    // The placeholders a vertical album's texts still hold, asked for once per group laid out
+    // on the grid: a text filled holds none any more, one left with a "{" is asked again in
+    // the next group. The run draws each group with the texts as its asking left them.
+    void fill_left_placeholders(int group)
+    {
+        if (!asking()) {
+            if (const auto it = job_.filled_from_group.find(group); it != job_.filled_from_group.end()) {
+                job_.desc = it->second.desc;
+                job_.dp_textf = it->second.dp_textf;
+                job_.dp_textb = it->second.dp_textb;
+            }
+            return;
+        }
+        if (!*fill_)
+            return;
+        const std::pair<QString*, const char*> texts[] = {{&job_.desc, "Data for Job Description"},
+                                                          {&job_.dp_textf, "Data for Default Page Front"},
+                                                          {&job_.dp_textb, "Data for Default Page Back"}};
+        bool asked = false;
+        for (const auto& [text, title] : texts)
+            if (text->contains(QLatin1Char('{'))) {
+                *text = (*fill_)(*text, QString::fromLatin1(title));
+                asked = true;
+            }
+        if (asked)
+            answers_->filled_from_group[group] = {job_.desc, job_.dp_textf, job_.dp_textb};
+    }
+
     // ---- group set-up and planning
 
     void run_group(int g)
@@ -189,6 +219,8 @@ private:
             const auto chosen = select_pages(selection, job_.select_pages_actual, job_.printed + result_.printed_added);
             if (!chosen.already_printed.isEmpty() && !continue_printed(g, chosen.already_printed))
                 stop_as_told(QStringLiteral("Job Aborted by user."));
+            if (vertical())
+                fill_left_placeholders(g);
             registered = chosen.registered;
             pages_ = chosen.pages;
             // Nothing selected, or every page printed before ("Others"): the group has no
@@ -827,9 +859,10 @@ private:
         }
     }
 
-    const album_job& job_;
+    album_job job_; // a copy: the texts filled for a page group replace the job's from there on
     run_report& report_;
     const std::function<bool(const QString&)>* ask_ = nullptr; // set while only asking
+    const fill_placeholders* fill_ = nullptr;
     album_job* answers_ = nullptr;
     album_result& result_;
     run_options options_;
@@ -853,16 +886,18 @@ private:
 
 } // namespace
 
-void ask_before_run(album_job& job, const std::function<bool(const QString& question)>& ask)
+void ask_before_run(album_job& job, const std::function<bool(const QString& question)>& ask,
+                    const fill_placeholders& fill)
 {
     job.declined_group = -1;
     job.clear_split_folder = false;
+    job.filled_from_group.clear();
     const album_job asked = job;
     no_report quiet;
     album_result scratch;
     try {
         album_run run(asked, quiet, scratch, {});
-        run.ask_questions(ask, job);
+        run.ask_questions(ask, fill, job);
     } catch (...) {
         // The run would stop here: no further question.
     }

@@ -25,7 +25,15 @@ struct run_options {
 /// group with pages printed before, and, in a vertical album, "Over write <folder> ?" for an
 /// old Split_Jpegs folder (a horizontal album clears that folder unasked). Asking stops at the first No, or where the run would stop before any further
 /// question. Nothing is written or removed.
-void ask_before_run(album_job& job, const std::function<bool(const QString& question)>& ask);
+///
+/// A vertical album also meets, in every page group laid out on its grid, right after that
+/// group's "already printed" question, the placeholders ("{name}") still left in the job
+/// description and the default front and back page texts: `fill` is given each such text
+/// with its dialog title and returns the text as the user leaves it. The filled texts go
+/// into `filled_from_group`. Without `fill` nothing is asked about them.
+using fill_placeholders = std::function<QString(const QString& text, const QString& title)>;
+void ask_before_run(album_job& job, const std::function<bool(const QString& question)>& ask,
+                    const fill_placeholders& fill = {});
 
 /// The whole run, horizontal ("Hor") or vertical. `result` is complete when the report is
 /// told the run finished or failed; the window reads it then, never before.

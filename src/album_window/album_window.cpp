@@ -763,10 +763,11 @@ bool album_window::start_album()
 
     job_ = job_from_controls();
     job_.user_text = core::user_text;
-    if (!replaying())
-        ask_left_placeholders(job_);
-    // The run asks nothing: its questions are asked now, and the job carries the answers.
-    album::ask_before_run(job_, [](const QString& question) { return ui::ask_yes_no(question); });
+    // The run asks nothing: its questions are asked now, and the job carries the answers. A
+    // vertical album asks, group by group, for the placeholders its texts still hold (nobody
+    // answers a dialog in a replay).
+    album::ask_before_run(job_, [](const QString& question) { return ui::ask_yes_no(question); },
+                          replaying() ? album::fill_placeholders{} : &album_window::filled_placeholders);
     result_ = std::make_shared<album::album_result>();
     bar_maximum_ = job_.total_pages();
     auto* bar = progress_bar("progress");

@@ -206,9 +206,8 @@ private:
     /// Fills the "{name}" variables of the description and the default page texts
     /// through the variables dialog; the filled texts stay in their fields.
     void fill_description_variables();
-    /// A vertical album's second asking, per page group, for placeholders left in the run's
-    /// texts.
-    void ask_left_placeholders(album::album_job& job);
+    /// The text as the variables dialog, titled `title`, leaves its placeholders.
+    static QString filled_placeholders(const QString& text, const QString& title);
     int ccol_ = -1;
     int template_row_ = 0; // the picker's row before its last change
 

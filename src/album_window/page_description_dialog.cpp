@@ -272,37 +272,12 @@ void album_window::edit_description(ui::text_field* field)
     field->set_text(core::input_text);
 }
 
-void album_window::ask_left_placeholders(album::album_job& job)
+QString album_window::filled_placeholders(const QString& text, const QString& title)
 {
-    // A vertical album asks again, once for every page group laid out on its grid, for the
-    // placeholders a text still holds (the first asking cancelled, or a value that itself
-    // holds "{"). What it fills is the run's: the fields keep what the first asking left.
-    if (album::same_text(job.hor_ver, "Hor"))
-        return;
-    const bool sized = !job.alb_wd.isEmpty() || !job.alb_ht.isEmpty();
-    int groups = 0;
-    bool first = true;
-    for (const QString& group : std::as_const(job.groups)) {
-        if (group.trimmed().isEmpty())
-            continue;
-        // Without an album size the first group's sheets take their sizes from their
-        // images, which the later groups then start from.
-        if (sized || !first)
-            ++groups;
-        first = false;
-    }
-    const std::pair<QString*, const char*> texts[] = {{&job.desc, "Data for Job Description"},
-                                                      {&job.dp_textf, "Data for Default Page Front"},
-                                                      {&job.dp_textb, "Data for Default Page Back"}};
-    for (int g = 0; g < groups; ++g)
-        for (const auto& [text, title] : texts) {
-            if (!text->contains('{'))
-                continue;
-            core::variables_title = title;
-            core::variables_text = *text;
-            ui::run_modal(*new dialogs::get_variables());
-            *text = core::variables_text;
-        }
+    core::variables_title = title;
+    core::variables_text = text;
+    ui::run_modal(*new dialogs::get_variables());
+    return core::variables_text;
 }
 
 void album_window::fill_description_variables()
@@ -314,11 +289,8 @@ void album_window::fill_description_variables()
         auto* field = find<ui::text_field>(name);
         if (field == nullptr || !field->text().contains('{'))
             continue;
-        core::variables_title = title;
-        core::variables_text = field->text();
-        ui::run_modal(*new dialogs::get_variables());
         // The filled-in text stays, so the next album of this job asks nothing.
-        field->set_text(core::variables_text);
+        field->set_text(filled_placeholders(field->text(), title));
     }
 }
 

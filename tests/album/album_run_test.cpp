@@ -780,6 +780,82 @@ TEST_F(AlbumAcceptance, QuestionsAreAskedBeforeTheRunInTheOrderItMeetsThem)
     EXPECT_FALSE(job.clear_split_folder);
 }
 
+// A vertical album asks, in each page group on its grid and right after that group's
+// "already printed" question, for the placeholders its texts still hold; each group is drawn
+// with its texts as that asking left them. A No stops the asking; the horizontal album asks
+// nothing of them.
+TEST_F(AlbumAcceptance, AVerticalAlbumAsksForLeftPlaceholdersGroupByGroup)
+{
+    job.hor_ver = QStringLiteral("Ver");
+    job.separate_substrate = true;
+    job.groups = {QStringLiteral("1 2 3 4 "), QStringLiteral("5 6 7 8 9 10 11 12 ")};
+    job.group_names = {QStringLiteral("Matt"), QStringLiteral("Gloss")};
+    job.printed = {QStringLiteral("6")};
+    job.desc = QStringLiteral("^^^^^^^[order] {client}^");
+    job.dp_textf = QStringLiteral("For {client}");
+    QStringList met;
+    std::deque<QString> values;
+    std::deque<bool> yes;
+    const auto ask = [&](album::album_job& asked) {
+        met.clear();
+        album::ask_before_run(
+            asked,
+            [&](const QString& question) {
+                met << question;
+                const bool answer = yes.front();
+                yes.pop_front();
+                return answer;
+            },
+            [&](const QString& text, const QString& title) {
+                met << title;
+                const QString value = values.front();
+                values.pop_front();
+                return value.isEmpty() ? text : QString(text).replace(QStringLiteral("{client}"), value); // "": Cancel
+            });
+    };
+    struct asking_case {
+        const char* what;
+        QString hor_ver;
+        std::deque<bool> yes;
+        QStringList met;
+    };
+    const QString printed = QStringLiteral("6 already printed. Continue with the Job ?");
+    const asking_case cases[] = {
+        {"Cancel in the first group, Yes and values in the second", QStringLiteral("Ver"), {true},
+         {QStringLiteral("Data for Job Description"), QStringLiteral("Data for Default Page Front"), printed,
+          QStringLiteral("Data for Job Description"), QStringLiteral("Data for Default Page Front")}},
+        {"No in the second group", QStringLiteral("Ver"), {false},
+         {QStringLiteral("Data for Job Description"), QStringLiteral("Data for Default Page Front"), printed}},
+        {"horizontal", QStringLiteral("Hor"), {true}, {printed}},
+    };
+    for (const asking_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        album::album_job asked = job;
+        asked.hor_ver = c.hor_ver;
+        values = {QString(), QString(), QStringLiteral("Jones"), QStringLiteral("Jones")};
+        yes = c.yes;
+        ask(asked);
+        EXPECT_EQ(met, c.met);
+        EXPECT_EQ(asked.desc, job.desc) << "the job keeps its texts";
+    }
+
+    album::album_job asked = job;
+    values = {QString(), QString(), QStringLiteral("Jones"), QStringLiteral("Jones")};
+    yes = {true};
+    ask(asked);
+    ASSERT_EQ(asked.filled_from_group.size(), 2u);
+    EXPECT_EQ(asked.filled_from_group.at(1).desc, QStringLiteral("^^^^^^^[order] Jones^"));
+    EXPECT_EQ(asked.filled_from_group.at(1).dp_textf, QStringLiteral("For Jones"));
+    album::kept_report report;
+    album::album_result result;
+    album::run_album(asked, report, result);
+    ASSERT_EQ(report.status(), album::kept_report::state::finished) << report.message().toStdString();
+    const std::string matt = page_text(out / "Smith Wedding_Matt.pdf", 1);
+    const std::string gloss = page_text(out / "Smith Wedding_Gloss.pdf", 1);
+    EXPECT_NE(matt.find("1234 {client}"), std::string::npos) << matt;
+    EXPECT_NE(gloss.find("1234 Jones"), std::string::npos) << gloss;
+}
+
 // Without an album size every album page gets a sheet of its own image's size.
 TEST_F(AlbumAcceptance, SheetsSizedFromTheirImages)
 {

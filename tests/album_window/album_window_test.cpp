@@ -757,7 +757,8 @@ TEST_F(album_window_test, variables_in_the_descriptions_are_asked_for_once_at_th
 }
 
 // A vertical album asks again, for each page group on its grid, for a placeholder the first
-// asking left; the run gets the filled text, the field keeps what the first asking left.
+// asking left; the run draws that group with the filled text, the field keeps what the first
+// asking left.
 TEST_F(album_window_test, a_vertical_album_asks_again_for_placeholders_left_in_its_texts)
 {
     ui::timer::time_scale = 0.02;
@@ -779,7 +780,8 @@ TEST_F(album_window_test, a_vertical_album_asks_again_for_placeholders_left_in_i
     });
     ASSERT_TRUE(w->start_album());
     EXPECT_EQ(titles, (QStringList{"Data for Job Description", "Data for Job Description"}));
-    EXPECT_EQ(w->job().desc, "[album]^Jones & Co^[order]");
+    ASSERT_EQ(w->job().filled_from_group.count(0), 1u);
+    EXPECT_EQ(w->job().filled_from_group.at(0).desc, "[album]^Jones & Co^[order]");
     EXPECT_EQ(w->text_field("desc")->text(), "[album]^{client}^[order]");
     ASSERT_TRUE(wait_until([&] { return !w->album_running() && w->timer("thread_timer")->mode() == ui::timer_mode::off; },
                            60000));
