@@ -197,7 +197,11 @@ const std::vector<ui::control_record>& template_view_records()
             on(record(kind::text_field, "px_3", 665, 450, 60, 22).locked().align(right)),
             on(record(kind::text_field, "py_3", 740, 450, 60, 22).locked().align(right)),
             on(record(kind::push_button, "clear_button", 807, 450, 35, 20).caption("C")),
-            on(record(kind::popup_menu, "measure_mode", 410, 449, 120, 20)
+            // Wide enough for its longest row ("Ang & Dist. of 2 Points" takes 134 pixels,
+            // where 120 leave 95): on the result's row it would cover the start of that
+            // row's longest caption ("Angle & Distance"), so it sits a row higher, beside
+            // "Point 2", whose caption ends at the right.
+            on(record(kind::popup_menu, "measure_mode", 410, 420, 164, 20)
                    .items({"1 Point", "Centre of 2 Points", "Distance of 2 Points", "Ang & Dist. of 2 Points"})
                    .selected(1)),
             on(record(kind::check_box, "enter_x", 410, 475, 120, 20).caption("Enter X").ticked()),

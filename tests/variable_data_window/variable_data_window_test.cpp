@@ -367,22 +367,20 @@ TEST_F(variable_data_window_test, TheFieldListShowsItsNumberColumnsToTheRight)
     }
 }
 
-// The measuring mode's menu, on the result's row left of its caption, covers no caption
-// whatever the mode (the result's caption changes with it); a mode longer than the menu
-// shows its whole name in the menu's tip.
+// The measuring mode's menu shows its rows whole and covers no caption, whatever the
+// mode (the result's caption changes with it).
 TEST_F(variable_data_window_test, TheMeasuringModeMenuLeavesTheResultCaptionClear)
 {
     vd::variable_data_window* w = open_window();
     w->tab_panel("TabPanel1")->set_value(1);
     ui::popup_menu* mode = w->popup("measure_mode");
-    EXPECT_EQ(QRect(mode->mapTo(w->frame(), QPoint()), mode->size()), QRect(410, 449, 120, 20));
     for (int m = 0; m < mode->row_count(); ++m) {
         mode->set_list_index(m);
         SCOPED_TRACE(mode->text().toStdString());
         EXPECT_EQ(ui::check_captions(*w).join('\n').toStdString(), "");
-        if (!mode->shows_whole(m))
-            EXPECT_EQ(mode->toolTip(), mode->text());
     }
+    for (int m = 0; m < mode->row_count(); ++m)
+        EXPECT_TRUE(mode->shows_whole(m)) << mode->row(m).toStdString();
 }
 
 TEST(variable_data_layout, EveryControlHasItsCaptionAndPlace)
@@ -512,7 +510,7 @@ TEST(variable_data_layout, EveryControlHasItsCaptionAndPlace)
         {"px_3", nullptr, 665, 450, 60, 22},
         {"py_3", nullptr, 740, 450, 60, 22},
         {"clear_button", "C", 807, 450, 35, 20},
-        {"measure_mode", nullptr, 410, 449, 120, 20},
+        {"measure_mode", nullptr, 410, 420, 164, 20},
         {"enter_x", "Enter X", 410, 475, 120, 20},
         {"enter_y", "Enter Y", 410, 495, 120, 20},
         {"enter_a", "Enter Angle", 410, 515, 120, 20},
