@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QStringDecoder>
+#include <functional>
 
 namespace album_ui {
 
@@ -107,47 +108,6 @@ void enable_save(album_window& w)
 QString stored_length(const QString& value)
 {
     return value.isEmpty() ? QString() : core::convert_measure_text(value);
-}
-
-// The list buttons of one list: "+", "x", "E" and the arrows. Each change enables Save.
-void wire_list(album_window& w, const char* list_name, const char* add, const char* remove, const char* edit,
-               const char* arrows)
-{
-    ui::list_box* list = w.list_box(list_name);
-    w.push_button(add)->on_action = [&w, list] {
-        list->add_row(QString());
-        // The name is typed into the new row; the row selected stays selected.
-        list->editItem(list->item(list->row_count() - 1, 0));
-        enable_save(w);
-    };
-    w.push_button(remove)->on_action = [&w, list] {
-        const int row = list->list_index();
-        if (row < 0)
-            return;
-        list->remove_row(row);
-        enable_save(w);
-    };
-    w.push_button(edit)->on_action = [&w, list] {
-        const int row = list->list_index();
-        if (row < 0)
-            return;
-        list->edit_cell(row, 0);
-        enable_save(w);
-    };
-    const auto move = [&w, list](int step) {
-        const int row = list->list_index();
-        const int other = row + step;
-        if (row < 0 || other < 0 || other >= list->row_count())
-            return;
-        const QString kept = list->cell(other, 0);
-        list->set_cell(other, 0, list->cell(row, 0));
-        list->set_cell(row, 0, kept);
-        list->set_list_index(other);
-        enable_save(w);
-    };
-    w.up_down(arrows)->on_up = [move] { move(-1); };
-    w.up_down(arrows)->on_down = [move] { move(1); };
-    list->on_cell_text_change = [&w](int, int) { enable_save(w); };
 }
 
 // A name holding "^" would come back as two: it is refused, naming its list.
@@ -514,8 +474,69 @@ void wire_defaults_tab(album_window& w)
         p.drawImage(QRectF(0, 0, 100, h), logo);
     };
     wire_default_pages(w);
-    wire_list(w, "substrate_list", "PushButton11", "PushButton12", "PushButton15", "UpDownArrows2");
-    wire_list(w, "lamination_list", "PushButton13", "PushButton14", "PushButton16", "UpDownArrows3");
+    w.push_button("PushButton11")->on_action = [&w] { w.PushButton11_Action(); };
+    w.push_button("PushButton12")->on_action = [&w] { w.PushButton12_Action(); };
+    w.push_button("PushButton15")->on_action = [&w] { w.PushButton15_Action(); };
+    w.up_down("UpDownArrows2")->on_up = [&w] { w.UpDownArrows2_Up(); };
+    w.up_down("UpDownArrows2")->on_down = [&w] { w.UpDownArrows2_Down(); };
+    w.push_button("PushButton13")->on_action = [&w] { w.PushButton13_Action(); };
+    w.push_button("PushButton14")->on_action = [&w] { w.PushButton14_Action(); };
+    w.push_button("PushButton16")->on_action = [&w] { w.PushButton16_Action(); };
+    w.up_down("UpDownArrows3")->on_up = [&w] { w.UpDownArrows3_Up(); };
+    w.up_down("UpDownArrows3")->on_down = [&w] { w.UpDownArrows3_Down(); };
+    // A name typed into either list is a change as well.
+    for (const char* name : {"substrate_list", "lamination_list"})
+        w.list_box(name)->on_cell_text_change = [&w](int, int) { enable_save(w); };
+}
+
+// ---- the substrate and lamination lists ------------------------------------------------
+
+void album_window::name_list_add(const char* list_name)
+{
+    ui::list_box* list = list_box(list_name);
+    list->add_row(QString());
+    // The name is typed into the new row; the row selected stays selected.
+    list->editItem(list->item(list->row_count() - 1, 0));
+    enable_save(*this);
+}
+
+namespace {
+
+// The selected row of a name list handed to `act`, then Save enabled; nothing without a
+// selected row.
+void at_selected_name(album_window& w, const char* list_name, const std::function<void(ui::list_box*, int)>& act)
+{
+    ui::list_box* list = w.list_box(list_name);
+    if (const int row = list->list_index(); row >= 0) {
+        act(list, row);
+        enable_save(w);
+    }
+}
+
+} // namespace
+
+void album_window::name_list_remove(const char* list_name)
+{
+    at_selected_name(*this, list_name, [](ui::list_box* list, int row) { list->remove_row(row); });
+}
+
+void album_window::name_list_edit(const char* list_name)
+{
+    at_selected_name(*this, list_name, [](ui::list_box* list, int row) { list->edit_cell(row, 0); });
+}
+
+void album_window::name_list_move(const char* list_name, int step)
+{
+    ui::list_box* list = list_box(list_name);
+    const int row = list->list_index();
+    const int other = row + step;
+    if (row < 0 || other < 0 || other >= list->row_count())
+        return;
+    const QString kept = list->cell(other, 0);
+    list->set_cell(other, 0, list->cell(row, 0));
+    list->set_cell(row, 0, kept);
+    list->set_list_index(other);
+    enable_save(*this);
 }
 
 } // namespace album_ui

@@ -140,6 +140,23 @@ public:
     void save_template_Action();
     void delete_template_Action();
 
+    // ---- the substrate and lamination lists (album_defaults.cpp) ----------------------
+    // Each change enables Save; nothing is written until it is pressed.
+    /// "+": an empty row at the end of the list, opened for typing; the selection stays.
+    void PushButton11_Action() { name_list_add("substrate_list"); }
+    void PushButton13_Action() { name_list_add("lamination_list"); }
+    /// "x": the selected row goes, without a question.
+    void PushButton12_Action() { name_list_remove("substrate_list"); }
+    void PushButton14_Action() { name_list_remove("lamination_list"); }
+    /// "E": the selected row opened for typing.
+    void PushButton15_Action() { name_list_edit("substrate_list"); }
+    void PushButton16_Action() { name_list_edit("lamination_list"); }
+    /// The arrows: the selected name changes places with its neighbour and stays selected.
+    void UpDownArrows2_Up() { name_list_move("substrate_list", -1); }
+    void UpDownArrows2_Down() { name_list_move("substrate_list", 1); }
+    void UpDownArrows3_Up() { name_list_move("lamination_list", -1); }
+    void UpDownArrows3_Down() { name_list_move("lamination_list", 1); }
+
     // ---- page description (page_description_dialog.cpp) -----------------------------
     /// "Edit": the description in the page description dialog.
     void PushButton20_Action();
@@ -184,6 +201,10 @@ protected:
     void read_record(const toolkit::script_record& record) override;
 
 private:
+    void name_list_add(const char* list_name);
+    void name_list_remove(const char* list_name);
+    void name_list_edit(const char* list_name);
+    void name_list_move(const char* list_name, int step);
     void wire_list_editing();
     void wire_templates();
     void wire_descriptions();

@@ -250,10 +250,9 @@ std::vector<ui::control_record> make_layout(bool jpeg)
         on(page_info, box("separate_substrate", 242, 85, 138, "Save by substrate")),
         on(page_info, box("separate_lamination", 381, 85, 140, "Save by lamination")),
         on(page_info, field("fill_col", 555, 84, 80, "0 0 0 1").hidden()),
+        // The colour picker puts its own rows in place of these when it is attached.
         on(page_info, menu("fill_color_picker", 544, 115, 106,
-                           {"Black", "White", "Red", "Green", "Blue", "Cyan", "Magenta", "Yellow", "Gray 20",
-                            "Gray 50", "Custom", "Gradient", "Random", "Jpeg", "None"},
-                           0)),
+                           {"Stretch", "Black", "White", "Red", "Green", "Blue", "Cyan", "Magenta", "Yellow"}, 0)),
         on(page_info, box("all_pages", 66, 95, 157, "All Pages")),
         on(page_info, field("bg_name", 662, 115, 160).align(align::left).locked()),
         on(page_info, caption("Label21", 662, 93, 160, "Background Image", align::centre)),

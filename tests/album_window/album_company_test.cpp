@@ -547,6 +547,34 @@ TEST_F(album_company_test, the_list_buttons_edit_in_place_and_enable_save)
     // The other list is untouched, and the pickers keep the saved names until Save.
     EXPECT_EQ(w->list_box("lamination_list")->row_count(), 0);
     EXPECT_EQ(w->popup("substrate_picker")->row_count(), 0);
+
+    // The lamination list's handlers by their own names do the same on their list only.
+    auto* laminations = w->list_box("lamination_list");
+    for (const char* name : {"Matt", "Gloss", "Soft"})
+        laminations->add_row(QString(name));
+    save->setEnabled(false);
+    w->UpDownArrows3_Down();
+    w->PushButton14_Action();
+    w->PushButton16_Action();
+    EXPECT_FALSE(save->isEnabled()) << "no row selected: nothing to do";
+    laminations->set_list_index(0);
+    w->UpDownArrows3_Down();
+    EXPECT_EQ(rows_of(laminations), (QStringList{"Gloss", "Matt", "Soft"}));
+    EXPECT_EQ(laminations->list_index(), 1);
+    w->UpDownArrows3_Up();
+    w->UpDownArrows3_Up();
+    EXPECT_EQ(rows_of(laminations), (QStringList{"Matt", "Gloss", "Soft"}));
+    EXPECT_EQ(laminations->list_index(), 0);
+    w->PushButton14_Action();
+    w->PushButton13_Action();
+    EXPECT_EQ(rows_of(laminations), (QStringList{"Gloss", "Soft", ""}));
+    EXPECT_TRUE(save->isEnabled());
+    list->set_list_index(0);
+    w->UpDownArrows2_Down();
+    EXPECT_EQ(rows_of(list), (QStringList{"B", "A", ""}));
+    w->PushButton15_Action();
+    EXPECT_NE(list->viewport()->findChild<QLineEdit*>(), nullptr) << "E opens the selected name for typing";
+    EXPECT_EQ(rows_of(laminations), (QStringList{"Gloss", "Soft", ""}));
 }
 
 TEST_F(album_company_test, a_name_added_is_typed_in_its_new_row_while_the_selection_stays)

@@ -187,6 +187,17 @@ TEST_F(album_window_test, both_windows_are_laid_out_as_drawn)
         EXPECT_EQ(QRect(row->left, row->top, row->width, row->height), QRect(p.left, p.top, p.width, p.height))
             << p.name;
     }
+    // The fill picker is laid out with nine rows of its own, which the picker replaces by
+    // its colours when the window opens.
+    const auto picker = std::find_if(rows.begin(), rows.end(),
+                                     [](const ui::control_record& r) { return r.name == "fill_color_picker"; });
+    ASSERT_NE(picker, rows.end());
+    EXPECT_EQ(picker->rows, (QStringList{"Stretch", "Black", "White", "Red", "Green", "Blue", "Cyan", "Magenta",
+                                         "Yellow"}));
+    album_window* w = open<image_pdf>();
+    EXPECT_EQ(w->popup("fill_color_picker")->row_count(), 15);
+    EXPECT_EQ(w->popup("fill_color_picker")->text(), "Black");
+    EXPECT_EQ(w->text_field("fill_col")->text(), "0 0 0 1");
 }
 
 // How the captions and fields read: where their text sits in its box, which buttons are

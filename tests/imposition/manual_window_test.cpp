@@ -633,6 +633,14 @@ TEST_F(manual_window_test, renumbering_commands_refuse_counts_that_leave_pages_o
     w->label("sort_order")->on_mouse_down(1, 1);
     EXPECT_EQ(w->label("sort_order")->text(), "Page Wise");
     EXPECT_EQ(pages(), (QStringList{"8", "7", "6", "5", "4", "3", "2", "1"})) << "largest first";
+
+    // The sort itself follows the order the label shows and leaves the label as it is.
+    w->field("every")->set_text("");
+    w->popup("PopupMenu1")->set_list_index(2);
+    EXPECT_EQ(pages(), (QStringList{"8", "1", "2", "7", "6", "3", "4", "5"}));
+    w->sort_data();
+    EXPECT_EQ(w->label("sort_order")->text(), "Page Wise");
+    EXPECT_EQ(pages(), (QStringList{"8", "7", "6", "5", "4", "3", "2", "1"}));
 }
 
 TEST_F(manual_window_test, a_click_in_the_sheet_column_moves_the_page_to_the_sheet_shown)

@@ -681,15 +681,26 @@ void manual::sort_order_MouseDown()
     if (model_.rows.size() < 2)
         return;
     ui::label* l = label("sort_order");
-    using key = manual_layout::sort_key;
-    static const std::pair<const char*, key> cycle[] = {
-        {"Height Wise", key::height}, {"Width Wise", key::width}, {"Page Wise", key::page}};
     const QString now = l->text();
-    const int at = now == u"Page Wise" ? 0 : now == u"Height Wise" ? 1 : now == u"Width Wise" ? 2 : -1;
-    if (at < 0)
-        return;
-    l->set_text(cycle[at].first);
-    model_.sort_rows(cycle[at].second);
+    l->set_text(now == u"Page Wise"     ? QStringLiteral("Height Wise")
+                : now == u"Height Wise" ? QStringLiteral("Width Wise")
+                : now == u"Width Wise"  ? QStringLiteral("Page Wise")
+                                        : now);
+    sort_data();
+}
+
+void manual::sort_data()
+{
+    using key = manual_layout::sort_key;
+    const QString order = label("sort_order")->text();
+    if (order == u"Page Wise")
+        model_.sort_rows(key::page);
+    else if (order == u"Width Wise")
+        model_.sort_rows(key::width);
+    else if (order == u"Height Wise")
+        model_.sort_rows(key::height);
+    else
+        return; // the label shows no other order
     show_rows(false); // the preview is not drawn again
 }
 

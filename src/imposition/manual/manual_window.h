@@ -81,6 +81,9 @@ public:
     void do_action() override;
     /// The preview scale and the editor's size follow the sheet size.
     void change_sheet();
+    /// Orders the page table by the key the label `sort_order` shows (page, width or
+    /// height), largest first, each row moved whole; the selection and the preview stay.
+    void sort_data();
 
     /// The random source of the scatter; tests put their own in its place.
     std::function<int(int lo, int hi)> random_draw;
