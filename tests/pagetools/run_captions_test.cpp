@@ -1,0 +1,83 @@
+// What the page tools' windows show around a run: the action button's captions file by
+// file, the progress bar and the current-file field when the run ends, by hand, while a
+// script records and while one replays.
+#include <functional>
+
+#include "core/program_state.h"
+#include "page_tool_fixtures.h"
+#include "pagetools/page/page_window.h"
+
+namespace {
+
+using namespace pagetools_test;
+
+class RunCaptions : public built_in_sizes_test {};
+
+struct run_case {
+    const char* name;
+    std::function<toolkit::tool_window*()> open_tool; // opened and set up
+    QString mode;                                     // script_mode of the run
+    QStringList inputs;                               // made in the test folder
+    std::string captions; // the captions the button showed, one after another
+    bool bar_shown;       // the progress bar at the end
+    QString field;        // the current-file field at the end
+};
+
+TEST_F(RunCaptions, TheButtonTheBarAndTheFileFieldAfterEachFileAndAtTheEnd)
+{
+    make_pdf(path("a.pdf"), 4, {.width = 1190.55, .height = 1683.78});
+    make_pdf(path("b.pdf"), 4, {.width = 1190.55, .height = 1683.78});
+    const QStringList ab{"a.pdf", "b.pdf"};
+    // The windows, each set up for a run that writes its files.
+    const auto even_pages_window = [this] {
+        auto* w = open<pagetools::page>();
+        w->even_odd(1)->set_value(true);
+        return static_cast<toolkit::tool_window*>(w);
+    };
+    const auto page_nine_window = [this] {
+        auto* w = open<pagetools::page>();
+        w->ex_pages()->set_text("9"); // the inputs have four pages
+        return static_cast<toolkit::tool_window*>(w);
+    };
+    const run_case cases[] = {
+        // Document Pages rests after a file written by hand; while a script records or
+        // replays it leaves the button and the bar as the writer left them.
+        {"even pages by hand", even_pages_window, "", ab,
+         "Reading PDF | Extracting Even pages | Extract PDF | Reading PDF | Extracting Even pages | Extract PDF", false,
+         ""},
+        {"even pages recorded", even_pages_window, "n", ab,
+         "Reading PDF | Extracting Even pages | Reading PDF | Extracting Even pages", true, "b.pdf"},
+        {"even pages replayed", even_pages_window, "r", ab,
+         "Reading PDF | Extracting Even pages | Reading PDF | Extracting Even pages", true, "b.pdf"},
+        // Document Pages leaves the button as the writer left it after a file that failed,
+        // by hand as well; after a written one it rests again.
+        {"a page selection that fails", page_nine_window, "", {"a.pdf"}, "Reading PDF", false, ""},
+    };
+    for (const run_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        toolkit::tool_window* w = c.open_tool();
+        auto* field = w->text_field("pdf_file");
+        auto* bar = w->progress_bar("progress");
+        caption_log log(w->action_button());
+        QStringList inputs;
+        for (const QString& name : c.inputs)
+            inputs << path(name);
+        if (c.mode == "n")
+            core::script_file_out = core::text_file_stream::open_write(path("rec.sts"));
+        core::script_mode = c.mode;
+        w->action_button_DropObject(inputs);
+        core::script_mode.clear();
+        if (c.mode == "n") {
+            EXPECT_TRUE(core::script_file_out->close());
+            core::script_file_out.reset();
+        }
+        answers.messages();
+        EXPECT_EQ(log.captions(), c.captions);
+        EXPECT_EQ(!bar->isHidden(), c.bar_shown);
+        EXPECT_EQ(field->text(), c.field);
+        w->close();
+        flush();
+    }
+}
+
+} // namespace
