@@ -5,7 +5,10 @@
 
 #include "core/program_state.h"
 #include "page_tool_fixtures.h"
+#include "pagetools/duplicate/duplicate_window.h"
 #include "pagetools/page/page_window.h"
+#include "pagetools/scale/scale_window.h"
+#include "pagetools/tile/tile_window.h"
 
 namespace {
 
@@ -27,8 +30,19 @@ TEST_F(RunCaptions, TheButtonTheBarAndTheFileFieldAfterEachFileAndAtTheEnd)
 {
     make_pdf(path("a.pdf"), 4, {.width = 1190.55, .height = 1683.78});
     make_pdf(path("b.pdf"), 4, {.width = 1190.55, .height = 1683.78});
+    make_broken(path("x.pdf"));
     const QStringList ab{"a.pdf", "b.pdf"};
     // The windows, each set up for a run that writes its files.
+    const auto scale_window = [this] {
+        auto* w = open<pagetools::scale>();
+        w->s_width()->set_text("100");
+        w->s_height()->set_text("150");
+        return static_cast<toolkit::tool_window*>(w);
+    };
+    const auto tile_window = [this] { return static_cast<toolkit::tool_window*>(open<pagetools::tile>()); };
+    const auto duplicate_window = [this] {
+        return static_cast<toolkit::tool_window*>(open<pagetools::duplicate>());
+    };
     const auto even_pages_window = [this] {
         auto* w = open<pagetools::page>();
         w->even_odd(1)->set_value(true);
@@ -40,6 +54,31 @@ TEST_F(RunCaptions, TheButtonTheBarAndTheFileFieldAfterEachFileAndAtTheEnd)
         return static_cast<toolkit::tool_window*>(w);
     };
     const run_case cases[] = {
+        // By hand the resting caption comes back after every file, the bar hidden; the
+        // field is emptied at the end.
+        {"scale by hand", scale_window, "", ab,
+         "Scaling PDF pages | Writing scaled PDF | Scale Pages | Scaling PDF pages | Writing scaled PDF | Scale Pages",
+         false, ""},
+        // While a script records or replays, the button and the bar stay as the writer
+        // left them, after each file and at the end, and the field keeps the last name.
+        {"scale recorded", scale_window, "n", ab,
+         "Scaling PDF pages | Writing scaled PDF | Scaling PDF pages | Writing scaled PDF", true, "b.pdf"},
+        {"scale replayed", scale_window, "r", ab,
+         "Scaling PDF pages | Writing scaled PDF | Scaling PDF pages | Writing scaled PDF", true, "b.pdf"},
+        // A file that cannot be opened shows no stage: the button keeps its caption.
+        {"scale by hand, a file that fails", scale_window, "", {"x.pdf"}, "", false, ""},
+        // The tile tool's own caption after a run by hand is "Tiled Pages"; a script's run
+        // leaves the button as it found it.
+        {"tile by hand", tile_window, "", ab, "Tiled Pages", false, ""},
+        {"tile recorded", tile_window, "n", ab, "", false, "b.pdf"},
+        {"tile replayed", tile_window, "r", ab, "", false, "b.pdf"},
+        {"duplicate by hand", duplicate_window, "", ab,
+         "Duplicating PDF pages | Writing duplicated PDF | Duplicate Pages | Duplicating PDF pages | "
+         "Writing duplicated PDF | Duplicate Pages",
+         false, ""},
+        {"duplicate recorded", duplicate_window, "n", ab,
+         "Duplicating PDF pages | Writing duplicated PDF | Duplicating PDF pages | Writing duplicated PDF", false,
+         "b.pdf"},
         // Document Pages rests after a file written by hand; while a script records or
         // replays it leaves the button and the bar as the writer left them.
         {"even pages by hand", even_pages_window, "", ab,
