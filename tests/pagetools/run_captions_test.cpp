@@ -6,6 +6,7 @@
 #include "core/program_state.h"
 #include "page_tool_fixtures.h"
 #include "pagetools/duplicate/duplicate_window.h"
+#include "pagetools/join/join_window.h"
 #include "pagetools/page/page_window.h"
 #include "pagetools/scale/scale_window.h"
 #include "pagetools/tile/tile_window.h"
@@ -53,6 +54,11 @@ TEST_F(RunCaptions, TheButtonTheBarAndTheFileFieldAfterEachFileAndAtTheEnd)
         w->ex_pages()->set_text("9"); // the inputs have four pages
         return static_cast<toolkit::tool_window*>(w);
     };
+    const auto join_window = [this] {
+        auto* w = open<pagetools::join>();
+        w->jpages()->set_text("1,2");
+        return static_cast<toolkit::tool_window*>(w);
+    };
     const run_case cases[] = {
         // By hand the resting caption comes back after every file, the bar hidden; the
         // field is emptied at the end.
@@ -91,6 +97,19 @@ TEST_F(RunCaptions, TheButtonTheBarAndTheFileFieldAfterEachFileAndAtTheEnd)
         // Document Pages leaves the button as the writer left it after a file that failed,
         // by hand as well; after a written one it rests again.
         {"a page selection that fails", page_nine_window, "", {"a.pdf"}, "Reading PDF", false, ""},
+        // Join rests after every file in every mode; only by hand is the field emptied.
+        {"join by hand", join_window, "", ab,
+         "Reading PDF | Reading PDF page sizes | Joining PDF pages | Join Pages | Reading PDF | "
+         "Reading PDF page sizes | Joining PDF pages | Join Pages",
+         false, ""},
+        {"join recorded", join_window, "n", ab,
+         "Reading PDF | Reading PDF page sizes | Joining PDF pages | Join Pages | Reading PDF | "
+         "Reading PDF page sizes | Joining PDF pages | Join Pages",
+         false, "b.pdf"},
+        {"join replayed", join_window, "r", ab,
+         "Reading PDF | Reading PDF page sizes | Joining PDF pages | Join Pages | Reading PDF | "
+         "Reading PDF page sizes | Joining PDF pages | Join Pages",
+         false, "b.pdf"},
     };
     for (const run_case& c : cases) {
         SCOPED_TRACE(c.name);
