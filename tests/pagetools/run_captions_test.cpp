@@ -9,6 +9,7 @@
 #include "pagetools/join/join_window.h"
 #include "pagetools/page/page_window.h"
 #include "pagetools/scale/scale_window.h"
+#include "pagetools/shapes/shapes_window.h"
 #include "pagetools/tile/tile_window.h"
 
 namespace {
@@ -57,6 +58,14 @@ TEST_F(RunCaptions, TheButtonTheBarAndTheFileFieldAfterEachFileAndAtTheEnd)
     const auto join_window = [this] {
         auto* w = open<pagetools::join>();
         w->jpages()->set_text("1,2");
+        return static_cast<toolkit::tool_window*>(w);
+    };
+    const auto shapes_window = [this] {
+        auto* w = open<pagetools::shapes>();
+        w->line_box(1)->set_value(true);
+        for (const auto& [name, text] : std::vector<std::pair<const char*, const char*>>{
+                 {"p_x1", "20"}, {"p_y1", "20"}, {"p_x2", "100"}, {"p_y2", "50"}})
+            w->text_field(name)->set_text(text);
         return static_cast<toolkit::tool_window*>(w);
     };
     const run_case cases[] = {
@@ -110,6 +119,11 @@ TEST_F(RunCaptions, TheButtonTheBarAndTheFileFieldAfterEachFileAndAtTheEnd)
          "Reading PDF | Reading PDF page sizes | Joining PDF pages | Join Pages | Reading PDF | "
          "Reading PDF page sizes | Joining PDF pages | Join Pages",
          false, "b.pdf"},
+        // Add Shapes: a recorded run rests once, at its end; a replayed one does not.
+        {"shapes by hand", shapes_window, "", ab,
+         "Reading PDF | Add Lines, Boxes or Circles | Reading PDF | Add Lines, Boxes or Circles", false, ""},
+        {"shapes recorded", shapes_window, "n", ab, "Reading PDF | Add Lines, Boxes or Circles", false, "b.pdf"},
+        {"shapes replayed", shapes_window, "r", ab, "Reading PDF", false, "b.pdf"},
     };
     for (const run_case& c : cases) {
         SCOPED_TRACE(c.name);
