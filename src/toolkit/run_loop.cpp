@@ -38,7 +38,15 @@ void run_loop::run(const file_writer& write, const summary_text& summary, run_ru
     QString last_output;
     QString named_output;  // the output the last file opened was to get
     QSet<QString> cleaned; // folders whose left-overs are gone
-    const bool rests = context_.by_hand() || rules.rest_in_every_mode;
+    // After each file: the resting state again, by hand or in every mode where the tool
+    // says so; nothing coming back after the last file may keep the writer's last stage.
+    bool stage_left = false;
+    const auto file_ended = [&](bool ok) {
+        const bool rests = context_.by_hand() ? ok || !rules.failure_keeps_stage : rules.rest_in_every_mode;
+        if (rests)
+            view_.file_done();
+        stage_left = !rests;
+    };
     for (qsizetype i = 0; i < context_.files.size(); ++i) {
         const QString input = context_.files[i];
         // What runs that were killed left beside the inputs (their temporary files) goes
@@ -60,8 +68,7 @@ void run_loop::run(const file_writer& write, const summary_text& summary, run_ru
                 return;
             }
             last_ok = false;
-            if (rests)
-                view_.file_done();
+            file_ended(false);
             continue;
         }
         if (rules.missing_files_fail ? input.isEmpty() : !QFileInfo(input).isFile())
@@ -103,12 +110,11 @@ void run_loop::run(const file_writer& write, const summary_text& summary, run_ru
                 return;
             }
         }
-        if (rests)
-            view_.file_done();
+        file_ended(result.ok);
     }
-    if (rests)
+    if (context_.by_hand() || rules.field_empties_in_every_mode)
         view_.show_current_file({});
-    if (!rests && last_ok && rules.last_stage_stays_when_scripted)
+    if (stage_left && (context_.by_hand() || rules.last_stage_stays_when_scripted))
         view_.keep_last_stage();
     const bool told = rules.summary_needs_last_file ? last_ok : written > 0;
     const QString to_view = rules.view == viewed_output::nothing        ? QString()

@@ -67,12 +67,21 @@ struct run_rules {
     /// Each written output takes its input's place in the list by hand as well, not
     /// only in a replay or a recording.
     bool hand_on_by_hand = false;
-    /// After each file the window's resting state comes back (file_done), and the
-    /// current-file field is emptied after the last, while a script records or replays
-    /// as well as by hand.
+    /// By hand a file that failed (and did not end the run) leaves the action button and
+    /// the progress bar as the writer left them. Otherwise by hand the resting state
+    /// comes back after every file, written or not.
+    bool failure_keeps_stage = false;
+    /// After each file the window's resting state comes back (file_done) while a script
+    /// records or replays as well as by hand.
     bool rest_in_every_mode = false;
-    /// While a script records or replays, a run whose last file was written leaves the
-    /// writer's last stage on the action button instead of the tool's caption.
+    /// The current-file field is emptied after the last file while a script records or
+    /// replays as well; otherwise it keeps the last name there (by hand it is emptied).
+    bool field_empties_in_every_mode = false;
+    /// A run that ends with nothing brought back after its last file (a script records
+    /// or replays, and the resting state does not come back in every mode) leaves the
+    /// writer's last stage on the action button and the bar as the writer left it.
+    /// Otherwise the tool's caption comes back at the end (by hand the same holds for a
+    /// last file that failed where the tool keeps the stage, see failure_keeps_stage).
     bool last_stage_stays_when_scripted = false;
     /// Which output the run opens at its end when the user asked to view it.
     viewed_output view = viewed_output::last_written;
@@ -101,14 +110,15 @@ public:
     }
     /// The input could not be processed (a replay stops its batch after this step).
     virtual void file_failed(const QString& input) = 0;
-    /// By hand (or in every mode, see run_rules), after each file that did not end the
-    /// run: the resting state again.
+    /// After a file that did not end the run, by hand (unless it failed and the tool keeps
+    /// the writer's stage then) or in every mode (see run_rules): the resting state again.
     virtual void file_done() = 0;
     /// A failure or the user's cancel ended the run.
     virtual void run_stopped() = 0;
-    /// Just before run_finished, for a tool whose last stage stays while a script records
-    /// or replays (and that does not rest in every mode), when the last file was written:
-    /// the action button keeps the writer's last stage caption, as the window left it.
+    /// Just before run_finished, when nothing came back after the last file and the tool
+    /// keeps its stage then (by hand a failed last file, see failure_keeps_stage; while a
+    /// script runs, last_stage_stays_when_scripted): the action button keeps the writer's
+    /// last stage caption, as the window left it.
     virtual void keep_last_stage() {}
     /// The end of a run through every file: the summary (empty: none) and the output
     /// to open when the user asked to view it.

@@ -398,8 +398,8 @@ void tool_window::file_failed(const QString& file)
 void tool_window::run_finished(const QString& message, const QString& output_to_view)
 {
     busy.reset(); // the run has ended: what it tells is read with the program usable
-    // By hand the button rests again; a recorded or replayed run that wrote its last
-    // file leaves the caption its writer last showed.
+    // The button rests again, unless nothing came back after the last file (the run
+    // loop's keep_last_stage): then it keeps the caption its writer last showed.
     if (!std::exchange(keep_last_stage_, false))
         show_caption_after_run();
     // A replay runs unattended: its steps tell nothing. A tool that is no step tells the

@@ -16,8 +16,10 @@ struct recording_view : toolkit::run_view {
     int stopped = 0;
     QList<qint64> values; // every value the bar showed
     bool bar_visible = false;
+    QStringList rests;  // what came back around the files: "rest", "keep", "end"
+    QString file_field; // what the current-file field shows
 
-    void show_current_file(const QString&) override {}
+    void show_current_file(const QString& name) override { file_field = name; }
     void show_stage(const QString& caption) override { stages << caption; }
     void show_bar(qint64 value, qint64, bool visible) override
     {
@@ -32,9 +34,14 @@ struct recording_view : toolkit::run_view {
     }
     bool ask(const QString&) override { return false; }
     void file_failed(const QString& input) override { failed << input; }
-    void file_done() override {}
+    void file_done() override { rests << "rest"; }
+    void keep_last_stage() override { rests << "keep"; }
     void run_stopped() override { ++stopped; }
-    void run_finished(const QString& summary, const QString&) override { summaries << summary; }
+    void run_finished(const QString& summary, const QString&) override
+    {
+        summaries << summary;
+        rests << "end";
+    }
 };
 
 struct cancelled_run {

@@ -147,6 +147,25 @@ protected:
     vexa_test::temp_dir dir_;
 };
 
+/// A page-tool test in millimetres with no sheet presets, so that the windows open on
+/// their built-in sizes; the presets are cleared again afterwards.
+class built_in_sizes_test : public page_tool_test {
+protected:
+    void SetUp() override
+    {
+        page_tool_test::SetUp();
+        core::pref_unit = "mm";
+        core::sheet_names.clear();
+        core::sheet_settings.clear();
+    }
+    void TearDown() override
+    {
+        core::sheet_names.clear();
+        core::sheet_settings.clear();
+        page_tool_test::TearDown();
+    }
+};
+
 using vexa_test::expect_focus_order;
 
 } // namespace pagetools_test

@@ -14,21 +14,8 @@ namespace {
 
 using namespace pagetools_test;
 
-class WindowTest : public page_tool_test {
+class WindowTest : public built_in_sizes_test {
 protected:
-    void SetUp() override
-    {
-        page_tool_test::SetUp();
-        core::pref_unit = "mm";
-        core::sheet_names.clear();
-        core::sheet_settings.clear();
-    }
-    void TearDown() override
-    {
-        core::sheet_names.clear();
-        core::sheet_settings.clear();
-        page_tool_test::TearDown();
-    }
     // What a recording run wrote.
     QString recorded_after_drop(toolkit::tool_window* w, const QString& input)
     {

@@ -27,6 +27,20 @@ protected:
         return r;
     }
     static QString count_summary(int files, const QString& name) { return QString::number(files) + " " + name; }
+    /// Each case (its name, files, mode and rules) run through `write` on a view and a
+    /// list of its own, then checked.
+    template <class Case, std::size_t N, class Check>
+    static void run_cases(const Case (&cases)[N], const toolkit::run_loop::file_writer& write, const Check& check)
+    {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            vexa_test::recording_view view;
+            toolkit::run_context context{c.files, "mm", c.mode};
+            toolkit::run_loop loop(view, context);
+            loop.run(write, count_summary, c.rules);
+            check(c, view, context);
+        }
+    }
 
     vexa_test::temp_dir dir_;
     vexa_test::recording_view view_;
@@ -134,17 +148,64 @@ TEST_F(RunLoop, RulesOfARun)
          {missing},
          {""}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        vexa_test::recording_view view;
-        toolkit::run_context context{c.files, "mm", c.mode};
-        toolkit::run_loop loop(view, context);
-        loop.run(fail_b, count_summary, c.rules);
+    run_cases(cases, fail_b, [](const auto& c, const auto& view, const auto& context) {
         EXPECT_EQ(context.files, c.files_after);
         EXPECT_EQ(view.told, c.told);
         EXPECT_EQ(view.failed, c.failed);
         EXPECT_EQ(view.summaries, c.summaries);
-    }
+    });
+}
+
+// What comes back after each file and at the end: by hand the resting state after every
+// file (or, where the tool keeps a failed file's stage, only after a written one); while a
+// script runs the tool's caption at the end, its resting state after each file, or the
+// writer's stage kept to the end, as the tool's rules say.
+TEST_F(RunLoop, WhatRestsAroundTheFiles)
+{
+    const QString a = file("a.pdf"), b = file("b.pdf");
+    const auto fail_b = [&](const toolkit::reporter&, const QString& input, const QStringList&) {
+        return input == b ? toolkit::write_result{} : written(input);
+    };
+    const struct {
+        const char* name;
+        QStringList files;
+        QString mode;
+        toolkit::run_rules rules;
+        QString rests, field;
+    } cases[] = {
+        {"by hand, failed or not", {a, b}, "", {}, "rest rest end", ""},
+        {"by hand a script's rule changes nothing", {a, b}, "", {.last_stage_stays_when_scripted = true},
+         "rest rest end", ""},
+        {"by hand a failure keeps the stage", {a, b}, "", {.failure_keeps_stage = true}, "rest keep end", ""},
+        {"by hand a later file rests again", {b, a}, "", {.failure_keeps_stage = true}, "rest end", ""},
+        {"recording puts the caption back at the end", {a}, "n", {}, "end", "a.pdf"},
+        {"recording keeps the stage", {a}, "n", {.last_stage_stays_when_scripted = true}, "keep end", "a.pdf"},
+        {"recording keeps a failed file's stage too",
+         {a, b},
+         "n",
+         {.last_stage_stays_when_scripted = true},
+         "keep end",
+         "b.pdf"},
+        {"replay keeps a failed file's stage too", {b}, "r", {.last_stage_stays_when_scripted = true}, "keep end",
+         "b.pdf"},
+        {"resting while a script runs",
+         {a, b},
+         "r",
+         {.rest_in_every_mode = true, .last_stage_stays_when_scripted = true},
+         "rest rest end",
+         "b.pdf"},
+        {"the field empties in every mode",
+         {a},
+         "r",
+         {.rest_in_every_mode = true, .field_empties_in_every_mode = true},
+         "rest end",
+         ""},
+        {"nothing run, nothing kept", {}, "n", {.last_stage_stays_when_scripted = true}, "end", ""},
+    };
+    run_cases(cases, fail_b, [](const auto& c, const auto& view, const auto&) {
+        EXPECT_EQ(view.rests.join(' '), c.rests);
+        EXPECT_EQ(view.file_field, c.field);
+    });
 }
 
 // A warning reaches the view in every mode: a replay no longer drops it (the tool

@@ -89,8 +89,11 @@ void duplicate::do_action()
         return files == 1 ? output + " file created with page duplicated " + times()->text() + " times."
                           : "Pages duplicated from " + QString::number(files) + " files.";
         },
-        // The run is summed up only when its last file was written.
-        {.summary_needs_last_file = true, .view = toolkit::viewed_output::last_named});
+        // The run is summed up only when its last file was written. While a script records
+        // or replays the button and the bar stay as the writer left them.
+        {.summary_needs_last_file = true,
+         .last_stage_stays_when_scripted = true,
+         .view = toolkit::viewed_output::last_named});
 }
 
 void duplicate::write_record(toolkit::script_record& record) const

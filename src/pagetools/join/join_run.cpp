@@ -14,18 +14,11 @@ void join::do_action()
         [](int files, const QString& output) {
         return files == 1 ? joined_message(output) : QString::number(files) + " files joined";
         },
-        // A run whose last file failed ends on that file's message, with no summary.
-        {.summary_needs_last_file = true, .view = toolkit::viewed_output::last_named});
-}
-
-void join::run_finished(const QString& message, const QString& output_to_view)
-{
-    // By hand each file hides the bar as it ends; a recording leaves it to the run's end.
-    if (recording()) {
-        progress()->set_value(0);
-        progress()->setVisible(false);
-    }
-    page_tool_window::run_finished(message, output_to_view);
+        // A run whose last file failed ends on that file's message, with no summary. After
+        // every file the button reads its caption again and the bar is hidden, in every mode.
+        {.summary_needs_last_file = true,
+         .rest_in_every_mode = true,
+         .view = toolkit::viewed_output::last_named});
 }
 
 } // namespace pagetools

@@ -58,8 +58,6 @@ public:
 protected:
     void wire() override;
     void open_tool() override;
-    // After a recorded run too, the progress bar is hidden again.
-    void run_finished(const QString& message, const QString& output_to_view = {}) override;
     void write_record(toolkit::script_record& record) const override;
     void read_record(const toolkit::script_record& record) override;
 

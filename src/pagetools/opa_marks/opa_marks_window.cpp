@@ -385,7 +385,10 @@ void opa_marks::do_action()
     },
         {.summary_needs_last_file = true,
          .tell_empty_errors = false,
-         .rest_in_every_mode = true, // the window stays open while a script records
+         // The window stays open while a script records: it rests after each file and
+         // its field is emptied after the run in every mode.
+         .rest_in_every_mode = true,
+         .field_empties_in_every_mode = true,
          .view = toolkit::viewed_output::last_named_once_open});
     hand_aside(context);
 }

@@ -92,9 +92,13 @@ void page::do_action()
         },
         [&](int files, const QString&) { return separating ? separation_summary(files, last_input) : QString(); },
         // The selections and orders hand each output on whoever runs them; the split and
-        // the separation leave no one output, keep their inputs and open nothing.
+        // the separation leave no one output, keep their inputs and open nothing. The
+        // button and the bar rest again only after a file written by hand: a failed file,
+        // and every file while a script records or replays, leaves them as the writer did.
         {.summary_needs_last_file = separating,
          .hand_on_by_hand = !several_outputs,
+         .failure_keeps_stage = true,
+         .last_stage_stays_when_scripted = true,
          .view = several_outputs ? toolkit::viewed_output::nothing : toolkit::viewed_output::last_named});
 }
 

@@ -369,7 +369,12 @@ void scale::do_action()
         [](int files, const QString& output) {
         return files == 1 ? "Scaled " + output + " file created." : QString::number(files) + " files scaled.";
         },
-        {.missing_files_fail = true, .summary_needs_last_file = true, .view = toolkit::viewed_output::last_named});
+        // While a script records or replays the button and the bar stay as the writer
+        // left them.
+        {.missing_files_fail = true,
+         .summary_needs_last_file = true,
+         .last_stage_stays_when_scripted = true,
+         .view = toolkit::viewed_output::last_named});
 }
 
 // ---- the script record -----------------------------------------------------------------------

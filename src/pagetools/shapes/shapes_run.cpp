@@ -19,7 +19,11 @@ void shapes::do_action()
         [](int files, const QString& output) {
         return files == 1 ? output + " file created." : "Shapes added to " + QString::number(files) + " files.";
         },
-        {.summary_needs_last_file = true, .view = toolkit::viewed_output::last_named});
+        // While a script records or replays the button keeps the writer's caption; a
+        // recorded run then ends at rest, its fields back at their defaults (run_finished).
+        {.summary_needs_last_file = true,
+         .last_stage_stays_when_scripted = true,
+         .view = toolkit::viewed_output::last_named});
 }
 
 } // namespace pagetools

@@ -239,9 +239,12 @@ void shapes::blank()
 void shapes::run_finished(const QString& message, const QString& output_to_view)
 {
     page_tool_window::run_finished(message, output_to_view);
-    // A recorded step is written; the next one starts from the defaults.
-    if (recording())
+    // A recorded step is written; the button and the bar rest again and the next step
+    // starts from the defaults.
+    if (recording()) {
+        file_done();
         blank();
+    }
 }
 
 void shapes::line_box_Action(int index)

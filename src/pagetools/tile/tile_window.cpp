@@ -142,8 +142,11 @@ void tile::do_action()
         [](int files, const QString& output) {
         return files == 1 ? "Tiled " + output + " file created." : QString::number(files) + " files tiled.";
         },
-        // The run is summed up only when its last file was tiled.
-        {.summary_needs_last_file = true, .view = toolkit::viewed_output::last_named});
+        // The run is summed up only when its last file was tiled. While a script records
+        // or replays the button and the bar stay as the writer left them.
+        {.summary_needs_last_file = true,
+         .last_stage_stays_when_scripted = true,
+         .view = toolkit::viewed_output::last_named});
 }
 
 void tile::write_record(toolkit::script_record& record) const

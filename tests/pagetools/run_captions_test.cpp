@@ -1,0 +1,155 @@
+// What the page tools' windows show around a run: the action button's captions file by
+// file, the progress bar and the current-file field when the run ends, by hand, while a
+// script records and while one replays.
+#include <functional>
+
+#include "core/program_state.h"
+#include "page_tool_fixtures.h"
+#include "pagetools/duplicate/duplicate_window.h"
+#include "pagetools/join/join_window.h"
+#include "pagetools/page/page_window.h"
+#include "pagetools/scale/scale_window.h"
+#include "pagetools/shapes/shapes_window.h"
+#include "pagetools/tile/tile_window.h"
+
+namespace {
+
+using namespace pagetools_test;
+
+class RunCaptions : public built_in_sizes_test {};
+
+struct run_case {
+    const char* name;
+    std::function<toolkit::tool_window*()> open_tool; // opened and set up
+    QString mode;                                     // script_mode of the run
+    QStringList inputs;                               // made in the test folder
+    std::string captions; // the captions the button showed, one after another
+    bool bar_shown;       // the progress bar at the end
+    QString field;        // the current-file field at the end
+};
+
+TEST_F(RunCaptions, TheButtonTheBarAndTheFileFieldAfterEachFileAndAtTheEnd)
+{
+    make_pdf(path("a.pdf"), 4, {.width = 1190.55, .height = 1683.78});
+    make_pdf(path("b.pdf"), 4, {.width = 1190.55, .height = 1683.78});
+    make_broken(path("x.pdf"));
+    const QStringList ab{"a.pdf", "b.pdf"};
+    // The windows, each set up for a run that writes its files.
+    const auto scale_window = [this] {
+        auto* w = open<pagetools::scale>();
+        w->s_width()->set_text("100");
+        w->s_height()->set_text("150");
+        return static_cast<toolkit::tool_window*>(w);
+    };
+    const auto tile_window = [this] { return static_cast<toolkit::tool_window*>(open<pagetools::tile>()); };
+    const auto duplicate_window = [this] {
+        return static_cast<toolkit::tool_window*>(open<pagetools::duplicate>());
+    };
+    const auto even_pages_window = [this] {
+        auto* w = open<pagetools::page>();
+        w->even_odd(1)->set_value(true);
+        return static_cast<toolkit::tool_window*>(w);
+    };
+    const auto page_nine_window = [this] {
+        auto* w = open<pagetools::page>();
+        w->ex_pages()->set_text("9"); // the inputs have four pages
+        return static_cast<toolkit::tool_window*>(w);
+    };
+    const auto join_window = [this] {
+        auto* w = open<pagetools::join>();
+        w->jpages()->set_text("1,2");
+        return static_cast<toolkit::tool_window*>(w);
+    };
+    const auto shapes_window = [this] {
+        auto* w = open<pagetools::shapes>();
+        w->line_box(1)->set_value(true);
+        for (const auto& [name, text] : std::vector<std::pair<const char*, const char*>>{
+                 {"p_x1", "20"}, {"p_y1", "20"}, {"p_x2", "100"}, {"p_y2", "50"}})
+            w->text_field(name)->set_text(text);
+        return static_cast<toolkit::tool_window*>(w);
+    };
+    const run_case cases[] = {
+        // By hand the resting caption comes back after every file, the bar hidden; the
+        // field is emptied at the end.
+        {"scale by hand", scale_window, "", ab,
+         "Scaling PDF pages | Writing scaled PDF | Scale Pages | Scaling PDF pages | Writing scaled PDF | Scale Pages",
+         false, ""},
+        // While a script records or replays, the button and the bar stay as the writer
+        // left them, after each file and at the end, and the field keeps the last name.
+        {"scale recorded", scale_window, "n", ab,
+         "Scaling PDF pages | Writing scaled PDF | Scaling PDF pages | Writing scaled PDF", true, "b.pdf"},
+        {"scale replayed", scale_window, "r", ab,
+         "Scaling PDF pages | Writing scaled PDF | Scaling PDF pages | Writing scaled PDF", true, "b.pdf"},
+        // A file that cannot be opened shows no stage: the button keeps its caption.
+        {"scale by hand, a file that fails", scale_window, "", {"x.pdf"}, "", false, ""},
+        // The tile tool's own caption after a run by hand is "Tiled Pages"; a script's run
+        // leaves the button as it found it.
+        {"tile by hand", tile_window, "", ab, "Tiled Pages", false, ""},
+        {"tile recorded", tile_window, "n", ab, "", false, "b.pdf"},
+        {"tile replayed", tile_window, "r", ab, "", false, "b.pdf"},
+        {"duplicate by hand", duplicate_window, "", ab,
+         "Duplicating PDF pages | Writing duplicated PDF | Duplicate Pages | Duplicating PDF pages | "
+         "Writing duplicated PDF | Duplicate Pages",
+         false, ""},
+        {"duplicate recorded", duplicate_window, "n", ab,
+         "Duplicating PDF pages | Writing duplicated PDF | Duplicating PDF pages | Writing duplicated PDF", false,
+         "b.pdf"},
+        // Document Pages rests after a file written by hand; while a script records or
+        // replays it leaves the button and the bar as the writer left them.
+        {"even pages by hand", even_pages_window, "", ab,
+         "Reading PDF | Extracting Even pages | Extract PDF | Reading PDF | Extracting Even pages | Extract PDF", false,
+         ""},
+        {"even pages recorded", even_pages_window, "n", ab,
+         "Reading PDF | Extracting Even pages | Reading PDF | Extracting Even pages", true, "b.pdf"},
+        {"even pages replayed", even_pages_window, "r", ab,
+         "Reading PDF | Extracting Even pages | Reading PDF | Extracting Even pages", true, "b.pdf"},
+        // Document Pages leaves the button as the writer left it after a file that failed,
+        // by hand as well; after a written one it rests again.
+        {"a page selection that fails", page_nine_window, "", {"a.pdf"}, "Reading PDF", false, ""},
+        // Join rests after every file in every mode; only by hand is the field emptied.
+        {"join by hand", join_window, "", ab,
+         "Reading PDF | Reading PDF page sizes | Joining PDF pages | Join Pages | Reading PDF | "
+         "Reading PDF page sizes | Joining PDF pages | Join Pages",
+         false, ""},
+        {"join recorded", join_window, "n", ab,
+         "Reading PDF | Reading PDF page sizes | Joining PDF pages | Join Pages | Reading PDF | "
+         "Reading PDF page sizes | Joining PDF pages | Join Pages",
+         false, "b.pdf"},
+        {"join replayed", join_window, "r", ab,
+         "Reading PDF | Reading PDF page sizes | Joining PDF pages | Join Pages | Reading PDF | "
+         "Reading PDF page sizes | Joining PDF pages | Join Pages",
+         false, "b.pdf"},
+        // Add Shapes: a recorded run rests once, at its end; a replayed one does not.
+        {"shapes by hand", shapes_window, "", ab,
+         "Reading PDF | Add Lines, Boxes or Circles | Reading PDF | Add Lines, Boxes or Circles", false, ""},
+        {"shapes recorded", shapes_window, "n", ab, "Reading PDF | Add Lines, Boxes or Circles", false, "b.pdf"},
+        {"shapes replayed", shapes_window, "r", ab, "Reading PDF", false, "b.pdf"},
+    };
+    for (const run_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        toolkit::tool_window* w = c.open_tool();
+        auto* field = w->text_field("pdf_file");
+        auto* bar = w->progress_bar("progress");
+        caption_log log(w->action_button());
+        QStringList inputs;
+        for (const QString& name : c.inputs)
+            inputs << path(name);
+        if (c.mode == "n")
+            core::script_file_out = core::text_file_stream::open_write(path("rec.sts"));
+        core::script_mode = c.mode;
+        w->action_button_DropObject(inputs);
+        core::script_mode.clear();
+        if (c.mode == "n") {
+            EXPECT_TRUE(core::script_file_out->close());
+            core::script_file_out.reset();
+        }
+        answers.messages();
+        EXPECT_EQ(log.captions(), c.captions);
+        EXPECT_EQ(!bar->isHidden(), c.bar_shown);
+        EXPECT_EQ(field->text(), c.field);
+        w->close();
+        flush();
+    }
+}
+
+} // namespace
