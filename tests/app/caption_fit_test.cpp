@@ -188,6 +188,7 @@ const std::vector<longest_length>& longest_lengths()
         {nullptr, "s_width", "1000.00"},     {nullptr, "s_height", "1000.00"},
         {"blank_pdf", "page_width", "14400.00"}, {"blank_pdf", "page_height", "14400.00"},
         {"labels", "rm_offset", "-99.99"}, // an offset that starts the cut marks inside the label
+        {"gang", "r_offset", "-99.99"},    // a side register offset that moves the marks inwards
     };
     return table;
 }

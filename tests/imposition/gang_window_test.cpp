@@ -9,6 +9,8 @@
 #include <QTimer>
 
 #include "imposition/gang/gang_window.h"
+#include "core/length_fields.h"
+#include "ui/check_captions.h"
 #include "dialogs/defaults_file.h"
 #include "dialogs/help_texts.h"
 #include "dialogs/help_window.h"
@@ -109,6 +111,89 @@ TEST_F(gang_window_test, is_laid_out_as_its_table_and_opens_in_its_start_state)
     EXPECT_FALSE(w->field("plate_desc")->isEnabled());
     EXPECT_EQ(w->menu("job_color_picker")->text(), "None");
     EXPECT_FALSE(w->progress()->isVisible());
+}
+
+// The few controls that stand wider than the form's size, each by just what its caption
+// or longest value needs at the form's fonts: one pixel narrower, it would be cut. The drop
+// note stands two rows lower, where its line clears the action button's lower edge.
+TEST_F(gang_window_test, widens_only_the_controls_whose_text_needs_it_and_by_no_more)
+{
+    gang* w = open_gang();
+    struct widened {
+        const char* name;
+        int index;
+        QRect rect;
+        const char* longest; // a field's longest value; nullptr: the control's caption
+    };
+    const widened table[] = {
+        {"Label11", ui::no_index, {246, 526, 400, 20}, nullptr},
+        {"Label13", ui::no_index, {752, 229, 44, 20}, nullptr},
+        {"sheet_outline", ui::no_index, {60, 330, 104, 20}, nullptr},
+        {"s_margin", ui::no_index, {154, 448, 41, 22}, "99.99"},
+        {"t_margin", ui::no_index, {155, 473, 41, 22}, "99.99"},
+        {"w_margin", ui::no_index, {155, 498, 41, 22}, "99.99"},
+        {"opa_dia", ui::no_index, {155, 422, 41, 22}, "99.99"},
+        {"r_offset", ui::no_index, {648, 275, 46, 22}, "-99.99"},
+        {"unit_label", 11, {694, 275, 31, 20}, nullptr},
+    };
+    auto caption_problems = [&](const ui::control& c) {
+        QStringList mine;
+        for (const QString& line : ui::check_captions(*w))
+            if (line.startsWith(ui::describe_control(c)))
+                mine << line;
+        return mine.join('\n').toStdString();
+    };
+    for (const widened& row : table) {
+        ui::control* c = row.index == ui::no_index ? w->find(row.name) : w->find(row.name, row.index);
+        ASSERT_NE(c, nullptr) << row.name;
+        EXPECT_EQ(QRect(c->record().left, c->record().top, c->record().width, c->record().height), row.rect)
+            << row.name;
+        if (row.index != ui::no_index)
+            continue; // moved, not widened: right of the wider offset field
+        QWidget* widget = c->widget();
+        const QRect at = widget->geometry();
+        if (row.longest != nullptr) {
+            auto* field = w->field(row.name);
+            const int needed = field->fontMetrics().horizontalAdvance(row.longest);
+            EXPECT_GE(field->text_room(), needed) << row.name;
+            widget->resize(at.width() - 1, at.height());
+            EXPECT_LT(field->text_room(), needed) << row.name;
+        } else {
+            EXPECT_EQ(caption_problems(*c), "") << row.name;
+            widget->resize(at.width() - 1, at.height());
+            EXPECT_NE(caption_problems(*c), "") << row.name;
+        }
+        widget->setGeometry(at);
+    }
+    // One row higher, the note's line runs into the button.
+    QWidget* note = w->label("Label11");
+    const QRect at = note->geometry();
+    note->move(at.x(), at.y() - 1);
+    EXPECT_NE(caption_problems(*w->find("Label11")), "");
+    note->setGeometry(at);
+}
+
+// The side register offset edits as a plain length field: a zero or a word stays as typed
+// when the field loses the focus; a negative offset keeps its sign for the run.
+TEST_F(gang_window_test, the_side_register_offset_edits_as_a_plain_length_field)
+{
+    core::pref_unit = "mm";
+    gang* w = open_gang();
+    ui::text_field* offset = w->field("r_offset");
+    core::measure* behaviour = core::measure::of(offset);
+    ASSERT_NE(behaviour, nullptr);
+    EXPECT_EQ(dynamic_cast<core::measure_n*>(behaviour), nullptr);
+    const std::pair<const char*, const char*> cases[] = {{"0", "0"}, {"x", "x"}, {"-2", "-2.00"}, {"3.456", "3.46"}};
+    for (const auto& [typed, shown] : cases) {
+        offset->set_text(typed);
+        behaviour->Event_LostFocus();
+        EXPECT_EQ(offset->text(), shown) << typed;
+    }
+    offset->set_text("-2");
+    ASSERT_TRUE(w->settings().r_offset.has_value());
+    EXPECT_LT(*w->settings().r_offset, 0);
+    // The bleed offset stays a signed length field.
+    EXPECT_NE(dynamic_cast<core::measure_n*>(core::measure::of(w->field("bleed_offset"))), nullptr);
 }
 
 // The controls are made in the form's order, four batches one after another, which is

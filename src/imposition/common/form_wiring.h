@@ -2,7 +2,9 @@
 // Wiring the imposition forms share: their length fields and colour menus given their
 // classes' behaviour, the "Job" and "Plate" labels with the saved-description buttons,
 // and the action button that takes files only when the form may run.
+#include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 #include "core/color_pickers.h"
@@ -14,15 +16,21 @@
 namespace imposition::form {
 
 /// Every length field of the table becomes a `measure` field (`measure_n` for a signed
-/// length), and "cut_color_picker" and "job_color_picker" colour menus. Done before any
-/// handler of the window is hooked, so that filling them runs none.
+/// length, but for the signed lengths named in `plain`, whose sign the run keeps while the
+/// field itself edits as a `measure`), and "cut_color_picker" and "job_color_picker"
+/// colour menus. Done before any handler of the window is hooked, so that filling them
+/// runs none.
 template <class S>
-void attach_field_classes(ui::window& window, const toolkit::settings_table<S>& table)
+void attach_field_classes(ui::window& window, const toolkit::settings_table<S>& table,
+                          std::initializer_list<const char*> plain = {})
 {
     for (const toolkit::setting<S>& row : table) {
         if (!toolkit::recorded_with_unit(row.kind))
             continue;
-        if (row.kind == toolkit::setting_kind::signed_length)
+        const bool plain_field = std::any_of(plain.begin(), plain.end(), [&](const char* name) {
+            return QLatin1String(row.control) == QLatin1String(name);
+        });
+        if (row.kind == toolkit::setting_kind::signed_length && !plain_field)
             core::measure_n::attach(window.text_field(row.control));
         else
             core::measure::attach(window.text_field(row.control));

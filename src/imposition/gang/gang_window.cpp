@@ -30,7 +30,8 @@ gang::gang()
 void gang::wire()
 {
     tool_window::wire();
-    form::attach_field_classes(*this, gang_table());
+    // The side register offset keeps its sign for the run but edits as a plain length field.
+    form::attach_field_classes(*this, gang_table(), {"r_offset"});
     descriptions_ = form::hook_descriptions(*this);
     box("height_wise")->on_action = [this] { height_wise_Action(); };
     box("width_wise")->on_action = [this] { width_wise_Action(); };

@@ -20,7 +20,8 @@ const QColor job_green(0, 138, 57);
 const QColor plate_green(0, 121, 54);
 constexpr int note_size = 10;
 constexpr int drop_note_size = 11;
-constexpr int opa_field_width = 44; // "99.99" whole, clear of the unit labels after the fields
+// "99.99" whole: one pixel wider than 40 needs; clear of the unit labels after the fields.
+constexpr int opa_field_width = 41;
 
 // The labels beside the sheet, bleed, gutter and scale fields are centred; those after
 // the OPA fields and the register-mark offset stand left.
@@ -42,12 +43,13 @@ const std::vector<ui::control_record>& gang::layout()
         record(kind::progress_bar, "progress", 254, 504, 374, 20).range(0, 100, 0).inside("action_button"),
         row_field("pdf_file", 345, 417, 299, 22, {}, align::left).disabled(),
         row_label("Label1", 233, 418, 100, 20, "PDF Filename"),
-        // Under the button's lower edge, and wide enough for the whole sentence.
-        row_label("Label11", 236, 529, 420, 18,
+        // The sentence needs 400 pixels at 11 points: two more on either side of its centre
+        // than 396. Two rows lower than 524, its line clears the button's lower edge.
+        row_label("Label11", 246, 526, 400, 20,
                   "Drop pdf files into the above button or Click the button to select pdf files", align::centre)
             .form_font(drop_note_size),
         row_label("Label12", 588, 248, 157, 20, "Leave blank to centre", align::centre).form_font(note_size),
-        row_label("Label13", 752, 229, 44, 20, "Bottom", align::left),
+        row_label("Label13", 752, 229, 44, 20, "Bottom", align::left), // "Bottom" needs 44, not 43
         row_field("bottom_margin", 684, 229, 60, 22),
         row_unit_label(5, 649, 229),
         row_field("left_margin", 585, 229, 60, 22),
@@ -118,7 +120,7 @@ const std::vector<ui::control_record>& gang::layout()
         on_tab(record(kind::push_button, "PushButton6", 765, 348, 80, 20).caption("Save Desc.")),
         row_box("side_lay", 171, 330, 118, 20, "Side Lay Marks", true),
         row_box("sheet_centre", 273, 272, 169, 20, "Sheet Centre Mark").hidden(),
-        row_box("sheet_outline", 60, 330, 104, 20, "Sheet Outline"),
+        row_box("sheet_outline", 60, 330, 104, 20, "Sheet Outline"), // its caption needs 4 more than 100 gives
         row_field("job_color", 268, 300, 60, 22, "0 0 0 1", align::left).hidden(),
         row_menu("job_color_picker", 164, 300, 97, 20, eight_colours(), 0),
         row_label("Label43", 52, 300, 105, 20, "Job ID Color"),
@@ -147,10 +149,11 @@ const std::vector<ui::control_record>& gang::layout()
         row_label("opalabel4", 69, 422, 78, 20, "OPA Dia"),
         row_unit_label(9, 201, 423),
         row_box("fit_to_page", 747, 123, 95, 18, "Fit to Page").hidden(),
-        row_label("unit_label", 696, 275, 27, 20, "mm", align::left).member(11),
+        // Right of the offset field, which is wider than 37 (below).
+        row_unit_label(11, 694, 275),
         row_box("r_mark", 487, 275, 160, 20, "Side Reg. Mark Offset"),
-        // Wide enough for "-99.99"; its unit label moves up to the Top Color Strip.
-        row_field("r_offset", 648, 275, 47, 22, {}, align::left),
+        // A signed offset: "-99.99" whole needs 46 pixels, where 37 shows "3.00" and no more.
+        row_field("r_offset", 648, 275, 46, 22, {}, align::left),
         row_box("width_wise", 455, 372, 96, 20, "Width Wise"),
         row_box("reverse", 560, 372, 76, 20, "Reverse"),
         row_box("auto_rotate", 680, 404, 100, 20, "Auto Rotate").hidden(),
