@@ -249,6 +249,7 @@ void pdf_analyzer::wire()
     objects_list()->on_cell_background_paint = grid;
     page_box()->on_cell_background_paint = grid;
 
+    content()->hide_selection_without_focus();
     prepare_list(*objects_list());
     objects_list()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     prepare_list(*page_box());

@@ -14,6 +14,7 @@
 #include "common/focus_chain.h"
 #include "common/screenshots.h"
 #include "common/test_support.h"
+#include "common/unfocused_selection.h"
 #include "common/window_test.h"
 #include "core/program_state.h"
 #include "pdftools/analysis_window.h"
@@ -276,6 +277,18 @@ TEST_F(analysis_window, list_columns_keep_their_widths)
         EXPECT_EQ(widths.mid(0, l.first_widths.size()), l.first_widths) << widths.join(',').toStdString();
     }
     EXPECT_EQ(fixed(*w->page_box()), (QStringList{"60", "200", "100"}));
+}
+
+// The working text shows its selection only while it has the focus.
+TEST_F(analysis_window, content_hides_its_selection_while_it_has_no_focus)
+{
+    auto* w = open<pdf_analyzer>();
+    w->frame()->show();
+    QApplication::setActiveWindow(w->frame());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w->frame()));
+    w->TabPanel1()->set_value(1);
+    w->content()->set_text("1 0 obj << /Type /Catalog >> endobj");
+    vexa_test::expect_selection_only_with_focus(w->content());
 }
 
 TEST_F(analysis_window, image_rows_show_while_the_scan_runs)
