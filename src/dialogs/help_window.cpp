@@ -1,7 +1,6 @@
 #include "dialogs/help_window.h"
 
 #include <QMap>
-#include <QPalette>
 #include <QPointer>
 
 #include <algorithm>
@@ -24,12 +23,7 @@ help_window::help_window(const help_entry& entry) : name_(entry.name)
 {
     build({.title = entry.title, .width = 600, .height = 400, .minimise_box = false}, layout_for(entry));
     frame()->setFixedSize(600, 400);
-    // The selection shows only while the text has the focus: without it, the text paints
-    // its selection in the inactive colours, here those of the unselected text.
-    QPalette palette = TextArea1()->palette();
-    palette.setBrush(QPalette::Inactive, QPalette::Highlight, palette.brush(QPalette::Inactive, QPalette::Base));
-    palette.setBrush(QPalette::Inactive, QPalette::HighlightedText, palette.brush(QPalette::Inactive, QPalette::Text));
-    TextArea1()->setPalette(palette);
+    TextArea1()->hide_selection_without_focus();
 }
 
 std::vector<ui::control_record> help_window::layout_for(const help_entry& entry)

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QHeaderView>
-#include <QPalette>
 #include <QTextCursor>
 
 #include "core/file_types.h"
@@ -213,12 +212,7 @@ void get_user_input::wire()
     PushButton2()->on_action = [this] { PushButton2_Action(); };
     input_string()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     input_string()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The selection shows only while the text has the focus.
-    QPalette unfocused = input_string()->palette();
-    unfocused.setBrush(QPalette::Inactive, QPalette::Highlight, unfocused.brush(QPalette::Inactive, QPalette::Base));
-    unfocused.setBrush(QPalette::Inactive, QPalette::HighlightedText,
-                       unfocused.brush(QPalette::Inactive, QPalette::Text));
-    input_string()->setPalette(unfocused);
+    input_string()->hide_selection_without_focus();
 }
 
 void get_user_input::Event_Open()

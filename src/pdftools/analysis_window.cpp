@@ -73,6 +73,7 @@ void show_list(ui::list_box& list, const pdf_reader::list_box& rows)
         headings << plain(h);
     list.set_headings(headings.join('\t'));
     list.set_column_widths(plain(rows.widths));
+    list.horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed); // the user cannot drag them
     list.setUpdatesEnabled(false);
     for (const auto& row : rows.rows)
         add_list_row(list, row);
@@ -80,11 +81,13 @@ void show_list(ui::list_box& list, const pdf_reader::list_box& rows)
 }
 
 // A list as the window's lists are laid out: no row numbers, the grid drawn
-// by the cell painter, the last column taking the width that is left.
+// by the cell painter, columns the user cannot resize, the last column taking
+// the width that is left.
 void prepare_list(ui::list_box& list)
 {
     list.verticalHeader()->hide();
     list.setShowGrid(false);
+    list.horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     list.horizontalHeader()->setStretchLastSection(true);
     list.setEditTriggers(QAbstractItemView::NoEditTriggers);
     list.setSelectionMode(QAbstractItemView::SingleSelection);
@@ -246,6 +249,7 @@ void pdf_analyzer::wire()
     objects_list()->on_cell_background_paint = grid;
     page_box()->on_cell_background_paint = grid;
 
+    content()->hide_selection_without_focus();
     prepare_list(*objects_list());
     objects_list()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     prepare_list(*page_box());

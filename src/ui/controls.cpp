@@ -552,6 +552,14 @@ text_area::text_area(QWidget* parent) : QPlainTextEdit(parent)
     QObject::connect(this, &QPlainTextEdit::selectionChanged, this, [this] { notify(on_sel_change); });
 }
 
+void text_area::hide_selection_without_focus()
+{
+    QPalette p = palette();
+    p.setBrush(QPalette::Inactive, QPalette::Highlight, p.brush(QPalette::Inactive, QPalette::Base));
+    p.setBrush(QPalette::Inactive, QPalette::HighlightedText, p.brush(QPalette::Inactive, QPalette::Text));
+    setPalette(p);
+}
+
 // setPlainText reports a change even for the same text.
 void text_area::set_text(const QString& t)
 {

@@ -218,6 +218,9 @@ public:
     QString text() const { return toPlainText(); }
     void set_text(const QString& t);
     void append_text(const QString& t);
+    /// The selection shows only while the area has the focus (without the focus it is
+    /// painted in the colours of the unselected text).
+    void hide_selection_without_focus();
     QWidget* widget() override { return this; }
     void apply(const control_record& r) override;
 };

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "common/unfocused_selection.h"
 #include "common/window_test.h"
 #include "dialogs/help_texts.h"
 #include "dialogs/help_window.h"
@@ -32,19 +33,7 @@ TEST_F(HelpWindow, TheSelectionIsHiddenWhileTheTextHasNoFocus)
     w->frame()->show();
     QApplication::setActiveWindow(w->frame());
     ASSERT_TRUE(QTest::qWaitForWindowActive(w->frame()));
-    ui::text_area* text = w->TextArea1();
-    text->setCursorWidth(0); // no blinking cursor in the pictures
-    const auto shown = [&] {
-        flush();
-        return text->viewport()->grab().toImage();
-    };
-    text->clearFocus();
-    const QImage plain = shown();
-    text->setFocus();
-    text->selectAll();
-    EXPECT_NE(shown(), plain) << "the selection shows while the text has the focus";
-    text->clearFocus();
-    EXPECT_EQ(shown(), plain) << "the selection is hidden while the text has no focus";
+    vexa_test::expect_selection_only_with_focus(w->TextArea1());
 }
 
 } // namespace

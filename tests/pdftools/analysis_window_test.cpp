@@ -14,6 +14,7 @@
 #include "common/focus_chain.h"
 #include "common/screenshots.h"
 #include "common/test_support.h"
+#include "common/unfocused_selection.h"
 #include "common/window_test.h"
 #include "core/program_state.h"
 #include "pdftools/analysis_window.h"
@@ -243,6 +244,53 @@ TEST_F(analysis_window, classic_file_with_an_update_shows_objects_pages_labels_i
 
 // "Get Images Info" shows each image's row as the scan finds it, before the scan ends
 // and the count is told.
+// Neither list lets the user drag its column edges: each listing's widths stand as set.
+TEST_F(analysis_window, list_columns_keep_their_widths)
+{
+    const auto fixed = [](const ui::list_box& list) {
+        QStringList widths;
+        for (int c = 0; c < list.columnCount(); ++c) {
+            if (list.horizontalHeader()->sectionResizeMode(c) != QHeaderView::Fixed)
+                return QStringList{"column " + QString::number(c) + " can be resized"};
+            widths << QString::number(list.horizontalHeader()->sectionSize(c));
+        }
+        return widths;
+    };
+    auto* w = open<pdf_analyzer>();
+    EXPECT_EQ(fixed(*w->page_box()), (QStringList{"60", "200", "100"}));
+    EXPECT_EQ(fixed(*w->objects_list()).value(0), "100");
+    w->action_button_DropObject({fixture("a.pdf")});
+    struct listing {
+        ui::push_button* button;
+        QStringList first_widths;
+    };
+    const listing listings[] = {
+        {w->PushButton25(), {"100", "150"}},
+        {w->PushButton33(), {"80", "150", "65", "65"}},
+        {w->PushButton34(), {"100"}},
+        {w->PushButton24(), {"100"}},
+    };
+    for (const listing& l : listings) {
+        SCOPED_TRACE(l.button->text().toStdString());
+        l.button->push();
+        const QStringList widths = fixed(*w->objects_list());
+        EXPECT_EQ(widths.mid(0, l.first_widths.size()), l.first_widths) << widths.join(',').toStdString();
+    }
+    EXPECT_EQ(fixed(*w->page_box()), (QStringList{"60", "200", "100"}));
+}
+
+// The working text shows its selection only while it has the focus.
+TEST_F(analysis_window, content_hides_its_selection_while_it_has_no_focus)
+{
+    auto* w = open<pdf_analyzer>();
+    w->frame()->show();
+    QApplication::setActiveWindow(w->frame());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w->frame()));
+    w->TabPanel1()->set_value(1);
+    w->content()->set_text("1 0 obj << /Type /Catalog >> endobj");
+    vexa_test::expect_selection_only_with_focus(w->content());
+}
+
 TEST_F(analysis_window, image_rows_show_while_the_scan_runs)
 {
     auto* w = open<pdf_analyzer>();
