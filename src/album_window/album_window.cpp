@@ -812,6 +812,8 @@ void album_window::thread_timer_Action()
     };
     switch (t.what) {
     case tick::idle:
+        // No job has a status yet: the bar goes back to its rest.
+        reset_progress();
         return;
     case tick::progress:
         progress_bar("progress")->set_value(static_cast<int>(t.value));

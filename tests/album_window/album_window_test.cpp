@@ -604,6 +604,21 @@ TEST_F(album_window_test, without_combine_the_album_is_named_after_the_first_ima
     EXPECT_EQ(w->job().user_text, "p01");
 }
 
+// A tick that finds no job's status (none has started yet) puts the progress bar back at
+// rest: value 0, hidden.
+TEST_F(album_window_test, a_tick_without_a_job_status_resets_the_bar)
+{
+    auto* w = open<image_pdf>();
+    ui::progress_bar* bar = w->progress_bar("progress");
+    bar->set_maximum(10);
+    bar->set_value(4);
+    bar->show();
+    w->thread_timer_Action();
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_TRUE(bar->isHidden());
+    EXPECT_EQ(answers.messages(), QStringList{});
+}
+
 TEST_F(album_window_test, makes_the_album_the_headless_run_makes)
 {
     ui::timer::time_scale = 0.02;

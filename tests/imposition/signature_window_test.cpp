@@ -279,6 +279,56 @@ TEST_F(signature_window_test, join_list_in_the_join_tools_form)
     EXPECT_TRUE(offered) << "the join list's name is offered";
 }
 
+// The counts that the join list is made of are bounded; a count beyond the bound is refused
+// by its caption, no file is asked for and none is written, never a shorter list than asked.
+TEST_F(signature_window_test, join_list_refuses_counts_beyond_its_bound_by_name)
+{
+    signature* w = open_signature();
+    w->signature_type()->set_list_index(0); // "Custom": the counts can be typed
+    const struct {
+        const char* sides;
+        const char* rows;
+        const char* columns;
+        const char* message; // empty: the list is written
+        QString list;
+    } rows[] = {
+        {"10000.9", "1", "1", "", "1" + QString(";").repeated(9999) + "..."}, // the whole part, at the bound
+        {"10001", "1", "1", "Sides must be at most 10000 for a join list.", ""},
+        {"1", "10001", "1", "Rows must be at most 10000 for a join list.", ""},
+        {"1", "1", "123456789012345678901234567890", "Cols must be at most 10000 for a join list.", ""},
+        {"100", "100", "101", "Sides times Rows times Cols must be at most 1000000 for a join list.", ""},
+        {"1001", "1000", "0", "Sides times Rows times Cols must be at most 1000000 for a join list.", ""},
+        {"-5", "10000", "10000", "Sides times Rows times Cols must be at most 1000000 for a join list.", ""},
+        {"-5", "1", "2", "", "..."},
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.sides + std::string(" ") + row.rows + " " + row.columns);
+        w->field("sides")->set_text(row.sides);
+        w->field("rows")->set_text(row.rows);
+        w->field("columns")->set_text(row.columns);
+        w->custom()->set_text("1 2");
+        const QString file = path("list" + std::to_string(++n) + "_join.txt");
+        answers.save_answers.push_back(file);
+        const std::size_t before = answers.calls().size();
+        w->push_button("join_button")->click();
+        QStringList told;
+        for (std::size_t i = before; i < answers.calls().size(); ++i)
+            if (answers.calls()[i].kind == "message")
+                told << answers.calls()[i].text;
+        if (*row.message) {
+            EXPECT_EQ(told, QStringList{row.message});
+            EXPECT_FALSE(QFile::exists(file));
+            ASSERT_EQ(answers.save_answers.size(), 1u) << "no file is asked for";
+            answers.save_answers.clear();
+            EXPECT_EQ(answers.calls().size(), before + 1); // the message only
+        } else {
+            EXPECT_EQ(told, QStringList{});
+            EXPECT_EQ(read(file), row.list);
+        }
+    }
+}
+
 const QString inner_marks_left_out = "Inner cut marks left out on 16 page edges: the gap and bleed there are "
                                      "narrower than the marks' offset and length.";
 

@@ -21,6 +21,7 @@
 #include <QSaveFile>
 #include <QScopedValueRollback>
 
+#include <algorithm>
 #include <cmath>
 
 namespace imposition {
@@ -266,14 +267,36 @@ void signature::load_from_Action()
 
 void signature::join_button_Action()
 {
+    // The counts are bounded so that the list fits in memory: a count beyond the bound is
+    // refused by name rather than written as a smaller list than was asked for.
+    constexpr int most_count = 10000;
+    constexpr int most_places = 1000000;
+    const struct {
+        const char* name;
+        const char* caption;
+    } counts[] = {{"sides", "Sides"}, {"rows", "Rows"}, {"columns", "Cols"}};
+    int value[3] = {};
+    double places = 1;
+    for (int i = 0; i < 3; ++i) {
+        const double count = std::floor(core::number_value(field(counts[i].name)->text()));
+        if (count > most_count) {
+            ui::message(QStringLiteral("%1 must be at most %2 for a join list.")
+                            .arg(QLatin1String(counts[i].caption))
+                            .arg(most_count));
+            return;
+        }
+        value[i] = static_cast<int>(std::max(count, 0.0));
+        places *= std::max(value[i], 1);
+    }
+    if (places > most_places) {
+        ui::message(QStringLiteral("Sides times Rows times Cols must be at most %1 for a join list.").arg(most_places));
+        return;
+    }
     const QString path =
         ui::save_file({.types = core::text_save_types(), .default_name = signature_type()->text() + "_join.txt"});
     if (path.isEmpty())
         return;
-    const auto count = [this](const char* name) {
-        return static_cast<int>(std::clamp(std::floor(core::number_value(field(name)->text())), 0.0, 10000.0));
-    };
-    const QString list = template_join_list(count("sides"), count("rows"), count("columns"), custom()->text());
+    const QString list = template_join_list(value[0], value[1], value[2], custom()->text());
     if (!save_text(path, list))
         ui::message("Unable to save " + QFileInfo(path).fileName() + ".");
 }
