@@ -122,6 +122,23 @@ TEST_F(ResizeWindow, PageFieldWordsReturnInAMarginAndTheFontSize)
     EXPECT_EQ(w->desc()->text(), "");
 }
 
+// "Selected" puts the caret after its "1" in the page field, so that what the user types
+// goes on from it; "Odd Pages" then hides the field and its example again.
+TEST_F(ResizeWindow, SelectedPutsTheCaretIntoThePageField)
+{
+    auto* w = open<resize>();
+    w->sides(3)->set_value(true);
+    EXPECT_EQ(w->frame()->focusWidget(), w->pg_no());
+    EXPECT_FALSE(w->pg_no()->hasSelectedText());
+    EXPECT_EQ(w->pg_no()->cursorPosition(), 1);
+    EXPECT_TRUE(w->pg_no()->isVisibleTo(w->frame()));
+    EXPECT_TRUE(w->pg_label()->isVisibleTo(w->frame()));
+    w->sides(0)->set_value(true);
+    EXPECT_EQ(w->pg_no()->text(), "Odd");
+    EXPECT_FALSE(w->pg_no()->isVisibleTo(w->frame()));
+    EXPECT_FALSE(w->pg_label()->isVisibleTo(w->frame()));
+}
+
 TEST_F(ResizeWindow, ARunWritesTheResizedFileAndTellsOnce)
 {
     split_test::make_quarters_pdf(path("a.pdf"), {{200, 300}});

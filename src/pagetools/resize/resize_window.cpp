@@ -201,7 +201,8 @@ void resize::sides_Action(int index)
     case 2: pg_no()->set_text("All"); break;
     default:
         pg_no()->set_text("1");
-        pg_no()->focus_and_select();
+        pg_no()->setFocus(Qt::OtherFocusReason);
+        pg_no()->end(false); // the caret after the "1", nothing selected
         break;
     }
 }
