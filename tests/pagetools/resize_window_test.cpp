@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QPointer>
+#include <QTest>
 
 #include "common/screenshots.h"
 #include "common/test_support.h"
@@ -137,6 +138,26 @@ TEST_F(ResizeWindow, SelectedPutsTheCaretIntoThePageField)
     EXPECT_EQ(w->pg_no()->text(), "Odd");
     EXPECT_FALSE(w->pg_no()->isVisibleTo(w->frame()));
     EXPECT_FALSE(w->pg_label()->isVisibleTo(w->frame()));
+}
+
+// Only Return (character 13) copies a margin into the other three.
+TEST_F(ResizeWindow, OnlyReturnCopiesAMargin)
+{
+    auto* w = open<resize>();
+    for (const char* key : {"\n", "\t", "5", "M"}) {
+        w->topm()->set_text("7");
+        w->bottomm()->set_text("");
+        EXPECT_FALSE(w->margin_KeyDown(w->topm(), key));
+        EXPECT_EQ(w->bottomm()->text(), "") << int(key[0]);
+    }
+    for (const QString& text : {QString("M"), QString(""), QString("-3.00")}) {
+        w->topm()->set_text(text);
+        EXPECT_FALSE(w->margin_KeyDown(w->topm(), "\r"));
+        EXPECT_EQ(margins(w), QStringList(4, text));
+    }
+    w->leftm()->set_text("4");
+    QTest::keyClick(w->leftm(), Qt::Key_Return);
+    EXPECT_EQ(margins(w), QStringList(4, "4")) << "the Return key itself";
 }
 
 TEST_F(ResizeWindow, ARunWritesTheResizedFileAndTellsOnce)

@@ -176,7 +176,7 @@ void resize::open_tool()
 
 bool resize::margin_KeyDown(ui::text_field* field, const QString& key)
 {
-    if (key == "\r" || key == "\n") {
+    if (key == "\r") {
         // Return copies the field's text, as it stands, into the other three.
         const QString text = field->text();
         for (ui::text_field* other : margin_fields())
