@@ -6,6 +6,7 @@
 // data); a PDF page is imported once per output document and its file closed at once.
 #include "variable_data/graphic_writers.h"
 #include "variable_data/template_eval.h"
+#include "variable_data/text_field_common.h"
 #include "variable_data/text_number.h"
 
 #include "engine/picture.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 namespace vd {
@@ -42,7 +44,8 @@ void log_missing_pdf(const field_call& f, const QString& name)
 }
 
 // The anchor of cells 1 and 2 (a text beginning with "-" counts from the far edge, " -5"
-// does not; empty is the middle) and the repeat "+n,dx,dy" with its steps' signs dropped.
+// does not; empty is the middle) and the repeat "+n,dx,dy" with its steps' signs dropped
+// (a count above the bound is logged and cut to it, as a shape's is).
 struct anchor {
     double x = 0, y = 0;
     std::int64_t copies = 1;
@@ -62,7 +65,7 @@ anchor read_anchor(const field_call& f)
     const QString repeat = x_cell.section(u'+', 1, 1);
     if (!repeat.isEmpty()) {
         const QStringList parts = repeat.split(u',');
-        a.copies = std::min(whole_number(parts.value(0)), max_count);
+        a.copies = bounded_count(f, std::trunc(number_value(parts.value(0))), QStringLiteral("Copies"));
         a.step_x = f.length(parts.value(1), false);
         a.step_y = f.length(parts.value(2), false);
     }

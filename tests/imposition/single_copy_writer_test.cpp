@@ -710,6 +710,56 @@ TEST_F(SingleCopyWriter, RectangleCountsAboveAThousandAreRefused)
     }
 }
 
+// A fold count above the most a sheet draws is refused, named by its field, before a
+// file or a stack folder is made, whichever way the copies turn; 1000 folds are drawn,
+// and with no cut marks the counts ask for nothing.
+TEST_F(SingleCopyWriter, FoldCountsAboveAThousandAreRefused)
+{
+    struct row {
+        const char *fold_h, *fold_v;
+        std::int64_t h, v; // the counts the writer is given
+        bool cut_marks;
+        const char* error;
+    };
+    const row rows[] = {{"1001", "2", 1001, 2, true, "Folds H asks for more than 1000 marks."},
+                        {"3", "1001.9", 3, 1001, true, "Folds V asks for more than 1000 marks."},
+                        {"5000000000", "5000000000", 5000000000, 5000000000, true,
+                         "Folds H asks for more than 1000 marks."},
+                        {"1000000000000000000000000000000", "0", INT64_MAX, 0, true, "Folds H asks for more than 1000 marks."},
+                        {"1000", "1000.7", 1000, 1000, true, ""},
+                        {"-5", "x", 0, 0, true, ""},
+                        {"1001", "5000", 1001, 5000, false, ""}};
+    for (const row& r : rows) {
+        SCOPED_TRACE(std::string(r.fold_h) + " / " + r.fold_v);
+        single_copy_form f;
+        f.fold_h = r.fold_h;
+        f.fold_v = r.fold_v;
+        single_copy_settings s = two_by_two_sheet();
+        const single_copy_settings typed = writer_settings(f, false);
+        s.fold_h = typed.fold_h;
+        s.fold_v = typed.fold_v;
+        EXPECT_EQ(s.fold_h, r.h);
+        EXPECT_EQ(s.fold_v, r.v);
+        s.geometry.duplex = false;
+        s.geometry.cut_marks = r.cut_marks;
+        s.geometry.bleed_length = 10;
+        s.geometry.bleed_offset = 5;
+        const toolkit::write_result w = write(s, input(4, 200, 300));
+        EXPECT_EQ(w.error, r.error);
+        EXPECT_EQ(w.ok, std::string(r.error).empty());
+        EXPECT_EQ(std::filesystem::exists(out()), w.ok);
+        std::filesystem::remove(out());
+
+        s.stack_files = true;
+        s.geometry.cut_stack = true;
+        s.geometry.pages_per_stack = 1;
+        const single_copy_stacks stacks = write_single_copy_stacks(s, pdf_, qpath(input(4, 200, 300)), reporter_);
+        EXPECT_EQ(stacks.result.error, r.error);
+        EXPECT_EQ(std::filesystem::exists(dir_.path() / "Variable Pages from job"), stacks.result.ok);
+        std::filesystem::remove_all(dir_.path() / "Variable Pages from job");
+    }
+}
+
 TEST_F(SingleCopyWriter, FoldAndSpineMarksBesideTheOuterCells)
 {
     single_copy_form f;

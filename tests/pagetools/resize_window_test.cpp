@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QPointer>
+#include <QTest>
 
 #include "common/screenshots.h"
 #include "common/test_support.h"
@@ -120,6 +121,43 @@ TEST_F(ResizeWindow, PageFieldWordsReturnInAMarginAndTheFontSize)
     w->desc()->set_text("[filename]");
     w->font_size()->set_text("");
     EXPECT_EQ(w->desc()->text(), "");
+}
+
+// "Selected" puts the caret after its "1" in the page field, so that what the user types
+// goes on from it; "Odd Pages" then hides the field and its example again.
+TEST_F(ResizeWindow, SelectedPutsTheCaretIntoThePageField)
+{
+    auto* w = open<resize>();
+    w->sides(3)->set_value(true);
+    EXPECT_EQ(w->frame()->focusWidget(), w->pg_no());
+    EXPECT_FALSE(w->pg_no()->hasSelectedText());
+    EXPECT_EQ(w->pg_no()->cursorPosition(), 1);
+    EXPECT_TRUE(w->pg_no()->isVisibleTo(w->frame()));
+    EXPECT_TRUE(w->pg_label()->isVisibleTo(w->frame()));
+    w->sides(0)->set_value(true);
+    EXPECT_EQ(w->pg_no()->text(), "Odd");
+    EXPECT_FALSE(w->pg_no()->isVisibleTo(w->frame()));
+    EXPECT_FALSE(w->pg_label()->isVisibleTo(w->frame()));
+}
+
+// Only Return (character 13) copies a margin into the other three.
+TEST_F(ResizeWindow, OnlyReturnCopiesAMargin)
+{
+    auto* w = open<resize>();
+    for (const char* key : {"\n", "\t", "5", "M"}) {
+        w->topm()->set_text("7");
+        w->bottomm()->set_text("");
+        EXPECT_FALSE(w->margin_KeyDown(w->topm(), key));
+        EXPECT_EQ(w->bottomm()->text(), "") << int(key[0]);
+    }
+    for (const QString& text : {QString("M"), QString(""), QString("-3.00")}) {
+        w->topm()->set_text(text);
+        EXPECT_FALSE(w->margin_KeyDown(w->topm(), "\r"));
+        EXPECT_EQ(margins(w), QStringList(4, text));
+    }
+    w->leftm()->set_text("4");
+    QTest::keyClick(w->leftm(), Qt::Key_Return);
+    EXPECT_EQ(margins(w), QStringList(4, "4")) << "the Return key itself";
 }
 
 TEST_F(ResizeWindow, ARunWritesTheResizedFileAndTellsOnce)

@@ -316,3 +316,25 @@ TEST_F(ImageWriters, OnlyALeadingMinusCountsFromTheFarEdge)
         EXPECT_TRUE(is_colour(rgb(1, c.out_x, c.out_y), white));
     }
 }
+
+// A header row's own repeat of a picture or a PDF page is bounded like a shape's, and the
+// cut is logged; a count within the bound is placed as typed.
+TEST_F(ImageWriters, AHeaderRowsRepeatIsCutAndLogged)
+{
+    {
+        engine::pdf_engine pdf;
+        ASSERT_TRUE(pdf.create_document(dir / "black.pdf"));
+        pdf.append_page();
+        pdf.set_page_width(60);
+        pdf.set_page_height(40);
+        pdf.end_page();
+        ASSERT_TRUE(pdf.close_document());
+    }
+    draw({row({"H_Image", "10+20000,0,0", "10", "LB", "0", "6", "4", "blue.jpg", "", "0", "None,None,1,100,100,0", ""}),
+          row({"H_PDF", "10+20000,0,0", "10", "LB", "0", "6", "4", "black.pdf", "", "0", "None,None,1,100,100,0", ""}),
+          row({"H_Image", "100+3,50,0", "100", "LB", "0", "30", "20", "blue.jpg", "", "0", "None,None,1,100,100,0", ""})});
+    EXPECT_EQ(log(), "Card 1 Line 1 : Copies 20000 cut to 10000\nCard 1 Line 2 : Copies 20000 cut to 10000\n");
+    for (const double x : {110.0, 160.0, 210.0})
+        EXPECT_TRUE(is_colour(rgb(1, x, 110), blue)) << x;
+    EXPECT_TRUE(is_colour(rgb(1, 260, 110), white));
+}

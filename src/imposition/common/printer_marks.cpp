@@ -361,6 +361,12 @@ QString mark_count_problem(const QString& label, std::int64_t count)
     return label + QStringLiteral(" asks for more than ") + QString::number(max_mark_count) + QStringLiteral(" marks.");
 }
 
+QString fold_count_problem(std::int64_t fold_h, std::int64_t fold_v)
+{
+    const QString across = mark_count_problem(QStringLiteral("Folds H"), fold_h);
+    return across.isEmpty() ? mark_count_problem(QStringLiteral("Folds V"), fold_v) : across;
+}
+
 void draw_opa(engine::pdf_engine& pdf, const opa_spec& spec)
 {
     switch (spec.kind) {

@@ -131,4 +131,8 @@ inline constexpr std::int64_t max_mark_count = 1000;
 /// ("Hor. Marks asks for more than 1000 marks."); empty when `count` is within it.
 QString mark_count_problem(const QString& label, std::int64_t count);
 
+/// The refusal of a fold count above max_mark_count ("Folds H asks for more than 1000
+/// marks.", then "Folds V ..."); empty when both are within it.
+QString fold_count_problem(std::int64_t fold_h, std::int64_t fold_v);
+
 } // namespace imposition

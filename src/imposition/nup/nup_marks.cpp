@@ -64,11 +64,8 @@ plate_spec plate_from_settings(const nup_settings& s)
 QString check_mark_counts(const nup_settings& s)
 {
     QString problem;
-    if (s.cut_marks) {
-        problem = mark_count_problem(QStringLiteral("Folds H"), s.fold_h.value_or(0));
-        if (problem.isEmpty())
-            problem = mark_count_problem(QStringLiteral("Folds V"), s.fold_v.value_or(0));
-    }
+    if (s.cut_marks)
+        problem = fold_count_problem(s.fold_h.value_or(0), s.fold_v.value_or(0));
     if (problem.isEmpty() && s.rect) {
         problem = mark_count_problem(QStringLiteral("Hor. Marks"), s.s_marks.value_or(0));
         if (problem.isEmpty())

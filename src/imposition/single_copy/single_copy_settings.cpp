@@ -165,10 +165,10 @@ single_copy_settings writer_settings(const single_copy_form& f, bool unattended)
     s.default_font = f.default_font;
     s.cut_mark_color = f.cut_mark_color;
     s.inner = f.inner;
-    // A fold count is a whole number; anything else asks for no fold lines.
+    // A fold count is the whole part of the number typed; anything else, or a count
+    // below 1, asks for no fold lines (the writer refuses one above the most a run draws).
     const auto folds = [](const QString& text) {
-        const auto n = static_cast<std::int64_t>(core::number_value(text));
-        return std::clamp<std::int64_t>(n, 0, max_mark_count);
+        return std::max<std::int64_t>(toolkit::parse_count(text).value_or(0), 0);
     };
     s.fold_h = folds(f.fold_h);
     s.fold_v = folds(f.fold_v);

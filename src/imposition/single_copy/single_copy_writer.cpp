@@ -343,6 +343,10 @@ QString base_name(const QString& input)
 
 QString single_copy_mark_problem(const single_copy_settings& s)
 {
+    if (s.geometry.cut_marks) {
+        if (const QString folds = fold_count_problem(s.fold_h, s.fold_v); !folds.isEmpty())
+            return folds;
+    }
     if (!s.opa || s.opa_type != opa_kind::rectangle)
         return {};
     const QString across = mark_count_problem(QStringLiteral("Hor. Marks"), s.opa_across);

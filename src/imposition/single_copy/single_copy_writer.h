@@ -30,8 +30,8 @@ QString single_copy_markers(const QString& text, const QString& file_name, const
                             std::int64_t sides, std::int64_t stack = 1, const QString& stack_size = {},
                             bool front_back = true);
 
-/// Why the OPA marks cannot be drawn: a Rectangle count (Hor. or Ver.) above
-/// max_mark_count; empty when they can.
+/// Why the marks cannot be drawn: with cut marks a fold count (Folds H or V), or a
+/// Rectangle OPA count (Hor. or Ver.), above max_mark_count; empty when they can.
 QString single_copy_mark_problem(const single_copy_settings& s);
 
 /// Writes the single-copy run of `input`. Refused before any page is written (with the

@@ -176,7 +176,7 @@ void resize::open_tool()
 
 bool resize::margin_KeyDown(ui::text_field* field, const QString& key)
 {
-    if (key == "\r" || key == "\n") {
+    if (key == "\r") {
         // Return copies the field's text, as it stands, into the other three.
         const QString text = field->text();
         for (ui::text_field* other : margin_fields())
@@ -201,7 +201,8 @@ void resize::sides_Action(int index)
     case 2: pg_no()->set_text("All"); break;
     default:
         pg_no()->set_text("1");
-        pg_no()->focus_and_select();
+        pg_no()->setFocus(Qt::OtherFocusReason);
+        pg_no()->end(false); // the caret after the "1", nothing selected
         break;
     }
 }
