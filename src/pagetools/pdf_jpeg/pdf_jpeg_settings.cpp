@@ -8,14 +8,11 @@ const toolkit::settings_table<pdf_jpeg_settings>& pdf_jpeg_table()
 {
     using k = toolkit::setting_kind;
     using s = pdf_jpeg_settings;
-    static // The folder choice is recorded as the chosen button's index ("folder_choice~1"), which
-        // no kind of the table writes; the window records and reads it itself.
-        const toolkit::settings_table<s>
-            table = {
-                {"pg_no", "pg_no", k::text, &s::pg_no},
-                {"jpeg_res", "jpeg_res", k::number_or_zero, &s::jpeg_res},
-                {"cspace", "cspace", k::menu_row, toolkit::choice<&s::cspace>()},
-            };
+    static const toolkit::settings_table<s> table = {
+        {"pg_no", "pg_no", k::text, &s::pg_no},
+        {"jpeg_res", "jpeg_res", k::number_or_zero, &s::jpeg_res},
+        {"cspace", "cspace", k::menu_row, toolkit::choice<&s::cspace>()},
+    };
     return table;
 }
 
