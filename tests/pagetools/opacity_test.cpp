@@ -309,6 +309,10 @@ TEST_F(OpacityWindow, RecordingWritesTheStep)
                                                "the pages after page 1 are left out.",
                                                "a_opacity.pdf file with opacity created."}));
     EXPECT_EQ(core::input_files, QStringList{path("a_opacity.pdf")});
+    EXPECT_EQ(w->action_button()->text(), "Writing PDF with opacity.") << "the writer's last caption stays";
+    EXPECT_TRUE(w->progress()->isVisible()) << "the bar stays at its last value";
+    EXPECT_EQ(w->progress()->value(), 1);
+    EXPECT_EQ(w->pdf_file()->text(), "a.pdf") << "only by hand is the field emptied";
     ASSERT_TRUE(core::script_file_out->close());
     EXPECT_EQ(vexa_test::read_file(path("rec.sts").toStdString()),
               "opacity\r\nstroke_opacity_value~40|fill_opacity_value~40|same_value~1|ex_pages~1,5-7|"
