@@ -231,6 +231,9 @@ TEST_F(SplitWindow, RecordingWritesTheStepInItsFixedOrder)
     w->action_button()->push();
     EXPECT_EQ(answers.messages(), QStringList{"Split a_split.pdf file created."});
     EXPECT_EQ(core::input_files, QStringList{path("a_split.pdf")});
+    EXPECT_EQ(w->action_button()->text(), "Writing split pdfo.") << "the writer's last caption stays";
+    EXPECT_TRUE(w->progress()->isVisible()) << "the bar stays at its last value";
+    EXPECT_EQ(w->pdf_file()->text(), "a.pdf") << "only by hand is the field emptied";
     ASSERT_TRUE(core::script_file_out->close());
     EXPECT_EQ(vexa_test::read_file(path("rec.sts").toStdString()),
               "split\r\nhor_ver~1,0|direction~1,0|val_type_button~1,0,0|parts~1,1,1|cover~0|olap~0mm|"
