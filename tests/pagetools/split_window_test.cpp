@@ -202,6 +202,38 @@ TEST_F(SplitWindow, ARunFromTheButtonSplitsEveryFileAndTellsOnce)
     EXPECT_EQ(core::input_files, (QStringList{path("a.pdf"), path("b.pdf")}));
 }
 
+// A run first brings lengths typed with "in", "mm" or "cm" into the preferred unit, and
+// only with the Value type; plain numbers, rest parts and "pt" lengths stay as typed. An
+// empty list of files runs nothing but the rows are already converted.
+TEST_F(SplitWindow, ARunConvertsTypedLengthsOnlyForTheValueType)
+{
+    core::pref_unit = "in";
+    const QStringList typed = {"25.4mm", "12", "?", "-?", "72pt", "2.54cm"};
+    struct type_case {
+        int button;
+        QStringList after;
+    };
+    const type_case cases[] = {
+        {2, {"1.00", "12", "?", "-?", "72pt", "1.00"}},
+        {0, typed},
+        {1, typed},
+    };
+    for (const type_case& c : cases) {
+        auto* w = open<split>();
+        w->val_type_button(c.button)->set_value(true);
+        w->parts()->delete_all_rows();
+        for (const QString& t : typed)
+            w->parts()->add_row({t});
+        core::input_files.clear();
+        w->do_action();
+        EXPECT_EQ(rows(w), c.after) << "type " << c.button;
+        EXPECT_EQ(w->nun, 2) << "the rest parts are counted at the start of every run";
+        EXPECT_TRUE(answers.messages().isEmpty());
+        w->close();
+        flush();
+    }
+}
+
 TEST_F(SplitWindow, AFileThatCannotBeSplitIsToldAndNotPassedOn)
 {
     split_test::make_quarters_pdf(path("good.pdf"), {{792, 1224}});
