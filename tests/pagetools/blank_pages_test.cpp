@@ -10,6 +10,7 @@
 #include "core/program_state.h"
 #include "start/tool_grid.h"
 #include "pagetools/blank/blank_window.h"
+#include "pagetools/resize/resize_window.h"
 
 namespace {
 
@@ -207,7 +208,81 @@ TEST_F(BlankWriter, ABrokenInputIsReportedAndAnOldOutputStays)
 
 // ---- the window ----------------------------------------------------------------------
 
-class BlankWindow : public page_tool_test {};
+class BlankWindow : public page_tool_test {
+protected:
+    // The action button of the Blank Pages and the Resize Pages windows: a drag tints its
+    // caption by the first file's extension, leaving or dropping makes it black again; a
+    // click asks for PDF files from the Desktop and replaces the input files with them in
+    // the dialog's order, a cancelled dialog changes nothing, and while a replay waits a
+    // click runs on the files it has, with no dialog.
+    template <typename Window>
+    void expect_action_button_takes_files(const char* title, const QString& made_three,
+                                          const std::function<void(Window*)>& set_up)
+    {
+        SCOPED_TRACE(title);
+        const QString a = numbered_input(path("a.pdf"), 1);
+        const QString b = numbered_input(path("b.pdf"), 1);
+        const QString c = numbered_input(path("c.pdf"), 1);
+        auto* w = open<Window>();
+        set_up(w);
+        const auto colour = [w] { return w->action_button()->palette().color(QPalette::ButtonText); };
+        const QColor black(0, 0, 0), green(0, 255, 0), red(255, 0, 0);
+        struct drag_case {
+            QStringList files;
+            QColor before, after;
+        };
+        const drag_case drags[] = {
+            {{"/x/report.PDF"}, black, green},
+            {{"/x/notes.txt", "/x/b.pdf"}, green, red}, // the first file alone counts
+            {{}, red, red},                            // no file: nothing changes
+            {{"/x/a.pdf", "/x/notes.txt"}, red, green},
+        };
+        for (const drag_case& d : drags) {
+            EXPECT_EQ(colour(), d.before) << d.files.join(",").toStdString();
+            EXPECT_FALSE(w->action_button_DragEnter(d.files)) << "the drag is never refused";
+            EXPECT_EQ(colour(), d.after) << d.files.join(",").toStdString();
+        }
+        w->action_button_DragExit();
+        EXPECT_EQ(colour(), black);
+
+        const std::size_t calls = answers.calls().size();
+        const qsizetype told = answers.messages().size();
+        core::input_files = {path("old.pdf")};
+        answers.open_answers.push_back({});
+        w->action_button()->push();
+        ASSERT_EQ(answers.calls().size(), calls + 1);
+        const ui::file_request& asked = answers.calls().back().request;
+        EXPECT_EQ(asked.title, title);
+        EXPECT_TRUE(asked.start_folder.isEmpty() && !asked.own_folder) << "the dialog opens on the Desktop";
+        ASSERT_EQ(asked.types.size(), 1u);
+        EXPECT_EQ(asked.types[0].extensions, QStringList{"pdf"}) << "only PDF files are offered";
+        EXPECT_TRUE(asked.multiple);
+        EXPECT_EQ(core::input_files, QStringList{path("old.pdf")}) << "a cancelled dialog changes nothing";
+        EXPECT_EQ(answers.messages().size(), told) << "and runs nothing";
+
+        answers.open_answers.push_back({c, a, b});
+        w->action_button()->push();
+        EXPECT_EQ(core::input_files, (QStringList{c, a, b}));
+        ASSERT_EQ(answers.messages().size(), told + 1) << "one run over the three files";
+        EXPECT_EQ(answers.messages().back(), made_three);
+
+        core::wait_flag = true;
+        core::input_files = {a};
+        const std::size_t before_paused = answers.calls().size();
+        w->action_button()->push();
+        core::wait_flag = false;
+        EXPECT_EQ(answers.calls().size(), before_paused + 1) << "no dialog, only the run's message";
+        EXPECT_EQ(answers.messages().size(), told + 2);
+
+        w->action_button_DragEnter({a});
+        w->action_button_DropObject({b, a});
+        EXPECT_EQ(colour(), black);
+        EXPECT_EQ(core::input_files, (QStringList{b, a})) << "a drop replaces them in its order";
+        EXPECT_EQ(answers.messages().size(), told + 3);
+        w->close();
+        flush();
+    }
+};
 
 TEST_F(BlankWindow, OpensWithEmptyFieldsAndALayoutThatFits)
 {
@@ -417,6 +492,15 @@ TEST_F(BlankWindow, HelpViewerAndAPausedReplay)
     EXPECT_FALSE(core::wait_flag);
     EXPECT_TRUE(paused.isNull() || paused->is_closed());
     EXPECT_EQ(core::input_files, QStringList{path("a_blank.pdf")});
+}
+
+TEST_F(BlankWindow, BlankAndResizeActionButtonsTakeFilesAlike)
+{
+    expect_action_button_takes_files<pagetools::blank_page>(
+        "Select PDF files to insert blank pages", "3 files created with blank pages.",
+        [](pagetools::blank_page* w) { w->fblanks()->set_text("1"); });
+    expect_action_button_takes_files<pagetools::resize>("Select PDF files to resize", "3 files resized",
+                                                        [](pagetools::resize* w) { w->topm()->set_text("10"); });
 }
 
 TEST_F(BlankWindow, TheStartButtonAndTheScriptWordOpenTheTool)

@@ -1,5 +1,6 @@
 // The opacity tool: its writer and its window.
 #include <QFile>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
 
@@ -309,10 +310,46 @@ TEST_F(OpacityWindow, RecordingWritesTheStep)
                                                "the pages after page 1 are left out.",
                                                "a_opacity.pdf file with opacity created."}));
     EXPECT_EQ(core::input_files, QStringList{path("a_opacity.pdf")});
+    EXPECT_EQ(w->action_button()->text(), "Writing PDF with opacity.") << "the writer's last caption stays";
+    EXPECT_TRUE(w->progress()->isVisible()) << "the bar stays at its last value";
+    EXPECT_EQ(w->progress()->value(), 1);
+    EXPECT_EQ(w->pdf_file()->text(), "a.pdf") << "only by hand is the field emptied";
     ASSERT_TRUE(core::script_file_out->close());
     EXPECT_EQ(vexa_test::read_file(path("rec.sts").toStdString()),
               "opacity\r\nstroke_opacity_value~40|fill_opacity_value~40|same_value~1|ex_pages~1,5-7|"
               "sides~0,0,0,1\r\n");
+}
+
+// A replay paused at the window waits for the user on "RESUME"; the press runs on the
+// replay's files with no dialog and closes the window. A replay with no files leaves the
+// window open once its timer has fired.
+TEST_F(OpacityWindow, APausedReplayWaitsForThePressAndAReplayWithoutFilesStaysOpen)
+{
+    const QString a = make_pdf(path("a.pdf"), 1);
+    ui::timer::time_scale = 0.1;
+    replay("stroke_opacity_value~50|fill_opacity_value~50|same_value~1|ex_pages~|sides~0,0,1,0");
+    core::wait_flag = true;
+    core::input_files = {a};
+    QPointer<pagetools::opacity> paused = open<pagetools::opacity>();
+    ASSERT_TRUE(wait_until([&] { return paused->action_button()->text() == "RESUME"; }));
+    EXPECT_FALSE(QFile::exists(path("a_opacity.pdf"))) << "nothing runs until the button is pressed";
+    paused->action_button()->push();
+    EXPECT_TRUE(answers.calls().empty()) << "no dialog, and no message in a replay";
+    EXPECT_TRUE(QFile::exists(path("a_opacity.pdf")));
+    EXPECT_FALSE(core::wait_flag);
+    EXPECT_TRUE(paused.isNull() || paused->is_closed());
+    EXPECT_EQ(core::input_files, QStringList{path("a_opacity.pdf")});
+    flush();
+
+    replay("stroke_opacity_value~50|fill_opacity_value~50|same_value~1|ex_pages~|sides~0,0,1,0");
+    core::input_files.clear();
+    QPointer<pagetools::opacity> idle = open<pagetools::opacity>();
+    QElapsedTimer waited;
+    waited.start();
+    wait_until([&] { return waited.elapsed() > 100; });
+    ASSERT_FALSE(idle.isNull());
+    EXPECT_FALSE(idle->is_closed()) << "the window waits for the user to close it";
+    EXPECT_EQ(idle->action_button()->text(), "Set Page Opacity");
 }
 
 TEST_F(OpacityWindow, TheStartButtonAndTheScriptWordOpenTheTool)

@@ -202,6 +202,38 @@ TEST_F(SplitWindow, ARunFromTheButtonSplitsEveryFileAndTellsOnce)
     EXPECT_EQ(core::input_files, (QStringList{path("a.pdf"), path("b.pdf")}));
 }
 
+// A run first brings lengths typed with "in", "mm" or "cm" into the preferred unit, and
+// only with the Value type; plain numbers, rest parts and "pt" lengths stay as typed. An
+// empty list of files runs nothing but the rows are already converted.
+TEST_F(SplitWindow, ARunConvertsTypedLengthsOnlyForTheValueType)
+{
+    core::pref_unit = "in";
+    const QStringList typed = {"25.4mm", "12", "?", "-?", "72pt", "2.54cm"};
+    struct type_case {
+        int button;
+        QStringList after;
+    };
+    const type_case cases[] = {
+        {2, {"1.00", "12", "?", "-?", "72pt", "1.00"}},
+        {0, typed},
+        {1, typed},
+    };
+    for (const type_case& c : cases) {
+        auto* w = open<split>();
+        w->val_type_button(c.button)->set_value(true);
+        w->parts()->delete_all_rows();
+        for (const QString& t : typed)
+            w->parts()->add_row({t});
+        core::input_files.clear();
+        w->do_action();
+        EXPECT_EQ(rows(w), c.after) << "type " << c.button;
+        EXPECT_EQ(w->nun, 2) << "the rest parts are counted at the start of every run";
+        EXPECT_TRUE(answers.messages().isEmpty());
+        w->close();
+        flush();
+    }
+}
+
 TEST_F(SplitWindow, AFileThatCannotBeSplitIsToldAndNotPassedOn)
 {
     split_test::make_quarters_pdf(path("good.pdf"), {{792, 1224}});
@@ -231,6 +263,9 @@ TEST_F(SplitWindow, RecordingWritesTheStepInItsFixedOrder)
     w->action_button()->push();
     EXPECT_EQ(answers.messages(), QStringList{"Split a_split.pdf file created."});
     EXPECT_EQ(core::input_files, QStringList{path("a_split.pdf")});
+    EXPECT_EQ(w->action_button()->text(), "Writing split pdfo.") << "the writer's last caption stays";
+    EXPECT_TRUE(w->progress()->isVisible()) << "the bar stays at its last value";
+    EXPECT_EQ(w->pdf_file()->text(), "a.pdf") << "only by hand is the field emptied";
     ASSERT_TRUE(core::script_file_out->close());
     EXPECT_EQ(vexa_test::read_file(path("rec.sts").toStdString()),
               "split\r\nhor_ver~1,0|direction~1,0|val_type_button~1,0,0|parts~1,1,1|cover~0|olap~0mm|"

@@ -15,8 +15,11 @@ void opacity::do_action()
         return files == 1 ? output + " file with opacity created."
                           : QString::number(files) + " files with opacity created.";
         },
-        // A run whose last file failed ends on that file's message, with no summary.
-        {.summary_needs_last_file = true, .view = toolkit::viewed_output::last_named});
+        // A run whose last file failed ends on that file's message, with no summary. While a
+        // script records or replays, the button keeps the writer's last caption.
+        {.summary_needs_last_file = true,
+         .last_stage_stays_when_scripted = true,
+         .view = toolkit::viewed_output::last_named});
 }
 
 } // namespace pagetools

@@ -417,7 +417,11 @@ void split::do_action()
         [](int files, const QString& output) {
         return files == 1 ? "Split " + output + " file created." : QString::number(files) + " split files created.";
     },
-        {.missing_files_fail = true, .summary_needs_last_file = true, .view = toolkit::viewed_output::last_named});
+        // While a script records or replays, the button keeps the writer's last caption.
+        {.missing_files_fail = true,
+         .summary_needs_last_file = true,
+         .last_stage_stays_when_scripted = true,
+         .view = toolkit::viewed_output::last_named});
 }
 
 // ---- the script record ---------------------------------------------------------------------
