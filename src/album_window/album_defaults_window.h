@@ -3,7 +3,7 @@
 // margin, image extension, description size and place, margins, centring, minimum
 // resolution, cut marks) and the album page description, kept in "album_format.txt"
 // beside the company defaults and the album templates of the album windows, which
-// read the formats as templates. Opened from the DEFAULTS tab of an album window.
+// read the formats as templates. No button, menu or script step opens it.
 //
 // A format is held like a template, in the program-wide template tables: its record is
 // 16 lines "name:key:value" joined by a lone CR, the first "name:type:format" (files of
@@ -12,8 +12,9 @@
 // window shows only the formats; "Save Defaults" writes its description and the tables
 // into the file and keeps every company record the file holds, so nothing it does not
 // show is lost. "Export Defaults" writes the description and the formats alone
-// ("album_defaults.txt" by default); "Import Defaults" replaces them. The unit menu is
-// the window's own: it never changes the program's preferred unit.
+// ("album_defaults.txt" by default); "Import Defaults" replaces them. A unit chosen in
+// the unit menu is the program's preferred unit while the window is open; closing puts
+// back the unit found at opening.
 #include "ui/ui.h"
 
 namespace album_ui {

@@ -721,8 +721,8 @@ bool album_window::start_album()
         return false;
     if (album::needs_blank_page(state.duplex, state.trans, label("total")->text())) {
         // Either answer ends a press: No starts nothing, Yes adds the page for the user to
-        // check before pressing again. A replayed step has nobody to press again: its No
-        // makes the album as the pages stand.
+        // check before pressing again. A replayed step ends the same way, and the runner
+        // hears that it made no album.
         if (ui::ask_yes_no(album::blank_page_question)) {
             const QStringList before = rows.back();
             QStringList row = blank_row(cor_wd_, cor_ht_);
@@ -738,8 +738,7 @@ bool album_window::start_album()
             ui::message(album::blank_page_added);
             return false;
         }
-        if (!replaying())
-            return false;
+        return false;
     }
 
     const QString first_image = [&] {

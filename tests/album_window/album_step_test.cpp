@@ -313,7 +313,8 @@ TEST_F(album_step_test, a_pdf_in_an_album_hot_folder_is_logged_and_the_cycle_goe
     for (const QString& folder : {paths.in, paths.temp, paths.out, paths.ok})
         QDir().mkpath(folder);
     const fs::path script = dir.path() / "album.sts";
-    photo_test::write(script, "Description~album\r\njpeg_pdf\r\ncombine_jpegs~1|split_jpeg~0\r\n");
+    // One photo a run: without Combine Images the album is not duplex, so one page makes it.
+    photo_test::write(script, "Description~album\r\njpeg_pdf\r\ncombine_jpegs~0|split_jpeg~0\r\n");
     // A clock of the test's own: each tick is past the quiet period a file must be still for.
     qint64 now = 0;
     script::hot_folder_cycle cycle(paths, [&now] { return now += script::hot_folder_cycle::quiet_period_ms + 1; });
@@ -329,7 +330,7 @@ TEST_F(album_step_test, a_pdf_in_an_album_hot_folder_is_logged_and_the_cycle_goe
     fs::copy_file(dir.path() / "photos" / "p01.jpg", root / "hot1_in" / "p01.jpg");
     cycle.tick(run);
     ASSERT_TRUE(cycle.tick(run)) << "the next file is taken";
-    EXPECT_EQ(QDir(paths.out).entryList(QDir::Files), QStringList{"p01_All.pdf"});
+    EXPECT_EQ(QDir(paths.out).entryList(QDir::Files), QStringList{"p01.pdf"});
     EXPECT_EQ(QDir(paths.ok).entryList(QDir::Files, QDir::Name), (QStringList{"notes.pdf", "p01.jpg"}));
     const QString log = QString::fromStdString(read_file(cycle.log_path().toStdString()));
     EXPECT_NE(log.indexOf("\tnotes.pdf\t"), -1) << log.toStdString();
@@ -383,10 +384,14 @@ const replay_case cases[] = {
     {"the_step_names_the_album_order_and_customer",
      {"p01.jpg", "p02.jpg"}, plain + "|album_name~Smith Wedding|order_no~12|cust_name~Jones", 0,
      {"Smith Wedding_All.pdf"}, {}, 2},
-    {"png_and_tiff_photos_are_taken_as_the_window_takes_them", {"p05.png", "p06.tif", "p03.jpg"}, plain, 0,
-     {"p05_All.pdf"}, {}, 3},
-    {"a_damaged_photo_fails_the_step_by_its_name_and_reason", {"p01.jpg", "broken.jpg", "p03.jpg"}, plain, 1, {},
-     {"broken.jpg: the picture is damaged", "could not process broken.jpg"}},
+    {"png_and_tiff_photos_are_taken_as_the_window_takes_them", {"p05.png", "p06.tif", "p03.jpg", "p04.jpg"}, plain, 0,
+     {"p05_All.pdf"}, {}, 4},
+    {"a_damaged_photo_fails_the_step_by_its_name_and_reason", {"p01.jpg", "broken.jpg", "p03.jpg", "p04.jpg"}, plain,
+     1, {}, {"broken.jpg: the picture is damaged", "could not process broken.jpg"}},
+    // A duplex album of an odd page count is not made, whatever the answer: No ends the step,
+    // and the blank page that Yes adds would wait for a press nobody makes.
+    {"an_odd_duplex_album_is_not_made_and_the_step_fails", {"p01.jpg", "p02.jpg", "p03.jpg"}, plain, 1, {},
+     {"Add blank page at the end ? No", "could not process p01.jpg"}},
     {"without_combine_the_good_sheets_are_written_and_the_damaged_one_named",
      {"p01.jpg", "broken.jpg", "p03.jpg"}, "combine_jpegs~0|split_jpeg~0", 1, {"p01.pdf", "p03.pdf"},
      {"2 PDFs created.", "broken.jpg: the picture is damaged", "Its sheet was not written.",

@@ -882,6 +882,30 @@ TEST_F(album_window_test, no_to_the_blank_page_starts_nothing)
     EXPECT_TRUE(answers.unexpected.isEmpty());
 }
 
+// A replayed step asks the same question and takes either answer as a press does: no
+// album starts, and the step tells the runner it made none.
+TEST_F(album_window_test, a_replayed_step_ends_at_the_blank_page_question_whatever_the_answer)
+{
+    const std::pair<bool, const char*> cases[] = {{false, "5"}, {true, "6"}};
+    for (const auto& [yes, total] : cases) {
+        auto* w = open<image_pdf>();
+        set_album(w);
+        w->check_box("duplex")->set_value(true);
+        core::script_mode = "r";
+        answers.yes_no_answers.push_back(yes);
+        const bool started = w->start_album();
+        core::script_mode.clear();
+        EXPECT_FALSE(started) << yes;
+        EXPECT_FALSE(w->album_running()) << yes;
+        EXPECT_EQ(w->label("total")->text(), total);
+        w->close();
+        flush();
+    }
+    EXPECT_EQ(answers.texts("yes_no"), QStringList(2, "Number of pages are not even. Add blank page at the end ?"));
+    EXPECT_EQ(answers.messages(), QStringList{"Blank page added. Please check all Page Information and proceed"});
+    EXPECT_TRUE(answers.unexpected.isEmpty());
+}
+
 TEST_F(album_window_test, closing_mid_run_cancels_and_leaves_nothing)
 {
     auto* w = open<image_pdf>();
