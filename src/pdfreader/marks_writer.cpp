@@ -702,11 +702,12 @@ marked_bytes marked_pdf_bytes(document& doc, const marks_input& input, const mar
         for (const int64_t p : s.selected_pages(page_count))
             if (p >= 1 && p <= page_count)
                 selected[static_cast<std::size_t>(p)] = 1;
-    bool any_marked = false, any_spot = false;
+    bool any_marked = false;
     for (int64_t i = 1; i <= page_count; ++i) {
         any_marked = any_marked || selected[static_cast<std::size_t>(i)];
-        any_spot = any_spot || (selected[static_cast<std::size_t>(i)] && opa && s.opa_color != "Black");
     }
+    // The spot colour is written whenever it is the chosen mark colour, in CNC mode too.
+    const bool any_spot = s.opa_color != "Black";
 
     if (s.stage)
         s.stage("Writing Objects");
@@ -753,7 +754,6 @@ marked_bytes marked_pdf_bytes(document& doc, const marks_input& input, const mar
     const int64_t batch_start = leading_int(s.batch_no);
     std::string csv = barcodes ? std::string(marks_text::csv_header) + "\r\n" : std::string();
     bool first_row = true;
-    pdf_value kids = pdf_value::make_array({});
     if (s.stage)
         s.stage("Adding Registration Marks");
     bar(0);
@@ -766,7 +766,6 @@ marked_bytes marked_pdf_bytes(document& doc, const marks_input& input, const mar
             return fail(text::work_exhausted);
         const marks_page& page = input.pages[static_cast<std::size_t>(i)];
         const int64_t page_no = page_numbers[static_cast<std::size_t>(i)];
-        kids.items.push_back(pdf_value::make_reference(page_no, true));
         pdf_value dict = page.dictionary;
         dict.set("Parent", pdf_value::make_reference(pages_node, true));
         // The shown area stays what it was; a bleed box inside the crop box
@@ -843,12 +842,11 @@ marked_bytes marked_pdf_bytes(document& doc, const marks_input& input, const mar
         out.at(page_no).value = std::move(dict);
     }
 
-    pdf_value pages = pdf_value::make_dictionary();
-    pages.set("Type", pdf_value::make_name("Pages"));
-    pages.set("Count", pdf_value::make_integer(page_count));
-    out.renumber(kids);
-    pages.set("Kids", std::move(kids));
-    out.at(pages_node).value = std::move(pages);
+    // The new Pages node: its three keys, the kids on the line after the opening bracket.
+    std::string kids;
+    for (const int64_t n : page_numbers)
+        kids += (kids.empty() ? "" : " ") + std::to_string(n) + " 0 R";
+    out.at(pages_node).raw = "<</Type /Pages /Count " + std::to_string(page_count) + " /Kids [" + cr + kids + "]>>";
 
     // The catalog keeps everything (outlines, output intents, metadata, forms,
     // names, structure) but its page tree, which is the new Pages node.

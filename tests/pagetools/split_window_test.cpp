@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QFileInfo>
 #include <QPointer>
+#include <QLineEdit>
+#include <QTest>
 
 #include "common/focus_chain.h"
 #include "common/screenshots.h"
@@ -155,6 +157,37 @@ TEST_F(SplitWindow, TheValueTypesCountAndButtonsKeepTheListInStep)
     EXPECT_EQ(w->margin_label()->text(), "Side Margin");
     w->direction(1)->set_value(false);
     EXPECT_TRUE(w->direction(0)->value());
+}
+
+TEST_F(SplitWindow, EachKeystrokeInAPartCellCountsTheRows)
+{
+    auto* w = open<split>();
+    const auto typing_into = [w](int row) {
+        auto* editor = qobject_cast<QLineEdit*>(w->parts()->indexWidget(w->parts()->model()->index(row, 0)));
+        EXPECT_NE(editor, nullptr) << "row " << row << " is open for editing";
+        return editor;
+    };
+    // Value type: "+" opens a "?" row, and the first keystroke sets the count.
+    w->val_type_button(2)->set_value(true);
+    EXPECT_EQ(w->split_into()->text(), "");
+    w->add_part()->push();
+    QLineEdit* editor = typing_into(0);
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_5);
+    EXPECT_EQ(w->split_into()->text(), "1") << "before the cell is left";
+    EXPECT_EQ(rows(w), (QStringList{"5"}));
+
+    // Parts type: the count catches up with a third row while it is typed, which keeps it.
+    w->val_type_button(0)->set_value(true);
+    w->add_part()->push();
+    editor = typing_into(2);
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Minus);
+    EXPECT_EQ(w->split_into()->text(), "3");
+    EXPECT_EQ(rows(w), (QStringList{"1", "1", "-"}));
+    EXPECT_FALSE(w->cover()->isEnabled());
 }
 
 TEST_F(SplitWindow, PageChoiceAndTheStampedTextsMargin)

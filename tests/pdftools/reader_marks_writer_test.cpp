@@ -241,7 +241,7 @@ TEST(reader_marks_writer, exact_objects_of_a_small_file)
         EXPECT_NE(b.find("\r1 0 obj\r<</Type/Catalog/Pages 2 0 R/StructTreeRoot " + n(8) + " 0 R>>\rendobj\r"),
                   std::string::npos)
             << "the catalog keeps its structure tree";
-        EXPECT_NE(b.find("\r2 0 obj\r<</Type/Pages/Count 1/Kids[3 0 R]>>\rendobj\r"), std::string::npos);
+        EXPECT_NE(b.find("\r2 0 obj\r<</Type /Pages /Count 1 /Kids [\r3 0 R]>>\rendobj\r"), std::string::npos);
         const std::string colour_space = scodix ? "/ColorSpace<</OPA 6 0 R>>" : "";
         EXPECT_NE(b.find("\r3 0 obj\r<</Type/Page/MediaBox[0 0 612 792]/Contents[4 0 R " + n(7) + " 0 R 5 0 R " + n(6) +
                          " 0 R]/Resources<</Font<<>>" + colour_space + ">>/Parent 2 0 R>>\rendobj\r"),
@@ -266,6 +266,62 @@ TEST(reader_marks_writer, exact_objects_of_a_small_file)
         EXPECT_TRUE(content.ends_with(" f Q\rQ\r")) << "the marks run inside q ... Q";
         EXPECT_NE(content.find(scodix ? "\r/OPA cs 1  scn\r" : "\r0 0 0 1 k\r"), std::string::npos);
         EXPECT_EQ(content.find("Q\rq 0 0 0 1 k"), std::string::npos) << "no barcodes unless asked";
+    }
+}
+
+TEST(reader_marks_writer, the_pages_node_and_the_spot_colour_object)
+{
+    // The new Pages node has its three keys with the kids on a line of their own; the
+    // Scodix separation is written whenever Scodix is the mark colour, in CNC mode and
+    // with no page selected too, its tint value the mark colour with one decimal each.
+    vexa_test::temp_dir dir;
+    const fs::path input = dir / "job.pdf";
+    write_bytes(input, three_pages());
+    struct spot_case {
+        const char* name;
+        int opa;
+        const char* colour;
+        const char* value;
+        bool none_selected;
+        const char* tint; // empty: no separation object
+    };
+    const spot_case cases[] = {
+        {"OPA black", 0, "Black", "0 0 0 1", false, ""},
+        {"OPA Scodix", 0, "Scodix", "0 0 0 1", false, "0.0 0.0 0.0 1.0"},
+        {"two numbers", 0, "Scodix", "0.5 1", false, "0.5 1.0 0.0 0.0"},
+        {"untidy blanks and more decimals", 0, "Scodix", "  0.26\t0.5 \n 0   1 0.7 ", false, "0.3 0.5 0.0 1.0"},
+        {"no number", 0, "Scodix", "x", false, "0.0 0.0 0.0 0.0"},
+        {"CNC with Scodix shown", 1, "Scodix", "0 0 0 1", false, "0.0 0.0 0.0 1.0"},
+        {"no page selected", 0, "Scodix", "0 0 0 1", true, "0.0 0.0 0.0 1.0"},
+    };
+    for (const spot_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        marks_settings s;
+        s.opa = c.opa;
+        s.opa_color = c.colour;
+        s.opa_value = c.value;
+        if (c.opa == 1)
+            s.opa_value = "0 0 0 1";
+        if (c.none_selected)
+            s.selected_pages = [](int64_t) { return std::vector<int64_t>{}; };
+        document doc;
+        doc.set_bytes(three_pages());
+        marks_input found;
+        std::string error;
+        ASSERT_TRUE(analyze_for_marks(doc, found, &error)) << error;
+        const marked_bytes out = marked_pdf_bytes(doc, found, s);
+        ASSERT_TRUE(out.ok) << out.error;
+        EXPECT_NE(out.pdf.find("\r2 0 obj\r<</Type /Pages /Count 3 /Kids [\r3 0 R 4 0 R 5 0 R]>>\rendobj\r"),
+                  std::string::npos);
+        const std::size_t spot = out.pdf.find("[/Separation/Scodix/DeviceCMYK<</C0[0.0 0.0 0.0 0.0]/C1[");
+        if (*c.tint == 0) {
+            EXPECT_EQ(spot, std::string::npos);
+            continue;
+        }
+        ASSERT_NE(spot, std::string::npos);
+        EXPECT_EQ(out.pdf.substr(spot, out.pdf.find("\rendobj", spot) - spot),
+                  std::string("[/Separation/Scodix/DeviceCMYK<</C0[0.0 0.0 0.0 0.0]/C1[") + c.tint +
+                      "]/FunctionType 2/N 1.0/Domain[0 1]/Range[0.0 1.0 0.0 1.0 0.0 1.0 0.0 1.0]>>]");
     }
 }
 
