@@ -450,8 +450,11 @@ void album_window::save_template_Action()
         core::album_format_settings << record;
         done = "Template : " + name + " added.";
     } else {
-        if (!ui::ask_yes_no("Replace template : " + name))
-            return; // nothing changed, nothing to write
+        if (!ui::ask_yes_no("Replace template : " + name)) {
+            // The store stays as it is, and the file is written from it all the same.
+            save_or_put_back(names_before, settings_before);
+            return;
+        }
         core::album_format_settings[at] = record;
         done = "Template : " + name + " updated.";
     }

@@ -3,12 +3,11 @@
 // alike (the L mark's dash is 5 mm there). Side and Top are distances from the edges,
 // their signs dropped.
 #include "variable_data/graphic_writers.h"
+#include "variable_data/text_field_common.h"
 
 #include "core/units.h"
 #include "imposition/common/printer_marks.h"
 #include "variable_data/text_number.h"
-
-#include <algorithm>
 
 namespace vd {
 
@@ -57,12 +56,13 @@ void write_vertex(field_call& f)
         s.print_width = f.pw - 2 * f.length(f.cell(1), false);
         s.print_height = f.ph - 2 * f.length(f.cell(2), false);
     }
+    // A count above the marks' bound is logged and cut to it.
     const QString grid = f.cell(7);
-    const auto count = [](const QString& t) {
-        return std::clamp<std::int64_t>(whole_number(t), 0, imposition::max_mark_count);
+    const auto count = [&f](const QString& t, const QString& what) {
+        return bounded_count(f, static_cast<double>(whole_number(t)), what, imposition::max_mark_count);
     };
-    s.across = count(grid.section(u'x', 0, 0, QString::SectionCaseInsensitiveSeps));
-    s.up = count(grid.section(u'x', 1, 1, QString::SectionCaseInsensitiveSeps));
+    s.across = count(grid.section(u'x', 0, 0, QString::SectionCaseInsensitiveSeps), QStringLiteral("Grid H"));
+    s.up = count(grid.section(u'x', 1, 1, QString::SectionCaseInsensitiveSeps), QStringLiteral("Grid V"));
     // The Size is halved before it is converted: a square's side is twice the rounded half.
     s.half_size = number_value(core::to_points_text(number_value(f.cell(5)) / 2, f.job.pref_unit));
     s.white_margin = f.length(f.cell(6), false);

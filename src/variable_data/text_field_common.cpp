@@ -81,7 +81,7 @@ bool usable_size(const field_call& f, double size, const QString& what)
     return false;
 }
 
-std::int64_t bounded_count(const field_call& f, double wanted, const QString& what)
+std::int64_t bounded_count(const field_call& f, double wanted, const QString& what, std::int64_t bound)
 {
     if (!std::isfinite(wanted)) {
         f.log_row(what + QStringLiteral(" ") + number_text(wanted) + QStringLiteral(" is not usable; field not drawn"));
@@ -89,10 +89,10 @@ std::int64_t bounded_count(const field_call& f, double wanted, const QString& wh
     }
     if (wanted <= 0)
         return 0;
-    if (wanted > static_cast<double>(max_count)) {
+    if (wanted > static_cast<double>(bound)) {
         f.log_row(what + QStringLiteral(" ") + number_text(wanted) + QStringLiteral(" cut to ") +
-                  QString::number(max_count));
-        return max_count;
+                  QString::number(bound));
+        return bound;
     }
     return static_cast<std::int64_t>(wanted);
 }

@@ -3,6 +3,7 @@
 // anchor and font, its characters, its paint, and the guards that keep a degenerate
 // cell (a zero size, a huge count, a number that is no number) from reaching the engine.
 #include "variable_data/field_writers.h"
+#include "variable_data/text_number.h"
 
 #include <QString>
 #include <QStringList>
@@ -52,8 +53,9 @@ void log_missing_font(const field_call& f, const QString& family);
 bool usable_size(const field_call& f, double size, const QString& what = QStringLiteral("Font size"));
 
 /// A count the field asks for, bounded: not a number or below 0 gives 0, more than
-/// max_count is logged and cut to max_count.
-std::int64_t bounded_count(const field_call& f, double wanted, const QString& what);
+/// `bound` (max_count unless given) is logged and cut to it.
+std::int64_t bounded_count(const field_call& f, double wanted, const QString& what,
+                           std::int64_t bound = max_count);
 
 /// Takes `characters` more from the card's bound; when they do not fit, logs the field
 /// once per card and returns false (the field draws nothing, and nor do later repeats).

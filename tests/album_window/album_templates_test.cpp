@@ -314,12 +314,16 @@ TEST_F(album_templates_window_test, replacing_and_deleting_ask_first_and_no_chan
     save(w, "Wedding");
     save(w, "Portrait");
     const QString two = file_text(core::album_format_file);
-    // The same name in other letters asks to replace; No writes nothing.
+    // The same name in other letters asks to replace; No keeps the store as it was and
+    // still writes the file from it (here over a file cut short by hand).
+    const QString cut_short = two.left(two.indexOf("Portrait*"));
+    ASSERT_TRUE(dialogs::write_text_file(core::album_format_file, cut_short));
     w->text_field("sh_wd")->set_text("500");
     answers.yes_no_answers = {false};
     save(w, "WEDDING");
     EXPECT_EQ(answers.texts("yes_no").last(), "Replace template : WEDDING");
     EXPECT_EQ(file_text(core::album_format_file), two);
+    EXPECT_EQ(core::album_format_names, (QStringList{"Wedding", "Portrait"}));
     answers.yes_no_answers = {true};
     save(w, "WEDDING");
     EXPECT_EQ(answers.messages().last(), "Template : WEDDING updated.");

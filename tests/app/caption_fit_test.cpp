@@ -189,6 +189,7 @@ const std::vector<longest_length>& longest_lengths()
         {"blank_pdf", "page_width", "14400.00"}, {"blank_pdf", "page_height", "14400.00"},
         {"labels", "rm_offset", "-99.99"}, // an offset that starts the cut marks inside the label
         {"gang", "r_offset", "-99.99"},    // a side register offset that moves the marks inwards
+        {"single_copy", "spine", "99.99"}, // a spine of 0 or less draws no spine marks
     };
     return table;
 }

@@ -129,3 +129,29 @@ TEST_F(MarkWriters, VertexTypeInEitherCaseAndSizeHalvedBeforeConversion)
     EXPECT_EQ(count(content, "14.17 14.17 2.84 2.84 re"), 1) << content;
     EXPECT_EQ(count(content, "578.27 14.17 2.84 2.84 re"), 1);
 }
+
+// A Grid count above the marks' bound of 1000 is cut to it and the cut logged, as the
+// run logs every other count it bounds; a count at the bound or within it draws as typed.
+TEST_F(MarkWriters, VertexGridCountsAboveTheBoundAreCutAndLogged)
+{
+    struct grid_case {
+        const char* grid;
+        int squares; // marks drawn with White 0: 2 per side position, 2 per inner edge one
+        const char* logged;
+    };
+    const grid_case cases[] = {
+        {"3x4", 2 * 4 + 2 * 1, ""},
+        {"1000x2", 2 * 2 + 2 * 998, ""},
+        {"1500x2", 2 * 2 + 2 * 998, "Card 1 Line 1 : Grid H 1500 cut to 1000\n"},
+        {"2x1200.7", 2 * 1000, "Card 1 Line 1 : Grid V 1200 cut to 1000\n"},
+        {"5000x5000", 2 * 1000 + 2 * 998,
+         "Card 1 Line 1 : Grid H 5000 cut to 1000\nCard 1 Line 1 : Grid V 5000 cut to 1000\n"},
+    };
+    for (const grid_case& c : cases) {
+        std::filesystem::remove(dir.path() / "error.txt");
+        const std::string content =
+            draw({row({"VERTEX", "5", "5", "", "", "0.1", "0", c.grid, "", "R", "1 0 0 0,0 1 0 0", ""})});
+        EXPECT_EQ(count(content, " re\n"), c.squares) << c.grid;
+        EXPECT_EQ(vexa_test::read_file(dir.path() / "error.txt"), c.logged) << c.grid;
+    }
+}

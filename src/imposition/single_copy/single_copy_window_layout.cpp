@@ -102,14 +102,15 @@ const std::vector<ui::control_record>& single_copy::layout()
         row_field("left_margin", 585, 229, 60, 22),
         unit_at(5, 649, 229),
         row_field("bottom_margin", 684, 229, 60, 22),
-        row_label("Label13", 752, 229, 48, 20, "Bottom", align::left),
+        row_label("Label13", 752, 229, 44, 20, "Bottom", align::left), // "Bottom" needs 44, not 43
         row_label("Label12", 588, 248, 157, 20, "Leave blank to centre", align::centre).form_font(note_size),
         row_label("Label37", 342, 177, 54, 20, "Folds H", align::left),
         row_field("fold_h", 395, 176, 40, 22, "0"),
         row_label("Label38", 442, 177, 17, 20, "V", align::left),
         row_field("fold_v", 460, 177, 40, 22, "0"),
         row_label("Label46", 364, 240, 43, 20, "Spine", align::left),
-        row_field("spine", 406, 240, 47, 22, "0"),
+        // A spine above 0 is marked: "99.99" whole needs one pixel more than 40 gives.
+        row_field("spine", 406, 240, 41, 22, "0"),
         row_box("auto_rotate", 410, 395, 100, 20, "Auto Rotate", true),
         row_box("top_down", 655, 420, 106, 20, "Top Down"),
         row_box("rotate_alternate", 655, 445, 90, 20, "Rotate Alt."),
