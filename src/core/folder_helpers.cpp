@@ -47,13 +47,8 @@ void collect_files(const QString& folder, folder_tree& tree, const message_sink&
 
 bool delete_folder_tree(const QString& folder, const message_sink& tell)
 {
-    const QFileInfo info(folder);
-    if (!is_folder(info)) {
-        tell_user(tell, QStringLiteral("Not a Directory"));
-        // Nothing there: nothing to delete. Something else there: the caller's folder
-        // cannot be made, so this is not a success.
-        return !info.exists() && !info.isSymLink();
-    }
+    // Something that is not a folder is told and left alone: nothing was collected, so
+    // nothing failed to go.
     folder_tree tree;
     collect_files(folder, tree, tell);
     for (const QString& file : std::as_const(tree.tree_files)) {

@@ -26,10 +26,10 @@ struct folder_tree {
 void collect_files(const QString& folder, folder_tree& tree, const message_sink& tell);
 
 /// Deletes every file of the tree, then every folder from the deepest to the given one.
-/// True when everything went, or when nothing is at the path. False after the first
-/// delete that failed ("Aborting process. Unable to delete " and the item's name is
-/// told; nothing after it is attempted), and false when the path names something that
-/// is not a folder (it is left alone), since the caller could not make its folder there.
+/// True when everything went. False after the first delete that failed ("Aborting
+/// process. Unable to delete " and the item's name is told; nothing after it is
+/// attempted). When the path names no folder (a plain file, a link or nothing),
+/// "Not a Directory" is told, nothing is deleted and the result is true.
 bool delete_folder_tree(const QString& folder, const message_sink& tell);
 /// As above, telling the user in message boxes (user-interface thread only).
 bool delete_folder_tree(const QString& folder);

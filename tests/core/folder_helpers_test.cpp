@@ -61,11 +61,11 @@ TEST_F(folder_helpers, empty_folder_and_missing_path)
     EXPECT_EQ(told, QStringList{"Not a Directory"});
 }
 
-TEST_F(folder_helpers, a_plain_file_is_not_deleted_and_not_a_success)
+TEST_F(folder_helpers, a_plain_file_is_told_and_left_alone)
 {
     const QString file = root() + "/plain.pdf";
     touch(file);
-    EXPECT_FALSE(core::delete_folder_tree(file, tell));
+    EXPECT_TRUE(core::delete_folder_tree(file, tell));
     EXPECT_TRUE(QFileInfo::exists(file));
     EXPECT_EQ(told, QStringList{"Not a Directory"});
 }
