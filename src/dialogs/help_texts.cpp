@@ -320,7 +320,7 @@ QList<help_entry> build_catalogue()
                                "bottom or bottom to top.",
                                "When the first page is the cover of a centre pinned book, tick the \"Begins with "
                                "Cover\" box.",
-                               "Choose the kind of split value (\"Parts\", \"%\" or a value in mm). With "
+                               "Choose the kind of split value (\"Parts\", \"Percentage\" or a value in mm). With "
                                "values in mm one split value may be left empty: it then takes the remaining part.",
                                "Enter the split values: the \"+\" button adds a part, \"-\" removes one and \"C\" "
                                "clears the entries.\n\"1,1\" gives two equal halves,\n      \"1,1,1\" three equal "

@@ -103,8 +103,9 @@ TEST_F(HelpTexts, NameOnlyTheControlsOfTheirOwnWindow)
     };
     const std::vector<row> rows = {
         {"ups", [this] { return open<imposition::ups>(); }, {}},
-        // "Facing Page" names a kind of design, not a control.
-        {"split", [this] { return open<pagetools::split>(); }, {"Facing Page"}},
+        // "Facing Page" names a kind of design, not a control; the parts list's heading
+        // reads "Percentage" once "%" is chosen.
+        {"split", [this] { return open<pagetools::split>(); }, {"Facing Page", "Percentage"}},
         {"scale", [this] { return open<pagetools::scale>(); }, {}},
         {"rotate", [this] { return open<pagetools::rotate>(); }, {}},
         {"blank_page", [this] { return open<pagetools::blank_page>(); }, {}},

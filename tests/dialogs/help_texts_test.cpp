@@ -45,6 +45,7 @@ TEST(HelpTexts, ToolsFindTheirWindows)
         {"single_copy", "help_single", "SINGLE COPY - Help", "Impose Single Copy"},
         {"split", "help_split", "SPLIT - Help", "\"_vsplit\""},
         {"split", "help_split", "SPLIT - Help", "a \"Facing Page\" design into two parts for saddle-stitched"},
+        {"split", "help_split", "SPLIT - Help", "(\"Parts\", \"Percentage\" or a value in mm)"},
         {"pdf_view", "help_variable_data", "VARIABLE DATA - Help", "Variable Data"},
         {"script", "help_script", "DEFAULTS - Help", "Execute Script"},
         {"centre_pin", "help_centre_pin", "CENTRE PIN & SECTIONS- Help", "NOTE :"},

@@ -81,6 +81,8 @@ TEST_F(OpacityWriter, FadesTheChosenPagesAtTheAskedOpacity)
          {.stroke_opacity_value = 100, .fill_opacity_value = 50},
          {128, 128, 128, 128}},
         {"0 and words are none", {.stroke_opacity_value = 0, .fill_opacity_value = std::nullopt}, {255, 255, 255, 255}},
+        {"above 100 is full", {.stroke_opacity_value = 150, .fill_opacity_value = 150}, {0, 0, 0, 0}},
+        {"below 0 is none", {.stroke_opacity_value = -20, .fill_opacity_value = -5}, {255, 255, 255, 255}},
     };
     const QString input = make_pdf(path("four.pdf"), 4);
     for (const fade_case& c : cases) {
@@ -241,7 +243,8 @@ TEST_F(OpacityWindow, ADropFadesTheFilesAndSaysSo)
     EXPECT_TRUE(answers.messages()[3].startsWith("Unable to open bad.pdf"));
 }
 
-TEST_F(OpacityWindow, AnOpacityOutsideZeroToHundredIsRefusedByItsField)
+// The tool sets no limit of its own: 150 writes the pages at full opacity, -5 with none.
+TEST_F(OpacityWindow, AnOpacityOutsideZeroToHundredIsWrittenAsThePdfHoldsIt)
 {
     const QString a = make_pdf(path("a.pdf"), 2);
     auto* w = open<pagetools::opacity>();
@@ -249,30 +252,23 @@ TEST_F(OpacityWindow, AnOpacityOutsideZeroToHundredIsRefusedByItsField)
     struct typed {
         const char* stroke;
         const char* fill;
-        const char* told;
+        int green; // of the page's mark: 0 unfaded, 255 gone
     };
-    const typed cases[] = {
-        {"100", "150", "Fill Opacity % reads 150: enter an opacity from 0 to 100."},
-        {"100.5", "100", "Stroke Opacity % reads 100.5: enter an opacity from 0 to 100."},
-    };
+    const typed cases[] = {{"100", "150", 0}, {"100.5", "100", 0}, {"-5", "-5", 255}};
     for (const typed& c : cases) {
+        QFile::remove(path("a_opacity.pdf"));
         w->stroke_opacity_value()->set_text(c.stroke);
         w->fill_opacity_value()->set_text(c.fill);
-        w->action_button_DropObject({a, a});
-        EXPECT_EQ(answers.messages().last(), c.told);
-        EXPECT_FALSE(QFile::exists(path("a_opacity.pdf"))) << c.told;
-        EXPECT_TRUE(w->last_run_failed());
+        w->action_button_DropObject({a});
+        EXPECT_EQ(answers.messages().last(), "a_opacity.pdf file with opacity created.") << c.fill;
+        ASSERT_TRUE(QFile::exists(path("a_opacity.pdf"))) << c.fill;
+        EXPECT_FALSE(w->last_run_failed());
+        for (int p = 1; p <= 2; ++p) {
+            const QColor mark = colour_at(render(path("a_opacity.pdf"), p), 0.1, 0.9);
+            EXPECT_TRUE(near(mark, 255, c.green, c.green)) << c.fill << " page " << p << ": " << text(mark);
+        }
     }
-    EXPECT_EQ(answers.messages().size(), 2) << "told once a run, not once a file";
-    // A value below 0 (a script record can hold one) is refused alike.
-    EXPECT_EQ(pagetools::opacity_refusal({.stroke_opacity_value = -5}),
-              "Stroke Opacity % reads -5: enter an opacity from 0 to 100.");
-    EXPECT_EQ(pagetools::opacity_refusal({.stroke_opacity_value = 0, .fill_opacity_value = std::nullopt}), "")
-        << "a field without a number is an opacity of 0";
-    w->stroke_opacity_value()->set_text("0");
-    w->fill_opacity_value()->set_text("100");
-    w->action_button_DropObject({a});
-    EXPECT_EQ(answers.messages().last(), "a_opacity.pdf file with opacity created.");
+    EXPECT_EQ(vexa_test::run_command({"qpdf", "--check", path("a_opacity.pdf").toStdString()}).exit_code, 0);
 }
 
 TEST_F(OpacityWindow, ReplaysItsStepAndHandsTheOutputsOn)

@@ -586,6 +586,44 @@ TEST_F(ListPdf, ListStockPrintsTheStockListAsItStands)
     EXPECT_TRUE(w->pdf_out.isEmpty());
 }
 
+// The value total sums the "Value" cells of as many rows as "total_pdfs" counts jobs, and
+// every stock row gets its closing from its four quantities.
+TEST_F(ListPdf, TheValueTotalAndTheClosingBalancesComeFromTheCells)
+{
+    list_pdf* w = open<list_pdf>();
+    struct value_case {
+        const char* count;
+        QStringList values;
+        const char* total;
+    };
+    const value_case values[] = {
+        {"3", {"120.00", "35.50", "", "", ""}, "155.50"},
+        {"3", {"120.00", "35.50", "10", "", ""}, "165.50"},
+        {"2", {"120.00", "35.50", "10", "", ""}, "155.50"},
+        {"", {"120.00"}, "0.00"},
+        {"9", {"1000", "0.5"}, "1000.50"}, // a count past the list reads the rows there are
+    };
+    for (const value_case& c : values) {
+        w->file_list()->delete_all_rows();
+        for (const QString& v : c.values)
+            w->file_list()->add_row(QStringList{"", "", "", "", "", "", "", "", "", v});
+        w->total("total_pdfs")->set_text(c.count);
+        w->get_value();
+        EXPECT_EQ(w->total("total_value")->text(), c.total) << c.count << " " << c.values.join(',').toStdString();
+    }
+
+    w->stock()->delete_all_rows();
+    const QStringList rows[] = {{"NT", "500", "", "620", "30", ""},
+                                {"CLR", "1000", "250", "600", "25", "x"},
+                                {"", "", "", "", "", "9"},
+                                {"CAN", "100.5", "0.25", "", "", ""}};
+    for (const QStringList& r : rows)
+        w->stock()->add_row(r);
+    w->stock_cal();
+    EXPECT_EQ(column(w->stock(), 5), (QStringList{"-150", "625", "0", "100.75"}));
+    EXPECT_EQ(column(w->stock(), 0), (QStringList{"NT", "CLR", "", "CAN"}));
+}
+
 // "+" adds a row for typing and leaves the current row where the last click put it.
 TEST_F(ListPdf, PlusLeavesTheClickedStockRowCurrent)
 {

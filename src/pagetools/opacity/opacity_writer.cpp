@@ -15,25 +15,9 @@ double opacity_alpha(const std::optional<double>& percent)
     return std::clamp(percent.value_or(0.0) / 100.0, 0.0, 1.0);
 }
 
-QString opacity_refusal(const opacity_settings& s)
-{
-    for (const auto& [value, field] :
-         {std::pair{s.stroke_opacity_value, "Stroke Opacity %"}, std::pair{s.fill_opacity_value, "Fill Opacity %"}})
-        if (value && (*value < 0 || *value > 100))
-            return QStringLiteral("%1 reads %2: enter an opacity from 0 to 100.").arg(field, QString::number(*value));
-    return {};
-}
-
 toolkit::write_result write_opacity(const opacity_settings& s, engine::pdf_engine& pdf, const QString& input,
                                     const toolkit::reporter& report, const QStringList& run_inputs)
 {
-    if (const QString refused = opacity_refusal(s); !refused.isEmpty()) {
-        toolkit::write_result result;
-        result.output = toolkit::output_file_name(input, opacity_suffix);
-        result.error = refused;
-        result.stop_run = true; // the same for every file
-        return result;
-    }
     std::set<int> faded;
     auto build = [&](engine::pdf_engine& pdf, int n, toolkit::build_result& out) {
         const page_choice chosen_pages(s.sides == page_set::all, s.ex_pages, n);

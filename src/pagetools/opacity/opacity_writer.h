@@ -17,16 +17,11 @@ namespace pagetools {
 
 inline const QString opacity_suffix = QStringLiteral("_opacity.pdf");
 
-/// An opacity in per cent as the fraction 0..1 the file holds: divided by 100,
-/// values outside 0..100 taken as the nearer end, none as 0.
+/// An opacity in per cent as the fraction 0..1 the file holds: divided by 100, with no
+/// limit of the tool's own (150 asks 1.5), then held to what a PDF opacity can be: above
+/// 100 is full, below 0 none; no number is 0.
 double opacity_alpha(const std::optional<double>& percent);
 
-/// Why the settings cannot be written, or empty: an opacity typed outside 0..100
-/// ("Fill Opacity % reads 150: ..."), which no page can be given. A field without a
-/// number is an opacity of 0.
-QString opacity_refusal(const opacity_settings& settings);
-
-/// Settings that opacity_refusal() refuses write nothing, and end the run.
 toolkit::write_result write_opacity(const opacity_settings& settings, engine::pdf_engine& pdf, const QString& input,
                                     const toolkit::reporter& report = {}, const QStringList& run_inputs = {});
 

@@ -329,9 +329,17 @@ void list_pdf::file_list_CellTextChange(int row, int column)
     // The report prints the row as the list now shows it.
     if (row < static_cast<int>(costing_.jobs.size()))
         costing_.jobs[static_cast<std::size_t>(row)][9] = file_list()->cell(row, 9);
+    get_value();
+}
+
+void list_pdf::get_value()
+{
+    // The summary rows below the jobs hold no value; a count past the list reads no row
+    // that is not there.
+    const double n = core::number_value(total("total_pdfs")->text());
     double sum = 0;
-    for (int i = 0; i < static_cast<int>(jobs_.size()); ++i)
-        sum += core::number_value(file_list()->cell(i, 9));
+    for (int i = 0; i < file_list()->row_count() && i <= n - 1; ++i)
+        sum = core::number_value(file_list()->cell(i, 9)) + sum;
     costing_.total_value = sum;
     total("total_value")->set_text(money_text(sum));
 }
@@ -353,7 +361,8 @@ void list_pdf::rate_box_CellTextChange(int row, int column)
     // A rate edit prices the jobs again; pages, sheets and the summary stay as they are.
     reprice_jobs(costing_, jobs_, rates_);
     show_jobs();
-    total("total_value")->set_text(money_text(costing_.total_value));
+    if (core::number_value(total("total_pdfs")->text()) > 0)
+        get_value();
 }
 
 void list_pdf::do_action()
@@ -481,9 +490,16 @@ void list_pdf::PushButton6_Action()
                                  [&](const paper_use& p) { return same_code(p.paper, r.paper); });
         if (used != costing_.papers.end())
             r.used = QString::number(used->sheets);
-        r.closing = closing_text(r);
     }
     show_stock(rows);
+    stock_cal();
+}
+
+void list_pdf::stock_cal()
+{
+    const std::vector<stock_row> rows = stock_rows();
+    for (std::size_t row = 0; row < rows.size(); ++row)
+        stock()->set_cell(static_cast<int>(row), 5, closing_text(rows[row]));
 }
 
 void list_pdf::PushButton7_Action()

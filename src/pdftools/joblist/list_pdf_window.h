@@ -47,6 +47,9 @@ public:
     void do_action();
     /// The costing pass: the list, the totals and the papers used, from the jobs.
     void do_calc();
+    /// The value total of the totals line: the "Value" cells of the first rows, as many
+    /// as "total_pdfs" counts jobs, with two decimals.
+    void get_value();
 
     // The STOCK tab.
     bool stock_CellClick(int row, int column);
@@ -59,6 +62,8 @@ public:
     void PushButton11_Action(); // "-"
     /// The stock statement report of the stock list, to a file the user chooses.
     void list_stock();
+    /// Every stock row's "Closing": receipts + opening - used - waste.
+    void stock_cal();
 
     const std::vector<job>& job_rows() const { return jobs_; }
     const costing& last_costing() const { return costing_; }
