@@ -307,9 +307,40 @@ TEST_F(PageWindow, AReplayedStepDecodesItsTextsButNeverTheOptionFlags)
     QPointer<page> w = open<page>();
     core::script_var_names.clear();
     core::script_var_values.clear();
-    EXPECT_TRUE(w->even_odd(0)->value()) << "a flag list that is a variable's name switches nothing on";
-    EXPECT_FALSE(w->even_odd(1)->value());
+    for (int i = 0; i <= 8; ++i)
+        EXPECT_FALSE(w->even_odd(i)->value()) << "a flag list that is a variable's name switches nothing on";
+    EXPECT_EQ(w->ex_index, 0) << "the option the window opened with stays the one that runs";
     EXPECT_EQ(w->ex_pages()->text(), "2-3");
+}
+
+TEST_F(PageWindow, EachReplayedFlagSelectsOrClearsItsButtonAndTheRunKeepsTheOptionChosenLast)
+{
+    struct row {
+        const char* flags;
+        int selected; // -1: no button
+        const char* output;
+        std::size_t pages;
+    };
+    const row rows[] = {
+        {"0,0,0,0,0,0,0,0,0", -1, "a_Selected.pdf", 2}, // no "1": Select Pages runs on "2,3"
+        {"0,0", -1, "a_Selected.pdf", 2},                // the first two cleared, the rest as they were
+        {"0,0,1", 2, "a_Odd.pdf", 4},
+        {"0,1,1,0,0,0,0,0,0", 2, "a_Odd.pdf", 4}, // the last "1" wins
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.flags);
+        const QString a = pages(8, "a.pdf");
+        QFile::remove(path(r.output));
+        replay(QString("even_odd~%1|ex_pages~2,3|back~0|last_page~0|inter_pages~1").arg(r.flags));
+        core::input_files = {a};
+        ui::timer::time_scale = 0.1;
+        QPointer<page> w = open<page>();
+        for (int i = 0; i <= 8; ++i)
+            EXPECT_EQ(w->even_odd(i)->value(), i == r.selected) << i;
+        ASSERT_TRUE(wait_until([&] { return w.isNull() || w->is_closed(); }));
+        EXPECT_EQ(core::input_files, QStringList{path(r.output)});
+        EXPECT_EQ(read_pages(path(r.output)).size(), r.pages);
+    }
 }
 
 TEST_F(PageWindow, TheStartButtonAndTheScriptWordOpenIt)

@@ -6,10 +6,10 @@ const toolkit::settings_table<page_settings>& page_table()
 {
     using k = toolkit::setting_kind;
     using s = page_settings;
-    // A recorded "0" leaves its button as it is: a list holding no "1" keeps the
-    // operation the window opened with.
+    // Each recorded flag selects or clears its button; a list holding no "1" leaves no
+    // button selected, and the run keeps the operation chosen last (the window's ex_index).
     static const toolkit::settings_table<s> table = {
-        {"even_odd", "even_odd", k::flag_picks, toolkit::choice<&s::even_odd>(), ui::no_index, 9},
+        {"even_odd", "even_odd", k::flags, toolkit::choice<&s::even_odd>(), ui::no_index, 9},
         {"ex_pages", "ex_pages", k::text, &s::ex_pages},
         {"back", "back", k::check, &s::back},
         {"last_page", "last_page", k::check, &s::last_page},

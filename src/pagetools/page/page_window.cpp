@@ -162,6 +162,8 @@ page_settings page::settings() const
 {
     page_settings s;
     toolkit::read_controls(*this, page_table(), s, core::pref_unit);
+    // The operation is the option chosen last, also when a replayed step cleared its button.
+    s.even_odd = static_cast<page_operation>(ex_index);
     return s;
 }
 
