@@ -4,6 +4,7 @@
 
 #include "common/focus_chain.h"
 #include "common/screenshots.h"
+#include "common/widened_controls.h"
 #include <QFile>
 #include <QRect>
 #include <QTimer>
@@ -119,57 +120,22 @@ TEST_F(gang_window_test, is_laid_out_as_its_table_and_opens_in_its_start_state)
 TEST_F(gang_window_test, widens_only_the_controls_whose_text_needs_it_and_by_no_more)
 {
     gang* w = open_gang();
-    struct widened {
-        const char* name;
-        int index;
-        QRect rect;
-        const char* longest; // a field's longest value; nullptr: the control's caption
-    };
-    const widened table[] = {
-        {"Label11", ui::no_index, {246, 526, 400, 20}, nullptr},
-        {"Label13", ui::no_index, {752, 229, 44, 20}, nullptr},
-        {"sheet_outline", ui::no_index, {60, 330, 104, 20}, nullptr},
-        {"s_margin", ui::no_index, {154, 448, 41, 22}, "99.99"},
-        {"t_margin", ui::no_index, {155, 473, 41, 22}, "99.99"},
-        {"w_margin", ui::no_index, {155, 498, 41, 22}, "99.99"},
-        {"opa_dia", ui::no_index, {155, 422, 41, 22}, "99.99"},
-        {"r_offset", ui::no_index, {648, 275, 46, 22}, "-99.99"},
-        {"unit_label", 11, {694, 275, 31, 20}, nullptr},
-    };
-    auto caption_problems = [&](const ui::control& c) {
-        QStringList mine;
-        for (const QString& line : ui::check_captions(*w))
-            if (line.startsWith(ui::describe_control(c)))
-                mine << line;
-        return mine.join('\n').toStdString();
-    };
-    for (const widened& row : table) {
-        ui::control* c = row.index == ui::no_index ? w->find(row.name) : w->find(row.name, row.index);
-        ASSERT_NE(c, nullptr) << row.name;
-        EXPECT_EQ(QRect(c->record().left, c->record().top, c->record().width, c->record().height), row.rect)
-            << row.name;
-        if (row.index != ui::no_index)
-            continue; // moved, not widened: right of the wider offset field
-        QWidget* widget = c->widget();
-        const QRect at = widget->geometry();
-        if (row.longest != nullptr) {
-            auto* field = w->field(row.name);
-            const int needed = field->fontMetrics().horizontalAdvance(row.longest);
-            EXPECT_GE(field->text_room(), needed) << row.name;
-            widget->resize(at.width() - 1, at.height());
-            EXPECT_LT(field->text_room(), needed) << row.name;
-        } else {
-            EXPECT_EQ(caption_problems(*c), "") << row.name;
-            widget->resize(at.width() - 1, at.height());
-            EXPECT_NE(caption_problems(*c), "") << row.name;
-        }
-        widget->setGeometry(at);
-    }
+    vexa_test::expect_widened_by_no_more(*w, {
+                                                 {"Label11", ui::no_index, {246, 526, 400, 20}, nullptr},
+                                                 {"Label13", ui::no_index, {752, 229, 44, 20}, nullptr},
+                                                 {"sheet_outline", ui::no_index, {60, 330, 104, 20}, nullptr},
+                                                 {"s_margin", ui::no_index, {154, 448, 41, 22}, "99.99"},
+                                                 {"t_margin", ui::no_index, {155, 473, 41, 22}, "99.99"},
+                                                 {"w_margin", ui::no_index, {155, 498, 41, 22}, "99.99"},
+                                                 {"opa_dia", ui::no_index, {155, 422, 41, 22}, "99.99"},
+                                                 {"r_offset", ui::no_index, {648, 275, 46, 22}, "-99.99"},
+                                                 {"unit_label", 11, {694, 275, 31, 20}, nullptr},
+                                             });
     // One row higher, the note's line runs into the button.
     QWidget* note = w->label("Label11");
     const QRect at = note->geometry();
     note->move(at.x(), at.y() - 1);
-    EXPECT_NE(caption_problems(*w->find("Label11")), "");
+    EXPECT_NE(vexa_test::caption_problems(*w, *w->find("Label11")), "");
     note->setGeometry(at);
 }
 
