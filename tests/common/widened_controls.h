@@ -1,7 +1,9 @@
 #pragma once
 // The controls a form stands wider than its size, each by just what its caption or its
 // longest value needs at the form's fonts: at the given place it shows whole, and one
-// pixel narrower it would be cut.
+// pixel narrower it would be cut (a centred note, which keeps its centre: two pixels
+// narrower around it).
+#include <QLabel>
 #include <QRect>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -42,15 +44,19 @@ inline void expect_widened_by_no_more(ui::window& w, const std::vector<widened_c
             continue;
         QWidget* widget = c->widget();
         const QRect at = widget->geometry();
+        const auto* note = dynamic_cast<const QLabel*>(widget);
+        const QRect narrower = note != nullptr && (note->alignment() & Qt::AlignHCenter)
+                                   ? at.adjusted(1, 0, -1, 0)
+                                   : at.adjusted(0, 0, -1, 0);
         if (row.longest != nullptr) {
             ui::text_field* field = w.text_field(row.name);
             const int needed = field->fontMetrics().horizontalAdvance(row.longest);
             EXPECT_GE(field->text_room(), needed) << row.name;
-            widget->resize(at.width() - 1, at.height());
+            widget->setGeometry(narrower);
             EXPECT_LT(field->text_room(), needed) << row.name;
         } else {
             EXPECT_EQ(caption_problems(w, *c), "") << row.name;
-            widget->resize(at.width() - 1, at.height());
+            widget->setGeometry(narrower);
             EXPECT_NE(caption_problems(w, *c), "") << row.name;
         }
         widget->setGeometry(at);

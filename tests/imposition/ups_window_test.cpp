@@ -69,7 +69,7 @@ TEST_F(ups_window_test, widens_only_the_controls_whose_text_needs_it_and_by_no_m
     ups* w = open_ups();
     vexa_test::expect_widened_by_no_more(*w, {
                                                  {"sheet_outline", ui::no_index, {60, 335, 104, 20}, nullptr},
-                                                 {"Label39", ui::no_index, {518, 306, 255, 20}, nullptr},
+                                                 {"Label39", ui::no_index, {517, 306, 256, 20}, nullptr},
                                                  {"opa_dia", ui::no_index, {150, 416, 41, 22}, "99.99"},
                                                  {"s_margin", ui::no_index, {150, 442, 41, 22}, "99.99"},
                                                  {"t_margin", ui::no_index, {150, 467, 41, 22}, "99.99"},
