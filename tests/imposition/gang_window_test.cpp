@@ -1,16 +1,17 @@
 // The gang window: its form and start state, its handlers, a run through it with its
 // messages, its record, and the GANG button that opens it.
 #include "ups_test_util.h"
-#include "widened_controls.h"
 
 #include "common/focus_chain.h"
 #include "common/screenshots.h"
+#include "common/widened_controls.h"
 #include <QFile>
 #include <QRect>
 #include <QTimer>
 
 #include "imposition/gang/gang_window.h"
 #include "core/length_fields.h"
+#include "ui/check_captions.h"
 #include "dialogs/defaults_file.h"
 #include "dialogs/help_texts.h"
 #include "dialogs/help_window.h"
@@ -119,23 +120,22 @@ TEST_F(gang_window_test, is_laid_out_as_its_table_and_opens_in_its_start_state)
 TEST_F(gang_window_test, widens_only_the_controls_whose_text_needs_it_and_by_no_more)
 {
     gang* w = open_gang();
-    widened_test::expect_widened_by_no_more(
-        w, {
-               {"Label11", ui::no_index, {246, 526, 400, 20}, nullptr},
-               {"Label13", ui::no_index, {752, 229, 44, 20}, nullptr},
-               {"sheet_outline", ui::no_index, {60, 330, 104, 20}, nullptr},
-               {"s_margin", ui::no_index, {154, 448, 41, 22}, "99.99"},
-               {"t_margin", ui::no_index, {155, 473, 41, 22}, "99.99"},
-               {"w_margin", ui::no_index, {155, 498, 41, 22}, "99.99"},
-               {"opa_dia", ui::no_index, {155, 422, 41, 22}, "99.99"},
-               {"r_offset", ui::no_index, {648, 275, 46, 22}, "-99.99"},
-               {"unit_label", 11, {694, 275, 31, 20}, nullptr}, // right of the wider offset field
-           });
+    vexa_test::expect_widened_by_no_more(*w, {
+                                                 {"Label11", ui::no_index, {246, 526, 400, 20}, nullptr},
+                                                 {"Label13", ui::no_index, {752, 229, 44, 20}, nullptr},
+                                                 {"sheet_outline", ui::no_index, {60, 330, 104, 20}, nullptr},
+                                                 {"s_margin", ui::no_index, {154, 448, 41, 22}, "99.99"},
+                                                 {"t_margin", ui::no_index, {155, 473, 41, 22}, "99.99"},
+                                                 {"w_margin", ui::no_index, {155, 498, 41, 22}, "99.99"},
+                                                 {"opa_dia", ui::no_index, {155, 422, 41, 22}, "99.99"},
+                                                 {"r_offset", ui::no_index, {648, 275, 46, 22}, "-99.99"},
+                                                 {"unit_label", 11, {694, 275, 31, 20}, nullptr},
+                                             });
     // One row higher, the note's line runs into the button.
     QWidget* note = w->label("Label11");
     const QRect at = note->geometry();
     note->move(at.x(), at.y() - 1);
-    EXPECT_NE(widened_test::caption_problems(*w, *w->find("Label11")), "");
+    EXPECT_NE(vexa_test::caption_problems(*w, *w->find("Label11")), "");
     note->setGeometry(at);
 }
 

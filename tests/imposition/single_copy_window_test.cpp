@@ -2,7 +2,7 @@
 // sheet checks before a run, runs through it with their summaries, its record read back
 // by a fresh window, the unit switch, and the SINGLE COPY button that opens it.
 #include "ups_test_util.h"
-#include "widened_controls.h"
+#include "common/widened_controls.h"
 
 #include "common/focus_chain.h"
 #include "common/screenshots.h"
@@ -153,11 +153,10 @@ TEST_F(single_copy_window_test, is_laid_out_as_its_table_and_opens_in_its_start_
 // (a spine of 0 or less draws no marks, so its sign need not show).
 TEST_F(single_copy_window_test, widens_only_the_controls_whose_text_needs_it_and_by_no_more)
 {
-    widened_test::expect_widened_by_no_more(open_window(),
-                                            {
-                                                {"Label13", ui::no_index, {752, 229, 44, 20}, nullptr},
-                                                {"spine", ui::no_index, {406, 240, 41, 22}, "99.99"},
-                                            });
+    vexa_test::expect_widened_by_no_more(*open_window(), {
+                                                             {"Label13", ui::no_index, {752, 229, 44, 20}, nullptr},
+                                                             {"spine", ui::no_index, {406, 240, 41, 22}, "99.99"},
+                                                         });
 }
 
 // Each row starts from a freshly opened window, makes its changes in order (as the user

@@ -1,6 +1,7 @@
 #include "ups_test_util.h"
 
 #include "common/screenshots.h"
+#include "common/widened_controls.h"
 #include <QFile>
 
 #include "core/color_pickers.h"
@@ -58,6 +59,28 @@ TEST_F(ups_window_test, is_laid_out_as_its_table_and_opens_in_its_start_state)
     EXPECT_EQ(w->box("turn")->text(), "Work && Turn"); // shown with one ampersand
     EXPECT_EQ(w->unit_label(11)->text(), "mm");
     EXPECT_EQ(w->unit_label(12), nullptr);
+}
+
+// The few controls that stand wider than the form's size, each by just what its caption
+// or longest value needs at the form's fonts; the unit labels after the OPA fields and
+// the side register offset stay at the form's places.
+TEST_F(ups_window_test, widens_only_the_controls_whose_text_needs_it_and_by_no_more)
+{
+    ups* w = open_ups();
+    vexa_test::expect_widened_by_no_more(*w, {
+                                                 {"sheet_outline", ui::no_index, {60, 335, 104, 20}, nullptr},
+                                                 {"Label39", ui::no_index, {517, 306, 256, 20}, nullptr},
+                                                 {"opa_dia", ui::no_index, {150, 416, 41, 22}, "99.99"},
+                                                 {"s_margin", ui::no_index, {150, 442, 41, 22}, "99.99"},
+                                                 {"t_margin", ui::no_index, {150, 467, 41, 22}, "99.99"},
+                                                 {"w_margin", ui::no_index, {150, 492, 41, 22}, "99.99"},
+                                                 {"r_offset", ui::no_index, {646, 260, 41, 22}, "99.99"},
+                                                 {"unit_label", 7, {195, 443, 31, 20}, nullptr},
+                                                 {"unit_label", 8, {195, 467, 31, 20}, nullptr},
+                                                 {"unit_label", 9, {195, 492, 31, 20}, nullptr},
+                                                 {"unit_label", 10, {195, 417, 31, 20}, nullptr},
+                                                 {"unit_label", 11, {687, 260, 31, 20}, nullptr},
+                                             });
 }
 
 TEST_F(ups_window_test, opens_in_inches_with_its_lengths_converted)

@@ -22,8 +22,9 @@ const QColor dark_green(0, 138, 57);
 constexpr int note_size = 10;
 constexpr int drop_note_size = 11;
 
-constexpr int opa_field_width = 48;
-constexpr int opa_unit_left = 150 + opa_field_width + 2;
+// "99.99" whole: one pixel wider than the form's 40 (and 37 for the side register
+// offset) needs; the unit labels after the fields stay at their places.
+constexpr int length_field_width = 41;
 
 ui::control_record row_unit_label(int index, int l, int t, align a)
 {
@@ -120,13 +121,11 @@ const std::vector<ui::control_record>& ups::layout()
         row_unit_label(4, 633, 179, align::centre),
         row_unit_label(5, 633, 210, align::centre),
         row_unit_label(6, 633, 147, align::centre),
-        // The OPA fields hold two decimals ("12.50"): a few pixels wider than the form's
-        // 40, their unit labels moved along with them.
-        row_unit_label(7, opa_unit_left, 443, align::left),
-        row_unit_label(8, opa_unit_left, 467, align::left),
-        row_unit_label(9, opa_unit_left, 492, align::left),
-        row_unit_label(10, opa_unit_left, 417, align::left),
-        row_unit_label(11, 690, 260, align::left),
+        row_unit_label(7, 195, 443, align::left),
+        row_unit_label(8, 195, 467, align::left),
+        row_unit_label(9, 195, 492, align::left),
+        row_unit_label(10, 195, 417, align::left),
+        row_unit_label(11, 687, 260, align::left),
 
         // Sheet marks and mark colours.
         row_label("Label23", 52, 275, 102, 20, "Cut Mark Color"),
@@ -136,13 +135,13 @@ const std::vector<ui::control_record>& ups::layout()
         row_menu("job_color_picker", 164, 307, 97, 20, eight_colours(), 0),
         row_field("job_color", 268, 307, 60, 22, "0 0 0 1", align::left).hidden(),
         row_field("cut_mark_color", 337, 307, 60, 22, "0 0 0 1", align::left).hidden(),
-        row_box("sheet_outline", 60, 335, 108, 20, "Sheet Outline"),
+        row_box("sheet_outline", 60, 335, 104, 20, "Sheet Outline"), // its caption needs 4 more than 100 gives
         row_box("side_lay", 170, 335, 121, 20, "Side Lay Marks"),
         row_box("align_gripper", 298, 335, 121, 20, "Align to Gripper"),
 
         // Side registration mark and top strip.
         row_box("r_mark", 485, 260, 160, 20, "Side Reg. Mark Offset"),
-        row_field("r_offset", 646, 260, 42, 22, {}, align::left),
+        row_field("r_offset", 646, 260, length_field_width, 22, {}, align::left),
         row_box("top_strip", 729, 260, 121, 20, "Top Color Strip").reaches_panel_edge(),
 
         // Job and plate descriptions.
@@ -150,7 +149,9 @@ const std::vector<ui::control_record>& ups::layout()
         row_field("job_desc", 489, 285, 182, 22, {}, align::left),
         row_menu("job_location", 684, 288, 114, 20, {"Right Bottom", "Bottom Right"}, 0),
         row_field("job_desc_size", 807, 285, 40, 22, "10"),
-        row_label("Label39", 510, 306, 270, 20, "[filename], [page], [pageof], [date] for substitution", align::centre)
+        // The note needs 255 pixels at 10 points, where the form gives 242: 256 keeps its
+        // centre.
+        row_label("Label39", 517, 306, 256, 20, "[filename], [page], [pageof], [date] for substitution", align::centre)
             .form_font(note_size),
         row_label("Label37", 443, 326, 37, 20, "Plate").color(dark_green),
         row_field("plate_desc", 489, 326, 315, 22, {}, align::left),
@@ -180,13 +181,13 @@ const std::vector<ui::control_record>& ups::layout()
         row_box("lmark", 63, 392, 74, 20, "L Marks"),
         row_box("circle", 137, 392, 56, 20, "Circle"),
         row_label("opalabel4", 63, 416, 78, 20, "OPA Dia"),
-        row_field("opa_dia", 150, 416, opa_field_width, 22),
+        row_field("opa_dia", 150, 416, length_field_width, 22),
         row_label("opalabel1", 62, 442, 78, 20, "Side Margin"),
-        row_field("s_margin", 150, 442, opa_field_width, 22),
+        row_field("s_margin", 150, 442, length_field_width, 22),
         row_label("opalabel2", 62, 468, 78, 20, "Top Margin"),
-        row_field("t_margin", 150, 467, opa_field_width, 22),
+        row_field("t_margin", 150, 467, length_field_width, 22),
         row_label("opalabel3", 60, 492, 80, 20, "White Margin"),
-        row_field("w_margin", 150, 492, opa_field_width, 22),
+        row_field("w_margin", 150, 492, length_field_width, 22),
         row_box("place_template", 62, 526, 126, 20, "Place Template", true),
     };
     return rows;
