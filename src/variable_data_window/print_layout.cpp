@@ -206,14 +206,14 @@ const std::vector<ui::control_record>& print_layout_records()
         on(record(kind::label, "Label51", 87, 442, 118, 20).caption("Registration Mark").align(right)),
         on(record(kind::popup_menu, "reg_mark", 224, 442, 98, 20).items(reg_mark_names()).selected(0)),
         on(record(kind::label, "Label49", 332, 442, 96, 20).caption("Width & Height").align(right)),
-        on(record(kind::text_field, "rm_width", 440, 442, 42, 22).align(right)),
-        on(record(kind::text_field, "rm_height", 491, 442, 42, 22).align(right)),
+        on(record(kind::text_field, "rm_width", 440, 442, 41, 22).align(right)),
+        on(record(kind::text_field, "rm_height", 491, 442, 41, 22).align(right)),
         on(record(kind::label, "lunits3", 543, 442, 34, 20).caption("mm")),
         on(record(kind::label, "Label50", 581, 442, 50, 20).caption("Offset").align(right)),
-        on(record(kind::text_field, "rm_offset", 635, 442, 42, 22).align(right)),
+        on(record(kind::text_field, "rm_offset", 635, 442, 41, 22).align(right)),
         on(record(kind::popup_menu, "rm_align", 685, 442, 128, 20).items(rm_align_names()).selected(0)),
         on(record(kind::label, "Label59", 332, 474, 96, 20).caption("Stroke").align(right)),
-        on(record(kind::text_field, "rm_stroke", 440, 474, 42, 22).caption("1").align(right)),
+        on(record(kind::text_field, "rm_stroke", 440, 474, 41, 22).caption("1").align(right)),
         on(record(kind::label, "Label60", 488, 474, 29, 20).caption("Pts.")),
     };
     return rows;

@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 
@@ -1201,4 +1202,50 @@ TEST_F(manual_window_test, the_file_name_field_stays_empty_while_loading_and_wri
     EXPECT_EQ(shown, QStringList{""});
     EXPECT_EQ(w->field("pdf_file")->text(), "");
     EXPECT_FALSE(w->field("pdf_file")->isEnabled());
+}
+
+// Loading a front side deletes the input's earlier "_manual.pdf"; one that cannot be
+// deleted is told with its error code and nothing is loaded. A back side deletes nothing.
+TEST_F(manual_window_test, loading_deletes_the_earlier_output_of_the_input)
+{
+    struct load_case {
+        bool back_side;
+        bool undeletable; // the earlier output is a folder holding a file
+        bool output_left;
+        const char* caption;
+    };
+    const QString input = make_input("leaflet.pdf", 2);
+    const QString earlier = nup_test::qpath(data / "leaflet_manual.pdf");
+    for (const load_case& c : {load_case{false, false, false, "Create PDF"}, load_case{true, false, true, "Create PDF"},
+                               load_case{false, true, true, "Impose Pages"}}) {
+        SCOPED_TRACE(c.back_side ? "back side" : c.undeletable ? "undeletable" : "front side");
+        std::filesystem::remove_all(earlier.toStdString());
+        if (c.undeletable) {
+            std::filesystem::create_directory(earlier.toStdString());
+            std::ofstream(earlier.toStdString() + "/kept.txt") << "kept";
+        } else {
+            std::ofstream(earlier.toStdString()) << "an older layout";
+        }
+        manual* w = open<manual>();
+        if (c.back_side)
+            w->box("back_side")->set_value(true);
+        const qsizetype before = answers.messages().size();
+        answers.open_answers.push_back({input});
+        w->action_button()->push();
+        EXPECT_EQ(QFileInfo::exists(earlier), c.output_left);
+        EXPECT_EQ(w->action_button()->text(), c.caption);
+        const QStringList told = answers.messages().mid(before);
+        if (c.undeletable) {
+            ASSERT_EQ(told.size(), 1);
+            EXPECT_TRUE(told.front().startsWith("Unable to delete existing leaflet_manual.pdf\rI/O Error Code : "))
+                << told.front().toStdString();
+            EXPECT_NE(told.front(), "Unable to delete existing leaflet_manual.pdf\rI/O Error Code : 0");
+            EXPECT_EQ(w->page_details()->row_count(), 0);
+        } else {
+            EXPECT_TRUE(told.isEmpty()) << told.join("|").toStdString();
+        }
+        w->close();
+        flush();
+    }
+    std::filesystem::remove_all(earlier.toStdString());
 }

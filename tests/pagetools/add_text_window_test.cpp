@@ -114,9 +114,9 @@ TEST(AddTextLayout, EveryControlHasItsCaptionAndPlace)
         {"progress", none, nullptr, 259, 501, 374, 20},
         {"pdf_file", none, "", 345, 423, 299, 22},
         {"Label1", none, "PDF Filename", 234, 423, 100, 20},
-        // under the button at the form's top, wider so the whole sentence shows
-        {"Label11", none, "Drop pdf files into the above button or Click the button to select pdf files", 236, 528,
-         420, 20},
+        // under the button at the form's top, two pixels wider each side, what the sentence needs
+        {"Label11", none, "Drop pdf files into the above button or Click the button to select pdf files", 246, 528,
+         400, 20},
         {"text_color_picker", none, nullptr, 328, 286, 97, 20},
         {"Label12", none, "Text Color", 248, 286, 71, 20},
         {"text_size", none, "10", 654, 250, 31, 22},

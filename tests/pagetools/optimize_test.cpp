@@ -21,6 +21,7 @@
 #include "engine/picture.h"
 #include "engine/render.h"
 #include "pagetools/optimize/optimize_window.h"
+#include "ui/check_captions.h"
 #include "page_tool_fixtures.h"
 
 namespace {
@@ -747,3 +748,29 @@ TEST_F(Optimize, TheStartButtonAndTheScriptWordOpenIt)
 }
 
 } // namespace
+
+// The drop note stands at the form's place under the action button, two pixels wider on
+// either side than the button's 396: what the sentence needs at 11 points. One pixel
+// narrower, it would be cut.
+TEST_F(Optimize, TheDropNoteIsWidenedOnlyByWhatItsSentenceNeeds)
+{
+    auto* w = open<optimize_pdf>();
+    ui::control* note = w->find("Label11");
+    ASSERT_NE(note, nullptr);
+    const ui::control_record& r = note->record();
+    EXPECT_EQ(QRect(r.left, r.top, r.width, r.height), QRect(250, 453, 400, 20));
+    auto note_problems = [&] {
+        QStringList mine;
+        for (const QString& line : ui::check_captions(*w))
+            if (line.startsWith(ui::describe_control(*note)))
+                mine << line;
+        return mine.join('\n').toStdString();
+    };
+    EXPECT_EQ(note_problems(), "");
+    QWidget* widget = note->widget();
+    const QRect at = widget->geometry();
+    widget->resize(at.width() - 1, at.height());
+    EXPECT_NE(note_problems(), "");
+    widget->setGeometry(at);
+    w->close();
+}

@@ -590,3 +590,35 @@ TEST_F(print_layout_window_test, AClickOnAnAngleOpensItForTypingAndANumberDoesNo
     EXPECT_TRUE(vd_window::editing(o));
     EXPECT_EQ(o->list_index(), 2);
 }
+
+namespace {
+
+// The registration mark's four fields stand one pixel wider than the form's 40, just what
+// "99.99" needs at the form's font: one pixel narrower, it would be cut.
+TEST_F(print_layout_window_test, TheMarkFieldsAreWidenedOnlyByWhatTheirLengthsNeed)
+{
+    vd::variable_data_window* w = open_window();
+    struct widened {
+        const char* name;
+        QRect rect;
+    };
+    const widened table[] = {
+        {"rm_width", {440, 442, 41, 22}},
+        {"rm_height", {491, 442, 41, 22}},
+        {"rm_offset", {635, 442, 41, 22}},
+        {"rm_stroke", {440, 474, 41, 22}},
+    };
+    for (const widened& row : table) {
+        ui::text_field* field = w->text_field(row.name);
+        const ui::control_record& r = field->record();
+        EXPECT_EQ(QRect(r.left, r.top, r.width, r.height), row.rect) << row.name;
+        const int needed = field->fontMetrics().horizontalAdvance("99.99");
+        const QRect at = field->geometry();
+        EXPECT_GE(field->text_room(), needed) << row.name;
+        field->resize(at.width() - 1, at.height());
+        EXPECT_LT(field->text_room(), needed) << row.name;
+        field->setGeometry(at);
+    }
+}
+
+} // namespace

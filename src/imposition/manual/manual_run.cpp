@@ -8,6 +8,9 @@
 
 #include <QFileInfo>
 
+#include <filesystem>
+#include <system_error>
+
 namespace imposition {
 
 void manual::do_action()
@@ -21,10 +24,20 @@ void manual::do_action()
     load_input(core::input_files.first());
 }
 
-// Reads the page sizes into the table. Loading writes and deletes nothing: an earlier
-// output, front or back, stays as it is.
+// Reads the page sizes into the table. Loading a front side first deletes the earlier
+// "_manual.pdf" of that input, so no output of an older layout stands beside the new one;
+// a back side deletes nothing (its input may be the front's, whose output it would take).
 void manual::load_input(const QString& path)
 {
+    if (!model_.back_side) {
+        const QString earlier = manual_output_name(path, false);
+        std::error_code failed;
+        if (QFileInfo::exists(earlier) && !std::filesystem::remove(earlier.toStdString(), failed) && failed) {
+            ui::message(QStringLiteral("Unable to delete existing ") + QFileInfo(earlier).fileName() +
+                        QStringLiteral("\rI/O Error Code : ") + QString::number(failed.value()));
+            return;
+        }
+    }
     engine::pdf_engine pdf;
     if (pdf.open_import_file(path.toStdString()) < 0) {
         ui::message(QStringLiteral("Unable to open ") + QFileInfo(path).fileName() + QStringLiteral(": ") +

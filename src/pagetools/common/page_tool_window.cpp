@@ -21,8 +21,8 @@ ui::control_record page_tool_window::timer_row()
 
 ui::control_record page_tool_window::drop_note_row(int left, int top, const QString& page)
 {
-    // Centred under the 396-pixel action button, a little wider than it so the whole
-    // sentence shows at its size.
+    // Centred under the 396-pixel action button, two pixels wider on either side: the
+    // sentence needs 400 at its size.
     return ui::record(ui::kind::label, "Label11", left - drop_note_spill, top, 396 + 2 * drop_note_spill, 20)
         .caption("Drop pdf files into the above button or Click the button to select pdf files")
         .align(ui::align::centre)

@@ -31,7 +31,7 @@ public:
 protected:
     /// The drop note under the action button, in the form's points.
     static constexpr int drop_note_size = 11;
-    static constexpr int drop_note_spill = 12; // pixels it reaches past the button each side
+    static constexpr int drop_note_spill = 2; // pixels it reaches past the button each side
 
     // Rows every page tool's layout has: HELP and the copyright line in the same place,
     // the script timer, and the drop note "Label11" at (left, top) on `page`.
