@@ -283,52 +283,104 @@ const std::vector<ui::control_record>& album_defaults::layout()
 
 void album_defaults::wire()
 {
-    // HELP shows the help of the default settings; the window's own help is only closed
-    // with it.
-    push_button("help_button")->on_action = [] { dialogs::show_help(QStringLiteral("defaults")); };
+    push_button("help_button")->on_action = [this] { help_button_Action(); };
     bevel_button("save_button")->on_action = [this] { save_button_Action(); };
     bevel_button("save_button1")->on_action = [this] { save_button1_Action(); };
     bevel_button("save_button2")->on_action = [this] { save_button2_Action(); };
     bevel_button("clear_button")->on_action = [this] { clear_button_Action(); };
     push_button("add_button")->on_action = [this] { add_button_Action(); };
     push_button("del_button")->on_action = [this] { del_button_Action(); };
-    up_down("UpDownArrows1")->on_up = [this] { move_format(-1); };
-    up_down("UpDownArrows1")->on_down = [this] { move_format(1); };
+    up_down("UpDownArrows1")->on_up = [this] { UpDownArrows1_Up(); };
+    up_down("UpDownArrows1")->on_down = [this] { UpDownArrows1_Down(); };
     text_field("set_name")->on_text_change = [this] { set_name_TextChange(); };
-    text_field("desc")->on_text_change = [this] { bevel_button("save_button")->setEnabled(true); };
+    text_field("desc")->on_text_change = [this] { desc_TextChange(); };
     list_box("set_names")->show_thin_grid();
-    list_box("set_names")->on_change = [this] {
-        const int row = list_box("set_names")->list_index();
-        if (row >= 0)
-            text_field("set_name")->set_text(list_box("set_names")->cell(row, 0));
-    };
-    // The sizes and margins are length fields in the window's unit: a length typed with a
-    // unit becomes that unit, the whole text is selected when the field takes the focus,
-    // and a number shows two decimals once the field is left.
-    const auto attach_length_fields = [this] {
-        for (const char* name : length_fields)
-            core::measure::attach(text_field(name), unit());
-    };
+    list_box("set_names")->on_change = [this] { set_names_Change(); };
     attach_length_fields();
-    popup("unit")->on_change = [this, attach_length_fields] {
-        for (auto* l : members<ui::label>("unit_label"))
-            l->set_text(unit());
-        attach_length_fields();
-        // The numbers stay as typed and count in the chosen unit, which every window uses
-        // while this one is open; closing puts the unit found at opening back.
-        core::pref_unit = unit();
-    };
-    // The margins, the point size and the resolution take "in", "mm" and "cm" (not "pt")
-    // and give the number in the window's unit.
-    for (const char* name : {"left_margin", "top_margin", "font_size", "min_res"}) {
-        ui::text_field* f = text_field(name);
-        f->on_text_change = [this, f] {
-            const QString suffix = f->text().right(2).toLower();
-            if (suffix == "in" || suffix == "mm" || suffix == "cm")
-                f->set_text(core::convert_measure_text_decimals(f->text(), 2, unit()));
-        };
-    }
+    popup("unit")->on_change = [this] { unit_Change(); };
+    text_field("left_margin")->on_text_change = [this] { left_margin_TextChange(); };
+    text_field("top_margin")->on_text_change = [this] { top_margin_TextChange(); };
+    text_field("font_size")->on_text_change = [this] { font_size_TextChange(); };
+    text_field("min_res")->on_text_change = [this] { min_res_TextChange(); };
     label("Label15")->on_mouse_down = [this](int, int) { return Label15_MouseDown(); };
+}
+
+void album_defaults::help_button_Action()
+{
+    // HELP shows the help of the default settings; the window's own help is only closed
+    // with it.
+    dialogs::show_help(QStringLiteral("defaults"));
+}
+
+void album_defaults::UpDownArrows1_Up()
+{
+    move_format(-1);
+}
+
+void album_defaults::UpDownArrows1_Down()
+{
+    move_format(1);
+}
+
+void album_defaults::set_names_Change()
+{
+    const int row = list_box("set_names")->list_index();
+    if (row >= 0)
+        text_field("set_name")->set_text(list_box("set_names")->cell(row, 0));
+}
+
+void album_defaults::desc_TextChange()
+{
+    bevel_button("save_button")->setEnabled(true);
+}
+
+// The sizes and margins are length fields in the window's unit: a length typed with a
+// unit becomes that unit, the whole text is selected when the field takes the focus, and
+// a number shows two decimals once the field is left.
+void album_defaults::attach_length_fields()
+{
+    for (const char* name : length_fields)
+        core::measure::attach(text_field(name), unit());
+}
+
+void album_defaults::unit_Change()
+{
+    for (auto* l : members<ui::label>("unit_label"))
+        l->set_text(unit());
+    attach_length_fields();
+    // The numbers stay as typed and count in the chosen unit, which every window uses
+    // while this one is open; closing puts the unit found at opening back.
+    core::pref_unit = unit();
+}
+
+// The margins, the point size and the resolution take "in", "mm" and "cm" (not "pt") and
+// give the number in the window's unit.
+void album_defaults::convert_typed_unit(const char* name)
+{
+    ui::text_field* f = text_field(name);
+    const QString suffix = f->text().right(2).toLower();
+    if (suffix == "in" || suffix == "mm" || suffix == "cm")
+        f->set_text(core::convert_measure_text_decimals(f->text(), 2, unit()));
+}
+
+void album_defaults::left_margin_TextChange()
+{
+    convert_typed_unit("left_margin");
+}
+
+void album_defaults::top_margin_TextChange()
+{
+    convert_typed_unit("top_margin");
+}
+
+void album_defaults::font_size_TextChange()
+{
+    convert_typed_unit("font_size");
+}
+
+void album_defaults::min_res_TextChange()
+{
+    convert_typed_unit("min_res");
 }
 
 bool album_defaults::Label15_MouseDown()

@@ -38,6 +38,19 @@ public:
     void save_button1_Action(); // import
     void save_button2_Action(); // export
     void move_format(int step);
+    void UpDownArrows1_Up();
+    void UpDownArrows1_Down();
+    void help_button_Action();
+    void set_names_Change();
+    /// The unit menu: the unit labels, the length fields and the preferred unit follow it.
+    void unit_Change();
+    void desc_TextChange();
+    /// The margins, the point size and the resolution share one behaviour: a typed "in",
+    /// "mm" or "cm" gives the number in the window's unit.
+    void left_margin_TextChange();
+    void top_margin_TextChange();
+    void font_size_TextChange();
+    void min_res_TextChange();
     void load_defaults(const QString& name);
     void load_new();
     /// "Description": edits the page description in the description dialog.
@@ -56,6 +69,8 @@ private:
     void set_name_TextChange();
     void clear_fields();
     void focus_sheet_width();
+    void attach_length_fields();
+    void convert_typed_unit(const char* field);
     /// Writes the album defaults file; `with_description`: the window's description in
     /// place of the file's own (Save), else the file's is kept (Clear Defaults).
     bool write_file(bool with_description = true);

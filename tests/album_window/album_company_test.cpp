@@ -378,6 +378,49 @@ TEST_F(album_company_test, album_defaults_length_fields_select_convert_and_show_
     EXPECT_EQ(d->text_field("bind_margin")->text(), "1.00");
 }
 
+// Each event of the form reaches its own member of the window: called directly, each does
+// what the event does.
+TEST_F(album_company_test, album_defaults_events_reach_the_windows_named_members)
+{
+    auto* d = open<album_ui::album_defaults>();
+    d->bevel_button("save_button")->setEnabled(false);
+    d->desc_TextChange();
+    EXPECT_TRUE(d->bevel_button("save_button")->isEnabled());
+
+    d->popup("unit")->set_list_index(2); // "cm", through unit_Change
+    for (auto* l : d->members<ui::label>("unit_label"))
+        EXPECT_EQ(l->text(), "cm");
+    EXPECT_EQ(core::pref_unit, "cm");
+    d->popup("unit")->setCurrentIndex(0); // the menu's own signal only: nothing follows yet
+    d->unit_Change();
+    for (auto* l : d->members<ui::label>("unit_label"))
+        EXPECT_EQ(l->text(), "mm");
+    EXPECT_EQ(core::pref_unit, "mm");
+
+    // The four plain value fields convert a typed unit alike.
+    using handler = void (album_ui::album_defaults::*)();
+    const std::pair<const char*, handler> fields[] = {
+        {"left_margin", &album_ui::album_defaults::left_margin_TextChange},
+        {"top_margin", &album_ui::album_defaults::top_margin_TextChange},
+        {"font_size", &album_ui::album_defaults::font_size_TextChange},
+        {"min_res", &album_ui::album_defaults::min_res_TextChange},
+    };
+    for (const auto& [name, member] : fields) {
+        d->text_field(name)->blockSignals(true);
+        d->text_field(name)->setText("1in");
+        d->text_field(name)->blockSignals(false);
+        (d->*member)();
+        EXPECT_EQ(d->text_field(name)->text(), "25.40") << name;
+    }
+
+    d->list_box("set_names")->add_row(QStringList{"Square"});
+    d->list_box("set_names")->blockSignals(true);
+    d->list_box("set_names")->set_list_index(d->list_box("set_names")->row_count() - 1);
+    d->list_box("set_names")->blockSignals(false);
+    d->set_names_Change();
+    EXPECT_EQ(d->text_field("set_name")->text(), "Square");
+}
+
 TEST_F(album_company_test, save_writes_the_tab_and_keeps_the_templates_it_does_not_show)
 {
     write_bytes(format_file(), "co_name~Old\r\n" + wedding.toUtf8() + "\r\n");
