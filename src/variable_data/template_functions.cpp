@@ -133,7 +133,10 @@ QString spell(eval_context& ctx, const QStringList& args)
     int64_t n = whole_number(piece(args, 2));
     if (n == 0)
         n = 1;
-    n = std::min<int64_t>(n, max_count);
+    // A count past the cap still ends on the side it asks for: every swap turns the
+    // text's order over once, so an odd count never gives back the text itself.
+    if (n > max_count)
+        n = max_count + n % 2;
     const int64_t length = static_cast<int64_t>(x.size());
     for (int64_t i = 0; i < n && length >= 2; ++i) {
         int64_t k = ctx.rng.in_range(1, length);

@@ -146,6 +146,14 @@ TEST(TemplateFunctionLimits, HugeCountsAreCapped)
     EXPECT_EQ(vd::evaluate(ctx, "@@format{1~1000000000~0~}").size(), vd::max_count);
     EXPECT_EQ(vd::evaluate(ctx, "@@randomn{1000000000~}").size(), vd::max_count);
     EXPECT_EQ(vd::evaluate(ctx, "@@spell{abcdef~1000000000000}").size(), 6);
+    // Past the cap a count still swaps an odd or even number of times as asked.
+    struct swaps {
+        const char* text;
+        const char* result;
+    };
+    for (const swaps& c : {swaps{"@@spell{ab~10001}", "ba"}, swaps{"@@spell{ab~1000000000001}", "ba"},
+                           swaps{"@@spell{ab~10002}", "ab"}, swaps{"@@spell{ab~1000000000000}", "ab"}})
+        EXPECT_EQ(vd::evaluate(ctx, c.text), c.result) << c.text;
 }
 
 TEST(RandomFunctions, DrawWithinBoundsAndRepeatWithTheSameSeed)
