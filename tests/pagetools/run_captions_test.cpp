@@ -1,8 +1,9 @@
 // What the page tools' windows show around a run: the action button's captions file by
-// file, the progress bar and the current-file field when the run ends, by hand, while a
-// script records and while one replays.
+// file, where the run's messages come among them, the progress bar and the current-file
+// field when the run ends, by hand, while a script records and while one replays.
 #include <functional>
 
+#include "common/run_in_mode.h"
 #include "core/program_state.h"
 #include "page_tool_fixtures.h"
 #include "pagetools/duplicate/duplicate_window.h"
@@ -18,15 +19,7 @@ using namespace pagetools_test;
 
 class RunCaptions : public built_in_sizes_test {};
 
-struct run_case {
-    const char* name;
-    std::function<toolkit::tool_window*()> open_tool; // opened and set up
-    QString mode;                                     // script_mode of the run
-    QStringList inputs;                               // made in the test folder
-    std::string captions; // the captions the button showed, one after another
-    bool bar_shown;       // the progress bar at the end
-    QString field;        // the current-file field at the end
-};
+using vexa_test::run_case;
 
 TEST_F(RunCaptions, TheButtonTheBarAndTheFileFieldAfterEachFileAndAtTheEnd)
 {
@@ -72,48 +65,50 @@ TEST_F(RunCaptions, TheButtonTheBarAndTheFileFieldAfterEachFileAndAtTheEnd)
         // By hand the resting caption comes back after every file, the bar hidden; the
         // field is emptied at the end.
         {"scale by hand", scale_window, "", ab,
-         "Scaling PDF pages | Writing scaled PDF | Scale Pages | Scaling PDF pages | Writing scaled PDF | Scale Pages",
+         "Scaling PDF pages | Writing scaled PDF | Scale Pages | Scaling PDF pages | Writing scaled PDF | Scale Pages | "
+         "(told)",
          false, ""},
         // While a script records or replays, the button and the bar stay as the writer
         // left them, after each file and at the end, and the field keeps the last name.
         {"scale recorded", scale_window, "n", ab,
-         "Scaling PDF pages | Writing scaled PDF | Scaling PDF pages | Writing scaled PDF", true, "b.pdf"},
+         "Scaling PDF pages | Writing scaled PDF | Scaling PDF pages | Writing scaled PDF | (told)", true, "b.pdf"},
         {"scale replayed", scale_window, "r", ab,
          "Scaling PDF pages | Writing scaled PDF | Scaling PDF pages | Writing scaled PDF", true, "b.pdf"},
         // A file that cannot be opened shows no stage: the button keeps its caption.
-        {"scale by hand, a file that fails", scale_window, "", {"x.pdf"}, "", false, ""},
+        {"scale by hand, a file that fails", scale_window, "", {"x.pdf"}, "(told)", false, ""},
         // The tile tool's own caption after a run by hand is "Tiled Pages"; a script's run
         // leaves the button as it found it.
-        {"tile by hand", tile_window, "", ab, "Tiled Pages", false, ""},
-        {"tile recorded", tile_window, "n", ab, "", false, "b.pdf"},
+        {"tile by hand", tile_window, "", ab, "Tiled Pages | (told)", false, ""},
+        {"tile recorded", tile_window, "n", ab, "(told)", false, "b.pdf"},
         {"tile replayed", tile_window, "r", ab, "", false, "b.pdf"},
         {"duplicate by hand", duplicate_window, "", ab,
          "Duplicating PDF pages | Writing duplicated PDF | Duplicate Pages | Duplicating PDF pages | "
-         "Writing duplicated PDF | Duplicate Pages",
+         "Writing duplicated PDF | Duplicate Pages | (told)",
          false, ""},
         {"duplicate recorded", duplicate_window, "n", ab,
-         "Duplicating PDF pages | Writing duplicated PDF | Duplicating PDF pages | Writing duplicated PDF", false,
-         "b.pdf"},
+         "Duplicating PDF pages | Writing duplicated PDF | Duplicating PDF pages | Writing duplicated PDF | (told)",
+         false, "b.pdf"},
         // Document Pages rests after a file written by hand; while a script records or
         // replays it leaves the button and the bar as the writer left them.
         {"even pages by hand", even_pages_window, "", ab,
-         "Reading PDF | Extracting Even pages | Extract PDF | Reading PDF | Extracting Even pages | Extract PDF", false,
-         ""},
+         "Reading PDF | Extracting Even pages | (told) | Extract PDF | Reading PDF | Extracting Even pages | (told) | "
+         "Extract PDF",
+         false, ""},
         {"even pages recorded", even_pages_window, "n", ab,
-         "Reading PDF | Extracting Even pages | Reading PDF | Extracting Even pages", true, "b.pdf"},
+         "Reading PDF | Extracting Even pages | (told) | Reading PDF | Extracting Even pages | (told)", true, "b.pdf"},
         {"even pages replayed", even_pages_window, "r", ab,
          "Reading PDF | Extracting Even pages | Reading PDF | Extracting Even pages", true, "b.pdf"},
         // Document Pages leaves the button as the writer left it after a file that failed,
         // by hand as well; after a written one it rests again.
-        {"a page selection that fails", page_nine_window, "", {"a.pdf"}, "Reading PDF", false, ""},
+        {"a page selection that fails", page_nine_window, "", {"a.pdf"}, "Reading PDF | (told) | (told)", false, ""},
         // Join rests after every file in every mode; only by hand is the field emptied.
         {"join by hand", join_window, "", ab,
          "Reading PDF | Reading PDF page sizes | Joining PDF pages | Join Pages | Reading PDF | "
-         "Reading PDF page sizes | Joining PDF pages | Join Pages",
+         "Reading PDF page sizes | Joining PDF pages | Join Pages | (told)",
          false, ""},
         {"join recorded", join_window, "n", ab,
          "Reading PDF | Reading PDF page sizes | Joining PDF pages | Join Pages | Reading PDF | "
-         "Reading PDF page sizes | Joining PDF pages | Join Pages",
+         "Reading PDF page sizes | Joining PDF pages | Join Pages | (told)",
          false, "b.pdf"},
         {"join replayed", join_window, "r", ab,
          "Reading PDF | Reading PDF page sizes | Joining PDF pages | Join Pages | Reading PDF | "
@@ -121,33 +116,13 @@ TEST_F(RunCaptions, TheButtonTheBarAndTheFileFieldAfterEachFileAndAtTheEnd)
          false, "b.pdf"},
         // Add Shapes: a recorded run rests once, at its end; a replayed one does not.
         {"shapes by hand", shapes_window, "", ab,
-         "Reading PDF | Add Lines, Boxes or Circles | Reading PDF | Add Lines, Boxes or Circles", false, ""},
-        {"shapes recorded", shapes_window, "n", ab, "Reading PDF | Add Lines, Boxes or Circles", false, "b.pdf"},
+         "Reading PDF | Add Lines, Boxes or Circles | Reading PDF | Add Lines, Boxes or Circles | (told)", false, ""},
+        {"shapes recorded", shapes_window, "n", ab, "Reading PDF | (told) | Add Lines, Boxes or Circles", false,
+         "b.pdf"},
         {"shapes replayed", shapes_window, "r", ab, "Reading PDF", false, "b.pdf"},
     };
     for (const run_case& c : cases) {
-        SCOPED_TRACE(c.name);
-        toolkit::tool_window* w = c.open_tool();
-        auto* field = w->text_field("pdf_file");
-        auto* bar = w->progress_bar("progress");
-        caption_log log(w->action_button());
-        QStringList inputs;
-        for (const QString& name : c.inputs)
-            inputs << path(name);
-        if (c.mode == "n")
-            core::script_file_out = core::text_file_stream::open_write(path("rec.sts"));
-        core::script_mode = c.mode;
-        w->action_button_DropObject(inputs);
-        core::script_mode.clear();
-        if (c.mode == "n") {
-            EXPECT_TRUE(core::script_file_out->close());
-            core::script_file_out.reset();
-        }
-        answers.messages();
-        EXPECT_EQ(log.captions(), c.captions);
-        EXPECT_EQ(!bar->isHidden(), c.bar_shown);
-        EXPECT_EQ(field->text(), c.field);
-        w->close();
+        vexa_test::expect_run_case(c, [this](const QString& name) { return path(name); });
         flush();
     }
 }
