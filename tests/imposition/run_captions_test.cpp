@@ -1,0 +1,61 @@
+// What the imposition windows show around a run: the action button's captions file by
+// file, where the summary comes among them, the progress bar and the current-file field
+// when the run ends, by hand, while a script records and while one replays.
+#include "ups_test_util.h"
+
+#include "common/run_in_mode.h"
+
+#include <QFile>
+#include <functional>
+
+#include "imposition/single_copy/single_copy_window.h"
+
+namespace {
+
+using ups_test::ups_window_test;
+
+class ImpositionRunCaptions : public ups_window_test {
+protected:
+    QString input(const QString& name) const { return QString::fromStdString((data / name.toStdString()).string()); }
+};
+
+using vexa_test::run_case;
+
+TEST_F(ImpositionRunCaptions, TheButtonTheSummaryTheBarAndTheFileFieldAfterEachFileAndAtTheEnd)
+{
+    for (const char* name : {"a.pdf", "b.pdf"})
+        nup_test::make_input(data / name, std::vector<nup_test::page_def>(4));
+    {
+        QFile broken(input("x.pdf"));
+        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+        broken.write("not a PDF file");
+    }
+    const QStringList ab{"a.pdf", "b.pdf"};
+    const auto sheet = [](toolkit::tool_window* w) {
+        const std::pair<const char*, const char*> texts[] = {
+            {"sh_wd", "320"}, {"sh_ht", "475"}, {"prt_wd", "315"}, {"prt_ht", "450"}};
+        for (const auto& [name, text] : texts)
+            w->text_field(name)->set_text(text);
+        return w;
+    };
+    const auto single_copy_window = [&] { return sheet(open<imposition::single_copy>()); };
+    const std::string sheet_stages = "Reading page sizes. | Laying out pages. | Wrting Imposed PDF";
+    // By hand the summary comes while the last file's stage still shows, then the caption
+    // and the bar rest; while a script records or replays they stay as the writer left
+    // them after each file and at the end; only by hand is the field emptied.
+    const run_case cases[] = {
+        {"single copy by hand", single_copy_window, "", ab,
+         sheet_stages + " | Impose Single Copy | " + sheet_stages + " | (told) | Impose Single Copy", false, ""},
+        {"single copy recorded", single_copy_window, "n", ab, sheet_stages + " | " + sheet_stages + " | (told)", false,
+         "b.pdf"},
+        {"single copy replayed", single_copy_window, "r", ab, sheet_stages + " | " + sheet_stages, false, "b.pdf"},
+        {"single copy by hand, the last file fails", single_copy_window, "", {"a.pdf", "x.pdf"},
+         sheet_stages + " | Impose Single Copy | (told)", false, ""},
+    };
+    for (const run_case& c : cases) {
+        vexa_test::expect_run_case(c, [this](const QString& name) { return input(name); });
+        flush();
+    }
+}
+
+} // namespace
