@@ -8,6 +8,7 @@
 #include <QFile>
 #include <functional>
 
+#include "imposition/gang/gang_window.h"
 #include "imposition/single_copy/single_copy_window.h"
 
 namespace {
@@ -39,6 +40,7 @@ TEST_F(ImpositionRunCaptions, TheButtonTheSummaryTheBarAndTheFileFieldAfterEachF
         return w;
     };
     const auto single_copy_window = [&] { return sheet(open<imposition::single_copy>()); };
+    const auto gang_window = [&] { return sheet(open<imposition::gang>()); };
     const std::string sheet_stages = "Reading page sizes. | Laying out pages. | Wrting Imposed PDF";
     // By hand the summary comes while the last file's stage still shows, then the caption
     // and the bar rest; while a script records or replays they stay as the writer left
@@ -51,6 +53,10 @@ TEST_F(ImpositionRunCaptions, TheButtonTheSummaryTheBarAndTheFileFieldAfterEachF
         {"single copy replayed", single_copy_window, "r", ab, sheet_stages + " | " + sheet_stages, false, "b.pdf"},
         {"single copy by hand, the last file fails", single_copy_window, "", {"a.pdf", "x.pdf"},
          sheet_stages + " | Impose Single Copy | (told)", false, ""},
+        {"gang by hand", gang_window, "", ab,
+         sheet_stages + " | Impose Gang Printing | " + sheet_stages + " | (told) | Impose Gang Printing", false, ""},
+        {"gang recorded", gang_window, "n", ab, sheet_stages + " | " + sheet_stages + " | (told)", true, "b.pdf"},
+        {"gang replayed", gang_window, "r", ab, sheet_stages + " | " + sheet_stages, true, "b.pdf"},
     };
     for (const run_case& c : cases) {
         vexa_test::expect_run_case(c, [this](const QString& name) { return input(name); });
