@@ -8,6 +8,7 @@
 #include <QFile>
 #include <functional>
 
+#include "imposition/centre_pin/centre_pin_window.h"
 #include "imposition/gang/gang_window.h"
 #include "imposition/single_copy/single_copy_window.h"
 
@@ -41,7 +42,9 @@ TEST_F(ImpositionRunCaptions, TheButtonTheSummaryTheBarAndTheFileFieldAfterEachF
     };
     const auto single_copy_window = [&] { return sheet(open<imposition::single_copy>()); };
     const auto gang_window = [&] { return sheet(open<imposition::gang>()); };
+    const auto centre_pin_window = [this] { return static_cast<toolkit::tool_window*>(open<imposition::centre_pin>()); };
     const std::string sheet_stages = "Reading page sizes. | Laying out pages. | Wrting Imposed PDF";
+    const std::string pin_stages = "Checking page sizes. | Laying out pages. | Writing imposed PDF";
     // By hand the summary comes while the last file's stage still shows, then the caption
     // and the bar rest; while a script records or replays they stay as the writer left
     // them after each file and at the end; only by hand is the field emptied.
@@ -57,6 +60,11 @@ TEST_F(ImpositionRunCaptions, TheButtonTheSummaryTheBarAndTheFileFieldAfterEachF
          sheet_stages + " | Impose Gang Printing | " + sheet_stages + " | (told) | Impose Gang Printing", false, ""},
         {"gang recorded", gang_window, "n", ab, sheet_stages + " | " + sheet_stages + " | (told)", true, "b.pdf"},
         {"gang replayed", gang_window, "r", ab, sheet_stages + " | " + sheet_stages, true, "b.pdf"},
+        {"centre pin by hand", centre_pin_window, "", ab,
+         pin_stages + " | Impose Pages | " + pin_stages + " | (told) | Impose Pages", false, ""},
+        {"centre pin recorded", centre_pin_window, "n", ab, pin_stages + " | " + pin_stages + " | (told)", false,
+         "b.pdf"},
+        {"centre pin replayed", centre_pin_window, "r", ab, pin_stages + " | " + pin_stages, false, "b.pdf"},
     };
     for (const run_case& c : cases) {
         vexa_test::expect_run_case(c, [this](const QString& name) { return input(name); });
