@@ -43,11 +43,14 @@ TEST_F(ImpositionRunCaptions, TheButtonTheSummaryTheBarAndTheFileFieldAfterEachF
     const auto single_copy_window = [&] { return sheet(open<imposition::single_copy>()); };
     const auto gang_window = [&] { return sheet(open<imposition::gang>()); };
     const auto centre_pin_window = [this] { return static_cast<toolkit::tool_window*>(open<imposition::centre_pin>()); };
+    const auto ups_window = [&] { return sheet(open<imposition::ups>()); };
     const std::string sheet_stages = "Reading page sizes. | Laying out pages. | Wrting Imposed PDF";
     const std::string pin_stages = "Checking page sizes. | Laying out pages. | Writing imposed PDF";
+    const std::string ups_stages = "Reading page sizes. | Laying out pages. | Writing PDF";
     // By hand the summary comes while the last file's stage still shows, then the caption
     // and the bar rest; while a script records or replays they stay as the writer left
-    // them after each file and at the end; only by hand is the field emptied.
+    // them after each file and at the end (a recorded n-up run rests once its step is
+    // written); only by hand is the field emptied.
     const run_case cases[] = {
         {"single copy by hand", single_copy_window, "", ab,
          sheet_stages + " | Impose Single Copy | " + sheet_stages + " | (told) | Impose Single Copy", false, ""},
@@ -65,6 +68,14 @@ TEST_F(ImpositionRunCaptions, TheButtonTheSummaryTheBarAndTheFileFieldAfterEachF
         {"centre pin recorded", centre_pin_window, "n", ab, pin_stages + " | " + pin_stages + " | (told)", false,
          "b.pdf"},
         {"centre pin replayed", centre_pin_window, "r", ab, pin_stages + " | " + pin_stages, false, "b.pdf"},
+        {"n-up by hand", ups_window, "", ab, ups_stages + " | Impose Pages | " + ups_stages + " | (told) | Impose Pages",
+         false, ""},
+        {"n-up recorded", ups_window, "n", ab, ups_stages + " | " + ups_stages + " | (told) | Impose Pages", false,
+         "b.pdf"},
+        {"n-up replayed", ups_window, "r", ab, ups_stages + " | " + ups_stages, false, "b.pdf"},
+        // A file that fails ends an n-up run, resting in every mode.
+        {"n-up recorded, a file that fails", ups_window, "n", {"a.pdf", "x.pdf", "b.pdf"},
+         ups_stages + " | (told) | Impose Pages", false, "x.pdf"},
     };
     for (const run_case& c : cases) {
         vexa_test::expect_run_case(c, [this](const QString& name) { return input(name); });
