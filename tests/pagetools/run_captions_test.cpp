@@ -11,6 +11,7 @@
 #include "pagetools/page/page_window.h"
 #include "pagetools/scale/scale_window.h"
 #include "pagetools/shapes/shapes_window.h"
+#include "pagetools/split/split_window.h"
 #include "pagetools/tile/tile_window.h"
 
 namespace {
@@ -61,6 +62,10 @@ TEST_F(RunCaptions, TheButtonTheBarAndTheFileFieldAfterEachFileAndAtTheEnd)
             w->text_field(name)->set_text(text);
         return static_cast<toolkit::tool_window*>(w);
     };
+    const auto window = [this]<class W>(W*) {
+        return [this] { return static_cast<toolkit::tool_window*>(open<W>()); };
+    };
+    const auto split_window = window(static_cast<pagetools::split*>(nullptr));
     const run_case cases[] = {
         // By hand the resting caption comes back after every file, the bar hidden; the
         // field is emptied at the end.
@@ -120,6 +125,17 @@ TEST_F(RunCaptions, TheButtonTheBarAndTheFileFieldAfterEachFileAndAtTheEnd)
         {"shapes recorded", shapes_window, "n", ab, "Reading PDF | (told) | Add Lines, Boxes or Circles", false,
          "b.pdf"},
         {"shapes replayed", shapes_window, "r", ab, "Reading PDF", false, "b.pdf"},
+        // The tools whose summary is told while the last file's stage still shows: by hand
+        // the caption and the bar rest after it; while a script records or replays they
+        // stay as the writer left them, after each file and at the end.
+        {"split by hand", split_window, "", ab,
+         "Splitting PDF | Writing split pdfo. | Split Pages | Splitting PDF | Writing split pdfo. | (told) | "
+         "Split Pages",
+         false, ""},
+        {"split recorded", split_window, "n", ab,
+         "Splitting PDF | Writing split pdfo. | Splitting PDF | Writing split pdfo. | (told)", true, "b.pdf"},
+        {"split replayed", split_window, "r", ab, "Splitting PDF | Writing split pdfo. | Splitting PDF | "
+         "Writing split pdfo.", true, "b.pdf"},
     };
     for (const run_case& c : cases) {
         vexa_test::expect_run_case(c, [this](const QString& name) { return path(name); });

@@ -417,7 +417,13 @@ void split::do_action()
         [](int files, const QString& output) {
         return files == 1 ? "Split " + output + " file created." : QString::number(files) + " split files created.";
     },
-        {.missing_files_fail = true, .summary_needs_last_file = true, .view = toolkit::viewed_output::last_named});
+        // The summary comes while the writer's last stage still shows; a script's run
+        // leaves that stage to the end.
+        {.missing_files_fail = true,
+         .summary_needs_last_file = true,
+         .last_stage_stays_when_scripted = true,
+         .summary_before_rest = true,
+         .view = toolkit::viewed_output::last_named});
 }
 
 // ---- the script record ---------------------------------------------------------------------
