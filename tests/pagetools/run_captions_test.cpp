@@ -9,6 +9,7 @@
 #include "pagetools/duplicate/duplicate_window.h"
 #include "pagetools/join/join_window.h"
 #include "pagetools/page/page_window.h"
+#include "pagetools/rotate/rotate_window.h"
 #include "pagetools/scale/scale_window.h"
 #include "pagetools/shapes/shapes_window.h"
 #include "pagetools/split/split_window.h"
@@ -66,6 +67,7 @@ TEST_F(RunCaptions, TheButtonTheBarAndTheFileFieldAfterEachFileAndAtTheEnd)
         return [this] { return static_cast<toolkit::tool_window*>(open<W>()); };
     };
     const auto split_window = window(static_cast<pagetools::split*>(nullptr));
+    const auto rotate_window = window(static_cast<pagetools::rotate*>(nullptr));
     const run_case cases[] = {
         // By hand the resting caption comes back after every file, the bar hidden; the
         // field is emptied at the end.
@@ -136,6 +138,15 @@ TEST_F(RunCaptions, TheButtonTheBarAndTheFileFieldAfterEachFileAndAtTheEnd)
          "Splitting PDF | Writing split pdfo. | Splitting PDF | Writing split pdfo. | (told)", true, "b.pdf"},
         {"split replayed", split_window, "r", ab, "Splitting PDF | Writing split pdfo. | Splitting PDF | "
          "Writing split pdfo.", true, "b.pdf"},
+        {"rotate by hand", rotate_window, "", ab,
+         "Rotating PDF pages | Writing rotated PDF | Rotate Pages | Rotating PDF pages | Writing rotated PDF | "
+         "(told) | Rotate Pages",
+         false, ""},
+        {"rotate recorded", rotate_window, "n", ab,
+         "Rotating PDF pages | Writing rotated PDF | Rotating PDF pages | Writing rotated PDF | (told)", true,
+         "b.pdf"},
+        {"rotate replayed", rotate_window, "r", ab,
+         "Rotating PDF pages | Writing rotated PDF | Rotating PDF pages | Writing rotated PDF", true, "b.pdf"},
     };
     for (const run_case& c : cases) {
         vexa_test::expect_run_case(c, [this](const QString& name) { return path(name); });
