@@ -9,6 +9,7 @@
 #include "pagetools/duplicate/duplicate_window.h"
 #include "pagetools/join/join_window.h"
 #include "pagetools/page/page_window.h"
+#include "pagetools/resize/resize_window.h"
 #include "pagetools/rotate/rotate_window.h"
 #include "pagetools/scale/scale_window.h"
 #include "pagetools/shapes/shapes_window.h"
@@ -68,6 +69,12 @@ TEST_F(RunCaptions, TheButtonTheBarAndTheFileFieldAfterEachFileAndAtTheEnd)
     };
     const auto split_window = window(static_cast<pagetools::split*>(nullptr));
     const auto rotate_window = window(static_cast<pagetools::rotate*>(nullptr));
+    const auto resize_window = [this] {
+        auto* w = open<pagetools::resize>();
+        for (const char* name : {"topm", "bottomm", "leftm", "rightm"})
+            w->text_field(name)->set_text("5");
+        return static_cast<toolkit::tool_window*>(w);
+    };
     const run_case cases[] = {
         // By hand the resting caption comes back after every file, the bar hidden; the
         // field is emptied at the end.
@@ -147,6 +154,10 @@ TEST_F(RunCaptions, TheButtonTheBarAndTheFileFieldAfterEachFileAndAtTheEnd)
          "b.pdf"},
         {"rotate replayed", rotate_window, "r", ab,
          "Rotating PDF pages | Writing rotated PDF | Rotating PDF pages | Writing rotated PDF", true, "b.pdf"},
+        {"resize by hand", resize_window, "", ab, "Reading PDF | Resize Pages | Reading PDF | (told) | Resize Pages",
+         false, ""},
+        {"resize recorded", resize_window, "n", ab, "Reading PDF | (told)", false, "b.pdf"},
+        {"resize replayed", resize_window, "r", ab, "Reading PDF", false, "b.pdf"},
     };
     for (const run_case& c : cases) {
         vexa_test::expect_run_case(c, [this](const QString& name) { return path(name); });
