@@ -9,6 +9,7 @@
 #include "pagetools/duplicate/duplicate_window.h"
 #include "pagetools/join/join_window.h"
 #include "pagetools/page/page_window.h"
+#include "pagetools/pdf_jpeg/pdf_jpeg_window.h"
 #include "pagetools/resize/resize_window.h"
 #include "pagetools/rotate/rotate_window.h"
 #include "pagetools/scale/scale_window.h"
@@ -73,6 +74,11 @@ TEST_F(RunCaptions, TheButtonTheBarAndTheFileFieldAfterEachFileAndAtTheEnd)
         auto* w = open<pagetools::resize>();
         for (const char* name : {"topm", "bottomm", "leftm", "rightm"})
             w->text_field(name)->set_text("5");
+        return static_cast<toolkit::tool_window*>(w);
+    };
+    const auto jpeg_window = [this] {
+        auto* w = open<pagetools::pdf_jpeg>();
+        w->text_field("pg_no")->set_text("1");
         return static_cast<toolkit::tool_window*>(w);
     };
     const run_case cases[] = {
@@ -158,9 +164,46 @@ TEST_F(RunCaptions, TheButtonTheBarAndTheFileFieldAfterEachFileAndAtTheEnd)
          false, ""},
         {"resize recorded", resize_window, "n", ab, "Reading PDF | (told)", false, "b.pdf"},
         {"resize replayed", resize_window, "r", ab, "Reading PDF", false, "b.pdf"},
+        {"PDF to JPEG by hand", jpeg_window, "", ab,
+         "Converting Pages to JPEG | Convert Pages to JPEG | Converting Pages to JPEG | (told) | "
+         "Convert Pages to JPEG",
+         false, ""},
+        {"PDF to JPEG recorded", jpeg_window, "n", ab, "Converting Pages to JPEG | (told)", true, "b.pdf"},
+        {"PDF to JPEG replayed", jpeg_window, "r", ab, "Converting Pages to JPEG", true, "b.pdf"},
     };
     for (const run_case& c : cases) {
         vexa_test::expect_run_case(c, [this](const QString& name) { return path(name); });
+        flush();
+    }
+}
+
+// By hand PDF TO JPEG puts the caption's colour back to black after each file,
+// whatever a drag left it; while a script records it leaves it.
+TEST_F(RunCaptions, ByHandTheCaptionIsBlackAgainAfterEachFile)
+{
+    make_pdf(path("a.pdf"), 2);
+    const auto jpeg_window = [this] { return static_cast<toolkit::tool_window*>(open<pagetools::pdf_jpeg>()); };
+    const struct {
+        const char* name;
+        std::function<toolkit::tool_window*()> open_tool;
+        QString mode;
+        QColor colour; // of the caption after the run
+    } cases[] = {
+        {"PDF to JPEG by hand", jpeg_window, "", QColor(0, 0, 0)},
+        {"PDF to JPEG recorded", jpeg_window, "n", QColor(255, 0, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        toolkit::tool_window* w = c.open_tool();
+        // A drag of a file that is no PDF turns the caption red.
+        w->action_button_DragEnter({path("notes.txt")});
+        ASSERT_EQ(w->action_button()->palette().color(QPalette::ButtonText), QColor(255, 0, 0));
+        answers.open_answers.push_back({path("a.pdf")});
+        answers.yes_no_answers = {true, true}; // outputs of an earlier case are replaced
+        vexa_test::run_in_mode(c.mode, path("rec.sts"), [&] { w->action_button_Action(); });
+        answers.messages();
+        EXPECT_EQ(w->action_button()->palette().color(QPalette::ButtonText), c.colour);
+        w->close();
         flush();
     }
 }
