@@ -8,6 +8,7 @@
 #include "page_tool_fixtures.h"
 #include "pagetools/duplicate/duplicate_window.h"
 #include "pagetools/join/join_window.h"
+#include "pagetools/opacity/opacity_window.h"
 #include "pagetools/page/page_window.h"
 #include "pagetools/pdf_jpeg/pdf_jpeg_window.h"
 #include "pagetools/resize/resize_window.h"
@@ -81,6 +82,7 @@ TEST_F(RunCaptions, TheButtonTheBarAndTheFileFieldAfterEachFileAndAtTheEnd)
         w->text_field("pg_no")->set_text("1");
         return static_cast<toolkit::tool_window*>(w);
     };
+    const auto opacity_window = window(static_cast<pagetools::opacity*>(nullptr));
     const run_case cases[] = {
         // By hand the resting caption comes back after every file, the bar hidden; the
         // field is emptied at the end.
@@ -170,6 +172,18 @@ TEST_F(RunCaptions, TheButtonTheBarAndTheFileFieldAfterEachFileAndAtTheEnd)
          false, ""},
         {"PDF to JPEG recorded", jpeg_window, "n", ab, "Converting Pages to JPEG | (told)", true, "b.pdf"},
         {"PDF to JPEG replayed", jpeg_window, "r", ab, "Converting Pages to JPEG", true, "b.pdf"},
+        {"opacity by hand", opacity_window, "", ab,
+         "Reading PDF | Applying Opacity | Writing PDF with opacity. | Set Page Opacity | Reading PDF | "
+         "Applying Opacity | Writing PDF with opacity. | (told) | Set Page Opacity",
+         false, ""},
+        {"opacity recorded", opacity_window, "n", ab,
+         "Reading PDF | Applying Opacity | Writing PDF with opacity. | Reading PDF | Applying Opacity | "
+         "Writing PDF with opacity. | (told)",
+         true, "b.pdf"},
+        {"opacity replayed", opacity_window, "r", ab,
+         "Reading PDF | Applying Opacity | Writing PDF with opacity. | Reading PDF | Applying Opacity | "
+         "Writing PDF with opacity.",
+         true, "b.pdf"},
     };
     for (const run_case& c : cases) {
         vexa_test::expect_run_case(c, [this](const QString& name) { return path(name); });
