@@ -16,6 +16,7 @@
 #include "pagetools/scale/scale_window.h"
 #include "pagetools/shapes/shapes_window.h"
 #include "pagetools/split/split_window.h"
+#include "pagetools/ss_perfect/ss_perfect_window.h"
 #include "pagetools/tile/tile_window.h"
 
 namespace {
@@ -83,6 +84,7 @@ TEST_F(RunCaptions, TheButtonTheBarAndTheFileFieldAfterEachFileAndAtTheEnd)
         return static_cast<toolkit::tool_window*>(w);
     };
     const auto opacity_window = window(static_cast<pagetools::opacity*>(nullptr));
+    const auto ss_window = window(static_cast<pagetools::ss_perfect*>(nullptr));
     const run_case cases[] = {
         // By hand the resting caption comes back after every file, the bar hidden; the
         // field is emptied at the end.
@@ -184,6 +186,22 @@ TEST_F(RunCaptions, TheButtonTheBarAndTheFileFieldAfterEachFileAndAtTheEnd)
          "Reading PDF | Applying Opacity | Writing PDF with opacity. | Reading PDF | Applying Opacity | "
          "Writing PDF with opacity.",
          true, "b.pdf"},
+        // Saddle Stitch to Perfect puts its caption back after every file in every mode, the
+        // summary first; only by hand is the bar reset.
+        {"saddle stitch to perfect by hand", ss_window, "", ab,
+         "Reading PDF | Reading page sizes. | Ordering pages. | Writing imposed PDF | Saddle Stitch to Perfect | "
+         "Reading PDF | Reading page sizes. | Ordering pages. | Writing imposed PDF | (told) | "
+         "Saddle Stitch to Perfect",
+         false, ""},
+        {"saddle stitch to perfect recorded", ss_window, "n", ab,
+         "Reading PDF | Reading page sizes. | Ordering pages. | Writing imposed PDF | Saddle Stitch to Perfect | "
+         "Reading PDF | Reading page sizes. | Ordering pages. | Writing imposed PDF | (told) | "
+         "Saddle Stitch to Perfect",
+         false, "b.pdf"},
+        {"saddle stitch to perfect replayed", ss_window, "r", ab,
+         "Reading PDF | Reading page sizes. | Ordering pages. | Writing imposed PDF | Saddle Stitch to Perfect | "
+         "Reading PDF | Reading page sizes. | Ordering pages. | Writing imposed PDF | Saddle Stitch to Perfect",
+         false, "b.pdf"},
     };
     for (const run_case& c : cases) {
         vexa_test::expect_run_case(c, [this](const QString& name) { return path(name); });
