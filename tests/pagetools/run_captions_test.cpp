@@ -8,6 +8,7 @@
 #include "page_tool_fixtures.h"
 #include "pagetools/duplicate/duplicate_window.h"
 #include "pagetools/join/join_window.h"
+#include "pagetools/opa_marks/opa_marks_window.h"
 #include "pagetools/opacity/opacity_window.h"
 #include "pagetools/page/page_window.h"
 #include "pagetools/pdf_jpeg/pdf_jpeg_window.h"
@@ -85,6 +86,9 @@ TEST_F(RunCaptions, TheButtonTheBarAndTheFileFieldAfterEachFileAndAtTheEnd)
     };
     const auto opacity_window = window(static_cast<pagetools::opacity*>(nullptr));
     const auto ss_window = window(static_cast<pagetools::ss_perfect*>(nullptr));
+    const auto opa_window = window(static_cast<pagetools::opa_marks*>(nullptr));
+    const std::string opa_stages = "Reading PDF | Analyzing PDF | Reading Page details | Reading Page Resource details | "
+                                   "Writing Objects | Adding Registration Marks | Writing Cross Reference Table";
     const run_case cases[] = {
         // By hand the resting caption comes back after every file, the bar hidden; the
         // field is emptied at the end.
@@ -202,6 +206,13 @@ TEST_F(RunCaptions, TheButtonTheBarAndTheFileFieldAfterEachFileAndAtTheEnd)
          "Reading PDF | Reading page sizes. | Ordering pages. | Writing imposed PDF | Saddle Stitch to Perfect | "
          "Reading PDF | Reading page sizes. | Ordering pages. | Writing imposed PDF | Saddle Stitch to Perfect",
          false, "b.pdf"},
+        // The OPA and CNC marks rest after every file in every mode, the summary first.
+        {"OPA marks by hand", opa_window, "", ab, opa_stages + " | Add OPA Marks | " + opa_stages + " | (told) | Add OPA Marks",
+         false, ""},
+        {"OPA marks recorded", opa_window, "n", ab,
+         opa_stages + " | Add OPA Marks | " + opa_stages + " | (told) | Add OPA Marks", false, ""},
+        {"OPA marks replayed", opa_window, "r", ab, opa_stages + " | Add OPA Marks | " + opa_stages + " | Add OPA Marks",
+         false, ""},
     };
     for (const run_case& c : cases) {
         vexa_test::expect_run_case(c, [this](const QString& name) { return path(name); });
