@@ -129,14 +129,15 @@ TEST_F(RunCaptions, TheButtonTheBarAndTheFileFieldAfterEachFileAndAtTheEnd)
         // Document Pages leaves the button as the writer left it after a file that failed,
         // by hand as well; after a written one it rests again.
         {"a page selection that fails", page_nine_window, "", {"a.pdf"}, "Reading PDF | (told) | (told)", false, ""},
-        // Join rests after every file in every mode; only by hand is the field emptied.
+        // Join rests after every file in every mode, the summary told before the last file
+        // rests; only by hand is the field emptied.
         {"join by hand", join_window, "", ab,
          "Reading PDF | Reading PDF page sizes | Joining PDF pages | Join Pages | Reading PDF | "
-         "Reading PDF page sizes | Joining PDF pages | Join Pages | (told)",
+         "Reading PDF page sizes | Joining PDF pages | (told) | Join Pages",
          false, ""},
         {"join recorded", join_window, "n", ab,
          "Reading PDF | Reading PDF page sizes | Joining PDF pages | Join Pages | Reading PDF | "
-         "Reading PDF page sizes | Joining PDF pages | Join Pages | (told)",
+         "Reading PDF page sizes | Joining PDF pages | (told) | Join Pages",
          false, "b.pdf"},
         {"join replayed", join_window, "r", ab,
          "Reading PDF | Reading PDF page sizes | Joining PDF pages | Join Pages | Reading PDF | "
@@ -220,11 +221,16 @@ TEST_F(RunCaptions, TheButtonTheBarAndTheFileFieldAfterEachFileAndAtTheEnd)
     }
 }
 
-// By hand PDF TO JPEG puts the caption's colour back to black after each file,
-// whatever a drag left it; while a script records it leaves it.
+// By hand Join and PDF TO JPEG put the caption's colour back to black after each file,
+// whatever a drag left it; while a script records they leave it.
 TEST_F(RunCaptions, ByHandTheCaptionIsBlackAgainAfterEachFile)
 {
     make_pdf(path("a.pdf"), 2);
+    const auto join_window = [this] {
+        auto* w = open<pagetools::join>();
+        w->jpages()->set_text("1,2");
+        return static_cast<toolkit::tool_window*>(w);
+    };
     const auto jpeg_window = [this] { return static_cast<toolkit::tool_window*>(open<pagetools::pdf_jpeg>()); };
     const struct {
         const char* name;
@@ -232,6 +238,8 @@ TEST_F(RunCaptions, ByHandTheCaptionIsBlackAgainAfterEachFile)
         QString mode;
         QColor colour; // of the caption after the run
     } cases[] = {
+        {"join by hand", join_window, "", QColor(0, 0, 0)},
+        {"join recorded", join_window, "n", QColor(255, 0, 0)},
         {"PDF to JPEG by hand", jpeg_window, "", QColor(0, 0, 0)},
         {"PDF to JPEG recorded", jpeg_window, "n", QColor(255, 0, 0)},
     };
