@@ -37,12 +37,15 @@ void run_loop::run(const file_writer& write, const summary_text& summary, run_ru
     bool last_ok = false;
     QString last_output;
     QString named_output;  // the output the last file opened was to get
+    bool summary_told = false;
+    const auto summary_due = [&] { return rules.summary_needs_last_file ? last_ok : written > 0; };
     QSet<QString> cleaned; // folders whose left-overs are gone
     // After each file: the resting state again, by hand or in every mode where the tool
     // says so; nothing coming back after the last file may keep the writer's last stage.
     bool stage_left = false;
+    const bool as_by_hand = context_.by_hand() || rules.rest_in_every_mode;
     const auto file_ended = [&](bool ok) {
-        const bool rests = context_.by_hand() ? ok || !rules.failure_keeps_stage : rules.rest_in_every_mode;
+        const bool rests = as_by_hand && (ok || !rules.failure_keeps_stage);
         if (rests)
             view_.file_done();
         stage_left = !rests;
@@ -110,13 +113,17 @@ void run_loop::run(const file_writer& write, const summary_text& summary, run_ru
                 return;
             }
         }
+        if (rules.summary_before_rest && i == context_.files.size() - 1 && summary_due()) {
+            view_.tell_summary(summary(written, QFileInfo(last_output).fileName()));
+            summary_told = true;
+        }
         file_ended(result.ok);
     }
     if (context_.by_hand() || rules.field_empties_in_every_mode)
         view_.show_current_file({});
-    if (stage_left && (context_.by_hand() || rules.last_stage_stays_when_scripted))
+    if (stage_left && (as_by_hand || rules.last_stage_stays_when_scripted))
         view_.keep_last_stage();
-    const bool told = rules.summary_needs_last_file ? last_ok : written > 0;
+    const bool told = !summary_told && summary_due();
     const QString to_view = rules.view == viewed_output::nothing        ? QString()
                             : rules.view == viewed_output::last_written ? last_output
                                                                         : named_output;

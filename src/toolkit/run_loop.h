@@ -71,8 +71,9 @@ struct run_rules {
     /// the progress bar as the writer left them. Otherwise by hand the resting state
     /// comes back after every file, written or not.
     bool failure_keeps_stage = false;
-    /// After each file the window's resting state comes back (file_done) while a script
-    /// records or replays as well as by hand.
+    /// While a script records or replays each file ends as by hand: the window's resting
+    /// state comes back (file_done) after it, or, where a failure keeps the writer's stage
+    /// (failure_keeps_stage), after a written one, and a failed last file keeps it to the end.
     bool rest_in_every_mode = false;
     /// The current-file field is emptied after the last file while a script records or
     /// replays as well; otherwise it keeps the last name there (by hand it is emptied).
@@ -80,9 +81,14 @@ struct run_rules {
     /// A run that ends with nothing brought back after its last file (a script records
     /// or replays, and the resting state does not come back in every mode) leaves the
     /// writer's last stage on the action button and the bar as the writer left it.
-    /// Otherwise the tool's caption comes back at the end (by hand the same holds for a
-    /// last file that failed where the tool keeps the stage, see failure_keeps_stage).
+    /// Otherwise the tool's caption comes back at the end (by hand, and in every mode where
+    /// files end as by hand, a failed last file keeps the stage where the tool keeps it then,
+    /// see failure_keeps_stage).
     bool last_stage_stays_when_scripted = false;
+    /// The summary is told right after the last file is written, while the button and the
+    /// bar still show the writer's last stage, before anything rests. Otherwise it is told
+    /// at the end of the run, after the resting state or the tool's caption came back.
+    bool summary_before_rest = false;
     /// Which output the run opens at its end when the user asked to view it.
     viewed_output view = viewed_output::last_written;
 };
@@ -116,12 +122,15 @@ public:
     /// A failure or the user's cancel ended the run.
     virtual void run_stopped() = 0;
     /// Just before run_finished, when nothing came back after the last file and the tool
-    /// keeps its stage then (by hand a failed last file, see failure_keeps_stage; while a
-    /// script runs, last_stage_stays_when_scripted): the action button keeps the writer's
+    /// keeps its stage then (a failed last file, see failure_keeps_stage; while a script
+    /// runs, last_stage_stays_when_scripted): the action button keeps the writer's
     /// last stage caption, as the window left it.
     virtual void keep_last_stage() {}
-    /// The end of a run through every file: the summary (empty: none) and the output
-    /// to open when the user asked to view it.
+    /// The summary of the run, where the tool tells it before its last file rests (see
+    /// summary_before_rest); run_finished then has none.
+    virtual void tell_summary(const QString& text) { tell(text); }
+    /// The end of a run through every file: the summary (empty: none, or told already)
+    /// and the output to open when the user asked to view it.
     virtual void run_finished(const QString& summary, const QString& output_to_view) = 0;
     /// Called at most about 30 times a second while a writer works: a chance for the
     /// user's cancel to arrive.

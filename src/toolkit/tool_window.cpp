@@ -402,10 +402,7 @@ void tool_window::run_finished(const QString& message, const QString& output_to_
     // loop's keep_last_stage): then it keeps the caption its writer last showed.
     if (!std::exchange(keep_last_stage_, false))
         show_caption_after_run();
-    // A replay runs unattended: its steps tell nothing. A tool that is no step tells the
-    // user who opened it.
-    if ((!replaying() || !tool_.script_step) && !message.isEmpty())
-        ui::message(message);
+    tell_summary(message);
     if (core::view_imposed && !output_to_view.isEmpty())
         show_output(output_to_view);
     if (tool_.script_step && recording())
@@ -414,6 +411,15 @@ void tool_window::run_finished(const QString& message, const QString& output_to_
         core::wait_flag = false;
         close();
     }
+}
+
+void tool_window::tell_summary(const QString& text)
+{
+    busy.reset(); // the run's work is over: its summary is read with the program usable
+    // A replay runs unattended: its steps tell nothing. A tool that is no step tells the
+    // user who opened it.
+    if ((!replaying() || !tool_.script_step) && !text.isEmpty())
+        ui::message(text);
 }
 
 void tool_window::show_stage(const QString& caption)

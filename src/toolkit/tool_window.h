@@ -138,6 +138,8 @@ protected:
     /// recording, and after a run started with RESUME clears wait_flag and closes
     /// the window.
     void run_finished(const QString& message, const QString& output_to_view = {}) override;
+    /// Shows the run's summary, unless replaying (and it is not empty).
+    void tell_summary(const QString& text) override;
     /// The run's stage in the action button's caption ("Reading page sizes.").
     void show_stage(const QString& caption) override;
     /// Puts the action button's resting caption back.

@@ -16,7 +16,7 @@ struct recording_view : toolkit::run_view {
     int stopped = 0;
     QList<qint64> values; // every value the bar showed
     bool bar_visible = false;
-    QStringList rests;  // what came back around the files: "rest", "keep", "end"
+    QStringList rests;  // what came back around the files: "rest", "keep", "summary", "end"
     QString file_field; // what the current-file field shows
 
     void show_current_file(const QString& name) override { file_field = name; }
@@ -37,6 +37,11 @@ struct recording_view : toolkit::run_view {
     void file_done() override { rests << "rest"; }
     void keep_last_stage() override { rests << "keep"; }
     void run_stopped() override { ++stopped; }
+    void tell_summary(const QString& text) override
+    {
+        summaries << text;
+        rests << "summary";
+    }
     void run_finished(const QString& summary, const QString&) override
     {
         summaries << summary;

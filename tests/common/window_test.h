@@ -24,6 +24,8 @@ public:
         button_->installEventFilter(this);
     }
     std::string captions() const { return captions_.join(" | ").toStdString(); }
+    /// Puts `what` among the captions at this point (a message shown between them, say).
+    void note(const QString& what) { captions_ << what; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override

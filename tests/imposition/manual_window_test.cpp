@@ -421,7 +421,12 @@ TEST_F(manual_window_test, back_side_with_duplex_passes_the_fronts_places_to_the
     click_cell(w, 0, imposition::col_page);
     press(w->sheets(), 10, 220);
     release(w->sheets(), 10, 220);
-    w->action_button()->push();
+    {
+        // The button reads "Create PDF" while the file is written, and after it.
+        caption_log log(w->action_button());
+        w->action_button()->push();
+        EXPECT_EQ(log.captions(), "");
+    }
     w->box("back_side")->set_value(true);
     EXPECT_EQ(w->page_details()->cell(1, imposition::col_x), "10");
     EXPECT_EQ(w->page_details()->cell(0, imposition::col_x), "");

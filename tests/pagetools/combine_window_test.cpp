@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <QTableWidgetItem>
 
+#include "common/run_in_mode.h"
 #include "common/screenshots.h"
 #include "common/test_support.h"
 #include "core/program_state.h"
@@ -434,3 +435,44 @@ TEST_F(CombineWindow, ItsControlsAreMadeInTheTablesOrder)
 }
 
 } // namespace
+
+// What the action button reads when each message of a run is shown, and after the run,
+// by hand, while a script records and while one replays: a written file rests before its
+// summary, a failed operation keeps its stage on the button to the end.
+TEST_F(CombineWindow, TheButtonRestsOnlyAfterAWrittenFile)
+{
+    struct run_case {
+        const char* name;
+        const char* option; // none: combine
+        QString mode;
+        QStringList at_messages; // the button's caption as each message is shown
+        QString after;           // and after the run
+    };
+    const run_case cases[] = {
+        {"combined by hand", nullptr, "", {"Combine PDF"}, "Combine PDF"},
+        {"combined while recording", nullptr, "n", {"Combine PDF"}, "Combine PDF"},
+        {"combined while replaying", nullptr, "r", {}, "Combine PDF"},
+        {"interleaving declined by hand", "odd_even", "", {"Reading PDF"}, "Reading PDF"},
+        {"interleaving declined while recording", "odd_even", "n", {"Reading PDF"}, "Reading PDF"},
+        {"interleaving declined while replaying", "odd_even", "r", {"Reading PDF"}, "Reading PDF"},
+    };
+    for (const run_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::input_files.clear(); // no output of an earlier case among the run's files
+        auto* w = open<combine>();
+        w->file_list_DropObject({pdf("a.pdf", 3), pdf("b.pdf", 2)});
+        if (c.option != nullptr)
+            w->option(c.option)->set_value(true);
+        ::watching_services watch;
+        QStringList at_messages;
+        watch.before_message = [&] { at_messages << w->action_button()->text(); };
+        watch.yes_no_answers.push_back(false); // interleaving: pages would repeat
+        ui::services_scope use(watch);
+        vexa_test::run_in_mode(c.mode, path("rec.sts"), [&] { w->action_button()->push(); });
+        EXPECT_EQ(at_messages, c.at_messages) << watch.messages().join(" / ").toStdString();
+        EXPECT_EQ(w->action_button()->text(), c.after);
+        EXPECT_FALSE(w->progress()->isVisible());
+        w->close();
+        flush();
+    }
+}

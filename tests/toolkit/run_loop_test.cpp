@@ -201,10 +201,41 @@ TEST_F(RunLoop, WhatRestsAroundTheFiles)
          "rest end",
          ""},
         {"nothing run, nothing kept", {}, "n", {.last_stage_stays_when_scripted = true}, "end", ""},
+        // Files that end as by hand while a script runs keep a failed file's stage too.
+        {"a script's run ends each file as by hand",
+         {a, b},
+         "r",
+         {.failure_keeps_stage = true, .rest_in_every_mode = true},
+         "rest keep end",
+         "b.pdf"},
+        {"a recording's written files rest as by hand",
+         {b, a},
+         "n",
+         {.failure_keeps_stage = true, .rest_in_every_mode = true},
+         "rest end",
+         "a.pdf"},
+        // The summary before the last file rests, while the writer's stage still shows.
+        {"by hand the summary comes before the last rest", {b, a}, "", {.summary_before_rest = true},
+         "rest summary rest end", ""},
+        {"a failed last file tells no summary first",
+         {a, b},
+         "",
+         {.summary_needs_last_file = true, .summary_before_rest = true},
+         "rest rest end",
+         ""},
+        {"a recording tells it before keeping the stage",
+         {a},
+         "n",
+         {.last_stage_stays_when_scripted = true, .summary_before_rest = true},
+         "summary keep end",
+         "a.pdf"},
     };
     run_cases(cases, fail_b, [](const auto& c, const auto& view, const auto&) {
         EXPECT_EQ(view.rests.join(' '), c.rests);
         EXPECT_EQ(view.file_field, c.field);
+        // A summary told before the rest is not told again at the end.
+        if (c.rules.summary_before_rest)
+            EXPECT_EQ(view.summaries.value(view.summaries.size() - 1, "none"), "");
     });
 }
 

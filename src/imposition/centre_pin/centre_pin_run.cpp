@@ -63,8 +63,14 @@ void centre_pin::do_action()
             message += "\rSection details : " + sec_details;
         return message;
     },
-        // A declined padding question ends that file with nothing to tell.
-        {.summary_needs_last_file = true, .tell_empty_errors = false, .view = toolkit::viewed_output::last_named});
+        // A declined padding question ends that file with nothing to tell. The summary
+        // comes while the writer's last stage still shows; a script's run leaves that
+        // stage to the end.
+        {.summary_needs_last_file = true,
+         .tell_empty_errors = false,
+         .last_stage_stays_when_scripted = true,
+         .summary_before_rest = true,
+         .view = toolkit::viewed_output::last_named});
     hand_back(context);
 }
 

@@ -28,7 +28,12 @@ void gang::do_action()
         return files == 1 ? "Imposed PDF " + output_name + " created."
                           : QString::number(files) + " files imposed for gang printing.";
     },
-        {.summary_needs_last_file = true, .view = toolkit::viewed_output::last_named});
+        // The summary comes while the writer's last stage still shows; a script's run
+        // leaves that stage to the end.
+        {.summary_needs_last_file = true,
+         .last_stage_stays_when_scripted = true,
+         .summary_before_rest = true,
+         .view = toolkit::viewed_output::last_named});
     hand_back(context);
 }
 

@@ -220,12 +220,6 @@ void manual::open_tool()
     show_rows();
 }
 
-void manual::run_finished(const QString& message, const QString& output_to_view)
-{
-    tool_window::run_finished(message, output_to_view);
-    file_done();
-}
-
 // ---- sheet presets -----------------------------------------------------------------------
 
 void manual::init_defaults()

@@ -102,7 +102,7 @@ protected:
     // After a run the button reads what its next press does, not the kit's caption.
     void file_done() override;
     void run_stopped() override { file_done(); }
-    void run_finished(const QString& message, const QString& output_to_view = {}) override;
+    void show_caption_after_run() override { file_done(); }
 
 private:
     void shift_arrow(bool horizontal, bool up);

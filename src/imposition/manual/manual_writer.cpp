@@ -210,7 +210,6 @@ bool write_manual(const manual_write_settings& settings, engine::pdf_engine& pdf
             return false;
         }
     }
-    reporter.show_stage(QStringLiteral("Writing PDF"));
     reporter.show_progress(0, settings.sheets);
     const double sw = mm_points(settings.sheet_width), sh = mm_points(settings.sheet_height);
     for (int sheet = 1; sheet <= settings.sheets; ++sheet) {

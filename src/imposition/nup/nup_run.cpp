@@ -102,7 +102,12 @@ void ups::run_nup(toolkit::run_context& context)
         [&](int files, const QString& output_name) {
         return nup_run_message(files, output_name, ocol, orow, mixed, total);
     },
-        {.missing_files_fail = true, .tell_empty_errors = false});
+        // The summary comes while the writer's last stage still shows; a script's run
+        // leaves that stage after each file (a recording rests once its step is written).
+        {.missing_files_fail = true,
+         .tell_empty_errors = false,
+         .last_stage_stays_when_scripted = true,
+         .summary_before_rest = true});
 }
 
 void ups::file_done()
@@ -115,11 +120,11 @@ void ups::file_done()
 
 void ups::run_finished(const QString& message, const QString& output_to_view)
 {
-    if (recording()) {
-        progress()->set_value(0);
-        progress()->setVisible(false);
-    }
+    const bool recorded = recording();
     tool_window::run_finished(message, output_to_view);
+    // A recorded run rests once its step is written.
+    if (recorded)
+        file_done();
 }
 
 } // namespace imposition

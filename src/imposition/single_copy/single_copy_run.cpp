@@ -86,8 +86,13 @@ void single_copy::do_action()
             return "Imposed PDF " + QFileInfo(output_name).fileName() + " created.";
         return QString::number(files) + " files imposed for single copy.";
     },
-        // A declined question ends that file with nothing to tell.
-        {.summary_needs_last_file = true, .tell_empty_errors = false, .view = toolkit::viewed_output::last_named});
+        // A declined question ends that file with nothing to tell. The summary comes while
+        // the writer's last stage still shows; a script's run leaves that stage to the end.
+        {.summary_needs_last_file = true,
+         .tell_empty_errors = false,
+         .last_stage_stays_when_scripted = true,
+         .summary_before_rest = true,
+         .view = toolkit::viewed_output::last_named});
     hand_back(context);
 }
 

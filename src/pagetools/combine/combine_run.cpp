@@ -88,7 +88,9 @@ void combine::do_action()
             return r;
             },
             [&](int, const QString& output) { return combine_summary(s, int(files.size()), output); },
-            {.missing_files_fail = true});
+            // A failed operation leaves its stage on the button and the bar, in every mode;
+            // a written one rests, in every mode.
+            {.missing_files_fail = true, .failure_keeps_stage = true, .rest_in_every_mode = true});
     }
     core::input_files = written ? QStringList{pdf_out} : QStringList{};
     file_list()->delete_all_rows();

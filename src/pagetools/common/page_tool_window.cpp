@@ -59,6 +59,8 @@ void page_tool_window::run_files(toolkit::run_context& context, const file_write
 void page_tool_window::file_done()
 {
     show_resting_caption();
+    if (black_after_file_by_hand && !replaying() && !recording())
+        action_button()->set_text_color(QColor(0, 0, 0));
     // Only a tool that names its progress bar shows the writer's progress.
     if (!tool().progress_bar.isEmpty()) {
         progress()->set_value(0);

@@ -65,6 +65,9 @@ protected:
 
     /// The action button's caption between files and after the run.
     virtual void show_resting_caption() { show_ready(); }
+    /// By hand the caption's text is black again after each file, as a drag over the
+    /// button leaves it.
+    bool black_after_file_by_hand = false;
 
     // The run's view: the resting caption between files and after a run, the bar hidden
     // between files by hand.

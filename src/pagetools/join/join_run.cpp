@@ -14,10 +14,12 @@ void join::do_action()
         [](int files, const QString& output) {
         return files == 1 ? joined_message(output) : QString::number(files) + " files joined";
         },
-        // A run whose last file failed ends on that file's message, with no summary. After
-        // every file the button reads its caption again and the bar is hidden, in every mode.
+        // A run whose last file failed ends on that file's message, with no summary, told
+        // while the writer's last stage still shows. After every file the button reads its
+        // caption again and the bar is hidden, in every mode.
         {.summary_needs_last_file = true,
          .rest_in_every_mode = true,
+         .summary_before_rest = true,
          .view = toolkit::viewed_output::last_named});
 }
 

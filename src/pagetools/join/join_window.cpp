@@ -14,6 +14,7 @@ join::join()
                         .current_file = "pdf_file"})
 {
     build({.title = "Join Pages", .width = 900, .height = 600}, layout());
+    black_after_file_by_hand = true;
 }
 
 const std::vector<ui::control_record>& join::layout()

@@ -389,6 +389,8 @@ void opa_marks::do_action()
          // its field is emptied after the run in every mode.
          .rest_in_every_mode = true,
          .field_empties_in_every_mode = true,
+         // The summary comes while the writer's last stage still shows.
+         .summary_before_rest = true,
          .view = toolkit::viewed_output::last_named_once_open});
     hand_aside(context);
 }

@@ -15,10 +15,12 @@ void opacity::do_action()
         return files == 1 ? output + " file with opacity created."
                           : QString::number(files) + " files with opacity created.";
         },
-        // A run whose last file failed ends on that file's message, with no summary. While a
-        // script records or replays, the button keeps the writer's last caption.
+        // A run whose last file failed ends on that file's message, with no summary. The
+        // summary comes while the writer's last stage still shows; a script's run leaves
+        // that stage to the end.
         {.summary_needs_last_file = true,
          .last_stage_stays_when_scripted = true,
+         .summary_before_rest = true,
          .view = toolkit::viewed_output::last_named});
 }
 

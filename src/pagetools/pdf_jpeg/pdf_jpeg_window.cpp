@@ -17,6 +17,7 @@ pdf_jpeg::pdf_jpeg()
                         .record_end = toolkit::line_end::bar})
 {
     build({.title = "PDF TO JPEG", .width = 900, .height = 600}, layout());
+    black_after_file_by_hand = true;
 }
 
 const std::vector<ui::control_record>& pdf_jpeg::layout()
@@ -117,7 +118,13 @@ void pdf_jpeg::do_action()
         return r;
         },
         [](int, const QString&) { return QStringLiteral("PDF converted to JPEGS"); },
-        {.summary_needs_last_file = true, .tell_empty_errors = false, .view = toolkit::viewed_output::last_named});
+        // The summary comes while the writer's last stage still shows; a script's run
+        // leaves that stage to the end.
+        {.summary_needs_last_file = true,
+         .tell_empty_errors = false,
+         .last_stage_stays_when_scripted = true,
+         .summary_before_rest = true,
+         .view = toolkit::viewed_output::last_named});
     if (aborted) {
         // Stopped by the user: the window is ready for the next run, and says why not
         // every page was converted (a replay shows nothing).

@@ -58,7 +58,12 @@ void resize::do_action()
         [](int files, const QString& output) {
         return files == 1 ? "Resized " + output + " file created." : QString::number(files) + " files resized";
         },
-        {.summary_needs_last_file = true, .view = toolkit::viewed_output::last_named});
+        // The summary comes while the writer's last stage still shows; a script's run
+        // leaves that stage to the end.
+        {.summary_needs_last_file = true,
+         .last_stage_stays_when_scripted = true,
+         .summary_before_rest = true,
+         .view = toolkit::viewed_output::last_named});
 }
 
 } // namespace pagetools

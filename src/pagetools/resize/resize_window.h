@@ -65,6 +65,14 @@ public:
     resize_settings settings() const;
 
 protected:
+    /// A run refused at a file (margins from the viewer it does not hold): by hand the
+    /// caption rests; while a script runs the button and the bar stay as the file before
+    /// it left them.
+    void run_stopped() override
+    {
+        if (!replaying() && !recording())
+            show_resting_caption();
+    }
     void wire() override;
     void open_tool() override;
     void write_record(toolkit::script_record& record) const override;

@@ -16,8 +16,13 @@ void rotate::do_action()
         return files == 1 ? verb + " " + output + " file created."
                           : QString::number(files) + " " + verb + " files created.";
         },
-        // A run whose last file failed ends on that file's message, with no summary.
-        {.summary_needs_last_file = true, .view = toolkit::viewed_output::last_named});
+        // A run whose last file failed ends on that file's message, with no summary. The
+        // summary comes while the writer's last stage still shows; a script's run leaves
+        // that stage to the end.
+        {.summary_needs_last_file = true,
+         .last_stage_stays_when_scripted = true,
+         .summary_before_rest = true,
+         .view = toolkit::viewed_output::last_named});
 }
 
 } // namespace pagetools

@@ -128,8 +128,6 @@ void split::wire()
     split_load()->on_action = [this] { split_load_Action(); };
     parts()->on_cell_click = [this](int row, int column, int, int) { return parts_CellClick(row, column); };
     parts()->on_cell_text_change = [this](int, int) { parts_CellTextChange(); };
-    // The count follows the parts at each keystroke in a cell, not only once it is left.
-    parts()->report_typing = true;
     parts()->show_thin_grid();
     split_into()->on_text_change = [this] { split_into_TextChange(); };
     margin()->on_text_change = [this] { margin_TextChange(margin()); };
@@ -419,10 +417,12 @@ void split::do_action()
         [](int files, const QString& output) {
         return files == 1 ? "Split " + output + " file created." : QString::number(files) + " split files created.";
     },
-        // While a script records or replays, the button keeps the writer's last caption.
+        // The summary comes while the writer's last stage still shows; a script's run
+        // leaves that stage to the end.
         {.missing_files_fail = true,
          .summary_needs_last_file = true,
          .last_stage_stays_when_scripted = true,
+         .summary_before_rest = true,
          .view = toolkit::viewed_output::last_named});
 }
 

@@ -97,6 +97,15 @@ void ss_perfect::hor_ver_Action(int index)
         last_rotate()->set_value(true);
 }
 
+void ss_perfect::file_done()
+{
+    // While a script runs the caption comes back; the bar stays as the writer left it.
+    if (replaying() || recording())
+        show_resting_caption();
+    else
+        page_tool_window::file_done();
+}
+
 void ss_perfect::show_resting_caption()
 {
     show_stage(ss_or_perfect(0)->value() ? "Saddle Stitch to Perfect" : "Section Sewed Perfect to Perfect");
@@ -120,7 +129,12 @@ void ss_perfect::do_action()
         return files == 1 ? QFileInfo(output).fileName() + " file created with pages in Perfect Order."
                           : QString::number(files) + " files created in Perect Order.";
     },
-        {.summary_needs_last_file = true, .view = toolkit::viewed_output::last_named});
+        // The summary comes while the writer's last stage still shows; the caption comes
+        // back after every file in every mode (the bar only by hand, see file_done).
+        {.summary_needs_last_file = true,
+         .rest_in_every_mode = true,
+         .summary_before_rest = true,
+         .view = toolkit::viewed_output::last_named});
 }
 
 void ss_perfect::write_record(toolkit::script_record& record) const

@@ -33,6 +33,7 @@ protected:
     void write_record(toolkit::script_record& record) const override;
     void read_record(const toolkit::script_record& record) override;
     void show_resting_caption() override;
+    void file_done() override;
 };
 
 /// Registers the tool: the start window's "SS - PERFECT" button opens it, and the script
