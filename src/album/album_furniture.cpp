@@ -404,7 +404,16 @@ void write_var_barcode(engine::pdf_engine& pdf, const furniture_context& ctx, in
     opaque.fill_alpha = 1.0;
     opaque.stroke_alpha = 1.0;
     pdf.set_ext_gstate(pdf.create_ext_gstate(opaque));
-    if (!symbol.ok() || symbol.bars.empty())
+    if (!symbol.ok()) {
+        const QString note = QStringLiteral("The ") + (qr ? QStringLiteral("QR Code") : QStringLiteral("Code 128 barcode")) +
+                             QStringLiteral(" \"") + data + QStringLiteral("\" on page ") + QString::number(ctx.c_page) +
+                             QStringLiteral(" could not be drawn (") + QString::fromStdString(symbol.error_text) +
+                             QStringLiteral("); its box was left empty.");
+        if (ctx.notes && !ctx.notes->contains(note))
+            *ctx.notes << note;
+        return;
+    }
+    if (symbol.bars.empty())
         return;
     const auto& bars = symbol.bars;
     double sx = 0, sy = 0;

@@ -40,6 +40,7 @@ struct furniture_context {
     std::int64_t r_page = 0;    // sheet number from 1
     std::int64_t sheets = 0;    // sheets of the output
     std::int64_t selected = 0;  // pages selected for the output
+    QStringList* notes = nullptr; // the run's report lines: what could not be drawn
 };
 
 /// Markers and colour codes of one description line replaced.
@@ -50,7 +51,8 @@ void write_desc(engine::pdf_engine& pdf, const furniture_context& ctx, double x,
 /// The default front ("f") or back page texts and their barcodes.
 void write_default(engine::pdf_engine& pdf, const furniture_context& ctx, double x, double y, const QString& side,
                    const QString& face);
-/// A Code 128 (20) or QR Code (58) placed by "L", "C" or "R" on the page.
+/// A Code 128 (20) or QR Code (58) placed by "L", "C" or "R" on the page. Data the
+/// generator cannot encode leaves the white box empty and is told in `notes`.
 void write_var_barcode(engine::pdf_engine& pdf, const furniture_context& ctx, int symbology, const QString& data,
                        const QString& position);
 /// Crop marks of an album page, `length` points long (horizontal and vertical albums).

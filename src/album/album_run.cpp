@@ -665,9 +665,10 @@ private:
         draw_sheet_furniture(pdf, ctx);
     }
 
-    furniture_context context(int ip, qsizetype sheets) const
+    furniture_context context(int ip, qsizetype sheets)
     {
         furniture_context ctx;
+        ctx.notes = &result_.notes;
         ctx.job = &job_;
         ctx.geometry = &l_;
         ctx.names = names_;

@@ -344,8 +344,9 @@ TEST(AlbumDescriptions, TheBarOfAMarkerIsDrawnBetweenItsRuns)
     EXPECT_LT(xs[3], 297.64 - 2);
 }
 
-// Draws a default front page text on an A4 album page (8 mm bottom strip).
-void draw_default_front(drawn_page& page, const QString& text, double size)
+// Draws a default front page text on an A4 album page (8 mm bottom strip); what could not
+// be drawn goes to `notes` when given.
+void draw_default_front(drawn_page& page, const QString& text, double size, QStringList* notes = nullptr)
 {
     album_job job = job_of(1);
     job.desc_loc = QStringLiteral("At Bottom");
@@ -356,6 +357,7 @@ void draw_default_front(drawn_page& page, const QString& text, double size)
     l.ps_h = 297;
     l.dm = 8;
     auto ctx = context_of(job, l, 1);
+    ctx.notes = notes;
     album::write_default(page.pdf, ctx, 0, 0, QStringLiteral("e"), QStringLiteral("f"));
 }
 
@@ -376,6 +378,38 @@ TEST(AlbumBarcodes, DefaultPageCodesDecode)
     const auto decoded = vexa_test::run_command({"zbarimg", "--quiet", png.string() + ".png"});
     EXPECT_NE(decoded.output.find("CODE-128:ORDER-1234"), std::string::npos) << decoded.output;
     EXPECT_NE(decoded.output.find("QR-Code:A\nB"), std::string::npos) << decoded.output;
+}
+
+// Data a barcode cannot hold leaves its white box empty and is told, naming the page and the
+// value; barcodes that encode tell nothing.
+TEST(AlbumBarcodes, DataTheCodeCannotHoldIsTold)
+{
+    struct row {
+        QString text;
+        QString told; // how the note begins; empty: no note
+    };
+    const std::vector<row> rows{
+        {QStringLiteral("[bc]\u0416-12"), QStringLiteral("The Code 128 barcode \"\u0416-12\" on page 1 could not be drawn (")},
+        {QStringLiteral("[qr]") + QString(7090, QLatin1Char('9')), QStringLiteral("The QR Code \"9999")},
+        {QStringLiteral("[bc]ORDER-[order]^^[qr]A*B"), {}},
+    };
+    for (const auto& r : rows) {
+        drawn_page page(595.28, 841.89);
+        QStringList notes;
+        draw_default_front(page, r.text, 10, &notes);
+        const std::string trace = page.trace();
+        if (r.told.isEmpty()) {
+            EXPECT_TRUE(notes.isEmpty()) << notes.join('\n').toStdString();
+            EXPECT_NE(trace.find("color=\"0 0 0 1\""), std::string::npos) << "the bars are drawn";
+            continue;
+        }
+        ASSERT_EQ(notes.size(), 1) << r.text.left(20).toStdString();
+        EXPECT_TRUE(notes[0].startsWith(r.told)) << notes[0].toStdString();
+        EXPECT_TRUE(notes[0].endsWith(QStringLiteral("); its box was left empty."))) << notes[0].toStdString();
+        // The white box stands; nothing is drawn in black.
+        EXPECT_NE(trace.find("color=\"0 0 0 0\""), std::string::npos) << trace;
+        EXPECT_EQ(trace.find("color=\"0 0 0 1\""), std::string::npos) << trace;
+    }
 }
 
 // The text lines after a Code 128 line of a slot are written in the 10 pt font its readable

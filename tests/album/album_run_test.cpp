@@ -600,6 +600,21 @@ TEST_F(AlbumAcceptance, ADescriptionTheFontCannotShowIsReportedOnceNotPerPage)
         << report[1].toStdString();
 }
 
+// A default page's barcode whose data the code cannot hold is told in the report by its page
+// and value; the album is written all the same.
+TEST_F(AlbumAcceptance, ABarcodeThatCannotBeEncodedIsReported)
+{
+    job.images[0].default_mark = QStringLiteral("Defaultf");
+    job.dp_textf = QStringLiteral("[bc]\u0416-[order]");
+    const auto r = run(job);
+    ASSERT_EQ(r.status, "END") << r.message;
+    const auto report = album::completion_report(job, r.result).split('\n');
+    ASSERT_EQ(report.size(), 2) << report.join('\n').toStdString();
+    EXPECT_EQ(report[0], QStringLiteral("PDF Smith Wedding_All.pdf created with 12 pages."));
+    EXPECT_TRUE(report[1].startsWith(QStringLiteral("The Code 128 barcode \"\u0416-1234\" on page 1 could not be drawn")))
+        << report[1].toStdString();
+}
+
 class DuplexAlbum : public AlbumAcceptance {
 protected:
     // The album as a duplex job with a 5 mm left margin; its one output.

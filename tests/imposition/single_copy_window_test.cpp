@@ -149,13 +149,21 @@ TEST_F(single_copy_window_test, is_laid_out_as_its_table_and_opens_in_its_start_
 }
 
 // The controls that stand wider than the form's size, each by just what its caption or its
-// longest value needs: one pixel narrower, it would be cut. The spine shows "99.99" whole
-// (a spine of 0 or less draws no marks, so its sign need not show).
+// longest value needs: one pixel narrower, it would be cut. The spine, the register-mark
+// offset and the OPA mark fields show "99.99" whole (a spine of 0 or less draws no marks,
+// so its sign need not show).
 TEST_F(single_copy_window_test, widens_only_the_controls_whose_text_needs_it_and_by_no_more)
 {
     vexa_test::expect_widened_by_no_more(*open_window(), {
                                                              {"Label13", ui::no_index, {752, 229, 44, 20}, nullptr},
                                                              {"spine", ui::no_index, {406, 240, 41, 22}, "99.99"},
+                                                             {"sheet_outline", ui::no_index, {60, 330, 104, 20}, nullptr},
+                                                             {"r_offset", ui::no_index, {648, 275, 41, 22}, "99.99"},
+                                                             {"opa_dia", ui::no_index, {155, 422, 41, 22}, "99.99"},
+                                                             {"s_margin", ui::no_index, {154, 448, 41, 22}, "99.99"},
+                                                             {"t_margin", ui::no_index, {155, 473, 41, 22}, "99.99"},
+                                                             {"w_margin", ui::no_index, {155, 498, 41, 22}, "99.99"},
+                                                             {"Label42", ui::no_index, {501, 350, 304, 20}, nullptr},
                                                          });
 }
 
