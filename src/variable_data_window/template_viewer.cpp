@@ -142,7 +142,9 @@ const std::vector<ui::control_record>& template_view_records()
                    .caption("Select PDF")
                    .accepts({"pdf"})
                    .no_focus()),
-            on(record(kind::label, "Label28", 422, 225, 420, 20)
+            // Centred under the 396-pixel button, two pixels wider on either side: the
+            // sentence needs 400 at its size.
+            on(record(kind::label, "Label28", 432, 225, 400, 20)
                    .caption("Drop pdf files into the above button or Click the button to select pdf files")
                    .align(centre)
                    .form_font(11)),

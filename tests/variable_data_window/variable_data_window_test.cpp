@@ -18,6 +18,7 @@
 #include "window_fixture.h"
 #include "toolkit/tool_registry.h"
 #include "ui/check_captions.h"
+#include "common/widened_controls.h"
 #include "common/screenshots.h"
 #include "ui/check_layout.h"
 #include "ui/list_columns.h"
@@ -383,6 +384,15 @@ TEST_F(variable_data_window_test, TheMeasuringModeMenuLeavesTheResultCaptionClea
         EXPECT_TRUE(mode->shows_whole(m)) << mode->row(m).toStdString();
 }
 
+// The template page's drop note is only as much wider than its button as its sentence
+// needs at 11 points: one pixel narrower, it would be cut.
+TEST_F(variable_data_window_test, TheTemplateDropNoteIsWidenedOnlyByWhatItsSentenceNeeds)
+{
+    vd::variable_data_window* w = open_window();
+    w->tab_panel("TabPanel1")->set_value(1);
+    vexa_test::expect_widened_by_no_more(*w, {{"Label28", ui::no_index, QRect(432, 225, 400, 20), nullptr}});
+}
+
 TEST(variable_data_layout, EveryControlHasItsCaptionAndPlace)
 {
     struct placed {
@@ -474,11 +484,12 @@ TEST(variable_data_layout, EveryControlHasItsCaptionAndPlace)
         {"action_button", "Variable Data", 252, 449, 396, 78},
         {"progress", nullptr, 263, 502, 374, 20},
         // Kept inside the tab panel: three pixels higher than first drawn.
-        // The two drop notes are 24 pixels wider than drawn, about the same centre, so
-        // that their whole text shows.
+        // The settings page's drop note is 24 pixels wider than drawn, about the same
+        // centre, so that its whole text shows.
         {"Label11", "Drop pdf files into the above button or Click the button to select pdf files", 240, 530, 420, 20},
         {"pdf_view_button", "Select PDF", 434, 143, 396, 78},
-        {"Label28", "Drop pdf files into the above button or Click the button to select pdf files", 422, 225, 420, 20},
+        // Under the button, two pixels wider each side: what the sentence needs.
+        {"Label28", "Drop pdf files into the above button or Click the button to select pdf files", 432, 225, 400, 20},
         {"Label2", "PDF Filename", 477, 119, 100, 20},
         {"pdf_file1", nullptr, 589, 118, 170, 22},
         {"first_button", "<<", 591, 258, 40, 20},
