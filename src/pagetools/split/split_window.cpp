@@ -128,6 +128,8 @@ void split::wire()
     split_load()->on_action = [this] { split_load_Action(); };
     parts()->on_cell_click = [this](int row, int column, int, int) { return parts_CellClick(row, column); };
     parts()->on_cell_text_change = [this](int, int) { parts_CellTextChange(); };
+    // The count follows the parts at each keystroke in a cell, not only once it is left.
+    parts()->report_typing = true;
     parts()->show_thin_grid();
     split_into()->on_text_change = [this] { split_into_TextChange(); };
     margin()->on_text_change = [this] { margin_TextChange(margin()); };
