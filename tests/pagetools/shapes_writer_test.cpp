@@ -445,6 +445,15 @@ TEST_F(ShapesWriter, RandomPaintsNoInk)
     EXPECT_TRUE(is_white(at(page, 150, 150))) << rgb(at(page, 150, 150)); // the fill
     EXPECT_TRUE(is_white(at(page, 100, 150))) << rgb(at(page, 100, 150)); // the outline
     EXPECT_FALSE(is_white(at(page, 50, 50)));
+
+    // An empty colour text is four numbers of 0, not "None": it fills the box in no ink too.
+    toolkit::script_record record;
+    record.add("fill_col", QString());
+    record.add("stroke_col", QStringLiteral("None"));
+    toolkit::settings_from_record(pagetools::shapes_table(), record, s, "mm");
+    const QImage empty = draw(s, "black.pdf", 1, 1, black);
+    EXPECT_TRUE(is_white(at(empty, 150, 150))) << rgb(at(empty, 150, 150));
+    EXPECT_FALSE(is_white(at(empty, 50, 50)));
 }
 
 } // namespace

@@ -55,17 +55,6 @@ QString start_text(const std::optional<std::int64_t>& start)
     return start ? QString::number(*start) : QString();
 }
 
-namespace {
-
-// A colour text the stamp is drawn in: an empty one holds four missing numbers, each 0,
-// and paints in no ink like any other text of numbers; only "None" paints nothing.
-paint_colour parse_stamp_colour(const QString& text)
-{
-    return text.trimmed().isEmpty() ? paint_colour{paint_colour::kind::cmyk, {0, 0, 0, 0}} : parse_colour(text);
-}
-
-} // namespace
-
 gradient_stops parse_text_stops(const QString& text)
 {
     return parse_stops(text, u'^', u',');
@@ -100,10 +89,10 @@ const toolkit::settings_table<add_text_settings>& add_text_table()
         {"text_size", "text_size", k::number, &s::text_size},
         {"increase_by", "increase_by", k::number, &s::increase_by},
         {"text_color_picker", "text_color_picker", k::menu_row, &s::text_color_picker},
-        {"text_col", "text_col", k::text, toolkit::converted<&s::text_col, parse_stamp_colour, colour_text>()},
+        {"text_col", "text_col", k::text, toolkit::converted<&s::text_col, parse_paint_colour, colour_text>()},
         {"fill_opacity", "fill_opacity", k::number, &s::fill_opacity},
         {"stroke_color_picker", "stroke_color_picker", k::menu_row, &s::stroke_color_picker},
-        {"stroke_col", "stroke_col", k::text, toolkit::converted<&s::stroke_col, parse_stamp_colour, colour_text>()},
+        {"stroke_col", "stroke_col", k::text, toolkit::converted<&s::stroke_col, parse_paint_colour, colour_text>()},
         {"stroke_opacity", "stroke_opacity", k::number, &s::stroke_opacity},
         {"stroke_width", "stroke_width", k::number, &s::stroke_width},
         {"linear", "linear", k::check, &s::linear},

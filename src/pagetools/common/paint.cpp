@@ -25,6 +25,11 @@ paint_colour parse_colour(const QString& text)
     return c;
 }
 
+paint_colour parse_paint_colour(const QString& text)
+{
+    return text.trimmed().isEmpty() ? paint_colour{paint_colour::kind::cmyk, {0, 0, 0, 0}} : parse_colour(text);
+}
+
 QString colour_text(const paint_colour& colour)
 {
     switch (colour.what) {

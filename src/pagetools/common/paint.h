@@ -34,6 +34,9 @@ struct paint_colour {
 
 /// "0 0 0 1" -> CMYK; "None", "Random", "Gradient" in any case; an empty text is None.
 paint_colour parse_colour(const QString& text);
+/// A colour text a stamp or shape is painted in: an empty one holds four missing numbers,
+/// each 0, and paints in no ink like any other text of numbers; only "None" paints nothing.
+paint_colour parse_paint_colour(const QString& text);
 /// The colour as a picker's hidden field holds it.
 QString colour_text(const paint_colour& colour);
 /// A random CMYK colour for one character or copy: C, M and Y in steps of 0.1, K at
