@@ -262,10 +262,7 @@ void template_viewer::wire()
         });
     });
     w_.pdf_canvas()->on_paint = [this](QPainter& p) { paint(p); };
-    w_.pdf_canvas()->on_mouse_down = [this](int x, int y) {
-        canvas_click(x, y);
-        return false;
-    };
+    w_.pdf_canvas()->on_mouse_down = [this](int x, int y) { return pdf_canvas_MouseDown(x, y); };
     for (const char* button : {"first_button", "Prev_button", "next_button", "last_button", "go_button"})
         w_.push_button(QLatin1String(button))->on_action = [this, button] { navigate(button); };
     // Return in the page field is GO, as the key comes up.
@@ -622,13 +619,13 @@ void template_viewer::pick_color()
     core::copied_color = w_.copied_color()->fill();
 }
 
-void template_viewer::canvas_click(int x, int y)
+bool template_viewer::pdf_canvas_MouseDown(int x, int y)
 {
     if (picture_.isNull())
-        return; // nothing shown: nothing to measure
+        return false; // nothing shown: nothing to measure
     const double r = res();
     if (r <= 0)
-        return;
+        return false;
     const QWidget* canvas = w_.pdf_canvas();
     const edge_distances d = click_distances(x, y, canvas->width(), canvas->height(), visible(),
                                              QSizeF(picture_.width(), picture_.height()));
@@ -660,7 +657,7 @@ void template_viewer::canvas_click(int x, int y)
         w_.py_3()->set_text(ry);
     }
     if (!row)
-        return;
+        return false;
     // The results the ticked boxes name go into the selected field row.
     const double x1 = core::number_value(w_.px_1()->text()), y1 = core::number_value(w_.py_1()->text());
     const double x2 = core::number_value(w_.px_2()->text()), y2 = core::number_value(w_.py_2()->text());
@@ -704,6 +701,7 @@ void template_viewer::canvas_click(int x, int y)
         break;
     default: break;
     }
+    return false;
 }
 
 void template_viewer::use_as_template_Action()

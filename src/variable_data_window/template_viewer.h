@@ -101,7 +101,8 @@ public:
     void measure_mode_Change();
     void clear_points();
     void set_point_color();
-    void canvas_click(int x, int y);
+    /// A press on the page measures there; the press is not kept for further mouse events.
+    bool pdf_canvas_MouseDown(int x, int y);
     /// The template page choice: one page ("1") repeated, or the fields on "All" pages.
     void use_as_template_Action();
     void paint(QPainter& p);

@@ -152,6 +152,7 @@ TEST_F(template_viewer_window_test, OpensWithOnePointAndTheBottomLeftCorner)
     EXPECT_TRUE(w->page_picture().isNull());
     click(w, 10, 10);
     EXPECT_EQ(w->text_field("px_1")->text(), "");
+    EXPECT_FALSE(w->viewer().pdf_canvas_MouseDown(10, 10)) << "a press is never kept for further mouse events";
 }
 
 TEST_F(template_viewer_window_test, PagesThroughATemplateOnItsOwnRenderer)
