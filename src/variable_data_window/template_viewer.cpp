@@ -142,7 +142,8 @@ const std::vector<ui::control_record>& template_view_records()
                    .caption("Select PDF")
                    .accepts({"pdf"})
                    .no_focus()),
-            on(record(kind::label, "Label28", 422, 225, 420, 20)
+            // Two pixels wider than the button on either side: what the sentence needs.
+            on(record(kind::label, "Label28", 432, 225, 400, 20)
                    .caption("Drop pdf files into the above button or Click the button to select pdf files")
                    .align(centre)
                    .form_font(11)),
