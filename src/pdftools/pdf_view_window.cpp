@@ -79,7 +79,8 @@ const std::vector<ui::control_record>& pdf_view::layout()
         record(kind::push_button, "go_button", 692, 285, 40, 20).caption("GO").inside(t, 1),
         record(kind::label, "unit_label", 669, 317, 134, 20).caption("Units : mm").align(align::centre).inside(t, 1),
         record(kind::canvas, "pdf_canvas", 61, 67, 320, 460).no_focus().inside(t, 1),
-        record(kind::label, "Label28", 422, 225, 420, 20)
+        // Two pixels wider than the button on either side: what the sentence needs at 11 points.
+        record(kind::label, "Label28", 432, 225, 400, 20)
             .caption("Drop pdf files into the above button or Click the button to select pdf files")
             .align(align::centre)
             .form_font(11)

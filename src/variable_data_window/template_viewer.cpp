@@ -142,8 +142,7 @@ const std::vector<ui::control_record>& template_view_records()
                    .caption("Select PDF")
                    .accepts({"pdf"})
                    .no_focus()),
-            // Centred under the 396-pixel button, two pixels wider on either side: the
-            // sentence needs 400 at its size.
+            // Two pixels wider than the button on either side: what the sentence needs.
             on(record(kind::label, "Label28", 432, 225, 400, 20)
                    .caption("Drop pdf files into the above button or Click the button to select pdf files")
                    .align(centre)

@@ -157,7 +157,8 @@ static const std::vector<ui::control_record>& shell_records()
            1),
         record(kind::progress_bar, "progress", 263, 502, 374, 20).inside("action_button").hidden(),
         // Out to the tab panel's foot: its lowest pixels, below the caption, are cut off.
-        on(record(kind::label, "Label11", 240, 530, 420, 20)
+        // Two pixels wider than the button on either side: what the sentence needs at 11 points.
+        on(record(kind::label, "Label11", 250, 530, 400, 20)
                   .caption("Drop pdf files into the above button or Click the button to select pdf files")
                   .align(ui::align::centre)
                   .form_font(11)

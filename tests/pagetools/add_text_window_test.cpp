@@ -9,6 +9,7 @@
 
 #include "common/focus_chain.h"
 #include "common/screenshots.h"
+#include "common/widened_controls.h"
 #include "page_tool_fixtures.h"
 #include "record_round_trip.h"
 #include "core/color_pickers.h"
@@ -58,6 +59,17 @@ TEST_F(AddTextWindow, OpensWithBlackTextOnAllPages)
     EXPECT_FALSE(w->gradient().list()->isVisible());
     EXPECT_EQ(w->settings().text_col, pagetools::parse_colour("0 0 0 1"));
     EXPECT_EQ(help_title(w, "help_add_text"), "ADD TEXT - Help");
+}
+
+// The two hints that stand wider than the form's size, each by just what its text needs at
+// its font: one pixel narrower (on either side for the centred example), it would be cut.
+TEST_F(AddTextWindow, ItsHintsAreWidenedOnlyByWhatTheirTextNeeds)
+{
+    auto* w = open<probe>();
+    vexa_test::expect_widened_by_no_more(*w, {
+                                                 {"pg_label", ui::no_index, {342, 395, 209, 20}, nullptr},
+                                                 {"Label36", ui::no_index, {682, 112, 153, 20}, nullptr},
+                                             });
 }
 
 // A run: the action button keeps its caption and no progress shows; the summary follows a
@@ -169,7 +181,7 @@ TEST(AddTextLayout, EveryControlHasItsCaptionAndPlace)
         {"Label31", none, "pt.", 716, 317, 28, 20},
         {"of_pages", none, "of pages", 398, 82, 77, 20},
         {"odd_even", 3, "Selected", 562, 347, 84, 20},
-        {"pg_label", none, "e.g. 1,5-10,12 or Right,Left or Bottom,Top", 341, 395, 211, 20}, // about the same centre
+        {"pg_label", none, "e.g. 1,5-10,12 or Right,Left or Bottom,Top", 342, 395, 209, 20}, // the same centre
         {"increase_by", none, "0", 782, 250, 36, 22},
         {"Label32", none, "Increase by", 697, 250, 77, 20},
         {"p_kern", none, "", 475, 215, 50, 22},
@@ -191,7 +203,7 @@ TEST(AddTextLayout, EveryControlHasItsCaptionAndPlace)
         {"ang_menu", none, nullptr, 124, 194, 52, 20},
         {"gr_del", none, "-", 208, 226, 30, 20},
         {"gr_add", none, "+", 166, 226, 30, 20},
-        {"Label36", none, "[filename] [outfile] [date]", 682, 112, 156, 20},
+        {"Label36", none, "[filename] [outfile] [date]", 682, 112, 153, 20},
         {"Label37", none, "[page], $ for line break", 682, 138, 152, 20},
         {"script_button", none, "SCRIPT", 50, 10, 80, 20},
     };

@@ -13,6 +13,7 @@
 
 #include "common/damaged_pdfs.h"
 #include "common/screenshots.h"
+#include "common/widened_controls.h"
 #include "core/program_state.h"
 #include "dialogs/help_window.h"
 #include "pdf_view_fixtures.h"
@@ -34,9 +35,11 @@ TEST_F(PdfView, OpensEmptyWithASoundLayout)
 {
     auto* w = open<pdf_view>();
     EXPECT_EQ((ui::check_layout(*w) + ui::check_captions(*w)).join("\n").toStdString(), "");
-    // The drop note stands where the table puts it, its text clear of the button above.
+    // The drop note stands where the table puts it, its text clear of the button above, two
+    // pixels wider than the button on either side: what its sentence needs. Narrower, it is cut.
     EXPECT_EQ(QRect(w->label("Label28")->mapTo(w->frame(), QPoint(0, 0)), w->label("Label28")->size()),
-              QRect(422, 225, 420, 20));
+              QRect(432, 225, 400, 20));
+    vexa_test::expect_widened_by_no_more(*w, {{"Label28", ui::no_index, {432, 225, 400, 20}, nullptr}});
     EXPECT_EQ(w->frame()->windowTitle(), "PDF VIEW");
     EXPECT_EQ(w->pdf_view_button()->text(), "Select PDF");
     for (QWidget* nav : std::initializer_list<QWidget*>{w->first_button(), w->Prev_button(), w->next_button(),

@@ -7,6 +7,7 @@
 #include "variable_data_window/field_editor.h"
 
 #include "common/focus_chain.h"
+#include "common/widened_controls.h"
 #include "common/test_support.h"
 #include "common/window_test.h"
 #include "core/program_random.h"
@@ -384,13 +385,19 @@ TEST_F(variable_data_window_test, TheMeasuringModeMenuLeavesTheResultCaptionClea
         EXPECT_TRUE(mode->shows_whole(m)) << mode->row(m).toStdString();
 }
 
-// The template page's drop note is only as much wider than its button as its sentence
-// needs at 11 points: one pixel narrower, it would be cut.
-TEST_F(variable_data_window_test, TheTemplateDropNoteIsWidenedOnlyByWhatItsSentenceNeeds)
+// The two drop notes, each on its own page, stand just wide enough for their sentence at
+// 11 points: one pixel narrower on either side, it would be cut.
+TEST_F(variable_data_window_test, TheDropNotesAreWidenedOnlyByWhatTheirSentenceNeeds)
 {
     vd::variable_data_window* w = open_window();
-    w->tab_panel("TabPanel1")->set_value(1);
-    vexa_test::expect_widened_by_no_more(*w, {{"Label28", ui::no_index, QRect(432, 225, 400, 20), nullptr}});
+    const std::pair<int, vexa_test::widened_control> notes[] = {
+        {0, {"Label11", ui::no_index, {250, 530, 400, 20}, nullptr}},
+        {1, {"Label28", ui::no_index, {432, 225, 400, 20}, nullptr}},
+    };
+    for (const auto& [page, note] : notes) {
+        w->tab_panel("TabPanel1")->set_value(page);
+        vexa_test::expect_widened_by_no_more(*w, {note});
+    }
 }
 
 TEST(variable_data_layout, EveryControlHasItsCaptionAndPlace)
@@ -484,11 +491,10 @@ TEST(variable_data_layout, EveryControlHasItsCaptionAndPlace)
         {"action_button", "Variable Data", 252, 449, 396, 78},
         {"progress", nullptr, 263, 502, 374, 20},
         // Kept inside the tab panel: three pixels higher than first drawn.
-        // The settings page's drop note is 24 pixels wider than drawn, about the same
-        // centre, so that its whole text shows.
-        {"Label11", "Drop pdf files into the above button or Click the button to select pdf files", 240, 530, 420, 20},
+        // The two drop notes are two pixels wider than their buttons on either side, what
+        // their sentence needs.
+        {"Label11", "Drop pdf files into the above button or Click the button to select pdf files", 250, 530, 400, 20},
         {"pdf_view_button", "Select PDF", 434, 143, 396, 78},
-        // Under the button, two pixels wider each side: what the sentence needs.
         {"Label28", "Drop pdf files into the above button or Click the button to select pdf files", 432, 225, 400, 20},
         {"Label2", "PDF Filename", 477, 119, 100, 20},
         {"pdf_file1", nullptr, 589, 118, 170, 22},

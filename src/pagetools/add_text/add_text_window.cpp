@@ -144,7 +144,8 @@ const std::vector<ui::control_record>& add_text::layout()
             plain_label("Label31", 716, 317, 28, "pt."),
             record(kind::check_box, "of_pages", 398, 82, 77, 20).caption("of pages").inside(tab),
             record(kind::radio_button, "odd_even", 562, 347, 84, 20).member(3).caption("Selected").inside(tab),
-            stamp_form::hint_label("pg_label", 341, 395, 211, "e.g. 1,5-10,12 or Right,Left or Bottom,Top"),
+            // Three pixels wider than its form size on either side: what the example needs at 10 points.
+            stamp_form::hint_label("pg_label", 342, 395, 209, "e.g. 1,5-10,12 or Right,Left or Bottom,Top"),
             number_row("increase_by", 782, 250, 36, "0"),
             caption_label("Label32", 697, 250, 77, "Increase by"),
             number_row("p_kern", 475, 215, 50),
@@ -173,7 +174,8 @@ const std::vector<ui::control_record>& add_text::layout()
             g("ang_menu"),
             g("gr_del"),
             g("gr_add"),
-            plain_label("Label36", 682, 112, 156, "[filename] [outfile] [date]"),
+            // One pixel wider than its form size: what the hint needs.
+            plain_label("Label36", 682, 112, 153, "[filename] [outfile] [date]"),
             plain_label("Label37", 682, 138, 152, "[page], $ for line break"),
             record(kind::push_button, "script_button", 50, 10, 80, 20).caption("SCRIPT").hidden(),
             timer_row(),
