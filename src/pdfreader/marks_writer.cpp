@@ -574,7 +574,7 @@ public:
             room += (s.raw.empty() ? 96 : s.raw.size()) + (s.is_stream ? s.stream.size() + 32 : 0) + 48;
         std::string out;
         out.reserve(room);
-        out += "%PDF-" + version + cr + "%\xE2\xE3\xCF\xD3" + cr;
+        out += "%PDF-" + version + cr; // the one header line
         std::vector<int64_t> offsets;
         offsets.reserve(slots_.size());
         for (std::size_t k = 0; k < slots_.size(); ++k) {
@@ -598,7 +598,11 @@ public:
         out += std::string("0000000000 65535 f ") + cr;
         for (const int64_t offset : offsets)
             out += zero_padded(offset, 10) + " 00000 n " + cr;
-        out += std::string("trailer") + cr + write_value(trailer) + cr;
+        // "<</Size n /Root r>>", and the document information where the input has it.
+        out += std::string("trailer") + cr + "<<";
+        for (std::size_t k = 0; k < trailer.entries.size(); ++k)
+            out += (k ? " /" : "/") + trailer.entries[k].key + " " + write_value(trailer.entries[k].value);
+        out += std::string(">>") + cr;
         out += std::string("startxref") + cr + std::to_string(xref) + cr + "%%EOF";
         return out;
     }
@@ -863,8 +867,6 @@ marked_bytes marked_pdf_bytes(document& doc, const marks_input& input, const mar
         if (kept.is_reference() || kept.is_dictionary())
             trailer.set("Info", std::move(kept));
     }
-    if (const pdf_value* id = input.trailer.get("ID"); id && id->is_array())
-        trailer.set("ID", *id);
     if (!out.copy_reached())
         return fail(text::work_exhausted);
     trailer.entries.insert(trailer.entries.begin(), pdf_entry{"Size", pdf_value::make_integer(out.count() + 1)});

@@ -192,8 +192,26 @@ TEST(centre_pin_plan, each_section_opens_on_its_first_side_and_counts_its_sheets
         EXPECT_EQ(sides[i].side, static_cast<int>(i) - first + 1);
         EXPECT_EQ(sides[i].sheet, (static_cast<int>(i) - first) / 2);
     }
-    // A section whose first pages are blanks still opens on its first side.
-    const std::vector<sheet_side> blank_start = sheet_sides({1, 2, 3, 4, 0, 0, 0, 0}, {4, 4}, fold_layout::vertical, false);
-    EXPECT_TRUE(blank_start[2].opens_section);
-    EXPECT_EQ(blank_start[2].sheet, 0);
+}
+
+TEST(centre_pin_plan, a_section_that_starts_blank_counts_on_with_the_section_before)
+{
+    // Sections of 4, 4 and 4, the second all blanks: its sides open nothing, keep the first
+    // section's number and count its sides and sheets (and so its creep) on.
+    const std::vector<sheet_side> sides =
+        sheet_sides({1, 2, 3, 4, 0, 0, 0, 0, 5, 6, 7, 8}, {4, 4, 4}, fold_layout::vertical, false);
+    ASSERT_EQ(sides.size(), 6u);
+    struct expected {
+        bool opens;
+        int section, side, sheet;
+    };
+    const expected want[] = {{true, 1, 1, 0}, {false, 1, 2, 0}, {false, 1, 3, 1},
+                             {false, 1, 4, 1}, {true, 2, 1, 0}, {false, 2, 2, 0}};
+    for (std::size_t i = 0; i < sides.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(sides[i].opens_section, want[i].opens);
+        EXPECT_EQ(sides[i].section, want[i].section);
+        EXPECT_EQ(sides[i].side, want[i].side);
+        EXPECT_EQ(sides[i].sheet, want[i].sheet);
+    }
 }

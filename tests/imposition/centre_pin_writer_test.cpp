@@ -233,6 +233,29 @@ TEST_F(centre_pin_writer, short_booklets_are_padded_with_blank_pages_when_the_us
     EXPECT_EQ(halves(result.output, 839.06, 595.28, false, 3), QString("10,1 / 2,0 / 0,3"));
 }
 
+TEST_F(centre_pin_writer, blank_sections_count_on_with_the_section_before)
+{
+    // 17 pages in sections of 4 padded to small sections of 16: positions 18 to 32 are
+    // blanks, so sections 6 to 8 hold none of the book. Their sides open nothing: the slug
+    // goes on numbering section 5, and their creep (never drawn) does not refuse the run.
+    centre_pin_settings s = cp1();
+    s.sec_pages = "4";
+    s.min_pages = "16";
+    s.thick = 150;
+    const centre_pin_result result = run(s, make_book(path("short.pdf"), 17));
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    ASSERT_EQ(sizes(result.output).size(), 16u);
+    const struct {
+        int page;
+        const char* slug;
+    } rows[] = {{9, "Section : 5 Sheet : 1"}, {11, "Section : 5 Sheet : 3"}, {16, "Section : 5 Sheet : 8"}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.page);
+        EXPECT_TRUE(text_of(result.output, r.page).contains(QString::fromLatin1(r.slug)))
+            << text_of(result.output, r.page).toStdString();
+    }
+}
+
 TEST_F(centre_pin_writer, sections_restart_the_creep_and_step_their_markers_along_the_fold)
 {
     centre_pin_settings s = cp1();

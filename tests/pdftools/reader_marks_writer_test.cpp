@@ -1,6 +1,7 @@
 // The OPA and CNC marks writer: marked files of classic, object-stream,
 // linearised and updated inputs check clean, show their marks where they
 // belong, carry barcodes that a scanner reads, and refusals leave nothing behind.
+#include <regex>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -237,7 +238,7 @@ TEST(reader_marks_writer, exact_objects_of_a_small_file)
         const std::string& b = out.pdf;
         const int k = scodix ? 1 : 0;
         const auto n = [&](int number) { return std::to_string(number + k); };
-        EXPECT_TRUE(b.starts_with("%PDF-1.4\r%\xE2\xE3\xCF\xD3\r1 0 obj\r")) << b.substr(0, 40);
+        EXPECT_TRUE(b.starts_with("%PDF-1.4\r1 0 obj\r")) << b.substr(0, 40);
         EXPECT_NE(b.find("\r1 0 obj\r<</Type/Catalog/Pages 2 0 R/StructTreeRoot " + n(8) + " 0 R>>\rendobj\r"),
                   std::string::npos)
             << "the catalog keeps its structure tree";
@@ -258,7 +259,7 @@ TEST(reader_marks_writer, exact_objects_of_a_small_file)
                       std::string::npos);
         }
         EXPECT_NE(b.find("xref\r0 " + n(9) + "\n0000000000 65535 f \r"), std::string::npos);
-        EXPECT_NE(b.find("trailer\r<</Size " + n(9) + "/Root 1 0 R>>\rstartxref\r"), std::string::npos);
+        EXPECT_NE(b.find("trailer\r<</Size " + n(9) + " /Root 1 0 R>>\rstartxref\r"), std::string::npos);
         const std::string content = page_contents(b).front();
         EXPECT_TRUE(content.starts_with("q\r0 0 0 0 k\rq 1 0 0 1 14.170 43.940 cm  1 0 0 1 -11.340 -11.340 cm\r"
                                         "0 11.340 m\r0 17.603 5.077 22.680 11.340 22.680 c\r"))
@@ -269,6 +270,35 @@ TEST(reader_marks_writer, exact_objects_of_a_small_file)
     }
 }
 
+
+TEST(reader_marks_writer, trailer_keeps_the_document_information_and_no_file_identifier)
+{
+    // The input's trailer names its information dictionary and its identifier: the marked
+    // file's trailer is Size, Root and the information, blank-separated; no identifier.
+    const std::string file = reader_test::classic_file(
+        {
+            {1, "<< /Type /Catalog /Pages 2 0 R >>"},
+            {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+            {3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>"},
+            {4, stream_body("0 0 1 rg 10 10 50 50 re f")},
+            {5, "<< /Title (Proof) >>"},
+        },
+        " /Info 5 0 R /ID [<0102> <0304>]");
+    document doc;
+    doc.set_bytes(file);
+    marks_input input;
+    std::string error;
+    ASSERT_TRUE(analyze_for_marks(doc, input, &error)) << error;
+    const marked_bytes out = marked_pdf_bytes(doc, input, marks_settings{});
+    ASSERT_TRUE(out.ok) << out.error;
+    const std::size_t at = out.pdf.rfind("trailer\r");
+    ASSERT_NE(at, std::string::npos);
+    const std::string trailer = out.pdf.substr(at, out.pdf.find("\rstartxref", at) - at);
+    EXPECT_TRUE(std::regex_match(trailer, std::regex("trailer\r<</Size [0-9]+ /Root 1 0 R /Info [0-9]+ 0 R>>")))
+        << trailer;
+    EXPECT_EQ(trailer.find("/ID"), std::string::npos);
+    EXPECT_NE(out.pdf.find("<</Title(Proof)>>"), std::string::npos) << "the information is carried over";
+}
 TEST(reader_marks_writer, the_pages_node_and_the_spot_colour_object)
 {
     // The new Pages node has its three keys with the kids on a line of their own; the

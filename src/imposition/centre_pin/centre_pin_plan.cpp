@@ -159,26 +159,45 @@ std::vector<sheet_side> sheet_sides(const std::vector<int>& positions, const std
     // whole book: one above the other and right binding put the lower page first on odd
     // positions, left binding the higher one.
     const bool lower_first_on_odd = layout == fold_layout::vertical || right_binding;
-    std::vector<sheet_side> sides;
+    std::vector<int> starts; // the position of each section's first page
     int last = 0;
-    for (std::size_t k = 0; k < sections.size(); ++k) {
-        const int first = last + 1;
-        int lo = first;
-        int hi = last + sections[k];
-        for (int side = 1; lo <= hi; ++side, ++lo, --hi) {
+    for (const int pages : sections) {
+        starts.push_back(last + 1);
+        last += pages;
+    }
+    // A side opens a section when one of its pages is the page at a section's start: a
+    // section whose first pages are blanks opens nowhere, and its sides count on with
+    // the section before (its number, its sides, its creep).
+    const auto starts_section = [&](int page) {
+        return page != 0 && std::find(starts.begin(), starts.end(), page) != starts.end();
+    };
+    std::vector<sheet_side> sides;
+    int section = 0, side_no = 0, sheet = 0;
+    last = 0;
+    for (const int pages : sections) {
+        int lo = last + 1;
+        int hi = last + pages;
+        for (; lo <= hi; ++lo, --hi) {
             const bool lower_first = (lo % 2 == 1) == lower_first_on_odd;
             const int a = lower_first ? lo : hi;
             const int b = lower_first ? hi : lo;
             sheet_side s;
             s.slot[0] = positions.at(static_cast<std::size_t>(a - 1));
             s.slot[1] = positions.at(static_cast<std::size_t>(b - 1));
-            s.opens_section = side == 1;
-            s.section = static_cast<int>(k) + 1;
-            s.sheet = (side - 1) / 2;
-            s.side = side;
+            s.opens_section = starts_section(s.slot[0]) || starts_section(s.slot[1]);
+            if (s.opens_section) {
+                ++section;
+                side_no = 0;
+                sheet = -1;
+            }
+            if (sides.size() % 2 == 0) // the front of a press sheet
+                ++sheet;
+            s.section = section;
+            s.sheet = sheet;
+            s.side = ++side_no;
             sides.push_back(s);
         }
-        last += sections[k];
+        last += pages;
     }
     return sides;
 }

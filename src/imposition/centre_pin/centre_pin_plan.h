@@ -36,10 +36,10 @@ std::vector<int> book_positions(int pages, int blanks, bool before_last);
 /// One output page: a side of a press sheet.
 struct sheet_side {
     int slot[2] = {0, 0};       // the pages of slot 0 (left or lower) and slot 1; 0 = blank
-    bool opens_section = false; // the first side of its section
-    int section = 0;            // from 1
-    int sheet = 0;              // the physical sheet within its section, from 0 (its creep is sheet x T)
-    int side = 0;               // the side within its section, from 1 (front and back count apart)
+    bool opens_section = false; // holds the first page of a section (a blank opens none)
+    int section = 0;            // from 1, counted by the sides that open one
+    int sheet = 0;              // the press sheet since the last opening side, from 0 (its creep is sheet x T)
+    int side = 0;               // the side since the last opening side, from 1 (front and back count apart)
 };
 
 /// The sheet sides in output order: each section from its outer sheet to its centre

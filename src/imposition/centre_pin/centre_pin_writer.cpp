@@ -248,7 +248,8 @@ centre_pin_result write_centre_pin(const centre_pin_settings& s, engine::pdf_eng
 
         int sheets = 0;
         for (const sheet_side& side : sides)
-            sheets = std::max(sheets, side.sheet);
+            if (side.slot[0] > 0 || side.slot[1] > 0) // a blank side shows no creep
+                sheets = std::max(sheets, side.sheet);
         const double most_creep = sheets * g.creep;
         if (most_creep >= g.page_u / 2) {
             out.error = "The creep of the innermost sheet (" + toolkit::length_text(most_creep, s.unit) + " " +
