@@ -176,12 +176,14 @@ TEST_F(single_copy_window_test, makes_its_controls_in_the_forms_order)
 
 // The controls that stand wider than the form's size, each by just what its caption or its
 // longest value needs: one pixel narrower, it would be cut. The spine shows "99.99" whole
-// (a spine of 0 or less draws no marks, so its sign need not show).
+// (a spine of 0 or less draws no marks, so its sign need not show); the drop note stands
+// two pixels wider than the action button on either side.
 TEST_F(single_copy_window_test, widens_only_the_controls_whose_text_needs_it_and_by_no_more)
 {
     vexa_test::expect_widened_by_no_more(*open_window(), {
                                                              {"Label13", ui::no_index, {752, 229, 44, 20}, nullptr},
                                                              {"spine", ui::no_index, {406, 240, 41, 22}, "99.99"},
+                                                             {"Label11", ui::no_index, {246, 524, 400, 20}, nullptr},
                                                          });
 }
 

@@ -36,7 +36,9 @@ const std::vector<ui::control_record>& single_copy::layout()
         record(kind::progress_bar, "progress", 259, 497, 374, 20).range(0, 100, 0).inside("action_button"),
         row_field("pdf_file", 345, 417, 299, 22, {}, align::left).disabled(),
         row_label("Label1", 233, 418, 100, 20, "PDF Filename"),
-        row_label("Label11", 236, 524, 420, 20,
+        // Centred under the 396-pixel action button, two pixels wider on either side: the
+        // sentence needs 400 at its size.
+        row_label("Label11", 246, 524, 400, 20,
                   "Drop pdf files into the above button or Click the button to select pdf files", align::centre)
             .form_font(drop_note_size),
         row_box("auto_rotate", 410, 395, 100, 20, "Auto Rotate", true),
