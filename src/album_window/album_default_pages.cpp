@@ -52,18 +52,15 @@ QSizeF pixels_of(const QImage& picture)
 }
 
 // Sizes a preview to its picture: 216 wide, or 144 high when a 216-wide picture would be
-// taller than the preview is now (none: it keeps its size and shows its frame only). A
-// preview that would then run past the edge of its tab, after a flatter page made it
-// low, is fitted within 216 x 144 instead, so the whole picture stays in sight.
+// taller than the preview is now (none: it keeps its size and shows its frame only).
+// After a flat page has made the preview low, a fuller one can make it wider than 216;
+// the tab shows what fits of it.
 void fit_preview(album_window& w, bool front)
 {
     ui::canvas* c = preview(w, front);
     const QImage picture = picture_of(front);
     if (!picture.isNull()) {
-        QSizeF size = default_preview_size(pixels_of(picture), c->height());
-        const QWidget* tab = c->parentWidget();
-        if (tab != nullptr && c->x() + static_cast<int>(size.width()) > tab->width())
-            size = default_preview_size(pixels_of(picture), 144);
+        const QSizeF size = default_preview_size(pixels_of(picture), c->height());
         c->resize(static_cast<int>(size.width()), static_cast<int>(size.height()));
     }
     c->refresh();

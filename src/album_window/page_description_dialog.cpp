@@ -256,7 +256,7 @@ void album_window::wire_descriptions()
     for (const auto& [caption, field] : {std::pair{"olap_label3", "dp_textf"}, {"olap_label4", "dp_textb"}})
         label(caption)->on_mouse_down = [this, field](int, int) {
             edit_description(text_field(field));
-            return true;
+            return false; // the press goes on as an ordinary one
         };
 }
 

@@ -1452,7 +1452,7 @@ TEST_F(album_company_test, default_pages_are_copied_replaced_removed_and_deleted
 }
 
 // Each chosen page sizes its preview against the preview's height now: 216 wide, or 144
-// high; one that would then run past the tab's edge is fitted within 216 x 144.
+// high, also where a preview made low by a flat page then grows past the tab's edge.
 TEST_F(album_company_test, a_default_page_preview_fits_its_own_picture_after_another)
 {
     const fs::path pictures = data.path() / "pictures", store = data.path() / "default_jpegs";
@@ -1464,9 +1464,10 @@ TEST_F(album_company_test, a_default_page_preview_fits_its_own_picture_after_ano
     };
     core::default_jpegs_folder = q(store);
     auto* w = open<image_pdf>();
-    for (const pick& p : {pick{"wide.jpg", 300, 100, {216, 72}}, pick{"less_wide.jpg", 216, 100, {216, 100}},
+    for (const pick& p : {pick{"wide.jpg", 300, 100, {216, 72}}, pick{"less_wide.jpg", 216, 100, {311, 144}},
                           pick{"tall.jpg", 100, 200, {72, 144}}, pick{"square.jpg", 100, 100, {144, 144}},
-                          pick{"flat.jpg", 400, 200, {216, 108}}, pick{"after_flat.jpg", 300, 180, {240, 144}}}) {
+                          pick{"flat.jpg", 400, 200, {216, 108}}, pick{"after_flat.jpg", 300, 180, {240, 144}},
+                          pick{"very_flat.jpg", 432, 20, {216, 10}}, pick{"after_very_flat.jpg", 2000, 100, {2880, 144}}}) {
         std::string error;
         ASSERT_TRUE(engine::write_jpeg(photo_test::solid(p.w, p.h, {200, 10, 10}), pictures / p.name, 90, &error, 72))
             << error;

@@ -210,7 +210,7 @@ TEST_F(page_description_test, the_album_windows_edit_opens_it_on_the_description
     w->push_button("PushButton20")->push();
     EXPECT_EQ(w->text_field("desc")->text(), "[album]^[customer]^[page]^^^^^^");
 
-    // The captions of the default page texts open it on their fields.
+    // The captions of the default page texts open it on their fields, and their presses go on.
     for (const auto& [caption, field] : {std::pair{"olap_label3", "dp_textf"}, {"olap_label4", "dp_textb"}}) {
         w->text_field(field)->set_text("Order [order]");
         answers.modal_actions.push_back([](ui::window& dialog) {
@@ -219,7 +219,7 @@ TEST_F(page_description_test, the_album_windows_edit_opens_it_on_the_description
             d.area(2)->set_text("[date]");
             d.PushButton1_Action();
         });
-        EXPECT_TRUE(w->label(caption)->on_mouse_down(3, 3));
+        EXPECT_FALSE(w->label(caption)->on_mouse_down(3, 3));
         EXPECT_EQ(w->text_field(field)->text(), "Order [order]^^[date]^^^^^^") << field;
     }
     EXPECT_TRUE(answers.unexpected.isEmpty());

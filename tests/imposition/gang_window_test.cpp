@@ -181,13 +181,8 @@ TEST_F(gang_window_test, makes_its_controls_in_the_forms_order)
         "opalabel2 unit_label6 unit_label7 w_margin opalabel3 unit_label8 lmark opa_dia opalabel4 unit_label9 "
         "fit_to_page unit_label11 r_mark r_offset width_wise reverse auto_rotate cut_stack repeat page_wise duplex "
         "back help_button copyright_label Timer1 script_button";
-    QStringList made;
-    for (const ui::control* c : w->controls())
-        made << (c->name() == "unit_label" ? c->name() + QString::number(c->index()) : c->name());
-    EXPECT_EQ(made.join(' ').toStdString(), order.toStdString());
-    QWidget* margin = w->field("bottom_margin");
-    const QPoint strip(margin->geometry().center().x(), margin->geometry().bottom() - 1);
-    EXPECT_EQ(margin->parentWidget()->childAt(strip), margin);
+    EXPECT_EQ(ups_test::made_in_order(*w), order.toStdString());
+    EXPECT_TRUE(ups_test::takes_clicks_along_its_lower_edge(w->field("bottom_margin")));
 }
 
 // Tab leads through the entry fields from the sheet size down to the margins, the rows,

@@ -148,10 +148,37 @@ TEST_F(single_copy_window_test, is_laid_out_as_its_table_and_opens_in_its_start_
     EXPECT_FALSE(w->progress()->isVisible());
 }
 
+// The controls are made in the form's order, five batches one after another, which is
+// also the order they are drawn in: where two overlap, the one made later lies on top
+// (the margin fields over the strip of their "Leave blank to centre" note).
+TEST_F(single_copy_window_test, makes_its_controls_in_the_forms_order)
+{
+    single_copy* w = open_window();
+    const QString order =
+        "TabPanel1 action_button progress pdf_file Label1 Label11 auto_rotate Label12 Label13 bottom_margin "
+        "unit_label5 left_margin Label15 Label16 yg unit_label4 xg Label18 columns Label19 rows Label20 Label21 "
+        "cut_mark_color Label23 Label24 bleed_offset unit_label3 bleed_length Label28 "
+        "unit_label2 bleed Label30 unit_label1 prt_ht prt_wd Label32 unit_label0 sh_ht sh_wd Label34 duplex inner "
+        "Label35 set_names Label2 cut_color_picker BevelButton1 cut_marks unit cut_stack auto layout Label36 fold_h "
+        "fold_v Label37 Label38 plate_desc "
+        "job_desc Label39 Label40 equal_margins plate_desc_size job_desc_size Label41 plate_names plate_label "
+        "top_strip Label42 PushButton7 PushButton6 side_lay sheet_centre sheet_outline job_color job_color_picker "
+        "Label43 scale_x scale_y Label44 unit_label10 percent no_pg fit_page Label45 flip_back s_margin t_margin "
+        "opalabel1 opalabel2 unit_label6 unit_label7 w_margin opalabel3 unit_label8 opa_dia opalabel4 unit_label9 "
+        "fit_to_page unit_label11 r_mark r_offset pages_per_stack repeat circle lmark toyo spine Label46 "
+        "place_template top_down rotate_alternate c_hor Label47 c_ver head_to_head align_gripper ext_bleed "
+        "rect job_location help_button copyright_label Timer1 script_button";
+    EXPECT_EQ(w->controls().size(), 125u);
+    EXPECT_EQ(ups_test::made_in_order(*w), order.toStdString());
+    for (const char* name : {"left_margin", "bottom_margin"})
+        EXPECT_TRUE(ups_test::takes_clicks_along_its_lower_edge(w->field(name))) << name;
+}
+
 // The controls that stand wider than the form's size, each by just what its caption or its
 // longest value needs: one pixel narrower, it would be cut. The spine, the register-mark
 // offset and the OPA mark fields show "99.99" whole (a spine of 0 or less draws no marks,
-// so its sign need not show).
+// so its sign need not show); the drop note stands two pixels wider than the action
+// button on either side.
 TEST_F(single_copy_window_test, widens_only_the_controls_whose_text_needs_it_and_by_no_more)
 {
     vexa_test::expect_widened_by_no_more(*open_window(), {
@@ -164,6 +191,7 @@ TEST_F(single_copy_window_test, widens_only_the_controls_whose_text_needs_it_and
                                                              {"t_margin", ui::no_index, {155, 473, 41, 22}, "99.99"},
                                                              {"w_margin", ui::no_index, {155, 498, 41, 22}, "99.99"},
                                                              {"Label42", ui::no_index, {501, 350, 304, 20}, nullptr},
+                                                             {"Label11", ui::no_index, {246, 524, 400, 20}, nullptr},
                                                          });
 }
 

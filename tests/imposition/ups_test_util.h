@@ -94,4 +94,23 @@ protected:
     }
 };
 
+/// The window's controls in the order they were made, a unit label with its index
+/// ("unit_label5").
+inline std::string made_in_order(const ui::window& w)
+{
+    QStringList made;
+    for (const ui::control* c : w.controls())
+        made << (c->name() == "unit_label" ? c->name() + QString::number(c->index()) : c->name());
+    return made.join(' ').toStdString();
+}
+
+/// Whether a click just above a field's lower edge reaches the field itself (and no
+/// control drawn over it).
+inline bool takes_clicks_along_its_lower_edge(QWidget* field)
+{
+    const QPoint strip(field->geometry().center().x(), field->geometry().bottom() - 1);
+    return field->parentWidget()->childAt(strip) == field;
+}
+
 } // namespace ups_test
+
