@@ -131,11 +131,9 @@ std::vector<ui::control_record> created_in_order(std::vector<ui::control_record>
 const char* const damaged_file_kept =
     "album_format.txt cannot be read, so nothing is saved into it: the company defaults it holds would be lost.";
 
-// A name a record can hold: not empty, and none of the characters that separate its parts.
+// A name a record can hold: none of the characters that separate its parts (it may be empty).
 bool fits_record(const QString& name)
 {
-    if (name.trimmed().isEmpty())
-        return false;
     for (const QChar c : {QChar('*'), QChar('~'), QChar(':'), QChar('^'), QChar('\r'), QChar('\n')})
         if (name.contains(c))
             return false;

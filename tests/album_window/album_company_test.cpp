@@ -1005,6 +1005,36 @@ TEST_F(album_company_test, album_defaults_save_keeps_the_company_defaults_and_te
     EXPECT_EQ(core::album_format_names, (QStringList{"Wedding A4", "A3", "A4"}));
 }
 
+// "Add/Update Setting" stores an empty (or blank) name like any other: appended as the last
+// row without a question, the selected row kept; it is saved and read back.
+TEST_F(album_company_test, album_defaults_stores_a_format_under_an_empty_name)
+{
+    for (const QString& name : {QString(), QStringLiteral("  ")}) {
+        SCOPED_TRACE(name.toStdString());
+        write_bytes(format_file(), "Desc~d\r\nA3:type:format\rA3:pref_unit:mm\rA3:sh_wd:297\r\n");
+        auto* d = open<album_ui::album_defaults>();
+        ASSERT_EQ(d->list_box("set_names")->list_index(), 0);
+        d->text_field("set_name")->set_text(name);
+        d->text_field("sh_wd")->set_text("320");
+        d->push_button("add_button")->push();
+        EXPECT_TRUE(answers.messages().isEmpty()) << answers.messages().join('|').toStdString();
+        EXPECT_TRUE(answers.texts("yes_no").isEmpty());
+        EXPECT_EQ(d->format_names(), (QStringList{"A3", name}));
+        EXPECT_EQ(d->list_box("set_names")->row_count(), 2);
+        EXPECT_EQ(d->list_box("set_names")->cell(1, 0), name);
+        EXPECT_EQ(d->list_box("set_names")->list_index(), 0) << "the new row is not selected";
+        EXPECT_TRUE(d->bevel_button("save_button")->isEnabled());
+        EXPECT_TRUE(core::album_format_settings.last().startsWith(name + ":type:format\r" + name + ":pref_unit:"));
+        d->bevel_button("save_button")->push();
+        d->close();
+        flush();
+        auto* again = open<album_ui::album_defaults>();
+        EXPECT_EQ(again->format_names(), (QStringList{"A3", name}));
+        again->close();
+        flush();
+    }
+}
+
 TEST_F(album_company_test, album_defaults_writes_formats_with_colons_and_still_reads_the_starred_form)
 {
     // A file in the starred form an earlier version wrote, and one in the colon form.
