@@ -294,7 +294,7 @@ void album_defaults::wire()
     up_down("UpDownArrows1")->on_down = [this] { move_format(1); };
     text_field("set_name")->on_text_change = [this] { set_name_TextChange(); };
     text_field("desc")->on_text_change = [this] { bevel_button("save_button")->setEnabled(true); };
-    list_box("set_names")->show_thin_grid();
+    list_box("set_names")->show_thin_grid(ui::list_box::grid_layer::over_background);
     list_box("set_names")->on_change = [this] {
         const int row = list_box("set_names")->list_index();
         if (row >= 0)

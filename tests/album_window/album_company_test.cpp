@@ -10,6 +10,7 @@
 #include "album_window/album_preferences.h"
 #include "album_window/album_templates.h"
 #include "album_window/album_window.h"
+#include "common/cell_hairlines.h"
 #include "common/focus_chain.h"
 #include "common/screenshots.h"
 #include "common/test_support.h"
@@ -1033,6 +1034,17 @@ TEST_F(album_company_test, album_defaults_stores_a_format_under_an_empty_name)
         again->close();
         flush();
     }
+}
+
+// Every row of the format list shows its black hairline along the top and the left edge,
+// the selected row too.
+TEST_F(album_company_test, album_defaults_format_rows_show_their_hairlines_selected_or_not)
+{
+    write_bytes(format_file(), "Desc~d\r\nA3:type:format\r\nA4:type:format\r\nA5:type:format\r\n");
+    auto* d = open<album_ui::album_defaults>();
+    ui::list_box* box = d->list_box("set_names");
+    ASSERT_EQ(box->row_count(), 3);
+    vexa_test::expect_hairlines_on_every_row(box, 1);
 }
 
 TEST_F(album_company_test, album_defaults_writes_formats_with_colons_and_still_reads_the_starred_form)
