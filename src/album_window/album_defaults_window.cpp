@@ -608,8 +608,10 @@ bool album_defaults::write_file(bool with_description)
     company_defaults company = content->company;
     if (with_description)
         company.desc = text_field("desc")->text();
+    // Clearing adds no record the file did not hold: an empty one would read as set.
     if (core::album_format_file.isEmpty() ||
-        !dialogs::write_text_file(core::album_format_file, album_format_text(company, core::album_format_settings))) {
+        !dialogs::write_text_file(core::album_format_file,
+                                  album_format_text(company, core::album_format_settings, with_description))) {
         ui::message("Unable to save the album defaults in album_format.txt.");
         return false;
     }

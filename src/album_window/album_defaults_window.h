@@ -57,7 +57,8 @@ private:
     void clear_fields();
     void focus_sheet_width();
     /// Writes the album defaults file; `with_description`: the window's description in
-    /// place of the file's own (Save), else the file's is kept (Clear Defaults).
+    /// place of the file's own (Save), else the file's is kept and no company record
+    /// the file lacks is added (Clear Defaults).
     bool write_file(bool with_description = true);
     QString start_unit_;
 };

@@ -1036,6 +1036,39 @@ TEST_F(album_company_test, album_defaults_stores_a_format_under_an_empty_name)
     }
 }
 
+// "Clear Defaults" leaves in the file only what it held besides the formats: no company
+// record that was not there comes in empty (the album window would read it as set).
+TEST_F(album_company_test, album_defaults_clear_adds_nothing_to_the_file)
+{
+    struct clear_case {
+        const char* name;
+        std::optional<QByteArray> before;
+        QByteArray after;
+    };
+    const clear_case cases[] = {
+        {"no file", std::nullopt, ""},
+        {"formats only", QByteArray("A3:type:format\rA3:pref_unit:mm\r\nA4:type:format\r\n"), ""},
+        {"a description and formats", QByteArray("Desc~d\r\nA3:type:format\r\n"), "Desc~d\r\n"},
+    };
+    for (const clear_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(format_file());
+        if (c.before)
+            write_bytes(format_file(), *c.before);
+        auto* d = open<album_ui::album_defaults>();
+        answers.yes_no_answers.push_back(true);
+        d->bevel_button("clear_button")->push();
+        EXPECT_TRUE(d->format_names().isEmpty());
+        ASSERT_TRUE(fs::exists(format_file()));
+        EXPECT_EQ(bytes_of(format_file()), c.after);
+        d->close();
+        flush();
+    }
+    // The album window then shows its own default page texts, as with no company defaults.
+    auto* w = open<image_pdf>();
+    EXPECT_EQ(w->text_field("dp_textf")->text(), "Order No. [order]^[m][co_name]|Address line 1|Address line 2^^^^^^^");
+}
+
 // Every row of the format list shows its black hairline along the top and the left edge,
 // the selected row too.
 TEST_F(album_company_test, album_defaults_format_rows_show_their_hairlines_selected_or_not)
