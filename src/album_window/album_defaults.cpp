@@ -56,11 +56,13 @@ const company_key export_keys[] = {
     {"Desc", &company_defaults::desc},
 };
 
-QString records_text(const company_defaults& company, const auto& keys, const QStringList& template_settings)
+QString records_text(const company_defaults& company, const auto& keys, const QStringList& template_settings,
+                     bool missing_written = true)
 {
     QString text;
     for (const company_key& k : keys)
-        text += QString(k.key) + "~" + escape_value((company.*k.member).value_or(QString())) + "\r\n";
+        if (missing_written || company.*k.member)
+            text += QString(k.key) + "~" + escape_value((company.*k.member).value_or(QString())) + "\r\n";
     for (const QString& record : template_settings)
         text += record + "\r\n";
     return text;
@@ -259,9 +261,10 @@ album_format_content parse_album_format(const QStringList& lines, bool imported)
     return out;
 }
 
-QString album_format_text(const company_defaults& company, const QStringList& template_settings)
+QString album_format_text(const company_defaults& company, const QStringList& template_settings,
+                          bool missing_written)
 {
-    return records_text(company, file_keys, template_settings);
+    return records_text(company, file_keys, template_settings, missing_written);
 }
 
 QString company_export_text(const company_defaults& company, const QStringList& template_settings)

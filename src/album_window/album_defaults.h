@@ -78,8 +78,9 @@ std::optional<album_format_content> album_format_on_disk();
 void take_templates(const album_format_content& content);
 
 /// The whole album defaults file: the fourteen company records (a missing one written
-/// empty), then every template record.
-QString album_format_text(const company_defaults& company, const QStringList& template_settings);
+/// empty, or left out with `missing_written` false), then every template record.
+QString album_format_text(const company_defaults& company, const QStringList& template_settings,
+                          bool missing_written = true);
 /// The whole exported file: eleven company records, then every template record.
 QString company_export_text(const company_defaults& company, const QStringList& template_settings);
 

@@ -131,11 +131,9 @@ std::vector<ui::control_record> created_in_order(std::vector<ui::control_record>
 const char* const damaged_file_kept =
     "album_format.txt cannot be read, so nothing is saved into it: the company defaults it holds would be lost.";
 
-// A name a record can hold: not empty, and none of the characters that separate its parts.
+// A name a record can hold: none of the characters that separate its parts (it may be empty).
 bool fits_record(const QString& name)
 {
-    if (name.trimmed().isEmpty())
-        return false;
     for (const QChar c : {QChar('*'), QChar('~'), QChar(':'), QChar('^'), QChar('\r'), QChar('\n')})
         if (name.contains(c))
             return false;
@@ -294,7 +292,7 @@ void album_defaults::wire()
     up_down("UpDownArrows1")->on_down = [this] { UpDownArrows1_Down(); };
     text_field("set_name")->on_text_change = [this] { set_name_TextChange(); };
     text_field("desc")->on_text_change = [this] { desc_TextChange(); };
-    list_box("set_names")->show_thin_grid();
+    list_box("set_names")->show_thin_grid(ui::list_box::grid_layer::over_background);
     list_box("set_names")->on_change = [this] { set_names_Change(); };
     attach_length_fields();
     popup("unit")->on_change = [this] { unit_Change(); };
@@ -662,8 +660,10 @@ bool album_defaults::write_file(bool with_description)
     company_defaults company = content->company;
     if (with_description)
         company.desc = text_field("desc")->text();
+    // Clearing adds no record the file did not hold: an empty one would read as set.
     if (core::album_format_file.isEmpty() ||
-        !dialogs::write_text_file(core::album_format_file, album_format_text(company, core::album_format_settings))) {
+        !dialogs::write_text_file(core::album_format_file,
+                                  album_format_text(company, core::album_format_settings, with_description))) {
         ui::message("Unable to save the album defaults in album_format.txt.");
         return false;
     }

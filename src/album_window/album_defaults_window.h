@@ -72,7 +72,8 @@ private:
     void attach_length_fields();
     void convert_typed_unit(const char* field);
     /// Writes the album defaults file; `with_description`: the window's description in
-    /// place of the file's own (Save), else the file's is kept (Clear Defaults).
+    /// place of the file's own (Save), else the file's is kept and no company record
+    /// the file lacks is added (Clear Defaults).
     bool write_file(bool with_description = true);
     QString start_unit_;
 };

@@ -257,6 +257,9 @@ public:
     std::function<void(int row, int column)> on_cell_return;
     /// Paints a cell's background; true: the default background is not drawn.
     std::function<bool(QPainter& p, int row, int column, const QRect& cell)> on_cell_background_paint;
+    /// Paints over a cell's background (the selected row's highlight included), just
+    /// before its text; true: the text is not drawn.
+    std::function<bool(QPainter& p, int row, int column, const QRect& cell)> on_cell_text_paint;
     std::function<void(int column)> on_header_pressed;
 
     int list_index() const; // -1: none selected
@@ -281,10 +284,13 @@ public:
     /// the cell shows it whole. Texts too long for their cells are shortened in the
     /// middle, so that a path keeps its start and its file name.
     QString full_text_tip(int row, int column) const;
+    /// Where show_thin_grid draws its lines: under the default background (a selected
+    /// row's highlight covers them), or over it, just before the text.
+    enum class grid_layer { under_background, over_background };
     /// Paints the list's thin grid: the left and top edges of every cell in a
-    /// quarter-point black line, under the default background (sets
-    /// on_cell_background_paint).
-    void show_thin_grid();
+    /// quarter-point black line (sets on_cell_background_paint, or on_cell_text_paint
+    /// over the background).
+    void show_thin_grid(grid_layer layer = grid_layer::under_background);
     /// The last column takes the width the others leave, also less than its first width
     /// (the header keeps a stretched last column at least as wide as it was made).
     void last_column_takes_the_rest();
@@ -304,6 +310,7 @@ private:
     void user_edited(int row, int column);
     void return_pressed(int row, int column);
     bool paint_background(QPainter& p, int row, int column, const QRect& cell);
+    bool paint_text_layer(QPainter& p, int row, int column, const QRect& cell);
 };
 
 /// A tab panel whose pages cover the whole panel, so controls on a page keep

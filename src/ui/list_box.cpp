@@ -81,17 +81,25 @@ public:
         QStyleOptionViewItem cell(option);
         if (painted)
             cell.state &= ~QStyle::State_Selected;
-        if (text_offset_ == 0) {
+        const bool text_layer = bool(box_->on_cell_text_paint);
+        if (text_offset_ == 0 && !text_layer) {
             QStyledItemDelegate::paint(p, cell, index);
             return;
         }
-        // The cell without its text, then the text alone, moved along the row and kept
-        // inside the cell.
+        // The cell without its text, then what is painted over it, then the text alone,
+        // moved along the row and kept inside the cell.
         initStyleOption(&cell, index);
         QStyleOptionViewItem text(cell);
         cell.text.clear();
         QStyle* style = cell.widget != nullptr ? cell.widget->style() : QApplication::style();
         style->drawControl(QStyle::CE_ItemViewItem, &cell, p, cell.widget);
+        if (text_layer) {
+            p->save();
+            const bool text_drawn = box_->paint_text_layer(*p, index.row(), index.column(), option.rect);
+            p->restore();
+            if (text_drawn)
+                return;
+        }
         text.rect.translate(text_offset_, 0);
         text.backgroundBrush = Qt::NoBrush;
         text.state &= ~QStyle::State_HasFocus;
@@ -299,9 +307,9 @@ void list_box::last_column_takes_the_rest()
     header->setStretchLastSection(true);
 }
 
-void list_box::show_thin_grid()
+void list_box::show_thin_grid(grid_layer layer)
 {
-    on_cell_background_paint = [](QPainter& p, int, int, const QRect& cell) {
+    const auto lines = [](QPainter& p, int, int, const QRect& cell) {
         p.save();
         p.setPen(QPen(Qt::black, 0.25));
         p.drawLine(cell.bottomLeft(), cell.topLeft());
@@ -309,6 +317,10 @@ void list_box::show_thin_grid()
         p.restore();
         return false;
     };
+    if (layer == grid_layer::over_background)
+        on_cell_text_paint = lines;
+    else
+        on_cell_background_paint = lines;
 }
 
 void list_box::user_edited(int row, int column)
@@ -324,6 +336,11 @@ void list_box::return_pressed(int row, int column)
 bool list_box::paint_background(QPainter& p, int row, int column, const QRect& cell)
 {
     return notify(on_cell_background_paint, p, row, column, cell);
+}
+
+bool list_box::paint_text_layer(QPainter& p, int row, int column, const QRect& cell)
+{
+    return notify(on_cell_text_paint, p, row, column, cell);
 }
 
 void list_box::mousePressEvent(QMouseEvent* e)

@@ -10,6 +10,7 @@
 #include "album_window/album_preferences.h"
 #include "album_window/album_templates.h"
 #include "album_window/album_window.h"
+#include "common/cell_hairlines.h"
 #include "common/focus_chain.h"
 #include "common/screenshots.h"
 #include "common/test_support.h"
@@ -1046,6 +1047,80 @@ TEST_F(album_company_test, album_defaults_save_keeps_the_company_defaults_and_te
     auto* w = open<image_pdf>();
     EXPECT_EQ(w->text_field("co_name")->text(), "Smith Prints");
     EXPECT_EQ(core::album_format_names, (QStringList{"Wedding A4", "A3", "A4"}));
+}
+
+// "Add/Update Setting" stores an empty (or blank) name like any other: appended as the last
+// row without a question, the selected row kept; it is saved and read back.
+TEST_F(album_company_test, album_defaults_stores_a_format_under_an_empty_name)
+{
+    for (const QString& name : {QString(), QStringLiteral("  ")}) {
+        SCOPED_TRACE(name.toStdString());
+        write_bytes(format_file(), "Desc~d\r\nA3:type:format\rA3:pref_unit:mm\rA3:sh_wd:297\r\n");
+        auto* d = open<album_ui::album_defaults>();
+        ASSERT_EQ(d->list_box("set_names")->list_index(), 0);
+        d->text_field("set_name")->set_text(name);
+        d->text_field("sh_wd")->set_text("320");
+        d->push_button("add_button")->push();
+        EXPECT_TRUE(answers.messages().isEmpty()) << answers.messages().join('|').toStdString();
+        EXPECT_TRUE(answers.texts("yes_no").isEmpty());
+        EXPECT_EQ(d->format_names(), (QStringList{"A3", name}));
+        EXPECT_EQ(d->list_box("set_names")->row_count(), 2);
+        EXPECT_EQ(d->list_box("set_names")->cell(1, 0), name);
+        EXPECT_EQ(d->list_box("set_names")->list_index(), 0) << "the new row is not selected";
+        EXPECT_TRUE(d->bevel_button("save_button")->isEnabled());
+        EXPECT_TRUE(core::album_format_settings.last().startsWith(name + ":type:format\r" + name + ":pref_unit:"));
+        d->bevel_button("save_button")->push();
+        d->close();
+        flush();
+        auto* again = open<album_ui::album_defaults>();
+        EXPECT_EQ(again->format_names(), (QStringList{"A3", name}));
+        again->close();
+        flush();
+    }
+}
+
+// "Clear Defaults" leaves in the file only what it held besides the formats: no company
+// record that was not there comes in empty (the album window would read it as set).
+TEST_F(album_company_test, album_defaults_clear_adds_nothing_to_the_file)
+{
+    struct clear_case {
+        const char* name;
+        std::optional<QByteArray> before;
+        QByteArray after;
+    };
+    const clear_case cases[] = {
+        {"no file", std::nullopt, ""},
+        {"formats only", QByteArray("A3:type:format\rA3:pref_unit:mm\r\nA4:type:format\r\n"), ""},
+        {"a description and formats", QByteArray("Desc~d\r\nA3:type:format\r\n"), "Desc~d\r\n"},
+    };
+    for (const clear_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(format_file());
+        if (c.before)
+            write_bytes(format_file(), *c.before);
+        auto* d = open<album_ui::album_defaults>();
+        answers.yes_no_answers.push_back(true);
+        d->bevel_button("clear_button")->push();
+        EXPECT_TRUE(d->format_names().isEmpty());
+        ASSERT_TRUE(fs::exists(format_file()));
+        EXPECT_EQ(bytes_of(format_file()), c.after);
+        d->close();
+        flush();
+    }
+    // The album window then shows its own default page texts, as with no company defaults.
+    auto* w = open<image_pdf>();
+    EXPECT_EQ(w->text_field("dp_textf")->text(), "Order No. [order]^[m][co_name]|Address line 1|Address line 2^^^^^^^");
+}
+
+// Every row of the format list shows its black hairline along the top and the left edge,
+// the selected row too.
+TEST_F(album_company_test, album_defaults_format_rows_show_their_hairlines_selected_or_not)
+{
+    write_bytes(format_file(), "Desc~d\r\nA3:type:format\r\nA4:type:format\r\nA5:type:format\r\n");
+    auto* d = open<album_ui::album_defaults>();
+    ui::list_box* box = d->list_box("set_names");
+    ASSERT_EQ(box->row_count(), 3);
+    vexa_test::expect_hairlines_on_every_row(box, 1);
 }
 
 TEST_F(album_company_test, album_defaults_writes_formats_with_colons_and_still_reads_the_starred_form)

@@ -5,6 +5,7 @@
 
 #include "nup_writer_test_support.h"
 
+#include "common/cell_hairlines.h"
 #include "common/damaged_pdfs.h"
 #include "common/screenshots.h"
 #include <QApplication>
@@ -197,6 +198,15 @@ TEST_F(manual_window_test, only_the_action_button_takes_dropped_files)
         QCoreApplication::sendEvent(c.target, &enter);
         EXPECT_EQ(enter.isAccepted(), c.taken) << c.target->objectName().toStdString();
     }
+}
+
+// Every row of the page grid shows its black hairline along the top and the left edge,
+// the selected row too.
+TEST_F(manual_window_test, the_page_grid_rows_show_their_hairlines_selected_or_not)
+{
+    manual* w = open_loaded(make_input("a5.pdf", 3));
+    ASSERT_EQ(w->page_details()->row_count(), 3);
+    vexa_test::expect_hairlines_on_every_row(w->page_details(), 1);
 }
 
 TEST_F(manual_window_test, a_page_picked_in_the_grid_is_placed_dragged_and_written_where_the_editor_shows_it)

@@ -127,7 +127,7 @@ void manual::wire()
         return page_details_CellClick(row, column);
     };
     page_details()->on_cell_text_change = [this](int row, int column) { page_details_CellTextChange(row, column); };
-    page_details()->show_thin_grid();
+    page_details()->show_thin_grid(ui::list_box::grid_layer::over_background);
     page_details()->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed); // the user cannot drag them
     for (const option_rule& rule : option_rules) {
         const QString name = QString::fromLatin1(rule.name);

@@ -1,0 +1,27 @@
+#pragma once
+// Checking that every row of a list shows the hairlines along its cells' top and left
+// edges, the selected row included.
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include "ui/controls.h"
+
+namespace vexa_test {
+
+// Selects `selected` and looks at the first cell of each row of `box`: its top and left
+// edge must be darker than the cell just inside them, whatever the cell's background.
+inline void expect_hairlines_on_every_row(ui::list_box* box, int selected)
+{
+    box->set_list_index(selected);
+    box->setFocus();
+    const QImage drawn = box->viewport()->grab().toImage();
+    for (int row = 0; row < box->row_count(); ++row) {
+        SCOPED_TRACE("row " + std::to_string(row));
+        const QRect cell = box->visualRect(box->model()->index(row, 0));
+        const int inside = drawn.pixelColor(cell.left() + 3, cell.top() + 3).lightness();
+        EXPECT_LT(drawn.pixelColor(cell.left(), cell.top() + 3).lightness(), inside - 15) << "the left edge";
+        EXPECT_LT(drawn.pixelColor(cell.left() + 3, cell.top()).lightness(), inside - 15) << "the top edge";
+    }
+}
+
+} // namespace vexa_test
