@@ -406,3 +406,97 @@ TEST_F(DefaultsWindow, AnUnknownStoredUnitLeavesTheMenuWithoutARow)
     EXPECT_EQ(core::pref_unit, "in");
     EXPECT_EQ(w->sh_wd()->text(), "12.50");
 }
+
+// A standard size is filed in the preferred unit, the menu moving to that unit first; a
+// name already filed is asked about and, on No, kept as it was.
+TEST_F(DefaultsWindow, StandardSizesAreFiledInThePreferredUnit)
+{
+    struct size_case {
+        const char* unit;
+        int row;
+        const char* name;
+        QStringList values; // sh_wd sh_ht prt_wd prt_ht bleed bleed_length bleed_offset
+    };
+    const size_case cases[] = {
+        {"mm", 2, "A4", {"210.00", "297.00", "210.00", "297.00", "0.00", "1.00", "1.00"}},
+        {"in", 2, "A4", {"8.27", "11.69", "8.27", "11.69", "0.00", "0.04", "0.04"}},
+        {"in", 4, "19x26", {"25.98", "18.90", "25.00", "17.91", "0.00", "0.04", "1.00"}},
+        {"pt", 2, "A4", {"595.28", "841.89", "595.28", "841.89", "0.00", "2.83", "2.83"}},
+    };
+    const QStringList keys = {"sh_wd", "sh_ht", "prt_wd", "prt_ht", "bleed", "bleed_length", "bleed_offset"};
+    for (const size_case& c : cases) {
+        SCOPED_TRACE(std::string(c.unit) + " " + c.name);
+        core::sheet_names.clear();
+        core::sheet_settings.clear();
+        core::pref_unit = "mm";
+        auto* w = open_window();
+        core::pref_unit = c.unit; // changed by another window while this one shows mm
+        add_standard(w, c.row);
+        EXPECT_EQ(w->unit()->text(), c.unit);
+        EXPECT_EQ(w->standard_sizes()->list_index(), 0);
+        ASSERT_EQ(core::sheet_names, QStringList{c.name});
+        const QStringList stored = core::sheet_settings.first().split('\r');
+        for (int k = 0; k < keys.size(); ++k)
+            EXPECT_TRUE(stored.contains(QString(c.name) + ":" + keys[k] + ":" + c.values[k]))
+                << keys[k].toStdString() << " in " << core::sheet_settings.first().toStdString();
+        EXPECT_EQ(rows(w->paper_names()), QStringList{c.name});
+        EXPECT_EQ(w->paper_names()->list_index(), 0);
+        EXPECT_EQ(w->set_name()->text(), c.name);
+        EXPECT_EQ(w->sh_wd()->text(), c.values[0]);
+        w->close();
+    }
+
+    // Choosing it again asks before replacing; No keeps the stored preset.
+    core::pref_unit = "mm";
+    auto* w = open_window();
+    add_standard(w, 2);
+    const QString kept = core::sheet_settings.first();
+    w->sh_wd()->set_text("1.00");
+    answers.yes_no_answers.push_back(true); // add it
+    answers.yes_no_answers.push_back(false); // but do not replace it
+    w->standard_sizes()->set_list_index(2);
+    EXPECT_EQ(answers.texts("yes_no").mid(answers.texts("yes_no").size() - 2),
+              (QStringList{"Are you sure you want to add standard size : A4 ?", "Replace existing A4 ?"}));
+    EXPECT_EQ(core::sheet_settings, QStringList{kept});
+    EXPECT_EQ(w->paper_names()->list_index(), 0);
+    // No to the first question changes nothing, and the menu keeps the row.
+    answers.yes_no_answers.push_back(false);
+    w->standard_sizes()->set_list_index(3);
+    EXPECT_EQ(w->standard_sizes()->list_index(), 3);
+    EXPECT_EQ(core::sheet_names, QStringList{"A4"});
+    EXPECT_TRUE(answers.unexpected.isEmpty());
+}
+
+// Text in any plate field empties and disables the sheet fields; emptying the last one
+// brings back the built-in sheet values. A plate length typed with in, mm or cm is
+// converted into the window's unit.
+TEST_F(DefaultsWindow, PlateFieldsSwitchTheFormBetweenPlateAndSheet)
+{
+    auto* w = open_window();
+    const auto sheet = [w] {
+        return QStringList{w->sh_wd()->text(),  w->sh_ht()->text(), w->prt_wd()->text(),
+                           w->prt_ht()->text(), w->bleed()->text(), w->bleed_length()->text(),
+                           w->bleed_offset()->text()};
+    };
+    w->pl_o()->set_text("2");
+    EXPECT_EQ(sheet(), QStringList(7, QString()));
+    EXPECT_FALSE(w->sh_wd()->isEnabled());
+    EXPECT_FALSE(w->bleed_offset()->isEnabled());
+    EXPECT_FALSE(w->cut_color_picker()->isEnabled());
+    EXPECT_EQ(w->cut_mark_color()->text(), "None");
+    w->pl_o()->set_text("");
+    EXPECT_EQ(sheet(), (QStringList{"320.00", "475.00", "315.00", "450.00", "0.00", "1.00", "1.00"}));
+    EXPECT_TRUE(w->sh_wd()->isEnabled());
+    EXPECT_TRUE(w->cut_color_picker()->isEnabled());
+    EXPECT_EQ(w->cut_color_picker()->text(), "Black");
+    EXPECT_EQ(w->cut_mark_color()->text(), "0 0 0 1");
+
+    w->unit()->set_list_index(1); // in
+    const std::pair<const char*, const char*> typed[] = {
+        {"210mm", "8.27"}, {"300pt", "300pt"}, {"12.5", "12.5"}, {"2.54cm", "1.00"}};
+    for (const auto& [text, shown] : typed) {
+        w->pl_wd()->set_text(text);
+        EXPECT_EQ(w->pl_wd()->text(), shown) << text;
+    }
+    EXPECT_TRUE(answers.unexpected.isEmpty());
+}

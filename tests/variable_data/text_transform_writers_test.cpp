@@ -971,3 +971,31 @@ TEST_F(FieldKinds, FormattedWritersKnowOnlyTheMenusFourStyles)
         EXPECT_EQ(content.find("Bold"), std::string::npos);
     }
 }
+
+// The anchor of a formatted text field: an empty X or Y is the middle of the card, a
+// negative one (or "-0") is measured back from the right or top edge; "((" and "))" come
+// back as brackets once the markers are filled in.
+TEST_F(FieldKinds, FormattedTextAnchorsAndRestoredBrackets)
+{
+    struct anchor_case {
+        const char* type;
+        const char* x;
+        const char* y;
+        double left, bottom;
+    };
+    const anchor_case cases[] = {
+        {"Text Swing", "20", "20", 20, 20},     {"Text Swing", "-100", "-50", 200, 150},
+        {"Text Swing", "", "", 150, 100},
+        // A paragraph hangs from its anchor: its first line sits one line (14 pt) below.
+        {"Text Para", "20", "20", 20, 6},       {"Text Para", "-100", "-50", 200, 136},
+        {"Text Para", "", "", 150, 86},
+    };
+    for (const anchor_case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " X " + c.x + " Y " + c.y);
+        draw({row({c.type, c.x, c.y, "L", "0", "200", "", "HIx((1))", "DejaVu Sans", "12,L", black, ""})});
+        const extent e = word_extent(out, "HIx[1]");
+        ASSERT_GE(e.left, 0) << pdf_text(out);
+        EXPECT_NEAR(e.left, c.left, 2);
+        EXPECT_NEAR(e.bottom, c.bottom, 4);
+    }
+}
