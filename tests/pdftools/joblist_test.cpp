@@ -656,6 +656,25 @@ TEST_F(ListPdf, GetStockAsksForTheFileWhenTheSharedVolumeIsMissing)
     EXPECT_EQ(column(w->stock(), 1), QStringList{"7"});
 }
 
+// SAVE STOCK replaces the file whole without a question, also when another workstation
+// saved it since GET STOCK: the last save wins.
+TEST_F(ListPdf, SaveStockReplacesTheFileWithoutAsking)
+{
+    list_pdf* w = open<list_pdf>();
+    w->PushButton6_Action(); // GET STOCK: no file yet, the default papers
+    QFile other(core::stock_file);
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write(QByteArray("01-01-2026^^NT,7").toBase64());
+    other.close();
+    w->c_date()->set_text("02-01-2026");
+    w->PushButton7_Action();
+    EXPECT_TRUE(answers.texts("yes_no").isEmpty());
+    EXPECT_EQ(answers.messages().last(), "Closing Stock Saved");
+    QFile saved(core::stock_file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QByteArray::fromBase64(saved.readAll()), QByteArray("02-01-2026^^NT,0^170,0^CLR,0^CAN,0^SNT,0"));
+}
+
 TEST_F(ListPdf, TheStockCarriesFromOnePeriodToTheNext)
 {
     list_pdf* w = with_jobs();

@@ -477,7 +477,6 @@ void list_pdf::PushButton6_Action()
             rows.push_back({paper, {}, {}, {}, {}, {}});
     }
     open_ok = exists;
-    stock_read_ = bytes;
     c_date()->set_text(core::date_stamp());
     for (const paper_use& used : costing_.papers) {
         const bool listed = std::any_of(rows.begin(), rows.end(),
@@ -504,14 +503,9 @@ void list_pdf::stock_cal()
 
 void list_pdf::PushButton7_Action()
 {
+    // The statement replaces the file whole: of two workstations saving the shared
+    // file, the last save wins.
     const QString file = stock_file();
-    // Another workstation may have saved the shared file since it was read.
-    if (QFileInfo(file).isFile()) {
-        QFile now(file);
-        if (now.open(QIODevice::ReadOnly) && now.read(16 * 1024 * 1024) != stock_read_ &&
-            !ui::ask_yes_no("The stock file was changed since GET STOCK. Save over it ?"))
-            return;
-    }
     stock_record record;
     record.report_date = c_date()->text();
     record.last_report_date = l_date()->text();
@@ -524,7 +518,6 @@ void list_pdf::PushButton7_Action()
                     ". The old file is left as it was.");
         return;
     }
-    stock_read_ = bytes;
     ui::message("Closing Stock Saved");
 }
 
@@ -537,7 +530,6 @@ void list_pdf::PushButton8_Action()
         ui::message("Unable to delete the stock file " + QDir::toNativeSeparators(file) + ".");
         return;
     }
-    stock_read_.clear();
     l_date()->set_text("");
     c_date()->set_text("");
     show_stock({});

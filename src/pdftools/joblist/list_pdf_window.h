@@ -90,7 +90,6 @@ private:
     std::vector<job> jobs_;
     std::vector<rate_row> rates_;
     costing costing_;
-    QByteArray stock_read_; // the stock file's bytes at the last GET STOCK
     bool loading_ = false;  // the window fills a list: no edits to react to
 };
 
