@@ -202,6 +202,31 @@ TEST_F(ListPdf, TheTablesHaveNoGridOfTheirOwn)
     }
 }
 
+// The window's rate keys and rates, the papers used and the stock file it last used are
+// its own fields: the rate table's rows at opening and after an edit, the costing pass's
+// papers, which GET STOCK takes its "Used" sheets from.
+TEST_F(ListPdf, TheRatesPapersAndStockFileAreTheWindowsFields)
+{
+    list_pdf* w = open<list_pdf>();
+    EXPECT_EQ(w->rate_type, (QStringList{"P2", "P1", "W1"}));
+    EXPECT_EQ(w->rate, (QList<double>{29, 17, 100}));
+    EXPECT_TRUE(w->ptype.isEmpty());
+    EXPECT_EQ(w->ostock_folder, core::stock_file);
+    w->rate_box()->set_cell(2, 2, "80.5");
+    w->rate_box_CellTextChange(2, 2);
+    EXPECT_EQ(w->rate, (QList<double>{29, 17, 80.5}));
+    w->close();
+    flush();
+
+    w = with_jobs();
+    EXPECT_EQ(w->ptype, (QStringList{"NT", "CLR"}));
+    EXPECT_EQ(w->pqty, (QList<qint64>{8, 3}));
+    w->pqty[1] = 9;
+    w->PushButton6_Action(); // GET STOCK
+    EXPECT_EQ(column(w->stock(), 3), (QStringList{"8", "", "9", "", ""}));
+    EXPECT_EQ(w->ostock_folder, core::stock_file);
+}
+
 TEST_F(ListPdf, ThreeJobsAreCostedAndListed)
 {
     list_pdf* w = with_jobs();

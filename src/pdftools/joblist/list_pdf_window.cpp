@@ -184,9 +184,11 @@ void list_pdf::Event_Open()
         align_row(rate_box(), rate_box()->row_count() - 1, {Qt::AlignHCenter, Qt::AlignHCenter, Qt::AlignRight});
     }
     loading_ = false;
+    load_rate();
     // "Data in Jobs" only when the shared stock folder is there.
     jobs()->set_value(!core::shared_jobs_volume.isEmpty() && QFileInfo(core::shared_jobs_volume).isDir() &&
                       !core::shared_stock_folder.isEmpty() && QFileInfo(core::shared_stock_folder).isDir());
+    ostock_folder = stock_file();
 }
 
 void list_pdf::Event_Close()
@@ -231,6 +233,12 @@ void list_pdf::add_files(const QStringList& files)
 void list_pdf::do_calc()
 {
     costing_ = cost_jobs(jobs_, pages_per_side()->text(), duplex()->value(), rates_);
+    ptype.clear();
+    pqty.clear();
+    for (const paper_use& used : costing_.papers) {
+        ptype.append(used.paper);
+        pqty.append(used.sheets);
+    }
     show_jobs();
     total("total_pdfs")->set_text(QString::number(costing_.total_pdfs));
     total("total_sides")->set_text(QString::number(costing_.total_sides));
@@ -353,9 +361,21 @@ bool list_pdf::rate_box_CellClick(int row, int column)
 
 void list_pdf::rate_box_CellTextChange(int row, int column)
 {
-    if (loading_ || column != 2 || row < 0 || row >= static_cast<int>(rates_.size()))
+    if (loading_ || column != 2 || row < 0 || row >= rate_box()->row_count())
         return;
-    rates_[static_cast<std::size_t>(row)].rate = rate_box()->cell(row, 2);
+    load_rate();
+}
+
+void list_pdf::load_rate()
+{
+    rates_.clear();
+    rate_type.clear();
+    rate.clear();
+    for (int r = 0; r < rate_box()->row_count(); ++r) {
+        rates_.push_back({rate_box()->cell(r, 0), rate_box()->cell(r, 1), rate_box()->cell(r, 2)});
+        rate_type.append(rates_.back().item + rates_.back().duplex);
+        rate.append(core::number_value(rates_.back().rate));
+    }
     if (jobs_.empty())
         return;
     // A rate edit prices the jobs again; pages, sheets and the summary stay as they are.
@@ -443,7 +463,8 @@ void list_pdf::stock_CellTextChange(int row, int column)
 
 void list_pdf::PushButton6_Action()
 {
-    QString file = stock_file();
+    ostock_folder = stock_file();
+    QString file = ostock_folder;
     // The shared file is taken only while its volume and its folder are both there.
     const bool shared_there = QFileInfo(core::shared_jobs_volume).isDir() &&
                               QFileInfo(core::shared_stock_folder).isDir() && QFileInfo(file).isFile();
@@ -478,17 +499,17 @@ void list_pdf::PushButton6_Action()
     }
     open_ok = exists;
     c_date()->set_text(core::date_stamp());
-    for (const paper_use& used : costing_.papers) {
-        const bool listed = std::any_of(rows.begin(), rows.end(),
-                                        [&](const stock_row& r) { return same_code(r.paper, used.paper); });
+    for (const QString& paper : ptype) {
+        const bool listed =
+            std::any_of(rows.begin(), rows.end(), [&](const stock_row& r) { return same_code(r.paper, paper); });
         if (!listed)
-            rows.push_back({used.paper, {}, {}, {}, {}, {}});
+            rows.push_back({paper, {}, {}, {}, {}, {}});
     }
     for (stock_row& r : rows) {
-        auto used = std::find_if(costing_.papers.begin(), costing_.papers.end(),
-                                 [&](const paper_use& p) { return same_code(p.paper, r.paper); });
-        if (used != costing_.papers.end())
-            r.used = QString::number(used->sheets);
+        const auto used =
+            std::find_if(ptype.begin(), ptype.end(), [&](const QString& paper) { return same_code(paper, r.paper); });
+        if (used != ptype.end())
+            r.used = QString::number(pqty[used - ptype.begin()]);
     }
     show_stock(rows);
     stock_cal();
@@ -505,7 +526,8 @@ void list_pdf::PushButton7_Action()
 {
     // The statement replaces the file whole: of two workstations saving the shared
     // file, the last save wins.
-    const QString file = stock_file();
+    ostock_folder = stock_file();
+    const QString file = ostock_folder;
     stock_record record;
     record.report_date = c_date()->text();
     record.last_report_date = l_date()->text();
@@ -525,7 +547,8 @@ void list_pdf::PushButton8_Action()
 {
     if (!ui::ask_yes_no("Are you sure you want to reset stock data ?"))
         return;
-    const QString file = stock_file();
+    ostock_folder = stock_file();
+    const QString file = ostock_folder;
     if (QFileInfo::exists(file) && !QFile::remove(file)) {
         ui::message("Unable to delete the stock file " + QDir::toNativeSeparators(file) + ".");
         return;

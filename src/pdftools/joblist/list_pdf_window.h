@@ -47,6 +47,9 @@ public:
     void do_action();
     /// The costing pass: the list, the totals and the papers used, from the jobs.
     void do_calc();
+    /// The rate table read back from its rows into rate_type and rate; with jobs listed
+    /// it prices them again (pages, sheets and the summary stay as they are).
+    void load_rate();
     /// The value total of the totals line: the "Value" cells of the first rows, as many
     /// as "total_pdfs" counts jobs, with two decimals.
     void get_value();
@@ -71,6 +74,11 @@ public:
     /// The stock file "GET STOCK", "SAVE STOCK" and "CLEAR STOCK" use.
     QString stock_file() const;
 
+    QStringList rate_type; // per rate row: its Item followed by its Duplex ("P2")
+    QList<double> rate;    // the rate of each key in rate_type
+    QStringList ptype;     // the papers the jobs use, in order of first use (do_calc)
+    QList<qint64> pqty;    // the whole sheets of each paper in ptype that P and W jobs use
+    QString ostock_folder; // the stock file the STOCK buttons last used
     int crow = 0;          // the current row of the job list
     int stock_current = 0; // the current row of the stock list
     bool open_ok = false;
