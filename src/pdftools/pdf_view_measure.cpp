@@ -471,6 +471,11 @@ void pdf_view::read_margins_Action()
     }
     measure_mode()->set_list_index(color_space);
     core::view_file = QString::fromStdString(view_pdf_.string());
+    get_margins();
+}
+
+void pdf_view::get_margins()
+{
     const bool bounding_margin = bounding()->value();
     const bool every_page = all_pages()->value() || bounding_margin;
     const int shown = field_page();

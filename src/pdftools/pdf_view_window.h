@@ -107,6 +107,8 @@ public:
     void last_part_Action();
     // Margins.
     void read_margins_Action();
+    /// Measures the margins of the page shown, or of every page, into the margin table.
+    void get_margins();
     void copy_margins_Action();
     void clear_margins_Action();
     void reset_margins_Action();

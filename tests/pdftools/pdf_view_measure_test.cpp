@@ -594,6 +594,24 @@ TEST_F(PdfViewMeasure, AWhitePageLeavesTheBoundingMarginsToThePagesWithContent)
     }
 }
 
+// "Measure" switches the mode to "Color Space", gives the table to the document shown
+// and has get_margins measure; get_margins itself only measures.
+TEST_F(PdfViewMeasure, GetMarginsMeasuresWhatMeasureHandsIt)
+{
+    const auto block = [](engine::pdf_engine& pdf) {
+        pdf.set_fill_color({0.0, 0.0, 0.0});
+        pdf.rectangle(30, 40, 100, 150, engine::paint::fill);
+    };
+    auto* w = open_with(make_pdf(path("one.pdf"), {{200, 300, block}}));
+    w->measure_mode()->set_list_index(7);
+    core::view_file.clear();
+    w->get_margins();
+    EXPECT_EQ(w->measure_mode()->list_index(), 7);
+    EXPECT_TRUE(core::view_file.isEmpty());
+    EXPECT_NEAR(core::view_margins_1[0], 30, 2 * 72.0 / 150 + 0.01);
+    EXPECT_EQ(answers.messages().last(), "Current page margin saved.");
+}
+
 } // namespace
 
 namespace {
