@@ -183,6 +183,34 @@ TEST_F(signature_window_test, a_gap_sets_the_job_text_size)
     EXPECT_EQ(text_of(w, "v_gap"), "5.00");
 }
 
+// The unit menu has load_units put the seven sheet lengths and the unit labels into the
+// chosen unit and make it the preferred unit; the menu then rests on its prompt. The
+// lengths are taken in the unit the labels named.
+TEST_F(signature_window_test, load_units_puts_the_lengths_into_the_chosen_unit)
+{
+    signature* w = open_signature();
+    w->menu("set_names")->set_list_index(0); // "Custom"
+    ASSERT_EQ(core::pref_unit, "mm");
+    w->menu("unit")->set_list_index(2); // "in"
+    EXPECT_EQ(w->menu("unit")->list_index(), 0);
+    EXPECT_EQ(core::pref_unit, "in");
+    EXPECT_EQ(text_of(w, "sh_wd"), "12.60");
+    EXPECT_EQ(text_of(w, "sh_ht"), "18.70");
+    EXPECT_EQ(text_of(w, "bleed_length"), "0.04");
+    for (ui::label* l : w->members<ui::label>("unit_label"))
+        EXPECT_EQ(l->text(), "in");
+
+    w->menu("unit")->on_change = nullptr;
+    w->menu("unit")->set_list_index(1); // "mm"
+    w->load_units();
+    EXPECT_EQ(core::pref_unit, "mm");
+    EXPECT_EQ(text_of(w, "bleed_length"), "1.02");
+    EXPECT_EQ(text_of(w, "sh_wd"), "320.04");
+    for (ui::label* l : w->members<ui::label>("unit_label"))
+        EXPECT_EQ(l->text(), "mm");
+    w->close();
+}
+
 TEST_F(signature_window_test, template_file_saves_and_loads_the_custom_template)
 {
     signature* w = open_signature();

@@ -405,13 +405,21 @@ void signature::unit_Change()
 {
     if (menu("unit")->list_index() <= 0)
         return;
-    const QString old_unit = core::pref_unit, new_unit = menu("unit")->text();
+    load_units();
+    menu("unit")->set_list_index(0);
+}
+
+void signature::load_units()
+{
+    // The unit the lengths are in is the one their labels name.
+    const std::vector<ui::label*> labels = members<ui::label>("unit_label");
+    const QString old_unit = labels.empty() ? core::pref_unit : labels.front()->text();
+    const QString new_unit = menu("unit")->text();
+    for (ui::label* l : labels)
+        l->set_text(new_unit);
     core::pref_unit = new_unit;
     for (const char* name : {"sh_wd", "sh_ht", "prt_wd", "prt_ht", "bleed", "bleed_length", "bleed_offset"})
         field(name)->set_text(length_in_new_unit(field(name)->text(), old_unit));
-    for (ui::label* l : members<ui::label>("unit_label"))
-        l->set_text(new_unit);
-    menu("unit")->set_list_index(0);
 }
 
 // ---- settings and the script record -------------------------------------------------------

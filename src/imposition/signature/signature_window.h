@@ -50,6 +50,8 @@ public:
     void init_defaults();
     void load_defaults(const QString& set_name);
     void load_plate(const QString& name);
+    /// The window's lengths and unit labels in the unit chosen in "unit".
+    void load_units();
     void load_signature_template();
     void do_action() override;
 
