@@ -130,6 +130,32 @@ TEST_F(CentrePinWindow, SectionFieldsSwitchBetweenSaddleStitchAndSections)
     EXPECT_EQ(w->label("Label23")->text(), "section before last");
 }
 
+// The colour menus and the description field answer through the window's own named
+// handlers: each picker's handler copies its row's colour into its colour text, and the
+// description selects its whole text when it takes the focus.
+TEST_F(CentrePinWindow, ColourMenusAndTheDescriptionAnswerThroughTheirHandlers)
+{
+    centre_pin* w = open<centre_pin>();
+    const struct {
+        const char* picker;
+        const char* text;
+        void (centre_pin::*handler)();
+    } rows[] = {{"cut_color_picker", "cut_color", &centre_pin::cut_color_picker_Change},
+                {"ecut_color_picker", "ecut_color", &centre_pin::ecut_color_picker_Change},
+                {"scut_color_picker", "scut_color", &centre_pin::scut_color_picker_Change}};
+    for (const auto& r : rows) {
+        w->menu(r.picker)->on_change = nullptr; // the handler alone, called by name
+        core::color_picker::of(w->menu(r.picker))->set_color("Black");
+        w->field(r.text)->set_text("x");
+        (w->*r.handler)();
+        EXPECT_EQ(w->field(r.text)->text(), "0 0 0 1") << r.picker;
+    }
+    w->field("desc")->set_text("[filename] proof");
+    w->field("desc")->deselect();
+    w->desc_GotFocus();
+    EXPECT_EQ(w->field("desc")->selectedText(), "[filename] proof");
+}
+
 TEST_F(CentrePinWindow, MarkBleedAndCreepOptionsFollowTheirFields)
 {
     centre_pin* w = open<centre_pin>();

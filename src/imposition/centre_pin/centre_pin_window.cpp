@@ -156,21 +156,35 @@ void centre_pin::wire()
     field("custom_sec")->on_text_change = [this] { custom_sec_TextChange(); };
     field("bleed")->on_text_change = [this] { bleed_TextChange(); };
     field("thick")->on_text_change = [this] { thick_TextChange(); };
-    field("desc")->on_got_focus = [this] { field("desc")->selectAll(); };
+    field("desc")->on_got_focus = [this] { desc_GotFocus(); };
     box("cut_marks")->on_action = [this] { cut_marks_Action(); };
     box("ecut_marks")->on_action = [this] { ecut_marks_Action(); };
     box("sec_mark")->on_action = [this] { sec_mark_Action(); };
     for (int i = 0; i <= 1; ++i)
         hor(i)->on_action = [this, i] { hor_Action(i); };
-    menu("cut_color_picker")->on_change = [this] {
-        copy_picked_colour(menu("cut_color_picker"), field("cut_color"));
-    };
-    menu("ecut_color_picker")->on_change = [this] {
-        copy_picked_colour(menu("ecut_color_picker"), field("ecut_color"));
-    };
-    menu("scut_color_picker")->on_change = [this] {
-        copy_picked_colour(menu("scut_color_picker"), field("scut_color"));
-    };
+    menu("cut_color_picker")->on_change = [this] { cut_color_picker_Change(); };
+    menu("ecut_color_picker")->on_change = [this] { ecut_color_picker_Change(); };
+    menu("scut_color_picker")->on_change = [this] { scut_color_picker_Change(); };
+}
+
+void centre_pin::cut_color_picker_Change()
+{
+    copy_picked_colour(menu("cut_color_picker"), field("cut_color"));
+}
+
+void centre_pin::ecut_color_picker_Change()
+{
+    copy_picked_colour(menu("ecut_color_picker"), field("ecut_color"));
+}
+
+void centre_pin::scut_color_picker_Change()
+{
+    copy_picked_colour(menu("scut_color_picker"), field("scut_color"));
+}
+
+void centre_pin::desc_GotFocus()
+{
+    field("desc")->selectAll();
 }
 
 void centre_pin::open_tool()

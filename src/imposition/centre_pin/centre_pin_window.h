@@ -34,8 +34,12 @@ public:
     void ecut_marks_Action();
     void sec_mark_Action();
     void hor_Action(int index);
+    void cut_color_picker_Change();
+    void ecut_color_picker_Change();
+    void scut_color_picker_Change();
     void bleed_TextChange();
     void thick_TextChange();
+    void desc_GotFocus();
 
     void do_action() override;
     /// The controls as the writer reads them.
