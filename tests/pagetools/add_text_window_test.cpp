@@ -487,8 +487,38 @@ TEST_F(AddTextWindow, ThePageFieldTakesItsShortcutsAndQtyGoesWithOnePage)
     w->odd_even(3)->set_value(true);
     EXPECT_EQ(w->pg_no()->text(), "1");
     w->pg_no()->set_text("2,4");
-    w->odd_even_Action(3);
+    w->odd_even_Action();
     EXPECT_EQ(w->pg_no()->text(), "2,4");
+}
+
+TEST_F(AddTextWindow, AStepThatClearsEveryPageButtonLeavesNoQtyAndNoPageField)
+{
+    struct step {
+        const char* line;
+        int chosen; // -1: none
+        bool qty_shown, pages_enabled, qty_enabled;
+        const char* pages;
+    };
+    const step steps[] = {
+        {"odd_even~0,0,0,0", -1, false, false, true, ""},
+        {"odd_even~0,0,0,1|pg_no~2,4", 3, true, true, false, "2,4"},
+        {"odd_even~0,0,0,1|pg_no~3|odd_even~0,0,0,0", -1, false, false, true, "3"},
+    };
+    for (const step& c : steps) {
+        SCOPED_TRACE(c.line);
+        auto* w = open<probe>();
+        w->read_record(toolkit::script_record::parse(c.line));
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(w->odd_even(i)->value(), i == c.chosen) << i;
+        EXPECT_EQ(w->label("qty_label")->isVisibleTo(w->frame()), c.qty_shown);
+        EXPECT_EQ(w->pg_qty()->isVisibleTo(w->frame()), c.qty_shown);
+        EXPECT_EQ(w->pg_qty()->isEnabled(), c.qty_enabled);
+        EXPECT_EQ(w->pg_no()->isEnabled(), c.pages_enabled);
+        EXPECT_EQ(w->pg_no()->text(), c.pages);
+        EXPECT_FALSE(w->check_box("first_page")->value());
+        w->close();
+        flush();
+    }
 }
 
 TEST_F(AddTextWindow, TheStartNumberSetsTheLeastDigits)

@@ -157,6 +157,28 @@ TEST_F(OpaMarksWindow, TheFormReadsAsLaidOut)
         EXPECT_EQ(box->horizontalHeader()->sectionResizeMode(c), QHeaderView::Fixed) << "the user sizes no column";
 }
 
+TEST_F(OpaMarksWindow, ItsControlsAreMadeInTheFormsOrderAndTabReadsThePage)
+{
+    auto* w = open<pagetools::opa_marks>();
+    const QStringList table = {
+        "help_button", "TabPanel1", "action_button", "progress", "pdf_file", "Label1", "Label11", "opa_value",
+        "cnc_color", "Label3", "Label4", "white", "Label13", "Label5", "side_margin", "Label6", "Label14",
+        "top_margin", "Label15", "PushButton17", "Label16", "opa_dia", "Label17", "opa_cnc", "opa_cnc", "opa_color",
+        "bar_code", "Label18", "batch_string", "Label19", "batch_no", "bar_box", "align_menu", "default_button",
+        "Label20", "sheet_width", "Label21", "sheet_height", "Label23", "Label22", "ex_pages", "PushButton18",
+        "copyright_label", "script_button", "Timer1"};
+    EXPECT_EQ(made_in_order(*w), table.join(' ').toStdString());
+    // The OPA colours, made after the CNC colours in the same place, lie over them.
+    const QWidgetList stacked = w->opa_color()->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    EXPECT_GT(stacked.indexOf(w->opa_color()), stacked.indexOf(w->cnc_color()));
+    EXPECT_EQ(w->bar_box()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff) << "the table has no scroll bars";
+    vexa_test::expect_focus_order({w->opa_cnc(0), w->opa_cnc(1), w->push_button("PushButton18"),
+                                   w->push_button("PushButton17"), w->opa_dia(), w->top_margin(), w->side_margin(),
+                                   w->white(), w->cnc_color(), w->opa_color(), w->bar_code(), w->sheet_width(),
+                                   w->sheet_height(), w->batch_string(), w->batch_no(), w->bar_box(),
+                                   w->default_button(), w->align_menu(), w->ex_pages()});
+}
+
 // A click on a parameter name or on an Align cell selects its row, as a click in a list
 // does; the Align cell takes the menu's text and opens no editor.
 TEST_F(OpaMarksWindow, ClicksInTheBarcodeTableSelectTheirRow)

@@ -14,6 +14,7 @@
 #include "ui/focus_order.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 
 namespace imposition {
@@ -205,16 +206,16 @@ void single_copy::fit_to_page_Action()
         box("auto")->set_value(false);
 }
 
-// An odd number of sheets cannot be printed both sides nor cut and stacked; any other
-// number (even, 0, negative, none) changes nothing, the label after it included.
+// An odd number of sheets (fraction dropped) cannot be printed both sides nor cut and
+// stacked. The word after the field reads "sheet" only for exactly "1", whatever else
+// the field holds.
 void single_copy::no_pg_TextChange()
 {
     const QString text = field("no_pg")->text();
-    const auto sheets = static_cast<std::int64_t>(core::number_value(text));
-    if (sheets % 2 != 1)
-        return;
-    box("duplex")->set_value(false);
-    box("cut_stack")->set_value(false);
+    if (std::fmod(std::trunc(core::number_value(text)), 2.0) == 1.0) {
+        box("duplex")->set_value(false);
+        box("cut_stack")->set_value(false);
+    }
     label("Label45")->set_text(text == "1" ? "sheet" : "sheets");
 }
 

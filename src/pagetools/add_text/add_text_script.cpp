@@ -4,6 +4,9 @@
 #include "pagetools/add_text/add_text_window.h"
 #include "ui/controls.h"
 
+#include <algorithm>
+#include <ranges>
+
 namespace pagetools {
 
 void add_text::write_record(toolkit::script_record& record) const
@@ -45,6 +48,11 @@ void add_text::read_record(const toolkit::script_record& record)
             continue;
         }
         toolkit::apply_item(*this, add_text_table(), item);
+        // Clearing the chosen page button is a change of the page choice too: with none
+        // left chosen, the page controls follow.
+        if (item.key.compare("odd_even", Qt::CaseInsensitive) == 0 &&
+            std::ranges::none_of(std::views::iota(0, 4), [this](int i) { return odd_even(i)->value(); }))
+            odd_even_Action();
     }
 }
 

@@ -196,7 +196,7 @@ void add_text::wire()
     gradient_ = std::make_unique<gradient_editor>(*this, gradient_editor::style{u'^', u',', QStringLiteral("1"), true},
                                                   gradient_place(), [this] { return text_col()->text(); });
     for (int i = 0; i <= 3; ++i)
-        odd_even(i)->on_action = [this, i] { odd_even_Action(i); };
+        odd_even(i)->on_action = [this] { odd_even_Action(); };
     num_start()->on_text_change = [this] { num_start_TextChange(); };
     for (const char* name : {"p_x", "p_y", "p_lead", "p_kern"}) {
         ui::text_field* f = text_field(name);
@@ -255,28 +255,41 @@ void add_text::open_tool()
     num_start()->focus_and_select();
 }
 
-void add_text::odd_even_Action(int index)
+void add_text::odd_even_Action()
 {
+    // The choice that stands now counts, whichever member raised the event.
+    const auto chosen = [this](int member) { return odd_even(member)->value(); };
     // The skip box goes with all or odd pages only.
-    if (index != 0 && index != 2) {
+    if (!chosen(0) && !chosen(2)) {
         check_box("first_page")->set_value(false);
         check_box("first_page")->setVisible(false);
     }
     // Only a chosen page takes copies: the three page words empty and disable Qty after
     // the word's own change of the page field has run.
-    if (index <= 2) {
-        pg_no()->set_text(index == 0 ? "Odd" : index == 1 ? "Even" : "All");
+    for (const auto& [member, word] : {std::pair{2, "All"}, std::pair{0, "Odd"}, std::pair{1, "Even"}}) {
+        if (!chosen(member))
+            continue;
+        pg_no()->set_text(word);
         pg_no()->setEnabled(false);
         pg_qty()->set_text("");
         pg_qty()->setEnabled(false);
         return;
     }
     pg_qty()->setEnabled(true);
+    if (!chosen(3)) {
+        // No page choice at all (a step that clears every button): no copies, no pages
+        // to type.
+        label("qty_label")->setVisible(false);
+        pg_qty()->setVisible(false);
+        pg_no()->setEnabled(false);
+        return;
+    }
     const QString t = pg_no()->text();
     for (const char* word : {"All", "Odd", "Even"})
         if (t.compare(QLatin1String(word), Qt::CaseInsensitive) == 0) {
             // A list the user typed or a data file put there stays as it is.
             pg_no()->set_text("1");
+            pg_no()->setVisible(true);
             pg_no()->setEnabled(true);
             pg_no()->focus_and_select();
             break;
@@ -399,8 +412,7 @@ void add_text::data_file_Action()
         pg_no()->set_text(pages.join(u','));
         pg_no()->setEnabled(false);
     }
-    odd_even(3)->set_value(true);
-    odd_even_Action(3);
+    odd_even(3)->set_value(true); // raises the page choice also when "Selected" stood already
     text_field("prefix_text")->focus_and_select();
 }
 

@@ -38,7 +38,7 @@ public:
     ui::popup_menu* font_type() const { return popup("font_type"); }
     gradient_editor& gradient() const { return *gradient_; }
 
-    void odd_even_Action(int index);
+    void odd_even_Action();
     void pg_no_TextChange();
     /// "p_x", "p_y", "p_lead" and "p_kern" changed.
     void length_TextChange(ui::text_field* field);

@@ -12,6 +12,7 @@
 #include "core/text_helpers.h"
 #include "dialogs/defaults_file.h"
 #include "pagetools/opa_marks/opa_marks_writer.h"
+#include "ui/focus_order.h"
 #include "ui/list_columns.h"
 
 namespace pagetools {
@@ -43,40 +44,38 @@ const std::vector<ui::control_record>& opa_marks::layout()
     const auto unit = [&](const char* name, int top) {
         return record(kind::label, name, 266, top, 30, 20).caption("mm").inside(tab);
     };
+    // Made in the form's order (cnc_color before the OPA colours, which lie over it);
+    // Tab takes its own order (wire).
     static const std::vector<ui::control_record> rows = {
         help_row(),
-        copyright_row(),
-        timer_row(),
-        record(kind::push_button, "script_button", 50, 7, 80, 20).caption("SCRIPT"),
         record(kind::tab_panel, tab, 50, 29, 796, 525).items({"OPA && CNC REGISTRATION MARKS"}),
-        record(kind::radio_button, "opa_cnc", 90, 66, 60, 20).member(0).caption("OPA").selected(1).inside(tab),
-        record(kind::radio_button, "opa_cnc", 160, 66, 60, 20).member(1).caption("CNC").inside(tab),
-        record(kind::push_button, "PushButton18", 240, 64, 110, 22).caption("Load Default").inside(tab),
-        record(kind::push_button, "PushButton17", 300, 110, 110, 22).caption("Save Default").inside(tab),
-        caption("Label17", 70, 110, "OPA Diameter"),
-        field("opa_dia", 200, 110, "4"),
-        unit("Label16", 110),
-        caption("Label15", 70, 140, "Top Margin"),
-        field("top_margin", 200, 140, "13.5"),
-        unit("Label14", 140),
-        caption("Label6", 70, 170, "Side Margin"),
-        field("side_margin", 200, 170, "3"),
-        unit("Label5", 170),
-        caption("Label13", 70, 200, "White Space"),
-        field("white", 200, 200, "2"),
-        unit("Label4", 200),
-        caption("Label3", 70, 230, "OPA Color"),
-        // In the same place as the OPA colours, which are made after it and lie over it;
-        // each mode shows its own.
-        record(kind::popup_menu, "cnc_color", 200, 230, 110, 22).inside(tab),
-        record(kind::popup_menu, "opa_color", 200, 230, 110, 22).items({"Black", "Scodix"}).selected(0).inside(tab),
+        record(kind::bevel_button, "action_button", 252, 400, 396, 78).caption("Add OPA Marks").no_focus().inside(tab),
+        record(kind::progress_bar, "progress", 263, 453, 374, 20).range(0, 100, 0).inside("action_button"),
+        record(kind::text_field, "pdf_file", 349, 376, 297, 22).disabled().inside(tab),
+        record(kind::label, "Label1", 240, 376, 100, 20).caption("PDF Filename").align(align::right).inside(tab),
+        drop_note_row(252, 481, tab),
         record(kind::text_field, "opa_value", 320, 230, 90, 22).caption("0 0 0 1").hidden().inside(tab),
+        record(kind::popup_menu, "cnc_color", 200, 230, 110, 22).inside(tab),
+        caption("Label3", 70, 230, "OPA Color"),
+        unit("Label4", 200),
+        field("white", 200, 200, "2"),
+        caption("Label13", 70, 200, "White Space"),
+        unit("Label5", 170),
+        field("side_margin", 200, 170, "3"),
+        caption("Label6", 70, 170, "Side Margin"),
+        unit("Label14", 140),
+        field("top_margin", 200, 140, "13.5"),
+        caption("Label15", 70, 140, "Top Margin"),
+        record(kind::push_button, "PushButton17", 300, 110, 110, 22).caption("Save Default").inside(tab),
+        unit("Label16", 110),
+        field("opa_dia", 200, 110, "4"),
+        caption("Label17", 70, 110, "OPA Diameter"),
+        record(kind::radio_button, "opa_cnc", 160, 66, 60, 20).member(1).caption("CNC").inside(tab),
+        record(kind::radio_button, "opa_cnc", 90, 66, 60, 20).member(0).caption("OPA").selected(1).inside(tab),
+        record(kind::popup_menu, "opa_color", 200, 230, 110, 22).items({"Black", "Scodix"}).selected(0).inside(tab),
         record(kind::check_box, "bar_code", 450, 66, 100, 20).caption("Bar Code").inside(tab),
-        // The sheet size under Bar Code, then the batch text and its first number.
-        beside("Label20", 440, 96, 50, "Width"),
-        field("sheet_width", 500, 96, "320"),
-        beside("Label21", 570, 96, 50, "Height"),
-        field("sheet_height", 630, 96, "475"),
+        // The batch text and its first number, the barcode table, then the sheet size,
+        // which lies under Bar Code.
         beside("Label18", 440, 126, 50, "Batch"),
         field("batch_string", 500, 126, "01-", 80),
         beside("Label19", 580, 126, 40, "Start"),
@@ -85,23 +84,26 @@ const std::vector<ui::control_record>& opa_marks::layout()
             .columns(3, "80,80,80")
             .caption("Parameter\tBarcode 1\tBarcode 2")
             .inside(tab),
-        record(kind::push_button, "default_button", 700, 156, 70, 22).caption("Default").inside(tab),
         record(kind::popup_menu, "align_menu", 700, 270, 80, 22)
             .items({"Left", "Centre", "Right"})
             .selected(0)
             .inside(tab),
+        record(kind::push_button, "default_button", 700, 156, 70, 22).caption("Default").inside(tab),
+        beside("Label20", 440, 96, 50, "Width"),
+        field("sheet_width", 500, 96, "320"),
+        beside("Label21", 570, 96, 50, "Height"),
+        field("sheet_height", 630, 96, "475"),
         record(kind::label, "Label23", 250, 306, 396, 20).caption("Select Pages").align(align::centre).inside(tab),
-        record(kind::text_field, "ex_pages", 250, 326, 396, 22).inside(tab),
         record(kind::label, "Label22", 250, 350, 396, 20)
             .caption("e.g. 1,5-7,10 or Odd or Even or blank for all")
             .align(align::centre)
             .form_font(10)
             .inside(tab),
-        record(kind::label, "Label1", 240, 376, 100, 20).caption("PDF Filename").align(align::right).inside(tab),
-        record(kind::text_field, "pdf_file", 349, 376, 297, 22).disabled().inside(tab),
-        record(kind::bevel_button, "action_button", 252, 400, 396, 78).caption("Add OPA Marks").no_focus().inside(tab),
-        record(kind::progress_bar, "progress", 263, 453, 374, 20).range(0, 100, 0).inside("action_button"),
-        drop_note_row(252, 481, tab),
+        record(kind::text_field, "ex_pages", 250, 326, 396, 22).inside(tab),
+        record(kind::push_button, "PushButton18", 240, 64, 110, 22).caption("Load Default").inside(tab),
+        copyright_row(),
+        record(kind::push_button, "script_button", 50, 7, 80, 20).caption("SCRIPT"),
+        timer_row(),
     };
     return rows;
 }
@@ -121,6 +123,7 @@ void opa_marks::wire()
     bar_box()->on_cell_click = [this](int row, int column, int, int) { return bar_box_CellClick(row, column); };
     bar_box()->show_thin_grid(); // each cell's left and top edge in a quarter-point black line
     bar_box()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // its six rows show whole
+    bar_box()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // and its three columns
     bar_box()->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed); // the user sizes no column
     default_button()->on_action = [this] { default_button_Action(); };
     push_button("PushButton17")->on_action = [this] { PushButton17_Action(); };
@@ -128,6 +131,13 @@ void opa_marks::wire()
     for (ui::text_field* f : {side_margin(), top_margin(), opa_dia()})
         f->on_text_change = [this] { margins_TextChange(); };
     sheet_width()->on_text_change = [this] { set_barcode(); };
+    // Tab reads the tab as the user does: the mode and the defaults buttons, the mark
+    // sizes and colour, the barcode side, the pages, then the window's own buttons.
+    const auto at = [this](const char* name) { return find<QWidget>(name); };
+    ui::set_focus_order({opa_cnc(0), opa_cnc(1), at("PushButton18"), at("PushButton17"), opa_dia(), top_margin(),
+                         side_margin(), white(), cnc_color(), opa_color(), opa_value(), bar_code(), sheet_width(),
+                         sheet_height(), batch_string(), batch_no(), bar_box(), default_button(), align_menu(),
+                         ex_pages(), pdf_file(), at("help_button"), at("script_button")});
 }
 
 QString opa_marks::defaults_path() const
