@@ -178,7 +178,7 @@ std::vector<ui::control_record> make_layout(bool jpeg)
         in("GroupBox1", caption("Label19", 183, 136, 60, "Columns", align::centre)),
         in("GroupBox1", field("rows", 86, 156, 60)),
         in("GroupBox1", caption("Label18", 86, 136, 60, "Rows", align::centre)),
-        in("GroupBox1", box("sheet_outline", 78, 346, 110, "Sheet Outline")),
+        in("GroupBox1", box("sheet_outline", 78, 346, 104, "Sheet Outline")),
         in("GroupBox1", menu("row_col", 148, 376, 80, {"Column", "Row"}, 0, 18)),
         in("GroupBox1", box("head", 78, 376, 65, "Rotate")),
         in("GroupBox1", box("centre_page", 78, 326, 110, "Centre Page")),
@@ -279,7 +279,7 @@ std::vector<ui::control_record> make_layout(bool jpeg)
         on(marks, record(kind::radio_button, "opa_cnc", 430, 91, 62, 20).member(0).caption("NONE").selected(1)),
         on(marks, menu("left_right", 535, 175, 120, {"Left && Right", "Left", "Right"}, 0)),
         on(marks, menu("top_bottom", 535, 200, 120, {"Top && Bottom", "Top", "Bottom"}, 0)),
-        on(marks, record(kind::radio_button, "opa_cnc", 525, 116, 95, 20).member(3).caption("PLUS-MARK")),
+        on(marks, record(kind::radio_button, "opa_cnc", 525, 116, 91, 20).member(3).caption("PLUS-MARK")),
 
         // DEFAULTS.
         on(defaults, caption("Label17", 421, 97, 112, "Company Name", align::right)),
