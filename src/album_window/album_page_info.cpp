@@ -4,6 +4,7 @@
 #include "album_window/album_window.h"
 #include "core/color_pickers.h"
 #include "core/file_types.h"
+#include "core/program_state.h"
 #include "ui/focus_order.h"
 #include "ui/press_filter.h"
 
@@ -224,9 +225,13 @@ void wire_page_info_tab(album_window& w)
         const core::color_picker* p = core::color_picker::of(picker);
         if (p == nullptr || picker->list_index() < 0)
             return;
-        // "Custom" gives what the colour dialog hands back: nothing when it was cancelled,
-        // and nothing in a replay, which shows no dialog.
-        w.text_field("fill_col")->set_text(p->color_value(picker->list_index()));
+        // "Custom" gives what the colour dialog hands back; a cancelled dialog keeps the
+        // colour chosen before. A replay shows no dialog and gives nothing.
+        const QString value = p->color_value(picker->list_index());
+        if (value.isEmpty() && picker->text() == QLatin1String("Custom") &&
+            core::script_mode.compare(QLatin1String("r"), Qt::CaseInsensitive) != 0)
+            return;
+        w.text_field("fill_col")->set_text(value);
     };
     core::album_color_picker::attach(picker);
     w.text_field("bg_name")->setAcceptDrops(true);

@@ -15,6 +15,7 @@
 #include "common/screenshots.h"
 #include "common/test_support.h"
 #include "common/window_test.h"
+#include "core/cmyk_values.h"
 #include "core/program_state.h"
 #include "engine/photo_fixtures.h"
 #include "engine/picture.h"
@@ -898,6 +899,34 @@ TEST_F(album_company_test, page_info_clicks_set_rows_and_their_sheet_partners)
     EXPECT_FALSE(w->check_box("separate_substrate")->value());
     w->tab_panel("TabPanel1")->set_value(2);
     save_screenshot(w->frame(), "image_pdf_page_info_clicks");
+}
+
+// The fill colour's "Custom" row gives the colour the CMYK dialog hands back; a dialog
+// that is cancelled keeps the fill colour chosen before, so the page information's cells
+// never receive a colour of no values.
+TEST_F(album_company_test, a_cancelled_custom_fill_colour_keeps_the_colour_before)
+{
+    auto* w = open<image_pdf>();
+    auto* picker = w->popup("fill_color_picker");
+    const int custom = static_cast<int>(picker->findText("Custom"));
+    ASSERT_GT(custom, 0);
+    picker->set_list_index(static_cast<int>(picker->findText("Gray 50")));
+    ASSERT_EQ(w->text_field("fill_col")->text(), "0 0 0 .5");
+    answers.modal_actions.push_back([](ui::window& d) { dynamic_cast<core::cmyk_values&>(d).PushButton1()->push(); });
+    picker->set_list_index(custom);
+    EXPECT_EQ(answers.texts("modal"), QStringList{"CMYK Color Values"});
+    EXPECT_EQ(w->text_field("fill_col")->text(), "0 0 0 .5") << "Cancel";
+
+    picker->set_list_index(0);
+    answers.modal_actions.push_back([](ui::window& d) {
+        auto& dialog = dynamic_cast<core::cmyk_values&>(d);
+        dialog.cyan()->set_text("25");
+        dialog.black()->set_text("0");
+        dialog.PushButton2()->push();
+    });
+    picker->set_list_index(custom);
+    EXPECT_EQ(w->text_field("fill_col")->text(), ".25 0 0 0") << "OK";
+    EXPECT_TRUE(answers.unexpected.isEmpty());
 }
 
 TEST_F(album_company_test, clear_data_makes_one_row_per_album_page_from_the_image_list)

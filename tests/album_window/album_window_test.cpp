@@ -163,8 +163,9 @@ TEST_F(album_window_test, both_windows_are_laid_out_as_drawn)
         EXPECT_EQ(under, QRect(over.left(), over.top() - (jpeg ? 0 : 5), over.width(), over.height()))
             << "the single-page list's strip above the image list";
     }
-    // A few places of the drawing, in window coordinates (the page count and the
-    // PLUS-MARK button a little larger than drawn, so that their text shows whole).
+    // A few places of the drawing, in window coordinates (the page count, "Sort by File
+    // name", the page example, "Empty Blanks", "Sheet Outline" and the PLUS-MARK button
+    // larger than drawn by what their text needs to show whole).
     struct place {
         const char* name;
         int index;
@@ -173,11 +174,13 @@ TEST_F(album_window_test, both_windows_are_laid_out_as_drawn)
     const place places[] = {
         {"help_button", ui::no_index, 785, 19, 50, 20},     {"TabPanel1", ui::no_index, 46, 23, 800, 525},
         {"action_button", ui::no_index, 249, 435, 396, 78}, {"file_list", ui::no_index, 221, 201, 457, 141},
-        {"total", ui::no_index, 723, 316, 100, 40},         {"GroupBox1", ui::no_index, 66, 75, 320, 362},
+        {"total", ui::no_index, 723, 316, 100, 38},         {"GroupBox1", ui::no_index, 66, 75, 320, 362},
         {"GroupBox3", ui::no_index, 402, 324, 427, 113},    {"var_list", ui::no_index, 66, 142, 762, 396},
-        {"opa_cnc", 3, 525, 116, 95, 20},                   {"output", 2, 283, 444, 121, 20},
+        {"opa_cnc", 3, 525, 116, 91, 20},                   {"output", 2, 283, 444, 121, 20},
         {"bc_s", ui::no_index, 484, 499, 40, 22},           {"unit_label", 12, 311, 499, 30, 20},
-        {"centre_mark", ui::no_index, 746, 434, 100, 20},
+        {"centre_mark", ui::no_index, 746, 434, 100, 20},   {"sheet_outline", ui::no_index, 78, 346, 104, 20},
+        {"name_sort", ui::no_index, 74, 194, 141, 20},     {"opalabel7", ui::no_index, 432, 413, 143, 20},
+        {"empty", ui::no_index, 657, 454, 104, 20},
     };
     const auto& rows = album_window::layout(false);
     for (const place& p : places) {

@@ -207,6 +207,7 @@ TEST_F(OpaMarksWindow, ClicksInTheBarcodeTableSelectTheirRow)
     EXPECT_FALSE(editing()) << "no editor opens on Align";
     click(5, 1);
     EXPECT_TRUE(editing()) << "Rotate opens an editor";
+    EXPECT_EQ(box->list_index(), 5) << "and its row is selected";
 }
 
 // SCRIPT pressed by hand runs the tool on the files already listed and closes the window.
