@@ -17,12 +17,6 @@ bool is_gradient(const QString& fill)
     return fill.left(6).compare(QLatin1String("Linear"), Qt::CaseInsensitive) == 0;
 }
 
-double gradient_items::opacity(int i) const
-{
-    const QString v = value(i);
-    return v.trimmed().isEmpty() ? 1.0 : number_value(v) / 100;
-}
-
 double gradient_items::written_opacity(int i) const
 {
     return i < items.size() ? number_value(value(i)) / 100 : 1.0;

@@ -25,8 +25,6 @@ struct gradient_items {
     explicit gradient_items(const QString& fill) : items(fill.split(u'%')) {}
     QString value(int i) const { return items.value(i).section(u'@', 1, 1); }
     bool linear() const { return value(0) == QLatin1String("1"); }
-    // An opacity item left out or empty is fully opaque.
-    double opacity(int i) const;
     // An opacity item as written: one left out is fully opaque, one written empty is 0 %.
     double written_opacity(int i) const;
 };

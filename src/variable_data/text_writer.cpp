@@ -427,9 +427,11 @@ void text_field::draw_gradient(const QString& line)
     } else {
         f_.pdf.set_text_render(engine::text_render::clip);
     }
+    // The opacities are the numbers the items hold, as a flat colour's are: an item written
+    // empty, or left out, is 0.
     engine::ext_gstate state;
-    state.fill_alpha = g.opacity(8);
-    state.stroke_alpha = g.opacity(9);
+    state.fill_alpha = number_value(g.value(8)) / 100;
+    state.stroke_alpha = number_value(g.value(9)) / 100;
     f_.pdf.set_ext_gstate(f_.pdf.create_ext_gstate(state));
     write_characters(line, nullptr);
     for (const engine::shading_id id : shadings)

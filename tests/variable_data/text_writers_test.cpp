@@ -216,6 +216,31 @@ TEST_F(TextWriters, GradientTextPaintsShadingsThroughTheLetters)
     EXPECT_NE(file.find("5 Tr"), std::string::npos); // outlined and clipped
 }
 
+// A gradient line's opacities are the numbers its fill_opacity and stroke_opacity items
+// hold, as a flat colour's are: an item written empty, or left out, is 0.
+TEST_F(TextWriters, GradientTextTakesItsOpacitiesAsWritten)
+{
+    struct opacity_case {
+        const char* opacities; // the tail of the gradient specification
+        double fill_alpha, stroke_alpha;
+    };
+    const char* head = "linear@1%radial@0%ang_menu@0%ang_rad@0%gradient_box@1 0 0 0*0$0 0 1 0*1%text_col@Gradient%"
+                       "stroke_col@None%stroke_width@.25";
+    for (const opacity_case& c : {opacity_case{"%fill_opacity@50%stroke_opacity@100%over_print@0", 0.5, 1},
+                                  opacity_case{"%fill_opacity@%stroke_opacity@%over_print@0", 0, 0},
+                                  opacity_case{"", 0, 0}}) {
+        SCOPED_TRACE(c.opacities);
+        const std::string colour = std::string(head) + c.opacities;
+        draw({row({"Text", "10", "100", "L", "0", "", "", "Shaded", "DejaVu Sans*Bold", "30", colour.c_str(), ""})});
+        const QString file = QString::fromStdString(page_content(out));
+        const QRegularExpressionMatch fill = QRegularExpression(R"re(/ca ([\d.]+))re").match(file);
+        const QRegularExpressionMatch stroke = QRegularExpression(R"re(/CA ([\d.]+))re").match(file);
+        ASSERT_TRUE(fill.hasMatch() && stroke.hasMatch()) << file.left(3000).toStdString();
+        EXPECT_DOUBLE_EQ(fill.captured(1).toDouble(), c.fill_alpha);
+        EXPECT_DOUBLE_EQ(stroke.captured(1).toDouble(), c.stroke_alpha);
+    }
+}
+
 TEST_F(TextWriters, CircleSetsCharactersAroundTheCentre)
 {
     const auto w =
