@@ -796,6 +796,10 @@ TEST_F(SingleCopyWriter, TheTopStripNeedsRoomAboveTheGrid)
     toolkit::write_result r = write(s, input(4, 200, 300));
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_TRUE(render(out(), 1, 72).inked_near(250, 648.5, 1));
+    s.geometry.sheet_h = s.geometry.print_h = 654.17; // 14.17 pt of room, 5 mm: just enough
+    r = write(s, input(4, 200, 300));
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_TRUE(render(out(), 1, 72).inked_near(250, 648.5, 1));
     s.geometry.sheet_h = s.geometry.print_h = 654.16; // 14.16 pt of room: too little
     r = write(s, input(4, 200, 300));
     ASSERT_TRUE(r.ok) << r.error.toStdString();

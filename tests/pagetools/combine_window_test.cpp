@@ -447,6 +447,8 @@ TEST_F(CombineWindow, TheButtonRestsOnlyAfterAWrittenFile)
         QString mode;
         QStringList at_messages; // the button's caption as each message is shown
         QString after;           // and after the run
+        const char* field = nullptr; // a field the option reads, and its text
+        QString text = {};
     };
     const run_case cases[] = {
         {"combined by hand", nullptr, "", {"Combine PDF"}, "Combine PDF"},
@@ -455,6 +457,13 @@ TEST_F(CombineWindow, TheButtonRestsOnlyAfterAWrittenFile)
         {"interleaving declined by hand", "odd_even", "", {"Reading PDF"}, "Reading PDF"},
         {"interleaving declined while recording", "odd_even", "n", {"Reading PDF"}, "Reading PDF"},
         {"interleaving declined while replaying", "odd_even", "r", {"Reading PDF"}, "Reading PDF"},
+        // Joining on a side and inserting or replacing show their working caption before
+        // they open the files: a refusal is told under it.
+        {"a side piece of two pages", "left_side", "", {"Merging PDFs", "Merging PDFs"}, "Merging PDFs"},
+        {"inserting after a page the file lacks", "last_insert", "", {"Inserting PDFs", "Inserting PDFs"},
+         "Inserting PDFs", "after", "9"},
+        {"replacing pages the file lacks", "last_replace", "", {"Replacing PDFs", "Replacing PDFs"},
+         "Replacing PDFs", "replace_page", "2-7"},
     };
     for (const run_case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -463,6 +472,8 @@ TEST_F(CombineWindow, TheButtonRestsOnlyAfterAWrittenFile)
         w->file_list_DropObject({pdf("a.pdf", 3), pdf("b.pdf", 2)});
         if (c.option != nullptr)
             w->option(c.option)->set_value(true);
+        if (c.field != nullptr)
+            w->field(c.field)->set_text(c.text);
         ::watching_services watch;
         QStringList at_messages;
         watch.before_message = [&] { at_messages << w->action_button()->text(); };

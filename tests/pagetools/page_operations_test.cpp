@@ -337,10 +337,14 @@ TEST_F(PageOperations, ARefusedSplitOrANoLeavesTheOldFolderAsItWas)
 {
     const QString input = numbered(8);
     const QString folder = path("Pages from book");
-    ASSERT_TRUE(QDir().mkpath(folder));
+    // With no folder there, a refused split leaves it made and empty.
+    toolkit::reporter silent;
+    EXPECT_FALSE(run({.even_odd = page_operation::split, .ex_pages = "S3"}, input, silent).ok);
+    EXPECT_EQ(listing(path("")), (QStringList{"Pages from book", "book.pdf"}));
+    EXPECT_TRUE(QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     make_pdf(QDir(folder).filePath("old.pdf"), 1);
     int asked = 0;
-    bool answer = false;
+    bool answer = true; // the folder is asked about before the split is read
     toolkit::reporter report;
     report.ask_yes_no = [&](const QString& q) {
         ++asked;
@@ -365,14 +369,22 @@ TEST_F(PageOperations, ARefusedSplitOrANoLeavesTheOldFolderAsItWas)
                              refusal{"S", "Insufficient number of pages."},
                              // A blank first: neither a section nor a range list.
                              refusal{" S2", "Please specify number of pages in each file"}}) {
+        const int before = asked;
         const auto r = run({.even_odd = page_operation::split, .ex_pages = c.spec}, input, report);
         EXPECT_FALSE(r.ok) << c.spec;
         EXPECT_EQ(r.error, c.error) << c.spec;
+        EXPECT_EQ(asked, before + 1) << c.spec << ": the folder is asked about first";
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"old.pdf"}) << c.spec;
     }
-    EXPECT_EQ(asked, 0) << "a refused split asks nothing";
-    const auto no = run({.even_odd = page_operation::split, .ex_pages = "4"}, input, report);
-    EXPECT_FALSE(no.ok);
-    EXPECT_EQ(asked, 1);
+    // A No ends the run before the split is read: a split that would be refused tells nothing.
+    answer = false;
+    const int before = asked;
+    for (const char* spec : {"4", "S3"}) {
+        const auto no = run({.even_odd = page_operation::split, .ex_pages = spec}, input, report);
+        EXPECT_FALSE(no.ok);
+        EXPECT_EQ(no.error, "") << spec;
+    }
+    EXPECT_EQ(asked, before + 2);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"old.pdf"});
     EXPECT_EQ(listing(path("")),
               (QStringList{"Pages from book", "book.pdf"}));

@@ -22,8 +22,9 @@ using output_build =
 /// Makes listed file `file` the import file the next pages come from, telling `turned`.
 void turn_to(engine::pdf_engine& pdf, const toolkit::writer_frame& frame, int file, const file_turn& turned);
 
-/// When the listed files are read: all at once under "Reading PDF" (the operations that
-/// keep every file open), or one by one as the pages go in, under the working caption.
+/// When the working caption shows: once every listed file has been read under
+/// "Reading PDF" (interleaving, the row or column join, placing), or before the first is
+/// read, so that what refuses a file is told under it.
 enum class file_reading { all_first, as_taken };
 
 /// Opens `files`, plans, then writes `outputs` in turn under the stage `caption`; none is

@@ -136,8 +136,10 @@ toolkit::write_result write_joined_side(const combine_settings& s, engine::pdf_e
             out.warnings << check.warning();
         return true;
     };
+    // The working caption shows before the files are read: a side piece refused is told
+    // under it.
     return write_outputs(pdf, files, outputs_of_all_but_last(files, join_side_suffix(s)), "Merging PDFs", report,
-                         run_inputs, plan, build);
+                         run_inputs, plan, build, file_reading::as_taken);
 }
 
 toolkit::write_result write_joined_files(const combine_settings& s, engine::pdf_engine& pdf, const QStringList& files,

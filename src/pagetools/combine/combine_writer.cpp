@@ -152,7 +152,8 @@ toolkit::write_result insert_or_replace(bool insert, const QString& field, engin
                copy_pages(pdf, frame, 0, unmarked, resume, frame.input_pages(0), done, report, out);
     };
     return write_one_output(pdf, files.mid(0, 2), insert ? inserted_suffix : replaced_suffix,
-                            insert ? "Inserting PDFs" : "Replacing PDFs", report, run_inputs, plan, build);
+                            insert ? "Inserting PDFs" : "Replacing PDFs", report, run_inputs, plan, build,
+                            file_reading::as_taken);
 }
 
 } // namespace

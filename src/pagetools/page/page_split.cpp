@@ -109,11 +109,16 @@ toolkit::write_result write_split(const page_settings& s, engine::pdf_engine& pd
     };
     report.show_stage("Reading PDF");
 
-    // The plan is made from the input alone, before anything is written or asked.
     toolkit::writer_frame reader(pdf, QStringList{input}, QStringList{});
     QString error;
     if (!reader.open_all(run_inputs, error))
         return failed(error, reader.open_cancelled());
+    // An existing folder is asked about once the input is open, before the split is read.
+    const bool existed = QFileInfo::exists(folder);
+    if (existed && !report.ask("Over write " + QDir::toNativeSeparators(folder) + " ?")) {
+        reader.abandon();
+        return failed("");
+    }
     pdf.reopen_import_file(reader.input_file(0));
     const auto landscape = [&](int p) {
         const toolkit::page_size size = toolkit::read_page_size(pdf, p);
@@ -121,11 +126,14 @@ toolkit::write_result write_split(const page_settings& s, engine::pdf_engine& pd
     };
     const std::vector<split_file> plan = split_plan(s.ex_pages, reader.input_pages(0), landscape, error);
     reader.abandon();
-    if (plan.empty())
+    if (plan.empty()) {
+        // A refused split leaves its folder made and empty; one that was there keeps its
+        // files (they go only once every part is written).
+        if (!existed)
+            QDir().mkpath(folder);
         return failed(error);
+    }
 
-    if (QFileInfo::exists(folder) && !report.ask("Over write " + QDir::toNativeSeparators(folder) + " ?"))
-        return failed("");
     if (!QDir().mkpath(building))
         return failed("Unable to create " + QDir::toNativeSeparators(folder));
     QStringList outputs;
