@@ -15,14 +15,7 @@ namespace pdf_reader {
 
 std::filesystem::path standard_name(const std::filesystem::path& input)
 {
-    // The name up to its first ".pdf" in any letter case (all of it when it holds none).
-    std::string name = input.filename().string();
-    for (std::size_t at = 0; at + 4 <= name.size(); ++at)
-        if (equals_ci(std::string_view(name).substr(at, 4), ".pdf")) {
-            name.resize(at);
-            break;
-        }
-    return input.parent_path() / (name + "_std.pdf");
+    return input.parent_path() / (without_pdf_extension(input.filename().string()) + "_std.pdf");
 }
 
 bool object_header(std::string_view object, int64_t& number, int64_t& generation)

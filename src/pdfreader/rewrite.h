@@ -15,8 +15,8 @@
 
 namespace pdf_reader {
 
-/// The input's name up to its first ".pdf" followed by "_std.pdf", in the
-/// input's folder ("a.pdf.pdf" gives "a_std.pdf").
+/// The input's name without its final ".pdf" followed by "_std.pdf", in the
+/// input's folder.
 std::filesystem::path standard_name(const std::filesystem::path& input);
 
 /// The bytes of the standard version; empty with `error` set when the

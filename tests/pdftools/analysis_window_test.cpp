@@ -347,22 +347,21 @@ TEST_F(analysis_window, object_stream_file_gives_a_standard_copy_that_qpdf_accep
     EXPECT_FALSE(std::filesystem::exists(copy));
 }
 
-TEST_F(analysis_window, standard_copy_is_named_up_to_the_first_pdf)
+TEST_F(analysis_window, standard_copies_of_files_named_alike_keep_apart)
 {
     vexa_test::temp_dir dir;
     auto* w = open<pdf_analyzer>();
-    // "b.pdf.pdf" and "b.Pdf.v2" are named like "b.pdf": each copy replaces the one before.
-    for (const char* name : {"b.pdf", "b.pdf.pdf", "b.Pdf.v2"}) {
+    for (const char* name : {"b.pdf", "b.pdf.pdf"}) {
         const auto input = dir / name;
         std::filesystem::copy_file(vexa_test::test_data("pdf_reader/b.pdf"), input);
         answers.open_answers.push_back({QString::fromStdString(input.string())});
         w->PushButton16()->push();
         w->std_pdf()->push();
     }
-    EXPECT_EQ(answers.messages(), QStringList(3, "Standard version b_std.pdf creaed."));
+    EXPECT_EQ(answers.messages(),
+              (QStringList{"Standard version b_std.pdf creaed.", "Standard version b.pdf_std.pdf creaed."}));
     EXPECT_TRUE(std::filesystem::exists(dir / "b_std.pdf"));
-    EXPECT_FALSE(std::filesystem::exists(dir / "b.pdf_std.pdf"));
-    EXPECT_FALSE(std::filesystem::exists(dir / "b.Pdf.v2_std.pdf"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "b.pdf_std.pdf"));
 }
 
 TEST_F(analysis_window, encrypted_and_damaged_files_end_in_one_message)

@@ -101,12 +101,11 @@ TEST(reader_rewrite, table_layout)
     const std::string spaced = standard_pdf_bytes(a.doc, &error);
     EXPECT_NE(spaced.find("trailer\r<</Size 5 /Root 1  0\nR>>\r"), std::string::npos) << spaced;
 
-    // The name is cut at its first ".pdf", whatever follows it.
+    // Only a final ".pdf" is dropped, so that "a.pdf" and "a.pdf.pdf" keep apart.
     const std::pair<const char*, const char*> names[] = {{"/x/a.pdf", "/x/a_std.pdf"},
-                                                         {"/x/a.pdf.pdf", "/x/a_std.pdf"},
+                                                         {"/x/a.pdf.pdf", "/x/a.pdf_std.pdf"},
                                                          {"/x/A.PDF", "/x/A_std.pdf"},
-                                                         {"/x/a.pdf.v2", "/x/a_std.pdf"},
-                                                         {"/x/b.Pdf.x.pdf", "/x/b_std.pdf"},
+                                                         {"/x/a.pdf.v2", "/x/a.pdf.v2_std.pdf"},
                                                          {"/x/report", "/x/report_std.pdf"}};
     for (const auto& [input, output] : names)
         EXPECT_EQ(standard_name(input), fs::path(output)) << input;
