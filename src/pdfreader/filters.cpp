@@ -181,7 +181,9 @@ std::string lzw_decode(std::string_view data, int64_t limit, bool* truncated, bo
     reset();
     bool need_first = true;
     bool growth = false;
-    int prev = 0;
+    // What the previous code stood for: its entry, or, for a code beyond the table, the
+    // string it was read as (such a code has no entry of its own to read back).
+    std::string prev;
     char first_byte = 0;
     int code = 0;
     while (read_code(width, code)) {
@@ -198,28 +200,22 @@ std::string lzw_decode(std::string_view data, int64_t limit, bool* truncated, bo
                 break; // a first code must name a single byte
             if (!emit(table[code]))
                 break;
-            prev = code;
+            prev = table[code];
             first_byte = table[code][0];
             growth = true;
             need_first = false;
             continue;
         }
-        std::string s;
-        if (code > last_index) {
-            // Only the code being defined may follow the table's end.
-            if (!growth || code != last_index + 1)
-                break;
-            s = table[prev] + first_byte;
-        } else {
-            s = table[code];
-        }
+        // A code beyond the table is the previous string and its first byte, as the code
+        // being defined is; the decoder takes any code.
+        const std::string s = code > last_index ? prev + first_byte : table[code];
         if (s.empty())
             break;
         if (!emit(s))
             break;
         first_byte = s[0];
         if (growth) {
-            table.push_back(table[prev] + first_byte);
+            table.push_back(prev + first_byte);
             const int new_last = static_cast<int>(table.size()) - 1;
             if (new_last >= 2047 - early)
                 width = 12;
@@ -230,7 +226,7 @@ std::string lzw_decode(std::string_view data, int64_t limit, bool* truncated, bo
             if (new_last >= 4095 - early)
                 growth = false;
         }
-        prev = code;
+        prev = s;
     }
     return out;
 }

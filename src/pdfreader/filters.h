@@ -44,7 +44,9 @@ std::string ascii85_decode(std::string_view text, int64_t limit = default_stream
 std::string hex_decode(std::string_view text);
 
 /// LZWDecode (9 to 12 bit codes), the code width growing one code early unless
-/// `early_change` is false (/EarlyChange 0). A code that names no entry ends the decoding.
+/// `early_change` is false (/EarlyChange 0). A first code
+/// after a clear that names no byte ends the decoding; any later code beyond the table
+/// stands for the previous string and its first byte.
 std::string lzw_decode(std::string_view data, int64_t limit = default_stream_limit, bool* truncated = nullptr,
                        bool early_change = true);
 

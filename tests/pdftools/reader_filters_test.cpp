@@ -69,9 +69,11 @@ TEST(reader_filters, lzw_codes)
     EXPECT_EQ(lzw_decode(pack_codes({{256, 9}, {65, 9}, {66, 9}, {257, 9}})), "AB");
     EXPECT_EQ(lzw_decode(pack_codes({{256, 9}, {257, 9}})), "");
     EXPECT_EQ(lzw_decode(pack_codes({{256, 9}, {65, 9}, {258, 9}, {257, 9}})), "AAA");
-    // A first code that names no entry, or a code far beyond the table, ends it.
+    // A first code that names no byte ends it; a later code however far beyond the table
+    // is read as the code being defined: the previous string and its first byte.
     EXPECT_EQ(lzw_decode(pack_codes({{256, 9}, {300, 9}, {65, 9}})), "");
-    EXPECT_EQ(lzw_decode(pack_codes({{256, 9}, {65, 9}, {400, 9}, {66, 9}})), "A");
+    EXPECT_EQ(lzw_decode(pack_codes({{256, 9}, {65, 9}, {400, 9}, {257, 9}})), "AAA");
+    EXPECT_EQ(lzw_decode(pack_codes({{256, 9}, {65, 9}, {400, 9}, {66, 9}, {259, 9}})), "AAABAAB");
     EXPECT_EQ(lzw_decode(""), "");
 
     // Width steps: after the code that makes 510 the last index, codes are 10 bits.
@@ -84,6 +86,19 @@ TEST(reader_filters, lzw_codes)
     codes.push_back({257, 9});
     const std::string out = lzw_decode(pack_codes(codes));
     EXPECT_EQ(out, "A" + std::string(253, 'B') + "CD");
+
+    // With the table full (4094 its last index, growth off) a code beyond it is still the
+    // previous string and its first byte, and the codes after it read on.
+    std::vector<std::pair<int, int>> full{{256, 9}, {65, 9}};
+    int width = 9;
+    for (int last = 258; last <= 4094; ++last) {
+        full.push_back({66, width});
+        width = last >= 2046 ? 12 : last >= 1022 ? 11 : last >= 510 ? 10 : 9;
+    }
+    full.push_back({4095, 12});
+    full.push_back({67, 12});
+    full.push_back({257, 12});
+    EXPECT_EQ(lzw_decode(pack_codes(full)), "A" + std::string(4094 - 258 + 1, 'B') + "BB" + "C");
 }
 
 // Without early change (/EarlyChange 0) the codes grow a bit wider one code later: at the
