@@ -90,6 +90,10 @@ static const std::vector<ui::control_record>& shell_records()
             .items({"VARIABLE SETTING", "VIEW TEMPLATE", "SELECT / VIEW DATA", "PRINT LAYOUT"}),
 
         // ---- VARIABLE SETTING ----------------------------------------------------
+        // Made before "Old" and "Load", which they reach under: those two lie above them and
+        // take every click on their own area.
+        on(record(kind::label, "Label23", 238, 74, 68, 20).caption("Start").align(right), 1),
+        on(record(kind::label, "Label20", 206, 100, 100, 20).caption("Prefix Text").align(right), 1),
         on(record(kind::label, "Label21", 56, 67, 163, 20).caption("Settings").align(ui::align::centre), 1),
         on(record(kind::check_box, "old_script", 173, 67, 100, 20).caption("Old"), 1),
         on(record(kind::push_button, "PushButton3", 59, 87, 50, 20).caption("New"), 1),
@@ -125,14 +129,12 @@ static const std::vector<ui::control_record>& shell_records()
         on(record(kind::text_field, "stroke_opacity", 802, 385, 38, 22).caption("100").align(right), 1),
         on(record(kind::text_field, "stroke_col", 660, 415, 80, 22).caption("0 0 0 1").hidden(), 1),
         on(record(kind::text_field, "text_col", 752, 415, 80, 22).caption("0 0 0 1").hidden(), 1),
-        on(record(kind::label, "Label23", 238, 74, 68, 20).caption("Start").align(right), 1),
         on(record(kind::text_field, "num_start", 313, 73, 100, 22).caption("1").align(right), 1),
         on(record(kind::label, "Label22", 413, 74, 70, 20).caption("Min. Digits").align(right), 1),
         on(record(kind::text_field, "digits", 485, 72, 40, 22).caption("1").align(right), 1),
         on(record(kind::label, "Label37", 533, 73, 32, 20).caption("Skip").align(right), 1),
         on(record(kind::text_field, "skip", 570, 73, 36, 22).caption("1").align(right), 1),
         on(record(kind::check_box, "of_pages", 619, 74, 77, 20).caption("of pages"), 1),
-        on(record(kind::label, "Label20", 206, 100, 100, 20).caption("Prefix Text").align(right), 1),
         on(record(kind::text_field, "prefix_text", 313, 99, 100, 22), 1),
         on(record(kind::label, "Label19", 413, 99, 70, 20).caption("Suffix Text").align(right), 1),
         on(record(kind::text_field, "suffix_text", 485, 99, 100, 22), 1),

@@ -128,6 +128,33 @@ TEST_F(variable_data_window_test, OpensWithItsPagesAndASoundLayout)
     EXPECT_FALSE(w->popup("start")->isEnabled());
 }
 
+// "Old" and "Load" reach over the labels "Start" and "Prefix Text" beside them: the two
+// buttons lie on top and take a click anywhere on their own area.
+TEST_F(variable_data_window_test, TheSettingsButtonsLieAboveTheNumberLabelsTheyReachOver)
+{
+    vd::variable_data_window* w = open_window();
+    w->frame()->show();
+    w->tab_panel("TabPanel1")->set_value(0);
+    QCoreApplication::processEvents();
+    struct reach {
+        QWidget* top;
+        QWidget* under;
+        QPoint at; // in the top one, where the other lies too
+    };
+    const reach cases[] = {
+        {w->check_box("old_script"), w->label("Label23"), {87, 13}},
+        {w->load_settings(), w->label("Label20"), {42, 16}},
+    };
+    for (const reach& c : cases) {
+        SCOPED_TRACE(c.top->objectName().toStdString());
+        const QPoint in_window = c.top->mapTo(w->frame(), c.at);
+        ASSERT_TRUE(c.under->rect().contains(c.under->mapFrom(w->frame(), in_window)));
+        QWidget* hit = w->frame()->childAt(in_window);
+        ASSERT_NE(hit, nullptr);
+        EXPECT_TRUE(hit == c.top || c.top->isAncestorOf(hit)) << hit->objectName().toStdString();
+    }
+}
+
 // The font menus offer the program's families with the default font chosen, and the
 // four styles the writers know by name: a field set in "BoldItalic" prints bold italic.
 TEST_F(variable_data_window_test, TheFontMenusOfferTheDefaultFontAndTheStylesTheRunKnows)
