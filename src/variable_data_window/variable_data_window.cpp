@@ -143,7 +143,7 @@ static const std::vector<ui::control_record>& shell_records()
         on(record(kind::check_box, "use_as_template", 288, 347, 218, 20).caption("Use selected page as Template"), 1),
         on(record(kind::check_box, "place_template", 504, 347, 118, 20).caption("Place Template").ticked(), 1),
         on(record(kind::label, "Label15", 249, 371, 43, 20).caption("Pages").align(right), 1),
-        on(record(kind::text_field, "pg_no", 297, 371, 325, 22).caption("1"), 1),
+        on(record(kind::text_field, "pg_no", 297, 371, 325, 22), 1),
         on(record(kind::label, "Label1", 247, 420, 100, 20).caption("Data Filter").align(right), 1),
         on(record(kind::text_field, "filter", 349, 420, 237, 22), 1),
         on(record(kind::label, "qty_label", 650, 450, 70, 20).caption("Qty").align(right), 1),

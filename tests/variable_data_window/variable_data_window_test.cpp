@@ -506,7 +506,7 @@ TEST(variable_data_layout, EveryControlHasItsCaptionAndPlace)
         {"use_as_template", "Use selected page as Template", 288, 347, 218, 20},
         {"place_template", "Place Template", 504, 347, 118, 20},
         {"Label15", "Pages", 249, 371, 43, 20},
-        {"pg_no", nullptr, 297, 371, 325, 22},
+        {"pg_no", "", 297, 371, 325, 22}, // the opening puts "1" there
         {"pg_label", "e.g. All or Even or Odd or 1,5-10,12 etc.", 352, 394, 203, 20},
         {"Label1", "Data Filter", 247, 420, 100, 20},
         {"filter", nullptr, 349, 420, 237, 22},
