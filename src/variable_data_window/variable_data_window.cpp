@@ -193,7 +193,7 @@ static const std::vector<ui::control_record>& shell_records()
         on(record(kind::label, "field_label", 508, 355, 59, 20).caption("Qty Field").align(right), 3),
         on(record(kind::text_field, "qty_field_name", 579, 355, 105, 22), 3),
         on(record(kind::label, "multiples_label", 693, 355, 74, 20).caption("Multiples of"), 3),
-        on(record(kind::text_field, "multiples", 776, 355, 54, 22).caption("1"), 3),
+        on(record(kind::text_field, "multiples", 776, 355, 54, 22), 3),
         on(record(kind::label, "Label48", 70, 377, 100, 20).caption("konstants"), 3),
         on(record(kind::list_box, "konstants", 70, 399, 455, 107).caption("Name\tValue").columns(2, "80"), 3),
         on(record(kind::label, "Label53", 608, 405, 103, 20).caption("Variable Marker").align(right), 3),
@@ -550,6 +550,9 @@ void variable_data_window::Event_Open()
     stroke_col()->set_text(QStringLiteral("None"));
     use_as_template()->set_value(true);
     num_start()->focus_and_select();
+    // The quantity field is empty and each record comes once.
+    qty_field_name()->set_text(QString());
+    multiples()->set_text(QStringLiteral("1"));
     if (core::script_mode == QLatin1String("r")) {
         if (core::fin) {
             step_line_ = core::fin->read_line();

@@ -587,7 +587,7 @@ TEST(variable_data_layout, EveryControlHasItsCaptionAndPlace)
         {"field_label", "Qty Field", 508, 355, 59, 20},
         {"qty_field_name", nullptr, 579, 355, 105, 22},
         {"multiples_label", "Multiples of", 693, 355, 74, 20},
-        {"multiples", nullptr, 776, 355, 54, 22},
+        {"multiples", "", 776, 355, 54, 22}, // the opening puts "1" there
         {"Label48", "konstants", 70, 377, 100, 20},
         {"konstants", nullptr, 70, 399, 455, 107},
         {"PushButton9", "+", 532, 415, 40, 20},
