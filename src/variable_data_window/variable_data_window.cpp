@@ -175,7 +175,7 @@ static const std::vector<ui::control_record>& shell_records()
         on(record(kind::text_field, "text_sep", 564, 68, 50, 22).disabled().align(right), 3),
         on(record(kind::text_field, "sort_fields", 656, 67, 80, 22), 3),
         on(record(kind::push_button, "sort_button", 748, 68, 80, 20).caption("Sort"), 3),
-        on(record(kind::push_button, "PushButton12", 70, 92, 65, 20).caption("SQL").disabled(), 3),
+        on(record(kind::push_button, "PushButton12", 70, 92, 65, 20).caption("SQL"), 3),
         on(record(kind::push_button, "data_button", 140, 92, 120, 20).caption("Select Data File"), 3),
         on(record(kind::label, "Label41", 282, 91, 105, 20).caption("Group by").align(right), 3),
         on(record(kind::text_field, "group", 397, 91, 50, 22).caption("1").align(right), 3),
@@ -540,8 +540,6 @@ void variable_data_window::Event_Open()
     // with "Kern").
     if (const auto text = headings_for(QStringLiteral("Text"), unit(), QStringLiteral("["), QStringLiteral("]")))
         variable_box()->set_headings(text->headings.join(u'\t'));
-    // The database export window exists: the SQL button opens it.
-    PushButton12()->setEnabled(true);
     layout_->init_defaults();
     // LAYOUT opens unticked as laid out: the page keeps its controls as they were made.
     view_->opened();

@@ -687,6 +687,8 @@ TEST(variable_data_layout, EveryControlHasItsCaptionAndPlace)
               "Type\tX (mm)\tY (mm)\tAlign\tAngle\tKern\tLeading\tText\tFont\tsize\tColor\tIf");
     EXPECT_EQ(records.at("variable_box")->column_widths, "80,60,60,40,55,55,55,180,35,50,65");
     EXPECT_EQ(records.count("PushButton5"), 0);
+    // The SQL button is made ready to open the database export window.
+    EXPECT_TRUE(records.at("PushButton12")->enabled);
 }
 
 TEST(variable_data_numbering, TheDigitCountFollowsTheStartNumber)
