@@ -289,7 +289,9 @@ void write_text_clip(field_call& f)
     f.pdf.set_text_render(engine::text_render::clip);
     const QChar align = f.cell(3).isEmpty() ? QChar() : f.cell(3).front().toUpper();
     double dy = 0;
-    for (const QString& line : field_text(f).split(u'|')) {
+    // The running number, which an empty Text clips to, is one line whatever it holds.
+    const QStringList lines = f.cell(7).isEmpty() ? QStringList{running_number(f)} : field_text(f).split(u'|');
+    for (const QString& line : lines) {
         const std::string s = to_utf8(line);
         const double w = f.pdf.text_width(s);
         // Only a line that is written can lack a glyph on the page.

@@ -225,6 +225,21 @@ TEST_F(FieldKinds, ClipLimitsTheFieldsAfterItUntilEndClip)
     EXPECT_GT(ink({205, 155, 255, 175}), 0.9); // drawn after End Clip, not clipped
 }
 
+// A Text Clip with no Text clips to the running number as one line, whatever it holds:
+// a "|" from the prefix starts no second line.
+TEST_F(FieldKinds, ClipOfTheRunningNumberIsOneLine)
+{
+    const std::string fill = std::string(block);
+    job.pref_unit = "pt";
+    job.prefix_text = QStringLiteral("|") + QString::fromUtf8(block);
+    draw({row({"Start Clip"}),
+          row({"Text Clip", "20", "40", "L", "0", "", "40", "", "DejaVu Sans", "40", "", ""}),
+          row({"Text Fill", "0", "0", "LB", "0", "300", "200", fill.c_str(), "DejaVu Sans", "10", black, ""}),
+          row({"End Clip"})});
+    EXPECT_GT(ink({42, 50, 58, 66}), 0.9); // the block after the "|", on the first line
+    EXPECT_EQ(ink({20, 0, 300, 26}), 0);   // nothing a leading lower
+}
+
 // A Text Clip whose Align is none of L, C and R writes no line, so it warns of no glyph
 // its font lacks; a written line does.
 TEST_F(FieldKinds, ClipWarnsOfMissingGlyphsOnlyInLinesItWrites)
