@@ -392,7 +392,9 @@ void write_text_repeat(field_call& f)
     f.pdf.translate(x, y);
     f.pdf.rotate(number_value(f.cell(4)));
     const engine::font_id id = f.pdf.set_font(to_utf8(font.family), font.style, s);
-    const QString text = field_text(f);
+    // The running number, repeated when the Text is empty, is finished as a Text is: its
+    // functions run and its "((" "))" print as brackets.
+    const QString text = f.cell(7).isEmpty() ? f.finished_text(running_number(f)) : field_text(f);
     log_missing_glyphs(f, id, font.family, text);
     const double tw = f.pdf.text_width(to_utf8(text));
     const std::int64_t copies =

@@ -293,6 +293,19 @@ TEST_F(FieldKinds, RepeatWritesItsLinesInABandClippedToTheWidth)
     EXPECT_EQ(ink({101, 30, 150, 60}), 0);
 }
 
+// With no Text a Text Repeat (as a Text Fill) repeats the running number finished as any
+// text is: "((" and "))" around it print as brackets.
+TEST_F(FieldKinds, RepeatOfTheRunningNumberPrintsItsBrackets)
+{
+    job.prefix_text = QStringLiteral("((");
+    job.suffix_text = QStringLiteral("))");
+    draw({row({"Text Repeat", "20", "100", "L", "0", "30", "1", "", "DejaVu Sans", "10", black, ""}),
+          row({"Text Fill", "20", "40", "LB", "0", "30", "10", "", "DejaVu Sans", "10", black, ""})});
+    const std::string text = pdf_text(out);
+    EXPECT_NE(text.find("[1]"), std::string::npos) << text;
+    EXPECT_EQ(text.find("(("), std::string::npos) << text;
+}
+
 TEST_F(FieldKinds, SwingKeepsLettersNearTheirPlaces)
 {
     draw({row({"Text Swing", "150", "150", "C", "0", "", "", "Swing", "DejaVu Sans", "20", black, ""}),
