@@ -209,7 +209,7 @@ static const std::vector<ui::control_record>& shell_records()
     return rows;
 }
 
-const std::vector<ui::control_record>& variable_data_window::layout()
+const std::vector<ui::control_record>& variable_data_window::layout_table()
 {
     // The field editor, the template view and the print layout keep their own controls.
     static const std::vector<ui::control_record> rows = [] {
@@ -223,7 +223,7 @@ const std::vector<ui::control_record>& variable_data_window::layout()
 
 variable_data_window::variable_data_window()
 {
-    build({"Variable Data", 900, 600}, layout());
+    build({"Variable Data", 900, 600}, layout_table());
 }
 
 variable_data_window::~variable_data_window() = default;
@@ -299,10 +299,10 @@ void variable_data_window::wire()
             f->set_text(QString());
         for (ui::text_field* f : {multiples(), group()})
             f->set_text(QStringLiteral("1"));
-        if (check_box("layout")->value())
-            check_box("layout")->set_value(false);
+        if (layout()->value())
+            layout()->set_value(false);
         cut_stack()->set_value(false);
-        for (ui::text_field* f : {sheetx(), sheety(), printx(), printy(), text_field("rows"), cols(), cardx(), cardy(),
+        for (ui::text_field* f : {sheetx(), sheety(), printx(), printy(), rows(), cols(), cardx(), cardy(),
                                   gutterx(), guttery(), pg_set(), bleed(), rm_width(), rm_height(), rm_offset()})
             f->set_text(QString());
         max_x()->set_text(QString());
@@ -778,8 +778,8 @@ QStringList variable_data_window::choose_template()
 bool variable_data_window::start_checked(bool replay)
 {
     run_template_ = core::input_files.value(0);
-    const QString check = start_check(check_box("layout")->value(), orientation()->row_count(), cols()->text(),
-                                      text_field("rows")->text(), qty_per_file()->text(), pg_set()->text());
+    const QString check = start_check(layout()->value(), orientation()->row_count(), cols()->text(),
+                                      rows()->text(), qty_per_file()->text(), pg_set()->text());
     // What of a replayed step's line was not read is told: before the reason when the step
     // cannot run, else as the step's warning.
     const QString unread = replay ? unread_part(step_line_) : QString();

@@ -661,7 +661,7 @@ TEST(variable_data_layout, EveryControlHasItsCaptionAndPlace)
         {"orientation", nullptr, 70, 126, 108, 187},
     };
     std::map<QString, const ui::control_record*> records;
-    for (const ui::control_record& r : vd::variable_data_window::layout())
+    for (const ui::control_record& r : vd::variable_data_window::layout_table())
         records.emplace(r.name, &r);
     for (const placed& p : table) {
         SCOPED_TRACE(p.name);
@@ -950,7 +950,8 @@ TEST_F(variable_data_window_test, TheControlsAreReachedByAccessorsNamedAsThem)
         {"filter", w->filter()},
         {"help_button", w->help_button()},
         {"variable_type", w->variable_type()},
-        {"layout", w->check_box("layout")},
+        {"layout", w->layout()},
+        {"rows", w->rows()},
         {"cardx", w->cardx()},
         {"rm_height", w->rm_height()},
         {"action_button", w->action_button()},
@@ -980,10 +981,11 @@ TEST_F(variable_data_window_test, TheControlsAreReachedByAccessorsNamedAsThem)
     for (int i = 0; i < 4; ++i) {
         ASSERT_NE(w->box_line(i), nullptr) << i;
         lines.insert(w->box_line(i));
-        lines.insert(w->find<ui::line>("frame", i));
+        lines.insert(w->frame(i));
     }
     EXPECT_EQ(lines.size(), 8u);
     EXPECT_EQ(w->box_line(4), nullptr);
+    EXPECT_EQ(w->frame(4), nullptr);
     // Made in this order: box_line 3 to 0, then frame 0 to 3.
     const QObjectList siblings = w->box_line(3)->parent()->children();
     const QList<ui::line*> made = {w->box_line(3), w->box_line(2), w->box_line(1), w->box_line(0),
