@@ -568,8 +568,7 @@ void variable_data_window::Event_Close()
 {
     run_.stop_and_wait();
     view_->release();
-    if (!old_pref_unit_.isEmpty())
-        core::pref_unit = old_pref_unit_;
+    core::pref_unit = old_pref_unit_; // also when none was set at opening
     core::open_windows.removeOne(QStringLiteral("variable_data"));
     dialogs::close_help(QStringLiteral("variable_data"));
 }

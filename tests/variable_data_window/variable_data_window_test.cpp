@@ -817,6 +817,20 @@ TEST_F(variable_data_window_test, TheSqlButtonOpensTheDatabaseExportWindowModall
     EXPECT_EQ(answers.unexpected, QStringList{});
 }
 
+// Closing puts back the preferred unit found at opening, whatever changed it meanwhile,
+// also when none was set then.
+TEST_F(variable_data_window_test, ClosingPutsBackTheUnitFoundAtOpening)
+{
+    for (const char* found : {"mm", ""}) {
+        SCOPED_TRACE(found);
+        core::pref_unit = found;
+        vd::variable_data_window* w = open_window();
+        core::pref_unit = "in";
+        w->close();
+        EXPECT_EQ(core::pref_unit, found);
+    }
+}
+
 TEST_F(variable_data_window_test, ClosingTheWindowCancelsItsRunAndLeavesNoOutput)
 {
     vexa_test::temp_dir dir;
