@@ -289,7 +289,9 @@ void write_text_clip(field_call& f)
     f.pdf.set_text_render(engine::text_render::clip);
     const QChar align = f.cell(3).isEmpty() ? QChar() : f.cell(3).front().toUpper();
     double dy = 0;
-    for (const QString& line : field_text(f).split(u'|')) {
+    // The running number, which an empty Text clips to, is one line whatever it holds.
+    const QStringList lines = f.cell(7).isEmpty() ? QStringList{running_number(f)} : field_text(f).split(u'|');
+    for (const QString& line : lines) {
         const std::string s = to_utf8(line);
         const double w = f.pdf.text_width(s);
         // Only a line that is written can lack a glyph on the page.
@@ -390,7 +392,9 @@ void write_text_repeat(field_call& f)
     f.pdf.translate(x, y);
     f.pdf.rotate(number_value(f.cell(4)));
     const engine::font_id id = f.pdf.set_font(to_utf8(font.family), font.style, s);
-    const QString text = field_text(f);
+    // The running number, repeated when the Text is empty, is finished as a Text is: its
+    // functions run and its "((" "))" print as brackets.
+    const QString text = f.cell(7).isEmpty() ? f.finished_text(running_number(f)) : field_text(f);
     log_missing_glyphs(f, id, font.family, text);
     const double tw = f.pdf.text_width(to_utf8(text));
     const std::int64_t copies =

@@ -250,7 +250,7 @@ grid_values print_layout::values() const
     g.rm_height = n(w_.rm_height());
     g.rm_offset = n(w_.rm_offset());
     g.cols = n(w_.cols());
-    g.rows = n(w_.text_field("rows"));
+    g.rows = n(w_.rows());
     return g;
 }
 
@@ -265,7 +265,7 @@ void print_layout::wire()
     // The angle list's columns keep their widths.
     w_.orientation()->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     w_.orientation()->show_thin_grid();
-    w_.check_box("layout")->on_action = [this] { layout_Action(); };
+    w_.layout()->on_action = [this] { layout_Action(); };
     w_.set_names()->on_change = [this] { set_names_Change(); };
     w_.centrebutton()->on_action = [this] { centrebutton_Action(); };
     w_.switch_button()->on_action = [this] { switch_button_Action(); };
@@ -289,12 +289,12 @@ void print_layout::wire()
     };
     // The caption tells whether the file dragged over the button is a PDF.
     button->on_drag_enter = [this, button](const QStringList& files) {
-        if (w_.check_box("layout")->value() && !files.isEmpty())
+        if (w_.layout()->value() && !files.isEmpty())
             button->set_text_color(is_pdf_name(files.first()) ? QColor(0, 255, 0) : QColor(255, 0, 0));
         return false;
     };
     button->on_drag_exit = [this, button] {
-        if (w_.check_box("layout")->value())
+        if (w_.layout()->value())
             button->set_text_color(Qt::black);
     };
 }
@@ -343,8 +343,8 @@ void print_layout::set_names_Change()
 
 void print_layout::layout_Action()
 {
-    const bool on = w_.check_box("layout")->value();
-    for (ui::text_field* f : {w_.sheetx(), w_.sheety(), w_.printx(), w_.printy(), w_.cols(), w_.text_field("rows"),
+    const bool on = w_.layout()->value();
+    for (ui::text_field* f : {w_.sheetx(), w_.sheety(), w_.printx(), w_.printy(), w_.cols(), w_.rows(),
                               w_.cardx(), w_.cardy(), w_.gutterx(), w_.guttery(), w_.marginl(), w_.marginb(),
                               w_.bleed(), w_.rm_width(), w_.rm_height(), w_.rm_offset()})
         f->setEnabled(on);
@@ -454,7 +454,7 @@ void print_layout::reg_mark_Change()
 void print_layout::cut_stack_Action()
 {
     ui::check_box* box = w_.cut_stack();
-    if (box->value() && !w_.check_box("layout")->value()) {
+    if (box->value() && !w_.layout()->value()) {
         box->set_value(false); // raises this handler again, which disables the field
         return;
     }
@@ -511,7 +511,7 @@ bool print_layout::read_card_size(const QString& pdf, card_size* size)
 
 void print_layout::template_dropped(const QString& pdf)
 {
-    if (!w_.check_box("layout")->value() || !is_pdf_name(pdf))
+    if (!w_.layout()->value() || !is_pdf_name(pdf))
         return;
     // The drag is over: the caption is black again, also when the file cannot be read.
     w_.template_button()->set_text_color(Qt::black);
@@ -539,7 +539,7 @@ void print_layout::template_dropped(const QString& pdf)
 
 void print_layout::template_button_Action()
 {
-    if (!w_.check_box("layout")->value())
+    if (!w_.layout()->value())
         return;
     const QStringList files = ui::open_files({.types = {{core::pdf_file_type().name, {QStringLiteral("pdf")}}}});
     if (files.isEmpty())

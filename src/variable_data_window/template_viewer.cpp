@@ -491,7 +491,7 @@ void template_viewer::scale_pic()
     const int L = canvas_left, T = canvas_top, W = c.width(), H = c.height();
     const int ends[4][4] = {{L, T, L, T + H}, {L, T + H, L + W, T + H}, {L + W, T + H, L + W, T}, {L + W, T, L, T}};
     for (int i = 0; i < 4; ++i) {
-        ui::line* frame = w_.line(QStringLiteral("frame"), i);
+        ui::line* frame = w_.frame(i);
         frame->set_points(ends[i][0], ends[i][1], ends[i][2], ends[i][3]);
         frame->setVisible(true);
     }

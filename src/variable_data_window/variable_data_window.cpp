@@ -90,6 +90,10 @@ static const std::vector<ui::control_record>& shell_records()
             .items({"VARIABLE SETTING", "VIEW TEMPLATE", "SELECT / VIEW DATA", "PRINT LAYOUT"}),
 
         // ---- VARIABLE SETTING ----------------------------------------------------
+        // Made before "Old" and "Load", which they reach under: those two lie above them and
+        // take every click on their own area.
+        on(record(kind::label, "Label23", 238, 74, 68, 20).caption("Start").align(right), 1),
+        on(record(kind::label, "Label20", 206, 100, 100, 20).caption("Prefix Text").align(right), 1),
         on(record(kind::label, "Label21", 56, 67, 163, 20).caption("Settings").align(ui::align::centre), 1),
         on(record(kind::check_box, "old_script", 173, 67, 100, 20).caption("Old"), 1),
         on(record(kind::push_button, "PushButton3", 59, 87, 50, 20).caption("New"), 1),
@@ -125,14 +129,12 @@ static const std::vector<ui::control_record>& shell_records()
         on(record(kind::text_field, "stroke_opacity", 802, 385, 38, 22).caption("100").align(right), 1),
         on(record(kind::text_field, "stroke_col", 660, 415, 80, 22).caption("0 0 0 1").hidden(), 1),
         on(record(kind::text_field, "text_col", 752, 415, 80, 22).caption("0 0 0 1").hidden(), 1),
-        on(record(kind::label, "Label23", 238, 74, 68, 20).caption("Start").align(right), 1),
         on(record(kind::text_field, "num_start", 313, 73, 100, 22).caption("1").align(right), 1),
         on(record(kind::label, "Label22", 413, 74, 70, 20).caption("Min. Digits").align(right), 1),
         on(record(kind::text_field, "digits", 485, 72, 40, 22).caption("1").align(right), 1),
         on(record(kind::label, "Label37", 533, 73, 32, 20).caption("Skip").align(right), 1),
         on(record(kind::text_field, "skip", 570, 73, 36, 22).caption("1").align(right), 1),
         on(record(kind::check_box, "of_pages", 619, 74, 77, 20).caption("of pages"), 1),
-        on(record(kind::label, "Label20", 206, 100, 100, 20).caption("Prefix Text").align(right), 1),
         on(record(kind::text_field, "prefix_text", 313, 99, 100, 22), 1),
         on(record(kind::label, "Label19", 413, 99, 70, 20).caption("Suffix Text").align(right), 1),
         on(record(kind::text_field, "suffix_text", 485, 99, 100, 22), 1),
@@ -141,7 +143,7 @@ static const std::vector<ui::control_record>& shell_records()
         on(record(kind::check_box, "use_as_template", 288, 347, 218, 20).caption("Use selected page as Template"), 1),
         on(record(kind::check_box, "place_template", 504, 347, 118, 20).caption("Place Template").ticked(), 1),
         on(record(kind::label, "Label15", 249, 371, 43, 20).caption("Pages").align(right), 1),
-        on(record(kind::text_field, "pg_no", 297, 371, 325, 22).caption("1"), 1),
+        on(record(kind::text_field, "pg_no", 297, 371, 325, 22), 1),
         on(record(kind::label, "Label1", 247, 420, 100, 20).caption("Data Filter").align(right), 1),
         on(record(kind::text_field, "filter", 349, 420, 237, 22), 1),
         on(record(kind::label, "qty_label", 650, 450, 70, 20).caption("Qty").align(right), 1),
@@ -173,7 +175,7 @@ static const std::vector<ui::control_record>& shell_records()
         on(record(kind::text_field, "text_sep", 564, 68, 50, 22).disabled().align(right), 3),
         on(record(kind::text_field, "sort_fields", 656, 67, 80, 22), 3),
         on(record(kind::push_button, "sort_button", 748, 68, 80, 20).caption("Sort"), 3),
-        on(record(kind::push_button, "PushButton12", 70, 92, 65, 20).caption("SQL").disabled(), 3),
+        on(record(kind::push_button, "PushButton12", 70, 92, 65, 20).caption("SQL"), 3),
         on(record(kind::push_button, "data_button", 140, 92, 120, 20).caption("Select Data File"), 3),
         on(record(kind::label, "Label41", 282, 91, 105, 20).caption("Group by").align(right), 3),
         on(record(kind::text_field, "group", 397, 91, 50, 22).caption("1").align(right), 3),
@@ -191,7 +193,7 @@ static const std::vector<ui::control_record>& shell_records()
         on(record(kind::label, "field_label", 508, 355, 59, 20).caption("Qty Field").align(right), 3),
         on(record(kind::text_field, "qty_field_name", 579, 355, 105, 22), 3),
         on(record(kind::label, "multiples_label", 693, 355, 74, 20).caption("Multiples of"), 3),
-        on(record(kind::text_field, "multiples", 776, 355, 54, 22).caption("1"), 3),
+        on(record(kind::text_field, "multiples", 776, 355, 54, 22), 3),
         on(record(kind::label, "Label48", 70, 377, 100, 20).caption("konstants"), 3),
         on(record(kind::list_box, "konstants", 70, 399, 455, 107).caption("Name\tValue").columns(2, "80"), 3),
         on(record(kind::label, "Label53", 608, 405, 103, 20).caption("Variable Marker").align(right), 3),
@@ -207,7 +209,7 @@ static const std::vector<ui::control_record>& shell_records()
     return rows;
 }
 
-const std::vector<ui::control_record>& variable_data_window::layout()
+const std::vector<ui::control_record>& variable_data_window::layout_table()
 {
     // The field editor, the template view and the print layout keep their own controls.
     static const std::vector<ui::control_record> rows = [] {
@@ -221,7 +223,7 @@ const std::vector<ui::control_record>& variable_data_window::layout()
 
 variable_data_window::variable_data_window()
 {
-    build({"Variable Data", 900, 600}, layout());
+    build({"Variable Data", 900, 600}, layout_table());
 }
 
 variable_data_window::~variable_data_window() = default;
@@ -297,10 +299,10 @@ void variable_data_window::wire()
             f->set_text(QString());
         for (ui::text_field* f : {multiples(), group()})
             f->set_text(QStringLiteral("1"));
-        if (check_box("layout")->value())
-            check_box("layout")->set_value(false);
+        if (layout()->value())
+            layout()->set_value(false);
         cut_stack()->set_value(false);
-        for (ui::text_field* f : {sheetx(), sheety(), printx(), printy(), text_field("rows"), cols(), cardx(), cardy(),
+        for (ui::text_field* f : {sheetx(), sheety(), printx(), printy(), rows(), cols(), cardx(), cardy(),
                                   gutterx(), guttery(), pg_set(), bleed(), rm_width(), rm_height(), rm_offset()})
             f->set_text(QString());
         max_x()->set_text(QString());
@@ -538,8 +540,6 @@ void variable_data_window::Event_Open()
     // with "Kern").
     if (const auto text = headings_for(QStringLiteral("Text"), unit(), QStringLiteral("["), QStringLiteral("]")))
         variable_box()->set_headings(text->headings.join(u'\t'));
-    // The database export window exists: the SQL button opens it.
-    PushButton12()->setEnabled(true);
     layout_->init_defaults();
     // LAYOUT opens unticked as laid out: the page keeps its controls as they were made.
     view_->opened();
@@ -548,6 +548,9 @@ void variable_data_window::Event_Open()
     stroke_col()->set_text(QStringLiteral("None"));
     use_as_template()->set_value(true);
     num_start()->focus_and_select();
+    // The quantity field is empty and each record comes once.
+    qty_field_name()->set_text(QString());
+    multiples()->set_text(QStringLiteral("1"));
     if (core::script_mode == QLatin1String("r")) {
         if (core::fin) {
             step_line_ = core::fin->read_line();
@@ -565,8 +568,7 @@ void variable_data_window::Event_Close()
 {
     run_.stop_and_wait();
     view_->release();
-    if (!old_pref_unit_.isEmpty())
-        core::pref_unit = old_pref_unit_;
+    core::pref_unit = old_pref_unit_; // also when none was set at opening
     core::open_windows.removeOne(QStringLiteral("variable_data"));
     dialogs::close_help(QStringLiteral("variable_data"));
 }
@@ -775,8 +777,8 @@ QStringList variable_data_window::choose_template()
 bool variable_data_window::start_checked(bool replay)
 {
     run_template_ = core::input_files.value(0);
-    const QString check = start_check(check_box("layout")->value(), orientation()->row_count(), cols()->text(),
-                                      text_field("rows")->text(), qty_per_file()->text(), pg_set()->text());
+    const QString check = start_check(layout()->value(), orientation()->row_count(), cols()->text(),
+                                      rows()->text(), qty_per_file()->text(), pg_set()->text());
     // What of a replayed step's line was not read is told: before the reason when the step
     // cannot run, else as the step's warning.
     const QString unread = replay ? unread_part(step_line_) : QString();

@@ -27,14 +27,13 @@ class variable_data_window : public ui::window {
 public:
     variable_data_window();
     ~variable_data_window() override;
-    static const std::vector<ui::control_record>& layout();
+    /// The window's control table, in creation order.
+    static const std::vector<ui::control_record>& layout_table();
 
     // ---- the controls -----------------------------------------------------------
     // One accessor per control, named as the control; each call looks it up again.
     // The lengths, page lists and colour menus are the text fields and menus their
-    // behaviours are attached to. `layout`, `rows` and `frame` keep the window's own
-    // meaning (the layout table, the built rows, the top-level widget): those controls
-    // are reached by name.
+    // behaviours are attached to. frame() with no index is still the top-level widget.
     // label
     ui::label* copyright_label() const { return label("copyright_label"); }
     ui::label* Label1() const { return label("Label1"); }
@@ -133,6 +132,7 @@ public:
     ui::text_field* page_field() const { return text_field("page_field"); }
     ui::text_field* xy_step() const { return text_field("xy_step"); }
     ui::text_field* cols() const { return text_field("cols"); }
+    ui::text_field* rows() const { return text_field("rows"); }
     ui::text_field* pg_set() const { return text_field("pg_set"); }
     ui::text_field* group() const { return text_field("group"); }
     ui::text_field* field_sep() const { return text_field("field_sep"); }
@@ -204,6 +204,7 @@ public:
     ui::check_box* over_print() const { return check_box("over_print"); }
     ui::check_box* use_as_template() const { return check_box("use_as_template"); }
     ui::check_box* number_selected() const { return check_box("number_selected"); }
+    ui::check_box* layout() const { return check_box("layout"); }
     ui::check_box* place_template() const { return check_box("place_template"); }
     ui::check_box* enter_x() const { return check_box("enter_x"); }
     ui::check_box* enter_y() const { return check_box("enter_y"); }
@@ -269,6 +270,8 @@ public:
     ui::timer* thread_timer() const { return timer("thread_timer"); }
     // lines, by index (0 to 3; nullptr past the last)
     ui::line* box_line(int i) const { return find<ui::line>("box_line", i); }
+    ui::line* frame(int i) const { return find<ui::line>("frame", i); }
+    using ui::window::frame;
     // tab panel
     ui::tab_panel* TabPanel1() const { return tab_panel("TabPanel1"); }
     // progress bar

@@ -225,6 +225,21 @@ TEST_F(FieldKinds, ClipLimitsTheFieldsAfterItUntilEndClip)
     EXPECT_GT(ink({205, 155, 255, 175}), 0.9); // drawn after End Clip, not clipped
 }
 
+// A Text Clip with no Text clips to the running number as one line, whatever it holds:
+// a "|" from the prefix starts no second line.
+TEST_F(FieldKinds, ClipOfTheRunningNumberIsOneLine)
+{
+    const std::string fill = std::string(block);
+    job.pref_unit = "pt";
+    job.prefix_text = QStringLiteral("|") + QString::fromUtf8(block);
+    draw({row({"Start Clip"}),
+          row({"Text Clip", "20", "40", "L", "0", "", "40", "", "DejaVu Sans", "40", "", ""}),
+          row({"Text Fill", "0", "0", "LB", "0", "300", "200", fill.c_str(), "DejaVu Sans", "10", black, ""}),
+          row({"End Clip"})});
+    EXPECT_GT(ink({42, 50, 58, 66}), 0.9); // the block after the "|", on the first line
+    EXPECT_EQ(ink({20, 0, 300, 26}), 0);   // nothing a leading lower
+}
+
 // A Text Clip whose Align is none of L, C and R writes no line, so it warns of no glyph
 // its font lacks; a written line does.
 TEST_F(FieldKinds, ClipWarnsOfMissingGlyphsOnlyInLinesItWrites)
@@ -276,6 +291,19 @@ TEST_F(FieldKinds, RepeatWritesItsLinesInABandClippedToTheWidth)
     EXPECT_EQ(ink({151, 95, 300, 200}), 0);     // cut at the band's width
     EXPECT_GT(ink({51, 41, 99, 48}), 0.9);      // right-aligned band ends on x = 100
     EXPECT_EQ(ink({101, 30, 150, 60}), 0);
+}
+
+// With no Text a Text Repeat (as a Text Fill) repeats the running number finished as any
+// text is: "((" and "))" around it print as brackets.
+TEST_F(FieldKinds, RepeatOfTheRunningNumberPrintsItsBrackets)
+{
+    job.prefix_text = QStringLiteral("((");
+    job.suffix_text = QStringLiteral("))");
+    draw({row({"Text Repeat", "20", "100", "L", "0", "30", "1", "", "DejaVu Sans", "10", black, ""}),
+          row({"Text Fill", "20", "40", "LB", "0", "30", "10", "", "DejaVu Sans", "10", black, ""})});
+    const std::string text = pdf_text(out);
+    EXPECT_NE(text.find("[1]"), std::string::npos) << text;
+    EXPECT_EQ(text.find("(("), std::string::npos) << text;
 }
 
 TEST_F(FieldKinds, SwingKeepsLettersNearTheirPlaces)

@@ -128,6 +128,33 @@ TEST_F(variable_data_window_test, OpensWithItsPagesAndASoundLayout)
     EXPECT_FALSE(w->popup("start")->isEnabled());
 }
 
+// "Old" and "Load" reach over the labels "Start" and "Prefix Text" beside them: the two
+// buttons lie on top and take a click anywhere on their own area.
+TEST_F(variable_data_window_test, TheSettingsButtonsLieAboveTheNumberLabelsTheyReachOver)
+{
+    vd::variable_data_window* w = open_window();
+    w->frame()->show();
+    w->tab_panel("TabPanel1")->set_value(0);
+    QCoreApplication::processEvents();
+    struct reach {
+        QWidget* top;
+        QWidget* under;
+        QPoint at; // in the top one, where the other lies too
+    };
+    const reach cases[] = {
+        {w->check_box("old_script"), w->label("Label23"), {87, 13}},
+        {w->load_settings(), w->label("Label20"), {42, 16}},
+    };
+    for (const reach& c : cases) {
+        SCOPED_TRACE(c.top->objectName().toStdString());
+        const QPoint in_window = c.top->mapTo(w->frame(), c.at);
+        ASSERT_TRUE(c.under->rect().contains(c.under->mapFrom(w->frame(), in_window)));
+        QWidget* hit = w->frame()->childAt(in_window);
+        ASSERT_NE(hit, nullptr);
+        EXPECT_TRUE(hit == c.top || c.top->isAncestorOf(hit)) << hit->objectName().toStdString();
+    }
+}
+
 // The font menus offer the program's families with the default font chosen, and the
 // four styles the writers know by name: a field set in "BoldItalic" prints bold italic.
 TEST_F(variable_data_window_test, TheFontMenusOfferTheDefaultFontAndTheStylesTheRunKnows)
@@ -479,7 +506,7 @@ TEST(variable_data_layout, EveryControlHasItsCaptionAndPlace)
         {"use_as_template", "Use selected page as Template", 288, 347, 218, 20},
         {"place_template", "Place Template", 504, 347, 118, 20},
         {"Label15", "Pages", 249, 371, 43, 20},
-        {"pg_no", nullptr, 297, 371, 325, 22},
+        {"pg_no", "", 297, 371, 325, 22}, // the opening puts "1" there
         {"pg_label", "e.g. All or Even or Odd or 1,5-10,12 etc.", 352, 394, 203, 20},
         {"Label1", "Data Filter", 247, 420, 100, 20},
         {"filter", nullptr, 349, 420, 237, 22},
@@ -560,7 +587,7 @@ TEST(variable_data_layout, EveryControlHasItsCaptionAndPlace)
         {"field_label", "Qty Field", 508, 355, 59, 20},
         {"qty_field_name", nullptr, 579, 355, 105, 22},
         {"multiples_label", "Multiples of", 693, 355, 74, 20},
-        {"multiples", nullptr, 776, 355, 54, 22},
+        {"multiples", "", 776, 355, 54, 22}, // the opening puts "1" there
         {"Label48", "konstants", 70, 377, 100, 20},
         {"konstants", nullptr, 70, 399, 455, 107},
         {"PushButton9", "+", 532, 415, 40, 20},
@@ -634,7 +661,7 @@ TEST(variable_data_layout, EveryControlHasItsCaptionAndPlace)
         {"orientation", nullptr, 70, 126, 108, 187},
     };
     std::map<QString, const ui::control_record*> records;
-    for (const ui::control_record& r : vd::variable_data_window::layout())
+    for (const ui::control_record& r : vd::variable_data_window::layout_table())
         records.emplace(r.name, &r);
     for (const placed& p : table) {
         SCOPED_TRACE(p.name);
@@ -660,6 +687,8 @@ TEST(variable_data_layout, EveryControlHasItsCaptionAndPlace)
               "Type\tX (mm)\tY (mm)\tAlign\tAngle\tKern\tLeading\tText\tFont\tsize\tColor\tIf");
     EXPECT_EQ(records.at("variable_box")->column_widths, "80,60,60,40,55,55,55,180,35,50,65");
     EXPECT_EQ(records.count("PushButton5"), 0);
+    // The SQL button is made ready to open the database export window.
+    EXPECT_TRUE(records.at("PushButton12")->enabled);
 }
 
 TEST(variable_data_numbering, TheDigitCountFollowsTheStartNumber)
@@ -786,6 +815,20 @@ TEST_F(variable_data_window_test, TheSqlButtonOpensTheDatabaseExportWindowModall
     w->push_button("PushButton12")->push();
     EXPECT_FALSE(opened.isEmpty());
     EXPECT_EQ(answers.unexpected, QStringList{});
+}
+
+// Closing puts back the preferred unit found at opening, whatever changed it meanwhile,
+// also when none was set then.
+TEST_F(variable_data_window_test, ClosingPutsBackTheUnitFoundAtOpening)
+{
+    for (const char* found : {"mm", ""}) {
+        SCOPED_TRACE(found);
+        core::pref_unit = found;
+        vd::variable_data_window* w = open_window();
+        core::pref_unit = "in";
+        w->close();
+        EXPECT_EQ(core::pref_unit, found);
+    }
 }
 
 TEST_F(variable_data_window_test, ClosingTheWindowCancelsItsRunAndLeavesNoOutput)
@@ -921,7 +964,8 @@ TEST_F(variable_data_window_test, TheControlsAreReachedByAccessorsNamedAsThem)
         {"filter", w->filter()},
         {"help_button", w->help_button()},
         {"variable_type", w->variable_type()},
-        {"layout", w->check_box("layout")},
+        {"layout", w->layout()},
+        {"rows", w->rows()},
         {"cardx", w->cardx()},
         {"rm_height", w->rm_height()},
         {"action_button", w->action_button()},
@@ -951,10 +995,11 @@ TEST_F(variable_data_window_test, TheControlsAreReachedByAccessorsNamedAsThem)
     for (int i = 0; i < 4; ++i) {
         ASSERT_NE(w->box_line(i), nullptr) << i;
         lines.insert(w->box_line(i));
-        lines.insert(w->find<ui::line>("frame", i));
+        lines.insert(w->frame(i));
     }
     EXPECT_EQ(lines.size(), 8u);
     EXPECT_EQ(w->box_line(4), nullptr);
+    EXPECT_EQ(w->frame(4), nullptr);
     // Made in this order: box_line 3 to 0, then frame 0 to 3.
     const QObjectList siblings = w->box_line(3)->parent()->children();
     const QList<ui::line*> made = {w->box_line(3), w->box_line(2), w->box_line(1), w->box_line(0),
