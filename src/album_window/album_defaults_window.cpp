@@ -200,7 +200,7 @@ QString album_defaults_text(const QString& desc, const QStringList& formats)
     return text;
 }
 
-album_defaults* open_album_defaults()
+album_defaults* album_defaults_instance()
 {
     return ui::instance<album_defaults>();
 }
@@ -343,6 +343,11 @@ void album_defaults::attach_length_fields()
 
 void album_defaults::unit_Change()
 {
+    load_units();
+}
+
+void album_defaults::load_units()
+{
     for (auto* l : members<ui::label>("unit_label"))
         l->set_text(unit());
     attach_length_fields();
@@ -392,6 +397,14 @@ bool album_defaults::Label15_MouseDown()
 void album_defaults::Event_Open()
 {
     start_unit_ = core::pref_unit.isEmpty() ? QStringLiteral("mm") : core::pref_unit;
+    read_defaults();
+    popup("unit")->set_list_index(std::max<int>(0, static_cast<int>(units.indexOf(start_unit_))));
+    show_formats();
+    bevel_button("save_button")->setEnabled(false);
+}
+
+void album_defaults::read_defaults()
+{
     // The file as it stands: the formats and templates into the tables, its description.
     if (const std::optional<album_format_content> content = album_format_on_disk()) {
         core::album_format_names = content->template_names;
@@ -404,9 +417,6 @@ void album_defaults::Event_Open()
     } else {
         ui::message(unreadable_album_defaults);
     }
-    popup("unit")->set_list_index(std::max<int>(0, static_cast<int>(units.indexOf(start_unit_))));
-    show_formats();
-    bevel_button("save_button")->setEnabled(false);
 }
 
 bool album_defaults::Event_CancelClose()
@@ -577,17 +587,22 @@ void album_defaults::add_button_Action()
         ui::message("Name: a format needs a name without \"*\", \"~\", \":\", \"^\" or a line break.");
         return;
     }
-    const int at = format_index(name);
-    if (at >= 0) {
-        if (!ui::ask_yes_no("Replace existing " + name + " defaults ?"))
-            return;
-        core::album_format_settings[at] = record_from_fields();
-    } else {
-        core::album_format_names << name;
-        core::album_format_settings << record_from_fields();
-        list_box("set_names")->add_row(name);
-    }
+    if (format_index(name) >= 0 && !ui::ask_yes_no("Replace existing " + name + " defaults ?"))
+        return;
+    add_setting();
     bevel_button("save_button")->setEnabled(true);
+}
+
+void album_defaults::add_setting()
+{
+    const QString name = text_field("set_name")->text();
+    if (const int at = format_index(name); at >= 0) {
+        core::album_format_settings[at] = record_from_fields();
+        return;
+    }
+    core::album_format_names << name;
+    core::album_format_settings << record_from_fields();
+    list_box("set_names")->add_row(name);
 }
 
 void album_defaults::del_button_Action()
@@ -642,13 +657,13 @@ void album_defaults::clear_button_Action()
     // Only the formats go: the company defaults and the album templates stay in the file.
     drop_formats();
     // The description on screen reaches the file only with "Save Defaults".
-    write_file(false);
+    save_defaults(false);
     list_box("set_names")->delete_all_rows();
     text_field("set_name")->set_text({});
     load_new();
 }
 
-bool album_defaults::write_file(bool with_description)
+bool album_defaults::save_defaults(bool with_description)
 {
     // The company records stay as the file holds them; the description is this window's
     // once it is saved.
@@ -672,16 +687,15 @@ bool album_defaults::write_file(bool with_description)
 
 void album_defaults::save_button_Action()
 {
-    if (write_file())
+    if (save_defaults())
         bevel_button("save_button")->setEnabled(false);
 }
 
 void album_defaults::save_button2_Action()
 {
-    const QString path =
-        ui::save_file({.title = "Export Defaults",
-                       .types = core::dialog_types(core::template_file_type().name),
-                       .default_name = "album_defaults.txt"});
+    const QString path = ui::save_file({.title = "Export Defaults",
+                                        .types = core::dialog_types(core::template_file_type().name),
+                                        .default_name = "album_defaults.txt"});
     if (path.isEmpty())
         return;
     QStringList formats;

@@ -44,6 +44,7 @@ public:
     void set_names_Change();
     /// The unit menu: the unit labels, the length fields and the preferred unit follow it.
     void unit_Change();
+    void load_units();
     void desc_TextChange();
     /// The margins, the point size and the resolution share one behaviour: a typed "in",
     /// "mm" or "cm" gives the number in the window's unit.
@@ -74,7 +75,13 @@ private:
     /// Writes the album defaults file; `with_description`: the window's description in
     /// place of the file's own (Save), else the file's is kept and no company record
     /// the file lacks is added (Clear Defaults).
-    bool write_file(bool with_description = true);
+    bool save_defaults(bool with_description = true);
+    /// The formats and templates of "album_format.txt" into the program-wide tables, its
+    /// description into the field.
+    void read_defaults();
+    /// Stores the fields as the format named in `set_name`: replaced in place, or added
+    /// as the last row.
+    void add_setting();
     QString start_unit_;
 };
 
@@ -96,7 +103,7 @@ bool is_album_format(const QString& record);
 /// The text an export writes: "Desc~" and the description, then every format record.
 QString album_defaults_text(const QString& desc, const QStringList& formats);
 
-/// Opens the ALBUM DEFAULTS window (or raises the open one).
-album_defaults* open_album_defaults();
+/// The ALBUM DEFAULTS window, opened when it is not open yet.
+album_defaults* album_defaults_instance();
 
 } // namespace album_ui

@@ -36,6 +36,7 @@ void get_input::wire()
     PushButton1()->on_action = [this] { PushButton1_Action(); };
     PushButton2()->on_action = [this] { PushButton2_Action(); };
     PushButton3()->on_action = [this] { PushButton3_Action(); };
+    TextArea1()->hide_selection_without_focus();
 }
 
 void get_input::Event_Open()

@@ -2,8 +2,8 @@
 
 namespace vd {
 
-void card_cut_marks(engine::pdf_engine& pdf, const card_box& c, std::int64_t column, std::int64_t row,
-                    double columns, double rows)
+void cut_marks(engine::pdf_engine& pdf, const card_box& c, std::int64_t column, std::int64_t row, double columns,
+               double rows)
 {
     const double y_low = c.y + c.bleed, y_high = c.y + c.height - c.bleed;
     const double x_low = c.x + c.bleed, x_high = c.x + c.width - c.bleed;

@@ -21,8 +21,8 @@ struct card_box {
 /// `columns`, the top when `row` is 0 or equals `rows`; two lines a side, stroked as one
 /// path. The counts are the numbers as typed: a count with a fraction has no last column
 /// (or row), so no card of the grid gets marks on that side.
-void card_cut_marks(engine::pdf_engine& pdf, const card_box& card, std::int64_t column, std::int64_t row,
-                    double columns, double rows);
+void cut_marks(engine::pdf_engine& pdf, const card_box& card, std::int64_t column, std::int64_t row, double columns,
+               double rows);
 
 /// A cross of a horizontal stroke `width` long and a vertical one `height` long, centred
 /// on (x, y), stroked.

@@ -143,8 +143,11 @@ colour_items read_colour_items(const QString& color_cell)
     c.fill = item(0);
     c.stroke = item(1);
     c.line_width = number_value(item(2));
-    // Opacities are percentages; a missing or empty item reads as 0, as every number does.
-    auto alpha = [&](int i) { return number_value(item(i)) / 100; };
+    // Opacities are percentages. A cell without its opacity items is fully opaque; an item
+    // written empty reads as 0, as every number does; a cell that names no colour at all
+    // shows nothing.
+    const bool no_colour = color_cell.trimmed().isEmpty();
+    auto alpha = [&](int i) { return i < items.size() ? number_value(items[i]) / 100 : no_colour ? 0.0 : 1.0; };
     c.fill_alpha = alpha(3);
     c.stroke_alpha = alpha(4);
     c.overprint = item(5) == QLatin1String("1");

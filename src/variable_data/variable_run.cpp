@@ -670,7 +670,7 @@ void variable_run::outer_cut_marks()
     for (std::int64_t r = 1; static_cast<double>(r) <= rows_value_; ++r) {
         pdf_.save_state();
         for (std::int64_t c = 1; static_cast<double>(c) <= cols_value_; ++c) {
-            card_cut_marks(pdf_, card, c, r, cols_value_, rows_value_);
+            cut_marks(pdf_, card, c, r, cols_value_, rows_value_);
             pdf_.translate(card.width + lp_.gutter_x, 0);
         }
         pdf_.restore_state();
@@ -926,7 +926,7 @@ void variable_run::card_end()
         pdf_.restore_state();
     if (same(job_.reg_mark, "Cut Marks")) {
         pdf_.set_line_width(job_.rm_stroke);
-        card_cut_marks(pdf_, lp_.card, 0, 0, cols_value_, rows_value_);
+        cut_marks(pdf_, lp_.card, 0, 0, cols_value_, rows_value_);
         pdf_.set_line_width(1);
     }
     pdf_.restore_state();

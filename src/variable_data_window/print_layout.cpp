@@ -199,7 +199,10 @@ const std::vector<ui::control_record>& print_layout_records()
         on(record(kind::check_box, "cut_stack", 409, 330, 100, 20).caption("Cut && Stack")),
         on(record(kind::label, "card_label", 511, 330, 77, 20).caption("Pages / Set").align(right)),
         on(record(kind::text_field, "pg_set", 594, 330, 48, 22).align(right)),
-        on(record(kind::label, "card_label1", 563, 357, 121, 20).caption("Blank for all pages").align(centre).form_font(9)),
+        on(record(kind::label, "card_label1", 563, 357, 121, 20)
+               .caption("Blank for all pages")
+               .align(centre)
+               .form_font(9)),
         on(record(kind::label, "Label43", 296, 385, 33, 20).caption("Start").align(right)),
         on(record(kind::popup_menu, "start", 340, 385, 46, 20).items(start_corner_names()).selected(0).disabled()),
         on(record(kind::popup_menu, "colrow", 396, 385, 110, 20).items(fill_order_names()).selected(0).disabled()),
@@ -280,7 +283,7 @@ void print_layout::wire()
     };
     w_.reverse()->on_action = [this] { reverse_Action(); };
     w_.pg_set()->on_text_change = [this] { pg_set_TextChange(); };
-    w_.pg_set()->on_got_focus = [this] { w_.pg_set()->selectAll(); };
+    w_.pg_set()->on_got_focus = [this] { pg_set_GotFocus(); };
     w_.template_button()->on_action = [this] { template_button_Action(); };
     ui::bevel_button* button = w_.template_button();
     button->on_drop_object = [this](const QStringList& files) {
@@ -492,6 +495,11 @@ void print_layout::pg_set_TextChange()
         return;
     const double cards = sets * core::number_value(w_.cols()->text()) * core::number_value(text("rows"));
     w_.qty_per_file()->set_text(QString::number(cards, 'g', 15));
+}
+
+void print_layout::pg_set_GotFocus()
+{
+    w_.pg_set()->selectAll();
 }
 
 bool print_layout::read_card_size(const QString& pdf, card_size* size)

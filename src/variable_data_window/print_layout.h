@@ -111,6 +111,8 @@ public:
     void orient_button_Action();
     void reverse_Action();
     void pg_set_TextChange();
+    /// The field's whole text is selected as it takes the focus.
+    void pg_set_GotFocus();
     /// A PDF dropped on the Template button: the card size from its first page, then
     /// "Maximum", or the sheet sized around the grid already set.
     void template_dropped(const QString& pdf);

@@ -36,6 +36,11 @@ const QStringList& nav_controls()
     return names;
 }
 
+bool is_pdf_name(const QString& file)
+{
+    return QFileInfo(file).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
 
 QSizeF fit_picture(double pic_w, double pic_h)
@@ -114,19 +119,6 @@ QString loaded_caption(int pages)
 {
     return pages == 1 ? QStringLiteral("PDF Loaded - 1 page")
                       : QStringLiteral("PDF Loaded - ") + QString::number(pages) + QStringLiteral(" pages");
-}
-
-void show_pdf_drag(ui::bevel_button& button)
-{
-    ui::bevel_button* b = &button;
-    b->on_drag_enter = [b](const QStringList& files) {
-        if (!files.isEmpty())
-            b->set_text_color(QFileInfo(files.first()).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0
-                                  ? QColor(0, 255, 0)
-                                  : QColor(255, 0, 0));
-        return false;
-    };
-    b->on_drag_exit = [b] { b->set_text_color(Qt::black); };
 }
 
 const std::vector<ui::control_record>& template_view_records()
@@ -237,22 +229,15 @@ template_viewer::~template_viewer() = default;
 
 void template_viewer::wire()
 {
-    w_.pdf_view_button()->on_action = [this] {
-        const QStringList files = ui::open_files({.title = QStringLiteral("Select the template PDF to view"),
-                                                  .types = {{core::pdf_file_type().name, {QStringLiteral("pdf")}}}});
-        if (files.isEmpty())
-            return;
-        const QString error = w_.open_template(files.first());
-        if (!error.isEmpty())
-            ui::message(error);
-    };
-    // A drop that offers a PDF hands on all its files: the first one decides.
     ui::bevel_button* button = w_.pdf_view_button();
+    button->on_action = [this] { pdf_view_button_Action(); };
+    // A drop that offers a PDF hands on all its files: the first one decides.
     button->hand_on_every_file(true);
-    button->on_drop_object = [this](const QStringList& files) { dropped(files, true); };
-    show_pdf_drag(*button);
+    button->on_drop_object = [this](const QStringList& files) { pdf_view_button_DropObject(files); };
+    button->on_drag_enter = [this](const QStringList& files) { return pdf_view_button_DragEnter(files); };
+    button->on_drag_exit = [this] { pdf_view_button_DragExit(); };
     w_.pdf_canvas()->hand_on_every_file(true);
-    w_.pdf_canvas()->on_drop_object = [this](const QStringList& files) { dropped(files, false); };
+    w_.pdf_canvas()->on_drop_object = [this](const QStringList& files) { pdf_canvas_DropObject(files); };
     // A click on the swatch sets the picked colour back to white, here and program-wide.
     new ui::press_filter(w_.copied_color(), [this] {
         w_.dispatch([this] {
@@ -262,13 +247,12 @@ void template_viewer::wire()
     });
     w_.pdf_canvas()->on_paint = [this](QPainter& p) { paint(p); };
     w_.pdf_canvas()->on_mouse_down = [this](int x, int y) { return pdf_canvas_MouseDown(x, y); };
-    for (const char* button : {"first_button", "Prev_button", "next_button", "last_button", "go_button"})
-        w_.push_button(QLatin1String(button))->on_action = [this, button] { navigate(button); };
-    // Return in the page field is GO, as the key comes up.
-    w_.page_field()->on_key_up = [this](const QString& key) {
-        if (key == QLatin1String("\r"))
-            w_.go_button()->push();
-    };
+    w_.first_button()->on_action = [this] { first_button_Action(); };
+    w_.Prev_button()->on_action = [this] { Prev_button_Action(); };
+    w_.next_button()->on_action = [this] { next_button_Action(); };
+    w_.last_button()->on_action = [this] { last_button_Action(); };
+    w_.go_button()->on_action = [this] { go_button_Action(); };
+    w_.page_field()->on_key_up = [this](const QString& key) { page_field_KeyUp(key); };
     // The zoom slider marks its steps under its groove.
     w_.zoom()->setTickPosition(QSlider::TicksBelow);
     // The slider reports its value when the thumb is let go, until "LIve Zoom" changes.
@@ -333,29 +317,69 @@ void template_viewer::opened()
     w_.measure_mode()->set_list_index(0);
 }
 
+void template_viewer::pdf_view_button_Action()
+{
+    const QStringList files = ui::open_files({.title = QStringLiteral("Select the template PDF to view"),
+                                              .types = {{core::pdf_file_type().name, {QStringLiteral("pdf")}}}});
+    if (!files.isEmpty())
+        open_and_tell(files.first(), false);
+}
+
+bool template_viewer::pdf_view_button_DragEnter(const QStringList& files)
+{
+    if (!files.isEmpty())
+        w_.pdf_view_button()->set_text_color(is_pdf_name(files.first()) ? QColor(0, 255, 0) : QColor(255, 0, 0));
+    return false;
+}
+
+void template_viewer::pdf_view_button_DragExit()
+{
+    w_.pdf_view_button()->set_text_color(Qt::black);
+}
+
+void template_viewer::pdf_view_button_DropObject(const QStringList& files)
+{
+    dropped(files, true);
+}
+
+void template_viewer::pdf_canvas_DropObject(const QStringList& files)
+{
+    dropped(files, false);
+}
+
 void template_viewer::dropped(const QStringList& files, bool on_button)
 {
     if (files.isEmpty())
         return;
-    if (QFileInfo(files.first()).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0) {
+    if (!is_pdf_name(files.first())) {
         ui::message(QStringLiteral("Template is not a PDF file."));
         return; // the template viewed so far stays
-
     }
-    if (on_button)
-        w_.copied_color()->set_fill(Qt::white);
-    const QString error = w_.open_template(files.first());
+    open_and_tell(files.first(), on_button);
+}
+
+void template_viewer::open_and_tell(const QString& path, bool white_swatch)
+{
+    const QString error = open(path, white_swatch);
     if (!error.isEmpty())
         ui::message(error);
 }
 
-QString template_viewer::open(const QString& path)
+QString template_viewer::open(const QString& path, bool white_swatch)
 {
     release();
     viewing_ = true;
     view_pdf_ = path;
     w_.zoom()->set_value(100);
     z_value_ = 1;
+    if (white_swatch)
+        w_.copied_color()->set_fill(Qt::white);
+    return do_view_action();
+}
+
+QString template_viewer::do_view_action()
+{
+    const QString& path = view_pdf_;
     const bool opened = renderer_.open(path.toStdString()) && boxes_.open_import_file(path.toStdString()) >= 0;
     const int pages = opened ? renderer_.page_count() : 0;
     if (opened) {
@@ -370,7 +394,7 @@ QString template_viewer::open(const QString& path)
         fresh_ = true;
     }
     w_.pdf_view_button()->set_caption(loaded_caption(pages));
-    set_nav_enabled(true);
+    enable_nav();
     if (!opened)
         return QStringLiteral("Unable to open ") + QFileInfo(path).fileName();
     w_.first_button()->push();
@@ -396,30 +420,71 @@ void template_viewer::close_template()
     if (!viewing_)
         return;
     release();
-    set_nav_enabled(false);
+    disable_nav();
 }
 
-void template_viewer::set_nav_enabled(bool on)
+void template_viewer::enable_nav()
 {
     for (const QString& name : nav_controls())
-        w_.find(name)->widget()->setEnabled(on);
+        w_.find(name)->widget()->setEnabled(true);
 }
 
-void template_viewer::navigate(const char* button)
+void template_viewer::disable_nav()
+{
+    for (const QString& name : nav_controls())
+        w_.find(name)->widget()->setEnabled(false);
+}
+
+void template_viewer::first_button_Action()
+{
+    w_.page_field()->set_text(QStringLiteral("1"));
+    show_typed_page();
+}
+
+void template_viewer::Prev_button_Action()
 {
     ui::text_field* field = w_.page_field();
     const double v = core::number_value(field->text());
-    const int count = viewing_ ? renderer_.page_count() : 0;
-    const QString name = QLatin1String(button);
-    if (name == QLatin1String("first_button"))
-        field->set_text(QStringLiteral("1"));
-    else if (name == QLatin1String("Prev_button") && v > 1)
+    if (v > 1)
         field->set_text(QString::number(v - 1, 'g', 15));
-    else if (name == QLatin1String("next_button") && v < count)
+    show_typed_page();
+}
+
+void template_viewer::next_button_Action()
+{
+    ui::text_field* field = w_.page_field();
+    const double v = core::number_value(field->text());
+    if (v < page_count())
         field->set_text(QString::number(v + 1, 'g', 15));
-    else if (name == QLatin1String("last_button"))
-        field->set_text(QString::number(count));
-    show_page(int(std::trunc(core::number_value(field->text()))));
+    show_typed_page();
+}
+
+void template_viewer::last_button_Action()
+{
+    w_.page_field()->set_text(QString::number(page_count()));
+    show_typed_page();
+}
+
+void template_viewer::go_button_Action()
+{
+    show_typed_page();
+}
+
+void template_viewer::page_field_KeyUp(const QString& key)
+{
+    // Return in the page field is GO, as the key comes up.
+    if (key == QLatin1String("\r"))
+        w_.go_button()->push();
+}
+
+int template_viewer::page_count() const
+{
+    return viewing_ ? renderer_.page_count() : 0;
+}
+
+void template_viewer::show_typed_page()
+{
+    show_page(int(std::trunc(core::number_value(w_.page_field()->text()))));
 }
 
 void template_viewer::show_page(int page)

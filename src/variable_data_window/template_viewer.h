@@ -69,10 +69,6 @@ QString direction_text(double x1, double y1, double x2, double y2);
 /// "PDF Loaded - 1 page", "PDF Loaded - 12 pages".
 QString loaded_caption(int pages);
 
-/// A drop button's caption while a file is dragged over it: green for a PDF, red for any
-/// other file, black again when the drag leaves.
-void show_pdf_drag(ui::bevel_button& button);
-
 /// The controls of the page, for the window's layout table.
 const std::vector<ui::control_record>& template_view_records();
 
@@ -85,8 +81,9 @@ public:
     void opened();
 
     /// Opens a template (after releasing the one shown) and shows its first page; the
-    /// error text, or empty.
-    QString open(const QString& path);
+    /// error text, or empty. A drop on the file button also sets the colour swatch back
+    /// to white.
+    QString open(const QString& path, bool white_swatch = false);
     /// Lets the viewed template go (before a run):
     /// navigation stops, the last picture stays.
     void close_template();
@@ -118,10 +115,28 @@ private:
     double res() const;
     void scale_pic();
     void update_visible();
-    void set_nav_enabled(bool on);
-    void navigate(const char* button);
-    void pick_color();
+    void pdf_view_button_Action();
+    /// Green caption for a PDF file, red for any other; never refuses the drag.
+    bool pdf_view_button_DragEnter(const QStringList& files);
+    void pdf_view_button_DragExit();
+    void pdf_view_button_DropObject(const QStringList& files);
+    void pdf_canvas_DropObject(const QStringList& files);
     void dropped(const QStringList& files, bool on_button);
+    void open_and_tell(const QString& path, bool white_swatch);
+    /// Loads `view_pdf_`, shows its page count on the file button, enables navigation
+    /// and presses "<<"; the error text, or empty.
+    QString do_view_action();
+    void enable_nav();
+    void disable_nav();
+    void first_button_Action();
+    void Prev_button_Action();
+    void next_button_Action();
+    void last_button_Action();
+    void go_button_Action();
+    void page_field_KeyUp(const QString& key);
+    int page_count() const;
+    void show_typed_page();
+    void pick_color();
     void set_cell(int column, const QString& text);
     void picture_ready(const pdftools::page_picture& picture);
 

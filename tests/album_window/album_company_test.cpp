@@ -995,7 +995,7 @@ TEST_F(album_company_test, album_defaults_is_opened_by_no_album_window_and_is_la
 {
     for (album_window* w : std::initializer_list<album_window*>{open<image_pdf>(), open<jpeg_pdf>()})
         EXPECT_EQ(w->find("album_defaults_button"), nullptr);
-    auto* d = album_ui::open_album_defaults();
+    auto* d = album_ui::album_defaults_instance();
     ASSERT_NE(d, nullptr);
     keep(d);
     EXPECT_EQ(d->title(), "ALBUM DEFAULTS");

@@ -6,6 +6,8 @@
 #include "dialogs/input_dialogs.h"
 #include "dialogs/help_window.h"
 
+#include <functional>
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -144,34 +146,54 @@ TEST_F(InputDialogs, ReturnPressesTheUserTextOk)
     EXPECT_TRUE(d->is_closed());
 }
 
-// The User Text area shows its selection only while it has the focus.
-TEST_F(InputDialogs, UserTextHidesItsSelectionWithoutTheFocus)
+// The User Text and Text Input areas show their selection only while they have the focus.
+TEST_F(InputDialogs, TextAreasHideTheirSelectionWithoutTheFocus)
 {
-    core::user_text = "selected words";
-    auto* d = open<dialogs::get_user_input>();
-    d->show();
-    d->frame()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(d->frame()));
-    auto* area = d->input_string();
-    area->selectAll();
-    const QColor highlight = QApplication::palette().color(QPalette::Active, QPalette::Highlight);
-    const auto highlighted = [&] {
-        const QImage shot = area->viewport()->grab().toImage();
-        for (int y = 0; y < shot.height(); ++y)
-            for (int x = 0; x < shot.width(); ++x)
-                if (shot.pixelColor(x, y) == highlight)
-                    return true;
-        return false;
+    struct opened {
+        ui::window* dialog;
+        ui::text_area* area;
+        QWidget* elsewhere;
     };
-    area->setFocus();
-    QApplication::processEvents();
-    ASSERT_TRUE(area->hasFocus());
-    EXPECT_TRUE(highlighted());
-    d->PushButton2()->setFocus();
-    QApplication::processEvents();
-    ASSERT_FALSE(area->hasFocus());
-    EXPECT_TRUE(area->textCursor().hasSelection());
-    EXPECT_FALSE(highlighted());
+    const std::function<opened()> dialogs_to_open[] = {
+        [&] {
+            core::user_text = "selected words";
+            auto* d = open<dialogs::get_user_input>();
+            return opened{d, d->input_string(), d->PushButton2()};
+        },
+        [&] {
+            core::input_text = "selected words";
+            auto* d = open<dialogs::get_input>();
+            return opened{d, d->TextArea1(), d->PushButton2()};
+        },
+    };
+    for (const auto& open_one : dialogs_to_open) {
+        const opened o = open_one();
+        SCOPED_TRACE(o.dialog->frame()->windowTitle().toStdString());
+        o.dialog->show();
+        o.dialog->frame()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(o.dialog->frame()));
+        ui::text_area* area = o.area;
+        area->selectAll();
+        const QColor highlight = QApplication::palette().color(QPalette::Active, QPalette::Highlight);
+        const auto highlighted = [&] {
+            const QImage shot = area->viewport()->grab().toImage();
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x)
+                    if (shot.pixelColor(x, y) == highlight)
+                        return true;
+            return false;
+        };
+        area->setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(area->hasFocus());
+        EXPECT_TRUE(highlighted());
+        o.elsewhere->setFocus();
+        QApplication::processEvents();
+        ASSERT_FALSE(area->hasFocus());
+        EXPECT_TRUE(area->textCursor().hasSelection());
+        EXPECT_FALSE(highlighted());
+        o.dialog->close();
+    }
 }
 
 // The keyboard's way through each dialog, from its first control, skipping what takes no focus.

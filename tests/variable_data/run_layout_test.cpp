@@ -576,3 +576,48 @@ TEST_F(RunLayout, ANewFieldKindIsARowOfTheWriterTable)
     EXPECT_EQ(report.errors, 0);
     EXPECT_EQ(count(page_content(out.outputs.value(0)), "/Subtype /Form"), 2); // card and logo, once each
 }
+
+// A header shape's own repeat "X+count,dx,dy" (Rectangle, Circle, Line and Tick): the count
+// cut toward zero (none below 1), the steps in the unit, a blank X centred on the sheet, a
+// "-0" X on its right edge and whatever follows a second "+" ignored; each copy at its own
+// place.
+TEST_F(RunLayout, AHeaderShapesOwnRepeatPlacesEachCopy)
+{
+    struct repeat_case {
+        const char *x, *y;
+        std::vector<std::string> places; // the copies' "1 0 0 1 x y cm", in order
+    };
+    const repeat_case cases[] = {
+        {"15+3", "10", {"15 10", "15 10", "15 10"}},
+        {"15+", "10", {"15 10"}},
+        {"15+0,10,10", "10", {}},
+        {"15+,10,10", "10", {}},
+        {"15+2.9,5,5", "10", {"15 10", "20 15"}},
+        {"15+2,5,5+7", "10", {"15 10", "20 15"}},
+        {"+3,10,0", "10", {"300 10", "310 10", "320 10"}},
+        {"-0", "-0", {"600 400"}},
+        {"", "", {"300 200"}},
+        {"-20", "10+3", {"580 10"}},
+    };
+    grid(1, 1, "BL");
+    job.pg_qty = "1";
+    for (const repeat_case& c : cases) {
+        SCOPED_TRACE(std::string(c.x) + " / " + c.y);
+        for (const char* type : {"H_Rectangle", "H_Circle", "H_Line", "H_Tick"}) {
+            SCOPED_TRACE(type);
+            job.fields = {row({type, c.x, c.y, "", "0", "5", "5", "", "", "", "0 0 0 1,None,0,100,100,0", ""})};
+            const run_result r = run(job);
+            ASSERT_EQ(r.status, "END") << r.message;
+            const std::string content = page_content(output());
+            std::vector<std::string> places;
+            for (std::size_t at = content.find("1 0 0 1 "); at != std::string::npos;
+                 at = content.find("1 0 0 1 ", at + 1)) {
+                const std::size_t end = content.find(" cm", at);
+                const std::string place = content.substr(at + 8, end - at - 8);
+                if (place != "0 0" && at > 0 && content[at - 1] == '\n') // a copy's own move
+                    places.push_back(place);
+            }
+            EXPECT_EQ(places, c.places) << content.substr(0, 1500);
+        }
+    }
+}

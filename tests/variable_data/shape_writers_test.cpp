@@ -325,19 +325,21 @@ TEST_F(ShapeWriters, SpotColourAndUnknownSpotName)
     EXPECT_EQ(at(200, 30, K), 255); // the run went on
 }
 
-// An Outline cell without its opacity items reads them as 0, as every missing number: the
-// shape shows no ink.
-TEST_F(ShapeWriters, MissingOpacityReadsAsZeroAndGradientOpacityAndOverprintReachTheState)
+// An Outline cell without its opacity items is fully opaque; one whose opacity items are
+// written empty shows no ink.
+TEST_F(ShapeWriters, MissingOpacityIsOpaqueAndGradientOpacityAndOverprintReachTheState)
 {
     const std::string half = "Linear@1%radial@0%x@0%angle@0%stops@0 0 0 0*0$1 0 0 0*1%y@0%outline@None%z@0%fo@50%"
                              "so@100%op@1";
     draw({row({"Rectangle", "10", "10", "LB", "0", "50", "50", "", "", "", "0 0 0 1", ""}),
           row({"Circle", "150", "150", "", "0", "50", "50", "", "", "", "0 1 0 0,None", ""}),
           row({"Rectangle", "200", "10", "LB", "0", "100", "50", "", "", "", half.c_str(), ""}),
-          row({"Rectangle", "80", "10", "LB", "0", "50", "50", "", "", "", "0 0 0 1,None,0,100,100,0", ""})});
-    EXPECT_EQ(at(30, 30, K), 0);
-    EXPECT_EQ(at(150, 150, M), 0);
+          row({"Rectangle", "80", "10", "LB", "0", "50", "50", "", "", "", "0 0 0 1,None,0,100,100,0", ""}),
+          row({"Rectangle", "10", "200", "LB", "0", "50", "50", "", "", "", "0 0 0 1,None,0,,,0", ""})});
+    EXPECT_EQ(at(30, 30, K), 255);
+    EXPECT_EQ(at(150, 150, M), 255);
     EXPECT_EQ(at(100, 30, K), 255) << "with its opacity items the same fill shows";
+    EXPECT_EQ(at(30, 220, K), 0) << "opacity items written empty are 0 %";
     EXPECT_GT(at(295, 30, C), 100); // half the ramp's ink at its cyan end
     EXPECT_LT(at(295, 30, C), 160);
     const std::string json =

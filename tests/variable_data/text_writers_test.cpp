@@ -141,12 +141,12 @@ TEST_F(TextWriters, SizeStepAndRandomColoursGoCharacterByCharacter)
     EXPECT_GE(fills, 3);
 }
 
-// Opacities missing from the colour cell read as 0, as every missing number does.
-TEST_F(TextWriters, OpacityMissingFromTheColourCellReadsAsZero)
+// A colour cell without its opacity items is fully opaque.
+TEST_F(TextWriters, OpacityMissingFromTheColourCellMeansOpaque)
 {
-    draw({row({"Text", "10", "100", "", "0", "", "", "unseen", "DejaVu Sans", "10", "0 0 0 1", ""})});
+    draw({row({"Text", "10", "100", "", "0", "", "", "seen", "DejaVu Sans", "10", "0 0 0 1", ""})});
     const std::string file = page_content(out);
-    EXPECT_NE(file.find("/ca 0"), std::string::npos) << file.substr(0, 2000);
+    EXPECT_NE(file.find("/ca 1"), std::string::npos) << file.substr(0, 2000);
     const vd::colour_items c = vd::read_colour_items("0 0 0 0,0 0 0 1,0.5,50,100,1");
     EXPECT_DOUBLE_EQ(c.fill_alpha, 0.5);
     EXPECT_DOUBLE_EQ(c.stroke_alpha, 1);
@@ -155,15 +155,16 @@ TEST_F(TextWriters, OpacityMissingFromTheColourCellReadsAsZero)
 }
 
 // A cell that names no colour at all has no opacity either: the text is not seen (it would
-// knock out what lies under it in white).
+// knock out what lies under it in white). A cell without its opacity items is opaque; an
+// opacity item written empty reads as 0.
 TEST_F(TextWriters, AnEmptyColourCellShowsNothing)
 {
     struct row_case {
         const char* cell;
         double fill_alpha, stroke_alpha;
     };
-    for (const row_case& r : {row_case{"", 0, 0}, row_case{" ", 0, 0}, row_case{"0 0 0 1", 0, 0},
-                                row_case{"0 0 0 1,None,.25,100,,0", 1, 0}}) {
+    for (const row_case& r : {row_case{"", 0, 0}, row_case{" ", 0, 0}, row_case{"0 0 0 1", 1, 1},
+                                row_case{"0 0 0 1,None,.25,50", 0.5, 1}, row_case{"0 0 0 1,None,.25,100,,0", 1, 0}}) {
         SCOPED_TRACE(r.cell);
         const vd::colour_items c = vd::read_colour_items(r.cell);
         EXPECT_DOUBLE_EQ(c.fill_alpha, r.fill_alpha);

@@ -246,6 +246,16 @@ TEST_F(print_layout_window_test, LayoutTickedAndUntickedResetTheGrid)
     w->check_box("cut_stack")->set_value(true);
     EXPECT_FALSE(w->check_box("cut_stack")->value());
     EXPECT_FALSE(w->text_field("pg_set")->isEnabled());
+    // With LAYOUT it opens "Pages / Set", which takes the focus with its text selected.
+    w->check_box("layout")->set_value(true);
+    w->check_box("cut_stack")->set_value(true);
+    ui::text_field* pg_set = w->text_field("pg_set");
+    EXPECT_TRUE(pg_set->isEnabled());
+    pg_set->set_text("12");
+    pg_set->deselect();
+    ASSERT_TRUE(pg_set->on_got_focus);
+    pg_set->on_got_focus();
+    EXPECT_EQ(pg_set->selectedText(), "12");
 }
 
 TEST_F(print_layout_window_test, TheMarksStrokeIsALengthFieldNoLayoutHandlerTouches)

@@ -262,6 +262,50 @@ TEST_F(template_viewer_window_test, PagesThroughATemplateOnItsOwnRenderer)
     EXPECT_EQ(w->bevel_button("pdf_view_button")->text(), "PDF Loaded - 3 pages");
 }
 
+// Dragging over the file button colours its caption by the file's kind; only a drop on the
+// button sets the picked colour's swatch back to white.
+TEST_F(template_viewer_window_test, TheFileButtonShowsTheDragAndADropOnItWhitensTheSwatch)
+{
+    vexa_test::temp_dir dir;
+    vd::variable_data_window* w = open_window();
+    ui::bevel_button* button = w->bevel_button("pdf_view_button");
+    const auto caption = [&] { return button->palette().color(QPalette::ButtonText); };
+    const struct {
+        const char* file;
+        QColor colour;
+    } drags[] = {{"a.pdf", QColor(0, 255, 0)}, {"B.PDF", QColor(0, 255, 0)}, {"notes.txt", QColor(255, 0, 0)}};
+    for (const auto& d : drags) {
+        EXPECT_FALSE(button->on_drag_enter({QString::fromStdString((dir / d.file).string())})) << d.file;
+        EXPECT_EQ(caption(), d.colour) << d.file;
+        button->on_drag_exit();
+        EXPECT_EQ(caption(), QColor(Qt::black)) << d.file;
+    }
+    EXPECT_FALSE(button->on_drag_enter({})) << "a drag without a file is never refused";
+    EXPECT_EQ(caption(), QColor(Qt::black));
+
+    const QString one = vd_test::make_card_pdf(dir / "one.pdf", 100, 100);
+    ui::shape* swatch = w->copied_color();
+    const QColor picked(10, 20, 30);
+    const auto open_by = [&](const std::function<void()>& how) {
+        swatch->set_fill(picked);
+        how();
+        EXPECT_TRUE(vd_window::shown(*w));
+        EXPECT_EQ(w->bevel_button("pdf_view_button")->text(), "PDF Loaded - 1 page");
+        return swatch->fill();
+    };
+    EXPECT_EQ(open_by([&] { w->canvas("pdf_canvas")->on_drop_object({one}); }), picked);
+    EXPECT_EQ(open_by([&] {
+                  answers.open_answers.push_back({one});
+                  button->push();
+              }),
+              picked);
+    EXPECT_EQ(open_by([&] { button->on_drop_object({one}); }), QColor(Qt::white));
+    // A refused drop leaves the swatch as it is.
+    swatch->set_fill(picked);
+    button->on_drop_object({QString::fromStdString((dir / "notes.txt").string())});
+    EXPECT_EQ(swatch->fill(), picked);
+}
+
 // A template read only by repairing it is shown, and the user is told so once each time it
 // is opened, however many of its pages are shown; a sound template, or damage read past
 // without rebuilding anything, gives no word.
