@@ -427,11 +427,11 @@ void text_field::draw_gradient(const QString& line)
     } else {
         f_.pdf.set_text_render(engine::text_render::clip);
     }
-    // The opacities are the numbers the items hold, as a flat colour's are: an item written
-    // empty, or left out, is 0.
+    // The opacities are read as a flat colour's are: an item written empty is 0, a
+    // specification without its opacity items is fully opaque.
     engine::ext_gstate state;
-    state.fill_alpha = number_value(g.value(8)) / 100;
-    state.stroke_alpha = number_value(g.value(9)) / 100;
+    state.fill_alpha = g.written_opacity(8);
+    state.stroke_alpha = g.written_opacity(9);
     f_.pdf.set_ext_gstate(f_.pdf.create_ext_gstate(state));
     write_characters(line, nullptr);
     for (const engine::shading_id id : shadings)

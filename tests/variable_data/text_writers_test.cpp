@@ -229,7 +229,7 @@ TEST_F(TextWriters, GradientTextTakesItsOpacitiesAsWritten)
                        "stroke_col@None%stroke_width@.25";
     for (const opacity_case& c : {opacity_case{"%fill_opacity@50%stroke_opacity@100%over_print@0", 0.5, 1},
                                   opacity_case{"%fill_opacity@%stroke_opacity@%over_print@0", 0, 0},
-                                  opacity_case{"", 0, 0}}) {
+                                  opacity_case{"", 1, 1}}) {
         SCOPED_TRACE(c.opacities);
         const std::string colour = std::string(head) + c.opacities;
         draw({row({"Text", "10", "100", "L", "0", "", "", "Shaded", "DejaVu Sans*Bold", "30", colour.c_str(), ""})});
