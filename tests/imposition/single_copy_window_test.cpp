@@ -20,6 +20,8 @@
 #include "toolkit/tool_registry.h"
 #include "tools/rendered_pages.h"
 
+#include <type_traits>
+
 using imposition::single_copy;
 using ups_test::ups_window_test;
 
@@ -710,6 +712,8 @@ TEST_F(single_copy_window_test, rectangle_counts_are_recorded_without_a_unit)
 
 TEST_F(single_copy_window_test, a_unit_switch_keeps_every_length_its_size)
 {
+    // The menu's handler has the window's own member do the switch.
+    static_assert(std::is_same_v<decltype(&single_copy::load_units), void (single_copy::*)()>);
     core::plate_names = {"Big"};
     core::plate_settings = {preset("Big", {"pref_unit", "mm", "pl_wd", "320", "pl_ht", "450"})};
     single_copy* w = open_window();
