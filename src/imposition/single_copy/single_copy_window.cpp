@@ -435,14 +435,21 @@ void single_copy::unit_Change()
 }
 
 // Every length of the window keeps its size in the new unit: the mark lengths and the
-// spine as well as the sheet, so that a run reads the same sheet after the switch.
+// spine as well as the sheet, so that a run reads the same sheet after the switch. The
+// plate, like the sheet fields, is held to two decimals of the new unit, so a plate as
+// large as the sheet still takes it after a switch and back.
 void single_copy::load_units()
 {
     const QString old_unit = core::pref_unit;
     const QString new_unit = menu("unit")->text();
     for (ui::label* l : members<ui::label>("unit_label"))
         l->set_text(new_unit);
+    plate_values plate = plate_.now();
     core::pref_unit = new_unit;
+    for (double* length : {&plate.pl_x, &plate.pl_y, &plate.pl_o, &plate.pl_g})
+        *length = form::plate_length_now(*length, old_unit);
+    plate_.values = plate;
+    plate_.unit = new_unit;
     for (const char* name : {"sh_wd", "sh_ht", "prt_wd", "prt_ht", "left_margin", "bottom_margin", "bleed",
                              "bleed_length", "bleed_offset"})
         if (filled(field(name)->text()))
