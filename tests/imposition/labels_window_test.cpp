@@ -85,6 +85,19 @@ protected:
         return w;
     }
 
+    // The LBL list on a sheet 100 wide, which its row outgrows: the gutter's edit has
+    // warned once. Null (with the failure noted) when the list did not come out so.
+    labels* row_wider_than_sheet()
+    {
+        labels* w = lbl_window();
+        EXPECT_EQ(w->file_list()->row_count(), 2);
+        w->sh_wd()->set_text("100");
+        w->xg()->set_text("3.00");
+        EXPECT_EQ(answers.messages(), QStringList{warning});
+        return w->file_list()->row_count() == 2 && answers.messages() == QStringList{warning} ? w : nullptr;
+    }
+    const QString warning = "Warning : Total width exceeds sheet width.";
+
     QString output() const { return QDir(qpath(dir.path())).filePath("a_labels.pdf"); }
 };
 
@@ -285,12 +298,8 @@ TEST_F(labels_window_test, the_list_measures_its_designs_and_keeps_the_total_wid
 // selection moves, not only when their text changes; once for each new caret place.
 TEST_F(labels_window_test, moving_the_caret_in_the_gutter_or_mark_fields_measures_the_row_again)
 {
-    labels* w = lbl_window();
-    ASSERT_EQ(w->file_list()->row_count(), 2);
-    w->sh_wd()->set_text("100");
-    w->xg()->set_text("3.00");
-    const QString warning = "Warning : Total width exceeds sheet width.";
-    ASSERT_EQ(answers.messages(), QStringList{warning});
+    labels* w = row_wider_than_sheet();
+    ASSERT_NE(w, nullptr);
     w->reg_mark()->set_list_index(2); // "Rectangle": the mark fields hold 4.00 and 2.00
     w->frame()->show();
     w->frame()->activateWindow();
@@ -313,6 +322,27 @@ TEST_F(labels_window_test, moving_the_caret_in_the_gutter_or_mark_fields_measure
     w->xg()->insert("0");
     EXPECT_EQ(w->xg()->text(), "3.000");
     EXPECT_EQ(answers.messages().size(), told + 2);
+}
+
+// The mark fields' own handlers are the gutter's under their names: each measures the
+// row again and warns as the gutter does.
+TEST_F(labels_window_test, the_mark_fields_handlers_measure_the_row_as_the_gutter_does)
+{
+    labels* w = row_wider_than_sheet();
+    ASSERT_NE(w, nullptr);
+    const struct {
+        const char* name;
+        void (labels::*handler)();
+    } cases[] = {{"xg_SelChange", &labels::xg_SelChange},
+                 {"rm_width_SelChange", &labels::rm_width_SelChange},
+                 {"rm_offset_SelChange", &labels::rm_offset_SelChange}};
+    for (const auto& c : cases) {
+        const qsizetype told = answers.messages().size();
+        w->total_width()->set_text({});
+        (w->*c.handler)();
+        EXPECT_EQ(answers.messages().mid(told), QStringList{warning}) << c.name;
+        EXPECT_FALSE(w->total_width()->text().isEmpty()) << c.name;
+    }
 }
 
 TEST_F(labels_window_test, max_fits_the_one_label_across_and_down)

@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSet>
@@ -593,6 +594,22 @@ TEST_F(manual_window_test, create_with_no_page_placed_is_refused_and_auto_fill_p
 
 // Cut Stack, Center Pin and the sort renumber or reorder the table and leave the preview
 // as it stands; "+R" draws it afresh.
+// The write tells its caller whether the sheets were written: not before a page is
+// placed, then yes, naming the output beside the input.
+TEST_F(manual_window_test, write_pdf_tells_whether_the_layout_was_written)
+{
+    manual* w = open_loaded(make_input("a5.pdf", 2));
+    EXPECT_FALSE(w->write_pdf());
+    EXPECT_EQ(answers.messages().size(), 1);
+    w->box("auto_fill_pages")->set_value(true);
+    QTest::mouseClick(w->page_details()->viewport(), Qt::LeftButton, {},
+                      w->page_details()->visualItemRect(w->page_details()->item(0, 0)).center());
+    EXPECT_TRUE(w->write_pdf());
+    EXPECT_EQ(answers.messages().mid(1), QStringList{"a5_manual.pdf Created."});
+    EXPECT_EQ(QFileInfo(w->pdf_out).fileName(), "a5_manual.pdf");
+    EXPECT_TRUE(QFile::exists(nup_test::qpath(data / "a5_manual.pdf")));
+}
+
 TEST_F(manual_window_test, renumbering_and_sorting_leave_the_preview_undrawn)
 {
     manual* w = open_loaded(make_input("a5.pdf", 8));

@@ -8,6 +8,7 @@
 #include "core/file_types.h"
 #include "core/program_state.h"
 #include "core/text_helpers.h"
+#include "dialogs/input_dialogs.h"
 #include "dialogs/help_window.h"
 #include "engine/fonts.h"
 #include "imposition/signature/signature_templates.h"
@@ -17,9 +18,11 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 
 using imposition::signature;
 using namespace nup_test;
@@ -181,6 +184,58 @@ TEST_F(signature_window_test, a_gap_sets_the_job_text_size)
     EXPECT_EQ(text_of(w, "h_gap"), "4.23"); // 12 points shown in millimetres
     w->field("v_gap")->set_text("5mm");
     EXPECT_EQ(text_of(w, "v_gap"), "5.00");
+}
+
+// The sheet, gap, colour and description handlers answer under their own names, each
+// doing its work when called as the event calls it.
+TEST_F(signature_window_test, the_settings_handlers_answer_under_their_own_names)
+{
+    signature* w = open_signature();
+    const QString saved_desc_file = core::plate_desc_file;
+    const auto restore = qScopeGuard([&] { core::plate_desc_file = saved_desc_file; });
+    core::plate_desc_file = path("no/such/plate_desc.txt");
+    w->menu("set_names")->set_list_index(0); // "Custom": the sheet fields enabled
+    const struct {
+        const char* handler;
+        std::function<void()> before; // puts the result field out of step
+        std::function<void()> call;
+        const char* field;
+        QString expected;
+    } cases[] = {
+        {"h_gap_TextChange", [w] { w->field("h_gap")->set_text("4"), w->field("job_desc_size")->set_text("99"); },
+         [w] { w->h_gap_TextChange(); }, "job_desc_size", "5"},
+        {"v_gap_TextChange", [w] { w->field("v_gap")->set_text("1"), w->field("job_desc_size")->set_text("99"); },
+         [w] { w->v_gap_TextChange(); }, "job_desc_size", "2"},
+        {"sh_wd_SelChange", [w] { w->field("sh_wd")->set_text("300.00"), w->field("prt_wd")->set_text("1"); },
+         [w] { w->sh_wd_SelChange(); }, "prt_wd", "300.00"},
+        {"sh_ht_SelChange", [w] { w->field("sh_ht")->set_text("400.00"), w->field("prt_ht")->set_text("1"); },
+         [w] { w->sh_ht_SelChange(); }, "prt_ht", "400.00"},
+        {"cut_color_picker_Change", [w] { w->field("cut_mark_color")->set_text("x"); },
+         [w] { w->cut_color_picker_Change(); }, "cut_mark_color", "0 0 0 1"},
+        {"sec_color_picker_Change", [w] { w->field("sec_color")->set_text("x"); },
+         [w] { w->sec_color_picker_Change(); }, "sec_color", "None"},
+    };
+    for (const auto& c : cases) {
+        c.before();
+        c.call();
+        EXPECT_EQ(text_of(w, c.field), c.expected) << c.handler;
+    }
+
+    // "Job" edits the job text; "Plate" does nothing while no plate is chosen.
+    w->field("job_desc")->set_text("old");
+    answers.modal_actions.push_back([](ui::window& d) {
+        auto& input = dynamic_cast<dialogs::get_input&>(d);
+        input.TextArea1()->set_text("new job");
+        input.PushButton1()->push();
+    });
+    EXPECT_FALSE(w->Label38_MouseDown());
+    EXPECT_EQ(text_of(w, "job_desc"), "new job");
+    const qsizetype modals = answers.texts("modal").size();
+    EXPECT_FALSE(w->Label37_MouseDown());
+    EXPECT_EQ(answers.texts("modal").size(), modals);
+    w->PushButton7_Action();
+    w->PushButton6_Action();
+    EXPECT_EQ(answers.messages(), (QStringList{"Saved description not available.", "Unable to save description."}));
 }
 
 // The unit menu has load_units put the seven sheet lengths and the unit labels into the

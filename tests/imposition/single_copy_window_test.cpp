@@ -20,6 +20,11 @@
 #include "toolkit/tool_registry.h"
 #include "tools/rendered_pages.h"
 
+#include <array>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
 using imposition::single_copy;
 using ups_test::ups_window_test;
 
@@ -710,6 +715,8 @@ TEST_F(single_copy_window_test, rectangle_counts_are_recorded_without_a_unit)
 
 TEST_F(single_copy_window_test, a_unit_switch_keeps_every_length_its_size)
 {
+    // The menu's handler has the window's own member do the switch.
+    static_assert(std::is_same_v<decltype(&single_copy::load_units), void (single_copy::*)()>);
     core::plate_names = {"Big"};
     core::plate_settings = {preset("Big", {"pref_unit", "mm", "pl_wd", "320", "pl_ht", "450"})};
     single_copy* w = open_window();
@@ -737,7 +744,14 @@ TEST_F(single_copy_window_test, a_unit_switch_keeps_every_length_its_size)
     EXPECT_NEAR(after.pl_y, before.pl_y, 0.5);
     EXPECT_NEAR(after.r_offset, before.r_offset, 0.5);
     EXPECT_NEAR(after.geometry.xg[1], before.geometry.xg[1], 0.5);
-    w->menu("unit")->set_list_index(1); // back to "mm"
+    // The plate is held to two decimals of each unit, as the sheet fields are: after the
+    // switch back it is as large as the sheet that was as large as it.
+    const std::pair<const char*, std::array<double, 2>> plates[] = {{"in", {12.6, 17.72}}, {"mm", {320.04, 450.09}}};
+    for (const auto& [unit, size] : plates) {
+        w->menu("unit")->set_list_index(unit == std::string_view("in") ? 2 : 1);
+        EXPECT_DOUBLE_EQ(w->form().pl_x, size[0]) << unit;
+        EXPECT_DOUBLE_EQ(w->form().pl_y, size[1]) << unit;
+    }
     EXPECT_EQ(w->field("sh_wd")->text(), "320.04");
 }
 

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <memory>
 #include <tuple>
+#include <utility>
 
 #include "core/file_types.h"
 #include "core/length_fields.h"
@@ -74,9 +75,13 @@ void labels::wire()
     bevel_button("BevelButton1")->on_action = [this] { BevelButton1_Action(); };
     // The row is measured again whenever the caret or the selection of these fields moves,
     // typing included: once for each new state of text, caret and selection.
-    for (ui::text_field* f : {xg(), rm_width(), rm_offset()}) {
+    const std::pair<ui::text_field*, void (labels::*)()> measured[] = {
+        {xg(), &labels::xg_SelChange},
+        {rm_width(), &labels::rm_width_SelChange},
+        {rm_offset(), &labels::rm_offset_SelChange}};
+    for (const auto& [f, handler] : measured) {
         auto seen = std::make_shared<std::tuple<QString, int, int, int>>(QString(), -1, -1, -1);
-        const auto moved = [this, f, seen](bool caret) {
+        const auto moved = [this, f, handler, seen](bool caret) {
             // Out of focus only the text can change: a text set from here puts the caret
             // back at its start, which is no move of the user's.
             if (caret && !f->hasFocus())
@@ -86,7 +91,7 @@ void labels::wire()
             if (now == *seen)
                 return;
             *seen = now;
-            xg_SelChange();
+            (this->*handler)();
         };
         QObject::connect(f, &QLineEdit::textChanged, f, [moved] { moved(false); });
         QObject::connect(f, &QLineEdit::cursorPositionChanged, f, [moved] { moved(true); });
@@ -370,6 +375,16 @@ void labels::xg_SelChange()
     // With a single design the field keeps what the list last set.
     if (file_list()->row_count() >= 2)
         refresh_total_width();
+}
+
+void labels::rm_width_SelChange()
+{
+    xg_SelChange();
+}
+
+void labels::rm_offset_SelChange()
+{
+    xg_SelChange();
 }
 
 void labels::row_align_Change()

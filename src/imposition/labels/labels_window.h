@@ -58,10 +58,12 @@ public:
     void PushButton5_Action(); // "C": clears the list
     void set_names_Change();
     void BevelButton1_Action(); // "Switch"
-    void xg_SelChange();        // also rm_width and rm_offset
+    void xg_SelChange();
     void row_align_Change();
-    void reg_mark_Change();
     void pdf_canvas_Paint(QPainter& p);
+    void reg_mark_Change();
+    void rm_width_SelChange();  // the body of xg_SelChange
+    void rm_offset_SelChange(); // the body of xg_SelChange
     void max_button_Action();
 
     /// The run over the list.

@@ -16,7 +16,7 @@ namespace imposition {
 void manual::do_action()
 {
     if (!load_next_) {
-        write_output();
+        write_pdf();
         return;
     }
     if (core::input_files.isEmpty())
@@ -69,10 +69,11 @@ void manual::load_input(const QString& path)
         ui::message(repaired);
 }
 
-void manual::write_output()
+bool manual::write_pdf()
 {
     if (pdf_in.isEmpty())
-        return;
+        return false;
+    bool written = false;
     toolkit::run_context context = program_run_context();
     context.files = QStringList{pdf_in};
     const manual_write_settings settings = model_.write_settings();
@@ -82,12 +83,14 @@ void manual::write_output()
         toolkit::write_result result;
         result.ok = writer(settings, core::shared_pdf_engine(), report, input, result, run_inputs);
         pdf_out = result.output;
+        written = result.ok;
         result.stop_run = true;
         return result;
         },
         [](int, const QString& output_name) { return output_name + QStringLiteral(" Created."); },
         // The written file is not opened, whatever "View Imposed PDF" says.
         {.view = toolkit::viewed_output::nothing});
+    return written;
 }
 
 } // namespace imposition

@@ -78,6 +78,9 @@ public:
     void PushButton1_Action(); // "C": forget the loaded document
     void PushButton2_Action(); // Save
     void PushButton3_Action(); // Load
+    /// Writes the layout beside pdf_in (setting pdf_out) and tells the user; true when
+    /// the output was written.
+    bool write_pdf();
     void do_action() override;
     /// The preview scale and the editor's size follow the sheet size.
     void change_sheet();
@@ -108,7 +111,6 @@ private:
     void shift_arrow(bool horizontal, bool up);
     void layer_arrow(bool up);
     void load_input(const QString& path);
-    void write_output();
     void show_fields();
     void show_margins();
     void show_row(int row);

@@ -74,8 +74,8 @@ void signature::wire()
     signature_type()->on_change = [this] { signature_type_Change(); };
     for (const char* name : {"sides", "rows", "columns", "sec_pages", "odd_section"})
         field(name)->on_text_change = [this] { template_fields_TextChange(); };
-    for (const char* name : {"h_gap", "v_gap"})
-        field(name)->on_text_change = [this, name] { gap_TextChange(field(name)); };
+    field("h_gap")->on_text_change = [this] { h_gap_TextChange(); };
+    field("v_gap")->on_text_change = [this] { v_gap_TextChange(); };
     push_button("copy_to_custom")->on_action = [this] { copy_to_custom_Action(); };
     push_button("save_as")->on_action = [this] { save_as_Action(); };
     push_button("load_from")->on_action = [this] { load_from_Action(); };
@@ -83,16 +83,15 @@ void signature::wire()
     menu("set_names")->on_change = [this] { set_names_Change(); };
     menu("plate_names")->on_change = [this] { plate_names_Change(); };
     menu("unit")->on_change = [this] { unit_Change(); };
-    field("sh_wd")->on_sel_change = [this] { sheet_SelChange(true); };
-    field("sh_ht")->on_sel_change = [this] { sheet_SelChange(false); };
+    field("sh_wd")->on_sel_change = [this] { sh_wd_SelChange(); };
+    field("sh_ht")->on_sel_change = [this] { sh_ht_SelChange(); };
     bevel_button("BevelButton1")->on_action = [this] { BevelButton1_Action(); };
-    menu("cut_color_picker")->on_change = [this] {
-        form::color_picker_changed(menu("cut_color_picker"), field("cut_mark_color"));
-    };
-    menu("sec_color_picker")->on_change = [this] {
-        form::color_picker_changed(menu("sec_color_picker"), field("sec_color"));
-    };
-    descriptions_->hook(*this);
+    menu("cut_color_picker")->on_change = [this] { cut_color_picker_Change(); };
+    menu("sec_color_picker")->on_change = [this] { sec_color_picker_Change(); };
+    label("Label37")->on_mouse_down = [this](int, int) { return Label37_MouseDown(); };
+    label("Label38")->on_mouse_down = [this](int, int) { return Label38_MouseDown(); };
+    push_button("PushButton6")->on_action = [this] { PushButton6_Action(); };
+    push_button("PushButton7")->on_action = [this] { PushButton7_Action(); };
 }
 
 void signature::open_tool()
@@ -196,7 +195,17 @@ void signature::template_fields_TextChange()
                    " entries each separated by space");
 }
 
-void signature::gap_TextChange(ui::text_field* gap)
+void signature::h_gap_TextChange()
+{
+    gap_changed(field("h_gap"));
+}
+
+void signature::v_gap_TextChange()
+{
+    gap_changed(field("v_gap"));
+}
+
+void signature::gap_changed(ui::text_field* gap)
 {
     const QString text = gap->text();
     // A gap typed with a unit, points included, is shown in the preferred unit.
@@ -379,7 +388,17 @@ void signature::plate_names_Change()
     }
 }
 
-void signature::sheet_SelChange(bool width)
+void signature::sh_wd_SelChange()
+{
+    sheet_changed(true);
+}
+
+void signature::sh_ht_SelChange()
+{
+    sheet_changed(false);
+}
+
+void signature::sheet_changed(bool width)
 {
     if (clearing_sheet_)
         return;
@@ -399,6 +418,38 @@ void signature::BevelButton1_Action()
         field(b)->set_text(t);
     }
     field("sh_wd")->focus_and_select();
+}
+
+void signature::cut_color_picker_Change()
+{
+    form::color_picker_changed(menu("cut_color_picker"), field("cut_mark_color"));
+}
+
+void signature::sec_color_picker_Change()
+{
+    form::color_picker_changed(menu("sec_color_picker"), field("sec_color"));
+}
+
+bool signature::Label37_MouseDown()
+{
+    descriptions_->edit_plate();
+    return false;
+}
+
+bool signature::Label38_MouseDown()
+{
+    descriptions_->edit_job();
+    return false;
+}
+
+void signature::PushButton6_Action()
+{
+    descriptions_->save();
+}
+
+void signature::PushButton7_Action()
+{
+    descriptions_->load();
 }
 
 void signature::unit_Change()

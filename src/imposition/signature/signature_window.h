@@ -35,16 +35,24 @@ public:
     // ---- handlers ----------------------------------------------------------------
     void signature_type_Change();
     void template_fields_TextChange(); // sides, rows, columns, sec_pages, odd_section
-    void gap_TextChange(ui::text_field* gap);
+    void h_gap_TextChange(); // one body with v_gap_TextChange, on the field that changed
+    void v_gap_TextChange();
     void copy_to_custom_Action();
     void save_as_Action();
     void load_from_Action();
     void join_button_Action();
     void set_names_Change();
     void plate_names_Change();
-    void sheet_SelChange(bool width);
+    void sh_wd_SelChange();
+    void sh_ht_SelChange();
     void BevelButton1_Action();
     void unit_Change();
+    void cut_color_picker_Change();
+    void sec_color_picker_Change();
+    bool Label37_MouseDown(); // "Plate"
+    bool Label38_MouseDown(); // "Job"
+    void PushButton6_Action(); // "Save Desc."
+    void PushButton7_Action(); // "Load Desc."
 
     // ---- settings members ----------------------------------------------------------
     void init_defaults();
@@ -80,6 +88,8 @@ protected:
 
 private:
     void set_template_editable(bool editable);
+    void gap_changed(ui::text_field* gap);
+    void sheet_changed(bool width);
 
     std::unique_ptr<description_panel> descriptions_;
     form::chosen_plate plate_; // the chosen plate, in the unit when it was applied

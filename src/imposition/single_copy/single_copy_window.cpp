@@ -426,17 +426,30 @@ void single_copy::plate_names_Change()
     box("auto_rotate")->setEnabled(true);
 }
 
-// Every length of the window keeps its size in the new unit: the mark lengths and the
-// spine as well as the sheet, so that a run reads the same sheet after the switch.
 void single_copy::unit_Change()
 {
     if (menu("unit")->list_index() <= 0)
         return;
+    load_units();
+    menu("unit")->set_list_index(0);
+}
+
+// Every length of the window keeps its size in the new unit: the mark lengths and the
+// spine as well as the sheet, so that a run reads the same sheet after the switch. The
+// plate, like the sheet fields, is held to two decimals of the new unit, so a plate as
+// large as the sheet still takes it after a switch and back.
+void single_copy::load_units()
+{
     const QString old_unit = core::pref_unit;
     const QString new_unit = menu("unit")->text();
     for (ui::label* l : members<ui::label>("unit_label"))
         l->set_text(new_unit);
+    plate_values plate = plate_.now();
     core::pref_unit = new_unit;
+    for (double* length : {&plate.pl_x, &plate.pl_y, &plate.pl_o, &plate.pl_g})
+        *length = form::plate_length_now(*length, old_unit);
+    plate_.values = plate;
+    plate_.unit = new_unit;
     for (const char* name : {"sh_wd", "sh_ht", "prt_wd", "prt_ht", "left_margin", "bottom_margin", "bleed",
                              "bleed_length", "bleed_offset"})
         if (filled(field(name)->text()))
@@ -452,7 +465,6 @@ void single_copy::unit_Change()
     for (const char* name : {"r_offset", "opa_dia", "s_margin", "t_margin", "w_margin", "spine"})
         if (!counts || (QLatin1String(name) != "s_margin" && QLatin1String(name) != "t_margin"))
             field(name)->set_text(number_in_new_unit(field(name)->text(), old_unit));
-    menu("unit")->set_list_index(0);
 }
 
 // ---- settings and the script record ----------------------------------------------------

@@ -54,6 +54,9 @@ public:
 
     /// The run over core::input_files.
     void do_action() override;
+    /// The window's lengths, unit labels and plate in the unit the "unit" menu shows,
+    /// which becomes the preferred unit.
+    void load_units();
     /// The controls as the window's table reads them.
     single_copy_form form() const;
     /// Empty when the sheet fields let a run start; else the message that refuses them.
