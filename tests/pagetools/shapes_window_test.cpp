@@ -83,6 +83,38 @@ TEST_F(ShapesWindow, TheLineWidthSelectsItsTextOnFocus)
 // The place and size fields are length fields in the window's millimetres, whatever the
 // program's unit: a typed unit converts into millimetres, leaving a field shows two
 // decimals; the corner radius keeps a 0 as typed, the others show 0.00 for no number.
+// The line width's focus and the opacity fields and sliders reach the window's handlers
+// of their names: each opacity field and its slider follow each other.
+TEST_F(ShapesWindow, TheWidthAndOpacityControlsAnswerThroughTheirNamedHandlers)
+{
+    auto* w = open<probe>();
+    ui::text_field* width = w->text_field("p_t");
+    width->on_got_focus = nullptr; // the handler alone, called by name
+    width->set_text("0.50");
+    width->deselect();
+    w->p_t_GotFocus();
+    EXPECT_EQ(width->selectedText(), "0.50");
+    const struct {
+        ui::text_field* field;
+        ui::slider* slider;
+        void (pagetools::shapes::*text_change)();
+        void (pagetools::shapes::*value_changed)();
+    } pairs[] = {{w->fill_opacity(), w->fill_opacity_slider(), &pagetools::shapes::fill_opacity_TextChange,
+                  &pagetools::shapes::fill_opacity_slider_ValueChanged},
+                 {w->stroke_opacity(), w->stroke_opacity_slider(), &pagetools::shapes::stroke_opacity_TextChange,
+                  &pagetools::shapes::stroke_opacity_slider_ValueChanged}};
+    for (const auto& p : pairs) {
+        p.field->on_text_change = nullptr;
+        p.slider->on_value_changed = nullptr;
+        p.field->set_text("42.9");
+        (w->*p.text_change)();
+        EXPECT_EQ(p.slider->value(), 42) << p.field->name().toStdString();
+        p.slider->set_value(70);
+        (w->*p.value_changed)();
+        EXPECT_EQ(p.field->text(), "70") << p.field->name().toStdString();
+    }
+}
+
 TEST_F(ShapesWindow, ThePlaceAndSizeFieldsAreLengthsInMillimetres)
 {
     core::pref_unit = "in";

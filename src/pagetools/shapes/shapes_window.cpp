@@ -156,11 +156,11 @@ void shapes::wire()
     for (const char* name : {"p_x1", "p_y1", "p_x2", "p_y2"})
         core::measure_n::attach(text_field(name), shapes_unit);
     core::measure::attach(text_field("p_r"), shapes_unit);
-    // The line width takes the focus with its whole text selected: typing replaces it.
-    ui::text_field* width = text_field("p_t");
-    width->on_got_focus = [width] { width->selectAll(); };
-    stamp_form::pair_opacity(fill_opacity(), fill_opacity_slider());
-    stamp_form::pair_opacity(stroke_opacity(), stroke_opacity_slider());
+    text_field("p_t")->on_got_focus = [this] { p_t_GotFocus(); };
+    fill_opacity()->on_text_change = [this] { fill_opacity_TextChange(); };
+    fill_opacity_slider()->on_value_changed = [this] { fill_opacity_slider_ValueChanged(); };
+    stroke_opacity()->on_text_change = [this] { stroke_opacity_TextChange(); };
+    stroke_opacity_slider()->on_value_changed = [this] { stroke_opacity_slider_ValueChanged(); };
     core::color_picker::attach(fill_color_picker());
     core::color_picker::attach(stroke_color_picker());
     gradient_ = std::make_unique<gradient_editor>(*this, gradient_editor::style{u'$', u'^', QStringLiteral("1.02")}, gradient_place(),
@@ -185,6 +185,26 @@ void shapes::wire()
                          at("PushButton2"), at("PushButton3"), gradient_->linear(), gradient_->radial(),
                          gradient_->ang_rad(), gradient_->ang_menu(), at("p_a"), anchor(), dash(), at("dash_string"),
                          at("help_button")});
+}
+
+void shapes::fill_opacity_TextChange()
+{
+    stamp_form::opacity_to_slider(fill_opacity(), fill_opacity_slider());
+}
+
+void shapes::stroke_opacity_TextChange()
+{
+    stamp_form::opacity_to_slider(stroke_opacity(), stroke_opacity_slider());
+}
+
+void shapes::fill_opacity_slider_ValueChanged()
+{
+    stamp_form::slider_to_opacity(fill_opacity_slider(), fill_opacity());
+}
+
+void shapes::stroke_opacity_slider_ValueChanged()
+{
+    stamp_form::slider_to_opacity(stroke_opacity_slider(), stroke_opacity());
 }
 
 void shapes::open_tool()

@@ -42,6 +42,13 @@ public:
     void dash_Action();
     void fill_color_picker_Change();
     void stroke_color_picker_Change();
+    /// The line width takes the focus with its whole text selected: typing replaces it.
+    void p_t_GotFocus() { text_field("p_t")->selectAll(); }
+    /// The opacity fields move their sliders; the sliders write their values back.
+    void fill_opacity_TextChange();
+    void stroke_opacity_TextChange();
+    void fill_opacity_slider_ValueChanged();
+    void stroke_opacity_slider_ValueChanged();
 
     /// The fields back at their defaults (the window's opening, and after a recorded run).
     void blank();
