@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QRect>
 #include <algorithm>
@@ -113,6 +114,43 @@ TEST_F(ShapesWindow, TheWidthAndOpacityControlsAnswerThroughTheirNamedHandlers)
         (w->*p.value_changed)();
         EXPECT_EQ(p.field->text(), "70") << p.field->name().toStdString();
     }
+}
+
+// The gradient editor's controls reach the window's handlers of their names: "+" adds a
+// stop, "-" removes the selected one, "C" clears them, the angle menu writes its angle,
+// the boxes choose the kind and a click in a stop's "Loc" opens it for typing.
+TEST_F(ShapesWindow, TheGradientControlsAnswerThroughTheirNamedHandlers)
+{
+    auto* w = open<probe>();
+    for (const char* name : {"PushButton1", "PushButton2", "PushButton3"})
+        w->push_button(name)->on_action = nullptr; // the handlers alone, called by name
+    w->gradient().linear()->on_action = nullptr;
+    w->gradient().radial()->on_action = nullptr;
+    w->gradient().ang_menu()->on_change = nullptr;
+    w->gradient().list()->on_cell_click = nullptr;
+    ui::list_box* stops = w->gradient().list();
+    w->PushButton1_Action();
+    w->PushButton1_Action();
+    EXPECT_EQ(stops->row_count(), 2);
+    stops->set_list_index(1);
+    w->PushButton2_Action();
+    EXPECT_EQ(stops->row_count(), 1);
+    w->PushButton3_Action();
+    EXPECT_EQ(stops->row_count(), 0);
+    w->gradient().ang_menu()->set_list_index(2);
+    w->ang_menu_Change();
+    EXPECT_EQ(w->gradient().ang_rad()->text(), "180");
+    w->gradient().linear()->setEnabled(true);
+    w->gradient().linear()->set_value(true);
+    w->linear_Action();
+    EXPECT_EQ(w->label("ang_rad_label")->text(), "Angle");
+    w->gradient().radial()->setEnabled(true);
+    w->gradient().radial()->set_value(true);
+    w->Radial_Action();
+    EXPECT_EQ(w->label("ang_rad_label")->text(), "Radius");
+    w->PushButton1_Action();
+    EXPECT_FALSE(w->gradient_box_CellClick(0, 1)) << "the click goes on to select the row";
+    EXPECT_FALSE(stops->viewport()->findChildren<QLineEdit*>().isEmpty()) << "the Loc cell opens for typing";
 }
 
 TEST_F(ShapesWindow, ThePlaceAndSizeFieldsAreLengthsInMillimetres)
