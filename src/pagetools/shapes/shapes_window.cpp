@@ -8,6 +8,7 @@
 #include "core/text_helpers.h"
 #include "pagetools/common/stamp_form.h"
 #include "ui/focus_order.h"
+#include "ui/list_columns.h"
 
 namespace pagetools {
 
@@ -174,6 +175,9 @@ void shapes::wire()
     gradient_->list()->on_cell_click = [this](int row, int column, int, int) {
         return gradient_box_CellClick(row, column);
     };
+    gradient_->list()->on_cell_background_paint = [this](QPainter& g, int row, int column, const QRect& cell) {
+        return gradient_box_CellBackgroundPaint(g, row, column, cell);
+    };
     for (int i = 0; i <= 4; ++i)
         line_box(i)->on_action = [this, i] { line_box_Action(i); };
     for (int i = 0; i <= 3; ++i)
@@ -194,6 +198,11 @@ void shapes::wire()
                          at("PushButton2"), at("PushButton3"), gradient_->linear(), gradient_->radial(),
                          gradient_->ang_rad(), gradient_->ang_menu(), at("p_a"), anchor(), dash(), at("dash_string"),
                          at("help_button")});
+}
+
+bool shapes::gradient_box_CellBackgroundPaint(QPainter& g, int, int, const QRect& cell)
+{
+    return ui::paint_cell_hairlines(g, cell);
 }
 
 void shapes::fill_opacity_TextChange()

@@ -53,6 +53,8 @@ public:
     void Radial_Action() { gradient_->radial_Action(); }
     void ang_menu_Change() { gradient_->ang_menu_Change(); }
     bool gradient_box_CellClick(int row, int column) { return gradient_->cell_click(row, column); }
+    /// Each stop's cell is drawn with its left and top hairlines under its text.
+    bool gradient_box_CellBackgroundPaint(QPainter& g, int row, int column, const QRect& cell);
     /// The opacity fields move their sliders; the sliders write their values back.
     void fill_opacity_TextChange();
     void stroke_opacity_TextChange();
