@@ -309,14 +309,7 @@ void list_box::last_column_takes_the_rest()
 
 void list_box::show_thin_grid(grid_layer layer)
 {
-    const auto lines = [](QPainter& p, int, int, const QRect& cell) {
-        p.save();
-        p.setPen(QPen(Qt::black, 0.25));
-        p.drawLine(cell.bottomLeft(), cell.topLeft());
-        p.drawLine(cell.topLeft(), cell.topRight());
-        p.restore();
-        return false;
-    };
+    const auto lines = [](QPainter& p, int, int, const QRect& cell) { return paint_cell_hairlines(p, cell); };
     if (layer == grid_layer::over_background)
         on_cell_text_paint = lines;
     else
@@ -388,6 +381,16 @@ void list_box::apply(const control_record& r)
     accept_files(r.drop_types);
     for (const QString& row : r.rows)
         add_row(row.split('\t'));
+}
+
+bool paint_cell_hairlines(QPainter& p, const QRect& cell)
+{
+    p.save();
+    p.setPen(QPen(Qt::black, 0.25));
+    p.drawLine(cell.bottomLeft(), cell.topLeft());
+    p.drawLine(cell.topLeft(), cell.topRight());
+    p.restore();
+    return false;
 }
 
 bool location_cell_click(list_box& box, int row, int column)

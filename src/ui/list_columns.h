@@ -7,6 +7,9 @@
 //   ui::align_list_column(*list_box("variable_box"), 1, Qt::AlignRight, -2);
 #include <Qt>
 
+class QPainter;
+class QRect;
+
 namespace ui {
 
 class list_box;
@@ -19,5 +22,9 @@ int list_column_offset(const list_box& box, int column);
 /// second column ("Loc", the angle) opens that cell for typing, a click elsewhere only
 /// selects. The click goes on to select its row, so the result is always false.
 bool location_cell_click(list_box& box, int row, int column);
+
+/// The thin grid of a list's cell: its left and top edges in a quarter-point black line.
+/// Returns false: the cell's own background is painted as well.
+bool paint_cell_hairlines(QPainter& p, const QRect& cell);
 
 } // namespace ui

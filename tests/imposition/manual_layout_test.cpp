@@ -330,6 +330,22 @@ TEST(ManualLayout, ARowTakesItsFirstEightFields)
     EXPECT_EQ(QStringList(l.rows[0].begin(), l.rows[0].end()).join(u'~'), "1~210~297~1~90~10~20~1");
 }
 
+// Lines after the table line add their rows after it, in the file's order.
+TEST(ManualLayout, LinesAfterTheTableAddTheirRows)
+{
+    for (const auto& [table, expected] : std::vector<std::pair<QString, QStringList>>{
+             {"1~210~297\n2~210~297^3~210~297", {"1", "2", "3"}},
+             {"1~210~297\r\n\r\n4~210~297\r\n", {"1", "4"}},
+             {"\n5~210~297~1", {"5"}}}) {
+        manual_layout l = a4_on_sheet("90");
+        EXPECT_EQ(l.load_text("320.00\n475.00\n315.00\n450.00\n2.50\n12.50\n0\n0\n0.00\n1.00mm\n0\n1\n" + table), "");
+        QStringList pages;
+        for (const manual_row& row : l.rows)
+            pages << row[col_page];
+        EXPECT_EQ(pages, expected) << table.toStdString();
+    }
+}
+
 TEST(ManualLayout, NewTakesPagesOffTheSheetsOrClearsTheTable)
 {
     for (bool clear : {false, true}) {

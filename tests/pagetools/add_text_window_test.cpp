@@ -577,6 +577,57 @@ TEST_F(AddTextWindow, TheNumberAndPlaceFieldsSelectTheirTextOnFocus)
     vexa_test::expect_focus_selects_all(w->frame(), fields);
 }
 
+// Each field's events reach the window's handler of the field's name: the focus handlers
+// select the whole text, the length handlers convert a unit typed, the opacity fields and
+// sliders follow each other.
+TEST_F(AddTextWindow, ItsFieldsAnswerThroughTheirNamedHandlers)
+{
+    core::pref_unit = "mm";
+    auto* w = open<probe>();
+    const struct {
+        const char* field;
+        void (pagetools::add_text::*handler)();
+    } focus[] = {{"p_y", &pagetools::add_text::p_y_GotFocus},         {"p_x", &pagetools::add_text::p_x_GotFocus},
+                 {"prefix_text", &pagetools::add_text::prefix_text_GotFocus}, {"num_start", &pagetools::add_text::num_start_GotFocus},
+                 {"pg_qty", &pagetools::add_text::pg_qty_GotFocus},   {"digits", &pagetools::add_text::digits_GotFocus},
+                 {"p_lead", &pagetools::add_text::p_lead_GotFocus},   {"p_kern", &pagetools::add_text::p_kern_GotFocus}},
+      lengths[] = {{"p_x", &pagetools::add_text::p_x_TextChange},
+                   {"p_y", &pagetools::add_text::p_y_TextChange},
+                   {"p_lead", &pagetools::add_text::p_lead_TextChange},
+                   {"p_kern", &pagetools::add_text::p_kern_TextChange}};
+    for (const auto& f : focus) {
+        ui::text_field* field = w->text_field(f.field);
+        field->on_got_focus = nullptr; // the handler alone, called by name
+        field->set_text("12");
+        field->deselect();
+        (w->*f.handler)();
+        EXPECT_EQ(field->selectedText(), "12") << f.field;
+    }
+    for (const auto& f : lengths) {
+        ui::text_field* field = w->text_field(f.field);
+        field->on_text_change = nullptr;
+        field->set_text("1cm");
+        (w->*f.handler)();
+        EXPECT_EQ(field->text(), "10.00") << f.field;
+    }
+    w->fill_opacity()->on_text_change = nullptr;
+    w->fill_opacity()->set_text("40");
+    w->fill_opacity_TextChange();
+    EXPECT_EQ(w->fill_opacity_slider()->value(), 40);
+    w->stroke_opacity()->on_text_change = nullptr;
+    w->stroke_opacity()->set_text("30.7");
+    w->stroke_opacity_TextChange();
+    EXPECT_EQ(w->stroke_opacity_slider()->value(), 30);
+    w->fill_opacity_slider()->on_value_changed = nullptr;
+    w->fill_opacity_slider()->set_value(55);
+    w->fill_opacity_slider_ValueChanged();
+    EXPECT_EQ(w->fill_opacity()->text(), "55");
+    w->stroke_opacity_slider()->on_value_changed = nullptr;
+    w->stroke_opacity_slider()->set_value(65);
+    w->stroke_opacity_slider_ValueChanged();
+    EXPECT_EQ(w->stroke_opacity()->text(), "65");
+}
+
 TEST_F(AddTextWindow, ADataFileChoosesItsPages)
 {
     const QString data = path("data.txt");

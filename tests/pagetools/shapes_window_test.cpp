@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QRect>
 #include <algorithm>
@@ -83,6 +84,83 @@ TEST_F(ShapesWindow, TheLineWidthSelectsItsTextOnFocus)
 // The place and size fields are length fields in the window's millimetres, whatever the
 // program's unit: a typed unit converts into millimetres, leaving a field shows two
 // decimals; the corner radius keeps a 0 as typed, the others show 0.00 for no number.
+// The line width's focus and the opacity fields and sliders reach the window's handlers
+// of their names: each opacity field and its slider follow each other.
+TEST_F(ShapesWindow, TheWidthAndOpacityControlsAnswerThroughTheirNamedHandlers)
+{
+    auto* w = open<probe>();
+    ui::text_field* width = w->text_field("p_t");
+    width->on_got_focus = nullptr; // the handler alone, called by name
+    width->set_text("0.50");
+    width->deselect();
+    w->p_t_GotFocus();
+    EXPECT_EQ(width->selectedText(), "0.50");
+    const struct {
+        ui::text_field* field;
+        ui::slider* slider;
+        void (pagetools::shapes::*text_change)();
+        void (pagetools::shapes::*value_changed)();
+    } pairs[] = {{w->fill_opacity(), w->fill_opacity_slider(), &pagetools::shapes::fill_opacity_TextChange,
+                  &pagetools::shapes::fill_opacity_slider_ValueChanged},
+                 {w->stroke_opacity(), w->stroke_opacity_slider(), &pagetools::shapes::stroke_opacity_TextChange,
+                  &pagetools::shapes::stroke_opacity_slider_ValueChanged}};
+    for (const auto& p : pairs) {
+        p.field->on_text_change = nullptr;
+        p.slider->on_value_changed = nullptr;
+        p.field->set_text("42.9");
+        (w->*p.text_change)();
+        EXPECT_EQ(p.slider->value(), 42) << p.field->name().toStdString();
+        p.slider->set_value(70);
+        (w->*p.value_changed)();
+        EXPECT_EQ(p.field->text(), "70") << p.field->name().toStdString();
+    }
+}
+
+// The gradient editor's controls reach the window's handlers of their names: "+" adds a
+// stop, "-" removes the selected one, "C" clears them, the angle menu writes its angle,
+// the boxes choose the kind and a click in a stop's "Loc" opens it for typing.
+TEST_F(ShapesWindow, TheGradientControlsAnswerThroughTheirNamedHandlers)
+{
+    auto* w = open<probe>();
+    for (const char* name : {"PushButton1", "PushButton2", "PushButton3"})
+        w->push_button(name)->on_action = nullptr; // the handlers alone, called by name
+    w->gradient().linear()->on_action = nullptr;
+    w->gradient().radial()->on_action = nullptr;
+    w->gradient().ang_menu()->on_change = nullptr;
+    w->gradient().list()->on_cell_click = nullptr;
+    ui::list_box* stops = w->gradient().list();
+    w->PushButton1_Action();
+    w->PushButton1_Action();
+    EXPECT_EQ(stops->row_count(), 2);
+    stops->set_list_index(1);
+    w->PushButton2_Action();
+    EXPECT_EQ(stops->row_count(), 1);
+    w->PushButton3_Action();
+    EXPECT_EQ(stops->row_count(), 0);
+    w->gradient().ang_menu()->set_list_index(2);
+    w->ang_menu_Change();
+    EXPECT_EQ(w->gradient().ang_rad()->text(), "180");
+    w->gradient().linear()->setEnabled(true);
+    w->gradient().linear()->set_value(true);
+    w->linear_Action();
+    EXPECT_EQ(w->label("ang_rad_label")->text(), "Angle");
+    w->gradient().radial()->setEnabled(true);
+    w->gradient().radial()->set_value(true);
+    w->Radial_Action();
+    EXPECT_EQ(w->label("ang_rad_label")->text(), "Radius");
+    w->PushButton1_Action();
+    QImage cell(20, 10, QImage::Format_RGB32);
+    cell.fill(Qt::white);
+    QPainter g(&cell);
+    EXPECT_FALSE(w->gradient_box_CellBackgroundPaint(g, 0, 0, QRect(0, 0, 20, 10))) << "the background is drawn too";
+    g.end();
+    EXPECT_NE(cell.pixel(0, 5), QColor(Qt::white).rgb()) << "the left hairline";
+    EXPECT_NE(cell.pixel(10, 0), QColor(Qt::white).rgb()) << "the top hairline";
+    EXPECT_EQ(cell.pixel(10, 5), QColor(Qt::white).rgb());
+    EXPECT_FALSE(w->gradient_box_CellClick(0, 1)) << "the click goes on to select the row";
+    EXPECT_FALSE(stops->viewport()->findChildren<QLineEdit*>().isEmpty()) << "the Loc cell opens for typing";
+}
+
 TEST_F(ShapesWindow, ThePlaceAndSizeFieldsAreLengthsInMillimetres)
 {
     core::pref_unit = "in";

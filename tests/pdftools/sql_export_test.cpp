@@ -208,6 +208,34 @@ TEST_F(SqlWindow, TabFollowsTheOrderTheControlsAreMadeIn)
                                    w->disconnect_button()});
 }
 
+// Each connection field's change reaches the window's handler of its name; the five share
+// one body: Connect is offered once all five hold something.
+TEST_F(SqlWindow, EachConnectionFieldAnswersThroughItsNamedHandler)
+{
+    auto* w = open<get_sql>();
+    const struct {
+        ui::text_field* field;
+        void (get_sql::*handler)();
+    } fields[] = {{w->sql_host(), &get_sql::sql_host_TextChange},
+                  {w->sql_port(), &get_sql::sql_port_TextChange},
+                  {w->sql_user(), &get_sql::sql_user_TextChange},
+                  {w->sql_pass(), &get_sql::sql_pass_TextChange},
+                  {w->sql_db(), &get_sql::sql_db_TextChange}};
+    for (const auto& f : fields) {
+        f.field->on_text_change = nullptr; // the handlers alone, called by name
+        f.field->set_text("x");
+    }
+    for (const auto& f : fields) {
+        f.field->set_text("");
+        w->connect_button()->setEnabled(true);
+        (w->*f.handler)();
+        EXPECT_FALSE(w->connect_button()->isEnabled()) << f.field->name().toStdString();
+        f.field->set_text("x");
+        (w->*f.handler)();
+        EXPECT_TRUE(w->connect_button()->isEnabled()) << f.field->name().toStdString();
+    }
+}
+
 TEST_F(SqlExport, ExportsATableAsTheDataFileTheVariableDataToolReads)
 {
     get_sql* w = open_filled();

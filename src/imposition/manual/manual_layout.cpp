@@ -604,20 +604,18 @@ QString manual_layout::load_text(const QString& text)
     QStringList lines = core::normalize_line_ends(text).split(u'\n');
     if (lines.size() < 12)
         return damaged.arg(lines.size());
-    while (lines.size() > 13 && lines.back().isEmpty())
-        lines.pop_back();
-    if (lines.size() > 13)
-        return damaged.arg(14);
     if (!begins_with_number(lines[11]) || value(lines[11]) < 1)
         return damaged.arg(12);
+    // The rows stand on line 13; a line after it adds its rows after those before it.
     std::vector<manual_row> loaded;
-    const QString table = lines.size() > 12 ? lines[12] : QString();
-    if (!table.isEmpty()) {
-        for (const QString& row_text : table.split(u'^')) {
+    for (qsizetype line = 12; line < lines.size(); ++line) {
+        if (lines[line].isEmpty())
+            continue;
+        for (const QString& row_text : lines[line].split(u'^')) {
             const QStringList fields = row_text.split(u'~');
             // Every row the window keeps names its page.
             if (!is_whole_number(fields[0]) || fields[0].toLongLong() < 1)
-                return damaged.arg(13);
+                return damaged.arg(line + 1);
             // A row takes its first eight fields; any further field is passed over.
             manual_row row;
             for (int c = 0; c < static_cast<int>(std::min<qsizetype>(fields.size(), column_count)); ++c)

@@ -170,8 +170,9 @@ public:
     int row_with_separator() const;
     // Reads a layout file's text. Whatever Save writes loads as it stands: any field
     // text, any Sheet cell, pages the loaded PDF does not have (the writer names them).
-    // A file Save cannot have written (not 12 or 13 lines, no sheet count of 1 or more,
-    // a row without its page number) is refused with the message returned and this
+    // Lines after the table line add their rows after its own. A file Save cannot have
+    // written (fewer than 12 lines, no sheet count of 1 or more, a row without its page
+    // number) is refused with the message returned and this
     // layout is left as it was; empty on success.
     QString load_text(const QString& text);
 

@@ -189,8 +189,10 @@ void add_text::wire()
     tool_window::wire();
     core::page_list::attach(pg_no());
     pg_no()->on_text_change = [this] { pg_no_TextChange(); };
-    stamp_form::pair_opacity(fill_opacity(), fill_opacity_slider());
-    stamp_form::pair_opacity(stroke_opacity(), stroke_opacity_slider());
+    fill_opacity()->on_text_change = [this] { fill_opacity_TextChange(); };
+    fill_opacity_slider()->on_value_changed = [this] { fill_opacity_slider_ValueChanged(); };
+    stroke_opacity()->on_text_change = [this] { stroke_opacity_TextChange(); };
+    stroke_opacity_slider()->on_value_changed = [this] { stroke_opacity_slider_ValueChanged(); };
     core::color_picker::attach(text_color_picker());
     core::color_picker::attach(stroke_color_picker());
     gradient_ = std::make_unique<gradient_editor>(*this, gradient_editor::style{u'^', u',', QStringLiteral("1"), true},
@@ -198,15 +200,18 @@ void add_text::wire()
     for (int i = 0; i <= 3; ++i)
         odd_even(i)->on_action = [this] { odd_even_Action(); };
     num_start()->on_text_change = [this] { num_start_TextChange(); };
-    for (const char* name : {"p_x", "p_y", "p_lead", "p_kern"}) {
-        ui::text_field* f = text_field(name);
-        f->on_text_change = [this, f] { length_TextChange(f); };
-    }
-    // These fields take the focus with their whole text selected: typing replaces it.
-    for (const char* name : {"p_y", "p_x", "prefix_text", "num_start", "pg_qty", "digits", "p_lead", "p_kern"}) {
-        ui::text_field* f = text_field(name);
-        f->on_got_focus = [f] { f->selectAll(); };
-    }
+    text_field("p_x")->on_text_change = [this] { p_x_TextChange(); };
+    text_field("p_y")->on_text_change = [this] { p_y_TextChange(); };
+    text_field("p_lead")->on_text_change = [this] { p_lead_TextChange(); };
+    text_field("p_kern")->on_text_change = [this] { p_kern_TextChange(); };
+    text_field("p_y")->on_got_focus = [this] { p_y_GotFocus(); };
+    text_field("p_x")->on_got_focus = [this] { p_x_GotFocus(); };
+    text_field("prefix_text")->on_got_focus = [this] { prefix_text_GotFocus(); };
+    num_start()->on_got_focus = [this] { num_start_GotFocus(); };
+    pg_qty()->on_got_focus = [this] { pg_qty_GotFocus(); };
+    digits()->on_got_focus = [this] { digits_GotFocus(); };
+    text_field("p_lead")->on_got_focus = [this] { p_lead_GotFocus(); };
+    text_field("p_kern")->on_got_focus = [this] { p_kern_GotFocus(); };
     text_color_picker()->on_change = [this] { text_color_picker_Change(); };
     stroke_color_picker()->on_change = [this] { stroke_color_picker_Change(); };
     push_button("data_file")->on_action = [this] { data_file_Action(); };
@@ -312,6 +317,31 @@ void add_text::pg_no_TextChange()
     if (!one)
         pg_qty()->set_text("");
     pg_qty()->setEnabled(one);
+}
+
+void add_text::select_whole(ui::text_field* field)
+{
+    field->selectAll();
+}
+
+void add_text::fill_opacity_TextChange()
+{
+    stamp_form::opacity_to_slider(fill_opacity(), fill_opacity_slider());
+}
+
+void add_text::stroke_opacity_TextChange()
+{
+    stamp_form::opacity_to_slider(stroke_opacity(), stroke_opacity_slider());
+}
+
+void add_text::fill_opacity_slider_ValueChanged()
+{
+    stamp_form::slider_to_opacity(fill_opacity_slider(), fill_opacity());
+}
+
+void add_text::stroke_opacity_slider_ValueChanged()
+{
+    stamp_form::slider_to_opacity(stroke_opacity_slider(), stroke_opacity());
 }
 
 void add_text::length_TextChange(ui::text_field* field)

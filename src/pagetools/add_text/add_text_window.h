@@ -40,8 +40,25 @@ public:
 
     void odd_even_Action();
     void pg_no_TextChange();
-    /// "p_x", "p_y", "p_lead" and "p_kern" changed.
-    void length_TextChange(ui::text_field* field);
+    /// A length typed with "in", "mm" or "cm" becomes the same length in the program's unit.
+    void p_x_TextChange() { length_TextChange(text_field("p_x")); }
+    void p_y_TextChange() { length_TextChange(text_field("p_y")); }
+    void p_lead_TextChange() { length_TextChange(text_field("p_lead")); }
+    void p_kern_TextChange() { length_TextChange(text_field("p_kern")); }
+    /// The field that takes the focus has its whole text selected: typing replaces it.
+    void p_y_GotFocus() { select_whole(text_field("p_y")); }
+    void p_x_GotFocus() { select_whole(text_field("p_x")); }
+    void prefix_text_GotFocus() { select_whole(text_field("prefix_text")); }
+    void num_start_GotFocus() { select_whole(num_start()); }
+    void pg_qty_GotFocus() { select_whole(pg_qty()); }
+    void digits_GotFocus() { select_whole(digits()); }
+    void p_lead_GotFocus() { select_whole(text_field("p_lead")); }
+    void p_kern_GotFocus() { select_whole(text_field("p_kern")); }
+    /// The opacity fields move their sliders; the sliders write their values back.
+    void fill_opacity_TextChange();
+    void stroke_opacity_TextChange();
+    void fill_opacity_slider_ValueChanged();
+    void stroke_opacity_slider_ValueChanged();
     void num_start_TextChange();
     void text_color_picker_Change();
     void stroke_color_picker_Change();
@@ -64,6 +81,8 @@ protected:
     void read_record(const toolkit::script_record& record) override;
 
 private:
+    void length_TextChange(ui::text_field* field);
+    static void select_whole(ui::text_field* field);
     /// The data file's records (one line each, fields split at tabs) and, with `d_page`
     /// filled in, the page number each names.
     void take_records(std::vector<QStringList> records);

@@ -51,16 +51,24 @@ gradient_editor::gradient_editor(ui::window& window, style s, const placement& w
     w_.push_button("PushButton3")->on_action = [this] { clear(); };
     linear()->on_action = [this] { linear_Action(); };
     radial()->on_action = [this] { radial_Action(); };
-    ang_menu()->on_change = [this] { ang_rad()->set_text(ang_menu()->text()); };
-    list()->on_cell_click = [this](int row, int column, int, int) {
-        return ui::location_cell_click(*list(), row, column);
-    };
+    ang_menu()->on_change = [this] { ang_menu_Change(); };
+    list()->on_cell_click = [this](int row, int column, int, int) { return cell_click(row, column); };
     list()->on_cell_text_change = [this](int, int) { list_to_box(); };
     list()->show_thin_grid();
     // The user does not resize the columns: "Color" keeps its width, "Loc" the rest.
     list()->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     list()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn); // also while every stop shows
     box()->on_text_change = [this] { box_to_list(); };
+}
+
+void gradient_editor::ang_menu_Change()
+{
+    ang_rad()->set_text(ang_menu()->text());
+}
+
+bool gradient_editor::cell_click(int row, int column)
+{
+    return ui::location_cell_click(*list(), row, column);
 }
 
 ui::list_box* gradient_editor::list() const

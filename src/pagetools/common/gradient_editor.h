@@ -62,6 +62,10 @@ public:
     void clear();
     void linear_Action();
     void radial_Action();
+    /// The angle menu's row chosen: its angle goes into the angle field.
+    void ang_menu_Change();
+    /// A click in the stop list: a "Loc" cell opens for typing. True when handled.
+    bool cell_click(int row, int column);
 
     ui::list_box* list() const;
     ui::check_box* linear() const;

@@ -50,13 +50,15 @@ ui::control_record slider_row(const QString& name, int left, int top, int width)
     return ui::record(ui::kind::slider, name, left, top, width, 23).range(0, 100, 100).steps(1, 20).inside(tab);
 }
 
-void pair_opacity(ui::text_field* field, ui::slider* slider)
+void opacity_to_slider(const ui::text_field* field, ui::slider* slider)
 {
-    field->on_text_change = [field, slider] {
-        const double v = std::trunc(core::number_value(field->text()));
-        slider->set_value(static_cast<int>(std::clamp(v, -1000.0, 1000.0)));
-    };
-    slider->on_value_changed = [field, slider] { field->set_text(QString::number(slider->value())); };
+    const double v = std::trunc(core::number_value(field->text()));
+    slider->set_value(static_cast<int>(std::clamp(v, -1000.0, 1000.0)));
+}
+
+void slider_to_opacity(const ui::slider* slider, ui::text_field* field)
+{
+    field->set_text(QString::number(slider->value()));
 }
 
 void colour_opacity(ui::text_field* field, ui::slider* slider, bool none)

@@ -34,10 +34,12 @@ ui::control_record colour_menu(const QString& name, int left, int top);
 /// An opacity slider (0 to 100) on the tab.
 ui::control_record slider_row(const QString& name, int left, int top, int width);
 
-/// Keeps an opacity field and its slider in step: a changed text moves the slider to the
-/// whole part of its number (0 when it has none), a moved slider writes its value. A
-/// text whose whole part the slider already holds stays as typed ("50.5").
-void pair_opacity(ui::text_field* field, ui::slider* slider);
+/// An opacity field and its slider kept in step. A changed text moves the slider to the
+/// whole part of its number (0 when it has none); a text whose whole part the slider
+/// already holds stays as typed ("50.5").
+void opacity_to_slider(const ui::text_field* field, ui::slider* slider);
+/// A moved slider writes its value into the field.
+void slider_to_opacity(const ui::slider* slider, ui::text_field* field);
 
 /// A colour chosen for a side: "None" sets the side's opacity to "0" and disables the
 /// field and its slider; any other colour enables them and turns an opacity of exactly

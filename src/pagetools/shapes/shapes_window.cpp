@@ -8,6 +8,7 @@
 #include "core/text_helpers.h"
 #include "pagetools/common/stamp_form.h"
 #include "ui/focus_order.h"
+#include "ui/list_columns.h"
 
 namespace pagetools {
 
@@ -156,15 +157,27 @@ void shapes::wire()
     for (const char* name : {"p_x1", "p_y1", "p_x2", "p_y2"})
         core::measure_n::attach(text_field(name), shapes_unit);
     core::measure::attach(text_field("p_r"), shapes_unit);
-    // The line width takes the focus with its whole text selected: typing replaces it.
-    ui::text_field* width = text_field("p_t");
-    width->on_got_focus = [width] { width->selectAll(); };
-    stamp_form::pair_opacity(fill_opacity(), fill_opacity_slider());
-    stamp_form::pair_opacity(stroke_opacity(), stroke_opacity_slider());
+    text_field("p_t")->on_got_focus = [this] { p_t_GotFocus(); };
+    fill_opacity()->on_text_change = [this] { fill_opacity_TextChange(); };
+    fill_opacity_slider()->on_value_changed = [this] { fill_opacity_slider_ValueChanged(); };
+    stroke_opacity()->on_text_change = [this] { stroke_opacity_TextChange(); };
+    stroke_opacity_slider()->on_value_changed = [this] { stroke_opacity_slider_ValueChanged(); };
     core::color_picker::attach(fill_color_picker());
     core::color_picker::attach(stroke_color_picker());
     gradient_ = std::make_unique<gradient_editor>(*this, gradient_editor::style{u'$', u'^', QStringLiteral("1.02")}, gradient_place(),
                                                   [this] { return fill_col()->text(); });
+    push_button("PushButton3")->on_action = [this] { PushButton3_Action(); };
+    push_button("PushButton1")->on_action = [this] { PushButton1_Action(); };
+    push_button("PushButton2")->on_action = [this] { PushButton2_Action(); };
+    gradient_->linear()->on_action = [this] { linear_Action(); };
+    gradient_->radial()->on_action = [this] { Radial_Action(); };
+    gradient_->ang_menu()->on_change = [this] { ang_menu_Change(); };
+    gradient_->list()->on_cell_click = [this](int row, int column, int, int) {
+        return gradient_box_CellClick(row, column);
+    };
+    gradient_->list()->on_cell_background_paint = [this](QPainter& g, int row, int column, const QRect& cell) {
+        return gradient_box_CellBackgroundPaint(g, row, column, cell);
+    };
     for (int i = 0; i <= 4; ++i)
         line_box(i)->on_action = [this, i] { line_box_Action(i); };
     for (int i = 0; i <= 3; ++i)
@@ -185,6 +198,31 @@ void shapes::wire()
                          at("PushButton2"), at("PushButton3"), gradient_->linear(), gradient_->radial(),
                          gradient_->ang_rad(), gradient_->ang_menu(), at("p_a"), anchor(), dash(), at("dash_string"),
                          at("help_button")});
+}
+
+bool shapes::gradient_box_CellBackgroundPaint(QPainter& g, int, int, const QRect& cell)
+{
+    return ui::paint_cell_hairlines(g, cell);
+}
+
+void shapes::fill_opacity_TextChange()
+{
+    stamp_form::opacity_to_slider(fill_opacity(), fill_opacity_slider());
+}
+
+void shapes::stroke_opacity_TextChange()
+{
+    stamp_form::opacity_to_slider(stroke_opacity(), stroke_opacity_slider());
+}
+
+void shapes::fill_opacity_slider_ValueChanged()
+{
+    stamp_form::slider_to_opacity(fill_opacity_slider(), fill_opacity());
+}
+
+void shapes::stroke_opacity_slider_ValueChanged()
+{
+    stamp_form::slider_to_opacity(stroke_opacity_slider(), stroke_opacity());
 }
 
 void shapes::open_tool()

@@ -42,6 +42,24 @@ public:
     void dash_Action();
     void fill_color_picker_Change();
     void stroke_color_picker_Change();
+    /// The line width takes the focus with its whole text selected: typing replaces it.
+    void p_t_GotFocus() { text_field("p_t")->selectAll(); }
+    /// The gradient editor's buttons, boxes, angle menu and stop list: "C" clears the
+    /// stops, "+" adds one, "-" removes the selected one.
+    void PushButton3_Action() { gradient_->clear(); }
+    void PushButton1_Action() { gradient_->add_stop(); }
+    void PushButton2_Action() { gradient_->remove_stop(); }
+    void linear_Action() { gradient_->linear_Action(); }
+    void Radial_Action() { gradient_->radial_Action(); }
+    void ang_menu_Change() { gradient_->ang_menu_Change(); }
+    bool gradient_box_CellClick(int row, int column) { return gradient_->cell_click(row, column); }
+    /// Each stop's cell is drawn with its left and top hairlines under its text.
+    bool gradient_box_CellBackgroundPaint(QPainter& g, int row, int column, const QRect& cell);
+    /// The opacity fields move their sliders; the sliders write their values back.
+    void fill_opacity_TextChange();
+    void stroke_opacity_TextChange();
+    void fill_opacity_slider_ValueChanged();
+    void stroke_opacity_slider_ValueChanged();
 
     /// The fields back at their defaults (the window's opening, and after a recorded run).
     void blank();

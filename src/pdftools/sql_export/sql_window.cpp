@@ -47,8 +47,11 @@ void get_sql::wire()
     // The user name is shown masked like the password.
     sql_user()->setEchoMode(QLineEdit::Password);
     sql_pass()->setEchoMode(QLineEdit::Password);
-    for (ui::text_field* field : {sql_host(), sql_port(), sql_user(), sql_pass(), sql_db()})
-        field->on_text_change = [this] { connection_TextChange(); };
+    sql_host()->on_text_change = [this] { sql_host_TextChange(); };
+    sql_port()->on_text_change = [this] { sql_port_TextChange(); };
+    sql_user()->on_text_change = [this] { sql_user_TextChange(); };
+    sql_pass()->on_text_change = [this] { sql_pass_TextChange(); };
+    sql_db()->on_text_change = [this] { sql_db_TextChange(); };
     connect_button()->on_action = [this] { connect_button_Action(); };
     sql_table()->on_change = [this] { sql_table_Change(); };
     convert_button()->on_action = [this] { convert_button_Action(); };

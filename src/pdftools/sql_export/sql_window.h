@@ -25,8 +25,13 @@ public:
     ui::push_button* close_button() const { return push_button("close_button"); }
     ui::push_button* disconnect_button() const { return push_button("disconnect_button"); }
 
-    /// Connect is possible once all five connection fields hold something.
-    void connection_TextChange();
+    /// Connect is possible once all five connection fields hold something; the five
+    /// fields' handlers share that one body.
+    void sql_host_TextChange() { connection_TextChange(); }
+    void sql_port_TextChange() { connection_TextChange(); }
+    void sql_user_TextChange() { connection_TextChange(); }
+    void sql_pass_TextChange() { connection_TextChange(); }
+    void sql_db_TextChange() { connection_TextChange(); }
     void connect_button_Action();
     void sql_table_Change();
     void convert_button_Action();
@@ -46,6 +51,7 @@ protected:
 private:
     /// Back to the state after a disconnect: no tables, only Connect offered.
     void show_disconnected();
+    void connection_TextChange();
 
     std::unique_ptr<sql_connection> db01;
 };
