@@ -180,6 +180,7 @@ void pdf_view::wire()
     pdf_canvas()->on_mouse_drag = [this](int x, int y) { pdf_canvas_MouseDrag(x, y); };
     pdf_canvas()->on_mouse_up = [this](int x, int y) { pdf_canvas_MouseUp(x, y); };
     zoom()->on_value_changed = [this] { zoom_ValueChanged(); };
+    zoom()->setTracking(false); // reported when released; the ticked LIve Zoom turns it on at opening
     live()->on_action = [this] { live_Action(); };
     hor()->on_value_changed = [this] { hor_ValueChanged(); };
     ver()->on_value_changed = [this] { ver_ValueChanged(); };

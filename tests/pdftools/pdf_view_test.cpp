@@ -112,6 +112,20 @@ TEST_F(PdfView, EachControlHasItsMemberAndEachEventItsHandler)
     EXPECT_FALSE(w->viewing());
 }
 
+// Built, the zoom reports its value only when its thumb is released; opening with LIve Zoom
+// ticked makes it report while dragged.
+TEST_F(PdfView, TheZoomGoesLiveWhenTheWindowOpens)
+{
+    auto* w = new pdf_view;
+    keep(w);
+    EXPECT_FALSE(w->zoom()->hasTracking());
+    EXPECT_TRUE(w->live()->value());
+    w->open();
+    EXPECT_TRUE(w->zoom()->hasTracking());
+    w->live()->set_value(false);
+    EXPECT_FALSE(w->zoom()->hasTracking());
+}
+
 // Tab stops in the scroll bars and in Get Range; the view button and the page never take the focus.
 TEST_F(PdfView, TheScrollBarsAndGetRangeAreOnTheTabKeysWay)
 {
