@@ -565,12 +565,13 @@ messages analyzer::create_standard_pdf_unguarded()
     doc.begin_command();
     const rewrite_result result = write_pdf(doc);
     messages out = doc.take_messages();
+    // One rewrite per analysis, written or not: a new analysis offers it again.
+    fields.std_pdf_visible = false;
     if (!result.ok) {
         out.push_back(result.error);
         return out;
     }
     out.push_back("Standard version " + result.output.filename().string() + " creaed.");
-    fields.std_pdf_visible = false;
     return out;
 }
 
