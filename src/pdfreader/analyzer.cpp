@@ -408,6 +408,7 @@ messages analyzer::labels()
     const std::size_t cap = static_cast<std::size_t>(doc.limit().max_shown_text);
     std::string expanded;
     std::size_t from = 0;
+    bool cut = false;
     for (std::size_t hit = text.find(" 0 R"); hit != std::string::npos; hit = text.find(" 0 R", hit + 4)) {
         std::size_t digits = hit;
         while (digits > from && text[digits - 1] >= '0' && text[digits - 1] <= '9')
@@ -418,15 +419,21 @@ messages analyzer::labels()
         const auto body = bodies.find(text.substr(element, hit - element));
         if (body == bodies.end())
             continue;
-        if (expanded.size() + (element - from) + body->second.size() > cap)
+        if (expanded.size() + (element - from) + body->second.size() > cap) {
+            cut = true;
             break;
+        }
         expanded.append(text, from, element - from);
         expanded.append(body->second);
         from = hit + 4;
     }
     expanded.append(text, from, std::string::npos);
     fields.content = object_body(expanded);
-    return doc.take_messages();
+    messages out = doc.take_messages();
+    if (cut)
+        out.push_back("Only the references in the first " + std::to_string(cap) +
+                      " bytes of the page labels are written out; the rest stay as references.");
+    return out;
 }
 
 messages analyzer::images_info(const std::function<void()>& row_added)
@@ -565,12 +572,13 @@ messages analyzer::create_standard_pdf_unguarded()
     doc.begin_command();
     const rewrite_result result = write_pdf(doc);
     messages out = doc.take_messages();
+    // One rewrite per analysis, written or not: a new analysis offers it again.
+    fields.std_pdf_visible = false;
     if (!result.ok) {
         out.push_back(result.error);
         return out;
     }
     out.push_back("Standard version " + result.output.filename().string() + " creaed.");
-    fields.std_pdf_visible = false;
     return out;
 }
 

@@ -193,44 +193,31 @@ const std::vector<ui::control_record>& pdf_analyzer::layout()
     return rows;
 }
 
-void pdf_analyzer::bind(ui::push_button* button, std::function<messages()> f)
-{
-    button->on_action = [this, f = std::move(f)] { run(f); };
-}
-
 void pdf_analyzer::wire()
 {
-    auto& r = reader_;
-    bind(PushButton1(), command([&r] { r.show_page_obj(); }));
-    bind(PushButton2(), command([&r] { r.show_root(); }));
-    bind(PushButton3(), command([&r] { r.show_trailer(); }));
-    bind(PushButton4(), command([&r] { return r.analyze(); }));
-    bind(PushButton6(), command([&r] { return r.xrefs(); }));
-    bind(PushButton7(), command([&r] { return r.get_obj(); }));
-    bind(PushButton18(), command([&r] { return r.read(); }));
-    bind(PushButton19(), command([&r] { r.last(); }));
-    bind(PushButton20(), command([&r] { r.prev(); }));
-    bind(PushButton21(), command([&r] { r.next(); }));
-    bind(PushButton22(), command([&r] { r.first(); }));
-    bind(PushButton23(), command([&r] { return r.decode(); }));
-    bind(PushButton24(), command([&r] { r.all(); }));
-    bind(PushButton25(), command([&r] { return r.all_objects(); }));
-    bind(PushButton26(), command([&r] { return r.page_objects(); }));
-    bind(PushButton27(), command([&r] { return r.labels(); }));
-    bind(PushButton29(), command([&r] { r.a85_encode(); }));
-    bind(PushButton30(), command([&r] { r.a85_decode(); }));
-    bind(PushButton31(), command([&r] { r.a85_encode_block(); }));
-    bind(PushButton32(), command([&r] { r.a85_decode_block(); }));
-    // The image rows show as the scan finds them.
-    bind(PushButton33(), command([this, &r] {
-        bool first = true;
-        return r.images_info([this, &first] {
-            show_added_rows(first);
-            first = false;
-        });
-    }));
-    bind(PushButton34(), command([&r] { return r.font_info(); }));
-    bind(PushButton35(), command([&r] { r.pages(); }));
+    PushButton1()->on_action = [this] { PushButton1_Action(); };
+    PushButton2()->on_action = [this] { PushButton2_Action(); };
+    PushButton3()->on_action = [this] { PushButton3_Action(); };
+    PushButton4()->on_action = [this] { PushButton4_Action(); };
+    PushButton6()->on_action = [this] { PushButton6_Action(); };
+    PushButton7()->on_action = [this] { PushButton7_Action(); };
+    PushButton18()->on_action = [this] { PushButton18_Action(); };
+    PushButton19()->on_action = [this] { PushButton19_Action(); };
+    PushButton20()->on_action = [this] { PushButton20_Action(); };
+    PushButton21()->on_action = [this] { PushButton21_Action(); };
+    PushButton22()->on_action = [this] { PushButton22_Action(); };
+    PushButton23()->on_action = [this] { PushButton23_Action(); };
+    PushButton24()->on_action = [this] { PushButton24_Action(); };
+    PushButton25()->on_action = [this] { PushButton25_Action(); };
+    PushButton26()->on_action = [this] { PushButton26_Action(); };
+    PushButton27()->on_action = [this] { PushButton27_Action(); };
+    PushButton29()->on_action = [this] { PushButton29_Action(); };
+    PushButton30()->on_action = [this] { PushButton30_Action(); };
+    PushButton31()->on_action = [this] { PushButton31_Action(); };
+    PushButton32()->on_action = [this] { PushButton32_Action(); };
+    PushButton33()->on_action = [this] { PushButton33_Action(); };
+    PushButton34()->on_action = [this] { PushButton34_Action(); };
+    PushButton35()->on_action = [this] { PushButton35_Action(); };
     PushButton16()->on_action = [this] { PushButton16_Action(); };
     std_pdf()->on_action = [this] { std_pdf_Action(); };
     PushButton36()->on_action = [this] { PushButton36_Action(); };
@@ -266,6 +253,151 @@ void pdf_analyzer::wire()
         PushButton33(), PushButton35(), PushButton34()};
     ui::set_focus_order(file_page);
     ui::set_focus_order(analyze_page);
+}
+
+void pdf_analyzer::PushButton1_Action()
+{
+    auto& r = reader_;
+    run(command([&r] { r.show_page_obj(); }));
+}
+
+void pdf_analyzer::PushButton2_Action()
+{
+    auto& r = reader_;
+    run(command([&r] { r.show_root(); }));
+}
+
+void pdf_analyzer::PushButton3_Action()
+{
+    auto& r = reader_;
+    run(command([&r] { r.show_trailer(); }));
+}
+
+void pdf_analyzer::PushButton4_Action()
+{
+    auto& r = reader_;
+    run(command([&r] { return r.analyze(); }));
+}
+
+void pdf_analyzer::PushButton6_Action()
+{
+    auto& r = reader_;
+    run(command([&r] { return r.xrefs(); }));
+}
+
+void pdf_analyzer::PushButton7_Action()
+{
+    auto& r = reader_;
+    run(command([&r] { return r.get_obj(); }));
+}
+
+void pdf_analyzer::PushButton18_Action()
+{
+    auto& r = reader_;
+    run(command([&r] { return r.read(); }));
+}
+
+void pdf_analyzer::PushButton19_Action()
+{
+    auto& r = reader_;
+    run(command([&r] { r.last(); }));
+}
+
+void pdf_analyzer::PushButton20_Action()
+{
+    auto& r = reader_;
+    run(command([&r] { r.prev(); }));
+}
+
+void pdf_analyzer::PushButton21_Action()
+{
+    auto& r = reader_;
+    run(command([&r] { r.next(); }));
+}
+
+void pdf_analyzer::PushButton22_Action()
+{
+    auto& r = reader_;
+    run(command([&r] { r.first(); }));
+}
+
+void pdf_analyzer::PushButton23_Action()
+{
+    auto& r = reader_;
+    run(command([&r] { return r.decode(); }));
+}
+
+void pdf_analyzer::PushButton24_Action()
+{
+    auto& r = reader_;
+    run(command([&r] { r.all(); }));
+}
+
+void pdf_analyzer::PushButton25_Action()
+{
+    auto& r = reader_;
+    run(command([&r] { return r.all_objects(); }));
+}
+
+void pdf_analyzer::PushButton26_Action()
+{
+    auto& r = reader_;
+    run(command([&r] { return r.page_objects(); }));
+}
+
+void pdf_analyzer::PushButton27_Action()
+{
+    auto& r = reader_;
+    run(command([&r] { return r.labels(); }));
+}
+
+void pdf_analyzer::PushButton29_Action()
+{
+    auto& r = reader_;
+    run(command([&r] { r.a85_encode(); }));
+}
+
+void pdf_analyzer::PushButton30_Action()
+{
+    auto& r = reader_;
+    run(command([&r] { r.a85_decode(); }));
+}
+
+void pdf_analyzer::PushButton31_Action()
+{
+    auto& r = reader_;
+    run(command([&r] { r.a85_encode_block(); }));
+}
+
+void pdf_analyzer::PushButton32_Action()
+{
+    auto& r = reader_;
+    run(command([&r] { r.a85_decode_block(); }));
+}
+
+void pdf_analyzer::PushButton33_Action()
+{
+    auto& r = reader_;
+    // The image rows show as the scan finds them.
+    run(command([this, &r] {
+        bool first = true;
+        return r.images_info([this, &first] {
+            show_added_rows(first);
+            first = false;
+        });
+    }));
+}
+
+void pdf_analyzer::PushButton34_Action()
+{
+    auto& r = reader_;
+    run(command([&r] { return r.font_info(); }));
+}
+
+void pdf_analyzer::PushButton35_Action()
+{
+    auto& r = reader_;
+    run(command([&r] { r.pages(); }));
 }
 
 void pdf_analyzer::Event_Open()

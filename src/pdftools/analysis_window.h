@@ -68,7 +68,30 @@ public:
     ui::label* image_count() const { return label("image_count"); }
     ui::label* Label2() const { return label("Label2"); }
 
-    // Handlers that are more than one reader command.
+    // The commands' handlers.
+    void PushButton1_Action();
+    void PushButton2_Action();
+    void PushButton3_Action();
+    void PushButton4_Action();
+    void PushButton6_Action();
+    void PushButton7_Action();
+    void PushButton18_Action();
+    void PushButton19_Action();
+    void PushButton20_Action();
+    void PushButton21_Action();
+    void PushButton22_Action();
+    void PushButton23_Action();
+    void PushButton24_Action();
+    void PushButton25_Action();
+    void PushButton26_Action();
+    void PushButton27_Action();
+    void PushButton29_Action();
+    void PushButton30_Action();
+    void PushButton31_Action();
+    void PushButton32_Action();
+    void PushButton33_Action();
+    void PushButton34_Action();
+    void PushButton35_Action();
     void PushButton16_Action();
     /// A click on the drop button: the file is chosen in a dialog and read as if dropped.
     void action_button_DropObject(const QStringList& files);
@@ -94,7 +117,6 @@ private:
     void push(const pdf_reader::messages& messages = {});
     /// Runs one reader command between pull() and push().
     void run(const std::function<pdf_reader::messages()>& command);
-    void bind(ui::push_button* button, std::function<pdf_reader::messages()> command);
     void take_file(const QString& path);
     /// Shows the reader's list at once: whole (its first row of a command), or the rows
     /// it has gained since it was last shown.

@@ -13,6 +13,7 @@
 #include "core/saved_file.h"
 #include "core/text_helpers.h"
 #include "core/units.h"
+#include "pdftools/page_info_widgets.h"
 #include "pdftools/pdf_view_window.h"
 #include "pdftools/view_measure.h"
 
@@ -664,7 +665,46 @@ void pdf_view::copied_color_MouseDown()
     core::copied_color = Qt::white;
 }
 
-void pdf_view::range_field_MouseDown(int side, bool maximum)
+bool pdf_view::margin_box_CellBackgroundPaint(QPainter& p, int, int, const QRect& cell)
+{
+    draw_cell_grid(p, cell);
+    return false;
+}
+
+bool pdf_view::min_lm_MouseDown()
+{
+    return range_field_MouseDown(0, false);
+}
+bool pdf_view::min_rm_MouseDown()
+{
+    return range_field_MouseDown(1, false);
+}
+bool pdf_view::min_tm_MouseDown()
+{
+    return range_field_MouseDown(2, false);
+}
+bool pdf_view::min_bm_MouseDown()
+{
+    return range_field_MouseDown(3, false);
+}
+bool pdf_view::max_lm_MouseDown()
+{
+    return range_field_MouseDown(0, true);
+}
+bool pdf_view::max_rm_MouseDown()
+{
+    return range_field_MouseDown(1, true);
+}
+bool pdf_view::max_tm_MouseDown()
+{
+    return range_field_MouseDown(2, true);
+}
+bool pdf_view::max_bm_MouseDown()
+{
+    return range_field_MouseDown(3, true);
+}
+
+bool pdf_view::range_field_MouseDown(int side, bool maximum)
 {
     const QString wanted = (maximum ? max_field(side) : min_field(side))->text();
     ui::list_box* list = margin_box();
@@ -673,6 +713,7 @@ void pdf_view::range_field_MouseDown(int side, bool maximum)
         if (list->cell(r, side + 1) == wanted)
             list->selectionModel()->select(list->model()->index(r, 0),
                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    return false;
 }
 
 void pdf_view::get_range_Action()

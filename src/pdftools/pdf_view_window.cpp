@@ -173,13 +173,14 @@ void pdf_view::wire()
     pdf_view_button()->on_action = [this] { pdf_view_button_Action(); };
     pdf_view_button()->on_drop_object = [this](const QStringList& f) { pdf_view_button_DropObject(f); };
     pdf_view_button()->on_drag_enter = [this](const QStringList& f) { return pdf_view_button_DragEnter(f); };
-    pdf_view_button()->on_drag_exit = [this] { pdf_view_button()->set_text_color(Qt::black); };
+    pdf_view_button()->on_drag_exit = [this] { pdf_view_button_DragExit(); };
     pdf_canvas()->on_drop_object = [this](const QStringList& f) { pdf_canvas_DropObject(f); };
     pdf_canvas()->on_paint = [this](QPainter& p) { pdf_canvas_Paint(p); };
     pdf_canvas()->on_mouse_down = [this](int x, int y) { return pdf_canvas_MouseDown(x, y); };
     pdf_canvas()->on_mouse_drag = [this](int x, int y) { pdf_canvas_MouseDrag(x, y); };
     pdf_canvas()->on_mouse_up = [this](int x, int y) { pdf_canvas_MouseUp(x, y); };
     zoom()->on_value_changed = [this] { zoom_ValueChanged(); };
+    zoom()->setTracking(false); // reported when released; the ticked LIve Zoom turns it on at opening
     live()->on_action = [this] { live_Action(); };
     hor()->on_value_changed = [this] { hor_ValueChanged(); };
     ver()->on_value_changed = [this] { ver_ValueChanged(); };
@@ -208,10 +209,12 @@ void pdf_view::wire()
     // The drop note's text sits at the foot of its line, clear of the bevel button that
     // overlaps the line's top.
     label("Label28")->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
-    margin_box()->show_thin_grid(); // the program's shared cell lines
+    margin_box()->on_cell_background_paint = [this](QPainter& p, int row, int column, const QRect& cell) {
+        return margin_box_CellBackgroundPaint(p, row, column, cell);
+    };
     margin_box()->setSelectionMode(QAbstractItemView::ExtendedSelection);
     margin_box()->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed); // the user cannot drag them
-    margin_box()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn); // shown also while every row fits
+    margin_box()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);            // shown also while every row fits
     get_range()->on_action = [this] { get_range_Action(); };
     // Tab stops in the two scroll bars and in Get Range too (the view button and the page do not).
     for (QWidget* w : std::initializer_list<QWidget*>{hor(), ver(), get_range()})
@@ -221,15 +224,15 @@ void pdf_view::wire()
     save_data()->on_action = [this] { save_data_Action(); };
     load_data()->on_action = [this] { load_data_Action(); };
     timer("Timer1")->on_action = [this] { Timer1_Action(); };
+    script_button()->on_action = [this] { script_button_Action(); };
     new ui::press_filter(copied_color(), [this] { dispatch([this] { copied_color_MouseDown(); }); });
-    for (int side = 0; side < 4; ++side)
-        for (bool maximum : {false, true}) {
-            ui::text_field* field = maximum ? max_field(side) : min_field(side);
-            // A press on a read-only range field selects rows by it.
-            new ui::press_filter(field, [this, side, maximum] {
-                dispatch([this, side, maximum] { range_field_MouseDown(side, maximum); });
-            });
-        }
+    const std::pair<ui::text_field*, bool (pdf_view::*)()> range_fields[] = {
+        {min_lm(), &pdf_view::min_lm_MouseDown}, {min_rm(), &pdf_view::min_rm_MouseDown},
+        {min_tm(), &pdf_view::min_tm_MouseDown}, {min_bm(), &pdf_view::min_bm_MouseDown},
+        {max_lm(), &pdf_view::max_lm_MouseDown}, {max_rm(), &pdf_view::max_rm_MouseDown},
+        {max_tm(), &pdf_view::max_tm_MouseDown}, {max_bm(), &pdf_view::max_bm_MouseDown}};
+    for (const auto& [field, handler] : range_fields)
+        new ui::press_filter(field, [this, handler] { dispatch([this, handler] { (this->*handler)(); }); });
 }
 
 // ---- opening and closing ----------------------------------------------------------------
@@ -278,6 +281,8 @@ void pdf_view::Timer1_Action()
         script_button()->push();
 }
 
+void pdf_view::script_button_Action() {}
+
 void pdf_view::pdf_view_button_Action()
 {
     const QStringList chosen =
@@ -301,6 +306,11 @@ bool pdf_view::pdf_view_button_DragEnter(const QStringList& files)
                                               ? QColor(0, 255, 0)
                                               : QColor(255, 0, 0));
     return false;
+}
+
+void pdf_view::pdf_view_button_DragExit()
+{
+    pdf_view_button()->set_text_color(Qt::black);
 }
 
 void pdf_view::pdf_canvas_DropObject(const QStringList& files)

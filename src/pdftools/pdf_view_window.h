@@ -31,6 +31,15 @@ public:
     ui::check_box* live() const { return check_box("live"); }
     ui::text_field* px(int i) const { return text_field("px_" + QString::number(i)); }
     ui::text_field* py(int i) const { return text_field("py_" + QString::number(i)); }
+    ui::text_field* px_0() const { return px(0); }
+    ui::text_field* py_0() const { return py(0); }
+    ui::text_field* px_1() const { return px(1); }
+    ui::text_field* py_1() const { return py(1); }
+    ui::text_field* px_2() const { return px(2); }
+    ui::text_field* py_2() const { return py(2); }
+    ui::text_field* px_3() const { return px(3); }
+    ui::text_field* py_3() const { return py(3); }
+    ui::label* Label7() const { return label("Label7"); }
     ui::label* p1_label() const { return label("p1_label"); }
     ui::label* p2_label() const { return label("p2_label"); }
     ui::label* Label6() const { return label("Label6"); }
@@ -38,6 +47,9 @@ public:
     ui::scroll_bar* hor() const { return scroll_bar("hor"); }
     ui::scroll_bar* ver() const { return scroll_bar("ver"); }
     ui::text_field* view_res() const { return text_field("view_res"); }
+    ui::label* Label13() const { return label("Label13"); }
+    ui::text_field* pdf_file1() const { return text_field("pdf_file1"); }
+    ui::label* Label2() const { return label("Label2"); }
     ui::text_field* page_field() const { return text_field("page_field"); }
     ui::push_button* Prev_button() const { return push_button("Prev_button"); }
     ui::push_button* first_button() const { return push_button("first_button"); }
@@ -46,7 +58,10 @@ public:
     ui::push_button* go_button() const { return push_button("go_button"); }
     ui::label* unit_label() const { return label("unit_label"); }
     ui::canvas* pdf_canvas() const { return canvas("pdf_canvas"); }
+    ui::label* Label28() const { return label("Label28"); }
     ui::bevel_button* pdf_view_button() const { return bevel_button("pdf_view_button"); }
+    ui::label* Label1() const { return label("Label1"); }
+    ui::label* Label14() const { return label("Label14"); }
     ui::check_box* successive() const { return check_box("successive"); }
     ui::popup_menu* measure_mode() const { return popup("measure_mode"); }
     ui::popup_menu* anchor() const { return popup("anchor"); }
@@ -59,6 +74,17 @@ public:
     /// The eight range fields: side 0 left, 1 right, 2 top, 3 bottom.
     ui::text_field* min_field(int side) const;
     ui::text_field* max_field(int side) const;
+    ui::text_field* min_lm() const { return min_field(0); }
+    ui::text_field* min_rm() const { return min_field(1); }
+    ui::text_field* min_tm() const { return min_field(2); }
+    ui::text_field* min_bm() const { return min_field(3); }
+    ui::text_field* max_lm() const { return max_field(0); }
+    ui::text_field* max_rm() const { return max_field(1); }
+    ui::text_field* max_tm() const { return max_field(2); }
+    ui::text_field* max_bm() const { return max_field(3); }
+    ui::label* Label15() const { return label("Label15"); }
+    ui::label* Label16() const { return label("Label16"); }
+    ui::group_box* GroupBox1() const { return group_box("GroupBox1"); }
     ui::bevel_button* get_range() const { return bevel_button("get_range"); }
     ui::radio_button* o_e(int i) const { return radio_button("o_e", i); }
     ui::push_button* read_margins() const { return push_button("read_margins"); }
@@ -69,17 +95,21 @@ public:
     ui::check_box* copy_color() const { return check_box("copy_color"); }
     ui::shape* copied_color() const { return shape("copied_color"); }
     ui::push_button* reset_margins() const { return push_button("reset_margins"); }
+    ui::label* Label29() const { return label("Label29"); }
     ui::popup_menu* ssign() const { return popup("ssign"); }
     ui::push_button* last_part() const { return push_button("last_part"); }
     ui::push_button* save_data() const { return push_button("save_data"); }
     ui::push_button* load_data() const { return push_button("load_data"); }
     ui::push_button* script_button() const { return push_button("script_button"); }
+    ui::timer* Timer1() const { return timer("Timer1"); }
+    ui::progress_bar* progress1() const { return progress_bar("progress1"); }
 
     // Handlers: loading and showing.
     void help_button_Action();
     void pdf_view_button_Action();
     void pdf_view_button_DropObject(const QStringList& files);
     bool pdf_view_button_DragEnter(const QStringList& files);
+    void pdf_view_button_DragExit();
     void pdf_canvas_DropObject(const QStringList& files);
     void pdf_canvas_Paint(QPainter& p);
     void zoom_ValueChanged();
@@ -115,7 +145,18 @@ public:
     void align_menu_Change();
     void PushButton1_Action();
     bool margin_box_CellClick(int row, int column);
-    void range_field_MouseDown(int side, bool maximum);
+    /// The program's shared cell lines: each cell's left and top edge.
+    bool margin_box_CellBackgroundPaint(QPainter& p, int row, int column, const QRect& cell);
+    /// A press on a read-only range field selects the rows whose margin on that side it shows.
+    bool min_lm_MouseDown();
+    bool min_rm_MouseDown();
+    bool min_tm_MouseDown();
+    bool min_bm_MouseDown();
+    bool max_lm_MouseDown();
+    bool max_rm_MouseDown();
+    bool max_tm_MouseDown();
+    bool max_bm_MouseDown();
+    bool range_field_MouseDown(int side, bool maximum);
     /// A press on the colour swatch: the picked colour is white again, here and program-wide.
     void copied_color_MouseDown();
     void get_range_Action();
@@ -123,6 +164,8 @@ public:
     void save_data_Action();
     void load_data_Action();
     void Timer1_Action();
+    /// The viewer takes no part in scripts: its hidden script button does nothing.
+    void script_button_Action();
 
     /// Loads `file` as the three ways in do (`from_button`: the margin file name is
     /// emptied first); false when the file could not be opened.
@@ -209,7 +252,7 @@ private:
     int o_x_ = 0, o_y_ = 0, prev_x_ = 0, prev_y_ = 0, drect_width_ = 0, drect_height_ = 0;
     QString splitsign_;
     double lastpart_x_ = 0, lastpart_y_ = 0;
-    int o_e_index_ = 2;
+    int o_e_index_ = 0;
 };
 
 /// The open viewer, or a new one.

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QStringList>
 
+#include <regex>
+
 #include "engine/pdf_engine.h"
 
 using namespace imposition;
@@ -447,5 +449,88 @@ TEST_F(centre_pin_writer, a_bleed_alone_draws_the_slug_side_by_side)
         const double bottom = std::stod(box.output.substr(y_max + 6));
         EXPECT_GT(bottom, 595 - 12);
         EXPECT_LE(bottom, 595);
+    }
+}
+
+// The cut marks and the external cut marks are each one path of ten strokes, drawn in a
+// fixed order: for one above the other up the left and then the right edge, side by side
+// along the bottom and then the top edge, each stroke from the content outwards or from
+// the corner inwards.
+TEST_F(centre_pin_writer, cut_marks_and_external_cut_marks_are_drawn_stroke_by_stroke_in_order)
+{
+    const QString book = make_book(path("marks.pdf"), 4, {420, 595});
+    const double g = 2.83, l = 2.83, e = 14.17, W = 420, H = 595;
+    using seg = std::array<double, 4>;
+    struct row {
+        fold_layout hor;
+        std::vector<seg> cut, external;
+    };
+    const row rows[] = {
+        {fold_layout::vertical,
+         {{-g, 0, -g - l, 0},
+          {-g, H, -g - l, H},
+          {-g, 2 * H, -g - l, 2 * H},
+          {W + g, 0, W + g + l, 0},
+          {W + g, H, W + g + l, H},
+          {W + g, 2 * H, W + g + l, 2 * H},
+          {0, -g, 0, -g - l},
+          {W, -g, W, -g - l},
+          {0, 2 * H + g, 0, 2 * H + g + l},
+          {W, 2 * H + g, W, 2 * H + g + l}},
+         {{-e, -e, -e, -e + l},
+          {-e, -e, -e + l, -e},
+          {-e, H, -e + l, H},
+          {-e, 2 * H + e, -e + l, 2 * H + e},
+          {-e, 2 * H + e, -e, 2 * H + e - l},
+          {W + e, -e, W + e, -e + l},
+          {W + e, -e, W + e - l, -e},
+          {W + e, H, W + e - l, H},
+          {W + e, 2 * H + e, W + e - l, 2 * H + e},
+          {W + e, 2 * H + e, W + e, 2 * H + e - l}}},
+        {fold_layout::horizontal,
+         {{0, -g, 0, -g - l},
+          {W, -g, W, -g - l},
+          {2 * W, -g, 2 * W, -g - l},
+          {0, H + g, 0, H + g + l},
+          {W, H + g, W, H + g + l},
+          {2 * W, H + g, 2 * W, H + g + l},
+          {-g, 0, -g - l, 0},
+          {-g, H, -g - l, H},
+          {2 * W + g, 0, 2 * W + g + l, 0},
+          {2 * W + g, H, 2 * W + g + l, H}},
+         {{-e, -e, -e, -e + l},
+          {W, -e, W, -e + l},
+          {-e, -e, -e + l, -e},
+          {-e, H + e, -e + l, H + e},
+          {W, H + e, W, H + e - l},
+          {-e, H + e, -e, H + e - l},
+          {2 * W + e, -e, 2 * W + e, -e + l},
+          {2 * W + e, -e, 2 * W + e - l, -e},
+          {2 * W + e, H + e, 2 * W + e, H + e - l},
+          {2 * W + e, H + e, 2 * W + e - l, H + e}}},
+    };
+    for (const row& c : rows) {
+        SCOPED_TRACE(c.hor == fold_layout::vertical ? "one above the other" : "side by side");
+        centre_pin_settings s = cp1(c.hor == fold_layout::vertical);
+        s.thick = 0;
+        s.extra = e;
+        s.ecut_marks = true;
+        const centre_pin_result r = run(s, book);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        // Every "x y m" followed by "x y l" of the first sheet's content, in order.
+        const auto qdf = dir_ / "out.qdf";
+        vexa_test::run_command({"qpdf", "--qdf", "--object-streams=disable", "--pages", r.output.toStdString(), "1",
+                                "--", r.output.toStdString(), qdf.string()});
+        const std::string text = vexa_test::read_file(qdf);
+        static const std::regex stroke(R"(([-0-9.]+) ([-0-9.]+) m\s+([-0-9.]+) ([-0-9.]+) l)");
+        std::vector<seg> drawn;
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), stroke); it != std::sregex_iterator(); ++it)
+            drawn.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4])});
+        ASSERT_EQ(drawn.size(), 20u);
+        for (std::size_t i = 0; i < 20; ++i) {
+            const seg& want = i < 10 ? c.cut[i] : c.external[i - 10];
+            for (int k = 0; k < 4; ++k)
+                EXPECT_NEAR(drawn[i][std::size_t(k)], want[std::size_t(k)], 0.006) << "stroke " << i + 1;
+        }
     }
 }

@@ -245,6 +245,49 @@ TEST_F(analysis_window, classic_file_with_an_update_shows_objects_pages_labels_i
 // "Get Images Info" shows each image's row as the scan finds it, before the scan ends
 // and the count is told.
 // Neither list lets the user drag its column edges: each listing's widths stand as set.
+// Each command button's press reaches the handler named after the button.
+TEST_F(analysis_window, each_command_has_its_own_handler)
+{
+    auto* w = open<pdf_analyzer>();
+    w->action_button_DropObject({fixture("a.pdf")});
+    const std::pair<void (pdf_analyzer::*)(), ui::push_button*> handlers[] = {
+        {&pdf_analyzer::PushButton2_Action, w->PushButton2()},
+        {&pdf_analyzer::PushButton3_Action, w->PushButton3()},
+        {&pdf_analyzer::PushButton1_Action, w->PushButton1()},
+        {&pdf_analyzer::PushButton6_Action, w->PushButton6()},
+        {&pdf_analyzer::PushButton34_Action, w->PushButton34()},
+        {&pdf_analyzer::PushButton33_Action, w->PushButton33()},
+        {&pdf_analyzer::PushButton27_Action, w->PushButton27()},
+        {&pdf_analyzer::PushButton35_Action, w->PushButton35()},
+        {&pdf_analyzer::PushButton25_Action, w->PushButton25()}};
+    for (const auto& [handler, button] : handlers) {
+        w->content()->set_text("");
+        (w->*handler)();
+        const QString by_handler = w->content()->text() + "|" + QString::number(w->objects_list()->row_count()) + "|" +
+                                   w->image_count()->text() + "|" + w->font_count()->text();
+        w->content()->set_text("");
+        button->push();
+        const QString by_press = w->content()->text() + "|" + QString::number(w->objects_list()->row_count()) + "|" +
+                                 w->image_count()->text() + "|" + w->font_count()->text();
+        EXPECT_EQ(by_handler.toStdString(), by_press.toStdString()) << button->objectName().toStdString();
+    }
+    w->content()->set_text("");
+    w->PushButton2_Action();
+    EXPECT_TRUE(w->content()->text().contains("/Catalog")) << "Root";
+    w->PushButton3_Action();
+    EXPECT_TRUE(w->content()->text().contains("/Root")) << "Trailer";
+    w->PushButton6_Action();
+    EXPECT_TRUE(w->content()->text().startsWith("xref")) << "xrefs";
+    w->set_pos()->set_text("0");
+    w->nchar()->set_text("4");
+    w->PushButton18_Action();
+    EXPECT_EQ(w->content()->text(), "%PDF") << "Read";
+    w->object_no()->set_text("4");
+    w->PushButton7_Action();
+    EXPECT_TRUE(w->content()->text().contains("/Contents 15 0 R")) << "Get Obj";
+    EXPECT_EQ(answers.messages(), QStringList{});
+}
+
 TEST_F(analysis_window, list_columns_keep_their_widths)
 {
     const auto fixed = [](const ui::list_box& list) {

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QTimer>
 #include <QTest>
 
@@ -63,6 +64,66 @@ TEST_F(PdfView, OpensEmptyWithASoundLayout)
     EXPECT_FALSE(w->pdf_canvas_MouseDown(10, 10)) << "no picture, nothing measured";
     w->zoom()->set_value(300);
     EXPECT_EQ(w->z_value(), 1) << "zoom does nothing before a page is shown";
+}
+
+// Each control is its own member's; each bound event reaches the handler named after its control.
+TEST_F(PdfView, EachControlHasItsMemberAndEachEventItsHandler)
+{
+    auto* w = open<pdf_view>();
+    const std::pair<QWidget*, const char*> members[] = {
+        {w->px_0(), "px_0"},          {w->py_3(), "py_3"},           {w->Label7(), "Label7"},
+        {w->Label13(), "Label13"},    {w->pdf_file1(), "pdf_file1"}, {w->Label2(), "Label2"},
+        {w->Label28(), "Label28"},    {w->Label1(), "Label1"},       {w->Label14(), "Label14"},
+        {w->min_lm(), "min_lm"},      {w->max_bm(), "max_bm"},       {w->Label15(), "Label15"},
+        {w->Label16(), "Label16"},    {w->GroupBox1(), "GroupBox1"}, {w->Label29(), "Label29"},
+        {w->progress1(), "progress1"}};
+    for (const auto& [control, name] : members)
+        EXPECT_EQ(control->objectName().toStdString(), name);
+    EXPECT_EQ(w->Timer1(), w->timer("Timer1"));
+    // The unused progress bar is never seen and stays at 0.
+    EXPECT_FALSE(w->progress1()->isVisible());
+    EXPECT_EQ(w->progress1()->value(), 0);
+
+    w->pdf_view_button()->set_text_color(Qt::red);
+    w->pdf_view_button()->on_drag_exit();
+    EXPECT_EQ(w->pdf_view_button()->palette().color(QPalette::ButtonText), QColor(Qt::black)) << "a drag leaving";
+
+    // A press on a MAX field selects the rows that hold its value.
+    for (int r = 0; r < 3; ++r)
+        w->margin_box()->add_row({QString::number(r + 1), r == 1 ? "4.00" : "10.00"});
+    w->max_lm()->set_text("10.00");
+    QTest::mousePress(w->max_lm(), Qt::LeftButton);
+    QTest::mouseRelease(w->max_lm(), Qt::LeftButton);
+    EXPECT_EQ(w->margin_box()->selectionModel()->selectedRows().size(), 2);
+    w->min_bm()->set_text("99.00");
+    EXPECT_FALSE(w->min_bm_MouseDown());
+    EXPECT_EQ(w->margin_box()->selectionModel()->selectedRows().size(), 0);
+
+    QImage cell(40, 20, QImage::Format_RGB32);
+    cell.fill(Qt::white);
+    QPainter p(&cell);
+    EXPECT_FALSE(w->margin_box()->on_cell_background_paint(p, 0, 0, QRect(0, 0, 40, 20)));
+    p.end();
+    EXPECT_EQ(cell.pixelColor(0, 10), QColor(Qt::black)) << "the left edge";
+    EXPECT_EQ(cell.pixelColor(20, 0), QColor(Qt::black)) << "the top edge";
+    EXPECT_EQ(cell.pixelColor(20, 10), QColor(Qt::white));
+
+    w->script_button()->push(); // does nothing
+    EXPECT_FALSE(w->viewing());
+}
+
+// Built, the zoom reports its value only when its thumb is released; opening with LIve Zoom
+// ticked makes it report while dragged.
+TEST_F(PdfView, TheZoomGoesLiveWhenTheWindowOpens)
+{
+    auto* w = new pdf_view;
+    keep(w);
+    EXPECT_FALSE(w->zoom()->hasTracking());
+    EXPECT_TRUE(w->live()->value());
+    w->open();
+    EXPECT_TRUE(w->zoom()->hasTracking());
+    w->live()->set_value(false);
+    EXPECT_FALSE(w->zoom()->hasTracking());
 }
 
 // Tab stops in the scroll bars and in Get Range; the view button and the page never take the focus.

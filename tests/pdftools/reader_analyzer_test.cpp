@@ -177,6 +177,24 @@ TEST(reader_analyzer, text_past_the_display_ceiling_is_told)
     EXPECT_EQ(a.fields.content, std::string(44, '\0'));
 }
 
+TEST(reader_analyzer, page_labels_past_the_display_ceiling_are_told)
+{
+    limits small;
+    small.max_shown_text = 60;
+    analyzer a(small);
+    a.doc.set_bytes(classic_file({{1, "<< /Type /Catalog /Pages 2 0 R /PageLabels 5 0 R >>"},
+                                  {2, "<< /Type /Pages /Kids [] >>"},
+                                  {3, "3"},
+                                  {4, "4"},
+                                  {5, "<< /Nums [0 6 0 R 4 7 0 R] >>"},
+                                  {6, "<< /S /D >>"},
+                                  {7, "<< /S /r /P (" + std::string(50, 'x') + ") >>"}}));
+    EXPECT_TRUE(a.analyze().empty());
+    EXPECT_EQ(a.labels(), messages{"Only the references in the first 60 bytes of the page labels are written "
+                                   "out; the rest stay as references."});
+    EXPECT_NE(a.fields.content.find("<< /Nums [0<< /S /D >> 4 7 0 R] >>"), std::string::npos) << a.fields.content;
+}
+
 TEST(reader_analyzer, token_search_commands)
 {
     analyzer a;

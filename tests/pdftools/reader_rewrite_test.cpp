@@ -123,6 +123,7 @@ TEST(reader_rewrite, failures_are_reported_and_leave_no_file)
     EXPECT_EQ(a.create_standard_pdf(),
               std::vector<std::string>{"The object numbers of this file are too large for a standard PDF."});
     EXPECT_FALSE(fs::exists(dir / "huge_std.pdf"));
+    EXPECT_FALSE(a.fields.std_pdf_visible);
 
     // The output cannot replace what stands at its name: no success message,
     // nothing left behind.
@@ -135,7 +136,7 @@ TEST(reader_rewrite, failures_are_reported_and_leave_no_file)
     const auto m = b.create_standard_pdf();
     ASSERT_EQ(m.size(), 1u);
     EXPECT_EQ(m[0], "The file b_std.pdf could not be written.");
-    EXPECT_TRUE(b.fields.std_pdf_visible);
+    EXPECT_FALSE(b.fields.std_pdf_visible) << "the button goes after its press, written or not";
     EXPECT_EQ(vexa_test::read_file(dir / "b_std.pdf" / "keep"), "x");
     int files = 0;
     for (const auto& e : fs::directory_iterator(dir.path()))

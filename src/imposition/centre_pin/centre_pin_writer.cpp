@@ -123,14 +123,16 @@ void draw_slug_and_cut_marks(engine::pdf_engine& pdf, const sheet_geometry& g, c
 
     pdf.set_stroke_color(*m.cut_colour);
     pdf.set_line_width(0.5);
-    for (const double u : {b, pc, 2 * pc - b}) {
+    // One path: the marks along one long edge of the content (trim line, fold, trim line),
+    // then along the other, then the two trim lines on each short edge.
+    for (const double u : {b, pc, 2 * pc - b})
         axes.segment(u, -g1, u, -g1 - l);
+    for (const double u : {b, pc, 2 * pc - b})
         axes.segment(u, q + g1, u, q + g1 + l);
-    }
-    for (const double v : {b, q - b}) {
+    for (const double v : {b, q - b})
         axes.segment(-g1, v, -g1 - l, v);
+    for (const double v : {b, q - b})
         axes.segment(2 * pc + g1, v, 2 * pc + g1 + l, v);
-    }
     pdf.paint_path(engine::paint::stroke);
 }
 
@@ -156,16 +158,32 @@ void draw_marks(engine::pdf_engine& pdf, const sheet_geometry& g, const marks_sp
     const double e = m.extra, far_u = 2 * pc + e, far_v = q + e;
     pdf.set_stroke_color(*m.ecut_colour);
     pdf.set_line_width(0.5);
-    // Two strokes inwards at each corner of the content grown by e, one at each fold end.
-    for (const double u : {-e, far_u}) {
-        const double in_u = u < 0 ? l : -l;
-        axes.segment(u, -e, u, -e + l);
-        axes.segment(u, -e, u + in_u, -e);
-        axes.segment(u, far_v, u + in_u, far_v);
-        axes.segment(u, far_v, u, far_v - l);
+    // One path: two strokes inwards at each corner of the content grown by e and one at
+    // each end of the fold; one above the other the left edge's from the bottom up, then
+    // the right edge's; side by side the left corners with the fold between, then the right.
+    if (g.vertical) {
+        axes.segment(-e, -e, -e + l, -e);
+        axes.segment(-e, -e, -e, -e + l);
+        axes.segment(pc, -e, pc, -e + l);
+        axes.segment(far_u, -e, far_u, -e + l);
+        axes.segment(far_u, -e, far_u - l, -e);
+        axes.segment(-e, far_v, -e + l, far_v);
+        axes.segment(-e, far_v, -e, far_v - l);
+        axes.segment(pc, far_v, pc, far_v - l);
+        axes.segment(far_u, far_v, far_u, far_v - l);
+        axes.segment(far_u, far_v, far_u - l, far_v);
+    } else {
+        axes.segment(-e, -e, -e, -e + l);
+        axes.segment(pc, -e, pc, -e + l);
+        axes.segment(-e, -e, -e + l, -e);
+        axes.segment(-e, far_v, -e + l, far_v);
+        axes.segment(pc, far_v, pc, far_v - l);
+        axes.segment(-e, far_v, -e, far_v - l);
+        axes.segment(far_u, -e, far_u, -e + l);
+        axes.segment(far_u, -e, far_u - l, -e);
+        axes.segment(far_u, far_v, far_u, far_v - l);
+        axes.segment(far_u, far_v, far_u - l, far_v);
     }
-    axes.segment(pc, -e, pc, -e + l);
-    axes.segment(pc, far_v, pc, far_v - l);
     pdf.paint_path(engine::paint::stroke);
 }
 
