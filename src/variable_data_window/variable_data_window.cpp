@@ -331,25 +331,7 @@ void variable_data_window::wire()
     for (ui::popup_menu* m : {font_name(), font_type()})
         m->on_change = [this] { editor_to_row(); };
 
-    // A click asks for the template; while a replay waits for the user ("RESUME") it
-    // runs on the step's files.
-    action_button()->on_action = [this] {
-        if (run_.running())
-            return;
-        if (core::script_mode == QLatin1String("r") && core::wait_flag && !step_inputs_.isEmpty()) {
-            // Each press runs on the step's files, not on what an earlier press handed on.
-            const QStringList handed_on = core::input_files;
-            core::input_files = step_inputs_;
-            resumed_ = start_checked(false);
-            if (!resumed_) {
-                // Refused or declined: the step fails, as a step refused by itself does.
-                core::input_files = handed_on;
-                toolkit::last_step_failure() = {true, QStringLiteral("variable_data"), run_template_};
-            }
-            return;
-        }
-        take_template(choose_template());
-    };
+    action_button()->on_action = [this] { action_button_Action(); };
     // The start number takes digits only, at most 13 of them, as typed (code may still
     // put "Data" there from a settings line).
     num_start()->setValidator(
@@ -372,18 +354,9 @@ void variable_data_window::wire()
          {num_start(), digits(), prefix_text(), pg_qty(), qty_per_file(), qty_field_name(), multiples()}) {
         field->on_got_focus = [field] { field->selectAll(); };
     }
-    // While a file is dragged over the button its caption tells whether the text after the
-    // path's first dot is "pdf"; a drop is taken either way.
-    action_button()->on_drag_enter = [this](const QStringList& files) {
-        if (!files.isEmpty())
-            action_button()->set_text_color(drag_shows_pdf(files.first()) ? QColor(0, 255, 0) : QColor(255, 0, 0));
-        return false;
-    };
-    action_button()->on_drag_exit = [this] { action_button()->set_text_color(Qt::black); };
-    action_button()->on_drop_object = [this](const QStringList& files) {
-        action_button()->set_text_color(Qt::black);
-        drop_template(files);
-    };
+    action_button()->on_drag_enter = [this](const QStringList& files) { return action_button_DragEnter(files); };
+    action_button()->on_drag_exit = [this] { action_button_DragExit(); };
+    action_button()->on_drop_object = [this](const QStringList& files) { action_button_DropObject(files); };
     view_ = std::make_unique<template_viewer>(*this);
     view_->wire();
 
@@ -734,6 +707,47 @@ job_inputs variable_data_window::inputs() const
     return in;
 }
 
+void variable_data_window::action_button_Action()
+{
+    // A click asks for the template; while a replay waits for the user ("RESUME") it
+    // runs on the step's files.
+    if (run_.running())
+        return;
+    if (core::script_mode == QLatin1String("r") && core::wait_flag && !step_inputs_.isEmpty()) {
+        // Each press runs on the step's files, not on what an earlier press handed on.
+        const QStringList handed_on = core::input_files;
+        core::input_files = step_inputs_;
+        resumed_ = do_action(false);
+        if (!resumed_) {
+            // Refused or declined: the step fails, as a step refused by itself does.
+            core::input_files = handed_on;
+            toolkit::last_step_failure() = {true, QStringLiteral("variable_data"), run_template_};
+        }
+        return;
+    }
+    take_template(choose_template());
+}
+
+bool variable_data_window::action_button_DragEnter(const QStringList& files)
+{
+    // While a file is dragged over the button its caption tells whether the text after the
+    // path's first dot is "pdf"; a drop is taken either way.
+    if (!files.isEmpty())
+        action_button()->set_text_color(drag_shows_pdf(files.first()) ? QColor(0, 255, 0) : QColor(255, 0, 0));
+    return false;
+}
+
+void variable_data_window::action_button_DragExit()
+{
+    action_button()->set_text_color(Qt::black);
+}
+
+void variable_data_window::action_button_DropObject(const QStringList& files)
+{
+    action_button()->set_text_color(Qt::black);
+    drop_template(files);
+}
+
 void variable_data_window::drop_template(const QStringList& files)
 {
     const QString refusal = check_dropped_files(files);
@@ -753,7 +767,7 @@ bool variable_data_window::take_template(const QStringList& files)
     // The chosen or dropped files, in their order, are the run's input files; the first
     // is its template.
     core::input_files = files;
-    return start_checked(false);
+    return do_action(false);
 }
 
 bool variable_data_window::start_run()
@@ -762,7 +776,7 @@ bool variable_data_window::start_run()
         return false;
     if (core::input_files.isEmpty())
         return take_template(choose_template());
-    return start_checked(false);
+    return do_action(false);
 }
 
 QStringList variable_data_window::choose_template()
@@ -772,7 +786,7 @@ QStringList variable_data_window::choose_template()
                            .multiple = true});
 }
 
-bool variable_data_window::start_checked(bool replay)
+bool variable_data_window::do_action(bool replay)
 {
     run_template_ = core::input_files.value(0);
     const QString check = start_check(check_box("layout")->value(), orientation()->row_count(), cols()->text(),
@@ -828,7 +842,7 @@ void variable_data_window::script_button_Action()
         action_button()->set_caption(QStringLiteral("RESUME"));
         return;
     }
-    if (!start_checked(true))
+    if (!do_action(true))
         replay_failed();
 }
 

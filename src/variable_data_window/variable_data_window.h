@@ -306,6 +306,15 @@ public:
     /// Drops on the action button: the files of the next run, the first its template.
     void drop_template(const QStringList& files);
 
+    // ---- the action button ----------------------------------------------------------
+    /// A press: the open dialog (the step's files while a replay waits), then the run.
+    void action_button_Action();
+    /// Green or red caption for a dragged file; never refuses the drag.
+    bool action_button_DragEnter(const QStringList& files);
+    void action_button_DragExit();
+    /// A drop: the caption black again, then the dropped files are taken and run.
+    void action_button_DropObject(const QStringList& files);
+
     // ---- field list --------------------------------------------------------------
     /// "+": a row of the type menu's type (a header field when `header`) after the
     /// current row, which becomes the new row.
@@ -374,7 +383,10 @@ private:
 
     /// The files chosen or dropped become the input files and the run starts on them.
     bool take_template(const QStringList& files);
-    bool start_checked(bool replay);
+    /// The start checks, the snapshot, the data question and the start of the run
+    /// thread, on the current input files (a replayed step when `replay`); false when no
+    /// run started.
+    bool do_action(bool replay);
     void replay_failed();
 
     ui::background_run run_{*this};

@@ -311,6 +311,29 @@ TEST_F(variable_data_window_test, TheDropButtonsColourTheirCaptionsWhileAFileIsD
     EXPECT_EQ(run->palette().color(QPalette::ButtonText), QColor(Qt::black));
 }
 
+// The action button's events reach the window's own handlers of the button, which do
+// what the events do.
+TEST_F(variable_data_window_test, TheActionButtonHandlersAreTheWindowsOwn)
+{
+    vd::variable_data_window* w = open_window();
+    ui::bevel_button* b = w->action_button();
+    const auto caption_colour = [b] { return b->palette().color(QPalette::ButtonText); };
+    EXPECT_FALSE(w->action_button_DragEnter({"/tmp/card.PDF"}));
+    EXPECT_EQ(caption_colour(), QColor(0, 255, 0));
+    w->action_button_DragExit();
+    EXPECT_EQ(caption_colour(), QColor(Qt::black));
+    EXPECT_FALSE(w->action_button_DragEnter({"/tmp/card.txt"}));
+    EXPECT_EQ(caption_colour(), QColor(255, 0, 0));
+    core::input_files = {QStringLiteral("/tmp/kept.pdf")};
+    w->action_button_DropObject({QStringLiteral("/tmp/notes.txt")});
+    EXPECT_EQ(caption_colour(), QColor(Qt::black));
+    EXPECT_EQ(answers.messages(), QStringList{"Template is not a PDF file."});
+    answers.open_answers.push_back({}); // the dialog cancelled
+    w->action_button_Action();
+    EXPECT_EQ(answers.texts("open"), QStringList{"Select Template PDF file"});
+    EXPECT_EQ(core::input_files, QStringList{"/tmp/kept.pdf"});
+}
+
 // Any file dragged over the action button is taken: a template that is not a PDF is
 // refused by the drop with its message, and every file of a drop reaches the input list.
 TEST_F(variable_data_window_test, TheActionButtonTakesEveryDroppedFile)
