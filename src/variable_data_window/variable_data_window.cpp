@@ -362,93 +362,32 @@ void variable_data_window::wire()
 
     // The data button chooses a data file, or clears the one chosen. The group text "1"
     // reads one line per record; any other groups lines, once it is known to be valid.
-    data_button()->on_action = [this] {
-        if (data_button()->text() != QLatin1String("Select Data File")) {
-            clear_data();
-            return;
-        }
-        const QString group = this->group()->text();
-        const bool plain = group == QLatin1String("1");
-        if (!plain) {
-            const QString group_error = check_group_text(group);
-            if (!group_error.isEmpty()) {
-                ui::message(group_error);
-                return;
-            }
-        }
-        read_chosen_data(plain);
-    };
+    data_button()->on_action = [this] { data_button_Action(); };
     // Another encoding reads the data file again with the plain reader, whatever the
     // group text (asking for a file when none is chosen), and shows all its records.
-    in_file_encoding()->on_change = [this] {
-        if (no_disp)
-            return;
-        read_chosen_data(true);
-        view_rows()->set_text(QStringLiteral("1-") + QString::number(filedata_.size()));
-        view_data_button()->push();
-    };
-    field_sep()->on_text_change = [this] {
-        const bool csv = field_sep()->text() == QLatin1String(",");
-        text_sep()->set_text(csv ? QStringLiteral("\"") : QString());
-        text_sep()->setEnabled(csv);
-    };
-    qty_field_name()->on_text_change = [this] { multiples()->set_text(QStringLiteral("1")); };
-    datafile()->on_mouse_down = [this](int, int) {
-        if (!data_path_.isEmpty())
-            ui::message(QStringLiteral("Data File Path :\r") + data_path_);
-        return false;
-    };
+    in_file_encoding()->on_change = [this] { in_file_encoding_Change(); };
+    field_sep()->on_text_change = [this] { field_sep_TextChange(); };
+    qty_field_name()->on_text_change = [this] { qty_field_name_TextChange(); };
+    datafile()->on_mouse_down = [this](int x, int y) { return datafile_MouseDown(x, y); };
     core::page_list::attach(view_rows());
     sort_fields()->setToolTip(QStringLiteral("1;2"));
     group()->setToolTip(QStringLiteral("3*1"));
-    view_data_button()->on_action = [this] { view_data(); };
-    sort_button()->on_action = [this] { sort_data(); };
+    view_data_button()->on_action = [this] { view_data_button_Action(); };
+    sort_button()->on_action = [this] { sort_button_Action(); };
     // EDIT switches edit mode, shown by its caption's colour: red is on.
-    edit_button()->on_action = [this] {
-        edit_mode_ = !edit_mode_;
-        edit_button()->set_text_color(edit_mode_ ? QColor(255, 0, 0) : QColor(0, 0, 0));
-    };
-    BevelButton1()->on_action = [this] { update_record(); };
-    save_button()->on_action = [this] {
-        const QString path = ui::save_file({.types = core::dialog_types(core::text_file_type().name),
-                                            .default_name = QStringLiteral("Untitled.txt")});
-        if (path.isEmpty())
-            return;
-        const QString error = save_data(path);
-        ui::message(error.isEmpty() ? QFileInfo(path).fileName() + QStringLiteral(" created.") : error);
-    };
+    edit_button()->on_action = [this] { edit_button_Action(); };
+    BevelButton1()->on_action = [this] { BevelButton1_Action(); };
+    save_button()->on_action = [this] { save_button_Action(); };
     // The data list's 100-pixel columns, one a field, run past its width: it scrolls
     // across to them.
     data_list()->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // A click makes the row the one UPDATE writes back and names its record; the clicked
     // row ends selected.
-    data_list()->on_cell_click = [this](int row, int column, int, int) {
-        ui::list_box* grid = data_list();
-        if (row < 0 || row >= int(drow_.size()))
-            return false;
-        data_row_ = row;
-        row_number()->set_text(QString::number(drow_[row] + 1));
-        grid->set_list_index(row);
-        // Edited cells stay in the grid until UPDATE.
-        if (edit_mode_)
-            grid->edit_cell(row, column);
-        return true;
-    };
+    data_list()->on_cell_click = [this](int row, int column, int, int) { return data_list_CellClick(row, column); };
     // A typed record number selects the first row that shows it; the clicked row stays
     // the one UPDATE writes back.
-    row_number()->on_text_change = [this] {
-        const int n = int(std::trunc(number(row_number()->text())));
-        ui::list_box* grid = data_list();
-        const auto it = std::find(drow_.begin(), drow_.end(), n - 1);
-        if (it == drow_.end())
-            grid->clearSelection();
-        else
-            grid->set_list_index(int(it - drow_.begin()));
-    };
-    PushButton12()->on_action = [this] {
-        auto* sql = new pdftools::get_sql();
-        ui::run_modal(*sql);
-    };
+    row_number()->on_text_change = [this] { row_number_TextChange(); };
+    PushButton12()->on_action = [this] { PushButton12_Action(); };
     // The end marker follows the start marker on every change of the start field, and
     // each time the field is entered; the hint shows the markers in use.
     auto start_marker_changed = [this] {
@@ -1070,7 +1009,100 @@ QString variable_data_window::select_data(const QString& path, bool plain)
     return {};
 }
 
-void variable_data_window::view_data()
+void variable_data_window::data_button_Action()
+{
+    if (data_button()->text() != QLatin1String("Select Data File")) {
+        clear_data();
+        return;
+    }
+    const QString group = this->group()->text();
+    const bool plain = group == QLatin1String("1");
+    if (!plain) {
+        const QString group_error = check_group_text(group);
+        if (!group_error.isEmpty()) {
+            ui::message(group_error);
+            return;
+        }
+    }
+    read_chosen_data(plain);
+}
+
+void variable_data_window::in_file_encoding_Change()
+{
+    if (no_disp)
+        return;
+    read_chosen_data(true);
+    view_rows()->set_text(QStringLiteral("1-") + QString::number(filedata_.size()));
+    view_data_button()->push();
+}
+
+void variable_data_window::field_sep_TextChange()
+{
+    const bool csv = field_sep()->text() == QLatin1String(",");
+    text_sep()->set_text(csv ? QStringLiteral("\"") : QString());
+    text_sep()->setEnabled(csv);
+}
+
+void variable_data_window::qty_field_name_TextChange()
+{
+    multiples()->set_text(QStringLiteral("1"));
+}
+
+bool variable_data_window::datafile_MouseDown(int, int)
+{
+    if (!data_path_.isEmpty())
+        ui::message(QStringLiteral("Data File Path :\r") + data_path_);
+    return false;
+}
+
+void variable_data_window::edit_button_Action()
+{
+    edit_mode_ = !edit_mode_;
+    edit_button()->set_text_color(edit_mode_ ? QColor(255, 0, 0) : QColor(0, 0, 0));
+}
+
+void variable_data_window::save_button_Action()
+{
+    const QString path = ui::save_file({.types = core::dialog_types(core::text_file_type().name),
+                                        .default_name = QStringLiteral("Untitled.txt")});
+    if (path.isEmpty())
+        return;
+    const QString error = save_data(path);
+    ui::message(error.isEmpty() ? QFileInfo(path).fileName() + QStringLiteral(" created.") : error);
+}
+
+bool variable_data_window::data_list_CellClick(int row, int column)
+{
+    ui::list_box* grid = data_list();
+    if (row < 0 || row >= int(drow_.size()))
+        return false;
+    data_row_ = row;
+    row_number()->set_text(QString::number(drow_[row] + 1));
+    grid->set_list_index(row);
+    // Edited cells stay in the grid until UPDATE.
+    if (edit_mode_)
+        grid->edit_cell(row, column);
+    return true;
+}
+
+void variable_data_window::row_number_TextChange()
+{
+    const int n = int(std::trunc(number(row_number()->text())));
+    ui::list_box* grid = data_list();
+    const auto it = std::find(drow_.begin(), drow_.end(), n - 1);
+    if (it == drow_.end())
+        grid->clearSelection();
+    else
+        grid->set_list_index(int(it - drow_.begin()));
+}
+
+void variable_data_window::PushButton12_Action()
+{
+    auto* sql = new pdftools::get_sql();
+    ui::run_modal(*sql);
+}
+
+void variable_data_window::view_data_button_Action()
 {
     ui::list_box* grid = data_list();
     if (filedata_.isEmpty()) {
@@ -1099,14 +1131,14 @@ void variable_data_window::view_data()
     }
 }
 
-void variable_data_window::sort_data()
+void variable_data_window::sort_button_Action()
 {
     sort_records(head_, filedata_, sort_fields()->text());
     view_rows()->set_text(all_records_text(int(filedata_.size())));
-    view_data();
+    view_data_button_Action();
 }
 
-void variable_data_window::update_record()
+void variable_data_window::BevelButton1_Action()
 {
     // The grid row last clicked goes back into the record that "Row Number" names;
     // nothing happens unless both exist.

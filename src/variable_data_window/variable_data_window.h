@@ -345,9 +345,22 @@ public:
     /// per record (or as many as the group text's leading number), never grouped by key.
     QString select_data(const QString& path, bool plain = false);
     /// The last answer to "Is this a heading ?" (stored with the job).
-    void view_data();
-    void sort_data();
-    void update_record();
+    // The data tab's handlers.
+    void data_button_Action();
+    void in_file_encoding_Change();
+    void field_sep_TextChange();
+    void view_data_button_Action();
+    /// A click makes the row the one UPDATE writes back and names its record.
+    bool data_list_CellClick(int row, int column);
+    void row_number_TextChange();
+    void edit_button_Action();
+    /// UPDATE: the row last clicked back into the record "Row Number" names.
+    void BevelButton1_Action();
+    void save_button_Action();
+    void qty_field_name_TextChange();
+    void PushButton12_Action();
+    bool datafile_MouseDown(int x, int y);
+    void sort_button_Action();
     void show_marker_hint(); // "ABC ", the start marker, "Var. Field", the end marker
     QString save_data(const QString& path);
     void clear_data();

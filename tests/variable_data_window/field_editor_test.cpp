@@ -988,7 +988,7 @@ TEST_F(field_editor_test, ReadTextFromFileWritesTheFieldListsCurrentRowOnly)
     write_bytes(data, "Name\r\nA\r\nB\r\nC\r\n");
     answers.yes_no_answers.push_back(true);
     ASSERT_EQ(w->select_data(data), "");
-    w->view_data();
+    w->view_data_button_Action();
     w->list_box("data_list")->on_cell_click(2, 0, 0, 0);
     answers.open_answers.push_back({text});
     w->push_button("reat_text")->push();

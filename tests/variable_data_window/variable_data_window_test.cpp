@@ -1444,13 +1444,32 @@ TEST_F(variable_data_window_test, DataTabViewsSortsCorrectsAndSavesRecords)
     write_bytes(data, "Name\tCity\r\nZed [1]\tPune\r\nAmy\tGoa\textra\r\n");
     answers.yes_no_answers.push_back(true);
     ASSERT_EQ(w->select_data(data), "");
-    w->view_data();
+    w->view_data_button_Action();
     ui::list_box* grid = w->list_box("data_list");
     ASSERT_EQ(grid->row_count(), 2);
     EXPECT_EQ(grid->cell(0, 0), "Zed [1]");
+    // The tab's events reach the window's handlers of the same names.
+    EXPECT_TRUE(w->data_list_CellClick(1, 0));
+    EXPECT_EQ(w->text_field("row_number")->text(), "2");
+    w->text_field("row_number")->set_text("1");
+    w->row_number_TextChange();
+    EXPECT_EQ(grid->list_index(), 0);
+    w->edit_button_Action();
+    EXPECT_EQ(w->edit_button()->palette().color(QPalette::ButtonText), QColor(255, 0, 0));
+    w->edit_button_Action();
+    EXPECT_EQ(w->edit_button()->palette().color(QPalette::ButtonText), QColor(0, 0, 0));
+    w->text_field("field_sep")->set_text(",");
+    w->field_sep_TextChange();
+    EXPECT_EQ(w->text_field("text_sep")->text(), "\"");
+    w->text_field("field_sep")->set_text("");
+    w->text_field("multiples")->set_text("5");
+    w->qty_field_name_TextChange();
+    EXPECT_EQ(w->text_field("multiples")->text(), "1");
+    EXPECT_FALSE(w->datafile_MouseDown(0, 0));
+    EXPECT_EQ(answers.messages().last(), QStringLiteral("Data File Path :\r") + data);
 
     w->text_field("sort_fields")->set_text("1");
-    w->sort_data();
+    w->sort_button_Action();
     EXPECT_EQ(grid->cell(0, 0), "Amy");
     // The sort key is the records' last field; the grid keeps the menu's columns.
     EXPECT_EQ(w->heading().last(), "sort_column");
@@ -1460,7 +1479,7 @@ TEST_F(variable_data_window_test, DataTabViewsSortsCorrectsAndSavesRecords)
     EXPECT_EQ(w->text_field("row_number")->text(), "1");
     grid->set_cell(0, 1, "Agra [x]");
     answers.yes_no_answers.push_back(true);
-    w->update_record();
+    w->BevelButton1_Action();
     EXPECT_EQ(answers.texts("yes_no").last(), "Update Row 1 ?");
     EXPECT_TRUE(w->records().first().startsWith("Amy\tAgra ((x))\textra")) << w->records().first().toStdString();
 
@@ -1513,7 +1532,7 @@ TEST_F(variable_data_window_test, UpdateFillsAShortRecordToTheGridsColumns)
     write_bytes(data, "Name\tCity\tZip\r\nCy\r\n");
     answers.yes_no_answers.push_back(true);
     ASSERT_EQ(w->select_data(data), "");
-    w->view_data();
+    w->view_data_button_Action();
     ui::list_box* grid = w->list_box("data_list");
     ASSERT_EQ(grid->row_count(), 1);
     grid->on_cell_click(0, 0, 0, 0);
