@@ -390,18 +390,14 @@ void variable_data_window::wire()
     PushButton12()->on_action = [this] { PushButton12_Action(); };
     // The end marker follows the start marker on every change of the start field, and
     // each time the field is entered; the hint shows the markers in use.
-    auto start_marker_changed = [this] {
-        var_end()->set_text(mirror_marker(var_start()->text()));
-        show_marker_hint();
-    };
-    var_start()->on_text_change = start_marker_changed;
-    var_start()->on_got_focus = [this, start_marker_changed] {
+    var_start()->on_text_change = [this] { var_start_SelChange(); };
+    var_start()->on_got_focus = [this] {
         var_start()->selectAll();
-        start_marker_changed();
+        var_start_SelChange();
     };
     var_end()->on_got_focus = [this] { var_end()->selectAll(); };
     missing_glyph()->on_got_focus = [this] { missing_glyph()->selectAll(); };
-    var_end()->on_text_change = [this] { show_marker_hint(); };
+    var_end()->on_text_change = [this] { var_end_SelChange(); };
 
     layout_ = std::make_unique<vd::print_layout>(*this);
     layout_->wire();
@@ -1204,6 +1200,17 @@ void variable_data_window::clear_data()
 }
 
 // ---- print layout --------------------------------------------------------------------
+
+void variable_data_window::var_start_SelChange()
+{
+    var_end()->set_text(mirror_marker(var_start()->text()));
+    show_marker_hint();
+}
+
+void variable_data_window::var_end_SelChange()
+{
+    show_marker_hint();
+}
 
 void variable_data_window::show_marker_hint()
 {

@@ -361,6 +361,15 @@ public:
     void PushButton12_Action();
     bool datafile_MouseDown(int x, int y);
     void sort_button_Action();
+    // The konstants and the markers.
+    bool konstants_CellClick(int row, int column);
+    void PushButton9_Action();  // "+"
+    void PushButton10_Action(); // "-": the row last clicked
+    void PushButton11_Action(); // "C"
+    void reat_text_Action();    // "Read text from file"
+    /// The end marker becomes the start marker's mirror; the hint shows both.
+    void var_start_SelChange();
+    void var_end_SelChange();
     void show_marker_hint(); // "ABC ", the start marker, "Var. Field", the end marker
     QString save_data(const QString& path);
     void clear_data();

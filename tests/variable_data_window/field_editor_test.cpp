@@ -966,6 +966,16 @@ TEST_F(field_editor_test, KonstantsButtonsAddRemoveAndClear)
     w->push_button("PushButton9")->push();
     w->push_button("PushButton3")->push(); // "New" starts with no konstants
     EXPECT_EQ(k->row_count(), 0);
+    // The buttons and the list reach the window's handlers of the same names.
+    w->PushButton9_Action();
+    w->PushButton9_Action();
+    EXPECT_EQ(k->row_count(), 2);
+    EXPECT_TRUE(w->konstants_CellClick(1, 1));
+    EXPECT_EQ(w->ccrow, 1);
+    w->PushButton10_Action();
+    EXPECT_EQ(k->row_count(), 1);
+    w->PushButton11_Action();
+    EXPECT_EQ(k->row_count(), 0);
 }
 
 TEST_F(field_editor_test, ReadTextFromFileWritesTheFieldListsCurrentRowOnly)

@@ -910,6 +910,11 @@ TEST_F(variable_data_window_test, TheEndMarkerFollowsTheStartMarker)
     w->text_field("var_start")->on_got_focus();
     EXPECT_EQ(w->text_field("var_end")->text(), "}");
     EXPECT_EQ(w->label("text_label")->text(), "ABC {Var. Field}");
+    w->text_field("var_end")->set_text(")");
+    w->var_start_SelChange(); // the handler the field's changes reach
+    EXPECT_EQ(w->text_field("var_end")->text(), "}");
+    w->var_end_SelChange();
+    EXPECT_EQ(w->label("text_label")->text(), "ABC {Var. Field}");
     // The two markers and the missing-glyph text take the focus with their text selected.
     for (const char* name : {"var_start", "var_end", "missing_glyph"}) {
         ui::text_field* f = w->text_field(name);
