@@ -264,23 +264,8 @@ void variable_data_window::wire()
     wire_field_editor(*this);
 
     help_button()->on_action = [] { dialogs::show_help(QStringLiteral("variable_data")); };
-    save_settings()->on_action = [this] {
-        const QString path = ui::save_file({.types = core::dialog_types(core::text_file_type().name),
-                                            .default_name = QStringLiteral("variable_data.txt")});
-        if (path.isEmpty())
-            return;
-        const QString error = save_settings_file(path);
-        if (!error.isEmpty())
-            ui::message(error);
-    };
-    load_settings()->on_action = [this] {
-        const QStringList files = ui::open_files({.types = core::dialog_types(core::text_file_type().name)});
-        if (files.isEmpty())
-            return;
-        const QString error = load_settings_file(files.first());
-        if (!error.isEmpty())
-            ui::message(error);
-    };
+    save_settings()->on_action = [this] { save_settings_Action(); };
+    load_settings()->on_action = [this] { load_settings_Action(); };
     // "New": an empty job with the defaults of every page. The current row index stays
     // as it was: with the list empty it names no row, and whatever next fills the list
     // sets it.
@@ -595,7 +580,33 @@ void variable_data_window::apply_settings(const QString& line, bool old_layout)
     var_add = false;
 }
 
-QString variable_data_window::save_settings_file(const QString& path)
+// The save dialog for a text file, proposing `name`; empty when cancelled.
+static QString text_file_to_save(const QString& name)
+{
+    return ui::save_file({.types = core::dialog_types(core::text_file_type().name), .default_name = name});
+}
+
+void variable_data_window::save_settings_Action()
+{
+    const QString path = text_file_to_save(QStringLiteral("variable_data.txt"));
+    if (path.isEmpty())
+        return;
+    const QString error = write_script(path);
+    if (!error.isEmpty())
+        ui::message(error);
+}
+
+void variable_data_window::load_settings_Action()
+{
+    const QStringList files = ui::open_files({.types = core::dialog_types(core::text_file_type().name)});
+    if (files.isEmpty())
+        return;
+    const QString error = load_settings_file(files.first());
+    if (!error.isEmpty())
+        ui::message(error);
+}
+
+QString variable_data_window::write_script(const QString& path)
 {
     return write_settings_file(path, current_settings());
 }
@@ -1059,8 +1070,7 @@ void variable_data_window::edit_button_Action()
 
 void variable_data_window::save_button_Action()
 {
-    const QString path = ui::save_file({.types = core::dialog_types(core::text_file_type().name),
-                                        .default_name = QStringLiteral("Untitled.txt")});
+    const QString path = text_file_to_save(QStringLiteral("Untitled.txt"));
     if (path.isEmpty())
         return;
     const QString error = save_data(path);

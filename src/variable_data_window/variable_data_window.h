@@ -288,8 +288,14 @@ public:
     /// `old_layout`: the line of an older file, whose field cells are joined by "^" and
     /// which knows fewer keys (the others keep their values).
     void apply_settings(const QString& parameter_line, bool old_layout = false);
-    /// Save and Load without a file dialog; the error text, or empty.
-    QString save_settings_file(const QString& path);
+    /// "Save" and "Load": a file dialog, then the file written or read; a failure is told.
+    void save_settings_Action();
+    void load_settings_Action();
+    /// Writes the settings file ("variable_data" and the parameter line) from the
+    /// controls; the error text, or empty.
+    QString write_script(const QString& path);
+    /// Reads a settings file into the window by the reader the "Old" box and the field
+    /// list choose; the error text, or empty.
     QString load_settings_file(const QString& path);
 
     // ---- the run -----------------------------------------------------------------

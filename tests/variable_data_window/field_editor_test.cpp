@@ -461,11 +461,11 @@ TEST_F(field_editor_test, LoadedAndShownColoursKeepTheirDecimalsAndSaveAsTheyWer
     w->select_field_row(0);
     EXPECT_EQ(w->text_field("fill_opacity")->text(), "50.7");
     const QString one = in(dir, "one.txt"), two = in(dir, "two.txt");
-    ASSERT_EQ(w->save_settings_file(one), "");
+    ASSERT_EQ(w->write_script(one), "");
     vd::variable_data_window* second = open_window();
     ASSERT_EQ(second->load_settings_file(one), "");
     EXPECT_EQ(second->text_field("fill_opacity")->text(), "50.7");
-    ASSERT_EQ(second->save_settings_file(two), "");
+    ASSERT_EQ(second->write_script(two), "");
     // The fill picker is not read back (the fill is "text_col"): it shows "None".
     std::string expected = vexa_test::read_file(one.toStdString());
     const std::string fill_picker = "|text_color_picker~1|";

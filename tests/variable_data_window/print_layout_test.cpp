@@ -440,7 +440,7 @@ TEST_F(print_layout_window_test, LoadedSettingsKeepTheirOrderOverTheHandlers)
     first->popup("reg_mark")->set_list_index(3);
     first->text_field("rm_width")->set_text("6.00");
     const QString one = QString::fromStdString((dir / "one.txt").string());
-    ASSERT_EQ(first->save_settings_file(one), "");
+    ASSERT_EQ(first->write_script(one), "");
 
     // Loaded into a window whose print layout says otherwise: every stored value holds,
     // whatever the handlers of the items before it set.
@@ -456,7 +456,7 @@ TEST_F(print_layout_window_test, LoadedSettingsKeepTheirOrderOverTheHandlers)
     EXPECT_EQ(text(second, "rm_width"), "6.00");
     EXPECT_EQ(text(second, "cols"), "1");
     const QString two = QString::fromStdString((dir / "two.txt").string());
-    ASSERT_EQ(second->save_settings_file(two), "");
+    ASSERT_EQ(second->write_script(two), "");
     QFile a(one), b(two);
     ASSERT_TRUE(a.open(QIODevice::ReadOnly));
     ASSERT_TRUE(b.open(QIODevice::ReadOnly));
@@ -474,10 +474,10 @@ TEST_F(print_layout_window_test, LoadedLayoutResetsWhatTheLineDoesNotHold)
     vd::variable_data_window* first = open_window();
     first->check_box("layout")->set_value(true);
     const QString ticked = QString::fromStdString((dir / "ticked.txt").string());
-    ASSERT_EQ(first->save_settings_file(ticked), "");
+    ASSERT_EQ(first->write_script(ticked), "");
     first->check_box("layout")->set_value(false);
     const QString unticked = QString::fromStdString((dir / "unticked.txt").string());
-    ASSERT_EQ(first->save_settings_file(unticked), "");
+    ASSERT_EQ(first->write_script(unticked), "");
 
     // Variable Height and the gutter hints are not stored: the LAYOUT handler resets them.
     vd::variable_data_window* second = open_window();

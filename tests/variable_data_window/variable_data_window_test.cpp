@@ -1011,7 +1011,7 @@ TEST_F(variable_data_window_test, SaveLoadSaveIsByteIdenticalAskingOnlyForTheCus
     k->add_row(QStringList{"Price", "10"});
     k->add_row(QStringList{"Note", "a~b"});
     const QString one = in(dir, "one.txt");
-    ASSERT_EQ(first->save_settings_file(one), "");
+    ASSERT_EQ(first->write_script(one), "");
 
     vd::variable_data_window* second = open_window();
     // The stored "Custom" stroke row asks for its colour as choosing it by hand does, and
@@ -1024,7 +1024,7 @@ TEST_F(variable_data_window_test, SaveLoadSaveIsByteIdenticalAskingOnlyForTheCus
     EXPECT_EQ(second->popup("start")->text(), "TR");
     EXPECT_EQ(second->list_box("orientation")->row_count(), 1);
     const QString two = in(dir, "two.txt");
-    ASSERT_EQ(second->save_settings_file(two), "");
+    ASSERT_EQ(second->write_script(two), "");
     // The fill picker is not read back (the fill is "text_col"): it shows "None".
     EXPECT_EQ(second->popup("text_color_picker")->text(), "None");
     std::string expected = vexa_test::read_file(one.toStdString());
@@ -1041,9 +1041,13 @@ TEST_F(variable_data_window_test, LoadIntoAListWithRowsAppendsOnlyTheFieldRows)
     vd::variable_data_window* w = open_window();
     enter_job(*w);
     const QString file = in(dir, "job.txt");
-    ASSERT_EQ(w->save_settings_file(file), "");
+    // "Save" and "Load" reach the window's handlers of their names, through their dialogs.
+    answers.save_answers.push_back(file);
+    w->save_settings_Action();
+    EXPECT_EQ(answers.calls().back().request.default_name, "variable_data.txt");
     w->text_field("digits")->set_text("5");
-    ASSERT_EQ(w->load_settings_file(file), "");
+    answers.open_answers.push_back({file});
+    w->load_settings_Action();
     EXPECT_EQ(w->list_box("variable_box")->row_count(), 6);
     EXPECT_EQ(w->text_field("digits")->text(), "5");
 
@@ -1355,7 +1359,7 @@ TEST_F(variable_data_window_test, ASettingsFileReplaysThroughTheScriptDriverToTh
     ASSERT_TRUE(w->start_run());
     ASSERT_TRUE(wait_until([&] { return !answers.messages().isEmpty(); }, 60000));
     const QString step = in(dir, "step.sts");
-    ASSERT_EQ(w->save_settings_file(step), ""); // a settings file is a script of one step
+    ASSERT_EQ(w->write_script(step), ""); // a settings file is a script of one step
 
     qputenv("XDG_DATA_HOME", QFile::encodeName(in(dir, "data")));
     qputenv("HOME", QFile::encodeName(in(dir, "home")));
