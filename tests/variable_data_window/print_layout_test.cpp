@@ -174,6 +174,16 @@ TEST_F(print_layout_window_test, APresetSetsTheSheetInTheWindowsUnit)
     names->set_list_index(0);
     for (const char* name : {"sheetx", "sheety", "printx", "printy"})
         EXPECT_EQ(text(w, name), "") << name;
+    // The preset is applied by name; a name no preset has changes nothing.
+    w->print_layout().load_defaults("half");
+    EXPECT_EQ(text(w, "sheetx"), "254.00");
+    w->text_field("cols")->set_text("2");
+    w->print_layout().load_defaults("Gone");
+    EXPECT_EQ(text(w, "sheetx"), "254.00");
+    EXPECT_EQ(text(w, "cols"), "2");
+    w->print_layout().load_defaults("CUSTOM");
+    EXPECT_EQ(text(w, "sheetx"), "");
+    EXPECT_EQ(text(w, "cols"), "1");
 
     // Lengths typed with a unit word arrive in the window's unit.
     core::pref_unit = "in";
