@@ -280,14 +280,10 @@ QString total_function(const eval_context& ctx, const QStringList& args)
     const qsizetype column = records.column_of(piece(args, 1));
     const int64_t s = whole_number(piece(args, 2));
     int64_t first = s > 0 ? s - 1 : s;
-    int64_t last = 0;
-    const QString end = piece(args, 3);
-    if (end.trimmed().isEmpty()) {
-        last = records.count() - 1; // no end: through the last record
-    } else {
-        const int64_t e = whole_number(end);
-        last = e > 0 ? e - 1 : e;
-    }
+    // A positive end is the last record of the range; an end of 0 or below (also none
+    // given, which reads 0) is the last index itself: "@@total{x}" sums record 1.
+    const int64_t e = whole_number(piece(args, 3));
+    int64_t last = e > 0 ? e - 1 : e;
     first = std::max<int64_t>(first, 0);
     last = std::min<int64_t>(last, records.count() - 1);
     double sum = 0;

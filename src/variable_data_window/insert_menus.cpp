@@ -197,33 +197,51 @@ QString read_text_into_field(variable_data_window& w, const QString& path)
 
 void wire_insert_menus(variable_data_window& w)
 {
-    ui::list_box* k = w.konstants();
-    k->on_cell_click = [&w, k](int row, int column, int, int) {
-        w.ccrow = row;
-        k->set_list_index(row);
-        k->edit_cell(row, column);
-        return true;
-    };
-    w.PushButton9()->on_action = [k] {
-        k->add_row(QStringList{QString(), QString()});
-        k->edit_cell(k->row_count() - 1, 0);
-    };
-    w.PushButton10()->on_action = [&w, k] {
-        // The row last clicked, while the list still has a row there (the first row
-        // before any click); the rows below move up into its place.
-        if (w.ccrow >= 0 && w.ccrow < k->row_count())
-            k->remove_row(w.ccrow);
-    };
-    w.PushButton11()->on_action = [k] { k->delete_all_rows(); };
-    w.reat_text()->on_action = [&w] {
-        const QStringList files = ui::open_files(
-            {.types = core::dialog_types(core::text_file_type().name)});
-        if (files.isEmpty())
-            return;
-        const QString error = read_text_into_field(w, files.first());
-        if (!error.isEmpty())
-            ui::message(error);
-    };
+    w.konstants()->on_cell_click = [&w](int row, int column, int, int) { return w.konstants_CellClick(row, column); };
+    w.PushButton9()->on_action = [&w] { w.PushButton9_Action(); };
+    w.PushButton10()->on_action = [&w] { w.PushButton10_Action(); };
+    w.PushButton11()->on_action = [&w] { w.PushButton11_Action(); };
+    w.reat_text()->on_action = [&w] { w.reat_text_Action(); };
+}
+
+bool variable_data_window::konstants_CellClick(int row, int column)
+{
+    ui::list_box* k = konstants();
+    ccrow = row;
+    k->set_list_index(row);
+    k->edit_cell(row, column);
+    return true;
+}
+
+void variable_data_window::PushButton9_Action()
+{
+    ui::list_box* k = konstants();
+    k->add_row(QStringList{QString(), QString()});
+    k->edit_cell(k->row_count() - 1, 0);
+}
+
+void variable_data_window::PushButton10_Action()
+{
+    // The row last clicked, while the list still has a row there (the first row before
+    // any click); the rows below move up into its place.
+    ui::list_box* k = konstants();
+    if (ccrow >= 0 && ccrow < k->row_count())
+        k->remove_row(ccrow);
+}
+
+void variable_data_window::PushButton11_Action()
+{
+    konstants()->delete_all_rows();
+}
+
+void variable_data_window::reat_text_Action()
+{
+    const QStringList files = ui::open_files({.types = core::dialog_types(core::text_file_type().name)});
+    if (files.isEmpty())
+        return;
+    const QString error = read_text_into_field(*this, files.first());
+    if (!error.isEmpty())
+        ui::message(error);
 }
 
 } // namespace vd

@@ -330,8 +330,13 @@ void print_layout::set_names_Change()
     ui::popup_menu* names = w_.set_names();
     if (names->list_index() < 0)
         return;
+    load_defaults(names->text());
+}
+
+void print_layout::load_defaults(const QString& preset_name)
+{
     // The fields hold the window's unit, which a loaded settings file may have set.
-    const std::optional<preset_sizes> sizes = sheet_preset_sizes(names->text(), w_.unit());
+    const std::optional<preset_sizes> sizes = sheet_preset_sizes(preset_name, w_.unit());
     if (!sizes)
         return; // removed from the lists since the menu was filled
     const char* fields[] = {"sheetx", "sheety", "printx", "printy"};

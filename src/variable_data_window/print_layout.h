@@ -101,7 +101,12 @@ public:
     void init_defaults();
 
     void layout_Action();
+    /// The menu's change: the chosen entry's preset is loaded (nothing while no entry is).
     void set_names_Change();
+    /// Applies the preset named `preset_name` ("Custom": the four sizes emptied): its sizes
+    /// into the sheet and print fields, then one column and one row. A name no preset has
+    /// (any more) changes nothing.
+    void load_defaults(const QString& preset_name);
     void centrebutton_Action();
     void switch_button_Action();
     void max_button_Action();

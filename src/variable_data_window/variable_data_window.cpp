@@ -266,23 +266,8 @@ void variable_data_window::wire()
     wire_field_editor(*this);
 
     help_button()->on_action = [] { dialogs::show_help(QStringLiteral("variable_data")); };
-    save_settings()->on_action = [this] {
-        const QString path = ui::save_file({.types = core::dialog_types(core::text_file_type().name),
-                                            .default_name = QStringLiteral("variable_data.txt")});
-        if (path.isEmpty())
-            return;
-        const QString error = save_settings_file(path);
-        if (!error.isEmpty())
-            ui::message(error);
-    };
-    load_settings()->on_action = [this] {
-        const QStringList files = ui::open_files({.types = core::dialog_types(core::text_file_type().name)});
-        if (files.isEmpty())
-            return;
-        const QString error = load_settings_file(files.first());
-        if (!error.isEmpty())
-            ui::message(error);
-    };
+    save_settings()->on_action = [this] { save_settings_Action(); };
+    load_settings()->on_action = [this] { load_settings_Action(); };
     // "New": an empty job with the defaults of every page. The current row index stays
     // as it was: with the list empty it names no row, and whatever next fills the list
     // sets it.
@@ -333,25 +318,7 @@ void variable_data_window::wire()
     for (ui::popup_menu* m : {font_name(), font_type()})
         m->on_change = [this] { editor_to_row(); };
 
-    // A click asks for the template; while a replay waits for the user ("RESUME") it
-    // runs on the step's files.
-    action_button()->on_action = [this] {
-        if (run_.running())
-            return;
-        if (core::script_mode == QLatin1String("r") && core::wait_flag && !step_inputs_.isEmpty()) {
-            // Each press runs on the step's files, not on what an earlier press handed on.
-            const QStringList handed_on = core::input_files;
-            core::input_files = step_inputs_;
-            resumed_ = start_checked(false);
-            if (!resumed_) {
-                // Refused or declined: the step fails, as a step refused by itself does.
-                core::input_files = handed_on;
-                toolkit::last_step_failure() = {true, QStringLiteral("variable_data"), run_template_};
-            }
-            return;
-        }
-        take_template(choose_template());
-    };
+    action_button()->on_action = [this] { action_button_Action(); };
     // The start number takes digits only, at most 13 of them, as typed (code may still
     // put "Data" there from a settings line).
     num_start()->setValidator(
@@ -374,124 +341,50 @@ void variable_data_window::wire()
          {num_start(), digits(), prefix_text(), pg_qty(), qty_per_file(), qty_field_name(), multiples()}) {
         field->on_got_focus = [field] { field->selectAll(); };
     }
-    // While a file is dragged over the button its caption tells whether the text after the
-    // path's first dot is "pdf"; a drop is taken either way.
-    action_button()->on_drag_enter = [this](const QStringList& files) {
-        if (!files.isEmpty())
-            action_button()->set_text_color(drag_shows_pdf(files.first()) ? QColor(0, 255, 0) : QColor(255, 0, 0));
-        return false;
-    };
-    action_button()->on_drag_exit = [this] { action_button()->set_text_color(Qt::black); };
-    action_button()->on_drop_object = [this](const QStringList& files) {
-        action_button()->set_text_color(Qt::black);
-        drop_template(files);
-    };
+    action_button()->on_drag_enter = [this](const QStringList& files) { return action_button_DragEnter(files); };
+    action_button()->on_drag_exit = [this] { action_button_DragExit(); };
+    action_button()->on_drop_object = [this](const QStringList& files) { action_button_DropObject(files); };
     view_ = std::make_unique<template_viewer>(*this);
     view_->wire();
 
     // The data button chooses a data file, or clears the one chosen. The group text "1"
     // reads one line per record; any other groups lines, once it is known to be valid.
-    data_button()->on_action = [this] {
-        if (data_button()->text() != QLatin1String("Select Data File")) {
-            clear_data();
-            return;
-        }
-        const QString group = this->group()->text();
-        const bool plain = group == QLatin1String("1");
-        if (!plain) {
-            const QString group_error = check_group_text(group);
-            if (!group_error.isEmpty()) {
-                ui::message(group_error);
-                return;
-            }
-        }
-        read_chosen_data(plain);
-    };
+    data_button()->on_action = [this] { data_button_Action(); };
     // Another encoding reads the data file again with the plain reader, whatever the
     // group text (asking for a file when none is chosen), and shows all its records.
-    in_file_encoding()->on_change = [this] {
-        if (no_disp)
-            return;
-        read_chosen_data(true);
-        view_rows()->set_text(QStringLiteral("1-") + QString::number(filedata_.size()));
-        view_data_button()->push();
-    };
-    field_sep()->on_text_change = [this] {
-        const bool csv = field_sep()->text() == QLatin1String(",");
-        text_sep()->set_text(csv ? QStringLiteral("\"") : QString());
-        text_sep()->setEnabled(csv);
-    };
-    qty_field_name()->on_text_change = [this] { multiples()->set_text(QStringLiteral("1")); };
-    datafile()->on_mouse_down = [this](int, int) {
-        if (!data_path_.isEmpty())
-            ui::message(QStringLiteral("Data File Path :\r") + data_path_);
-        return false;
-    };
+    in_file_encoding()->on_change = [this] { in_file_encoding_Change(); };
+    field_sep()->on_text_change = [this] { field_sep_TextChange(); };
+    qty_field_name()->on_text_change = [this] { qty_field_name_TextChange(); };
+    datafile()->on_mouse_down = [this](int x, int y) { return datafile_MouseDown(x, y); };
     core::page_list::attach(view_rows());
     sort_fields()->setToolTip(QStringLiteral("1;2"));
     group()->setToolTip(QStringLiteral("3*1"));
-    view_data_button()->on_action = [this] { view_data(); };
-    sort_button()->on_action = [this] { sort_data(); };
+    view_data_button()->on_action = [this] { view_data_button_Action(); };
+    sort_button()->on_action = [this] { sort_button_Action(); };
     // EDIT switches edit mode, shown by its caption's colour: red is on.
-    edit_button()->on_action = [this] {
-        edit_mode_ = !edit_mode_;
-        edit_button()->set_text_color(edit_mode_ ? QColor(255, 0, 0) : QColor(0, 0, 0));
-    };
-    BevelButton1()->on_action = [this] { update_record(); };
-    save_button()->on_action = [this] {
-        const QString path = ui::save_file({.types = core::dialog_types(core::text_file_type().name),
-                                            .default_name = QStringLiteral("Untitled.txt")});
-        if (path.isEmpty())
-            return;
-        const QString error = save_data(path);
-        ui::message(error.isEmpty() ? QFileInfo(path).fileName() + QStringLiteral(" created.") : error);
-    };
+    edit_button()->on_action = [this] { edit_button_Action(); };
+    BevelButton1()->on_action = [this] { BevelButton1_Action(); };
+    save_button()->on_action = [this] { save_button_Action(); };
     // The data list's 100-pixel columns, one a field, run past its width: it scrolls
     // across to them.
     data_list()->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // A click makes the row the one UPDATE writes back and names its record; the clicked
     // row ends selected.
-    data_list()->on_cell_click = [this](int row, int column, int, int) {
-        ui::list_box* grid = data_list();
-        if (row < 0 || row >= int(drow_.size()))
-            return false;
-        data_row_ = row;
-        row_number()->set_text(QString::number(drow_[row] + 1));
-        grid->set_list_index(row);
-        // Edited cells stay in the grid until UPDATE.
-        if (edit_mode_)
-            grid->edit_cell(row, column);
-        return true;
-    };
+    data_list()->on_cell_click = [this](int row, int column, int, int) { return data_list_CellClick(row, column); };
     // A typed record number selects the first row that shows it; the clicked row stays
     // the one UPDATE writes back.
-    row_number()->on_text_change = [this] {
-        const int n = int(std::trunc(number(row_number()->text())));
-        ui::list_box* grid = data_list();
-        const auto it = std::find(drow_.begin(), drow_.end(), n - 1);
-        if (it == drow_.end())
-            grid->clearSelection();
-        else
-            grid->set_list_index(int(it - drow_.begin()));
-    };
-    PushButton12()->on_action = [this] {
-        auto* sql = new pdftools::get_sql();
-        ui::run_modal(*sql);
-    };
+    row_number()->on_text_change = [this] { row_number_TextChange(); };
+    PushButton12()->on_action = [this] { PushButton12_Action(); };
     // The end marker follows the start marker on every change of the start field, and
     // each time the field is entered; the hint shows the markers in use.
-    auto start_marker_changed = [this] {
-        var_end()->set_text(mirror_marker(var_start()->text()));
-        show_marker_hint();
-    };
-    var_start()->on_text_change = start_marker_changed;
-    var_start()->on_got_focus = [this, start_marker_changed] {
+    var_start()->on_text_change = [this] { var_start_SelChange(); };
+    var_start()->on_got_focus = [this] {
         var_start()->selectAll();
-        start_marker_changed();
+        var_start_SelChange();
     };
     var_end()->on_got_focus = [this] { var_end()->selectAll(); };
     missing_glyph()->on_got_focus = [this] { missing_glyph()->selectAll(); };
-    var_end()->on_text_change = [this] { show_marker_hint(); };
+    var_end()->on_text_change = [this] { var_end_SelChange(); };
 
     layout_ = std::make_unique<vd::print_layout>(*this);
     layout_->wire();
@@ -689,7 +582,33 @@ void variable_data_window::apply_settings(const QString& line, bool old_layout)
     var_add = false;
 }
 
-QString variable_data_window::save_settings_file(const QString& path)
+// The save dialog for a text file, proposing `name`; empty when cancelled.
+static QString text_file_to_save(const QString& name)
+{
+    return ui::save_file({.types = core::dialog_types(core::text_file_type().name), .default_name = name});
+}
+
+void variable_data_window::save_settings_Action()
+{
+    const QString path = text_file_to_save(QStringLiteral("variable_data.txt"));
+    if (path.isEmpty())
+        return;
+    const QString error = write_script(path);
+    if (!error.isEmpty())
+        ui::message(error);
+}
+
+void variable_data_window::load_settings_Action()
+{
+    const QStringList files = ui::open_files({.types = core::dialog_types(core::text_file_type().name)});
+    if (files.isEmpty())
+        return;
+    const QString error = load_settings_file(files.first());
+    if (!error.isEmpty())
+        ui::message(error);
+}
+
+QString variable_data_window::write_script(const QString& path)
 {
     return write_settings_file(path, current_settings());
 }
@@ -736,6 +655,47 @@ job_inputs variable_data_window::inputs() const
     return in;
 }
 
+void variable_data_window::action_button_Action()
+{
+    // A click asks for the template; while a replay waits for the user ("RESUME") it
+    // runs on the step's files.
+    if (run_.running())
+        return;
+    if (core::script_mode == QLatin1String("r") && core::wait_flag && !step_inputs_.isEmpty()) {
+        // Each press runs on the step's files, not on what an earlier press handed on.
+        const QStringList handed_on = core::input_files;
+        core::input_files = step_inputs_;
+        resumed_ = do_action(false);
+        if (!resumed_) {
+            // Refused or declined: the step fails, as a step refused by itself does.
+            core::input_files = handed_on;
+            toolkit::last_step_failure() = {true, QStringLiteral("variable_data"), run_template_};
+        }
+        return;
+    }
+    take_template(choose_template());
+}
+
+bool variable_data_window::action_button_DragEnter(const QStringList& files)
+{
+    // While a file is dragged over the button its caption tells whether the text after the
+    // path's first dot is "pdf"; a drop is taken either way.
+    if (!files.isEmpty())
+        action_button()->set_text_color(drag_shows_pdf(files.first()) ? QColor(0, 255, 0) : QColor(255, 0, 0));
+    return false;
+}
+
+void variable_data_window::action_button_DragExit()
+{
+    action_button()->set_text_color(Qt::black);
+}
+
+void variable_data_window::action_button_DropObject(const QStringList& files)
+{
+    action_button()->set_text_color(Qt::black);
+    drop_template(files);
+}
+
 void variable_data_window::drop_template(const QStringList& files)
 {
     const QString refusal = check_dropped_files(files);
@@ -755,7 +715,7 @@ bool variable_data_window::take_template(const QStringList& files)
     // The chosen or dropped files, in their order, are the run's input files; the first
     // is its template.
     core::input_files = files;
-    return start_checked(false);
+    return do_action(false);
 }
 
 bool variable_data_window::start_run()
@@ -764,7 +724,7 @@ bool variable_data_window::start_run()
         return false;
     if (core::input_files.isEmpty())
         return take_template(choose_template());
-    return start_checked(false);
+    return do_action(false);
 }
 
 QStringList variable_data_window::choose_template()
@@ -774,7 +734,7 @@ QStringList variable_data_window::choose_template()
                            .multiple = true});
 }
 
-bool variable_data_window::start_checked(bool replay)
+bool variable_data_window::do_action(bool replay)
 {
     run_template_ = core::input_files.value(0);
     const QString check = start_check(layout()->value(), orientation()->row_count(), cols()->text(),
@@ -830,7 +790,7 @@ void variable_data_window::script_button_Action()
         action_button()->set_caption(QStringLiteral("RESUME"));
         return;
     }
-    if (!start_checked(true))
+    if (!do_action(true))
         replay_failed();
 }
 
@@ -1058,7 +1018,99 @@ QString variable_data_window::select_data(const QString& path, bool plain)
     return {};
 }
 
-void variable_data_window::view_data()
+void variable_data_window::data_button_Action()
+{
+    if (data_button()->text() != QLatin1String("Select Data File")) {
+        clear_data();
+        return;
+    }
+    const QString group = this->group()->text();
+    const bool plain = group == QLatin1String("1");
+    if (!plain) {
+        const QString group_error = check_group_text(group);
+        if (!group_error.isEmpty()) {
+            ui::message(group_error);
+            return;
+        }
+    }
+    read_chosen_data(plain);
+}
+
+void variable_data_window::in_file_encoding_Change()
+{
+    if (no_disp)
+        return;
+    read_chosen_data(true);
+    view_rows()->set_text(QStringLiteral("1-") + QString::number(filedata_.size()));
+    view_data_button()->push();
+}
+
+void variable_data_window::field_sep_TextChange()
+{
+    const bool csv = field_sep()->text() == QLatin1String(",");
+    text_sep()->set_text(csv ? QStringLiteral("\"") : QString());
+    text_sep()->setEnabled(csv);
+}
+
+void variable_data_window::qty_field_name_TextChange()
+{
+    multiples()->set_text(QStringLiteral("1"));
+}
+
+bool variable_data_window::datafile_MouseDown(int, int)
+{
+    if (!data_path_.isEmpty())
+        ui::message(QStringLiteral("Data File Path :\r") + data_path_);
+    return false;
+}
+
+void variable_data_window::edit_button_Action()
+{
+    edit_mode_ = !edit_mode_;
+    edit_button()->set_text_color(edit_mode_ ? QColor(255, 0, 0) : QColor(0, 0, 0));
+}
+
+void variable_data_window::save_button_Action()
+{
+    const QString path = text_file_to_save(QStringLiteral("Untitled.txt"));
+    if (path.isEmpty())
+        return;
+    const QString error = save_data(path);
+    ui::message(error.isEmpty() ? QFileInfo(path).fileName() + QStringLiteral(" created.") : error);
+}
+
+bool variable_data_window::data_list_CellClick(int row, int column)
+{
+    ui::list_box* grid = data_list();
+    if (row < 0 || row >= int(drow_.size()))
+        return false;
+    data_row_ = row;
+    row_number()->set_text(QString::number(drow_[row] + 1));
+    grid->set_list_index(row);
+    // Edited cells stay in the grid until UPDATE.
+    if (edit_mode_)
+        grid->edit_cell(row, column);
+    return true;
+}
+
+void variable_data_window::row_number_TextChange()
+{
+    const int n = int(std::trunc(number(row_number()->text())));
+    ui::list_box* grid = data_list();
+    const auto it = std::find(drow_.begin(), drow_.end(), n - 1);
+    if (it == drow_.end())
+        grid->clearSelection();
+    else
+        grid->set_list_index(int(it - drow_.begin()));
+}
+
+void variable_data_window::PushButton12_Action()
+{
+    auto* sql = new pdftools::get_sql();
+    ui::run_modal(*sql);
+}
+
+void variable_data_window::view_data_button_Action()
 {
     ui::list_box* grid = data_list();
     if (filedata_.isEmpty()) {
@@ -1087,14 +1139,14 @@ void variable_data_window::view_data()
     }
 }
 
-void variable_data_window::sort_data()
+void variable_data_window::sort_button_Action()
 {
     sort_records(head_, filedata_, sort_fields()->text());
     view_rows()->set_text(all_records_text(int(filedata_.size())));
-    view_data();
+    view_data_button_Action();
 }
 
-void variable_data_window::update_record()
+void variable_data_window::BevelButton1_Action()
 {
     // The grid row last clicked goes back into the record that "Row Number" names;
     // nothing happens unless both exist.
@@ -1160,6 +1212,17 @@ void variable_data_window::clear_data()
 }
 
 // ---- print layout --------------------------------------------------------------------
+
+void variable_data_window::var_start_SelChange()
+{
+    var_end()->set_text(mirror_marker(var_start()->text()));
+    show_marker_hint();
+}
+
+void variable_data_window::var_end_SelChange()
+{
+    show_marker_hint();
+}
 
 void variable_data_window::show_marker_hint()
 {

@@ -291,8 +291,14 @@ public:
     /// `old_layout`: the line of an older file, whose field cells are joined by "^" and
     /// which knows fewer keys (the others keep their values).
     void apply_settings(const QString& parameter_line, bool old_layout = false);
-    /// Save and Load without a file dialog; the error text, or empty.
-    QString save_settings_file(const QString& path);
+    /// "Save" and "Load": a file dialog, then the file written or read; a failure is told.
+    void save_settings_Action();
+    void load_settings_Action();
+    /// Writes the settings file ("variable_data" and the parameter line) from the
+    /// controls; the error text, or empty.
+    QString write_script(const QString& path);
+    /// Reads a settings file into the window by the reader the "Old" box and the field
+    /// list choose; the error text, or empty.
     QString load_settings_file(const QString& path);
 
     // ---- the run -----------------------------------------------------------------
@@ -308,6 +314,15 @@ public:
     bool run_going() const { return run_.running(); }
     /// Drops on the action button: the files of the next run, the first its template.
     void drop_template(const QStringList& files);
+
+    // ---- the action button ----------------------------------------------------------
+    /// A press: the open dialog (the step's files while a replay waits), then the run.
+    void action_button_Action();
+    /// Green or red caption for a dragged file; never refuses the drag.
+    bool action_button_DragEnter(const QStringList& files);
+    void action_button_DragExit();
+    /// A drop: the caption black again, then the dropped files are taken and run.
+    void action_button_DropObject(const QStringList& files);
 
     // ---- field list --------------------------------------------------------------
     /// "+": a row of the type menu's type (a header field when `header`) after the
@@ -339,9 +354,31 @@ public:
     /// per record (or as many as the group text's leading number), never grouped by key.
     QString select_data(const QString& path, bool plain = false);
     /// The last answer to "Is this a heading ?" (stored with the job).
-    void view_data();
-    void sort_data();
-    void update_record();
+    // The data tab's handlers.
+    void data_button_Action();
+    void in_file_encoding_Change();
+    void field_sep_TextChange();
+    void view_data_button_Action();
+    /// A click makes the row the one UPDATE writes back and names its record.
+    bool data_list_CellClick(int row, int column);
+    void row_number_TextChange();
+    void edit_button_Action();
+    /// UPDATE: the row last clicked back into the record "Row Number" names.
+    void BevelButton1_Action();
+    void save_button_Action();
+    void qty_field_name_TextChange();
+    void PushButton12_Action();
+    bool datafile_MouseDown(int x, int y);
+    void sort_button_Action();
+    // The konstants and the markers.
+    bool konstants_CellClick(int row, int column);
+    void PushButton9_Action();  // "+"
+    void PushButton10_Action(); // "-": the row last clicked
+    void PushButton11_Action(); // "C"
+    void reat_text_Action();    // "Read text from file"
+    /// The end marker becomes the start marker's mirror; the hint shows both.
+    void var_start_SelChange();
+    void var_end_SelChange();
     void show_marker_hint(); // "ABC ", the start marker, "Var. Field", the end marker
     QString save_data(const QString& path);
     void clear_data();
@@ -377,7 +414,10 @@ private:
 
     /// The files chosen or dropped become the input files and the run starts on them.
     bool take_template(const QStringList& files);
-    bool start_checked(bool replay);
+    /// The start checks, the snapshot, the data question and the start of the run
+    /// thread, on the current input files (a replayed step when `replay`); false when no
+    /// run started.
+    bool do_action(bool replay);
     void replay_failed();
 
     ui::background_run run_{*this};

@@ -377,6 +377,25 @@ TEST_F(ups_window_test, the_sheet_check_comes_before_any_dialog)
     EXPECT_EQ(core::input_files, QStringList{"/tmp/keep.pdf"});
 }
 
+// The button's own handlers hold the check, however they are reached; a drop that
+// fails it still turns the caption back to black.
+TEST_F(ups_window_test, the_button_handlers_check_the_sheet_themselves)
+{
+    ups* w = open_ups();
+    w->sh_wd()->set_text("Auto");
+    core::input_files = {"/tmp/keep.pdf"};
+    w->action_button_DragEnter({"/tmp/a.pdf"});
+    w->action_button_DropObject({"/tmp/a.pdf"});
+    EXPECT_EQ(w->action_button()->palette().color(QPalette::ButtonText), QColor(0, 0, 0));
+    core::wait_flag = true;
+    w->action_button_Action();
+    core::wait_flag = false;
+    EXPECT_EQ(answers.messages(),
+              (QStringList{"Please specify Sheet size and Print area", "Please specify Sheet size and Print area"}));
+    EXPECT_TRUE(answers.texts("open").isEmpty());
+    EXPECT_EQ(core::input_files, QStringList{"/tmp/keep.pdf"});
+}
+
 TEST_F(ups_window_test, scripts_open_the_window_by_its_word)
 {
     imposition::register_nup_tool();

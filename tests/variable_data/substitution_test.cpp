@@ -267,7 +267,9 @@ TEST(CountingFunctions, CountOverTheRecords)
         {"@@count_all{City}", "Pune2|Delhi1|Mumbai1"},
         {"@@total{Amount~1~3}", "3.5"},
         {"@@total{Amount~2~3}", "2"},
-        {"@@total{Amount}", "3.5"},
+        {"@@total{Amount}", "1.5"},   // no first record and no end: record 1 alone
+        {"@@total{Amount~2}", "0"},    // an end of 0 after the first record: nothing
+        {"@@total{Amount~1~0}", "1.5"},
         {"@@total{Town}", "0"},
         {"@@total{Amount~-5~99}", "3.5"},
         {"@@total{Amount~1~-1}", "0"},

@@ -461,11 +461,11 @@ TEST_F(field_editor_test, LoadedAndShownColoursKeepTheirDecimalsAndSaveAsTheyWer
     w->select_field_row(0);
     EXPECT_EQ(w->text_field("fill_opacity")->text(), "50.7");
     const QString one = in(dir, "one.txt"), two = in(dir, "two.txt");
-    ASSERT_EQ(w->save_settings_file(one), "");
+    ASSERT_EQ(w->write_script(one), "");
     vd::variable_data_window* second = open_window();
     ASSERT_EQ(second->load_settings_file(one), "");
     EXPECT_EQ(second->text_field("fill_opacity")->text(), "50.7");
-    ASSERT_EQ(second->save_settings_file(two), "");
+    ASSERT_EQ(second->write_script(two), "");
     // The fill picker is not read back (the fill is "text_col"): it shows "None".
     std::string expected = vexa_test::read_file(one.toStdString());
     const std::string fill_picker = "|text_color_picker~1|";
@@ -966,6 +966,16 @@ TEST_F(field_editor_test, KonstantsButtonsAddRemoveAndClear)
     w->push_button("PushButton9")->push();
     w->push_button("PushButton3")->push(); // "New" starts with no konstants
     EXPECT_EQ(k->row_count(), 0);
+    // The buttons and the list reach the window's handlers of the same names.
+    w->PushButton9_Action();
+    w->PushButton9_Action();
+    EXPECT_EQ(k->row_count(), 2);
+    EXPECT_TRUE(w->konstants_CellClick(1, 1));
+    EXPECT_EQ(w->ccrow, 1);
+    w->PushButton10_Action();
+    EXPECT_EQ(k->row_count(), 1);
+    w->PushButton11_Action();
+    EXPECT_EQ(k->row_count(), 0);
 }
 
 TEST_F(field_editor_test, ReadTextFromFileWritesTheFieldListsCurrentRowOnly)
@@ -988,7 +998,7 @@ TEST_F(field_editor_test, ReadTextFromFileWritesTheFieldListsCurrentRowOnly)
     write_bytes(data, "Name\r\nA\r\nB\r\nC\r\n");
     answers.yes_no_answers.push_back(true);
     ASSERT_EQ(w->select_data(data), "");
-    w->view_data();
+    w->view_data_button_Action();
     w->list_box("data_list")->on_cell_click(2, 0, 0, 0);
     answers.open_answers.push_back({text});
     w->push_button("reat_text")->push();

@@ -71,7 +71,7 @@ TEST_F(layout_run_test, AFieldPlacedByClickingRunsOnTheMaximumGridAsTheHeadlessR
 
     // The same settings through a file, run headless.
     const QString settings = QString::fromStdString((dir / "settings.txt").string());
-    ASSERT_EQ(w->save_settings_file(settings), "");
+    ASSERT_EQ(w->write_script(settings), "");
     const vd::settings_file_text file = vd::read_settings_file(settings);
     ASSERT_EQ(file.error, "");
     vd::job_inputs inputs = w->inputs();

@@ -174,6 +174,16 @@ TEST_F(print_layout_window_test, APresetSetsTheSheetInTheWindowsUnit)
     names->set_list_index(0);
     for (const char* name : {"sheetx", "sheety", "printx", "printy"})
         EXPECT_EQ(text(w, name), "") << name;
+    // The preset is applied by name; a name no preset has changes nothing.
+    w->print_layout().load_defaults("half");
+    EXPECT_EQ(text(w, "sheetx"), "254.00");
+    w->text_field("cols")->set_text("2");
+    w->print_layout().load_defaults("Gone");
+    EXPECT_EQ(text(w, "sheetx"), "254.00");
+    EXPECT_EQ(text(w, "cols"), "2");
+    w->print_layout().load_defaults("CUSTOM");
+    EXPECT_EQ(text(w, "sheetx"), "");
+    EXPECT_EQ(text(w, "cols"), "1");
 
     // Lengths typed with a unit word arrive in the window's unit.
     core::pref_unit = "in";
@@ -450,7 +460,7 @@ TEST_F(print_layout_window_test, LoadedSettingsKeepTheirOrderOverTheHandlers)
     first->popup("reg_mark")->set_list_index(3);
     first->text_field("rm_width")->set_text("6.00");
     const QString one = QString::fromStdString((dir / "one.txt").string());
-    ASSERT_EQ(first->save_settings_file(one), "");
+    ASSERT_EQ(first->write_script(one), "");
 
     // Loaded into a window whose print layout says otherwise: every stored value holds,
     // whatever the handlers of the items before it set.
@@ -466,7 +476,7 @@ TEST_F(print_layout_window_test, LoadedSettingsKeepTheirOrderOverTheHandlers)
     EXPECT_EQ(text(second, "rm_width"), "6.00");
     EXPECT_EQ(text(second, "cols"), "1");
     const QString two = QString::fromStdString((dir / "two.txt").string());
-    ASSERT_EQ(second->save_settings_file(two), "");
+    ASSERT_EQ(second->write_script(two), "");
     QFile a(one), b(two);
     ASSERT_TRUE(a.open(QIODevice::ReadOnly));
     ASSERT_TRUE(b.open(QIODevice::ReadOnly));
@@ -484,10 +494,10 @@ TEST_F(print_layout_window_test, LoadedLayoutResetsWhatTheLineDoesNotHold)
     vd::variable_data_window* first = open_window();
     first->check_box("layout")->set_value(true);
     const QString ticked = QString::fromStdString((dir / "ticked.txt").string());
-    ASSERT_EQ(first->save_settings_file(ticked), "");
+    ASSERT_EQ(first->write_script(ticked), "");
     first->check_box("layout")->set_value(false);
     const QString unticked = QString::fromStdString((dir / "unticked.txt").string());
-    ASSERT_EQ(first->save_settings_file(unticked), "");
+    ASSERT_EQ(first->write_script(unticked), "");
 
     // Variable Height and the gutter hints are not stored: the LAYOUT handler resets them.
     vd::variable_data_window* second = open_window();

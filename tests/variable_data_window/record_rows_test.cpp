@@ -53,7 +53,7 @@ TEST_F(record_rows_window_test, TheGridShowsTheSelectedRowsAndUpdatesTheirRecord
     EXPECT_EQ(w->text_field("row_number")->text(), "2");
     grid->set_cell(1, 1, "Mumbai");
     answers.yes_no_answers.push_back(true); // "Update Row 2 ?"
-    w->update_record();
+    w->BevelButton1_Action();
     EXPECT_EQ(w->records().value(1), "Bob\tMumbai");
     EXPECT_EQ(w->records().value(3), "Di\tAgra");
     w->text_field("view_rows")->set_text("Odd");

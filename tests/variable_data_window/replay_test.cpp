@@ -399,7 +399,7 @@ TEST_F(variable_data_replay_test, TheDataTabSettingsAreNeitherStoredNorRead)
     w->text_field("filter")->set_text("[2]=Pune");
     w->check_box("number_selected")->set_value(true);
     const QString saved = in(dir, "window/job.txt");
-    ASSERT_EQ(w->save_settings_file(saved), "");
+    ASSERT_EQ(w->write_script(saved), "");
     const vd::settings_file_text file = vd::read_settings_file(saved);
     const char* const data_items[] = {"in_file_encoding~4|", "field_sep~;|", "filter~[2]=Pune|",
                                       "number_selected~1|", "save_number~0|"};

@@ -338,6 +338,29 @@ TEST_F(variable_data_window_test, TheDropButtonsColourTheirCaptionsWhileAFileIsD
     EXPECT_EQ(run->palette().color(QPalette::ButtonText), QColor(Qt::black));
 }
 
+// The action button's events reach the window's own handlers of the button, which do
+// what the events do.
+TEST_F(variable_data_window_test, TheActionButtonHandlersAreTheWindowsOwn)
+{
+    vd::variable_data_window* w = open_window();
+    ui::bevel_button* b = w->action_button();
+    const auto caption_colour = [b] { return b->palette().color(QPalette::ButtonText); };
+    EXPECT_FALSE(w->action_button_DragEnter({"/tmp/card.PDF"}));
+    EXPECT_EQ(caption_colour(), QColor(0, 255, 0));
+    w->action_button_DragExit();
+    EXPECT_EQ(caption_colour(), QColor(Qt::black));
+    EXPECT_FALSE(w->action_button_DragEnter({"/tmp/card.txt"}));
+    EXPECT_EQ(caption_colour(), QColor(255, 0, 0));
+    core::input_files = {QStringLiteral("/tmp/kept.pdf")};
+    w->action_button_DropObject({QStringLiteral("/tmp/notes.txt")});
+    EXPECT_EQ(caption_colour(), QColor(Qt::black));
+    EXPECT_EQ(answers.messages(), QStringList{"Template is not a PDF file."});
+    answers.open_answers.push_back({}); // the dialog cancelled
+    w->action_button_Action();
+    EXPECT_EQ(answers.texts("open"), QStringList{"Select Template PDF file"});
+    EXPECT_EQ(core::input_files, QStringList{"/tmp/kept.pdf"});
+}
+
 // Any file dragged over the action button is taken: a template that is not a PDF is
 // refused by the drop with its message, and every file of a drop reaches the input list.
 TEST_F(variable_data_window_test, TheActionButtonTakesEveryDroppedFile)
@@ -930,6 +953,11 @@ TEST_F(variable_data_window_test, TheEndMarkerFollowsTheStartMarker)
     w->text_field("var_start")->on_got_focus();
     EXPECT_EQ(w->text_field("var_end")->text(), "}");
     EXPECT_EQ(w->label("text_label")->text(), "ABC {Var. Field}");
+    w->text_field("var_end")->set_text(")");
+    w->var_start_SelChange(); // the handler the field's changes reach
+    EXPECT_EQ(w->text_field("var_end")->text(), "}");
+    w->var_end_SelChange();
+    EXPECT_EQ(w->label("text_label")->text(), "ABC {Var. Field}");
     // The two markers and the missing-glyph text take the focus with their text selected.
     for (const char* name : {"var_start", "var_end", "missing_glyph"}) {
         ui::text_field* f = w->text_field(name);
@@ -1028,7 +1056,7 @@ TEST_F(variable_data_window_test, SaveLoadSaveIsByteIdenticalAskingOnlyForTheCus
     k->add_row(QStringList{"Price", "10"});
     k->add_row(QStringList{"Note", "a~b"});
     const QString one = in(dir, "one.txt");
-    ASSERT_EQ(first->save_settings_file(one), "");
+    ASSERT_EQ(first->write_script(one), "");
 
     vd::variable_data_window* second = open_window();
     // The stored "Custom" stroke row asks for its colour as choosing it by hand does, and
@@ -1041,7 +1069,7 @@ TEST_F(variable_data_window_test, SaveLoadSaveIsByteIdenticalAskingOnlyForTheCus
     EXPECT_EQ(second->popup("start")->text(), "TR");
     EXPECT_EQ(second->list_box("orientation")->row_count(), 1);
     const QString two = in(dir, "two.txt");
-    ASSERT_EQ(second->save_settings_file(two), "");
+    ASSERT_EQ(second->write_script(two), "");
     // The fill picker is not read back (the fill is "text_col"): it shows "None".
     EXPECT_EQ(second->popup("text_color_picker")->text(), "None");
     std::string expected = vexa_test::read_file(one.toStdString());
@@ -1058,9 +1086,13 @@ TEST_F(variable_data_window_test, LoadIntoAListWithRowsAppendsOnlyTheFieldRows)
     vd::variable_data_window* w = open_window();
     enter_job(*w);
     const QString file = in(dir, "job.txt");
-    ASSERT_EQ(w->save_settings_file(file), "");
+    // "Save" and "Load" reach the window's handlers of their names, through their dialogs.
+    answers.save_answers.push_back(file);
+    w->save_settings_Action();
+    EXPECT_EQ(answers.calls().back().request.default_name, "variable_data.txt");
     w->text_field("digits")->set_text("5");
-    ASSERT_EQ(w->load_settings_file(file), "");
+    answers.open_answers.push_back({file});
+    w->load_settings_Action();
     EXPECT_EQ(w->list_box("variable_box")->row_count(), 6);
     EXPECT_EQ(w->text_field("digits")->text(), "5");
 
@@ -1372,7 +1404,7 @@ TEST_F(variable_data_window_test, ASettingsFileReplaysThroughTheScriptDriverToTh
     ASSERT_TRUE(w->start_run());
     ASSERT_TRUE(wait_until([&] { return !answers.messages().isEmpty(); }, 60000));
     const QString step = in(dir, "step.sts");
-    ASSERT_EQ(w->save_settings_file(step), ""); // a settings file is a script of one step
+    ASSERT_EQ(w->write_script(step), ""); // a settings file is a script of one step
 
     qputenv("XDG_DATA_HOME", QFile::encodeName(in(dir, "data")));
     qputenv("HOME", QFile::encodeName(in(dir, "home")));
@@ -1466,13 +1498,32 @@ TEST_F(variable_data_window_test, DataTabViewsSortsCorrectsAndSavesRecords)
     write_bytes(data, "Name\tCity\r\nZed [1]\tPune\r\nAmy\tGoa\textra\r\n");
     answers.yes_no_answers.push_back(true);
     ASSERT_EQ(w->select_data(data), "");
-    w->view_data();
+    w->view_data_button_Action();
     ui::list_box* grid = w->list_box("data_list");
     ASSERT_EQ(grid->row_count(), 2);
     EXPECT_EQ(grid->cell(0, 0), "Zed [1]");
+    // The tab's events reach the window's handlers of the same names.
+    EXPECT_TRUE(w->data_list_CellClick(1, 0));
+    EXPECT_EQ(w->text_field("row_number")->text(), "2");
+    w->text_field("row_number")->set_text("1");
+    w->row_number_TextChange();
+    EXPECT_EQ(grid->list_index(), 0);
+    w->edit_button_Action();
+    EXPECT_EQ(w->edit_button()->palette().color(QPalette::ButtonText), QColor(255, 0, 0));
+    w->edit_button_Action();
+    EXPECT_EQ(w->edit_button()->palette().color(QPalette::ButtonText), QColor(0, 0, 0));
+    w->text_field("field_sep")->set_text(",");
+    w->field_sep_TextChange();
+    EXPECT_EQ(w->text_field("text_sep")->text(), "\"");
+    w->text_field("field_sep")->set_text("");
+    w->text_field("multiples")->set_text("5");
+    w->qty_field_name_TextChange();
+    EXPECT_EQ(w->text_field("multiples")->text(), "1");
+    EXPECT_FALSE(w->datafile_MouseDown(0, 0));
+    EXPECT_EQ(answers.messages().last(), QStringLiteral("Data File Path :\r") + data);
 
     w->text_field("sort_fields")->set_text("1");
-    w->sort_data();
+    w->sort_button_Action();
     EXPECT_EQ(grid->cell(0, 0), "Amy");
     // The sort key is the records' last field; the grid keeps the menu's columns.
     EXPECT_EQ(w->heading().last(), "sort_column");
@@ -1482,7 +1533,7 @@ TEST_F(variable_data_window_test, DataTabViewsSortsCorrectsAndSavesRecords)
     EXPECT_EQ(w->text_field("row_number")->text(), "1");
     grid->set_cell(0, 1, "Agra [x]");
     answers.yes_no_answers.push_back(true);
-    w->update_record();
+    w->BevelButton1_Action();
     EXPECT_EQ(answers.texts("yes_no").last(), "Update Row 1 ?");
     EXPECT_TRUE(w->records().first().startsWith("Amy\tAgra ((x))\textra")) << w->records().first().toStdString();
 
@@ -1535,7 +1586,7 @@ TEST_F(variable_data_window_test, UpdateFillsAShortRecordToTheGridsColumns)
     write_bytes(data, "Name\tCity\tZip\r\nCy\r\n");
     answers.yes_no_answers.push_back(true);
     ASSERT_EQ(w->select_data(data), "");
-    w->view_data();
+    w->view_data_button_Action();
     ui::list_box* grid = w->list_box("data_list");
     ASSERT_EQ(grid->row_count(), 1);
     grid->on_cell_click(0, 0, 0, 0);

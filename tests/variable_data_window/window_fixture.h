@@ -84,7 +84,7 @@ inline std::pair<QString, QString> twin_cards(const vexa_test::temp_dir& dir, do
 inline void run_saved_settings(vd::variable_data_window& w, const QString& settings, const QString& template_pdf,
                                vd_test::run_result& r, std::uint64_t seed = vd::run_job{}.seed)
 {
-    ASSERT_EQ(w.save_settings_file(settings), "");
+    ASSERT_EQ(w.write_script(settings), "");
     const vd::settings_file_text file = vd::read_settings_file(settings);
     ASSERT_EQ(file.error, "");
     vd::job_inputs inputs = w.inputs();

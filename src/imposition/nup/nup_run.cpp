@@ -56,12 +56,25 @@ bool ups::sheet_given() const
     return true;
 }
 
-bool ups::guarded_sheet_check()
+void ups::action_button_Action()
 {
-    if (sheet_given())
-        return true;
-    ui::message("Please specify Sheet size and Print area");
-    return false;
+    // A press during a run stops it; otherwise the sheet comes first, also before a
+    // paused replay's batch runs.
+    if (!running() && !sheet_given()) {
+        ui::message("Please specify Sheet size and Print area");
+        return;
+    }
+    tool_window::action_button_Action();
+}
+
+void ups::action_button_DropObject(const QStringList& files)
+{
+    if (!sheet_given()) {
+        action_button()->set_text_color(QColor(0, 0, 0));
+        ui::message("Please specify Sheet size and Print area");
+        return;
+    }
+    tool_window::action_button_DropObject(files);
 }
 
 void ups::do_action()

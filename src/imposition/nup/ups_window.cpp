@@ -36,15 +36,8 @@ void ups::wire()
         job_desc(), plate_desc(), [this] { return plate_names()->text().compare("None", Qt::CaseInsensitive) != 0; });
 
     // The action button checks the sheet before it takes files.
-    action_button()->on_action = [this] {
-        if (guarded_sheet_check())
-            action_button_Action();
-    };
-    action_button()->on_drop_object = [this](const QStringList& files) {
-        action_button()->set_text_color(QColor(0, 0, 0));
-        if (guarded_sheet_check())
-            action_button_DropObject(files);
-    };
+    action_button()->on_action = [this] { action_button_Action(); };
+    action_button()->on_drop_object = [this](const QStringList& files) { action_button_DropObject(files); };
 
     rows()->on_text_change = [this] { rows_TextChange(); };
     columns()->on_text_change = [this] { columns_TextChange(); };

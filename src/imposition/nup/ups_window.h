@@ -52,6 +52,10 @@ public:
     ui::text_field* plate_desc() const { return text_field("plate_desc"); }
 
     // ---- handlers ---------------------------------------------------------------
+    /// The action button's press and drop: the sheet and print area are checked first
+    /// (unless the sheet size is automatic); then the kit's press or drop.
+    void action_button_Action();
+    void action_button_DropObject(const QStringList& files);
     void rows_TextChange();
     void columns_TextChange();
     void auto_Action();
@@ -117,7 +121,6 @@ protected:
 
 private:
     bool sheet_given() const;
-    bool guarded_sheet_check();
     void set_centred_state(bool centred);
 
     std::unique_ptr<description_panel> descriptions_;
