@@ -841,18 +841,10 @@ TEST_F(single_copy_window_test, the_scale_a_sheet_count_chose_stays_shown_when_a
     // 15 pages on 2 sheets, both sides: the scale is chosen, then the blank cells of
     // Repeat Off are declined, or Page Wise refuses a job larger than one sheet.
     make_a6("a.pdf", 15);
-    struct row {
-        const char* repeat;
-        int row;
-        bool answer_no;
-        QStringList messages;
-    };
-    const row rows[] = {
-        {"Repeat Off", 0, true, {}},
-        {"Page Wise", 2, false, {"Invalid Repeat option"}},
-    };
-    for (const row& r : rows) {
-        SCOPED_TRACE(r.repeat);
+    // The repeat menu's row, and what is told ("": the question answered No).
+    const std::pair<int, QString> rows[] = {{0, ""}, {2, "Invalid Repeat option"}};
+    for (const auto& [repeat, told_now] : rows) {
+        SCOPED_TRACE(repeat);
         const qsizetype told = answers.messages().size();
         single_copy* w = open_window();
         sc1_sheet(w);
@@ -861,12 +853,12 @@ TEST_F(single_copy_window_test, the_scale_a_sheet_count_chose_stays_shown_when_a
         w->box("fit_page")->set_value(true);
         w->field("no_pg")->set_text("2");
         w->box("duplex")->set_value(true);
-        w->menu("repeat")->set_list_index(r.row);
-        if (r.answer_no)
+        w->menu("repeat")->set_list_index(repeat);
+        if (told_now.isEmpty())
             answers.yes_no_answers.push_back(false);
         core::input_files = {input("a.pdf")};
         w->do_action();
-        EXPECT_EQ(answers.messages().mid(told), r.messages);
+        EXPECT_EQ(answers.messages().mid(told), told_now.isEmpty() ? QStringList() : QStringList{told_now});
         EXPECT_FALSE(QFile::exists(input("a_single.pdf")));
         const imposition::single_copy_grid grid = imposition::plan_grid(
             a6_w, a6_h, 15, imposition::writer_settings(w->form(), false).geometry);
