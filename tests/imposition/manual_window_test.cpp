@@ -654,6 +654,22 @@ TEST_F(manual_window_test, renumbering_commands_refuse_counts_that_leave_pages_o
     EXPECT_EQ(answers.messages().last(), "Please enter rows x columns");
     EXPECT_EQ(w->popup("PopupMenu1")->text(), "Cut Stack");
     w->popup("PopupMenu1")->set_list_index(0);
+    // Cut Stack two to a sheet; ticked, Duplex reaches its handler, and the backs mirror.
+    w->field("every")->set_text("1x2");
+    w->popup("PopupMenu1")->set_list_index(1);
+    EXPECT_EQ(pages(), (QStringList{"1", "5", "2", "6", "3", "7", "4", "8"}));
+    w->box("duplex")->set_value(true);
+    w->popup("PopupMenu1")->set_list_index(1);
+    EXPECT_EQ(pages(), (QStringList{"1", "5", "6", "2", "3", "7", "8", "4"}));
+    {
+        const QSignalBlocker quiet(w->box("duplex")); // the box unticked without its event
+        w->box("duplex")->set_value(false);
+    }
+    w->duplex_Action();
+    w->popup("PopupMenu1")->set_list_index(1);
+    EXPECT_EQ(pages(), (QStringList{"1", "5", "2", "6", "3", "7", "4", "8"}));
+    w->field("every")->set_text("");
+    w->popup("PopupMenu1")->set_list_index(2); // back to the booklet order
     w->field("every")->set_text("9");
     const qsizetype told = answers.messages().size();
     w->push_button("PushButton4")->push();

@@ -321,6 +321,9 @@ TEST(single_copy_plan, sequence_in_every_repeat_mode)
         // An odd duplex job is never cut short, and never shows a page it does not have.
         {5, m::column_wise, true, false, none, 2, 1, 0, "", "1 3; 4 2; 5 2; 3 1; 4 1; 2 5", "-B-B-B"},
         {1, m::column_wise, true, false, none, 2, 1, 0, "", "1 1; 1 1", "-B"},
+        // Whole pairs decide the sheets where they print every page.
+        {7, m::column_wise, true, false, none, 2, 1, 0, "", "1 3; 4 2; 5 7; 1 6; 2 4; 5 3", "-B-B-B"},
+        {7, m::row_wise, true, false, none, 1, 2, 0, "", "1 3; 2 4; 5 7; 6 1; 2 4; 3 5", "-B-B-B"},
         {3, m::page_wise, true, false, none, 2, 2, 0, "", "1 1 3 3; 2 2 0 0", "-B"},
     };
     for (const row& r : rows) {

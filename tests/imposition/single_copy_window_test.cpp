@@ -850,6 +850,39 @@ TEST_F(single_copy_window_test, a_run_fitted_to_sheets_shows_the_scale_it_used)
     EXPECT_EQ(nup_test::read_back(data / "a_single.pdf").count, 4);
 }
 
+TEST_F(single_copy_window_test, the_scale_a_sheet_count_chose_stays_shown_when_a_later_check_stops_the_run)
+{
+    // 15 pages on 2 sheets, both sides: the scale is chosen, then the blank cells of
+    // Repeat Off are declined, or Page Wise refuses a job larger than one sheet.
+    make_a6("a.pdf", 15);
+    // The repeat menu's row, and what is told ("": the question answered No).
+    const std::pair<int, QString> rows[] = {{0, ""}, {2, "Invalid Repeat option"}};
+    for (const auto& [repeat, told_now] : rows) {
+        SCOPED_TRACE(repeat);
+        const qsizetype told = answers.messages().size();
+        single_copy* w = open_window();
+        sc1_sheet(w);
+        w->field("scale_x")->set_text("");
+        w->box("percent")->set_value(false);
+        w->box("fit_page")->set_value(true);
+        w->field("no_pg")->set_text("2");
+        w->box("duplex")->set_value(true);
+        w->menu("repeat")->set_list_index(repeat);
+        if (told_now.isEmpty())
+            answers.yes_no_answers.push_back(false);
+        core::input_files = {input("a.pdf")};
+        w->do_action();
+        EXPECT_EQ(answers.messages().mid(told), told_now.isEmpty() ? QStringList() : QStringList{told_now});
+        EXPECT_FALSE(QFile::exists(input("a_single.pdf")));
+        const imposition::single_copy_grid grid = imposition::plan_grid(
+            a6_w, a6_h, 15, imposition::writer_settings(w->form(), false).geometry);
+        ASSERT_TRUE(grid.written_percent.has_value());
+        EXPECT_EQ(w->field("scale_x")->text(), QString::number(*grid.written_percent));
+        EXPECT_TRUE(w->box("percent")->value());
+        w->close();
+    }
+}
+
 TEST_F(single_copy_window_test, a_plate_preset_sets_only_what_its_lines_give)
 {
     use_partial_plate_presets();

@@ -245,14 +245,19 @@ TEST_F(TileWindow, APresetSetsTheSizesAndTheOverlapAndSwitchTurnsThem)
     EXPECT_EQ(w->overlap()->text(), "10.00");
     EXPECT_EQ(w->info_space()->text(), "6");
 
-    w->do_switch();
+    // The button's press reaches its handler, which switches.
+    w->bevel_button("BevelButton1")->push();
     EXPECT_EQ(w->sh_wd()->text(), "350.00");
     EXPECT_EQ(w->sh_ht()->text(), "250.00");
     EXPECT_EQ(w->prt_wd()->text(), "440.00");
     EXPECT_EQ(w->prt_ht()->text(), "310.00");
-    w->do_switch();
+    w->BevelButton1_Action();
     EXPECT_EQ(w->sh_wd()->text(), "250.00");
     EXPECT_EQ(w->prt_wd()->text(), "310.00");
+    // The menu's change handler applies the preset chosen.
+    w->sh_wd()->set_text("1");
+    w->set_names_Change();
+    EXPECT_EQ(w->sh_wd()->text(), "250.00");
 }
 
 // A2 onto A4 as the press shop would set it up: the sizes typed in millimetres.

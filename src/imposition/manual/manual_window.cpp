@@ -162,7 +162,7 @@ void manual::wire()
     push_button("PushButton2")->on_action = [this] { PushButton2_Action(); };
     push_button("PushButton3")->on_action = [this] { PushButton3_Action(); };
     box("back_side")->on_action = [this] { back_side_Action(); };
-    box("duplex")->on_action = [this] { model_.duplex = box("duplex")->value(); };
+    box("duplex")->on_action = [this] { duplex_Action(); };
     // "C" is the window's cancel button: Escape presses it.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), frame());
     escape->setContext(Qt::WindowShortcut);
@@ -615,6 +615,12 @@ void manual::PushButton1_Action()
     page_details()->delete_all_rows();
     showing_ = false;
     set_caption(QStringLiteral("Impose Pages"));
+}
+
+void manual::duplex_Action()
+{
+    // Nothing changes on the form: the layout only keeps the choice.
+    model_.duplex = box("duplex")->value();
 }
 
 void manual::back_side_Action()

@@ -75,6 +75,7 @@ public:
     void add_button_Action();
     void new_button_Action();
     void back_side_Action();
+    void duplex_Action(); // Duplex: the choice Cut Stack, Save and Load read
     void PushButton1_Action(); // "C": forget the loaded document
     void PushButton2_Action(); // Save
     void PushButton3_Action(); // Load

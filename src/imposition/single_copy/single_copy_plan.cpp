@@ -320,10 +320,12 @@ void lines_sequence(std::vector<int>& e, int pages, int ocol, int orow, const si
     const bool columns = g.repeat == repeat_mode::column_wise;
     const int lines = columns ? ocol : orow;
     const int sides = g.duplex ? 2 : 1;
-    // Pages, or front-and-back pairs; an odd page count in duplex still counts its last
-    // page, so that no page is left out of the run.
-    const int units = (pages + sides - 1) / sides;
-    const int sheets = std::lcm(lines, units) / lines;
+    // Pages, or whole front-and-back pairs. Where the sheets those make would leave the
+    // last page of an odd duplex job out of the run, that page counts as a pair of its own.
+    const auto sheets_for = [&](int units) { return std::lcm(lines, units) / lines; };
+    int sheets = sheets_for(pages / sides);
+    if (sheets * lines * sides < pages)
+        sheets = sheets_for((pages + sides - 1) / sides);
     const int length = sheets * lines * sides;
     for (int k = pages; k < length; ++k)
         e.push_back(e[k % pages]);

@@ -53,7 +53,8 @@ void single_copy::do_action()
     const int entries = static_cast<int>(context.files.size());
     QString folder;
     int stack_files = 0;
-    // A run fitted to a number of sheets shows the scale it used, and so records it.
+    // A run fitted to a number of sheets shows the scale it chose, and so records it, also
+    // when a later check stops the file.
     const auto show_fit = [this](std::optional<int> percent) {
         if (!percent)
             return;
@@ -66,15 +67,14 @@ void single_copy::do_action()
         if (!s.stack_files) {
             std::optional<int> percent;
             toolkit::write_result result = write_single_copy(s, pdf, input, report, run_inputs, &percent);
-            if (result.ok)
-                show_fit(percent);
+            show_fit(percent);
             return result;
         }
         const single_copy_stacks stacks = write_single_copy_stacks(s, pdf, input, report, run_inputs);
+        show_fit(stacks.fit_percent);
         if (stacks.result.ok) {
             folder = stacks.folder;
             stack_files = stacks.files;
-            show_fit(stacks.fit_percent);
         }
         return stacks.result;
         },

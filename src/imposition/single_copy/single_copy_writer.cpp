@@ -366,10 +366,12 @@ toolkit::write_result write_single_copy(const single_copy_settings& s, engine::p
     return toolkit::write_sheets(pdf, input, single_copy_suffix(), run_inputs,
                                  [&](engine::pdf_engine& engine, int page_count, toolkit::build_result& out) {
         single_copy_job job;
-        if (!plan_job(s, engine, page_count, report, job, out))
-            return false;
+        const bool planned = plan_job(s, engine, page_count, report, job, out);
+        // The scale the sheet count chose stays chosen when a later check stops the run.
         if (fit_percent != nullptr)
             *fit_percent = job.grid.written_percent;
+        if (!planned)
+            return false;
         report.show_stage(QStringLiteral("Laying out pages."));
         single_copy_emitter emitter(s, engine, report, input, job.grid);
         if (!draw_sides(emitter, job, 0, job.plan.sheets.size(), report, out))
@@ -483,11 +485,12 @@ single_copy_stacks write_single_copy_stacks(const single_copy_settings& s, engin
             result.cancelled = probe.open_cancelled();
             return fail_and_tidy(error);
         }
-        if (!plan_job(s, pdf, probe.input_pages(0), report, job, out)) {
+        const bool planned = plan_job(s, pdf, probe.input_pages(0), report, job, out);
+        r.fit_percent = job.grid.written_percent;
+        if (!planned) {
             result.stop_run = out.stop_run;
             return fail(out.error);
         }
-        r.fit_percent = job.grid.written_percent;
     }
     const std::vector<int> sizes = stack_file_sizes(static_cast<int>(job.plan.sheets.size()),
                                                     s.geometry.pages_per_stack);

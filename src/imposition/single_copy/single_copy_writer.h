@@ -40,7 +40,7 @@ QString single_copy_mark_problem(const single_copy_settings& s);
 /// with nothing to tell. Stages "Reading page sizes.", "Laying out pages.", "Wrting
 /// Imposed PDF"; asks for a cancel once per sheet side.
 /// `fit_percent`, when given, receives the scale a "Fit to" sheet count chose, in whole
-/// per cent (none without one).
+/// per cent (none without one), also when a later check refuses the run.
 toolkit::write_result write_single_copy(const single_copy_settings& s, engine::pdf_engine& pdf, const QString& input,
                                         const toolkit::reporter& report, const QStringList& run_inputs = {},
                                         std::optional<int>* fit_percent = nullptr);

@@ -5,6 +5,7 @@
 #include "core/length_fields.h"
 #include "core/page_list_fields.h"
 #include "core/program_state.h"
+#include "core/script_values.h"
 #include "core/text_helpers.h"
 #include "pagetools/common/stamp_form.h"
 #include "ui/focus_order.h"
@@ -395,7 +396,7 @@ void shapes::stroke_color_picker_Change()
 /// controls hold them.
 QString shapes::get_gradient() const
 {
-    const auto one_zero = [](bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); };
+    using core::one_zero;
     QStringList stops;
     for (int row = 0; row < gradient_->list()->row_count(); ++row)
         stops << gradient_->list()->cell(row, 0) + u'*' + gradient_->list()->cell(row, 1);

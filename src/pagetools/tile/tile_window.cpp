@@ -69,11 +69,19 @@ void tile::wire()
     tool_window::wire();
     for (ui::text_field* field : {sh_wd(), sh_ht(), prt_wd(), prt_ht(), overlap(), info_space()})
         core::measure::attach(field);
-    set_names()->on_change = [this] {
-        if (set_names()->list_index() >= 0)
-            load_defaults(set_names()->currentText());
-    };
-    bevel_button("BevelButton1")->on_action = [this] { do_switch(); };
+    set_names()->on_change = [this] { set_names_Change(); };
+    bevel_button("BevelButton1")->on_action = [this] { BevelButton1_Action(); };
+}
+
+void tile::set_names_Change()
+{
+    if (set_names()->list_index() >= 0)
+        load_defaults(set_names()->currentText());
+}
+
+void tile::BevelButton1_Action()
+{
+    do_switch();
 }
 
 void tile::open_tool()

@@ -33,6 +33,11 @@ public:
     /// "Switch": sheet and print area from upright to across, and back.
     void do_switch();
 
+    /// The preset menu's change: applies the preset chosen (with none chosen, nothing).
+    void set_names_Change();
+    /// "Switch" pressed.
+    void BevelButton1_Action();
+
     /// The run over core::input_files.
     void do_action() override;
     /// The choices as the writer takes them.

@@ -210,6 +210,23 @@ QString tile_settings_problem(const tile_settings& s)
     return {};
 }
 
+namespace {
+
+// The tiles a sheet is judged by when Auto Rotate weighs turning it: the least k for
+// which k tiles with the overlap added between them reach beyond the length.
+std::int64_t reaching_count(double length, double tile, double overlap)
+{
+    if (tile + overlap <= 0)
+        return max_tile_sheets + 1;
+    const double q = (length + overlap) / (tile + overlap);
+    if (q < 0)
+        return 0;
+    const double k = std::floor(q + count_slack) + 1;
+    return k > double(max_tile_sheets) ? max_tile_sheets + 1 : std::int64_t(k);
+}
+
+} // namespace
+
 tile_sheet lay_out_tiles(const tile_settings& s, double w, double h, bool& turned)
 {
     const double overlap = s.overlap.value_or(0), info = s.info_space.value_or(0);
@@ -231,8 +248,12 @@ tile_sheet lay_out_tiles(const tile_settings& s, double w, double h, bool& turne
     tile_sheet now = sheet(turned);
     if (s.auto_rotate) {
         const tile_sheet other = sheet(!turned);
-        const tile_counts a{now.columns, now.rows}, b{other.columns, other.rows};
-        if (b.total() < a.total()) {
+        const auto weighed = [&](const tile_sheet& t) {
+            return tile_counts{reaching_count(w, t.tile_width, overlap), reaching_count(h, t.print_height, overlap)};
+        };
+        // A turned sheet whose tiles cannot cover the page is never taken.
+        const bool covers = tile_counts{other.columns, other.rows}.total() <= max_tile_sheets;
+        if (covers && weighed(other).total() < weighed(now).total()) {
             turned = !turned;
             return other;
         }

@@ -42,8 +42,10 @@ struct tile_sheet {
 };
 
 /// The sheet for a page of `width` x `height` points, lying as `turned` says; with
-/// auto_rotate it is turned when that takes strictly fewer tiles, and `turned` keeps
-/// the new way for the next page. For settings tile_settings_problem accepts.
+/// auto_rotate it is turned when that takes strictly fewer tiles, counted as the least
+/// k for which k * tile + (k - 1) * overlap exceeds the length in each direction, and
+/// `turned` keeps the new way for the next page. A turned sheet whose tiles cannot
+/// cover the page is never taken. For settings tile_settings_problem accepts.
 tile_sheet lay_out_tiles(const tile_settings& settings, double width, double height, bool& turned);
 
 /// The caption of a tile: "PAGE : 3     ROW : 1     COLUMN : 2", with "     FRONT" or
