@@ -30,7 +30,7 @@ std::string utf8(const QString& text)
 const album_page_info* page_row(const furniture_context& ctx)
 {
     // With a transparent sheet c_page is one less than the page's number in the plan.
-    const std::int64_t row = ctx.job->trans ? ctx.c_page : ctx.c_page - 1;
+    const std::int64_t row = ctx.job->m_trans ? ctx.c_page : ctx.c_page - 1;
     if (row < 0 || row >= static_cast<std::int64_t>(ctx.job->pages.size()))
         return nullptr;
     return &ctx.job->pages[static_cast<std::size_t>(row)];
@@ -264,7 +264,7 @@ converted_text convert_text(const furniture_context& ctx, const QString& line, b
         out.text += value;
     };
     const album_page_info* row = page_row(ctx);
-    const bool running = job.running && !same_text(job.select_pages_actual, "All");
+    const bool running = job.m_running && !same_text(job.select_pages_actual, "All");
     const QString c = QString::number(ctx.c_page), t = QString::number(job.total_pages());
     const QString r = QString::number(ctx.r_page);
     QString rest = line;
@@ -343,7 +343,7 @@ void write_desc(engine::pdf_engine& pdf, const furniture_context& ctx, double x,
             write_desc_text(pdf, ctx, x, y, QLatin1String(a), side, QStringLiteral("s"));
         return;
     }
-    const bool hor = same_text(ctx.job->hor_ver, "Hor");
+    const bool hor = same_text(ctx.job->m_hor_ver, "Hor");
     const QString& loc = ctx.job->desc_loc;
     const auto edge = [&](const char* e) {
         for (const char* a : {"L", "C", "R"}) {
@@ -478,7 +478,7 @@ void draw_crop_marks(engine::pdf_engine& pdf, const furniture_context& ctx, doub
     // left; the JPEG-only album's stand in the middle of the whole page.
     const double C = ctx.job->jpeg_only ? W / 2 : B + (W - B) / 2;
     const double bx = odd ? x + B : x + W - B;
-    const bool centre = ctx.job->centre_mark;
+    const bool centre = ctx.job->m_centre_mark;
     stroke_marks(pdf, {{true, x, y, x, y - L},
                        {true, x, y, x - L, y},
                        {true, bx, y, bx, y - L},
@@ -505,7 +505,7 @@ void draw_crop_marks_ver(engine::pdf_engine& pdf, const furniture_context& ctx, 
                  T = pts(ctx, g.tdm), L = length, M = H / 2;
     const bool odd = same_text(side, "o");
     const double by = odd ? y + H - B : y + B;
-    const bool centre = ctx.job->centre_mark;
+    const bool centre = ctx.job->m_centre_mark;
     stroke_marks(pdf, {{true, x, y, x, y - L},
                        {true, x, y, x - L, y},
                        {g.dm > 0, x + D, y, x + D, y - L},

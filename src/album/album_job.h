@@ -74,23 +74,23 @@ struct album_job {
     QString unit = QStringLiteral("mm"); // the preferred unit at job start
 
     // ---- run settings (texts where an empty text means "work it out")
-    QString sh_wd, sh_ht;    // sheet size
-    QString alb_wd, alb_ht;  // album page size
-    double bind_margin = 0;
-    double extend_image = 0;
-    std::int64_t max_quality = 90;
-    std::int64_t max_res = 200;
-    bool repeat_pages = false;
-    QString rows, columns;
-    bool auto_fit = false;
-    double gutter_x = 0, gutter_y = 0;
-    QString left_margin, top_margin;
-    bool cut_stack = false;
-    bool centre_page = false;
-    bool sheet_outline = false;
-    bool head = false;                       // "Rotate": head-to-head cells
-    QString row_col = QStringLiteral("Column");
-    QString render = QStringLiteral("Rendering Intent None");
+    QString m_sh_wd, m_sh_ht;    // sheet size
+    QString m_alb_wd, m_alb_ht;  // album page size
+    double m_bind_margin = 0;
+    double m_extend_image = 0;
+    std::int64_t m_max_quality = 90;
+    std::int64_t m_max_res = 200;
+    bool m_repeat_pages = false;
+    QString m_rows, m_columns;
+    bool m_auto_fit = false;
+    double m_gutter_x = 0, m_gutter_y = 0;
+    QString m_left_margin, m_top_margin;
+    bool m_cut_stack = false;
+    bool m_centre_page = false;
+    bool m_sheet_outline = false;
+    bool m_head = false;                     // "Rotate": head-to-head cells
+    QString m_row_col = QStringLiteral("Column");
+    QString m_render = QStringLiteral("Rendering Intent None");
     QString desc;                            // nine texts joined by "^"
     double desc_margin = 0;
     QString desc_loc = QStringLiteral("At Bottom");
@@ -100,11 +100,11 @@ struct album_job {
     QString dp_textf, dp_textb;
     double dp_sizef = 10, dp_sizeb = 10;
     double bc_w = 30, bc_h = 10, bc_s = 25;  // barcode sizes (defaults are millimetres)
-    bool combine_jpegs = true;
-    QString hor_ver = QStringLiteral("Hor");
-    bool save_split = false;
-    bool trans = false;
-    bool auto_rotate = false;
+    bool m_combine_jpegs = true;
+    QString m_hor_ver = QStringLiteral("Hor");
+    bool m_save_split = false;
+    bool m_trans = false;
+    bool m_auto_rotate = false;
     std::int64_t opa_cnc = 0;                // 0 none, 1 OPA, 2 L mark, 3 plus mark
     // The mark kind as the window shows it now, when given: a kind chosen while the run
     // goes on is the one the following sheets get (their sizes and pages stay the job's).
@@ -118,17 +118,17 @@ struct album_job {
     QString ex_pages;                        // ",1,2,3," pages with registration marks
     QString select_pages;                    // ",1,2,3," the expanded selection
     QString select_pages_actual = QStringLiteral("All");
-    bool duplex = false;
-    bool one_side = false;
-    bool top_down = false;
-    bool cut_marks = false;
-    bool empty = false;                      // "Empty Blanks"
+    bool m_duplex = false;
+    bool m_one_side = false;
+    bool m_top_down = false;
+    bool m_cut_marks = false;
+    bool m_empty = false;                    // "Empty Blanks"
     QString font_name;
     QString font_type = QStringLiteral("Normal");
     double font_size = 10;
     QString default_font;                    // the program's default font family
-    bool running = false;                    // "Running Page"
-    bool centre_mark = false;
+    bool m_running = false;                  // "Running Page"
+    bool m_centre_mark = false;
     bool jpeg_only = false;                  // made by the JPEG-only album window
     // The worker's priority: 1 leaves the window the larger share of the processor
     // ("Update Frequency" HIGH), 5 is the normal one (LOW).

@@ -552,28 +552,28 @@ album::album_job album_window::job_from_controls() const
 {
     album::album_job job;
     job.unit = core::pref_unit.isEmpty() ? QStringLiteral("mm") : core::pref_unit;
-    job.sh_wd = text_field("sh_wd")->text();
-    job.sh_ht = text_field("sh_ht")->text();
-    job.alb_wd = text_field("alb_wd")->text();
-    job.alb_ht = text_field("alb_ht")->text();
-    job.bind_margin = number(text_field("bind_margin")->text());
-    job.extend_image = number(text_field("extend_image")->text());
-    job.max_quality = whole(text_field("max_quality")->text());
-    job.max_res = whole(text_field("max_res")->text());
-    job.repeat_pages = check_box("repeat_pages")->value();
-    job.rows = text_field("rows")->text();
-    job.columns = text_field("columns")->text();
-    job.auto_fit = check_box("auto_fit")->value();
-    job.gutter_x = number(text_field("gutter_x")->text());
-    job.gutter_y = number(text_field("gutter_y")->text());
-    job.left_margin = text_field("left_margin")->text();
-    job.top_margin = text_field("top_margin")->text();
-    job.cut_stack = check_box("cut_stack")->value();
-    job.centre_page = check_box("centre_page")->value();
-    job.sheet_outline = check_box("sheet_outline")->value();
-    job.head = check_box("head")->value();
-    job.row_col = popup("row_col")->text();
-    job.render = popup("render")->text();
+    job.m_sh_wd = text_field("sh_wd")->text();
+    job.m_sh_ht = text_field("sh_ht")->text();
+    job.m_alb_wd = text_field("alb_wd")->text();
+    job.m_alb_ht = text_field("alb_ht")->text();
+    job.m_bind_margin = number(text_field("bind_margin")->text());
+    job.m_extend_image = number(text_field("extend_image")->text());
+    job.m_max_quality = whole(text_field("max_quality")->text());
+    job.m_max_res = whole(text_field("max_res")->text());
+    job.m_repeat_pages = check_box("repeat_pages")->value();
+    job.m_rows = text_field("rows")->text();
+    job.m_columns = text_field("columns")->text();
+    job.m_auto_fit = check_box("auto_fit")->value();
+    job.m_gutter_x = number(text_field("gutter_x")->text());
+    job.m_gutter_y = number(text_field("gutter_y")->text());
+    job.m_left_margin = text_field("left_margin")->text();
+    job.m_top_margin = text_field("top_margin")->text();
+    job.m_cut_stack = check_box("cut_stack")->value();
+    job.m_centre_page = check_box("centre_page")->value();
+    job.m_sheet_outline = check_box("sheet_outline")->value();
+    job.m_head = check_box("head")->value();
+    job.m_row_col = popup("row_col")->text();
+    job.m_render = popup("render")->text();
     job.desc = text_field("desc")->text();
     job.desc_margin = number(text_field("desc_margin")->text());
     job.desc_loc = popup("desc_loc")->text();
@@ -587,11 +587,11 @@ album::album_job album_window::job_from_controls() const
     job.bc_w = number(text_field("bc_w")->text());
     job.bc_h = number(text_field("bc_h")->text());
     job.bc_s = number(text_field("bc_s")->text());
-    job.combine_jpegs = check_box("combine_jpegs")->value();
-    job.hor_ver = popup("hor_ver")->text();
-    job.save_split = check_box("save_split")->value();
-    job.trans = check_box("trans")->value();
-    job.auto_rotate = check_box("auto_rotate")->value();
+    job.m_combine_jpegs = check_box("combine_jpegs")->value();
+    job.m_hor_ver = popup("hor_ver")->text();
+    job.m_save_split = check_box("save_split")->value();
+    job.m_trans = check_box("trans")->value();
+    job.m_auto_rotate = check_box("auto_rotate")->value();
     job.opa_cnc = chosen_mark_kind();
     opa_cnc_now_->set(job.opa_cnc);
     job.opa_cnc_now = opa_cnc_now_;
@@ -605,17 +605,17 @@ album::album_job album_window::job_from_controls() const
     tb_now_->set(job.tb);
     job.lr_now = lr_now_;
     job.tb_now = tb_now_;
-    job.duplex = check_box("duplex")->value();
-    job.one_side = check_box("one_side")->value();
-    job.top_down = check_box("top_down")->value();
-    job.cut_marks = check_box("cut_marks")->value();
-    job.empty = check_box("empty")->value();
+    job.m_duplex = check_box("duplex")->value();
+    job.m_one_side = check_box("one_side")->value();
+    job.m_top_down = check_box("top_down")->value();
+    job.m_cut_marks = check_box("cut_marks")->value();
+    job.m_empty = check_box("empty")->value();
     job.font_name = popup("font_name")->text();
     job.font_type = popup("font_type")->text().isEmpty() ? QStringLiteral("Normal") : popup("font_type")->text();
     job.font_size = number(text_field("font_size")->text());
     job.default_font = core::default_font;
-    job.running = check_box("running")->value();
-    job.centre_mark = check_box("centre_mark")->value();
+    job.m_running = check_box("running")->value();
+    job.m_centre_mark = check_box("centre_mark")->value();
     job.jpeg_only = jpeg_only();
     job.priority = popup("update_frequency")->text() == "HIGH" ? 1 : 5;
 
@@ -654,8 +654,8 @@ album::album_job album_window::job_from_controls() const
     // duplex or not; the transparent sheet and the page after it lie on the same side.
     QString side = check_box("even_start")->value() ? "e" : "o";
     for (std::int64_t p = 1; p <= pages; ++p) {
-        job.sides << (job.duplex || jpeg_ ? side : QStringLiteral("o"));
-        if (!(p == 1 && job.trans))
+        job.sides << (job.m_duplex || jpeg_ ? side : QStringLiteral("o"));
+        if (!(p == 1 && job.m_trans))
             side = side == "o" ? "e" : "o";
     }
     album::make_groups(job, page_rows, substrates(), laminations());

@@ -103,7 +103,7 @@ TEST(AlbumMarkers, LinesAreConverted)
 TEST(AlbumMarkers, RunningPages)
 {
     album_job job = job_of(24);
-    job.running = true;
+    job.m_running = true;
     job.select_pages_actual = QStringLiteral("Odd");
     layout l;
     auto ctx = context_of(job, l, 7);
@@ -114,7 +114,7 @@ TEST(AlbumMarkers, RunningPages)
     job.select_pages_actual = QStringLiteral("ALL");
     EXPECT_EQ(album::convert_text(ctx, QStringLiteral("[page]"), true).text, QStringLiteral("7"));
     EXPECT_EQ(album::convert_text(ctx, QStringLiteral("[pageof]"), true).text, QStringLiteral("7 of 24"));
-    job.trans = true; // the page-list rows are read one further on
+    job.m_trans = true; // the page-list rows are read one further on
     job.pages[7].remarks = QStringLiteral("row 8");
     EXPECT_EQ(album::convert_text(ctx, QStringLiteral("[remarks]"), true).text, QStringLiteral("row 8"));
 }
@@ -191,9 +191,9 @@ TEST(AlbumCropMarks, SegmentsOfBothAlbums)
     for (const auto& r : rows) {
         SCOPED_TRACE(std::to_string(&r - rows));
         album_job job = job_of(1);
-        job.centre_mark = r.centre;
+        job.m_centre_mark = r.centre;
         job.jpeg_only = r.jpeg_only;
-        job.hor_ver = r.vertical ? QStringLiteral("Ver") : QStringLiteral("Hor");
+        job.m_hor_ver = r.vertical ? QStringLiteral("Ver") : QStringLiteral("Hor");
         layout l;
         l.ps_w = 210;
         l.ps_h = 158;

@@ -69,8 +69,8 @@ TEST_F(album_job_values_test, numbers_typed_with_a_suffix_reach_the_job_as_the_c
     for (const auto& t : typed)
         w->text_field(t.field)->set_text(t.typed);
     const album::album_job job = w->job_from_controls();
-    EXPECT_EQ(job.max_quality, 85) << "the JPEG quality the start check let through";
-    EXPECT_EQ(job.max_res, 150);
+    EXPECT_EQ(job.m_max_quality, 85) << "the JPEG quality the start check let through";
+    EXPECT_EQ(job.m_max_res, 150);
     EXPECT_DOUBLE_EQ(job.desc_margin, 12);
     EXPECT_DOUBLE_EQ(job.font_size, 11);
 }
@@ -193,7 +193,7 @@ TEST_F(album_job_values_test, every_length_field_converts_a_typed_unit)
     core::pref_unit = "mm";
     auto* w = open<image_pdf>();
     w->text_field("bind_margin")->set_text("10mm");
-    EXPECT_DOUBLE_EQ(w->job_from_controls().bind_margin, 10) << "the binding margin the run uses";
+    EXPECT_DOUBLE_EQ(w->job_from_controls().m_bind_margin, 10) << "the binding margin the run uses";
 }
 
 TEST_F(album_job_values_test, a_window_opens_with_the_settings_of_a_new_album)
