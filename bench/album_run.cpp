@@ -64,8 +64,8 @@ album::album_job make_job(int photos, const fs::path& out)
     job.m_sh_wd = QStringLiteral("320");
     job.m_sh_ht = QStringLiteral("450");
     job.m_gutter_x = job.m_gutter_y = 5;
-    job.desc_margin = 8;
-    job.desc = QStringLiteral("[album]^[pageof]^[filename]^^^^^[order] [sheet]/[sheets]^");
+    job.m_desc_margin = 8;
+    job.m_desc = QStringLiteral("[album]^[pageof]^[filename]^^^^^[order] [sheet]/[sheets]^");
     job.m_cut_marks = true;
     job.opa_cnc = 1;
     job.opa_dia = 4;
@@ -76,7 +76,7 @@ album::album_job make_job(int photos, const fs::path& out)
     job.m_max_quality = 90;
     job.output_folder = QString::fromStdString(out.string());
     job.user_text = QStringLiteral("Bench~1~Customer");
-    job.font_name = job.default_font = QStringLiteral("DejaVu Sans");
+    job.m_font_name = job.default_font = QStringLiteral("DejaVu Sans");
     return job;
 }
 

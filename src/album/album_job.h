@@ -91,15 +91,15 @@ struct album_job {
     bool m_head = false;                     // "Rotate": head-to-head cells
     QString m_row_col = QStringLiteral("Column");
     QString m_render = QStringLiteral("Rendering Intent None");
-    QString desc;                            // nine texts joined by "^"
-    double desc_margin = 0;
-    QString desc_loc = QStringLiteral("At Bottom");
+    QString m_desc;                          // nine texts joined by "^"
+    double m_desc_margin = 0;
+    QString m_desc_loc = QStringLiteral("At Bottom");
     bool separate_substrate = false;
     bool separate_lamination = false;
-    QString co_name;
-    QString dp_textf, dp_textb;
-    double dp_sizef = 10, dp_sizeb = 10;
-    double bc_w = 30, bc_h = 10, bc_s = 25;  // barcode sizes (defaults are millimetres)
+    QString m_co_name;
+    QString m_dp_textf, m_dp_textb;
+    double m_dp_sizef = 10, m_dp_sizeb = 10;
+    double m_bc_w = 30, m_bc_h = 10, m_bc_s = 25; // barcode sizes (defaults are millimetres)
     bool m_combine_jpegs = true;
     QString m_hor_ver = QStringLiteral("Hor");
     bool m_save_split = false;
@@ -123,9 +123,9 @@ struct album_job {
     bool m_top_down = false;
     bool m_cut_marks = false;
     bool m_empty = false;                    // "Empty Blanks"
-    QString font_name;
-    QString font_type = QStringLiteral("Normal");
-    double font_size = 10;
+    QString m_font_name;
+    QString m_font_type = QStringLiteral("Normal");
+    double m_font_size = 10;
     QString default_font;                    // the program's default font family
     bool m_running = false;                  // "Running Page"
     bool m_centre_mark = false;

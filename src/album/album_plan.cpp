@@ -65,18 +65,18 @@ void set_up_group(const album_job& job, layout& l)
 {
     l.g_x = job.m_gutter_x;
     l.g_y = job.m_gutter_y;
-    if (same_text(job.desc_loc, "At Bottom") || same_text(job.desc_loc, "In Binding Margin")) {
-        l.dm = job.desc_margin;
+    if (same_text(job.m_desc_loc, "At Bottom") || same_text(job.m_desc_loc, "In Binding Margin")) {
+        l.dm = job.m_desc_margin;
         l.tdm = 0;
-    } else if (same_text(job.desc_loc, "At Top")) {
+    } else if (same_text(job.m_desc_loc, "At Top")) {
         l.dm = 0;
-        l.tdm = job.desc_margin;
-    } else if (same_text(job.desc_loc, "At Top & Bottom")) {
-        l.dm = job.desc_margin;
-        l.tdm = job.desc_margin;
+        l.tdm = job.m_desc_margin;
+    } else if (same_text(job.m_desc_loc, "At Top & Bottom")) {
+        l.dm = job.m_desc_margin;
+        l.tdm = job.m_desc_margin;
     }
     l.bm = job.m_bind_margin;
-    if (same_text(job.desc_loc, "In Binding Margin")) {
+    if (same_text(job.m_desc_loc, "In Binding Margin")) {
         if (l.dm > l.bm)
             l.bm = l.dm;
         l.dm = 0;

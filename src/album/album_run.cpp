@@ -169,17 +169,17 @@ private:
     {
         if (!asking()) {
             if (const auto it = job_.filled_from_group.find(group); it != job_.filled_from_group.end()) {
-                job_.desc = it->second.desc;
-                job_.dp_textf = it->second.dp_textf;
-                job_.dp_textb = it->second.dp_textb;
+                job_.m_desc = it->second.desc;
+                job_.m_dp_textf = it->second.dp_textf;
+                job_.m_dp_textb = it->second.dp_textb;
             }
             return;
         }
         if (!*fill_)
             return;
-        const std::pair<QString*, const char*> texts[] = {{&job_.desc, "Data for Job Description"},
-                                                          {&job_.dp_textf, "Data for Default Page Front"},
-                                                          {&job_.dp_textb, "Data for Default Page Back"}};
+        const std::pair<QString*, const char*> texts[] = {{&job_.m_desc, "Data for Job Description"},
+                                                          {&job_.m_dp_textf, "Data for Default Page Front"},
+                                                          {&job_.m_dp_textb, "Data for Default Page Back"}};
         bool asked = false;
         for (const auto& [text, title] : texts)
             if (text->contains(QLatin1Char('{'))) {
@@ -187,7 +187,7 @@ private:
                 asked = true;
             }
         if (asked)
-            answers_->filled_from_group[group] = {job_.desc, job_.dp_textf, job_.dp_textb};
+            answers_->filled_from_group[group] = {job_.m_desc, job_.m_dp_textf, job_.m_dp_textb};
     }
 
     // ---- group set-up and planning

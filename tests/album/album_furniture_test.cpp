@@ -23,7 +23,7 @@ album_job job_of(std::int64_t pages)
     for (std::int64_t i = 0; i < pages; ++i)
         job.images.push_back({QStringLiteral("/p/%1.jpg").arg(i + 1), 200, 150, 300, 1, {}});
     job.pages.resize(static_cast<std::size_t>(pages));
-    job.font_name = job.default_font = QStringLiteral("DejaVu Sans");
+    job.m_font_name = job.default_font = QStringLiteral("DejaVu Sans");
     job.date_text = [] { return QStringLiteral("18-12-2026"); };
     return job;
 }
@@ -276,8 +276,8 @@ TEST(AlbumRegistrationMarks, OpaLAndPlus)
 TEST(AlbumDescriptions, SheetLineAndBottomStrip)
 {
     album_job job = job_of(12);
-    job.desc = QStringLiteral("[album]^^[customer]^^^^[order]^^R");
-    job.desc_loc = QStringLiteral("At Bottom");
+    job.m_desc = QStringLiteral("[album]^^[customer]^^^^[order]^^R");
+    job.m_desc_loc = QStringLiteral("At Bottom");
     layout l;
     l.ps_w = 210;
     l.ps_h = 208;
@@ -317,8 +317,8 @@ TEST(AlbumDescriptions, SheetLineAndBottomStrip)
 TEST(AlbumDescriptions, TheBarOfAMarkerIsDrawnBetweenItsRuns)
 {
     album_job job = job_of(1);
-    job.desc = QStringLiteral("a[|]b^a[|]b");
-    job.desc_loc = QStringLiteral("At Bottom");
+    job.m_desc = QStringLiteral("a[|]b^a[|]b");
+    job.m_desc_loc = QStringLiteral("At Bottom");
     layout l;
     l.ps_w = 210;
     l.ps_h = 208;
@@ -349,9 +349,9 @@ TEST(AlbumDescriptions, TheBarOfAMarkerIsDrawnBetweenItsRuns)
 void draw_default_front(drawn_page& page, const QString& text, double size, QStringList* notes = nullptr)
 {
     album_job job = job_of(1);
-    job.desc_loc = QStringLiteral("At Bottom");
-    job.dp_textf = text;
-    job.dp_sizef = size;
+    job.m_desc_loc = QStringLiteral("At Bottom");
+    job.m_dp_textf = text;
+    job.m_dp_sizef = size;
     layout l;
     l.ps_w = 210;
     l.ps_h = 297;

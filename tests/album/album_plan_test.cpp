@@ -27,7 +27,7 @@ album_job grid_job(const char* page_w, const char* page_h, double bind, double d
     job.m_alb_wd = QLatin1String(page_w);
     job.m_alb_ht = QLatin1String(page_h);
     job.m_bind_margin = bind;
-    job.desc_margin = depth;
+    job.m_desc_margin = depth;
     job.m_gutter_x = job.m_gutter_y = 5;
     job.m_sh_wd = QLatin1String(sheet_w);
     job.m_sh_ht = QLatin1String(sheet_h);
@@ -64,9 +64,9 @@ TEST(AlbumPlan, DescriptionDepthsAndBindingMargin)
     for (const auto& r : rows) {
         SCOPED_TRACE(r.loc);
         album_job job;
-        job.desc_loc = QLatin1String(r.loc);
+        job.m_desc_loc = QLatin1String(r.loc);
         job.m_bind_margin = r.bind;
-        job.desc_margin = r.depth;
+        job.m_desc_margin = r.depth;
         job.m_gutter_x = 4;
         layout l = album::initial_layout(job);
         album::set_up_group(job, l);

@@ -588,7 +588,7 @@ TEST_F(AlbumAcceptance, SheetColourNoneIsASheetOfNoInk)
 TEST_F(AlbumAcceptance, ADescriptionTheFontCannotShowIsReportedOnceNotPerPage)
 {
     // U+4E2D is in no font the tests use; the description numbers each page.
-    job.desc = QStringLiteral("[album] \u4E2D^[pageof]^[customer]^^^^^[order] [sheet]/[sheets]^");
+    job.m_desc = QStringLiteral("[album] \u4E2D^[pageof]^[customer]^^^^^[order] [sheet]/[sheets]^");
     const auto r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;
     EXPECT_EQ(vexa_test::run_command({"qpdf", "--check", (out / "Smith Wedding_All.pdf").string()}).exit_code, 0);
@@ -605,7 +605,7 @@ TEST_F(AlbumAcceptance, ADescriptionTheFontCannotShowIsReportedOnceNotPerPage)
 TEST_F(AlbumAcceptance, ABarcodeThatCannotBeEncodedIsReported)
 {
     job.images[0].default_mark = QStringLiteral("Defaultf");
-    job.dp_textf = QStringLiteral("[bc]\u0416-[order]");
+    job.m_dp_textf = QStringLiteral("[bc]\u0416-[order]");
     const auto r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;
     const auto report = album::completion_report(job, r.result).split('\n');
@@ -806,8 +806,8 @@ TEST_F(AlbumAcceptance, AVerticalAlbumAsksForLeftPlaceholdersGroupByGroup)
     job.groups = {QStringLiteral("1 2 3 4 "), QStringLiteral("5 6 7 8 9 10 11 12 ")};
     job.group_names = {QStringLiteral("Matt"), QStringLiteral("Gloss")};
     job.printed = {QStringLiteral("6")};
-    job.desc = QStringLiteral("^^^^^^^[order] {client}^");
-    job.dp_textf = QStringLiteral("For {client}");
+    job.m_desc = QStringLiteral("^^^^^^^[order] {client}^");
+    job.m_dp_textf = QStringLiteral("For {client}");
     QStringList met;
     std::deque<QString> values;
     std::deque<bool> yes;
@@ -851,7 +851,7 @@ TEST_F(AlbumAcceptance, AVerticalAlbumAsksForLeftPlaceholdersGroupByGroup)
         yes = c.yes;
         ask(asked);
         EXPECT_EQ(met, c.met);
-        EXPECT_EQ(asked.desc, job.desc) << "the job keeps its texts";
+        EXPECT_EQ(asked.m_desc, job.m_desc) << "the job keeps its texts";
     }
 
     album::album_job asked = job;

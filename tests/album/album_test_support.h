@@ -93,9 +93,9 @@ inline album::album_job acceptance_job(const fs::path& in, const fs::path& out)
     job.m_sh_ht = QStringLiteral("450");
     job.m_gutter_x = job.m_gutter_y = 5;
     job.m_auto_rotate = true;
-    job.desc_loc = QStringLiteral("At Bottom");
-    job.desc_margin = 8;
-    job.desc = QStringLiteral("[album]^[pageof]^[customer]^^^^^[order] [sheet]/[sheets]^");
+    job.m_desc_loc = QStringLiteral("At Bottom");
+    job.m_desc_margin = 8;
+    job.m_desc = QStringLiteral("[album]^[pageof]^[customer]^^^^^[order] [sheet]/[sheets]^");
     job.m_cut_marks = true;
     job.opa_cnc = 1;
     job.opa_dia = 4;
@@ -108,7 +108,7 @@ inline album::album_job acceptance_job(const fs::path& in, const fs::path& out)
     job.m_combine_jpegs = true;
     job.output_folder = QString::fromStdString(out.string());
     job.user_text = QStringLiteral("Smith Wedding~1234~Smith");
-    job.font_name = job.default_font = QStringLiteral("DejaVu Sans");
+    job.m_font_name = job.default_font = QStringLiteral("DejaVu Sans");
     job.date_text = [] { return QStringLiteral("18-12-2026"); };
     return job;
 }

@@ -71,8 +71,8 @@ TEST_F(album_job_values_test, numbers_typed_with_a_suffix_reach_the_job_as_the_c
     const album::album_job job = w->job_from_controls();
     EXPECT_EQ(job.m_max_quality, 85) << "the JPEG quality the start check let through";
     EXPECT_EQ(job.m_max_res, 150);
-    EXPECT_DOUBLE_EQ(job.desc_margin, 12);
-    EXPECT_DOUBLE_EQ(job.font_size, 11);
+    EXPECT_DOUBLE_EQ(job.m_desc_margin, 12);
+    EXPECT_DOUBLE_EQ(job.m_font_size, 11);
 }
 
 TEST_F(album_job_values_test, a_row_that_makes_no_page_gives_the_run_no_page)

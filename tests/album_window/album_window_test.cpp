@@ -777,8 +777,8 @@ TEST_F(album_window_test, variables_in_the_descriptions_are_asked_for_once_at_th
     ASSERT_TRUE(w->start_album());
     EXPECT_EQ(titles, (QStringList{"Data for Job Description", "Data for Default Page Front"}));
     // The run has the filled-in texts, and the fields keep them: the next album asks nothing.
-    EXPECT_EQ(w->job().desc, "[album]^Jones & Co^[order]");
-    EXPECT_EQ(w->job().dp_textf, "Front for J. Jones");
+    EXPECT_EQ(w->job().m_desc, "[album]^Jones & Co^[order]");
+    EXPECT_EQ(w->job().m_dp_textf, "Front for J. Jones");
     EXPECT_EQ(w->text_field("desc")->text(), "[album]^Jones & Co^[order]");
     ASSERT_TRUE(wait_until([&] { return !w->album_running() && w->timer("thread_timer")->mode() == ui::timer_mode::off; },
                            60000));
