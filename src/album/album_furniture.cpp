@@ -264,7 +264,7 @@ converted_text convert_text(const furniture_context& ctx, const QString& line, b
         out.text += value;
     };
     const album_page_info* row = page_row(ctx);
-    const bool running = job.m_running && !same_text(job.select_pages_actual, "All");
+    const bool running = job.m_running && !same_text(job.m_select_pages_actual, "All");
     const QString c = QString::number(ctx.c_page), t = QString::number(job.total_pages());
     const QString r = QString::number(ctx.r_page);
     QString rest = line;
@@ -528,7 +528,7 @@ void draw_reg_marks(engine::pdf_engine& pdf, const album_job& job, const layout&
 {
     const auto p = [&](double v) { return imposition::number_points(v, job.unit); };
     const double sw = p(leading_number(geometry.sh_wd)), sh = p(leading_number(geometry.sh_ht));
-    const double s = p(job.s_margin), t = p(job.t_margin), r = p(job.opa_dia / 2.0), w = p(job.w_margin);
+    const double s = p(job.m_s_margin), t = p(job.m_t_margin), r = p(job.m_opa_dia / 2.0), w = p(job.m_w_margin);
     // Bottom left, bottom right, top left, top right.
     const std::array<int, 4> side_code{1, 2, 1, 2}, end_code{2, 2, 1, 1};
     std::array<bool, 4> chosen{};

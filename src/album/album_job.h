@@ -94,8 +94,8 @@ struct album_job {
     QString m_desc;                          // nine texts joined by "^"
     double m_desc_margin = 0;
     QString m_desc_loc = QStringLiteral("At Bottom");
-    bool separate_substrate = false;
-    bool separate_lamination = false;
+    bool m_separate_substrate = false;
+    bool m_separate_lamination = false;
     QString m_co_name;
     QString m_dp_textf, m_dp_textb;
     double m_dp_sizef = 10, m_dp_sizeb = 10;
@@ -105,19 +105,19 @@ struct album_job {
     bool m_save_split = false;
     bool m_trans = false;
     bool m_auto_rotate = false;
-    std::int64_t opa_cnc = 0;                // 0 none, 1 OPA, 2 L mark, 3 plus mark
+    std::int64_t m_opa_cnc = 0;              // 0 none, 1 OPA, 2 L mark, 3 plus mark
     // The mark kind as the window shows it now, when given: a kind chosen while the run
     // goes on is the one the following sheets get (their sizes and pages stay the job's).
     std::shared_ptr<const shared_count> opa_cnc_now;
-    double opa_dia = 0, s_margin = 0, t_margin = 0, w_margin = 0;
+    double m_opa_dia = 0, m_s_margin = 0, m_t_margin = 0, m_w_margin = 0;
     std::int64_t lr = 0;                     // 0 left and right, 1 left, 2 right
     std::int64_t tb = 0;                     // 0 top and bottom, 1 top, 2 bottom
     // The sides as the window shows them now, when given: sides chosen while the run goes
     // on are the ones the following sheets' marks stand on.
     std::shared_ptr<const shared_count> lr_now, tb_now;
-    QString ex_pages;                        // ",1,2,3," pages with registration marks
-    QString select_pages;                    // ",1,2,3," the expanded selection
-    QString select_pages_actual = QStringLiteral("All");
+    QString m_ex_pages;                      // ",1,2,3," pages with registration marks
+    QString m_select_pages;                  // ",1,2,3," the expanded selection
+    QString m_select_pages_actual = QStringLiteral("All");
     bool m_duplex = false;
     bool m_one_side = false;
     bool m_top_down = false;
@@ -144,10 +144,10 @@ struct album_job {
     QStringList printed;                     // pages printed by earlier runs of the window
 
     // ---- hand-over and folders
-    QString user_text;       // album "~" order "~" customer, or the first image's name
-    QString output_folder;   // empty: `default_folder`
+    QString user_text;            // album "~" order "~" customer, or the first image's name
+    QString m_output_folder_name; // empty: `default_folder`
     QString default_folder;
-    QString print_folder;    // finished outputs are copied here; empty: none
+    QString m_print_folder_name;  // finished outputs are copied here; empty: none
     // The print folder as the window shows it now, when given: a folder chosen while the
     // run goes on is the one its outputs are copied to at the end.
     std::shared_ptr<const shared_text> print_folder_now;
@@ -167,8 +167,8 @@ struct album_job {
 
     /// The number of album pages (the parts of every image).
     std::int64_t total_pages() const;
-    /// The registration mark kind the sheets get now (`opa_cnc_now`, else `opa_cnc`).
-    std::int64_t mark_kind() const { return opa_cnc_now ? opa_cnc_now->get() : opa_cnc; }
+    /// The registration mark kind the sheets get now (`opa_cnc_now`, else `m_opa_cnc`).
+    std::int64_t mark_kind() const { return opa_cnc_now ? opa_cnc_now->get() : m_opa_cnc; }
     /// The sides the marks stand on now (`lr_now`/`tb_now`, else `lr`/`tb`).
     std::int64_t mark_lr() const { return lr_now ? lr_now->get() : lr; }
     std::int64_t mark_tb() const { return tb_now ? tb_now->get() : tb; }

@@ -170,8 +170,8 @@ bool lay_out_grid(const album_job& job, layout& l, QString* why)
         l.grid_bottom = job.m_top_margin.isEmpty() ? (h - r * l.ps_h - (r - 1) * l.g_y) / 2
                                                    : h - top - (r * l.ps_h + (r - 1) * l.g_y);
     }
-    if (job.opa_cnc != 0)
-        l.s_pages = job.ex_pages;
+    if (job.m_opa_cnc != 0)
+        l.s_pages = job.m_ex_pages;
     return true;
 }
 
@@ -310,10 +310,10 @@ QString clean_file_name(QString name)
 QString group_output_name(const album_job& job, const QString& album, const QString& substrate)
 {
     QString part;
-    if (job.separate_substrate || job.separate_lamination) {
+    if (job.m_separate_substrate || job.m_separate_lamination) {
         part = substrate;
     } else {
-        part = job.select_pages_actual;
+        part = job.m_select_pages_actual;
         part.replace(QLatin1Char(','), QLatin1Char('_'));
         part.replace(QLatin1Char(':'), QStringLiteral(" to "));
     }

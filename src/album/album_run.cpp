@@ -195,9 +195,9 @@ private:
     void run_group(int g)
     {
         const QString entry = normalise_group(job_.groups[g]);
-        QString selection = job_.select_pages;
+        QString selection = job_.m_select_pages;
         substrate_.clear();
-        const bool by_group = job_.separate_substrate || job_.separate_lamination;
+        const bool by_group = job_.m_separate_substrate || job_.m_separate_lamination;
         if (by_group) {
             substrate_ = job_.group_names.value(g);
             selection = entry;
@@ -216,7 +216,8 @@ private:
             QString why;
             if (!lay_out_grid(job_, l_, &why))
                 stop(why);
-            const auto chosen = select_pages(selection, job_.select_pages_actual, job_.printed + result_.printed_added);
+            const auto chosen = select_pages(selection, job_.m_select_pages_actual,
+                                             job_.printed + result_.printed_added);
             if (!chosen.already_printed.isEmpty() && !continue_printed(g, chosen.already_printed))
                 stop_as_told(QStringLiteral("Job Aborted by user."));
             if (vertical())
@@ -247,7 +248,7 @@ private:
 
     void set_up_output()
     {
-        const QString folder = job_.output_folder.isEmpty() ? job_.default_folder : job_.output_folder;
+        const QString folder = job_.m_output_folder_name.isEmpty() ? job_.default_folder : job_.m_output_folder_name;
         if (folder.isEmpty())
             stop(QStringLiteral("No output folder is known for the album."));
         parent_ = to_path(folder);
@@ -841,7 +842,7 @@ private:
     // Every output goes to the print folder whole: copied under a temporary name, then renamed.
     void copy_to_print_folder()
     {
-        const QString chosen = job_.print_folder_now ? job_.print_folder_now->get() : job_.print_folder;
+        const QString chosen = job_.print_folder_now ? job_.print_folder_now->get() : job_.m_print_folder_name;
         if (chosen.isEmpty())
             return;
         const fs::path folder = to_path(chosen);
@@ -931,7 +932,7 @@ QString report_line(const album_job& job, const album_result& result)
     const QString name = QString::fromStdU16String(fs::path(result.pdf_out.toStdU16String()).filename().u16string());
     if (QString::number(real) == total || (job.m_alb_wd.isEmpty() && job.m_alb_ht.isEmpty()))
         return QStringLiteral("PDF ") + name + QStringLiteral(" created with ") + total + QStringLiteral(" pages.");
-    if (!job.separate_substrate && !job.separate_lamination)
+    if (!job.m_separate_substrate && !job.m_separate_lamination)
         return QStringLiteral("PDF ") + name + QStringLiteral(" created with ") + QString::number(real) +
                QStringLiteral(" of ") + total + QStringLiteral(" pages.");
     if (result.out_files > 1)

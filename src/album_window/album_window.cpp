@@ -577,8 +577,8 @@ album::album_job album_window::job_from_controls() const
     job.m_desc = text_field("desc")->text();
     job.m_desc_margin = number(text_field("desc_margin")->text());
     job.m_desc_loc = popup("desc_loc")->text();
-    job.separate_substrate = check_box("separate_substrate")->value();
-    job.separate_lamination = check_box("separate_lamination")->value();
+    job.m_separate_substrate = check_box("separate_substrate")->value();
+    job.m_separate_lamination = check_box("separate_lamination")->value();
     job.m_co_name = text_field("co_name")->text();
     job.m_dp_textf = text_field("dp_textf")->text();
     job.m_dp_textb = text_field("dp_textb")->text();
@@ -592,13 +592,13 @@ album::album_job album_window::job_from_controls() const
     job.m_save_split = check_box("save_split")->value();
     job.m_trans = check_box("trans")->value();
     job.m_auto_rotate = check_box("auto_rotate")->value();
-    job.opa_cnc = chosen_mark_kind();
-    opa_cnc_now_->set(job.opa_cnc);
+    job.m_opa_cnc = chosen_mark_kind();
+    opa_cnc_now_->set(job.m_opa_cnc);
     job.opa_cnc_now = opa_cnc_now_;
-    job.opa_dia = number(text_field("opa_dia")->text());
-    job.s_margin = number(text_field("s_margin")->text());
-    job.t_margin = number(text_field("t_margin")->text());
-    job.w_margin = number(text_field("w_margin")->text());
+    job.m_opa_dia = number(text_field("opa_dia")->text());
+    job.m_s_margin = number(text_field("s_margin")->text());
+    job.m_t_margin = number(text_field("t_margin")->text());
+    job.m_w_margin = number(text_field("w_margin")->text());
     job.lr = std::max(0, popup("left_right")->list_index());
     job.tb = std::max(0, popup("top_bottom")->list_index());
     lr_now_->set(job.lr);
@@ -661,19 +661,19 @@ album::album_job album_window::job_from_controls() const
     album::make_groups(job, page_rows, substrates(), laminations());
     // The sheets look themselves up by the page number their texts show, which is 0 on a
     // transparent first sheet: a list that names 0 ("0-12") marks that sheet too.
-    job.ex_pages = core::page_list_pages(text_field("ex_pages")->text(), pages, 0);
-    job.select_pages_actual = text_field("select_pages")->text();
-    job.select_pages = core::page_list_only_pages(job.select_pages_actual, pages);
+    job.m_ex_pages = core::page_list_pages(text_field("ex_pages")->text(), pages, 0);
+    job.m_select_pages_actual = text_field("select_pages")->text();
+    job.m_select_pages = core::page_list_only_pages(job.m_select_pages_actual, pages);
     // The fill colours the page information names, as the page-info colour picker lists them.
     if (const core::color_picker* picker = core::color_picker::of(popup("fill_color_picker"))) {
         job.colour_names = picker->cname;
         job.colour_values = picker->cvalue;
     }
     job.printed = printed_;
-    job.output_folder = output_folder();
+    job.m_output_folder_name = output_folder();
     job.default_folder = default_folder_;
-    job.print_folder = text_field("print_folder_name")->text();
-    print_folder_now_->set(job.print_folder);
+    job.m_print_folder_name = text_field("print_folder_name")->text();
+    print_folder_now_->set(job.m_print_folder_name);
     job.print_folder_now = print_folder_now_;
     return job;
 }

@@ -104,14 +104,14 @@ TEST(AlbumMarkers, RunningPages)
 {
     album_job job = job_of(24);
     job.m_running = true;
-    job.select_pages_actual = QStringLiteral("Odd");
+    job.m_select_pages_actual = QStringLiteral("Odd");
     layout l;
     auto ctx = context_of(job, l, 7);
     ctx.r_page = 3;
     ctx.selected = 12;
     EXPECT_EQ(album::convert_text(ctx, QStringLiteral("[page]"), true).text, QStringLiteral("7 (3)"));
     EXPECT_EQ(album::convert_text(ctx, QStringLiteral("[pageof]"), true).text, QStringLiteral("7 of 24 (3 of 12)"));
-    job.select_pages_actual = QStringLiteral("ALL");
+    job.m_select_pages_actual = QStringLiteral("ALL");
     EXPECT_EQ(album::convert_text(ctx, QStringLiteral("[page]"), true).text, QStringLiteral("7"));
     EXPECT_EQ(album::convert_text(ctx, QStringLiteral("[pageof]"), true).text, QStringLiteral("7 of 24"));
     job.m_trans = true; // the page-list rows are read one further on
@@ -220,15 +220,15 @@ TEST(AlbumCropMarks, SegmentsOfBothAlbums)
 TEST(AlbumRegistrationMarks, OpaLAndPlus)
 {
     album_job job = job_of(1);
-    job.opa_dia = 4;
-    job.s_margin = 3;
-    job.t_margin = 12.5;
-    job.w_margin = 2;
+    job.m_opa_dia = 4;
+    job.m_s_margin = 3;
+    job.m_t_margin = 12.5;
+    job.m_w_margin = 2;
     layout l;
     l.sh_wd = QStringLiteral("300");
     l.sh_ht = QStringLiteral("340");
     {
-        job.opa_cnc = 1;
+        job.m_opa_cnc = 1;
         drawn_page page;
         album::draw_reg_marks(page.pdf, job, l);
         const std::string trace = page.trace();
@@ -241,9 +241,9 @@ TEST(AlbumRegistrationMarks, OpaLAndPlus)
         EXPECT_LT(trace.find("color=\"0 0 0 0\""), trace.find("color=\"0 0 0 1\""));
     }
     {
-        job.opa_cnc = 2;
-        job.t_margin = 13.5;
-        job.w_margin = 0.35;
+        job.m_opa_cnc = 2;
+        job.m_t_margin = 13.5;
+        job.m_w_margin = 0.35;
         drawn_page page;
         album::draw_reg_marks(page.pdf, job, l);
         const std::string trace = page.trace();
@@ -255,7 +255,7 @@ TEST(AlbumRegistrationMarks, OpaLAndPlus)
         EXPECT_EQ(count(trace, "<moveto"), 8);
     }
     {
-        job.opa_cnc = 3;
+        job.m_opa_cnc = 3;
         job.lr = 1; // left
         job.tb = 2; // bottom: only the bottom-left mark
         drawn_page page;
@@ -266,7 +266,7 @@ TEST(AlbumRegistrationMarks, OpaLAndPlus)
         EXPECT_EQ(p.filter(QRegularExpression(QStringLiteral(",38\\.27$"))).size(), 2); // the level bar
     }
     {
-        job.opa_cnc = 0;
+        job.m_opa_cnc = 0;
         drawn_page page;
         album::draw_reg_marks(page.pdf, job, l);
         EXPECT_TRUE(points(page.trace()).isEmpty());

@@ -279,10 +279,10 @@ TEST(AlbumPlan, OutputNames)
     };
     for (const row& r : {row{"All", "Smith Wedding_All.pdf"}, row{"1,5-7,10", "Smith Wedding_1_5-7_10.pdf"},
                          row{"3:8", "Smith Wedding_3 to 8.pdf"}, row{"", "Smith Wedding_.pdf"}}) {
-        job.select_pages_actual = QLatin1String(r.actual);
+        job.m_select_pages_actual = QLatin1String(r.actual);
         EXPECT_EQ(album::group_output_name(job, QStringLiteral("Smith Wedding"), {}), QLatin1String(r.name));
     }
-    job.separate_substrate = true;
+    job.m_separate_substrate = true;
     EXPECT_EQ(album::group_output_name(job, QStringLiteral("Smith Wedding"), QStringLiteral("Matt 300")),
               QStringLiteral("Smith Wedding_Matt 300.pdf"));
     EXPECT_EQ(album::group_output_name(job, QStringLiteral("a/b"), QStringLiteral("c")), QStringLiteral("a_b_c.pdf"));

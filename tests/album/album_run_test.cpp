@@ -463,7 +463,7 @@ TEST_F(AlbumAcceptance, FillsBackgroundsPrintFolderAndNotes)
     job.pages[2].fill = QStringLiteral("Violet"); // not in the list: no fill
     const fs::path print = dir / "print";
     fs::create_directories(print);
-    job.print_folder = QString::fromStdString(print.string());
+    job.m_print_folder_name = QString::fromStdString(print.string());
     const auto r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;
     const fs::path pdf = out / "Smith Wedding_All.pdf";
@@ -496,7 +496,7 @@ TEST_F(AlbumAcceptance, APrintFolderChosenDuringTheRunGetsTheAlbum)
     fs::create_directories(later);
     auto shown = std::make_shared<album::shared_text>();
     shown->set(QString::fromStdString(first.string()));
-    job.print_folder = shown->get();
+    job.m_print_folder_name = shown->get();
     job.print_folder_now = shown;
     struct choosing_report : album::kept_report {
         std::shared_ptr<album::shared_text> field;
@@ -527,7 +527,7 @@ TEST_F(AlbumAcceptance, AMarkKindOrSidesChosenDuringTheRunMarkTheFollowingSheets
         std::int64_t album::album_job::*start;
         std::int64_t later;
     };
-    for (const choice& c : {choice{&album::album_job::opa_cnc_now, &album::album_job::opa_cnc, 0},
+    for (const choice& c : {choice{&album::album_job::opa_cnc_now, &album::album_job::m_opa_cnc, 0},
                             choice{&album::album_job::lr_now, &album::album_job::lr, 2}}) {
         SCOPED_TRACE(c.later);
         auto shown = std::make_shared<album::shared_count>();
@@ -696,7 +696,7 @@ namespace {
 
 TEST_F(AlbumAcceptance, OneOutputPerSubstrate)
 {
-    job.separate_substrate = true;
+    job.m_separate_substrate = true;
     job.groups = {QStringLiteral("1 2 3 4 "), QStringLiteral(""), QStringLiteral("5 6 7 8 9 10 11 12 ")};
     job.group_names = {QStringLiteral("Matt"), QStringLiteral("Unused"), QStringLiteral("Gloss")};
     const auto r = run(job);
@@ -713,8 +713,8 @@ TEST_F(AlbumAcceptance, OneOutputPerSubstrate)
 // writes no file (a PDF of no pages), says so, and the groups after it are written.
 TEST_F(AlbumAcceptance, AGroupWithNothingLeftToPrintWritesNoFile)
 {
-    job.select_pages_actual = QStringLiteral("Others");
-    job.printed = job.select_pages.mid(1, job.select_pages.size() - 2).split(QLatin1Char(','));
+    job.m_select_pages_actual = QStringLiteral("Others");
+    job.printed = job.m_select_pages.mid(1, job.m_select_pages.size() - 2).split(QLatin1Char(','));
     auto r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;
     EXPECT_TRUE(r.questions.isEmpty());
@@ -722,7 +722,7 @@ TEST_F(AlbumAcceptance, AGroupWithNothingLeftToPrintWritesNoFile)
     EXPECT_EQ(album::completion_report(job, r.result), QStringLiteral("0 PDFs created."));
     EXPECT_TRUE(fs::is_empty(out));
 
-    job.separate_substrate = true;
+    job.m_separate_substrate = true;
     job.groups = {QStringLiteral("1 2 3 4 "), QStringLiteral("5 6 7 8 9 10 11 12 ")};
     job.group_names = {QStringLiteral("Matt"), QStringLiteral("Gloss")};
     job.printed = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")};
@@ -738,7 +738,7 @@ TEST_F(AlbumAcceptance, AGroupWithNothingLeftToPrintWritesNoFile)
 // stood: the groups before it are written.
 TEST_F(AlbumAcceptance, QuestionsAreAskedBeforeTheRunInTheOrderItMeetsThem)
 {
-    job.separate_substrate = true;
+    job.m_separate_substrate = true;
     job.groups = {QStringLiteral("1 2 3 4 "), QStringLiteral(""), QStringLiteral("5 6 7 8 9 10 11 12 ")};
     job.group_names = {QStringLiteral("Matt"), QStringLiteral("Unused"), QStringLiteral("Gloss")};
     job.printed = {QStringLiteral("2"), QStringLiteral("6"), QStringLiteral("7")};
@@ -802,7 +802,7 @@ TEST_F(AlbumAcceptance, QuestionsAreAskedBeforeTheRunInTheOrderItMeetsThem)
 TEST_F(AlbumAcceptance, AVerticalAlbumAsksForLeftPlaceholdersGroupByGroup)
 {
     job.m_hor_ver = QStringLiteral("Ver");
-    job.separate_substrate = true;
+    job.m_separate_substrate = true;
     job.groups = {QStringLiteral("1 2 3 4 "), QStringLiteral("5 6 7 8 9 10 11 12 ")};
     job.group_names = {QStringLiteral("Matt"), QStringLiteral("Gloss")};
     job.printed = {QStringLiteral("6")};
@@ -895,8 +895,8 @@ TEST_F(AlbumAcceptance, AVerticalAlbumWithoutAlbumSizeGivesEachPageItsSheetAlsoW
     job.m_alb_wd.clear();
     job.m_alb_ht.clear();
     job.m_repeat_pages = true;
-    job.select_pages = QStringLiteral(",1,2,");
-    job.select_pages_actual = QStringLiteral("1,2");
+    job.m_select_pages = QStringLiteral(",1,2,");
+    job.m_select_pages_actual = QStringLiteral("1,2");
     job.images[0].width = job.images[0].height = 100;
     const auto r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;
@@ -914,8 +914,8 @@ namespace {
 // A selection naming a page the album does not have leaves that cell empty.
 TEST_F(AlbumAcceptance, UnknownPagesLeaveTheirCellsEmpty)
 {
-    job.select_pages = QStringLiteral(",1,99,2,");
-    job.select_pages_actual = QStringLiteral("1,99,2");
+    job.m_select_pages = QStringLiteral(",1,99,2,");
+    job.m_select_pages_actual = QStringLiteral("1,99,2");
     for (bool combine : {true, false}) {
         SCOPED_TRACE(combine);
         job.m_combine_jpegs = combine;

@@ -123,7 +123,7 @@ TEST_F(album_job_values_test, the_marks_page_list_keeps_page_0)
     } rows[] = {{"0-2", ",0,1,2,"}, {"-1", ",0,1,"}, {"All", ",1,2,3,"}, {"2-9", ",2,3,"}};
     for (const auto& r : rows) {
         w->text_field("ex_pages")->set_text(r.typed);
-        EXPECT_EQ(w->job_from_controls().ex_pages.toStdString(), r.listed) << r.typed;
+        EXPECT_EQ(w->job_from_controls().m_ex_pages.toStdString(), r.listed) << r.typed;
     }
 }
 

@@ -648,7 +648,7 @@ TEST_F(album_window_test, makes_the_album_the_headless_run_makes)
     // The job the window ran, run headless into another folder, writes the same PDF.
     temp_dir again;
     album::album_job job = w->job();
-    job.output_folder = QString::fromStdString(again.path().string());
+    job.m_output_folder_name = QString::fromStdString(again.path().string());
     album::kept_report report;
     album::album_result result;
     album::run_album(job, report, result);
