@@ -57,26 +57,26 @@ album::album_job make_job(int photos, const fs::path& out)
     }
     job.groups << group;
     job.group_names << QString();
-    job.select_pages = job.ex_pages = list;
-    job.alb_wd = QStringLiteral("300");
-    job.alb_ht = QStringLiteral("200");
-    job.bind_margin = 10;
-    job.sh_wd = QStringLiteral("320");
-    job.sh_ht = QStringLiteral("450");
-    job.gutter_x = job.gutter_y = 5;
-    job.desc_margin = 8;
-    job.desc = QStringLiteral("[album]^[pageof]^[filename]^^^^^[order] [sheet]/[sheets]^");
-    job.cut_marks = true;
-    job.opa_cnc = 1;
-    job.opa_dia = 4;
-    job.s_margin = 3;
-    job.t_margin = 10;
-    job.w_margin = 2;
-    job.max_res = 200;
-    job.max_quality = 90;
-    job.output_folder = QString::fromStdString(out.string());
+    job.m_select_pages = job.m_ex_pages = list;
+    job.m_alb_wd = QStringLiteral("300");
+    job.m_alb_ht = QStringLiteral("200");
+    job.m_bind_margin = 10;
+    job.m_sh_wd = QStringLiteral("320");
+    job.m_sh_ht = QStringLiteral("450");
+    job.m_gutter_x = job.m_gutter_y = 5;
+    job.m_desc_margin = 8;
+    job.m_desc = QStringLiteral("[album]^[pageof]^[filename]^^^^^[order] [sheet]/[sheets]^");
+    job.m_cut_marks = true;
+    job.m_opa_cnc = 1;
+    job.m_opa_dia = 4;
+    job.m_s_margin = 3;
+    job.m_t_margin = 10;
+    job.m_w_margin = 2;
+    job.m_max_res = 200;
+    job.m_max_quality = 90;
+    job.m_output_folder_name = QString::fromStdString(out.string());
     job.user_text = QStringLiteral("Bench~1~Customer");
-    job.font_name = job.default_font = QStringLiteral("DejaVu Sans");
+    job.m_font_name = job.default_font = QStringLiteral("DejaVu Sans");
     return job;
 }
 

@@ -30,7 +30,7 @@ std::string utf8(const QString& text)
 const album_page_info* page_row(const furniture_context& ctx)
 {
     // With a transparent sheet c_page is one less than the page's number in the plan.
-    const std::int64_t row = ctx.job->trans ? ctx.c_page : ctx.c_page - 1;
+    const std::int64_t row = ctx.job->m_trans ? ctx.c_page : ctx.c_page - 1;
     if (row < 0 || row >= static_cast<std::int64_t>(ctx.job->pages.size()))
         return nullptr;
     return &ctx.job->pages[static_cast<std::size_t>(row)];
@@ -102,7 +102,7 @@ void select_desc_font(engine::pdf_engine& pdf, const furniture_context& ctx, boo
     if (sheet_line)
         pdf.set_font(utf8(ctx.job->default_font), 0x19000000, 10);
     else
-        pdf.set_font(utf8(ctx.job->font_name), font_style_code(ctx.job->font_type), ctx.job->font_size);
+        pdf.set_font(utf8(ctx.job->m_font_name), font_style_code(ctx.job->m_font_type), ctx.job->m_font_size);
 }
 
 void write_desc_text(engine::pdf_engine& pdf, const furniture_context& ctx, double x, double y, const QString& align,
@@ -121,7 +121,7 @@ void write_desc_text(engine::pdf_engine& pdf, const furniture_context& ctx, doub
         first = 7;
     if (a < 0 || first == 0)
         return;
-    const QString text = field(ctx.job->desc, first + a);
+    const QString text = field(ctx.job->m_desc, first + a);
     if (text.isEmpty())
         return;
     const double ascent = pdf.ascent(), descent = -pdf.descent(); // descent as a depth
@@ -162,7 +162,7 @@ void write_desc_text_ver(engine::pdf_engine& pdf, const furniture_context& ctx, 
     const int first = (same_text(edge, "b") || same_text(edge, "m")) ? 1 : same_text(edge, "t") ? 4 : 0;
     if (a < 0 || first == 0)
         return;
-    const QString text = field(ctx.job->desc, first + a);
+    const QString text = field(ctx.job->m_desc, first + a);
     if (text.isEmpty())
         return;
     const double ascent = pdf.ascent(), descent = -pdf.descent();
@@ -194,11 +194,11 @@ void write_default_text(engine::pdf_engine& pdf, const furniture_context& ctx, d
 {
     const layout& g = *ctx.geometry;
     const bool front = same_text(face, "f");
-    const QString& all = front ? ctx.job->dp_textf : ctx.job->dp_textb;
-    const double size = front ? ctx.job->dp_sizef : ctx.job->dp_sizeb;
+    const QString& all = front ? ctx.job->m_dp_textf : ctx.job->m_dp_textb;
+    const double size = front ? ctx.job->m_dp_sizef : ctx.job->m_dp_sizeb;
     // The font is chosen once: text lines after a barcode line are written in the font the
     // barcode's readable text left set.
-    pdf.set_font(utf8(ctx.job->font_name), font_style_code(ctx.job->font_type), size);
+    pdf.set_font(utf8(ctx.job->m_font_name), font_style_code(ctx.job->m_font_type), size);
     const int a = align_index(align);
     int slot = 0;
     double y0 = 0;
@@ -264,7 +264,7 @@ converted_text convert_text(const furniture_context& ctx, const QString& line, b
         out.text += value;
     };
     const album_page_info* row = page_row(ctx);
-    const bool running = job.running && !same_text(job.select_pages_actual, "All");
+    const bool running = job.m_running && !same_text(job.m_select_pages_actual, "All");
     const QString c = QString::number(ctx.c_page), t = QString::number(job.total_pages());
     const QString r = QString::number(ctx.r_page);
     QString rest = line;
@@ -296,7 +296,7 @@ converted_text convert_text(const furniture_context& ctx, const QString& line, b
         if (colour != colours.end()) {
             out.runs.push_back(colour_run(cmyk, colour->second.first, colour->second.second));
         } else if (marker == QLatin1String("[co_name]")) {
-            add(job.co_name);
+            add(job.m_co_name);
         } else if (marker == QLatin1String("[album]")) {
             add(ctx.names.album);
         } else if (marker == QLatin1String("[order]")) {
@@ -343,8 +343,8 @@ void write_desc(engine::pdf_engine& pdf, const furniture_context& ctx, double x,
             write_desc_text(pdf, ctx, x, y, QLatin1String(a), side, QStringLiteral("s"));
         return;
     }
-    const bool hor = same_text(ctx.job->hor_ver, "Hor");
-    const QString& loc = ctx.job->desc_loc;
+    const bool hor = same_text(ctx.job->m_hor_ver, "Hor");
+    const QString& loc = ctx.job->m_desc_loc;
     const auto edge = [&](const char* e) {
         for (const char* a : {"L", "C", "R"}) {
             if (hor)
@@ -364,7 +364,7 @@ void write_desc(engine::pdf_engine& pdf, const furniture_context& ctx, double x,
 void write_default(engine::pdf_engine& pdf, const furniture_context& ctx, double x, double y, const QString& side,
                    const QString& face)
 {
-    const QString& loc = ctx.job->desc_loc;
+    const QString& loc = ctx.job->m_desc_loc;
     const auto edge = [&](const char* e) {
         for (const char* a : {"L", "C", "R"})
             write_default_text(pdf, ctx, x, y, QLatin1String(a), side, face, QLatin1String(e));
@@ -386,8 +386,8 @@ void write_var_barcode(engine::pdf_engine& pdf, const furniture_context& ctx, in
     if (qr)
         text.replace(QLatin1Char('*'), QLatin1Char('\n'));
     const auto symbol = engine::barcode::encode(symbology, utf8(text));
-    const double w = pts(ctx, qr ? ctx.job->bc_s : ctx.job->bc_w);
-    const double h = pts(ctx, qr ? ctx.job->bc_s : ctx.job->bc_h);
+    const double w = pts(ctx, qr ? ctx.job->m_bc_s : ctx.job->m_bc_w);
+    const double h = pts(ctx, qr ? ctx.job->m_bc_s : ctx.job->m_bc_h);
     const double t = qr ? 0 : 10;
     const double y0 = mm(20), m = mm(1);
     double x0 = 0;
@@ -478,7 +478,7 @@ void draw_crop_marks(engine::pdf_engine& pdf, const furniture_context& ctx, doub
     // left; the JPEG-only album's stand in the middle of the whole page.
     const double C = ctx.job->jpeg_only ? W / 2 : B + (W - B) / 2;
     const double bx = odd ? x + B : x + W - B;
-    const bool centre = ctx.job->centre_mark;
+    const bool centre = ctx.job->m_centre_mark;
     stroke_marks(pdf, {{true, x, y, x, y - L},
                        {true, x, y, x - L, y},
                        {true, bx, y, bx, y - L},
@@ -505,7 +505,7 @@ void draw_crop_marks_ver(engine::pdf_engine& pdf, const furniture_context& ctx, 
                  T = pts(ctx, g.tdm), L = length, M = H / 2;
     const bool odd = same_text(side, "o");
     const double by = odd ? y + H - B : y + B;
-    const bool centre = ctx.job->centre_mark;
+    const bool centre = ctx.job->m_centre_mark;
     stroke_marks(pdf, {{true, x, y, x, y - L},
                        {true, x, y, x - L, y},
                        {g.dm > 0, x + D, y, x + D, y - L},
@@ -528,7 +528,7 @@ void draw_reg_marks(engine::pdf_engine& pdf, const album_job& job, const layout&
 {
     const auto p = [&](double v) { return imposition::number_points(v, job.unit); };
     const double sw = p(leading_number(geometry.sh_wd)), sh = p(leading_number(geometry.sh_ht));
-    const double s = p(job.s_margin), t = p(job.t_margin), r = p(job.opa_dia / 2.0), w = p(job.w_margin);
+    const double s = p(job.m_s_margin), t = p(job.m_t_margin), r = p(job.m_opa_dia / 2.0), w = p(job.m_w_margin);
     // Bottom left, bottom right, top left, top right.
     const std::array<int, 4> side_code{1, 2, 1, 2}, end_code{2, 2, 1, 1};
     std::array<bool, 4> chosen{};

@@ -74,61 +74,61 @@ struct album_job {
     QString unit = QStringLiteral("mm"); // the preferred unit at job start
 
     // ---- run settings (texts where an empty text means "work it out")
-    QString sh_wd, sh_ht;    // sheet size
-    QString alb_wd, alb_ht;  // album page size
-    double bind_margin = 0;
-    double extend_image = 0;
-    std::int64_t max_quality = 90;
-    std::int64_t max_res = 200;
-    bool repeat_pages = false;
-    QString rows, columns;
-    bool auto_fit = false;
-    double gutter_x = 0, gutter_y = 0;
-    QString left_margin, top_margin;
-    bool cut_stack = false;
-    bool centre_page = false;
-    bool sheet_outline = false;
-    bool head = false;                       // "Rotate": head-to-head cells
-    QString row_col = QStringLiteral("Column");
-    QString render = QStringLiteral("Rendering Intent None");
-    QString desc;                            // nine texts joined by "^"
-    double desc_margin = 0;
-    QString desc_loc = QStringLiteral("At Bottom");
-    bool separate_substrate = false;
-    bool separate_lamination = false;
-    QString co_name;
-    QString dp_textf, dp_textb;
-    double dp_sizef = 10, dp_sizeb = 10;
-    double bc_w = 30, bc_h = 10, bc_s = 25;  // barcode sizes (defaults are millimetres)
-    bool combine_jpegs = true;
-    QString hor_ver = QStringLiteral("Hor");
-    bool save_split = false;
-    bool trans = false;
-    bool auto_rotate = false;
-    std::int64_t opa_cnc = 0;                // 0 none, 1 OPA, 2 L mark, 3 plus mark
+    QString m_sh_wd, m_sh_ht;    // sheet size
+    QString m_alb_wd, m_alb_ht;  // album page size
+    double m_bind_margin = 0;
+    double m_extend_image = 0;
+    std::int64_t m_max_quality = 90;
+    std::int64_t m_max_res = 200;
+    bool m_repeat_pages = false;
+    QString m_rows, m_columns;
+    bool m_auto_fit = false;
+    double m_gutter_x = 0, m_gutter_y = 0;
+    QString m_left_margin, m_top_margin;
+    bool m_cut_stack = false;
+    bool m_centre_page = false;
+    bool m_sheet_outline = false;
+    bool m_head = false;                     // "Rotate": head-to-head cells
+    QString m_row_col = QStringLiteral("Column");
+    QString m_render = QStringLiteral("Rendering Intent None");
+    QString m_desc;                          // nine texts joined by "^"
+    double m_desc_margin = 0;
+    QString m_desc_loc = QStringLiteral("At Bottom");
+    bool m_separate_substrate = false;
+    bool m_separate_lamination = false;
+    QString m_co_name;
+    QString m_dp_textf, m_dp_textb;
+    double m_dp_sizef = 10, m_dp_sizeb = 10;
+    double m_bc_w = 30, m_bc_h = 10, m_bc_s = 25; // barcode sizes (defaults are millimetres)
+    bool m_combine_jpegs = true;
+    QString m_hor_ver = QStringLiteral("Hor");
+    bool m_save_split = false;
+    bool m_trans = false;
+    bool m_auto_rotate = false;
+    std::int64_t m_opa_cnc = 0;              // 0 none, 1 OPA, 2 L mark, 3 plus mark
     // The mark kind as the window shows it now, when given: a kind chosen while the run
     // goes on is the one the following sheets get (their sizes and pages stay the job's).
     std::shared_ptr<const shared_count> opa_cnc_now;
-    double opa_dia = 0, s_margin = 0, t_margin = 0, w_margin = 0;
+    double m_opa_dia = 0, m_s_margin = 0, m_t_margin = 0, m_w_margin = 0;
     std::int64_t lr = 0;                     // 0 left and right, 1 left, 2 right
     std::int64_t tb = 0;                     // 0 top and bottom, 1 top, 2 bottom
     // The sides as the window shows them now, when given: sides chosen while the run goes
     // on are the ones the following sheets' marks stand on.
     std::shared_ptr<const shared_count> lr_now, tb_now;
-    QString ex_pages;                        // ",1,2,3," pages with registration marks
-    QString select_pages;                    // ",1,2,3," the expanded selection
-    QString select_pages_actual = QStringLiteral("All");
-    bool duplex = false;
-    bool one_side = false;
-    bool top_down = false;
-    bool cut_marks = false;
-    bool empty = false;                      // "Empty Blanks"
-    QString font_name;
-    QString font_type = QStringLiteral("Normal");
-    double font_size = 10;
+    QString m_ex_pages;                      // ",1,2,3," pages with registration marks
+    QString m_select_pages;                  // ",1,2,3," the expanded selection
+    QString m_select_pages_actual = QStringLiteral("All");
+    bool m_duplex = false;
+    bool m_one_side = false;
+    bool m_top_down = false;
+    bool m_cut_marks = false;
+    bool m_empty = false;                    // "Empty Blanks"
+    QString m_font_name;
+    QString m_font_type = QStringLiteral("Normal");
+    double m_font_size = 10;
     QString default_font;                    // the program's default font family
-    bool running = false;                    // "Running Page"
-    bool centre_mark = false;
+    bool m_running = false;                  // "Running Page"
+    bool m_centre_mark = false;
     bool jpeg_only = false;                  // made by the JPEG-only album window
     // The worker's priority: 1 leaves the window the larger share of the processor
     // ("Update Frequency" HIGH), 5 is the normal one (LOW).
@@ -144,10 +144,10 @@ struct album_job {
     QStringList printed;                     // pages printed by earlier runs of the window
 
     // ---- hand-over and folders
-    QString user_text;       // album "~" order "~" customer, or the first image's name
-    QString output_folder;   // empty: `default_folder`
+    QString user_text;            // album "~" order "~" customer, or the first image's name
+    QString m_output_folder_name; // empty: `default_folder`
     QString default_folder;
-    QString print_folder;    // finished outputs are copied here; empty: none
+    QString m_print_folder_name;  // finished outputs are copied here; empty: none
     // The print folder as the window shows it now, when given: a folder chosen while the
     // run goes on is the one its outputs are copied to at the end.
     std::shared_ptr<const shared_text> print_folder_now;
@@ -167,8 +167,8 @@ struct album_job {
 
     /// The number of album pages (the parts of every image).
     std::int64_t total_pages() const;
-    /// The registration mark kind the sheets get now (`opa_cnc_now`, else `opa_cnc`).
-    std::int64_t mark_kind() const { return opa_cnc_now ? opa_cnc_now->get() : opa_cnc; }
+    /// The registration mark kind the sheets get now (`opa_cnc_now`, else `m_opa_cnc`).
+    std::int64_t mark_kind() const { return opa_cnc_now ? opa_cnc_now->get() : m_opa_cnc; }
     /// The sides the marks stand on now (`lr_now`/`tb_now`, else `lr`/`tb`).
     std::int64_t mark_lr() const { return lr_now ? lr_now->get() : lr; }
     std::int64_t mark_tb() const { return tb_now ? tb_now->get() : tb; }

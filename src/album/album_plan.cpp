@@ -44,13 +44,13 @@ std::int64_t layout::row_count() const
 layout initial_layout(const album_job& job)
 {
     layout l;
-    l.alb_wd = job.alb_wd;
-    l.alb_ht = job.alb_ht;
-    l.sh_wd = job.sh_wd;
-    l.sh_ht = job.sh_ht;
-    l.rows = job.rows;
-    l.columns = job.columns;
-    l.vertical = !same_text(job.hor_ver, "Hor");
+    l.alb_wd = job.m_alb_wd;
+    l.alb_ht = job.m_alb_ht;
+    l.sh_wd = job.m_sh_wd;
+    l.sh_ht = job.m_sh_ht;
+    l.rows = job.m_rows;
+    l.columns = job.m_columns;
+    l.vertical = !same_text(job.m_hor_ver, "Hor");
     return l;
 }
 
@@ -63,20 +63,20 @@ QString normalise_group(const QString& entry)
 
 void set_up_group(const album_job& job, layout& l)
 {
-    l.g_x = job.gutter_x;
-    l.g_y = job.gutter_y;
-    if (same_text(job.desc_loc, "At Bottom") || same_text(job.desc_loc, "In Binding Margin")) {
-        l.dm = job.desc_margin;
+    l.g_x = job.m_gutter_x;
+    l.g_y = job.m_gutter_y;
+    if (same_text(job.m_desc_loc, "At Bottom") || same_text(job.m_desc_loc, "In Binding Margin")) {
+        l.dm = job.m_desc_margin;
         l.tdm = 0;
-    } else if (same_text(job.desc_loc, "At Top")) {
+    } else if (same_text(job.m_desc_loc, "At Top")) {
         l.dm = 0;
-        l.tdm = job.desc_margin;
-    } else if (same_text(job.desc_loc, "At Top & Bottom")) {
-        l.dm = job.desc_margin;
-        l.tdm = job.desc_margin;
+        l.tdm = job.m_desc_margin;
+    } else if (same_text(job.m_desc_loc, "At Top & Bottom")) {
+        l.dm = job.m_desc_margin;
+        l.tdm = job.m_desc_margin;
     }
-    l.bm = job.bind_margin;
-    if (same_text(job.desc_loc, "In Binding Margin")) {
+    l.bm = job.m_bind_margin;
+    if (same_text(job.m_desc_loc, "In Binding Margin")) {
         if (l.dm > l.bm)
             l.bm = l.dm;
         l.dm = 0;
@@ -121,16 +121,16 @@ bool lay_out_grid(const album_job& job, layout& l, QString* why)
         // Only a "Ver" album stacks an image's parts: with no layout chosen the vertical
         // run takes the whole image height, as the horizontal one does.
         if (l.alb_ht.isEmpty())
-            l.alb_ht = same_text(job.hor_ver, "Ver") ? two_decimals(first.height / parts)
-                                                     : QString::number(first.height);
+            l.alb_ht = same_text(job.m_hor_ver, "Ver") ? two_decimals(first.height / parts)
+                                                       : QString::number(first.height);
     }
     cell_size(l);
     if (l.sh_wd.isEmpty() || l.sh_ht.isEmpty()) {
         l.sh_wd = two_decimals(l.ps_w);
         l.sh_ht = two_decimals(l.ps_h);
     }
-    const double left = leading_number(job.left_margin), top = leading_number(job.top_margin);
-    if (job.auto_fit) {
+    const double left = leading_number(job.m_left_margin), top = leading_number(job.m_top_margin);
+    if (job.m_auto_fit) {
         const auto c = static_cast<double>(l.column_count()), r = static_cast<double>(l.row_count());
         l.sh_wd = two_decimals(2 * left + c * l.ps_w + (c - 1) * l.g_x);
         l.sh_ht = two_decimals(2 * top + r * l.ps_h + (r - 1) * l.g_y);
@@ -143,7 +143,7 @@ bool lay_out_grid(const album_job& job, layout& l, QString* why)
         const std::int64_t r = l.rows.isEmpty() ? fit(h, l.g_y, l.ps_h) : l.row_count();
         l.columns = QString::number(c);
         l.rows = QString::number(r);
-        if (job.auto_rotate) {
+        if (job.m_auto_rotate) {
             const std::int64_t c2 = fit(h, l.g_x, l.ps_w), r2 = fit(w, l.g_y, l.ps_h);
             if (c2 * r2 >= c * r) { // a tie turns the sheet
                 l.columns = QString::number(c2);
@@ -160,18 +160,18 @@ bool lay_out_grid(const album_job& job, layout& l, QString* why)
         return false;
     }
     const double w = leading_number(l.sh_wd), h = leading_number(l.sh_ht);
-    if (job.centre_page) {
+    if (job.m_centre_page) {
         l.grid_left = (w - c * l.ps_w) / (2.0 * c);
         l.g_x = c > 1 ? 2 * l.grid_left : 0;
         l.grid_bottom = (h - r * l.ps_h) / (2.0 * r);
         l.g_y = r > 1 ? 2 * l.grid_bottom : 0;
     } else {
-        l.grid_left = job.left_margin.isEmpty() ? (w - c * l.ps_w - (c - 1) * l.g_x) / 2 : left;
-        l.grid_bottom = job.top_margin.isEmpty() ? (h - r * l.ps_h - (r - 1) * l.g_y) / 2
-                                                 : h - top - (r * l.ps_h + (r - 1) * l.g_y);
+        l.grid_left = job.m_left_margin.isEmpty() ? (w - c * l.ps_w - (c - 1) * l.g_x) / 2 : left;
+        l.grid_bottom = job.m_top_margin.isEmpty() ? (h - r * l.ps_h - (r - 1) * l.g_y) / 2
+                                                   : h - top - (r * l.ps_h + (r - 1) * l.g_y);
     }
-    if (job.opa_cnc != 0)
-        l.s_pages = job.ex_pages;
+    if (job.m_opa_cnc != 0)
+        l.s_pages = job.m_ex_pages;
     return true;
 }
 
@@ -201,7 +201,7 @@ selection select_pages(const QString& select_pages, const QString& actual, const
 plan_counts planning_counts(const album_job& job, const layout& l, const QString& substrate)
 {
     plan_counts counts;
-    counts.duplex = job.duplex && !same_text(substrate, "Transparent") && !job.one_side;
+    counts.duplex = job.m_duplex && !same_text(substrate, "Transparent") && !job.m_one_side;
     counts.cells = static_cast<std::int64_t>(std::trunc(leading_number(l.rows) * leading_number(l.columns)));
     counts.sides = counts.duplex ? 2 : 1;
     return counts;
@@ -218,11 +218,11 @@ void complete_pages(const album_job& job, const plan_counts& counts, QStringList
             for (std::int64_t i = 0; i < capacity - r; ++i)
                 pages << next(i);
     };
-    if (!job.repeat_pages) {
+    if (!job.m_repeat_pages) {
         fill_up([](std::int64_t) { return QStringLiteral("0"); });
-    } else if (job.combine_jpegs && pages.isEmpty()) {
+    } else if (job.m_combine_jpegs && pages.isEmpty()) {
         // Nothing to repeat: the group writes nothing.
-    } else if (job.combine_jpegs && !counts.duplex && !same_text(job.hor_ver, "Hor")) {
+    } else if (job.m_combine_jpegs && !counts.duplex && !same_text(job.m_hor_ver, "Hor")) {
         // A vertical album gives each page a whole side of its own, in the pages' order. Also
         // when the pages already fill whole sides: repeated pages then still fill their sides.
         QStringList each;
@@ -230,12 +230,12 @@ void complete_pages(const album_job& job, const plan_counts& counts, QStringList
             for (std::int64_t i = 0; i < counts.cells; ++i)
                 each << page;
         pages = each;
-    } else if (job.combine_jpegs && !counts.duplex) {
+    } else if (job.m_combine_jpegs && !counts.duplex) {
         QStringList exact;
         for (std::int64_t i = 0; i < counts.cells; ++i)
             exact << pages[static_cast<int>(i % pages.size())];
         pages = exact;
-    } else if (job.combine_jpegs) {
+    } else if (job.m_combine_jpegs) {
         const QStringList before = pages;
         fill_up([&](std::int64_t i) { return before[static_cast<int>(i % before.size())]; });
     }
@@ -265,7 +265,7 @@ QStringList plan_sheets(const album_job& job, const layout& l, const plan_counts
         }
         return cells.join(QLatin1Char(' '));
     };
-    if (job.repeat_pages && !job.combine_jpegs) {
+    if (job.m_repeat_pages && !job.m_combine_jpegs) {
         if (!pages.isEmpty()) {
             QStringList same_page;
             for (std::int64_t i = 0; i < counts.cells; ++i)
@@ -275,7 +275,7 @@ QStringList plan_sheets(const album_job& job, const layout& l, const plan_counts
         return plan;
     }
     const std::int64_t sheets = pages.size() / counts.cells;
-    if (!job.cut_stack) {
+    if (!job.m_cut_stack) {
         const std::int64_t press_sheets = (sheets + counts.sides - 1) / counts.sides;
         for (std::int64_t p = 1; p <= press_sheets; ++p) {
             plan << sheet((p - 1) * counts.cells * counts.sides + 1, counts.sides, false);
@@ -310,10 +310,10 @@ QString clean_file_name(QString name)
 QString group_output_name(const album_job& job, const QString& album, const QString& substrate)
 {
     QString part;
-    if (job.separate_substrate || job.separate_lamination) {
+    if (job.m_separate_substrate || job.m_separate_lamination) {
         part = substrate;
     } else {
-        part = job.select_pages_actual;
+        part = job.m_select_pages_actual;
         part.replace(QLatin1Char(','), QLatin1Char('_'));
         part.replace(QLatin1Char(':'), QStringLiteral(" to "));
     }

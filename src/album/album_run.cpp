@@ -169,17 +169,17 @@ private:
     {
         if (!asking()) {
             if (const auto it = job_.filled_from_group.find(group); it != job_.filled_from_group.end()) {
-                job_.desc = it->second.desc;
-                job_.dp_textf = it->second.dp_textf;
-                job_.dp_textb = it->second.dp_textb;
+                job_.m_desc = it->second.desc;
+                job_.m_dp_textf = it->second.dp_textf;
+                job_.m_dp_textb = it->second.dp_textb;
             }
             return;
         }
         if (!*fill_)
             return;
-        const std::pair<QString*, const char*> texts[] = {{&job_.desc, "Data for Job Description"},
-                                                          {&job_.dp_textf, "Data for Default Page Front"},
-                                                          {&job_.dp_textb, "Data for Default Page Back"}};
+        const std::pair<QString*, const char*> texts[] = {{&job_.m_desc, "Data for Job Description"},
+                                                          {&job_.m_dp_textf, "Data for Default Page Front"},
+                                                          {&job_.m_dp_textb, "Data for Default Page Back"}};
         bool asked = false;
         for (const auto& [text, title] : texts)
             if (text->contains(QLatin1Char('{'))) {
@@ -187,7 +187,7 @@ private:
                 asked = true;
             }
         if (asked)
-            answers_->filled_from_group[group] = {job_.desc, job_.dp_textf, job_.dp_textb};
+            answers_->filled_from_group[group] = {job_.m_desc, job_.m_dp_textf, job_.m_dp_textb};
     }
 
     // ---- group set-up and planning
@@ -195,9 +195,9 @@ private:
     void run_group(int g)
     {
         const QString entry = normalise_group(job_.groups[g]);
-        QString selection = job_.select_pages;
+        QString selection = job_.m_select_pages;
         substrate_.clear();
-        const bool by_group = job_.separate_substrate || job_.separate_lamination;
+        const bool by_group = job_.m_separate_substrate || job_.m_separate_lamination;
         if (by_group) {
             substrate_ = job_.group_names.value(g);
             selection = entry;
@@ -209,14 +209,15 @@ private:
         plan_counts counts;
         // Without an album size every album page gets a sheet of its own; a horizontal album
         // that repeats pages lays them out on its grid instead.
-        if (no_album_size_ && (vertical() || !job_.repeat_pages)) {
+        if (no_album_size_ && (vertical() || !job_.m_repeat_pages)) {
             plan = one_sheet_per_page(job_, l_);
             counts.cells = 1;
         } else {
             QString why;
             if (!lay_out_grid(job_, l_, &why))
                 stop(why);
-            const auto chosen = select_pages(selection, job_.select_pages_actual, job_.printed + result_.printed_added);
+            const auto chosen = select_pages(selection, job_.m_select_pages_actual,
+                                             job_.printed + result_.printed_added);
             if (!chosen.already_printed.isEmpty() && !continue_printed(g, chosen.already_printed))
                 stop_as_told(QStringLiteral("Job Aborted by user."));
             if (vertical())
@@ -235,7 +236,7 @@ private:
         // the grid of every second sheet of a duplex job, as its backs would be.
         if (by_group)
             ++result_.out_files;
-        mirror_odd_sheets_ = job_.duplex;
+        mirror_odd_sheets_ = job_.m_duplex;
         result_.pdf_pages = pages_;
         set_up_output();
         write_sheets(plan);
@@ -247,7 +248,7 @@ private:
 
     void set_up_output()
     {
-        const QString folder = job_.output_folder.isEmpty() ? job_.default_folder : job_.output_folder;
+        const QString folder = job_.m_output_folder_name.isEmpty() ? job_.default_folder : job_.m_output_folder_name;
         if (folder.isEmpty())
             stop(QStringLiteral("No output folder is known for the album."));
         parent_ = to_path(folder);
@@ -259,12 +260,12 @@ private:
             stop(QStringLiteral("The output folder ") + folder + QStringLiteral(" does not exist."));
         // An earlier output that cannot be replaced stops the run before the split-image
         // folder is touched.
-        if (job_.combine_jpegs) {
+        if (job_.m_combine_jpegs) {
             group_file_ = unique_output(parent_ / to_path(group_output_name(job_, names_.album, substrate_)));
             if (const QString refusal = not_replaceable(group_file_); !refusal.isEmpty())
                 stop_as_told(refusal);
         }
-        if (job_.save_split && !split_ready_) {
+        if (job_.m_save_split && !split_ready_) {
             // Emptied once per run, so that a later group keeps the split images of the groups
             // before it. The vertical album asks first; the horizontal one clears it unasked.
             split_folder_ = parent_ / "Split_Jpegs";
@@ -359,7 +360,7 @@ private:
 
     int pixels(double points) const
     {
-        return job_.max_res > 0 ? std::max(1, static_cast<int>(std::ceil(points / 72.0 * job_.max_res))) : 0;
+        return job_.m_max_res > 0 ? std::max(1, static_cast<int>(std::ceil(points / 72.0 * job_.m_max_res))) : 0;
     }
 
     placement place(const layout& l, std::int64_t page) const
@@ -374,7 +375,7 @@ private:
         const double album_w = pts(leading_number(l.alb_wd)), album_h = pts(leading_number(l.alb_ht));
         const double B = pts(l.bm), D = pts(l.dm);
         // Only the halves of a two-page spread reach into the binding margin.
-        p.aext = image.parts == 2 ? pts(job_.extend_image) : 0;
+        p.aext = image.parts == 2 ? pts(job_.m_extend_image) : 0;
         const double A = p.aext;
         const bool odd = same_text(side_of(page), "o");
         if (!vertical()) {
@@ -453,17 +454,17 @@ private:
         r.file = to_path(image.file);
         r.target_width = p.target_w;
         r.target_height = p.target_h;
-        r.quality = static_cast<int>(std::clamp<std::int64_t>(job_.max_quality, 1, 100));
+        r.quality = static_cast<int>(std::clamp<std::int64_t>(job_.m_max_quality, 1, 100));
         if (image.parts >= 2) {
             const auto parts = image.parts, part = src.part;
-            const double ext = extension_pixels(job_.extend_image, image.res, job_.unit);
+            const double ext = extension_pixels(job_.m_extend_image, image.res, job_.unit);
             const bool ver = vertical();
             r.part = [parts, part, ext, ver](int w, int h) {
                 const auto b = spread_part(w, h, parts, part, ext, ver);
                 return engine::photo_box{b.x, b.y, b.width, b.height};
             };
         }
-        if (job_.save_split)
+        if (job_.m_save_split)
             r.copy_to = split_folder_ / ("Page_" + std::to_string(page) + ".jpg");
         return r;
     }
@@ -533,7 +534,7 @@ private:
             temporary.clear();
         };
         try {
-            if (job_.combine_jpegs)
+            if (job_.m_combine_jpegs)
                 open_output(group_file_);
             report_.progress(0);
             std::int64_t pv = 0;
@@ -544,7 +545,7 @@ private:
                 const std::int64_t first = cells.empty() ? 0 : cells.front();
                 if (first >= 1)
                     size_sheet_from_image(l_, first);
-                if (!job_.combine_jpegs) {
+                if (!job_.m_combine_jpegs) {
                     // Named after its first page; a sheet without pages is no output.
                     const auto named = std::find_if(cells.begin(), cells.end(), [this](auto c) { return known(c); });
                     if (named == cells.end())
@@ -557,7 +558,7 @@ private:
                 draw_sheet(pdf, photos, plan, ip, cells, pv);
                 if (report_.cancelled())
                     break;
-                if (!job_.combine_jpegs) {
+                if (!job_.m_combine_jpegs) {
                     if (sheet_failed_)
                         drop_output();
                     else
@@ -568,7 +569,7 @@ private:
                 drop_output();
                 return;
             }
-            if (job_.combine_jpegs)
+            if (job_.m_combine_jpegs)
                 finish_output(pdf, temporary, target);
         } catch (...) {
             drop_output();
@@ -612,16 +613,16 @@ private:
         pdf.append_page();
         pdf.set_page_width(pts(leading_number(l_.sh_wd)));
         pdf.set_page_height(pts(leading_number(l_.sh_ht)));
-        const bool intent = !same_text(job_.render, "Rendering Intent None");
+        const bool intent = !same_text(job_.m_render, "Rendering Intent None");
         if (intent) {
             engine::ext_gstate gs;
-            if (same_text(job_.render, "Perceptual"))
+            if (same_text(job_.m_render, "Perceptual"))
                 gs.rendering_intent = 1;
-            else if (same_text(job_.render, "Saturation"))
+            else if (same_text(job_.m_render, "Saturation"))
                 gs.rendering_intent = 3;
-            else if (same_text(job_.render, "Absolute Calorimetric"))
+            else if (same_text(job_.m_render, "Absolute Calorimetric"))
                 gs.rendering_intent = 0;
-            else if (same_text(job_.render, "Relative Calorimetric"))
+            else if (same_text(job_.m_render, "Relative Calorimetric"))
                 gs.rendering_intent = 2;
             const auto handle = pdf.create_ext_gstate(gs);
             pdf.save_state();
@@ -637,7 +638,7 @@ private:
                                            (C - 1) * pts(l_.g_x)
                                      : pts(l_.grid_left);
         double cell_x = row_start;
-        double cell_y = job_.top_down ? pts((l_.ps_h + l_.g_y) * (R - 1) + l_.grid_bottom) : pts(l_.grid_bottom);
+        double cell_y = job_.m_top_down ? pts((l_.ps_h + l_.g_y) * (R - 1) + l_.grid_bottom) : pts(l_.grid_bottom);
         std::int64_t row = 1, col = 1;
         const auto cell_count = static_cast<std::int64_t>(std::trunc(leading_number(l_.rows) * leading_number(l_.columns)));
         furniture_context ctx = context(ip, plan.size());
@@ -655,7 +656,7 @@ private:
                 ++row;
                 col = 1;
                 cell_x = row_start;
-                cell_y += job_.top_down ? -pts(l_.ps_h + l_.g_y) : pts(l_.ps_h + l_.g_y);
+                cell_y += job_.m_top_down ? -pts(l_.ps_h + l_.g_y) : pts(l_.ps_h + l_.g_y);
             }
         }
         if (intent)
@@ -725,16 +726,16 @@ private:
         const auto& src = sources_[static_cast<std::size_t>(page - 1)];
         const auto& image = job_.images[static_cast<std::size_t>(src.image)];
         const QString& side = side_of(page);
-        ctx.c_page = job_.trans ? page - 1 : page;
+        ctx.c_page = job_.m_trans ? page - 1 : page;
         ctx.r_page = ip + 1;
         ctx.c_file = image.file.isEmpty() ? QString() : image.file.section(QLatin1Char('/'), -1);
         last_c_page_ = ctx.c_page;
         pdf.save_state();
         pdf.translate(cell_x, cell_y);
-        if (job_.head) {
+        if (job_.m_head) {
             const std::int64_t parity = ip % 2;
-            const bool turn = (same_text(job_.row_col, "Column") && col % 2 == parity) ||
-                              (same_text(job_.row_col, "Row") && row % 2 == parity);
+            const bool turn = (same_text(job_.m_row_col, "Column") && col % 2 == parity) ||
+                              (same_text(job_.m_row_col, "Row") && row % 2 == parity);
             if (turn)
                 pdf.rotate(180, pts(l_.ps_w), pts(l_.ps_h));
         }
@@ -749,7 +750,7 @@ private:
                 const QString why = QStringLiteral("The photo ") + QString::fromStdString(photo.error);
                 // A sheet of its own is left out and the others go on; a combined album
                 // with a hole in it is no album.
-                if (job_.combine_jpegs)
+                if (job_.m_combine_jpegs)
                     stop(why);
                 result_.notes << why + QStringLiteral(" Its sheet was not written.");
                 sheet_failed_ = true;
@@ -781,14 +782,14 @@ private:
                      QString::fromStdString(pdf.last_error()));
             pdf.restore_state();
         }
-        if (!blank || !job_.empty) {
+        if (!blank || !job_.m_empty) {
             const auto saved = pdf.color_space();
             pdf.set_color_space(engine::device_space::cmyk);
             write_desc(pdf, ctx, 0, 0, side);
             if (same_text(image.default_mark, "defaultf") || same_text(image.default_mark, "defaultb"))
                 write_default(pdf, ctx, 0, 0, QStringLiteral("e"), image.default_mark.right(1).toLower());
             pdf.set_color_space(saved);
-            if (job_.cut_marks) {
+            if (job_.m_cut_marks) {
                 const auto before = pdf.color_space();
                 pdf.set_color_space(engine::device_space::cmyk);
                 if (vertical())
@@ -814,7 +815,7 @@ private:
             draw_reg_marks(pdf, job_, l_);
             pdf.set_color_space(before);
         }
-        if (!job_.sheet_outline)
+        if (!job_.m_sheet_outline)
             return;
         const std::int64_t C = l_.column_count(), R = l_.row_count();
         const double left = pts(l_.grid_left - l_.g_x / 2), bottom = pts(l_.grid_bottom - l_.g_y / 2);
@@ -841,7 +842,7 @@ private:
     // Every output goes to the print folder whole: copied under a temporary name, then renamed.
     void copy_to_print_folder()
     {
-        const QString chosen = job_.print_folder_now ? job_.print_folder_now->get() : job_.print_folder;
+        const QString chosen = job_.print_folder_now ? job_.print_folder_now->get() : job_.m_print_folder_name;
         if (chosen.isEmpty())
             return;
         const fs::path folder = to_path(chosen);
@@ -924,14 +925,14 @@ namespace {
 QString report_line(const album_job& job, const album_result& result)
 {
     const QString total = QString::number(job.total_pages());
-    if (!job.combine_jpegs || result.written.isEmpty())
+    if (!job.m_combine_jpegs || result.written.isEmpty())
         return QString::number(result.written.size()) + QStringLiteral(" PDFs created.");
     const auto real = std::count_if(result.pdf_pages.begin(), result.pdf_pages.end(),
                                     [](const QString& p) { return p != QLatin1String("0"); });
     const QString name = QString::fromStdU16String(fs::path(result.pdf_out.toStdU16String()).filename().u16string());
-    if (QString::number(real) == total || (job.alb_wd.isEmpty() && job.alb_ht.isEmpty()))
+    if (QString::number(real) == total || (job.m_alb_wd.isEmpty() && job.m_alb_ht.isEmpty()))
         return QStringLiteral("PDF ") + name + QStringLiteral(" created with ") + total + QStringLiteral(" pages.");
-    if (!job.separate_substrate && !job.separate_lamination)
+    if (!job.m_separate_substrate && !job.m_separate_lamination)
         return QStringLiteral("PDF ") + name + QStringLiteral(" created with ") + QString::number(real) +
                QStringLiteral(" of ") + total + QStringLiteral(" pages.");
     if (result.out_files > 1)

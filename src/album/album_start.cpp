@@ -71,15 +71,15 @@ void make_groups(album_job& job, const QList<page_row>& rows, const QStringList&
 {
     job.groups.clear();
     job.group_names.clear();
-    if (job.separate_substrate)
+    if (job.m_separate_substrate)
         for (const auto& name : paper) {
             job.groups << QString();
             job.group_names << name;
         }
-    if (job.separate_lamination)
+    if (job.m_separate_lamination)
         for (const auto& name : lamination) {
             job.groups << QString();
-            if (!job.separate_substrate)
+            if (!job.m_separate_substrate)
                 job.group_names << name;
         }
     if (job.groups.isEmpty()) {
@@ -95,8 +95,8 @@ void make_groups(album_job& job, const QList<page_row>& rows, const QStringList&
                     return static_cast<int>(i);
             return -1;
         };
-        const int s = job.separate_substrate ? index(paper, row.substrate) : -1;
-        const int l = job.separate_lamination ? index(lamination, row.lamination) : -1;
+        const int s = job.m_separate_substrate ? index(paper, row.substrate) : -1;
+        const int l = job.m_separate_lamination ? index(lamination, row.lamination) : -1;
         if (s >= 0)
             entry = s;
         else if (l >= 0)

@@ -153,8 +153,8 @@ void album_window::write_record(toolkit::script_record& record) const
     for (const step_item& item : step_items)
         record.add(item.key, control_value(*this, item));
     // Without "Combine Images" the album is named after its first image, in a replay too.
-    const album::album_names names =
-        job_.combine_jpegs ? album::split_user_text(job_.user_text) : album::album_names{};
+    const album::album_names names = job_.m_combine_jpegs ? album::split_user_text(job_.user_text)
+                                                          : album::album_names{};
     record.add(name_keys[0], names.album);
     record.add(name_keys[1], names.order);
     record.add(name_keys[2], names.customer);

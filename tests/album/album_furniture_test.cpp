@@ -23,7 +23,7 @@ album_job job_of(std::int64_t pages)
     for (std::int64_t i = 0; i < pages; ++i)
         job.images.push_back({QStringLiteral("/p/%1.jpg").arg(i + 1), 200, 150, 300, 1, {}});
     job.pages.resize(static_cast<std::size_t>(pages));
-    job.font_name = job.default_font = QStringLiteral("DejaVu Sans");
+    job.m_font_name = job.default_font = QStringLiteral("DejaVu Sans");
     job.date_text = [] { return QStringLiteral("18-12-2026"); };
     return job;
 }
@@ -103,18 +103,18 @@ TEST(AlbumMarkers, LinesAreConverted)
 TEST(AlbumMarkers, RunningPages)
 {
     album_job job = job_of(24);
-    job.running = true;
-    job.select_pages_actual = QStringLiteral("Odd");
+    job.m_running = true;
+    job.m_select_pages_actual = QStringLiteral("Odd");
     layout l;
     auto ctx = context_of(job, l, 7);
     ctx.r_page = 3;
     ctx.selected = 12;
     EXPECT_EQ(album::convert_text(ctx, QStringLiteral("[page]"), true).text, QStringLiteral("7 (3)"));
     EXPECT_EQ(album::convert_text(ctx, QStringLiteral("[pageof]"), true).text, QStringLiteral("7 of 24 (3 of 12)"));
-    job.select_pages_actual = QStringLiteral("ALL");
+    job.m_select_pages_actual = QStringLiteral("ALL");
     EXPECT_EQ(album::convert_text(ctx, QStringLiteral("[page]"), true).text, QStringLiteral("7"));
     EXPECT_EQ(album::convert_text(ctx, QStringLiteral("[pageof]"), true).text, QStringLiteral("7 of 24"));
-    job.trans = true; // the page-list rows are read one further on
+    job.m_trans = true; // the page-list rows are read one further on
     job.pages[7].remarks = QStringLiteral("row 8");
     EXPECT_EQ(album::convert_text(ctx, QStringLiteral("[remarks]"), true).text, QStringLiteral("row 8"));
 }
@@ -191,9 +191,9 @@ TEST(AlbumCropMarks, SegmentsOfBothAlbums)
     for (const auto& r : rows) {
         SCOPED_TRACE(std::to_string(&r - rows));
         album_job job = job_of(1);
-        job.centre_mark = r.centre;
+        job.m_centre_mark = r.centre;
         job.jpeg_only = r.jpeg_only;
-        job.hor_ver = r.vertical ? QStringLiteral("Ver") : QStringLiteral("Hor");
+        job.m_hor_ver = r.vertical ? QStringLiteral("Ver") : QStringLiteral("Hor");
         layout l;
         l.ps_w = 210;
         l.ps_h = 158;
@@ -220,15 +220,15 @@ TEST(AlbumCropMarks, SegmentsOfBothAlbums)
 TEST(AlbumRegistrationMarks, OpaLAndPlus)
 {
     album_job job = job_of(1);
-    job.opa_dia = 4;
-    job.s_margin = 3;
-    job.t_margin = 12.5;
-    job.w_margin = 2;
+    job.m_opa_dia = 4;
+    job.m_s_margin = 3;
+    job.m_t_margin = 12.5;
+    job.m_w_margin = 2;
     layout l;
     l.sh_wd = QStringLiteral("300");
     l.sh_ht = QStringLiteral("340");
     {
-        job.opa_cnc = 1;
+        job.m_opa_cnc = 1;
         drawn_page page;
         album::draw_reg_marks(page.pdf, job, l);
         const std::string trace = page.trace();
@@ -241,9 +241,9 @@ TEST(AlbumRegistrationMarks, OpaLAndPlus)
         EXPECT_LT(trace.find("color=\"0 0 0 0\""), trace.find("color=\"0 0 0 1\""));
     }
     {
-        job.opa_cnc = 2;
-        job.t_margin = 13.5;
-        job.w_margin = 0.35;
+        job.m_opa_cnc = 2;
+        job.m_t_margin = 13.5;
+        job.m_w_margin = 0.35;
         drawn_page page;
         album::draw_reg_marks(page.pdf, job, l);
         const std::string trace = page.trace();
@@ -255,7 +255,7 @@ TEST(AlbumRegistrationMarks, OpaLAndPlus)
         EXPECT_EQ(count(trace, "<moveto"), 8);
     }
     {
-        job.opa_cnc = 3;
+        job.m_opa_cnc = 3;
         job.lr = 1; // left
         job.tb = 2; // bottom: only the bottom-left mark
         drawn_page page;
@@ -266,7 +266,7 @@ TEST(AlbumRegistrationMarks, OpaLAndPlus)
         EXPECT_EQ(p.filter(QRegularExpression(QStringLiteral(",38\\.27$"))).size(), 2); // the level bar
     }
     {
-        job.opa_cnc = 0;
+        job.m_opa_cnc = 0;
         drawn_page page;
         album::draw_reg_marks(page.pdf, job, l);
         EXPECT_TRUE(points(page.trace()).isEmpty());
@@ -276,8 +276,8 @@ TEST(AlbumRegistrationMarks, OpaLAndPlus)
 TEST(AlbumDescriptions, SheetLineAndBottomStrip)
 {
     album_job job = job_of(12);
-    job.desc = QStringLiteral("[album]^^[customer]^^^^[order]^^R");
-    job.desc_loc = QStringLiteral("At Bottom");
+    job.m_desc = QStringLiteral("[album]^^[customer]^^^^[order]^^R");
+    job.m_desc_loc = QStringLiteral("At Bottom");
     layout l;
     l.ps_w = 210;
     l.ps_h = 208;
@@ -317,8 +317,8 @@ TEST(AlbumDescriptions, SheetLineAndBottomStrip)
 TEST(AlbumDescriptions, TheBarOfAMarkerIsDrawnBetweenItsRuns)
 {
     album_job job = job_of(1);
-    job.desc = QStringLiteral("a[|]b^a[|]b");
-    job.desc_loc = QStringLiteral("At Bottom");
+    job.m_desc = QStringLiteral("a[|]b^a[|]b");
+    job.m_desc_loc = QStringLiteral("At Bottom");
     layout l;
     l.ps_w = 210;
     l.ps_h = 208;
@@ -349,9 +349,9 @@ TEST(AlbumDescriptions, TheBarOfAMarkerIsDrawnBetweenItsRuns)
 void draw_default_front(drawn_page& page, const QString& text, double size, QStringList* notes = nullptr)
 {
     album_job job = job_of(1);
-    job.desc_loc = QStringLiteral("At Bottom");
-    job.dp_textf = text;
-    job.dp_sizef = size;
+    job.m_desc_loc = QStringLiteral("At Bottom");
+    job.m_dp_textf = text;
+    job.m_dp_sizef = size;
     layout l;
     l.ps_w = 210;
     l.ps_h = 297;

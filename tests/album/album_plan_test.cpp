@@ -24,14 +24,14 @@ album_job grid_job(const char* page_w, const char* page_h, double bind, double d
                    const char* sheet_h)
 {
     album_job job = job_with_images({1});
-    job.alb_wd = QLatin1String(page_w);
-    job.alb_ht = QLatin1String(page_h);
-    job.bind_margin = bind;
-    job.desc_margin = depth;
-    job.gutter_x = job.gutter_y = 5;
-    job.sh_wd = QLatin1String(sheet_w);
-    job.sh_ht = QLatin1String(sheet_h);
-    job.auto_rotate = true;
+    job.m_alb_wd = QLatin1String(page_w);
+    job.m_alb_ht = QLatin1String(page_h);
+    job.m_bind_margin = bind;
+    job.m_desc_margin = depth;
+    job.m_gutter_x = job.m_gutter_y = 5;
+    job.m_sh_wd = QLatin1String(sheet_w);
+    job.m_sh_ht = QLatin1String(sheet_h);
+    job.m_auto_rotate = true;
     return job;
 }
 
@@ -64,10 +64,10 @@ TEST(AlbumPlan, DescriptionDepthsAndBindingMargin)
     for (const auto& r : rows) {
         SCOPED_TRACE(r.loc);
         album_job job;
-        job.desc_loc = QLatin1String(r.loc);
-        job.bind_margin = r.bind;
-        job.desc_margin = r.depth;
-        job.gutter_x = 4;
+        job.m_desc_loc = QLatin1String(r.loc);
+        job.m_bind_margin = r.bind;
+        job.m_desc_margin = r.depth;
+        job.m_gutter_x = 4;
         layout l = album::initial_layout(job);
         album::set_up_group(job, l);
         EXPECT_EQ(l.bm, r.bm);
@@ -86,7 +86,7 @@ TEST(AlbumPlan, GridOfTheWorkedExample)
     EXPECT_EQ(l.sh_wd, QStringLiteral("700"));
     EXPECT_DOUBLE_EQ(l.grid_left, 30);
     EXPECT_DOUBLE_EQ(l.grid_bottom, 22.5);
-    job.top_margin = QStringLiteral("20");
+    job.m_top_margin = QStringLiteral("20");
     EXPECT_DOUBLE_EQ(planned(job).grid_bottom, 25);
 }
 
@@ -97,13 +97,13 @@ TEST(AlbumPlan, AlbumSizeFromTheFirstImage)
     ASSERT_TRUE(album::lay_out_grid(job, hor, nullptr));
     EXPECT_EQ(hor.alb_wd, QStringLiteral("210.00"));
     EXPECT_EQ(hor.alb_ht, QStringLiteral("300"));
-    job.hor_ver = QStringLiteral("Ver");
+    job.m_hor_ver = QStringLiteral("Ver");
     layout ver = album::initial_layout(job);
     ASSERT_TRUE(album::lay_out_grid(job, ver, nullptr));
     EXPECT_EQ(ver.alb_wd, QStringLiteral("420.00"));
     EXPECT_EQ(ver.alb_ht, QStringLiteral("150.00"));
     // No layout chosen: the vertical run, but the height is the whole image's.
-    job.hor_ver.clear();
+    job.m_hor_ver.clear();
     layout none = album::initial_layout(job);
     ASSERT_TRUE(none.vertical);
     ASSERT_TRUE(album::lay_out_grid(job, none, nullptr));
@@ -123,12 +123,12 @@ TEST(AlbumPlan, TieTurnsTheSheetAndCentrePageSharesTheSpace)
     EXPECT_DOUBLE_EQ(l.grid_bottom, 56);
 
     album_job centre = job_with_images({1});
-    centre.alb_wd = QStringLiteral("100");
-    centre.alb_ht = QStringLiteral("100");
-    centre.sh_wd = QStringLiteral("360");
-    centre.sh_ht = QStringLiteral("100");
-    centre.columns = QStringLiteral("3");
-    centre.centre_page = true;
+    centre.m_alb_wd = QStringLiteral("100");
+    centre.m_alb_ht = QStringLiteral("100");
+    centre.m_sh_wd = QStringLiteral("360");
+    centre.m_sh_ht = QStringLiteral("100");
+    centre.m_columns = QStringLiteral("3");
+    centre.m_centre_page = true;
     layout c = album::initial_layout(centre);
     album::set_up_group(centre, c);
     ASSERT_TRUE(album::lay_out_grid(centre, c, nullptr));
@@ -139,8 +139,8 @@ TEST(AlbumPlan, TieTurnsTheSheetAndCentrePageSharesTheSpace)
 TEST(AlbumPlan, ASheetThatHoldsNoCellStopsTheRun)
 {
     album_job job = job_with_images({1});
-    job.alb_wd = job.alb_ht = QStringLiteral("200");
-    job.sh_wd = job.sh_ht = QStringLiteral("100");
+    job.m_alb_wd = job.m_alb_ht = QStringLiteral("200");
+    job.m_sh_wd = job.m_sh_ht = QStringLiteral("100");
     layout l = album::initial_layout(job);
     QString why;
     EXPECT_FALSE(album::lay_out_grid(job, l, &why));
@@ -196,10 +196,10 @@ TEST(AlbumPlan, CompletionAndSheetPlansOfTheTables)
     for (const auto& r : rows) {
         SCOPED_TRACE(r.completed.toStdString());
         album_job job;
-        job.repeat_pages = r.repeat;
-        job.combine_jpegs = r.combine;
-        job.duplex = r.duplex;
-        job.cut_stack = r.cut_stack;
+        job.m_repeat_pages = r.repeat;
+        job.m_combine_jpegs = r.combine;
+        job.m_duplex = r.duplex;
+        job.m_cut_stack = r.cut_stack;
         layout l;
         l.rows = l.columns = QStringLiteral("2");
         const auto counts = album::planning_counts(job, l, {});
@@ -235,11 +235,11 @@ TEST(AlbumPlan, VerticalAlbumSequences)
     for (const auto& r : rows) {
         SCOPED_TRACE(r.plan.toStdString());
         album_job job;
-        job.hor_ver = QStringLiteral("Ver");
-        job.repeat_pages = r.repeat;
-        job.combine_jpegs = r.combine;
-        job.duplex = r.duplex;
-        job.cut_stack = r.cut_stack;
+        job.m_hor_ver = QStringLiteral("Ver");
+        job.m_repeat_pages = r.repeat;
+        job.m_combine_jpegs = r.combine;
+        job.m_duplex = r.duplex;
+        job.m_cut_stack = r.cut_stack;
         layout l;
         l.rows = QString::number(r.rows);
         l.columns = QString::number(r.columns);
@@ -255,7 +255,7 @@ TEST(AlbumPlan, VerticalAlbumSequences)
 TEST(AlbumPlan, CutStackOnTwoByThreeAndFrontsOnlyForTransparent)
 {
     album_job job;
-    job.cut_stack = true;
+    job.m_cut_stack = true;
     layout l;
     l.rows = QStringLiteral("2");
     l.columns = QStringLiteral("3");
@@ -263,10 +263,10 @@ TEST(AlbumPlan, CutStackOnTwoByThreeAndFrontsOnlyForTransparent)
     QStringList pages = numbers(1, 10);
     album::complete_pages(job, counts, pages);
     EXPECT_EQ(album::plan_sheets(job, l, counts, pages).join('|'), QStringLiteral("1 3 5 7 9 0|2 4 6 8 10 0"));
-    job.duplex = true;
+    job.m_duplex = true;
     EXPECT_FALSE(album::planning_counts(job, l, QStringLiteral("Transparent")).duplex);
     EXPECT_TRUE(album::planning_counts(job, l, QStringLiteral("Matt")).duplex);
-    job.one_side = true;
+    job.m_one_side = true;
     EXPECT_FALSE(album::planning_counts(job, l, QStringLiteral("Matt")).duplex);
 }
 
@@ -279,10 +279,10 @@ TEST(AlbumPlan, OutputNames)
     };
     for (const row& r : {row{"All", "Smith Wedding_All.pdf"}, row{"1,5-7,10", "Smith Wedding_1_5-7_10.pdf"},
                          row{"3:8", "Smith Wedding_3 to 8.pdf"}, row{"", "Smith Wedding_.pdf"}}) {
-        job.select_pages_actual = QLatin1String(r.actual);
+        job.m_select_pages_actual = QLatin1String(r.actual);
         EXPECT_EQ(album::group_output_name(job, QStringLiteral("Smith Wedding"), {}), QLatin1String(r.name));
     }
-    job.separate_substrate = true;
+    job.m_separate_substrate = true;
     EXPECT_EQ(album::group_output_name(job, QStringLiteral("Smith Wedding"), QStringLiteral("Matt 300")),
               QStringLiteral("Smith Wedding_Matt 300.pdf"));
     EXPECT_EQ(album::group_output_name(job, QStringLiteral("a/b"), QStringLiteral("c")), QStringLiteral("a_b_c.pdf"));

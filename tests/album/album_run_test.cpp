@@ -236,7 +236,7 @@ TEST_F(AlbumAcceptance, HorizontalAlbumOfTheScenario)
 
 TEST_F(AlbumAcceptance, SplitImagesAreSavedUpright)
 {
-    job.save_split = true;
+    job.m_save_split = true;
     fs::create_directories(out / "Split_Jpegs" / "old");
     photo_test::write(out / "Split_Jpegs" / "stale.jpg", "x");
     // The horizontal album empties an old folder without a question.
@@ -262,7 +262,7 @@ TEST_F(AlbumAcceptance, SplitImagesAreSavedUpright)
     }
     // The vertical album asks; refusing to clear the folder ends the job and keeps its files.
     photo_test::write(out / "Split_Jpegs" / "keep.jpg", "x");
-    job.hor_ver = QStringLiteral("Ver");
+    job.m_hor_ver = QStringLiteral("Ver");
     const auto refused = run(job, {false});
     ASSERT_EQ(refused.questions.size(), 1);
     EXPECT_EQ(refused.questions[0], QStringLiteral("Over write ") +
@@ -276,7 +276,7 @@ TEST_F(AlbumAcceptance, SplitImagesAreSavedUpright)
 // stayed, then the run stops with the folder's path.
 TEST_F(AlbumAcceptance, AnOldSplitFolderThatCannotGoStopsTheRun)
 {
-    job.save_split = true;
+    job.m_save_split = true;
     fs::create_directories(out / "Split_Jpegs" / "old");
     const fs::path locked = out / "Split_Jpegs" / "old" / "kept.jpg";
     photo_test::write(locked, "x");
@@ -295,7 +295,7 @@ TEST_F(AlbumAcceptance, AnOldSplitFolderThatCannotGoStopsTheRun)
 // codes PDF's DCT filter reads.
 TEST_F(AlbumAcceptance, SplitImagesOfAwkwardPhotosKeepTheirInks)
 {
-    job.save_split = true;
+    job.m_save_split = true;
     photo_test::write(in / "p08_cmyk.jpg", awkward::jpeg(photo_test::solid(400, 400, {255, 0, 0, 0}), {.adobe = false}));
     photo_test::write(in / "p01.jpg", awkward::jpeg(photo_test::solid(400, 400, {230, 40, 40}), {.arithmetic = true}));
     const auto r = run(job, {true});
@@ -320,7 +320,7 @@ TEST_F(AlbumAcceptance, SplitImagesOfAwkwardPhotosKeepTheirInks)
 
 TEST_F(AlbumAcceptance, VerticalAlbumOfTheSamePhotos)
 {
-    job.hor_ver = QStringLiteral("Ver");
+    job.m_hor_ver = QStringLiteral("Ver");
     const auto r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;
     const fs::path pdf = out / "Smith Wedding_All.pdf";
@@ -356,10 +356,10 @@ TEST_F(AlbumAcceptance, VerticalAlbumOfTheSamePhotos)
 // 95 that are placed at their own pixels with nothing to turn or cut.
 TEST_F(AlbumAcceptance, EveryPhotoIsEncodedAtTheJobsJpegQuality)
 {
-    job.max_quality = 40;
+    job.m_max_quality = 40;
     for (const char* direction : {"Hor", "Ver"}) {
         SCOPED_TRACE(direction);
-        job.hor_ver = QString::fromLatin1(direction);
+        job.m_hor_ver = QString::fromLatin1(direction);
         const auto r = run(job);
         ASSERT_EQ(r.status, "END") << r.message;
         const std::string bytes = vexa_test::read_file(out / "Smith Wedding_All.pdf");
@@ -420,8 +420,8 @@ TEST_F(AlbumAcceptance, AnEarlierOutputThatCannotBeReplacedStopsTheRun)
         fs::create_directories(out / "Split_Jpegs");
         photo_test::write(out / "Split_Jpegs" / "Page_1.jpg", "an earlier run's");
         album::album_job held = job;
-        held.hor_ver = QString::fromLatin1(layout);
-        held.save_split = true;
+        held.m_hor_ver = QString::fromLatin1(layout);
+        held.m_save_split = true;
         const auto r = run(held, {true});
         EXPECT_EQ(r.status, "ERROR");
         EXPECT_EQ(r.message, "Unable to delete existing Smith Wedding_All.pdf\rI/O Error Code : 9");
@@ -434,7 +434,7 @@ TEST_F(AlbumAcceptance, AnEarlierOutputThatCannotBeReplacedStopsTheRun)
 
 TEST_F(AlbumAcceptance, OneOutputPerSheetWithoutCombine)
 {
-    job.combine_jpegs = false;
+    job.m_combine_jpegs = false;
     job.user_text = QStringLiteral("p01");
     const auto r = run(job, {}, {}, 0);
     ASSERT_EQ(r.status, "END") << r.message;
@@ -463,7 +463,7 @@ TEST_F(AlbumAcceptance, FillsBackgroundsPrintFolderAndNotes)
     job.pages[2].fill = QStringLiteral("Violet"); // not in the list: no fill
     const fs::path print = dir / "print";
     fs::create_directories(print);
-    job.print_folder = QString::fromStdString(print.string());
+    job.m_print_folder_name = QString::fromStdString(print.string());
     const auto r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;
     const fs::path pdf = out / "Smith Wedding_All.pdf";
@@ -496,7 +496,7 @@ TEST_F(AlbumAcceptance, APrintFolderChosenDuringTheRunGetsTheAlbum)
     fs::create_directories(later);
     auto shown = std::make_shared<album::shared_text>();
     shown->set(QString::fromStdString(first.string()));
-    job.print_folder = shown->get();
+    job.m_print_folder_name = shown->get();
     job.print_folder_now = shown;
     struct choosing_report : album::kept_report {
         std::shared_ptr<album::shared_text> field;
@@ -527,7 +527,7 @@ TEST_F(AlbumAcceptance, AMarkKindOrSidesChosenDuringTheRunMarkTheFollowingSheets
         std::int64_t album::album_job::*start;
         std::int64_t later;
     };
-    for (const choice& c : {choice{&album::album_job::opa_cnc_now, &album::album_job::opa_cnc, 0},
+    for (const choice& c : {choice{&album::album_job::opa_cnc_now, &album::album_job::m_opa_cnc, 0},
                             choice{&album::album_job::lr_now, &album::album_job::lr, 2}}) {
         SCOPED_TRACE(c.later);
         auto shown = std::make_shared<album::shared_count>();
@@ -563,7 +563,7 @@ TEST_F(AlbumAcceptance, SheetColourNoneIsASheetOfNoInk)
 {
     for (const char* hor_ver : {"Hor", "Ver"}) {
         SCOPED_TRACE(hor_ver);
-        job.hor_ver = QString::fromLatin1(hor_ver);
+        job.m_hor_ver = QString::fromLatin1(hor_ver);
         job.colour_names = {QStringLiteral("Cyan"), QStringLiteral("None")};
         job.colour_values = {QStringLiteral("1 0 0 0"), QStringLiteral("None")};
         job.pages[0].sheet_col = QStringLiteral("None");
@@ -588,7 +588,7 @@ TEST_F(AlbumAcceptance, SheetColourNoneIsASheetOfNoInk)
 TEST_F(AlbumAcceptance, ADescriptionTheFontCannotShowIsReportedOnceNotPerPage)
 {
     // U+4E2D is in no font the tests use; the description numbers each page.
-    job.desc = QStringLiteral("[album] \u4E2D^[pageof]^[customer]^^^^^[order] [sheet]/[sheets]^");
+    job.m_desc = QStringLiteral("[album] \u4E2D^[pageof]^[customer]^^^^^[order] [sheet]/[sheets]^");
     const auto r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;
     EXPECT_EQ(vexa_test::run_command({"qpdf", "--check", (out / "Smith Wedding_All.pdf").string()}).exit_code, 0);
@@ -605,7 +605,7 @@ TEST_F(AlbumAcceptance, ADescriptionTheFontCannotShowIsReportedOnceNotPerPage)
 TEST_F(AlbumAcceptance, ABarcodeThatCannotBeEncodedIsReported)
 {
     job.images[0].default_mark = QStringLiteral("Defaultf");
-    job.dp_textf = QStringLiteral("[bc]\u0416-[order]");
+    job.m_dp_textf = QStringLiteral("[bc]\u0416-[order]");
     const auto r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;
     const auto report = album::completion_report(job, r.result).split('\n');
@@ -620,9 +620,9 @@ protected:
     // The album as a duplex job with a 5 mm left margin; its one output.
     fs::path run_with_left_margin()
     {
-        job.duplex = true;
+        job.m_duplex = true;
         job.sides = album::page_sides(job.total_pages(), true);
-        job.left_margin = QStringLiteral("5");
+        job.m_left_margin = QStringLiteral("5");
         const auto r = run(job);
         EXPECT_EQ(r.status, "END") << r.message;
         return out / "Smith Wedding_All.pdf";
@@ -651,7 +651,7 @@ TEST_F(DuplexAlbum, BacksAreMirrored)
 // mirrored grid of a back: page 3 starts as far from the right edge as page 1 from the left.
 TEST_F(DuplexAlbum, OneSideSheetsMirrorEverySecondGrid)
 {
-    job.one_side = true;
+    job.m_one_side = true;
     const fs::path pdf = run_with_left_margin();
     const auto first = placed_images(pdf, 1), second = placed_images(pdf, 2);
     ASSERT_EQ(first.size(), 2u);
@@ -669,9 +669,9 @@ namespace {
 // column's on the second; the rendering intent covers the cells, not the sheet furniture.
 TEST_F(AlbumAcceptance, HeadToHeadCellsAndRenderingIntent)
 {
-    job.head = true;
-    job.row_col = QStringLiteral("Column");
-    job.render = QStringLiteral("Perceptual");
+    job.m_head = true;
+    job.m_row_col = QStringLiteral("Column");
+    job.m_render = QStringLiteral("Perceptual");
     const auto r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;
     const fs::path pdf = out / "Smith Wedding_All.pdf";
@@ -696,7 +696,7 @@ namespace {
 
 TEST_F(AlbumAcceptance, OneOutputPerSubstrate)
 {
-    job.separate_substrate = true;
+    job.m_separate_substrate = true;
     job.groups = {QStringLiteral("1 2 3 4 "), QStringLiteral(""), QStringLiteral("5 6 7 8 9 10 11 12 ")};
     job.group_names = {QStringLiteral("Matt"), QStringLiteral("Unused"), QStringLiteral("Gloss")};
     const auto r = run(job);
@@ -713,8 +713,8 @@ TEST_F(AlbumAcceptance, OneOutputPerSubstrate)
 // writes no file (a PDF of no pages), says so, and the groups after it are written.
 TEST_F(AlbumAcceptance, AGroupWithNothingLeftToPrintWritesNoFile)
 {
-    job.select_pages_actual = QStringLiteral("Others");
-    job.printed = job.select_pages.mid(1, job.select_pages.size() - 2).split(QLatin1Char(','));
+    job.m_select_pages_actual = QStringLiteral("Others");
+    job.printed = job.m_select_pages.mid(1, job.m_select_pages.size() - 2).split(QLatin1Char(','));
     auto r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;
     EXPECT_TRUE(r.questions.isEmpty());
@@ -722,7 +722,7 @@ TEST_F(AlbumAcceptance, AGroupWithNothingLeftToPrintWritesNoFile)
     EXPECT_EQ(album::completion_report(job, r.result), QStringLiteral("0 PDFs created."));
     EXPECT_TRUE(fs::is_empty(out));
 
-    job.separate_substrate = true;
+    job.m_separate_substrate = true;
     job.groups = {QStringLiteral("1 2 3 4 "), QStringLiteral("5 6 7 8 9 10 11 12 ")};
     job.group_names = {QStringLiteral("Matt"), QStringLiteral("Gloss")};
     job.printed = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")};
@@ -738,11 +738,11 @@ TEST_F(AlbumAcceptance, AGroupWithNothingLeftToPrintWritesNoFile)
 // stood: the groups before it are written.
 TEST_F(AlbumAcceptance, QuestionsAreAskedBeforeTheRunInTheOrderItMeetsThem)
 {
-    job.separate_substrate = true;
+    job.m_separate_substrate = true;
     job.groups = {QStringLiteral("1 2 3 4 "), QStringLiteral(""), QStringLiteral("5 6 7 8 9 10 11 12 ")};
     job.group_names = {QStringLiteral("Matt"), QStringLiteral("Unused"), QStringLiteral("Gloss")};
     job.printed = {QStringLiteral("2"), QStringLiteral("6"), QStringLiteral("7")};
-    job.save_split = true;
+    job.m_save_split = true;
     fs::create_directories(out / "Split_Jpegs");
     photo_test::write(out / "Split_Jpegs" / "keep.jpg", "x");
     QStringList asked;
@@ -759,7 +759,7 @@ TEST_F(AlbumAcceptance, QuestionsAreAskedBeforeTheRunInTheOrderItMeetsThem)
     };
     // The vertical album asks about the old split-image folder where it meets it.
     album::album_job vertical = job;
-    vertical.hor_ver = QStringLiteral("Ver");
+    vertical.m_hor_ver = QStringLiteral("Ver");
     ask(vertical, {true, true, false});
     EXPECT_EQ(asked, QStringList({QStringLiteral("2 already printed. Continue with the Job ?"),
                                   QStringLiteral("Over write ") + QString::fromStdString((out / "Split_Jpegs").string()) +
@@ -801,13 +801,13 @@ TEST_F(AlbumAcceptance, QuestionsAreAskedBeforeTheRunInTheOrderItMeetsThem)
 // nothing of them.
 TEST_F(AlbumAcceptance, AVerticalAlbumAsksForLeftPlaceholdersGroupByGroup)
 {
-    job.hor_ver = QStringLiteral("Ver");
-    job.separate_substrate = true;
+    job.m_hor_ver = QStringLiteral("Ver");
+    job.m_separate_substrate = true;
     job.groups = {QStringLiteral("1 2 3 4 "), QStringLiteral("5 6 7 8 9 10 11 12 ")};
     job.group_names = {QStringLiteral("Matt"), QStringLiteral("Gloss")};
     job.printed = {QStringLiteral("6")};
-    job.desc = QStringLiteral("^^^^^^^[order] {client}^");
-    job.dp_textf = QStringLiteral("For {client}");
+    job.m_desc = QStringLiteral("^^^^^^^[order] {client}^");
+    job.m_dp_textf = QStringLiteral("For {client}");
     QStringList met;
     std::deque<QString> values;
     std::deque<bool> yes;
@@ -846,12 +846,12 @@ TEST_F(AlbumAcceptance, AVerticalAlbumAsksForLeftPlaceholdersGroupByGroup)
     for (const asking_case& c : cases) {
         SCOPED_TRACE(c.what);
         album::album_job asked = job;
-        asked.hor_ver = c.hor_ver;
+        asked.m_hor_ver = c.hor_ver;
         values = {QString(), QString(), QStringLiteral("Jones"), QStringLiteral("Jones")};
         yes = c.yes;
         ask(asked);
         EXPECT_EQ(met, c.met);
-        EXPECT_EQ(asked.desc, job.desc) << "the job keeps its texts";
+        EXPECT_EQ(asked.m_desc, job.m_desc) << "the job keeps its texts";
     }
 
     album::album_job asked = job;
@@ -874,8 +874,8 @@ TEST_F(AlbumAcceptance, AVerticalAlbumAsksForLeftPlaceholdersGroupByGroup)
 // Without an album size every album page gets a sheet of its own image's size.
 TEST_F(AlbumAcceptance, SheetsSizedFromTheirImages)
 {
-    job.alb_wd.clear();
-    job.alb_ht.clear();
+    job.m_alb_wd.clear();
+    job.m_alb_ht.clear();
     job.images[0].width = job.images[0].height = 100;
     const auto r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;
@@ -891,12 +891,12 @@ TEST_F(AlbumAcceptance, SheetsSizedFromTheirImages)
 // image order, whatever Repeat Pages and the page selection say.
 TEST_F(AlbumAcceptance, AVerticalAlbumWithoutAlbumSizeGivesEachPageItsSheetAlsoWithRepeatPages)
 {
-    job.hor_ver = QStringLiteral("Ver");
-    job.alb_wd.clear();
-    job.alb_ht.clear();
-    job.repeat_pages = true;
-    job.select_pages = QStringLiteral(",1,2,");
-    job.select_pages_actual = QStringLiteral("1,2");
+    job.m_hor_ver = QStringLiteral("Ver");
+    job.m_alb_wd.clear();
+    job.m_alb_ht.clear();
+    job.m_repeat_pages = true;
+    job.m_select_pages = QStringLiteral(",1,2,");
+    job.m_select_pages_actual = QStringLiteral("1,2");
     job.images[0].width = job.images[0].height = 100;
     const auto r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;
@@ -914,11 +914,11 @@ namespace {
 // A selection naming a page the album does not have leaves that cell empty.
 TEST_F(AlbumAcceptance, UnknownPagesLeaveTheirCellsEmpty)
 {
-    job.select_pages = QStringLiteral(",1,99,2,");
-    job.select_pages_actual = QStringLiteral("1,99,2");
+    job.m_select_pages = QStringLiteral(",1,99,2,");
+    job.m_select_pages_actual = QStringLiteral("1,99,2");
     for (bool combine : {true, false}) {
         SCOPED_TRACE(combine);
-        job.combine_jpegs = combine;
+        job.m_combine_jpegs = combine;
         job.user_text = combine ? QStringLiteral("Smith Wedding~1234~Smith") : QStringLiteral("p01");
         const auto r = run(job);
         ASSERT_EQ(r.status, "END") << r.message;

@@ -110,7 +110,7 @@ TEST(AlbumStart, PageGroups)
     album::album_job job;
     album::make_groups(job, rows, {"Silk", "Matt", "Gloss"}, {});
     EXPECT_EQ(job.groups, QStringList({"1 2 3 "}));
-    job.separate_substrate = true;
+    job.m_separate_substrate = true;
     album::make_groups(job, rows, {"Silk", "Matt", "Gloss"}, {});
     // The unlisted substrate goes to the first group.
     EXPECT_EQ(job.groups, QStringList({"3 ", "1 ", "2 "}));

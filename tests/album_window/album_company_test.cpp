@@ -696,7 +696,7 @@ TEST_F(album_company_test, mark_types_fill_from_their_saved_lines_and_save_all_t
     EXPECT_EQ(w->popup("top_bottom")->text(), "Top");
     // A job already started marks its following sheets with the kind chosen since.
     ASSERT_TRUE(started.opa_cnc_now);
-    EXPECT_EQ(started.opa_cnc, 1);
+    EXPECT_EQ(started.m_opa_cnc, 1);
     EXPECT_EQ(started.opa_cnc_now->get(), 2);
     // And its following sheets' marks stand on the sides chosen since.
     ASSERT_TRUE(started.lr_now && started.tb_now);
@@ -962,7 +962,7 @@ TEST_F(album_company_test, the_output_folder_is_chosen_by_clicking_its_field)
     QCoreApplication::sendEvent(field, &press);
     EXPECT_EQ(answers.texts("folder"), QStringList{"Select Destination Folder for PDF"});
     EXPECT_EQ(field->text(), q(data.path()));
-    EXPECT_EQ(w->job_from_controls().output_folder, q(data.path()));
+    EXPECT_EQ(w->job_from_controls().m_output_folder_name, q(data.path()));
     // Cancelled: "Default Folder" again.
     answers.folder_answers.push_back(QString());
     QCoreApplication::sendEvent(field, &press);
@@ -982,11 +982,11 @@ TEST_F(album_company_test, the_output_folder_is_chosen_by_clicking_its_field)
     EXPECT_EQ(started.print_folder_now->get(), "");
     w->radio_button("output", 1)->set_value(true);
     EXPECT_FALSE(field->text().isEmpty()) << "Desktop fills in its path";
-    EXPECT_EQ(w->job_from_controls().output_folder, field->text());
+    EXPECT_EQ(w->job_from_controls().m_output_folder_name, field->text());
     // The album goes where the field says, whichever choice put the path there: a template
     // saved with "Desktop" on another desktop brings that path.
     field->set_text(q(data.path()));
-    EXPECT_EQ(w->job_from_controls().output_folder, q(data.path()));
+    EXPECT_EQ(w->job_from_controls().m_output_folder_name, q(data.path()));
 }
 
 // ---- ALBUM DEFAULTS ------------------------------------------------------------------

@@ -69,10 +69,10 @@ TEST_F(album_job_values_test, numbers_typed_with_a_suffix_reach_the_job_as_the_c
     for (const auto& t : typed)
         w->text_field(t.field)->set_text(t.typed);
     const album::album_job job = w->job_from_controls();
-    EXPECT_EQ(job.max_quality, 85) << "the JPEG quality the start check let through";
-    EXPECT_EQ(job.max_res, 150);
-    EXPECT_DOUBLE_EQ(job.desc_margin, 12);
-    EXPECT_DOUBLE_EQ(job.font_size, 11);
+    EXPECT_EQ(job.m_max_quality, 85) << "the JPEG quality the start check let through";
+    EXPECT_EQ(job.m_max_res, 150);
+    EXPECT_DOUBLE_EQ(job.m_desc_margin, 12);
+    EXPECT_DOUBLE_EQ(job.m_font_size, 11);
 }
 
 TEST_F(album_job_values_test, a_row_that_makes_no_page_gives_the_run_no_page)
@@ -123,7 +123,7 @@ TEST_F(album_job_values_test, the_marks_page_list_keeps_page_0)
     } rows[] = {{"0-2", ",0,1,2,"}, {"-1", ",0,1,"}, {"All", ",1,2,3,"}, {"2-9", ",2,3,"}};
     for (const auto& r : rows) {
         w->text_field("ex_pages")->set_text(r.typed);
-        EXPECT_EQ(w->job_from_controls().ex_pages.toStdString(), r.listed) << r.typed;
+        EXPECT_EQ(w->job_from_controls().m_ex_pages.toStdString(), r.listed) << r.typed;
     }
 }
 
@@ -193,7 +193,7 @@ TEST_F(album_job_values_test, every_length_field_converts_a_typed_unit)
     core::pref_unit = "mm";
     auto* w = open<image_pdf>();
     w->text_field("bind_margin")->set_text("10mm");
-    EXPECT_DOUBLE_EQ(w->job_from_controls().bind_margin, 10) << "the binding margin the run uses";
+    EXPECT_DOUBLE_EQ(w->job_from_controls().m_bind_margin, 10) << "the binding margin the run uses";
 }
 
 TEST_F(album_job_values_test, a_window_opens_with_the_settings_of_a_new_album)

@@ -179,7 +179,7 @@ TEST_F(album_step_test, a_recorded_custom_folder_that_is_gone_gives_the_default_
         auto* w = replay(QString("output~") + choice + "|output_folder_name~" + q(dir.path() / "gone"));
         EXPECT_TRUE(w->radio_button("output", 0)->value());
         EXPECT_EQ(w->text_field("output_folder_name")->text(), "");
-        EXPECT_EQ(w->job_from_controls().output_folder, "");
+        EXPECT_EQ(w->job_from_controls().m_output_folder_name, "");
         w->close();
         flush();
     }

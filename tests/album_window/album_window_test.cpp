@@ -648,7 +648,7 @@ TEST_F(album_window_test, makes_the_album_the_headless_run_makes)
     // The job the window ran, run headless into another folder, writes the same PDF.
     temp_dir again;
     album::album_job job = w->job();
-    job.output_folder = QString::fromStdString(again.path().string());
+    job.m_output_folder_name = QString::fromStdString(again.path().string());
     album::kept_report report;
     album::album_result result;
     album::run_album(job, report, result);
@@ -777,8 +777,8 @@ TEST_F(album_window_test, variables_in_the_descriptions_are_asked_for_once_at_th
     ASSERT_TRUE(w->start_album());
     EXPECT_EQ(titles, (QStringList{"Data for Job Description", "Data for Default Page Front"}));
     // The run has the filled-in texts, and the fields keep them: the next album asks nothing.
-    EXPECT_EQ(w->job().desc, "[album]^Jones & Co^[order]");
-    EXPECT_EQ(w->job().dp_textf, "Front for J. Jones");
+    EXPECT_EQ(w->job().m_desc, "[album]^Jones & Co^[order]");
+    EXPECT_EQ(w->job().m_dp_textf, "Front for J. Jones");
     EXPECT_EQ(w->text_field("desc")->text(), "[album]^Jones & Co^[order]");
     ASSERT_TRUE(wait_until([&] { return !w->album_running() && w->timer("thread_timer")->mode() == ui::timer_mode::off; },
                            60000));

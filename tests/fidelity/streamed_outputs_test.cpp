@@ -226,7 +226,7 @@ std::vector<streamed_case> cases()
     // The album of the acceptance scenario, horizontal and vertical.
     table.push_back({"album__acceptance", album_of([](album::album_job&) {})});
     table.push_back(
-        {"album__vertical", album_of([](album::album_job& job) { job.hor_ver = QStringLiteral("Ver"); })});
+        {"album__vertical", album_of([](album::album_job& job) { job.m_hor_ver = QStringLiteral("Ver"); })});
     return table;
 }
 
