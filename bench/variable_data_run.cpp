@@ -97,10 +97,10 @@ vd::run_job business_cards(const QString& card, const QString& data, bool text_k
     job.input_file = card;
     job.data_file = data;
     job.pref_unit = "mm";
-    job.use_as_template = true;
-    job.pg_no = "1";
-    job.digits = "5";
-    job.prefix_text = "No. ";
+    job.m_use_as_template = true;
+    job.m_pg_no = "1";
+    job.m_digits = "5";
+    job.m_prefix_text = "No. ";
     job.layout = true;
     job.sheetx = "210";
     job.sheety = "297";
@@ -158,7 +158,7 @@ void run_cards(benchmark::State& state, int count, const QList<vd::field_row>& e
         vd::run_job job = business_cards(card, data, text_kinds);
         job.fields << extra;
         job.records = std::make_shared<vd::record_store>(read.head, read.filedata);
-        job.pg_qty = QString::number(read.filedata.size());
+        job.m_pg_qty = QString::number(read.filedata.size());
         engine::pdf_engine pdf;
         vd::kept_report report;
         const vd::run_outcome out = vd::run_variable_data(job, pdf, report);

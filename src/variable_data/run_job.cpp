@@ -69,7 +69,7 @@ run_files run_file_names(const run_job& job)
 {
     run_files f;
     // A negative quantity per file never splits but is still numbered.
-    f.first_output = output_file(job, whole_number(job.qty_per_file) != 0, 1);
+    f.first_output = output_file(job, whole_number(job.m_qty_per_file) != 0, 1);
     f.error_log = QFileInfo(job.input_file).dir().filePath(QStringLiteral("error.txt"));
     return f;
 }

@@ -28,22 +28,22 @@ struct spot_colour {
 
 struct run_job {
     // Numbering and quantity.
-    QString num_start = QStringLiteral("1");
-    QString digits = QStringLiteral("1");
-    QString skip = QStringLiteral("1");
-    bool of_pages = false;
-    QString prefix_text;
-    QString suffix_text;
-    bool number_selected = false;
-    bool save_number = false;
-    bool use_as_template = false;
-    bool place_template = true;
-    QString pg_qty = QStringLiteral("1");
-    QString qty_per_file;
-    QString qty_field_name;
-    QString multiples = QStringLiteral("1");
-    QString pg_no;
-    QString filter;
+    QString m_num_start = QStringLiteral("1");
+    QString m_digits = QStringLiteral("1");
+    QString m_skip = QStringLiteral("1");
+    bool m_of_pages = false;
+    QString m_prefix_text;
+    QString m_suffix_text;
+    bool m_number_selected = false;
+    bool m_save_number = false;
+    bool m_use_as_template = false;
+    bool m_place_template = true;
+    QString m_pg_qty = QStringLiteral("1");
+    QString m_qty_per_file;
+    QString m_qty_field_name;
+    QString m_multiples = QStringLiteral("1");
+    QString m_pg_no;
+    QString m_filter;
 
     // Print layout; lengths in the unit `pref_unit`.
     bool layout = false;

@@ -58,18 +58,18 @@ run_job job_from_settings(const settings_data& s, const job_inputs& in)
     };
     auto check = [&](const char* key) { return stored_check(s.value(QLatin1String(key))); };
 
-    text("num_start", job.num_start);
-    text("digits", job.digits);
-    text("skip", job.skip);
-    job.of_pages = check("of_pages");
-    text("prefix_text", job.prefix_text);
-    text("suffix_text", job.suffix_text);
-    job.use_as_template = check("use_as_template");
-    job.place_template = check("place_template");
-    text("pg_no", job.pg_no);
-    text("qty_field_name", job.qty_field_name);
-    text("multiples", job.multiples);
-    text("qty_per_file", job.qty_per_file);
+    text("num_start", job.m_num_start);
+    text("digits", job.m_digits);
+    text("skip", job.m_skip);
+    job.m_of_pages = check("of_pages");
+    text("prefix_text", job.m_prefix_text);
+    text("suffix_text", job.m_suffix_text);
+    job.m_use_as_template = check("use_as_template");
+    job.m_place_template = check("place_template");
+    text("pg_no", job.m_pg_no);
+    text("qty_field_name", job.m_qty_field_name);
+    text("multiples", job.m_multiples);
+    text("qty_per_file", job.m_qty_per_file);
     text("pg_set", job.pg_set);
 
     job.layout = check("layout");
@@ -112,13 +112,13 @@ run_job job_from_settings(const settings_data& s, const job_inputs& in)
     job.data_file = in.data_file;
     job.records = in.records ? in.records : std::make_shared<record_store>();
     // The filter and the numbering switches are no settings: the caller's hold.
-    job.filter = in.filter;
-    job.number_selected = in.number_selected;
-    job.save_number = in.save_number;
+    job.m_filter = in.filter;
+    job.m_number_selected = in.number_selected;
+    job.m_save_number = in.save_number;
     if (!in.pg_qty.isEmpty())
-        job.pg_qty = in.pg_qty;
+        job.m_pg_qty = in.pg_qty;
     else
-        job.pg_qty = QString::number(job.records->count() > 0 ? job.records->count() : 1);
+        job.m_pg_qty = QString::number(job.records->count() > 0 ? job.records->count() : 1);
     // The lengths are in the unit they were written in, whatever the preference is now.
     const QString stored_unit = s.value(QStringLiteral("pref_unit")).trimmed();
     job.pref_unit = core::is_unit_word(stored_unit) ? stored_unit.toLower()

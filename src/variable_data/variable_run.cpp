@@ -301,7 +301,7 @@ bool variable_run::set_up()
         for (const field_row& row : fields_)
             if (row[0] == QLatin1String("Next Page"))
                 return fail(QStringLiteral("Next Page type not allowed in Layout Generation"));
-    if (job_.use_as_template && number_value(job_.pg_qty) < 1)
+    if (job_.m_use_as_template && number_value(job_.m_pg_qty) < 1)
         return fail(QStringLiteral("Quantity not specified."));
     if (!job_.data_file.isEmpty() && job_.records->count() == 0)
         return fail(QStringLiteral("The data file ") + QFileInfo(job_.data_file).fileName() +
@@ -309,7 +309,7 @@ bool variable_run::set_up()
     for (const field_row& row : fields_)
         if (row[0].startsWith(QLatin1String("H_"), Qt::CaseInsensitive))
             ++header_count_;
-    per_file_count_ = whole_number(job_.qty_per_file);
+    per_file_count_ = whole_number(job_.m_qty_per_file);
     files_ = run_file_names(job_);
 
     std::error_code removed;
@@ -363,7 +363,7 @@ bool variable_run::set_up()
         log_card(empty ? QStringLiteral(" : R") + record + QStringLiteral(" is empty")
                        : QStringLiteral(" : Data field ") + name + QStringLiteral(" missing from r") + record);
     };
-    pg_qty_ = job_.pg_qty;
+    pg_qty_ = job_.m_pg_qty;
     pg_set_ = job_.pg_set;
     cols_value_ = number_value(job_.cols);
     rows_value_ = number_value(job_.rows);
@@ -499,9 +499,9 @@ bool variable_run::open_input()
     input_page_count_ = pdf_.in_page_count();
     template_pages_.clear();
     selected_pages_.clear();
-    const QString selection = core::page_selection(job_.pg_no, input_page_count_);
+    const QString selection = core::page_selection(job_.m_pg_no, input_page_count_);
     const QStringList pages = selection.isEmpty() ? QStringList() : selection.split(u',');
-    if (job_.use_as_template) {
+    if (job_.m_use_as_template) {
         for (const QString& p : pages)
             template_pages_ << pdf_.import_page_upright(static_cast<int>(whole_number(p)));
         if (template_pages_.isEmpty())
@@ -520,11 +520,11 @@ bool variable_run::open_input()
 
 bool variable_run::plan()
 {
-    if (!job_.use_as_template)
+    if (!job_.m_use_as_template)
         pg_qty_ = QString::number(input_page_count_);
-    const QString& prefix = job_.prefix_text;
-    const QString& suffix = job_.suffix_text;
-    const double start = number_value(job_.num_start);
+    const QString& prefix = job_.m_prefix_text;
+    const QString& suffix = job_.m_suffix_text;
+    const double start = number_value(job_.m_num_start);
     // The cards' numbers for [$stack], written as it shows them (numbering_settings).
     std::vector<std::int64_t>& numbers = ctx_.auto_number;
     numbers.clear();
@@ -533,7 +533,7 @@ bool variable_run::plan()
         if (sides_ > max_items)
             return fail(QStringLiteral("Quantity is too large."));
         double n = static_cast<double>(whole_number(start));
-        const double skip = number_value(job_.skip);
+        const double skip = number_value(job_.m_skip);
         numbers.reserve(static_cast<std::size_t>(sides_));
         for (std::int64_t k = 1; k <= sides_; ++k) {
             numbers.push_back(whole_number(n));
@@ -569,10 +569,10 @@ bool variable_run::plan()
             }
         sides_ = whole_number(pg_qty_);
     }
-    ctx_.numbering = numbering_settings{job_.digits, prefix,     suffix,    pg_qty_,   job_.skip,
-                                        pg_set_,     job_.start, job_.rows, job_.cols, job_.of_pages};
+    ctx_.numbering = numbering_settings{job_.m_digits, prefix,     suffix,    pg_qty_,   job_.m_skip,
+                                        pg_set_,       job_.start, job_.rows, job_.cols, job_.m_of_pages};
     reset_grid();
-    ctx_.page_no = whole_number(start - number_value(job_.skip));
+    ctx_.page_no = whole_number(start - number_value(job_.m_skip));
     ctx_.sheet_no = 0;
     ctx_.counter = 0;
     return true;
@@ -724,21 +724,21 @@ void variable_run::registration_marks()
 
 void variable_run::place_and_draw()
 {
-    if (job_.layout && job_.place_template) {
+    if (job_.layout && job_.m_place_template) {
         pdf_.save_state();
         pdf_.rectangle(0, 0, pw_, ph_, engine::paint::none);
         pdf_.clip(engine::clip_rule::nonzero);
     }
-    if (job_.place_template) {
-        const engine::template_id t = job_.use_as_template ? template_pages_.value(template_index_, -1)
-                                                           : template_page_;
+    if (job_.m_place_template) {
+        const engine::template_id t = job_.m_use_as_template ? template_pages_.value(template_index_, -1)
+                                                             : template_page_;
         if (t >= 0)
             pdf_.place_template(t, 0, 0, pw_, ph_);
     }
-    if (!job_.use_as_template && !selected_pages_.contains(QString::number(ctx_.cv)))
+    if (!job_.m_use_as_template && !selected_pages_.contains(QString::number(ctx_.cv)))
         return;
-    if (job_.number_selected)
-        ctx_.page_no = whole_number(static_cast<double>(ctx_.page_no) + number_value(job_.skip));
+    if (job_.m_number_selected)
+        ctx_.page_no = whole_number(static_cast<double>(ctx_.page_no) + number_value(job_.m_skip));
     ctx_.vars.clear();
     field_loop(false);
 }
@@ -848,9 +848,9 @@ void variable_run::next_page(const field_row& cells)
         template_index_ = 0;
     if (!new_page_of(static_cast<int>(template_index_ + 1)))
         return;
-    if (job_.place_template) {
-        const engine::template_id t = job_.use_as_template ? template_pages_.value(template_index_, -1)
-                                                           : template_page_;
+    if (job_.m_place_template) {
+        const engine::template_id t = job_.m_use_as_template ? template_pages_.value(template_index_, -1)
+                                                             : template_page_;
         if (t >= 0)
             pdf_.place_template(t, 0, 0, pw_, ph_);
     }
@@ -906,10 +906,10 @@ void variable_run::add_pages(const field_row& cells)
     for (std::int64_t i = first; i <= last; ++i) {
         if (!new_page_of(static_cast<int>(i + 1)))
             return;
-        if (!job_.place_template)
+        if (!job_.m_place_template)
             continue;
         engine::template_id t = template_page_;
-        if (job_.use_as_template) {
+        if (job_.m_use_as_template) {
             t = template_pages_.value(i, -1);
             if (t < 0)
                 log_card(QStringLiteral(" : Page : ") + QString::number(i + 1) + QStringLiteral(" of PDF ") +
@@ -922,7 +922,7 @@ void variable_run::add_pages(const field_row& cells)
 
 void variable_run::card_end()
 {
-    if (job_.layout && job_.place_template)
+    if (job_.layout && job_.m_place_template)
         pdf_.restore_state();
     if (same(job_.reg_mark, "Cut Marks")) {
         pdf_.set_line_width(job_.rm_stroke);
@@ -976,15 +976,15 @@ bool variable_run::item()
             log_card(QStringLiteral(" : Data record ") + QString::number(cv) + QStringLiteral(" not found"));
     }
     ctx_.set_record(record);
-    if (!job_.number_selected)
-        ctx_.page_no = whole_number(static_cast<double>(ctx_.page_no) + number_value(job_.skip));
-    if (job_.save_number)
+    if (!job_.m_number_selected)
+        ctx_.page_no = whole_number(static_cast<double>(ctx_.page_no) + number_value(job_.m_skip));
+    if (job_.m_save_number)
         ctx_.saved_page_number = ctx_.page_no;
-    if (!job_.filter.isEmpty() && !condition(job_.filter))
+    if (!job_.m_filter.isEmpty() && !condition(job_.m_filter))
         return true; // dropped: no page, no log, no split
     check_record_width();
 
-    if (!job_.use_as_template) {
+    if (!job_.m_use_as_template) {
         pdf_.reopen_import_file(template_file_);
         if (cv <= input_page_count_) {
             template_page_ = pdf_.import_page_upright(static_cast<int>(cv));
@@ -1003,19 +1003,19 @@ bool variable_run::item()
         }
     }
 
-    const double m = number_value(job_.multiples);
+    const double m = number_value(job_.m_multiples);
     std::int64_t copies = 0;
-    if (!job_.qty_field_name.isEmpty()) {
-        const qsizetype column = records.column_of(job_.qty_field_name);
+    if (!job_.m_qty_field_name.isEmpty()) {
+        const qsizetype column = records.column_of(job_.m_qty_field_name);
         const QString quantity = column > 0 ? record_store::field(record, column) : QString();
         const double q = number_value(quantity);
         copies = m == 0 ? 0 : whole_number(std::ceil(q / m) * m);
         if (column > 0 && record_index_ >= 0 && !writes_a_number(quantity))
             log_card(quantity.trimmed().isEmpty()
-                         ? QStringLiteral(" : Quantity field ") + job_.qty_field_name +
+                         ? QStringLiteral(" : Quantity field ") + job_.m_qty_field_name +
                                QStringLiteral(" is empty: no copy made")
                          : QStringLiteral(" : Quantity ") + quantity + QStringLiteral(" in field ") +
-                               job_.qty_field_name + QStringLiteral(" is no number: no copy made"));
+                               job_.m_qty_field_name + QStringLiteral(" is no number: no copy made"));
     } else {
         copies = whole_number(m);
     }
@@ -1028,7 +1028,7 @@ bool variable_run::item()
 
 bool variable_run::end_item()
 {
-    if (job_.save_number)
+    if (job_.m_save_number)
         ctx_.page_no = ctx_.saved_page_number;
     if (per_file_count_ > 0 && ctx_.cv % per_file_count_ == 0) {
         // The next file starts a fresh sheet at the start corner.
@@ -1079,8 +1079,8 @@ run_outcome variable_run::run()
         return out;
     out.error_log = files_.error_log;
     const int first =
-        job_.use_as_template
-            ? static_cast<int>(whole_number(core::page_selection(job_.pg_no, input_page_count_).section(u',', 0, 0)))
+        job_.m_use_as_template
+            ? static_cast<int>(whole_number(core::page_selection(job_.m_pg_no, input_page_count_).section(u',', 0, 0)))
             : 1;
     const toolkit::page_size size = measure(first);
     pw_ = size.width;

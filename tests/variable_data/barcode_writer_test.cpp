@@ -151,7 +151,7 @@ TEST_F(BarcodeWriter, AValueMetAgainInTheRunIsNotEncodedAgain)
 {
     // Four pages of the same two symbols (one of them twice) and one of the page number:
     // two encodings for the same symbols and four for the page numbers.
-    job.pg_qty = "4";
+    job.m_pg_qty = "4";
     job.fields = {row({"Code 128", "100", "100", "", "0", "200", "40", "SAME", "", "0", bars, ""}),
                   row({"QR Code", "100", "160", "", "0", "60", "", "SAME", "", "0", bars, ""}),
                   row({"QR Code", "200", "160", "", "0", "60", "", "[$number]", "", "0", bars, ""}),
@@ -172,7 +172,7 @@ TEST_F(BarcodeWriter, QrLineBreaksAreTakenBeforeTheTemplateFunctions)
     const std::filesystem::path people = dir / "people.txt";
     job.records = people_records(people);
     job.data_file = QString::fromStdString(people.string());
-    job.pg_qty = "1";
+    job.m_pg_qty = "1";
     struct qr_case {
         const char* text;
         const char* decoded;

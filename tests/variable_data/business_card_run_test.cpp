@@ -124,7 +124,7 @@ TEST_F(BusinessCards, AGridThatHoldsTheCityEndsWithoutErrors)
 
 TEST_F(BusinessCards, QuantityPerFileSplitsAndTheNextFileStartsAFreshSheet)
 {
-    job.qty_per_file = "2";
+    job.m_qty_per_file = "2";
     const run_result r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;
     const QString first = path("data/card_people_variable_1.pdf"), second = path("data/card_people_variable_2.pdf");

@@ -35,7 +35,7 @@ protected:
         job.records = std::make_shared<vd::record_store>(QStringList{"Name", "City"},
                                                          QStringList{"Ann\tPune", "Bob\tDelhi", "Cid\tPune"});
         job.data_file = QString::fromStdString((dir / "list.txt").string());
-        job.pg_qty = "3";
+        job.m_pg_qty = "3";
     }
     std::string log() const { return vexa_test::read_file(dir / "error.txt"); }
     QString in(const char* name) const { return QString::fromStdString((dir / name).string()); }
@@ -46,7 +46,7 @@ protected:
 
 TEST_F(RunFaults, AFilterThatSelectsNoRecordWritesNoFile)
 {
-    job.filter = "[City]=Mumbai";
+    job.m_filter = "[City]=Mumbai";
     job.fields = {row({"Text", "10", "10", "", "0", "", "", "[Name]", "DejaVu Sans", "10", black, ""})};
     const run_result r = run(job);
     EXPECT_EQ(r.status, "ERROR");
@@ -62,8 +62,8 @@ TEST_F(RunFaults, AFileOfASplitThatWouldHoldNoPageIsNotWritten)
 {
     // Two records per file: the third record, the only one left for file 2, is filtered
     // out, so file 2 would be empty.
-    job.qty_per_file = "2";
-    job.filter = "[Name]<>Cid";
+    job.m_qty_per_file = "2";
+    job.m_filter = "[Name]<>Cid";
     job.fields = {row({"Text", "10", "10", "", "0", "", "", "[Name]", "DejaVu Sans", "10", black, ""})};
     const run_result r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;
@@ -107,9 +107,9 @@ TEST_P(SilentBlanks, AreLoggedOnceEach)
 {
     const blank_case& c = GetParam();
     if (c.digits)
-        job.digits = c.digits;
+        job.m_digits = c.digits;
     if (c.num_start)
-        job.num_start = c.num_start;
+        job.m_num_start = c.num_start;
     job.fields = {row({c.type, "10", "10", c.align, "0", c.c5, c.c6, c.text, c.font, c.size, c.colour, ""}),
                   row({c.type, "10", "40", c.align, "0", c.c5, c.c6, c.text, c.font, c.size, c.colour, ""})};
     const run_result r = run(job);
@@ -166,7 +166,7 @@ bool use_template(vd::run_job& j, const std::filesystem::path& dir, const std::v
     if (f.write(pdf.data(), static_cast<qint64>(pdf.size())) != static_cast<qint64>(pdf.size()))
         return false;
     j.input_file = t;
-    j.place_template = true;
+    j.m_place_template = true;
     return true;
 }
 
@@ -289,7 +289,7 @@ TEST_F(RunFaults, ADegenerateRepeatIsBoundedPerCardAndRefusedOnce)
     // Each repeat of this Text Fill field asks for over ten million letters, and there are
     // 10,000 repeats of it on one card: the card stops at its bound and says so once.
     job.records = std::make_shared<vd::record_store>(QStringList{"Name"}, QStringList{"Ann"});
-    job.pg_qty = "1";
+    job.m_pg_qty = "1";
     job.fields = {row({"Text Fill", "10+10000,0,0", "10", "", "0", "280", "180", ".", "DejaVu Sans", "0.1", black, ""})};
     const run_result r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;
@@ -325,7 +325,7 @@ TEST_F(RunFaults, ACancelAfterSheetsWereWrittenLeavesNothingOfThem)
         sheets_held = doc.pdf->getAllPages().size();
         report.cancel();
     });
-    job.pg_qty = "200";
+    job.m_pg_qty = "200";
     job.fields = {row({"Rectangle", "10", "10", "", "0", "5", "5", "", "", "", black, ""})};
     const vd::run_outcome out = vd::run_variable_data(job, pdf, report, writers);
     EXPECT_EQ(report.message, "Job Aborted by user.");
@@ -365,7 +365,7 @@ TEST_F(RunFaults, ACancelIsSeenInsideACard)
                 c.draw(f);
             report.cancel();
         });
-        job.pg_qty = "1";
+        job.m_pg_qty = "1";
         job.fields = {c.field};
         engine::pdf_engine pdf;
         const vd::run_outcome out = vd::run_variable_data(job, pdf, report, writers);
@@ -386,9 +386,9 @@ TEST_F(RunFaults, AQuantityThatIsNoNumberIsLoggedWithTheCardsItDrops)
 {
     job.records = std::make_shared<vd::record_store>(QStringList{"Name", "Qty"},
                                                      QStringList{"Ann\t2", "Bob\t", "Cid\ttwo", "Dan\t0", "Eve\t.5"});
-    job.pg_qty = "5";
-    job.qty_field_name = "Qty";
-    job.multiples = "1";
+    job.m_pg_qty = "5";
+    job.m_qty_field_name = "Qty";
+    job.m_multiples = "1";
     job.fields = {row({"Text", "10", "10", "", "0", "", "", "[Name]", "DejaVu Sans", "10", black, ""})};
     const run_result r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;

@@ -86,17 +86,17 @@ vd::run_job acceptance_job(const QString& card_pdf, const QString& data_file,
     job.data_file = data_file;
     job.records = std::move(records);
     job.pref_unit = "mm";
-    job.use_as_template = true;
-    job.pg_qty = QString::number(job.records->count());
-    job.pg_no = "1";
-    job.place_template = true;
-    job.num_start = "1";
-    job.digits = "3";
-    job.skip = "1";
-    job.prefix_text = "No. ";
-    job.filter = "[Qty]<>0";
-    job.qty_field_name = "Qty";
-    job.multiples = "1";
+    job.m_use_as_template = true;
+    job.m_pg_qty = QString::number(job.records->count());
+    job.m_pg_no = "1";
+    job.m_place_template = true;
+    job.m_num_start = "1";
+    job.m_digits = "3";
+    job.m_skip = "1";
+    job.m_prefix_text = "No. ";
+    job.m_filter = "[Qty]<>0";
+    job.m_qty_field_name = "Qty";
+    job.m_multiples = "1";
     job.layout = true;
     job.sheetx = "297";
     job.sheety = "210";
@@ -131,10 +131,10 @@ void one_page_job(vd::run_job& job, const std::filesystem::path& dir, double w, 
 {
     job.input_file = make_card_pdf(dir / "page.pdf", w, h);
     job.pref_unit = "pt";
-    job.use_as_template = true;
-    job.pg_no = "1";
-    job.pg_qty = "1";
-    job.place_template = false;
+    job.m_use_as_template = true;
+    job.m_pg_no = "1";
+    job.m_pg_qty = "1";
+    job.m_place_template = false;
 }
 
 vd::run_job single_card_job(const std::filesystem::path& dir)

@@ -20,9 +20,9 @@ protected:
         card = make_card_pdf(dir / "card.pdf", 100, 60, 5);
         job.input_file = card;
         job.pref_unit = "pt";
-        job.use_as_template = true;
-        job.pg_no = "1";
-        job.pg_qty = "4";
+        job.m_use_as_template = true;
+        job.m_pg_no = "1";
+        job.m_pg_qty = "4";
         job.fields = {row(
             {"Text", "10", "10", "", "0", "", "", "[$number]", "DejaVu Sans", "10", "0 0 0 1,None,.25,100,100,0", ""})};
     }
@@ -64,10 +64,10 @@ protected:
 
 TEST_F(RunLayout, NumbersStartSkipAndDigits)
 {
-    job.num_start = "5";
-    job.skip = "2";
-    job.digits = "3";
-    job.pg_qty = "3";
+    job.m_num_start = "5";
+    job.m_skip = "2";
+    job.m_digits = "3";
+    job.m_pg_qty = "3";
     const run_result r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;
     const std::string text = pdf_text(output());
@@ -83,7 +83,7 @@ TEST_F(RunLayout, CutAndStackOrdersTheNumbersByStack)
 {
     grid(2, 1, "BL");
     job.cut_stack = true;
-    job.pg_qty = "7";
+    job.m_pg_qty = "7";
     job.pg_set = "4";
     job.fields[0][7] = "[$stack]";
     const run_result r = run(job);
@@ -98,7 +98,7 @@ TEST_F(RunLayout, CutAndStackInSetsOfTwoSheets)
 {
     grid(2, 1, "BL");
     job.cut_stack = true;
-    job.pg_qty = "10";
+    job.m_pg_qty = "10";
     job.pg_set = "2";
     job.fields[0][7] = "[$stack]";
     ASSERT_EQ(run(job).status, "END");
@@ -113,19 +113,19 @@ TEST_F(RunLayout, CutAndStackInSetsOfTwoSheets)
 TEST_F(RunLayout, TheStackNumberIsWrittenWithTheJobsDigitsPrefixAndSuffix)
 {
     grid(2, 1, "BL");
-    job.num_start = "7";
-    job.skip = "2";
-    job.digits = "3";
-    job.prefix_text = "N";
-    job.suffix_text = "x";
-    job.pg_qty = "4";
+    job.m_num_start = "7";
+    job.m_skip = "2";
+    job.m_digits = "3";
+    job.m_prefix_text = "N";
+    job.m_suffix_text = "x";
+    job.m_pg_qty = "4";
     job.fields[0][7] = "[$stack]";
     ASSERT_EQ(run(job).status, "END");
     EXPECT_EQ(numbers_by_cell({{1, 1}, {2, 1}}, 1), (std::vector<std::string>{"N007x", "N009x"}));
     EXPECT_EQ(numbers_by_cell({{1, 1}, {2, 1}}, 2), (std::vector<std::string>{"N011x", "N013x"}));
 
     job.cut_stack = true;
-    job.skip = "1";
+    job.m_skip = "1";
     job.pg_set = "2";
     ASSERT_EQ(run(job).status, "END");
     EXPECT_EQ(numbers_by_cell({{1, 1}, {2, 1}}, 1), (std::vector<std::string>{"N007x", "N009x"}));
@@ -144,7 +144,7 @@ TEST_P(CardOrder, FillsTheGridFromTheStartCorner)
 {
     const order_case& c = GetParam();
     grid(3, 2, c.start, c.order);
-    job.pg_qty = "6";
+    job.m_pg_qty = "6";
     ASSERT_EQ(run(job).status, "END");
     EXPECT_EQ(numbers_by_cell(c.cells), (std::vector<std::string>{"1", "2", "3", "4", "5", "6"}));
 }
@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RunLayout, SevenCardsOnThreeByTwoMakeTwoSheets)
 {
     grid(3, 2, "BL");
-    job.pg_qty = "7";
+    job.m_pg_qty = "7";
     ASSERT_EQ(run(job).status, "END");
     EXPECT_NE(vexa_test::run_command({"pdfinfo", output().toStdString()}).output.find("Pages:           2"),
               std::string::npos);
@@ -170,9 +170,9 @@ TEST_F(RunLayout, CopiesFromTheQuantityFieldRoundUpToMultiples)
 {
     job.records = std::make_shared<vd::record_store>(QStringList{"Qty"}, QStringList{"7", "0", "10"});
     job.data_file = QString::fromStdString((dir / "list.txt").string());
-    job.pg_qty = "3";
-    job.qty_field_name = "Qty";
-    job.multiples = "5";
+    job.m_pg_qty = "3";
+    job.m_qty_field_name = "Qty";
+    job.m_multiples = "5";
     const run_result r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;
     EXPECT_NE(vexa_test::run_command({"pdfinfo", r.outcome.outputs.value(0).toStdString()})
@@ -180,7 +180,7 @@ TEST_F(RunLayout, CopiesFromTheQuantityFieldRoundUpToMultiples)
               std::string::npos);
     // No copies at all: no file (a PDF without pages is no PDF), and the run says so.
     QFile::remove(r.outcome.outputs.value(0));
-    job.multiples = "";
+    job.m_multiples = "";
     const run_result none = run(job);
     EXPECT_EQ(none.status, "ERROR");
     EXPECT_EQ(none.message, "No record was selected: no file was written.");
@@ -189,7 +189,7 @@ TEST_F(RunLayout, CopiesFromTheQuantityFieldRoundUpToMultiples)
 
 TEST_F(RunLayout, RepetitionSuffixDrawsTheFieldAgainAndKeepsTheCell)
 {
-    job.pg_qty = "1";
+    job.m_pg_qty = "1";
     job.fields = {
         row({"Text", "10+2,30,5", "10", "", "0", "", "", "X", "DejaVu Sans", "10", "0 0 0 1,None,.25,100,100,0", ""})};
     ASSERT_EQ(run(job).status, "END");
@@ -210,7 +210,7 @@ TEST_F(RunLayout, TheFilterDropsItemsAndTheIfColumnDropsFields)
     job.records = std::make_shared<vd::record_store>(QStringList{"Name", "Show"},
                                                      QStringList{"Ann\t1", "Bob\t0", "Cid\t1", "Dan\t0"});
     job.data_file = QString::fromStdString((dir / "list.txt").string());
-    job.filter = "[Name]<>Cid";
+    job.m_filter = "[Name]<>Cid";
     job.fields = {
         row({"Text", "10", "10", "", "0", "", "", "[Name]", "DejaVu Sans", "10", "0 0 0 1,None,.25,100,100,0",
              "[Show]=1"}),
@@ -227,8 +227,8 @@ TEST_F(RunLayout, TheFilterDropsItemsAndTheIfColumnDropsFields)
 
 TEST_F(RunLayout, NextPageRowsTakeTheNextTemplatePages)
 {
-    job.pg_no = "1-3";
-    job.pg_qty = "1";
+    job.m_pg_no = "1-3";
+    job.m_pg_qty = "1";
     vd::field_row next = row({"Next Page"});
     job.fields << next << next << next;
     const run_result r = run(job);
@@ -239,8 +239,8 @@ TEST_F(RunLayout, NextPageRowsTakeTheNextTemplatePages)
 
 TEST_F(RunLayout, AddPagesOutsideTheSelectionAreLoggedAndAnEmptyRangeKeepsThePage)
 {
-    job.pg_no = "1-4";
-    job.pg_qty = "1";
+    job.m_pg_no = "1-4";
+    job.m_pg_qty = "1";
     job.fields = {row({"Add Pages", "", "", "", "", "", "", "4-6"}),
                   row({"Text", "10", "10", "", "0", "", "", "after", "DejaVu Sans", "10", "0 0 0 1", ""}),
                   row({"Add Pages", "", "", "", "", "", "", "3-1"}),
@@ -262,8 +262,8 @@ TEST_F(RunLayout, AddPagesOutsideTheSelectionAreLoggedAndAnEmptyRangeKeepsThePag
 
 TEST_F(RunLayout, AnAddPagesRangeWithNothingAfterItsDashIsItsFirstPage)
 {
-    job.pg_no = "1-5";
-    job.pg_qty = "1";
+    job.m_pg_no = "1-5";
+    job.m_pg_qty = "1";
     job.fields = {row({"Add Pages", "", "", "", "", "", "", "3-"})};
     const run_result r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;
@@ -275,7 +275,7 @@ TEST_F(RunLayout, AnAddPagesRangeWithNothingAfterItsDashIsItsFirstPage)
 TEST_F(RunLayout, AnOpenClipBracketClosesWithItsPass)
 {
     grid(2, 1, "BL");
-    job.pg_qty = "2";
+    job.m_pg_qty = "2";
     job.fields.prepend(row({"Start Clip"}));
     ASSERT_EQ(run(job).status, "END");
     EXPECT_EQ(numbers_by_cell({{1, 1}, {2, 1}}), (std::vector<std::string>{"1", "2"}));
@@ -284,7 +284,7 @@ TEST_F(RunLayout, AnOpenClipBracketClosesWithItsPass)
 TEST_F(RunLayout, AnOrientationListShorterThanTheGridLeavesCardsUpright)
 {
     grid(2, 1, "BL");
-    job.pg_qty = "2";
+    job.m_pg_qty = "2";
     job.orient = {180};
     ASSERT_EQ(run(job).status, "END");
     EXPECT_EQ(numbers_by_cell({{1, 1}, {2, 1}}), (std::vector<std::string>{"1", "2"}));
@@ -351,24 +351,24 @@ INSTANTIATE_TEST_SUITE_P(
     j.fields << row({"Next Page"});
                                    },
                                    "Next Page type not allowed in Layout Generation"},
-                      refusal_case{"NoQuantity", [](vd::run_job& j, const auto&) { j.pg_qty = "0.5"; },
+                      refusal_case{"NoQuantity", [](vd::run_job& j, const auto&) { j.m_pg_qty = "0.5"; },
                                    "Quantity not specified."},
                       refusal_case{"NoQuantityAndAnEmptyDataFile",
                                    [](vd::run_job& j, const auto& d) {
-    j.pg_qty = "";
+    j.m_pg_qty = "";
     j.data_file = QString::fromStdString((d / "list.txt").string());
     j.records = std::make_shared<vd::record_store>();
                                    },
                                    "Quantity not specified."},
-                      refusal_case{"KonstantClash",
-                                   [](vd::run_job& j, const auto&) {
+    refusal_case{"KonstantClash",
+                 [](vd::run_job& j, const auto&) {
     j.records = std::make_shared<vd::record_store>(QStringList{"Price"}, QStringList{"1"});
     j.add_konstant("PRICE", "2");
-                                   },
-                                   "Constant field PRICE clashes with variable data."},
+                 },
+                 "Constant field PRICE clashes with variable data."},
     refusal_case{"EmptyMarkers", [](vd::run_job& j, const auto&) { j.var_end = ""; },
                  "Variable markers cannot be empty."},
-    refusal_case{"NoTemplatePage", [](vd::run_job& j, const auto&) { j.pg_no = "9"; }, "No template page selected."},
+    refusal_case{"NoTemplatePage", [](vd::run_job& j, const auto&) { j.m_pg_no = "9"; }, "No template page selected."},
     refusal_case{"CutAndStackWithoutCards",
                  [](vd::run_job& j, const auto&) {
     j.cut_stack = true;
@@ -432,9 +432,9 @@ TEST_F(RunLayout, HeaderFieldsOncePerSheetWithTheirOwnVariables)
 TEST_F(RunLayout, AHeaderShapesRepeatIsCutAndLogged)
 {
     grid(1, 1, "BL");
-    job.fields = {row({"H_Rectangle", "10+20000,0,0", "10", "", "0", "5", "5", "", "", "", "0 0 0 1", ""}),
-                  row({"H_Code 128", "10+20000,0,0", "10", "", "0", "50", "10", "A1", "", "0",
-                       "None,None,,100,100,0", ""})};
+    job.fields = {
+        row({"H_Rectangle", "10+20000,0,0", "10", "", "0", "5", "5", "", "", "", "0 0 0 1", ""}),
+        row({"H_Code 128", "10+20000,0,0", "10", "", "0", "50", "10", "A1", "", "0", "None,None,,100,100,0", ""})};
     const run_result r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;
     EXPECT_NE(log().find("Line 1 : Copies 20000 cut to 10000"), std::string::npos) << log();
@@ -445,7 +445,7 @@ TEST_F(RunLayout, AHeaderShapesRepeatIsCutAndLogged)
 TEST_F(RunLayout, ACardRowsRepeatIsCutAndLoggedPerCard)
 {
     grid(2, 1, "BL");
-    job.pg_qty = "2";
+    job.m_pg_qty = "2";
     job.fields = {row({"Variable", "10+20000,0,0", "10", "", "", "", "", "v"})};
     const run_result r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;
@@ -462,11 +462,11 @@ TEST_F(RunLayout, OuterCutFramesTheGrid)
     job.cardy = "60";
     job.fields.clear();
     grid(1, 1, "BL");
-    job.pg_qty = "1";
+    job.m_pg_qty = "1";
     ASSERT_EQ(run(job).status, "END");
     EXPECT_EQ(count(page_content(output()), " l\n"), 8);
     grid(3, 2, "BL");
-    job.pg_qty = "6";
+    job.m_pg_qty = "6";
     ASSERT_EQ(run(job).status, "END");
     const std::string file = page_content(output());
     EXPECT_EQ(count(file, " l\n"), 3 * 2 * 2 + 2 * 2 * 2);
@@ -493,7 +493,7 @@ TEST_F(RunLayout, OuterCutWithAFractionalCountHasNoFarSide)
         job.cols = c.cols;
         job.rows = c.rows;
         job.orient = vd::card_orientations(true, job.cols, job.rows, {});
-        job.pg_qty = "1";
+        job.m_pg_qty = "1";
         const run_result r = run(job);
         ASSERT_EQ(r.status, "END") << r.message;
         EXPECT_EQ(count(page_content(output()), " l\n"), c.lines) << c.cols << " x " << c.rows;
@@ -504,7 +504,7 @@ TEST_F(RunLayout, RegistrationMarksBesideEachRow)
 {
     job.pref_unit = "mm";
     grid(5, 1, "BL");
-    job.pg_qty = "5";
+    job.m_pg_qty = "5";
     job.cardx = "54";
     job.cardy = "86";
     job.bleed = "3";
@@ -525,15 +525,15 @@ TEST_F(RunLayout, ItemsBeyondTheRecordsOrPagesAreLogged)
 {
     job.records = std::make_shared<vd::record_store>(QStringList{"Name"}, QStringList{"Ann"});
     job.data_file = QString::fromStdString((dir / "list.txt").string());
-    job.pg_qty = "3";
+    job.m_pg_qty = "3";
     ASSERT_EQ(run(job).status, "END");
     EXPECT_EQ(log(), "Card 2 : Data record 2 not found\nCard 3 : Data record 3 not found\n");
 
     // One card per input page; cut and stack fills the last sheet past the fifth page.
     job.records = std::make_shared<vd::record_store>();
     job.data_file.clear();
-    job.use_as_template = false;
-    job.pg_no = "1-5";
+    job.m_use_as_template = false;
+    job.m_pg_no = "1-5";
     job.cut_stack = true;
     grid(2, 1, "BL");
     const run_result r = run(job);
@@ -545,7 +545,7 @@ TEST_F(RunLayout, ANewFieldKindIsARowOfTheWriterTable)
 {
     make_card_pdf(dir / "logo.pdf", 40, 30, 3);
     grid(2, 1, "BL");
-    job.pg_qty = "2";
+    job.m_pg_qty = "2";
     job.fields = {row({"PDF Function", "5", "5", "", "", "", "", "logo.pdf(2)"}),
                   row({"pdf function", "5", "5", "", "", "", "", "LOGO.pdf(2)"}),
                   row({"Text", "10", "10", "", "0", "", "", "[$number]", "DejaVu Sans", "10", "0 0 0 1", ""})};

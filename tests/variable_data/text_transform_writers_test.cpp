@@ -529,7 +529,7 @@ TEST_F(FieldKinds, DegenerateValuesAreLoggedNotDrawn)
 // moves ("[$+1]") has moved for the fields after it.
 TEST_F(FieldKinds, AFieldNotDrawnStillMovesItsCounters)
 {
-    job.num_start = QStringLiteral("7");
+    job.m_num_start = QStringLiteral("7");
     for (const char* type : {"Text Transform", "Text Clip", "Text Fill", "Text Repeat", "Text Swing", "Text Split",
                              "Text Vertical", "Text Para"}) {
         SCOPED_TRACE(type);
@@ -794,7 +794,7 @@ TEST_F(FieldKinds, FillOfAnEmptyRecordValueDrawsNothing)
     one << QString();
     job.records = std::make_shared<vd::record_store>(QStringList{QStringLiteral("Name")}, one);
     job.data_file = QString::fromStdString((dir / "names.txt").string());
-    job.num_start = QStringLiteral("7");
+    job.m_num_start = QStringLiteral("7");
     draw({row({"Text Fill", "0", "0", "LB", "0", "300", "100", "[Name]", "DejaVu Sans", "10", black, ""}),
           row({"Text Fill", "0", "100", "LB", "0", "300", "100", "", "DejaVu Sans", "10", black, ""})});
     EXPECT_EQ(ink({0, 0, 300, 98}), 0);
@@ -810,7 +810,7 @@ TEST_F(FieldKinds, FillEvaluatesFunctionsBeforeMarkers)
     one << QStringLiteral("Ann");
     job.records = std::make_shared<vd::record_store>(QStringList{QStringLiteral("Name")}, one);
     job.data_file = QString::fromStdString((dir / "names.txt").string());
-    job.num_start = QStringLiteral("7");
+    job.m_num_start = QStringLiteral("7");
     draw({row({"Text Fill", "0", "0", "LB", "0", "100", "20", "@@reverse_text{[Name]}", "DejaVu Sans", "10", black,
                ""}),
           row({"Text Fill", "0", "100", "LB", "0", "300", "100", "@@trim{ }", "DejaVu Sans", "10", black, ""})});
@@ -891,7 +891,7 @@ TEST_F(FieldKinds, AMarkerAFunctionFormsIsFilledInWithTheLine)
         job.records = std::make_shared<vd::record_store>(QStringList{QStringLiteral("Name")},
                                                          c.records ? one : vd::record_list());
         job.data_file = c.records ? QString::fromStdString((dir / "names.txt").string()) : QString();
-        job.num_start = QStringLiteral("7");
+        job.m_num_start = QStringLiteral("7");
         draw({row({c.type, "20", "100", "L", "0", c.max_width, "0,0,1", c.text, "DejaVu Sans", "12", black, ""}),
               row({"Text Transform", "20", "150", "L", "0", "", "0,0,1", "N[$number]", "DejaVu Sans", "12", black,
                    ""})});
@@ -907,7 +907,7 @@ TEST_F(FieldKinds, AMarkerAFunctionFormsIsFilledInWithTheLine)
 // line as typed, before its markers are filled in: a function sees "[$number]".
 TEST_F(FieldKinds, WithoutRecordsSwingRunsALinesFunctionsBeforeItsMarkers)
 {
-    job.num_start = QStringLiteral("7");
+    job.m_num_start = QStringLiteral("7");
     draw({row({"Text Swing", "150", "100", "C", "0", "", "", "@@reverse_text{[$number]}", "DejaVu Sans", "12", black,
                ""})});
     const std::string text = pdf_text(out);
@@ -919,7 +919,7 @@ TEST_F(FieldKinds, WithoutRecordsSwingRunsALinesFunctionsBeforeItsMarkers)
 // line writers fall back on is not printed.
 TEST_F(FieldKinds, AnEmptyTextParaPrintsNothing)
 {
-    job.num_start = QStringLiteral("7");
+    job.m_num_start = QStringLiteral("7");
     draw({row({"Text Para", "10", "100", "", "0", "200", "", "", "DejaVu Sans", "10,L", black, ""}),
           row({"Text Swing", "150", "150", "C", "0", "", "", "", "DejaVu Sans", "12", black, ""})});
     const std::string text = pdf_text(out);

@@ -44,9 +44,9 @@ vd::run_job numbered_job(const vexa_test::temp_dir& dir, const char* quantity)
 {
     vd::run_job job;
     job.input_file = make_card_pdf(dir / "cards.pdf");
-    job.use_as_template = true;
-    job.pg_no = "1";
-    job.pg_qty = quantity;
+    job.m_use_as_template = true;
+    job.m_pg_no = "1";
+    job.m_pg_qty = quantity;
     job.fields = {row({"Text", "10", "10", "", "0", "", "", "[$number]", "DejaVu Sans", "10", "0 0 0 1", ""})};
     return job;
 }
@@ -85,7 +85,7 @@ TEST(StartRun, WhatTheOutputsCouldNotKeepOfTheTemplateIsToldOnceBeforeTheEnd)
         vexa_test::temp_dir dir;
         vd::run_job job = numbered_job(dir, "3");
         job.input_file = make_card_naming_a_state(dir / "cards.pdf", damaged ? "G#00x" : "Gx");
-        job.qty_per_file = "1";
+        job.m_qty_per_file = "1";
         ui::window owner;
         ui::background_run run(owner);
         auto outcome = std::make_shared<vd::run_outcome>();
