@@ -101,20 +101,20 @@ vd::run_job business_cards(const QString& card, const QString& data, bool text_k
     job.m_pg_no = "1";
     job.m_digits = "5";
     job.m_prefix_text = "No. ";
-    job.layout = true;
-    job.sheetx = "210";
-    job.sheety = "297";
-    job.cols = "2";
-    job.rows = "5";
-    job.marginl = "15";
-    job.marginb = "7";
-    job.gutterx = "5";
-    job.guttery = "2";
-    job.cardx = "85";
-    job.cardy = "55";
-    job.reg_mark = "Cut Marks";
-    job.rm_offset = "2";
-    job.rm_width = "4";
+    job.m_layout = true;
+    job.m_sheetx = "210";
+    job.m_sheety = "297";
+    job.m_cols = "2";
+    job.m_rows = "5";
+    job.m_marginl = "15";
+    job.m_marginb = "7";
+    job.m_gutterx = "5";
+    job.m_guttery = "2";
+    job.m_cardx = "85";
+    job.m_cardy = "55";
+    job.m_reg_mark = "Cut Marks";
+    job.m_rm_offset = "2";
+    job.m_rm_width = "4";
     const char* font = "DejaVu Sans*Bold";
     const char* black = "0 0 0 1,None,.25,100,100,0";
     job.fields = {
@@ -137,7 +137,7 @@ vd::run_job business_cards(const QString& card, const QString& data, bool text_k
                    << row({"Text Vertical", "80", "50", "LT", "40", "", "", "[Phone]", "DejaVu Sans", "4", black, ""})
                    << row({"Text Para", "6", "12", "", "0", "50", "", "\\FT(,Bold,6)[Name]|\\FS(5)[Title]",
                            "DejaVu Sans", "5,L", black, ""});
-    job.orient = vd::card_orientations(true, job.cols, job.rows, {});
+    job.orient = vd::card_orientations(true, job.m_cols, job.m_rows, {});
     return job;
 }
 

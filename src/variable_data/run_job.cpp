@@ -57,7 +57,7 @@ QString output_file(const run_job& job, bool numbered, std::int64_t file_no)
 {
     const QString ending = numbered ? QStringLiteral("_variable_") + QString::number(file_no) + QStringLiteral(".pdf")
                                     : QStringLiteral("_variable.pdf");
-    const QString back = job.reverse ? QStringLiteral("_Back") : QString();
+    const QString back = job.m_reverse ? QStringLiteral("_Back") : QString();
     if (job.data_file.isEmpty())
         return QFileInfo(job.input_file).dir().filePath(base_name(job.input_file) + back + ending);
     return QFileInfo(job.data_file)

@@ -46,21 +46,21 @@ struct run_job {
     QString m_filter;
 
     // Print layout; lengths in the unit `pref_unit`.
-    bool layout = false;
-    QString start = QStringLiteral("TL");
-    QString colrow = QStringLiteral("Row Wise");
-    bool reverse = false;
-    QString sheetx, sheety, printx, printy;
-    QString cols = QStringLiteral("1");
-    QString rows = QStringLiteral("1");
-    QString cardx, cardy, gutterx, guttery, marginl, marginb;
-    bool cut_stack = false;
-    QString pg_set;
-    QString bleed;
-    QString reg_mark = QStringLiteral("None");
-    QString rm_width, rm_height, rm_offset;
-    QString rm_align = QStringLiteral("Die Top");
-    double rm_stroke = 1;
+    bool m_layout = false;
+    QString m_start = QStringLiteral("TL");
+    QString m_colrow = QStringLiteral("Row Wise");
+    bool m_reverse = false;
+    QString m_sheetx, m_sheety, m_printx, m_printy;
+    QString m_cols = QStringLiteral("1");
+    QString m_rows = QStringLiteral("1");
+    QString m_cardx, m_cardy, m_gutterx, m_guttery, m_marginl, m_marginb;
+    bool m_cut_stack = false;
+    QString m_pg_set;
+    QString m_bleed;
+    QString m_reg_mark = QStringLiteral("None");
+    QString m_rm_width, m_rm_height, m_rm_offset;
+    QString m_rm_align = QStringLiteral("Die Top");
+    double m_rm_stroke = 1;
 
     // Texts and markers.
     QString var_start = QStringLiteral("[");

@@ -70,33 +70,33 @@ run_job job_from_settings(const settings_data& s, const job_inputs& in)
     text("qty_field_name", job.m_qty_field_name);
     text("multiples", job.m_multiples);
     text("qty_per_file", job.m_qty_per_file);
-    text("pg_set", job.pg_set);
+    text("pg_set", job.m_pg_set);
 
-    job.layout = check("layout");
-    job.reverse = check("reverse");
-    job.start = menu_entry(start_corner_names(), s.value(QStringLiteral("start")));
-    job.colrow = menu_entry(fill_order_names(), s.value(QStringLiteral("colrow")));
-    text("sheetx", job.sheetx);
-    text("sheety", job.sheety);
-    text("printx", job.printx);
-    text("printy", job.printy);
-    text("cols", job.cols);
-    text("rows", job.rows);
-    text("cardx", job.cardx);
-    text("cardy", job.cardy);
-    text("gutterx", job.gutterx);
-    text("guttery", job.guttery);
-    text("marginl", job.marginl);
-    text("marginb", job.marginb);
-    job.cut_stack = check("cut_stack");
-    text("bleed", job.bleed);
-    job.reg_mark = menu_entry(reg_mark_names(), s.value(QStringLiteral("reg_mark")));
-    text("rm_width", job.rm_width);
-    text("rm_height", job.rm_height);
-    text("rm_offset", job.rm_offset);
-    job.rm_align = menu_entry(rm_align_names(), s.value(QStringLiteral("rm_align")));
+    job.m_layout = check("layout");
+    job.m_reverse = check("reverse");
+    job.m_start = menu_entry(start_corner_names(), s.value(QStringLiteral("start")));
+    job.m_colrow = menu_entry(fill_order_names(), s.value(QStringLiteral("colrow")));
+    text("sheetx", job.m_sheetx);
+    text("sheety", job.m_sheety);
+    text("printx", job.m_printx);
+    text("printy", job.m_printy);
+    text("cols", job.m_cols);
+    text("rows", job.m_rows);
+    text("cardx", job.m_cardx);
+    text("cardy", job.m_cardy);
+    text("gutterx", job.m_gutterx);
+    text("guttery", job.m_guttery);
+    text("marginl", job.m_marginl);
+    text("marginb", job.m_marginb);
+    job.m_cut_stack = check("cut_stack");
+    text("bleed", job.m_bleed);
+    job.m_reg_mark = menu_entry(reg_mark_names(), s.value(QStringLiteral("reg_mark")));
+    text("rm_width", job.m_rm_width);
+    text("rm_height", job.m_rm_height);
+    text("rm_offset", job.m_rm_offset);
+    job.m_rm_align = menu_entry(rm_align_names(), s.value(QStringLiteral("rm_align")));
     // The line width is the number the text begins with ("2 pt" is 2, "1,5" is 1).
-    job.rm_stroke = number_value(s.value(QStringLiteral("rm_stroke")));
+    job.m_rm_stroke = number_value(s.value(QStringLiteral("rm_stroke")));
 
     text("var_start", job.var_start);
     text("var_end", job.var_end);
@@ -106,7 +106,7 @@ run_job job_from_settings(const settings_data& s, const job_inputs& in)
     job.fields = s.variable_box;
     for (const konstant_row& k : s.konstants)
         job.add_konstant(k.name, k.value);
-    job.orient = card_orientations(job.layout, job.cols, job.rows, s.orientation);
+    job.orient = card_orientations(job.m_layout, job.m_cols, job.m_rows, s.orientation);
 
     job.input_file = in.template_pdf;
     job.data_file = in.data_file;

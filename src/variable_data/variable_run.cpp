@@ -297,7 +297,7 @@ bool variable_run::set_up()
             row << QString();
     // The type as stored: a header "H_Next Page" (drawn by no pass) and a type of other
     // letter case (a page row that does nothing in the layout) are no reason to refuse.
-    if (job_.layout)
+    if (job_.m_layout)
         for (const field_row& row : fields_)
             if (row[0] == QLatin1String("Next Page"))
                 return fail(QStringLiteral("Next Page type not allowed in Layout Generation"));
@@ -364,26 +364,27 @@ bool variable_run::set_up()
                        : QStringLiteral(" : Data field ") + name + QStringLiteral(" missing from r") + record);
     };
     pg_qty_ = job_.m_pg_qty;
-    pg_set_ = job_.pg_set;
-    cols_value_ = number_value(job_.cols);
-    rows_value_ = number_value(job_.rows);
+    pg_set_ = job_.m_pg_set;
+    cols_value_ = number_value(job_.m_cols);
+    rows_value_ = number_value(job_.m_rows);
     cols_ = whole_number(cols_value_);
     rows_ = whole_number(rows_value_);
 
-    lp_.sheet_w = pt(job_.sheetx);
-    lp_.sheet_h = pt(job_.sheety);
-    lp_.margin_l = pt(job_.marginl);
-    lp_.margin_b = pt(job_.marginb);
-    lp_.gutter_x = pt(job_.gutterx);
-    lp_.gutter_y = pt(job_.guttery);
-    lp_.card = card_box{0, 0, pt(job_.cardx), pt(job_.cardy), pt(job_.bleed), spt(job_.rm_offset), pt(job_.rm_width)};
+    lp_.sheet_w = pt(job_.m_sheetx);
+    lp_.sheet_h = pt(job_.m_sheety);
+    lp_.margin_l = pt(job_.m_marginl);
+    lp_.margin_b = pt(job_.m_marginb);
+    lp_.gutter_x = pt(job_.m_gutterx);
+    lp_.gutter_y = pt(job_.m_guttery);
+    lp_.card = card_box{
+        0, 0, pt(job_.m_cardx), pt(job_.m_cardy), pt(job_.m_bleed), spt(job_.m_rm_offset), pt(job_.m_rm_width)};
     {
-        const double w = number_value(job_.rm_width), h = number_value(job_.rm_height);
-        const double o = number_value(job_.rm_offset);
+        const double w = number_value(job_.m_rm_width), h = number_value(job_.m_rm_height);
+        const double o = number_value(job_.m_rm_offset);
         row_marks& m = lp_.marks;
-        m.row_width = pt(number_value(job_.cardx) * cols_value_ + number_value(job_.gutterx) * (cols_value_ - 1));
-        m.card_height = pt(job_.cardy);
-        m.bleed = pt(job_.bleed);
+        m.row_width = pt(number_value(job_.m_cardx) * cols_value_ + number_value(job_.m_gutterx) * (cols_value_ - 1));
+        m.card_height = pt(job_.m_cardy);
+        m.bleed = pt(job_.m_bleed);
         m.width = pt(w);
         m.height = pt(h);
         m.offset = pt(o);
@@ -528,7 +529,7 @@ bool variable_run::plan()
     // The cards' numbers for [$stack], written as it shows them (numbering_settings).
     std::vector<std::int64_t>& numbers = ctx_.auto_number;
     numbers.clear();
-    if (!job_.cut_stack) {
+    if (!job_.m_cut_stack) {
         sides_ = whole_number(pg_qty_);
         if (sides_ > max_items)
             return fail(QStringLiteral("Quantity is too large."));
@@ -569,8 +570,8 @@ bool variable_run::plan()
             }
         sides_ = whole_number(pg_qty_);
     }
-    ctx_.numbering = numbering_settings{job_.m_digits, prefix,     suffix,    pg_qty_,   job_.m_skip,
-                                        pg_set_,       job_.start, job_.rows, job_.cols, job_.m_of_pages};
+    ctx_.numbering = numbering_settings{job_.m_digits, prefix,       suffix,      pg_qty_,     job_.m_skip,
+                                        pg_set_,       job_.m_start, job_.m_rows, job_.m_cols, job_.m_of_pages};
     reset_grid();
     ctx_.page_no = whole_number(start - number_value(job_.m_skip));
     ctx_.sheet_no = 0;
@@ -580,7 +581,7 @@ bool variable_run::plan()
 
 void variable_run::reset_grid()
 {
-    const QString& s = job_.start;
+    const QString& s = job_.m_start;
     if (same(s, "BL")) {
         ctx_.shc = 1;
         ctx_.shr = 1;
@@ -599,7 +600,7 @@ void variable_run::reset_grid()
 
 bool variable_run::at_start_corner() const
 {
-    const QString& s = job_.start;
+    const QString& s = job_.m_start;
     const double c = static_cast<double>(ctx_.shc), r = static_cast<double>(ctx_.shr);
     if (same(s, "BL"))
         return c == 1 && r == 1;
@@ -615,8 +616,8 @@ bool variable_run::at_start_corner() const
 // The next card position; back at the start corner (and the sheet ended) past the grid.
 void variable_run::step_grid()
 {
-    const QString& s = job_.start;
-    const bool row_wise = same(job_.colrow, "Row Wise");
+    const QString& s = job_.m_start;
+    const bool row_wise = same(job_.m_colrow, "Row Wise");
     std::int64_t& along = row_wise ? ctx_.shc : ctx_.shr;
     std::int64_t& across = row_wise ? ctx_.shr : ctx_.shc;
     const double along_max = row_wise ? cols_value_ : rows_value_;
@@ -649,7 +650,7 @@ bool variable_run::new_page()
     page_open_ = true;
     pdf_.set_color_space(engine::device_space::cmyk);
     card_no_ = 1;
-    if (job_.layout) {
+    if (job_.m_layout) {
         pdf_.set_page_width(lp_.sheet_w);
         pdf_.set_page_height(lp_.sheet_h);
     } else {
@@ -661,9 +662,9 @@ bool variable_run::new_page()
 
 void variable_run::outer_cut_marks()
 {
-    if (!same(job_.reg_mark, "Outer Cut"))
+    if (!same(job_.m_reg_mark, "Outer Cut"))
         return;
-    pdf_.set_line_width(job_.rm_stroke);
+    pdf_.set_line_width(job_.m_rm_stroke);
     pdf_.save_state();
     pdf_.translate(lp_.margin_l, lp_.margin_b);
     const card_box& card = lp_.card;
@@ -704,7 +705,7 @@ void variable_run::card_start()
     ctx_.reset_unique();
     text_.card_characters = 0;
     text_.card_full = false;
-    if (!job_.layout)
+    if (!job_.m_layout)
         return;
     const double x = lp_.margin_l + static_cast<double>(ctx_.shc - 1) * (lp_.gutter_x + pw_);
     const double y = lp_.margin_b + static_cast<double>(ctx_.shr - 1) * (lp_.gutter_y + ph_);
@@ -719,12 +720,12 @@ void variable_run::card_start()
 void variable_run::registration_marks()
 {
     if (ctx_.shc == 1)
-        draw_row_marks(pdf_, lp_.marks, job_.reg_mark, job_.rm_align);
+        draw_row_marks(pdf_, lp_.marks, job_.m_reg_mark, job_.m_rm_align);
 }
 
 void variable_run::place_and_draw()
 {
-    if (job_.layout && job_.m_place_template) {
+    if (job_.m_layout && job_.m_place_template) {
         pdf_.save_state();
         pdf_.rectangle(0, 0, pw_, ph_, engine::paint::none);
         pdf_.clip(engine::clip_rule::nonzero);
@@ -832,7 +833,7 @@ void variable_run::draw_field(std::int64_t cr, const field_row& cells, const row
 
 void variable_run::page_field(const QString& type, const field_row& cells)
 {
-    if (job_.layout)
+    if (job_.m_layout)
         return;
     if (same(type, "Next Page"))
         next_page(cells);
@@ -922,15 +923,15 @@ void variable_run::add_pages(const field_row& cells)
 
 void variable_run::card_end()
 {
-    if (job_.layout && job_.m_place_template)
+    if (job_.m_layout && job_.m_place_template)
         pdf_.restore_state();
-    if (same(job_.reg_mark, "Cut Marks")) {
-        pdf_.set_line_width(job_.rm_stroke);
+    if (same(job_.m_reg_mark, "Cut Marks")) {
+        pdf_.set_line_width(job_.m_rm_stroke);
         card_cut_marks(pdf_, lp_.card, 0, 0, cols_value_, rows_value_);
         pdf_.set_line_width(1);
     }
     pdf_.restore_state();
-    if (!job_.layout) {
+    if (!job_.m_layout) {
         pdf_.end_page();
         page_open_ = false;
     } else {
@@ -968,11 +969,11 @@ bool variable_run::item()
     record_index_ = -1;
     short_fields_.clear();
     if (records.count() > 0) {
-        const std::int64_t i = job_.cut_stack ? data_sequence_.value(cv - 1, -1) : cv - 1;
+        const std::int64_t i = job_.m_cut_stack ? data_sequence_.value(cv - 1, -1) : cv - 1;
         if (i >= 0 && i < records.count()) {
             record = records.filedata()[i];
             record_index_ = i;
-        } else if (!job_.cut_stack)
+        } else if (!job_.m_cut_stack)
             log_card(QStringLiteral(" : Data record ") + QString::number(cv) + QStringLiteral(" not found"));
     }
     ctx_.set_record(record);

@@ -97,22 +97,22 @@ vd::run_job acceptance_job(const QString& card_pdf, const QString& data_file,
     job.m_filter = "[Qty]<>0";
     job.m_qty_field_name = "Qty";
     job.m_multiples = "1";
-    job.layout = true;
-    job.sheetx = "297";
-    job.sheety = "210";
-    job.cols = "2";
-    job.rows = "2";
-    job.cardx = "88.19";
-    job.cardy = "56.44";
-    job.marginl = "20";
-    job.marginb = "20";
-    job.gutterx = "5";
-    job.guttery = "5";
-    job.start = "TL";
-    job.colrow = "Row Wise";
-    job.reg_mark = "Cut Marks";
-    job.rm_offset = "2";
-    job.rm_width = "5";
+    job.m_layout = true;
+    job.m_sheetx = "297";
+    job.m_sheety = "210";
+    job.m_cols = "2";
+    job.m_rows = "2";
+    job.m_cardx = "88.19";
+    job.m_cardy = "56.44";
+    job.m_marginl = "20";
+    job.m_marginb = "20";
+    job.m_gutterx = "5";
+    job.m_guttery = "5";
+    job.m_start = "TL";
+    job.m_colrow = "Row Wise";
+    job.m_reg_mark = "Cut Marks";
+    job.m_rm_offset = "2";
+    job.m_rm_width = "5";
     const char* font = "DejaVu Sans*Bold";
     const char* colour = "0 0 0 1,None,.25,100,100,0";
     job.fields = {
@@ -123,7 +123,7 @@ vd::run_job acceptance_job(const QString& card_pdf, const QString& data_file,
         row({"Text", "10", "10", "", "0", "80", "", "@@in_words{[Amount]}", font, "6", colour, ""}),
         row({"Text Random", "50", "30", "LB", "0,1x5,", "30", "10", "[City]", font, "8", colour, ""}),
     };
-    job.orient = vd::card_orientations(true, job.cols, job.rows, {});
+    job.orient = vd::card_orientations(true, job.m_cols, job.m_rows, {});
     return job;
 }
 

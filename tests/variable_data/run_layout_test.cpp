@@ -28,14 +28,14 @@ protected:
     }
     void grid(int cols, int rows, const char* start = "TL", const char* order = "Row Wise")
     {
-        job.layout = true;
-        job.cols = QString::number(cols);
-        job.rows = QString::number(rows);
-        job.sheetx = "600";
-        job.sheety = "400";
-        job.start = start;
-        job.colrow = order;
-        job.orient = vd::card_orientations(true, job.cols, job.rows, {});
+        job.m_layout = true;
+        job.m_cols = QString::number(cols);
+        job.m_rows = QString::number(rows);
+        job.m_sheetx = "600";
+        job.m_sheety = "400";
+        job.m_start = start;
+        job.m_colrow = order;
+        job.orient = vd::card_orientations(true, job.m_cols, job.m_rows, {});
     }
     QString output() const { return QString::fromStdString((dir / "card_variable.pdf").string()); }
     std::string log() const { return vexa_test::read_file(dir / "error.txt"); }
@@ -82,9 +82,9 @@ TEST_F(RunLayout, NumbersStartSkipAndDigits)
 TEST_F(RunLayout, CutAndStackOrdersTheNumbersByStack)
 {
     grid(2, 1, "BL");
-    job.cut_stack = true;
+    job.m_cut_stack = true;
     job.m_pg_qty = "7";
-    job.pg_set = "4";
+    job.m_pg_set = "4";
     job.fields[0][7] = "[$stack]";
     const run_result r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;
@@ -97,9 +97,9 @@ TEST_F(RunLayout, CutAndStackOrdersTheNumbersByStack)
 TEST_F(RunLayout, CutAndStackInSetsOfTwoSheets)
 {
     grid(2, 1, "BL");
-    job.cut_stack = true;
+    job.m_cut_stack = true;
     job.m_pg_qty = "10";
-    job.pg_set = "2";
+    job.m_pg_set = "2";
     job.fields[0][7] = "[$stack]";
     ASSERT_EQ(run(job).status, "END");
     const std::vector<std::vector<std::string>> expected = {
@@ -124,9 +124,9 @@ TEST_F(RunLayout, TheStackNumberIsWrittenWithTheJobsDigitsPrefixAndSuffix)
     EXPECT_EQ(numbers_by_cell({{1, 1}, {2, 1}}, 1), (std::vector<std::string>{"N007x", "N009x"}));
     EXPECT_EQ(numbers_by_cell({{1, 1}, {2, 1}}, 2), (std::vector<std::string>{"N011x", "N013x"}));
 
-    job.cut_stack = true;
+    job.m_cut_stack = true;
     job.m_skip = "1";
-    job.pg_set = "2";
+    job.m_pg_set = "2";
     ASSERT_EQ(run(job).status, "END");
     EXPECT_EQ(numbers_by_cell({{1, 1}, {2, 1}}, 1), (std::vector<std::string>{"N007x", "N009x"}));
     EXPECT_EQ(numbers_by_cell({{1, 1}, {2, 1}}, 2), (std::vector<std::string>{"N008x", "N010x"}));
@@ -347,7 +347,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, Refusals,
     ::testing::Values(refusal_case{"NextPageInLayout",
                                    [](vd::run_job& j, const auto&) {
-    j.layout = true;
+    j.m_layout = true;
     j.fields << row({"Next Page"});
                                    },
                                    "Next Page type not allowed in Layout Generation"},
@@ -371,8 +371,8 @@ INSTANTIATE_TEST_SUITE_P(
     refusal_case{"NoTemplatePage", [](vd::run_job& j, const auto&) { j.m_pg_no = "9"; }, "No template page selected."},
     refusal_case{"CutAndStackWithoutCards",
                  [](vd::run_job& j, const auto&) {
-    j.cut_stack = true;
-    j.rows = "0";
+    j.m_cut_stack = true;
+    j.m_rows = "0";
                  },
                  "Cut & Stack needs at least one row and one column."},
     refusal_case{"MissingPdfFunctionSource",
@@ -455,11 +455,11 @@ TEST_F(RunLayout, ACardRowsRepeatIsCutAndLoggedPerCard)
 
 TEST_F(RunLayout, OuterCutFramesTheGrid)
 {
-    job.reg_mark = "Outer Cut";
-    job.rm_width = "5";
-    job.rm_stroke = 0.5;
-    job.cardx = "100";
-    job.cardy = "60";
+    job.m_reg_mark = "Outer Cut";
+    job.m_rm_width = "5";
+    job.m_rm_stroke = 0.5;
+    job.m_cardx = "100";
+    job.m_cardy = "60";
     job.fields.clear();
     grid(1, 1, "BL");
     job.m_pg_qty = "1";
@@ -484,15 +484,15 @@ TEST_F(RunLayout, OuterCutWithAFractionalCountHasNoFarSide)
     for (const fraction_case& c : {fraction_case{"2.5", "2", 2 * 2 + 2 * 2 + 0 + 2 * 2},
                                    fraction_case{"2", "1.5", 1 * 2 + 2 * 2 + 1 * 2 + 0},
                                    fraction_case{"2", "2", 2 * 2 + 2 * 2 + 2 * 2 + 2 * 2}}) {
-        job.reg_mark = "Outer Cut";
-        job.rm_width = "5";
-        job.cardx = "100";
-        job.cardy = "60";
+        job.m_reg_mark = "Outer Cut";
+        job.m_rm_width = "5";
+        job.m_cardx = "100";
+        job.m_cardy = "60";
         job.fields.clear();
         grid(2, 2, "BL");
-        job.cols = c.cols;
-        job.rows = c.rows;
-        job.orient = vd::card_orientations(true, job.cols, job.rows, {});
+        job.m_cols = c.cols;
+        job.m_rows = c.rows;
+        job.orient = vd::card_orientations(true, job.m_cols, job.m_rows, {});
         job.m_pg_qty = "1";
         const run_result r = run(job);
         ASSERT_EQ(r.status, "END") << r.message;
@@ -505,15 +505,15 @@ TEST_F(RunLayout, RegistrationMarksBesideEachRow)
     job.pref_unit = "mm";
     grid(5, 1, "BL");
     job.m_pg_qty = "5";
-    job.cardx = "54";
-    job.cardy = "86";
-    job.bleed = "3";
-    job.gutterx = "4";
-    job.rm_width = "6";
-    job.rm_height = "3";
-    job.rm_offset = "5";
-    job.reg_mark = "Rectangle";
-    job.rm_align = "Die Top";
+    job.m_cardx = "54";
+    job.m_cardy = "86";
+    job.m_bleed = "3";
+    job.m_gutterx = "4";
+    job.m_rm_width = "6";
+    job.m_rm_height = "3";
+    job.m_rm_offset = "5";
+    job.m_reg_mark = "Rectangle";
+    job.m_rm_align = "Die Top";
     job.fields.clear();
     ASSERT_EQ(run(job).status, "END");
     const std::string file = page_content(output());
@@ -534,7 +534,7 @@ TEST_F(RunLayout, ItemsBeyondTheRecordsOrPagesAreLogged)
     job.data_file.clear();
     job.m_use_as_template = false;
     job.m_pg_no = "1-5";
-    job.cut_stack = true;
+    job.m_cut_stack = true;
     grid(2, 1, "BL");
     const run_result r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;

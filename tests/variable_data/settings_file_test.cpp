@@ -249,7 +249,7 @@ TEST(settings_job, StrokeReadsTheLeadingNumber)
     for (const auto& [text, width] : cases) {
         const vd::run_job job = vd::job_from_settings(
             vd::settings_from_line(QStringLiteral("rm_stroke~") + QLatin1String(text) + u'|'), vd::job_inputs{});
-        EXPECT_DOUBLE_EQ(job.rm_stroke, width) << text;
+        EXPECT_DOUBLE_EQ(job.m_rm_stroke, width) << text;
     }
 }
 
