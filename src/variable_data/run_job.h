@@ -63,18 +63,18 @@ struct run_job {
     double m_rm_stroke = 1;
 
     // Texts and markers.
-    QString var_start = QStringLiteral("[");
-    QString var_end = QStringLiteral("]");
-    bool ignore_linebreak = false;
-    QString missing_glyph = QStringLiteral("?");
-    QString ang_rad = QStringLiteral("0");
+    QString m_var_start = QStringLiteral("[");
+    QString m_var_end = QStringLiteral("]");
+    bool m_ignore_linebreak = false;
+    QString m_missing_glyph = QStringLiteral("?");
+    QString m_ang_rad = QStringLiteral("0");
 
     // Lists.
-    QList<field_row> fields;
-    QList<QStringList> gradient; // "Color" and "Loc" of each gradient row
+    QList<field_row> m_var;
+    QList<QStringList> m_gbox; // "Color" and "Loc" of each gradient row
     name_map konstant;
     QStringList konstant_names; // in list order, for the clash check
-    QList<std::int64_t> orient; // card_orientations()
+    QList<std::int64_t> m_orient; // card_orientations()
 
     // Values read live by the window, copied here.
     std::shared_ptr<const record_store> records = std::make_shared<record_store>();

@@ -98,15 +98,15 @@ run_job job_from_settings(const settings_data& s, const job_inputs& in)
     // The line width is the number the text begins with ("2 pt" is 2, "1,5" is 1).
     job.m_rm_stroke = number_value(s.value(QStringLiteral("rm_stroke")));
 
-    text("var_start", job.var_start);
-    text("var_end", job.var_end);
-    job.ignore_linebreak = check("ignore_linebreak");
-    text("missing_glyph", job.missing_glyph);
+    text("var_start", job.m_var_start);
+    text("var_end", job.m_var_end);
+    job.m_ignore_linebreak = check("ignore_linebreak");
+    text("missing_glyph", job.m_missing_glyph);
 
-    job.fields = s.variable_box;
+    job.m_var = s.variable_box;
     for (const konstant_row& k : s.konstants)
         job.add_konstant(k.name, k.value);
-    job.orient = card_orientations(job.m_layout, job.m_cols, job.m_rows, s.orientation);
+    job.m_orient = card_orientations(job.m_layout, job.m_cols, job.m_rows, s.orientation);
 
     job.input_file = in.template_pdf;
     job.data_file = in.data_file;

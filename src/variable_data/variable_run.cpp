@@ -289,9 +289,9 @@ toolkit::page_size variable_run::measure(int page) const
 
 bool variable_run::set_up()
 {
-    if (job_.var_start.isEmpty() || job_.var_end.isEmpty())
+    if (job_.m_var_start.isEmpty() || job_.m_var_end.isEmpty())
         return fail(QStringLiteral("Variable markers cannot be empty."));
-    fields_ = job_.fields;
+    fields_ = job_.m_var;
     for (field_row& row : fields_)
         while (row.size() < 12)
             row << QString();
@@ -325,8 +325,8 @@ bool variable_run::set_up()
     log_open_ = true;
 
     // The evaluation state of the run.
-    ctx_.v_start = job_.var_start;
-    ctx_.v_end = job_.var_end;
+    ctx_.v_start = job_.m_var_start;
+    ctx_.v_end = job_.m_var_end;
     ctx_.konstant = job_.konstant;
     ctx_.set_records(job_.records);
     ctx_.input_file = job_.input_file;
@@ -711,7 +711,7 @@ void variable_run::card_start()
     const double y = lp_.margin_b + static_cast<double>(ctx_.shr - 1) * (lp_.gutter_y + ph_);
     pdf_.translate(x, y);
     // An orientation list shorter than the grid leaves the other cards upright.
-    const std::int64_t angle = card_no_ - 1 < job_.orient.size() ? job_.orient[card_no_ - 1] : 0;
+    const std::int64_t angle = card_no_ - 1 < job_.m_orient.size() ? job_.m_orient[card_no_ - 1] : 0;
     if (angle > 0)
         core::rotate_page_coords(pdf_, angle, pw_, ph_);
     registration_marks();

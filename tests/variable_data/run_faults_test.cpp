@@ -47,7 +47,7 @@ protected:
 TEST_F(RunFaults, AFilterThatSelectsNoRecordWritesNoFile)
 {
     job.m_filter = "[City]=Mumbai";
-    job.fields = {row({"Text", "10", "10", "", "0", "", "", "[Name]", "DejaVu Sans", "10", black, ""})};
+    job.m_var = {row({"Text", "10", "10", "", "0", "", "", "[Name]", "DejaVu Sans", "10", black, ""})};
     const run_result r = run(job);
     EXPECT_EQ(r.status, "ERROR");
     EXPECT_EQ(r.message, "No record was selected: no file was written.");
@@ -64,7 +64,7 @@ TEST_F(RunFaults, AFileOfASplitThatWouldHoldNoPageIsNotWritten)
     // out, so file 2 would be empty.
     job.m_qty_per_file = "2";
     job.m_filter = "[Name]<>Cid";
-    job.fields = {row({"Text", "10", "10", "", "0", "", "", "[Name]", "DejaVu Sans", "10", black, ""})};
+    job.m_var = {row({"Text", "10", "10", "", "0", "", "", "[Name]", "DejaVu Sans", "10", black, ""})};
     const run_result r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;
     EXPECT_EQ(r.outcome.outputs, QStringList{in("page_list_variable_1.pdf")});
@@ -110,8 +110,8 @@ TEST_P(SilentBlanks, AreLoggedOnceEach)
         job.m_digits = c.digits;
     if (c.num_start)
         job.m_num_start = c.num_start;
-    job.fields = {row({c.type, "10", "10", c.align, "0", c.c5, c.c6, c.text, c.font, c.size, c.colour, ""}),
-                  row({c.type, "10", "40", c.align, "0", c.c5, c.c6, c.text, c.font, c.size, c.colour, ""})};
+    job.m_var = {row({c.type, "10", "10", c.align, "0", c.c5, c.c6, c.text, c.font, c.size, c.colour, ""}),
+                 row({c.type, "10", "40", c.align, "0", c.c5, c.c6, c.text, c.font, c.size, c.colour, ""})};
     const run_result r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;
     EXPECT_EQ(log(), c.log);
@@ -185,7 +185,7 @@ TEST_F(RunFaults, ATemplateWhoseNamesHoldAStrayHashKeepsTheNamesItsContentUses)
 {
     // The cards are written as they are made; their writer puts such a "#" out as the "#"
     // it stands for ("#23"), as the document writer does, so the copy reads back clean.
-    job.fields = {row({"Text", "10", "10", "", "0", "", "", "[Name]", "DejaVu Sans", "10", black, ""})};
+    job.m_var = {row({"Text", "10", "10", "", "0", "", "", "[Name]", "DejaVu Sans", "10", black, ""})};
     ASSERT_TRUE(use_template(job, dir.path(), stray_hash_template));
     run_result r;
     const QString out = run_checked(job, r);
@@ -217,7 +217,7 @@ class RunMessages : public RunFaults, public ::testing::WithParamInterface<messa
 
 TEST_P(RunMessages, NameTheCause)
 {
-    job.fields = {row({"Text", "10", "10", "", "0", "", "", "[Name]", "DejaVu Sans", "10", black, ""})};
+    job.m_var = {row({"Text", "10", "10", "", "0", "", "", "[Name]", "DejaVu Sans", "10", black, ""})};
     GetParam().change(job, dir.path());
     const run_result r = run(job);
     EXPECT_EQ(r.status, "ERROR");
@@ -270,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
     QFile f(QString::fromStdString((d / "logo.pdf").string()));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("Name\r\nAnn\r\n");
-    j.fields << row({"PDF Function", "10", "10", "", "0", "20", "20", "logo.pdf", "", "", "", ""});
+    j.m_var << row({"PDF Function", "10", "10", "", "0", "20", "20", "logo.pdf", "", "", "", ""});
                      },
                      "Unable to read logo.pdf: the file is not a PDF file."},
         message_case{"no_output_folder",
@@ -290,7 +290,7 @@ TEST_F(RunFaults, ADegenerateRepeatIsBoundedPerCardAndRefusedOnce)
     // 10,000 repeats of it on one card: the card stops at its bound and says so once.
     job.records = std::make_shared<vd::record_store>(QStringList{"Name"}, QStringList{"Ann"});
     job.m_pg_qty = "1";
-    job.fields = {row({"Text Fill", "10+10000,0,0", "10", "", "0", "280", "180", ".", "DejaVu Sans", "0.1", black, ""})};
+    job.m_var = {row({"Text Fill", "10+10000,0,0", "10", "", "0", "280", "180", ".", "DejaVu Sans", "0.1", black, ""})};
     const run_result r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;
     const QStringList lines = QString::fromStdString(log()).split('\n', Qt::SkipEmptyParts);
@@ -326,7 +326,7 @@ TEST_F(RunFaults, ACancelAfterSheetsWereWrittenLeavesNothingOfThem)
         report.cancel();
     });
     job.m_pg_qty = "200";
-    job.fields = {row({"Rectangle", "10", "10", "", "0", "5", "5", "", "", "", black, ""})};
+    job.m_var = {row({"Rectangle", "10", "10", "", "0", "5", "5", "", "", "", black, ""})};
     const vd::run_outcome out = vd::run_variable_data(job, pdf, report, writers);
     EXPECT_EQ(report.message, "Job Aborted by user.");
     EXPECT_GT(sheets_in_the_file, 100) << "the finished cards go to the file as the run goes";
@@ -366,7 +366,7 @@ TEST_F(RunFaults, ACancelIsSeenInsideACard)
             report.cancel();
         });
         job.m_pg_qty = "1";
-        job.fields = {c.field};
+        job.m_var = {c.field};
         engine::pdf_engine pdf;
         const vd::run_outcome out = vd::run_variable_data(job, pdf, report, writers);
         EXPECT_EQ(calls, 1);
@@ -389,7 +389,7 @@ TEST_F(RunFaults, AQuantityThatIsNoNumberIsLoggedWithTheCardsItDrops)
     job.m_pg_qty = "5";
     job.m_qty_field_name = "Qty";
     job.m_multiples = "1";
-    job.fields = {row({"Text", "10", "10", "", "0", "", "", "[Name]", "DejaVu Sans", "10", black, ""})};
+    job.m_var = {row({"Text", "10", "10", "", "0", "", "", "[Name]", "DejaVu Sans", "10", black, ""})};
     const run_result r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;
     EXPECT_EQ(log(), "Card 2 : Quantity field Qty is empty: no copy made\n"
@@ -407,10 +407,10 @@ namespace {
 // resolves (Arial to a font of the same metrics) is no fault.
 TEST_F(RunFaults, AFontTheSystemLacksIsLoggedOnceWithTheFontUsedInstead)
 {
-    job.fields = {row({"Text", "10", "10", "", "0", "", "", "[Name]", "No Such Font*Bold", "10", black, ""}),
-                  row({"Text Circle", "100", "100", "", "0", "40", "", "[City]", "No Such Font", "10", black, ""}),
-                  row({"Text Para", "10", "150", "", "0", "200", "", "[Name]", "Nor This One", "10,L", black, ""}),
-                  row({"Text", "10", "40", "", "0", "", "", "[Name]", "Arial", "10", black, ""})};
+    job.m_var = {row({"Text", "10", "10", "", "0", "", "", "[Name]", "No Such Font*Bold", "10", black, ""}),
+                 row({"Text Circle", "100", "100", "", "0", "40", "", "[City]", "No Such Font", "10", black, ""}),
+                 row({"Text Para", "10", "150", "", "0", "200", "", "[Name]", "Nor This One", "10,L", black, ""}),
+                 row({"Text", "10", "40", "", "0", "", "", "[Name]", "Arial", "10", black, ""})};
     const run_result r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;
     const std::string used = engine::default_font_family();

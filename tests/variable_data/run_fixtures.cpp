@@ -115,7 +115,7 @@ vd::run_job acceptance_job(const QString& card_pdf, const QString& data_file,
     job.m_rm_width = "5";
     const char* font = "DejaVu Sans*Bold";
     const char* colour = "0 0 0 1,None,.25,100,100,0";
-    job.fields = {
+    job.m_var = {
         row({"Text", "10", "-15", "", "0", "", "", "[$number] [Name]", font, "10", colour, ""}),
         row({"Text", "10", "40", "", "0", "", "", "@@upper{[City]}", font, "10", colour, ""}),
         row({"Variable", "tot", "", "", "", "", "", "@@format{@@mul{[Amount]~1.1}~1~2~r}", "", "", "", ""}),
@@ -123,7 +123,7 @@ vd::run_job acceptance_job(const QString& card_pdf, const QString& data_file,
         row({"Text", "10", "10", "", "0", "80", "", "@@in_words{[Amount]}", font, "6", colour, ""}),
         row({"Text Random", "50", "30", "LB", "0,1x5,", "30", "10", "[City]", font, "8", colour, ""}),
     };
-    job.orient = vd::card_orientations(true, job.m_cols, job.m_rows, {});
+    job.m_orient = vd::card_orientations(true, job.m_cols, job.m_rows, {});
     return job;
 }
 
@@ -181,7 +181,7 @@ run_result run(const vd::run_job& job, const vd::field_writer_table& writers)
 QString run_checked(vd::run_job& job, QList<vd::field_row> fields, run_result& result,
                     const vd::field_writer_table& writers)
 {
-    job.fields = std::move(fields);
+    job.m_var = std::move(fields);
     result = run(job, writers);
     EXPECT_EQ(result.status, "END") << result.message;
     const QString out = result.outcome.outputs.value(0);

@@ -23,7 +23,7 @@ protected:
         job.m_use_as_template = true;
         job.m_pg_no = "1";
         job.m_pg_qty = "4";
-        job.fields = {row(
+        job.m_var = {row(
             {"Text", "10", "10", "", "0", "", "", "[$number]", "DejaVu Sans", "10", "0 0 0 1,None,.25,100,100,0", ""})};
     }
     void grid(int cols, int rows, const char* start = "TL", const char* order = "Row Wise")
@@ -35,7 +35,7 @@ protected:
         job.m_sheety = "400";
         job.m_start = start;
         job.m_colrow = order;
-        job.orient = vd::card_orientations(true, job.m_cols, job.m_rows, {});
+        job.m_orient = vd::card_orientations(true, job.m_cols, job.m_rows, {});
     }
     QString output() const { return QString::fromStdString((dir / "card_variable.pdf").string()); }
     std::string log() const { return vexa_test::read_file(dir / "error.txt"); }
@@ -85,7 +85,7 @@ TEST_F(RunLayout, CutAndStackOrdersTheNumbersByStack)
     job.m_cut_stack = true;
     job.m_pg_qty = "7";
     job.m_pg_set = "4";
-    job.fields[0][7] = "[$stack]";
+    job.m_var[0][7] = "[$stack]";
     const run_result r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;
     // 4 sheets of 2 cards: 1 5, 2 6, 3 7, 4 8.
@@ -100,7 +100,7 @@ TEST_F(RunLayout, CutAndStackInSetsOfTwoSheets)
     job.m_cut_stack = true;
     job.m_pg_qty = "10";
     job.m_pg_set = "2";
-    job.fields[0][7] = "[$stack]";
+    job.m_var[0][7] = "[$stack]";
     ASSERT_EQ(run(job).status, "END");
     const std::vector<std::vector<std::string>> expected = {
         {"1", "3"}, {"2", "4"}, {"5", "7"}, {"6", "8"}, {"9", "10"}};
@@ -119,7 +119,7 @@ TEST_F(RunLayout, TheStackNumberIsWrittenWithTheJobsDigitsPrefixAndSuffix)
     job.m_prefix_text = "N";
     job.m_suffix_text = "x";
     job.m_pg_qty = "4";
-    job.fields[0][7] = "[$stack]";
+    job.m_var[0][7] = "[$stack]";
     ASSERT_EQ(run(job).status, "END");
     EXPECT_EQ(numbers_by_cell({{1, 1}, {2, 1}}, 1), (std::vector<std::string>{"N007x", "N009x"}));
     EXPECT_EQ(numbers_by_cell({{1, 1}, {2, 1}}, 2), (std::vector<std::string>{"N011x", "N013x"}));
@@ -190,7 +190,7 @@ TEST_F(RunLayout, CopiesFromTheQuantityFieldRoundUpToMultiples)
 TEST_F(RunLayout, RepetitionSuffixDrawsTheFieldAgainAndKeepsTheCell)
 {
     job.m_pg_qty = "1";
-    job.fields = {
+    job.m_var = {
         row({"Text", "10+2,30,5", "10", "", "0", "", "", "X", "DejaVu Sans", "10", "0 0 0 1,None,.25,100,100,0", ""})};
     ASSERT_EQ(run(job).status, "END");
     std::vector<std::pair<double, double>> at;
@@ -202,7 +202,7 @@ TEST_F(RunLayout, RepetitionSuffixDrawsTheFieldAgainAndKeepsTheCell)
     EXPECT_NEAR(at[1].first - at[0].first, 30, 0.5);
     EXPECT_NEAR(at[2].first - at[1].first, 30, 0.5);
     EXPECT_NEAR(at[1].second - at[0].second, 5, 0.5);
-    EXPECT_EQ(job.fields[0][1], "10+2,30,5");
+    EXPECT_EQ(job.m_var[0][1], "10+2,30,5");
 }
 
 TEST_F(RunLayout, TheFilterDropsItemsAndTheIfColumnDropsFields)
@@ -211,7 +211,7 @@ TEST_F(RunLayout, TheFilterDropsItemsAndTheIfColumnDropsFields)
                                                      QStringList{"Ann\t1", "Bob\t0", "Cid\t1", "Dan\t0"});
     job.data_file = QString::fromStdString((dir / "list.txt").string());
     job.m_filter = "[Name]<>Cid";
-    job.fields = {
+    job.m_var = {
         row({"Text", "10", "10", "", "0", "", "", "[Name]", "DejaVu Sans", "10", "0 0 0 1,None,.25,100,100,0",
              "[Show]=1"}),
         row({"Text", "10", "30", "", "0", "", "", "all", "DejaVu Sans", "10", "0 0 0 1,None,.25,100,100,0", ""})};
@@ -230,7 +230,7 @@ TEST_F(RunLayout, NextPageRowsTakeTheNextTemplatePages)
     job.m_pg_no = "1-3";
     job.m_pg_qty = "1";
     vd::field_row next = row({"Next Page"});
-    job.fields << next << next << next;
+    job.m_var << next << next << next;
     const run_result r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;
     EXPECT_NE(vexa_test::run_command({"pdfinfo", output().toStdString()}).output.find("Pages:           4"),
@@ -241,11 +241,11 @@ TEST_F(RunLayout, AddPagesOutsideTheSelectionAreLoggedAndAnEmptyRangeKeepsThePag
 {
     job.m_pg_no = "1-4";
     job.m_pg_qty = "1";
-    job.fields = {row({"Add Pages", "", "", "", "", "", "", "4-6"}),
-                  row({"Text", "10", "10", "", "0", "", "", "after", "DejaVu Sans", "10", "0 0 0 1", ""}),
-                  row({"Add Pages", "", "", "", "", "", "", "3-1"}),
-                  row({"Text", "10", "30", "", "0", "", "", "still", "DejaVu Sans", "10", "0 0 0 1", ""}),
-                  row({"Add Pages", "", "", "", "", "", "", "8-9"})};
+    job.m_var = {row({"Add Pages", "", "", "", "", "", "", "4-6"}),
+                 row({"Text", "10", "10", "", "0", "", "", "after", "DejaVu Sans", "10", "0 0 0 1", ""}),
+                 row({"Add Pages", "", "", "", "", "", "", "3-1"}),
+                 row({"Text", "10", "30", "", "0", "", "", "still", "DejaVu Sans", "10", "0 0 0 1", ""}),
+                 row({"Add Pages", "", "", "", "", "", "", "8-9"})};
     const run_result r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;
     // Input has 5 pages: the range 4-6 stops at 5; page 5 has no template. A range past
@@ -264,7 +264,7 @@ TEST_F(RunLayout, AnAddPagesRangeWithNothingAfterItsDashIsItsFirstPage)
 {
     job.m_pg_no = "1-5";
     job.m_pg_qty = "1";
-    job.fields = {row({"Add Pages", "", "", "", "", "", "", "3-"})};
+    job.m_var = {row({"Add Pages", "", "", "", "", "", "", "3-"})};
     const run_result r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;
     EXPECT_NE(vexa_test::run_command({"pdfinfo", output().toStdString()}).output.find("Pages:           2"),
@@ -276,7 +276,7 @@ TEST_F(RunLayout, AnOpenClipBracketClosesWithItsPass)
 {
     grid(2, 1, "BL");
     job.m_pg_qty = "2";
-    job.fields.prepend(row({"Start Clip"}));
+    job.m_var.prepend(row({"Start Clip"}));
     ASSERT_EQ(run(job).status, "END");
     EXPECT_EQ(numbers_by_cell({{1, 1}, {2, 1}}), (std::vector<std::string>{"1", "2"}));
 }
@@ -285,7 +285,7 @@ TEST_F(RunLayout, AnOrientationListShorterThanTheGridLeavesCardsUpright)
 {
     grid(2, 1, "BL");
     job.m_pg_qty = "2";
-    job.orient = {180};
+    job.m_orient = {180};
     ASSERT_EQ(run(job).status, "END");
     EXPECT_EQ(numbers_by_cell({{1, 1}, {2, 1}}), (std::vector<std::string>{"1", "2"}));
 }
@@ -293,7 +293,7 @@ TEST_F(RunLayout, AnOrientationListShorterThanTheGridLeavesCardsUpright)
 TEST_F(RunLayout, UnknownFieldTypesAreReportedOnce)
 {
     // "Image" stood here until that kind was built; any type without a writer will do.
-    job.fields << row({"Sticker", "1", "1"}) << row({"Sticker", "1", "1"}) << row({"Hologram"});
+    job.m_var << row({"Sticker", "1", "1"}) << row({"Sticker", "1", "1"}) << row({"Hologram"});
     const run_result r = run(job);
     ASSERT_EQ(r.status, "END");
     EXPECT_EQ(log(), "Card 1 Line 2 : Field type Sticker is not supported\n"
@@ -304,7 +304,7 @@ TEST_F(RunLayout, UnknownFieldTypesAreReportedOnce)
 TEST_F(RunLayout, TheProgramDefaultFontIsNotChangedByARun)
 {
     const QString before = core::default_font;
-    job.fields[0][8] = "DejaVu Serif";
+    job.m_var[0][8] = "DejaVu Serif";
     ASSERT_EQ(run(job).status, "END");
     EXPECT_EQ(core::default_font, before);
 }
@@ -313,7 +313,7 @@ TEST_F(RunLayout, TheProgramDefaultFontIsNotChangedByARun)
 TEST_F(RunLayout, OtherNextPageSpellingsDoNotRefuseALayoutRun)
 {
     grid(2, 1, "BL");
-    job.fields << row({"H_Next Page"}) << row({"next page"});
+    job.m_var << row({"H_Next Page"}) << row({"next page"});
     const run_result r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;
     EXPECT_EQ(numbers_by_cell({{1, 1}, {2, 1}}), (std::vector<std::string>{"1", "2"}));
@@ -348,7 +348,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(refusal_case{"NextPageInLayout",
                                    [](vd::run_job& j, const auto&) {
     j.m_layout = true;
-    j.fields << row({"Next Page"});
+    j.m_var << row({"Next Page"});
                                    },
                                    "Next Page type not allowed in Layout Generation"},
                       refusal_case{"NoQuantity", [](vd::run_job& j, const auto&) { j.m_pg_qty = "0.5"; },
@@ -366,7 +366,7 @@ INSTANTIATE_TEST_SUITE_P(
     j.add_konstant("PRICE", "2");
                  },
                  "Constant field PRICE clashes with variable data."},
-    refusal_case{"EmptyMarkers", [](vd::run_job& j, const auto&) { j.var_end = ""; },
+    refusal_case{"EmptyMarkers", [](vd::run_job& j, const auto&) { j.m_var_end = ""; },
                  "Variable markers cannot be empty."},
     refusal_case{"NoTemplatePage", [](vd::run_job& j, const auto&) { j.m_pg_no = "9"; }, "No template page selected."},
     refusal_case{"CutAndStackWithoutCards",
@@ -377,7 +377,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "Cut & Stack needs at least one row and one column."},
     refusal_case{"MissingPdfFunctionSource",
                  [](vd::run_job& j, const auto&) {
-    j.fields << row({"PDF Function", "", "", "", "", "", "", "b.pdf(2)"});
+    j.m_var << row({"PDF Function", "", "", "", "", "", "", "b.pdf(2)"});
                  },
                  "Card 0 : PDF b.pdf not found"},
     refusal_case{"OldLogCannotBeDeleted",
@@ -400,7 +400,7 @@ TEST_F(RunLayout, APdfFunctionSourceThatIsNoFileStopsTheRun)
                                                          {".pdf(1)", "Card 0 : PDF .pdf not found"}};
     for (const auto& [text, message] : cases) {
         vd::run_job j = job;
-        j.fields << row({"PDF Function", "5", "5", "", "", "", "", text});
+        j.m_var << row({"PDF Function", "5", "5", "", "", "", "", text});
         const run_result r = run(j);
         EXPECT_EQ(r.status, "ERROR") << text;
         EXPECT_EQ(r.message, message) << text;
@@ -408,7 +408,7 @@ TEST_F(RunLayout, APdfFunctionSourceThatIsNoFileStopsTheRun)
     }
     // A file of that name is a source like any other.
     std::filesystem::copy_file(card.toStdString(), dir / ".pdf");
-    job.fields << row({"PDF Function", "5", "5", "", "", "", "", ".pdf"});
+    job.m_var << row({"PDF Function", "5", "5", "", "", "", "", ".pdf"});
     const run_result r = run(job);
     EXPECT_EQ(r.status, "END") << r.message;
 }
@@ -416,10 +416,10 @@ TEST_F(RunLayout, APdfFunctionSourceThatIsNoFileStopsTheRun)
 TEST_F(RunLayout, HeaderFieldsOncePerSheetWithTheirOwnVariables)
 {
     grid(2, 1, "BL");
-    job.fields = {row({"H_Variable", "who", "", "", "", "", "", "sheet"}),
-                  row({"H_Text", "300", "-20", "", "0", "", "", "head [who]", "DejaVu Sans", "10", "0 0 0 1", ""}),
-                  row({"Text", "10", "10", "", "0", "", "", "card[who]", "DejaVu Sans", "10", "0 0 0 1", "x=y"})};
-    job.fields[2][11] = ""; // a card field's If plays no part in the header pass anyway
+    job.m_var = {row({"H_Variable", "who", "", "", "", "", "", "sheet"}),
+                 row({"H_Text", "300", "-20", "", "0", "", "", "head [who]", "DejaVu Sans", "10", "0 0 0 1", ""}),
+                 row({"Text", "10", "10", "", "0", "", "", "card[who]", "DejaVu Sans", "10", "0 0 0 1", "x=y"})};
+    job.m_var[2][11] = ""; // a card field's If plays no part in the header pass anyway
     const run_result r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;
     const std::string text = pdf_text(output());
@@ -432,7 +432,7 @@ TEST_F(RunLayout, HeaderFieldsOncePerSheetWithTheirOwnVariables)
 TEST_F(RunLayout, AHeaderShapesRepeatIsCutAndLogged)
 {
     grid(1, 1, "BL");
-    job.fields = {
+    job.m_var = {
         row({"H_Rectangle", "10+20000,0,0", "10", "", "0", "5", "5", "", "", "", "0 0 0 1", ""}),
         row({"H_Code 128", "10+20000,0,0", "10", "", "0", "50", "10", "A1", "", "0", "None,None,,100,100,0", ""})};
     const run_result r = run(job);
@@ -446,7 +446,7 @@ TEST_F(RunLayout, ACardRowsRepeatIsCutAndLoggedPerCard)
 {
     grid(2, 1, "BL");
     job.m_pg_qty = "2";
-    job.fields = {row({"Variable", "10+20000,0,0", "10", "", "", "", "", "v"})};
+    job.m_var = {row({"Variable", "10+20000,0,0", "10", "", "", "", "", "v"})};
     const run_result r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;
     EXPECT_EQ(count(log(), "Line 1 : Copies 20000 cut to 10000"), 2) << log();
@@ -460,7 +460,7 @@ TEST_F(RunLayout, OuterCutFramesTheGrid)
     job.m_rm_stroke = 0.5;
     job.m_cardx = "100";
     job.m_cardy = "60";
-    job.fields.clear();
+    job.m_var.clear();
     grid(1, 1, "BL");
     job.m_pg_qty = "1";
     ASSERT_EQ(run(job).status, "END");
@@ -488,11 +488,11 @@ TEST_F(RunLayout, OuterCutWithAFractionalCountHasNoFarSide)
         job.m_rm_width = "5";
         job.m_cardx = "100";
         job.m_cardy = "60";
-        job.fields.clear();
+        job.m_var.clear();
         grid(2, 2, "BL");
         job.m_cols = c.cols;
         job.m_rows = c.rows;
-        job.orient = vd::card_orientations(true, job.m_cols, job.m_rows, {});
+        job.m_orient = vd::card_orientations(true, job.m_cols, job.m_rows, {});
         job.m_pg_qty = "1";
         const run_result r = run(job);
         ASSERT_EQ(r.status, "END") << r.message;
@@ -514,7 +514,7 @@ TEST_F(RunLayout, RegistrationMarksBesideEachRow)
     job.m_rm_offset = "5";
     job.m_reg_mark = "Rectangle";
     job.m_rm_align = "Die Top";
-    job.fields.clear();
+    job.m_var.clear();
     ASSERT_EQ(run(job).status, "END");
     const std::string file = page_content(output());
     EXPECT_EQ(count(file, "-31.18 226.78 17.01 8.5 re"), 1) << file.substr(0, 3000);
@@ -546,9 +546,9 @@ TEST_F(RunLayout, ANewFieldKindIsARowOfTheWriterTable)
     make_card_pdf(dir / "logo.pdf", 40, 30, 3);
     grid(2, 1, "BL");
     job.m_pg_qty = "2";
-    job.fields = {row({"PDF Function", "5", "5", "", "", "", "", "logo.pdf(2)"}),
-                  row({"pdf function", "5", "5", "", "", "", "", "LOGO.pdf(2)"}),
-                  row({"Text", "10", "10", "", "0", "", "", "[$number]", "DejaVu Sans", "10", "0 0 0 1", ""})};
+    job.m_var = {row({"PDF Function", "5", "5", "", "", "", "", "logo.pdf(2)"}),
+                 row({"pdf function", "5", "5", "", "", "", "", "LOGO.pdf(2)"}),
+                 row({"Text", "10", "10", "", "0", "", "", "[$number]", "DejaVu Sans", "10", "0 0 0 1", ""})};
     vd::field_writer_table table = vd::default_field_writers();
     struct seen {
         int calls = 0;

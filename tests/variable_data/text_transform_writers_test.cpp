@@ -33,7 +33,7 @@ protected:
     void SetUp() override { job = single_card_job(dir.path()); }
     void draw(QList<vd::field_row> fields)
     {
-        job.fields = std::move(fields);
+        job.m_var = std::move(fields);
         out = run_checked(job, result);
         ASSERT_EQ(result.status, "END");
         const std::string content = page_content(out);
@@ -484,7 +484,7 @@ TEST_F(FieldKinds, ParaTakesItsWidthAsTyped)
 
 TEST_F(FieldKinds, ParaReplacesAndLogsMissingGlyphs)
 {
-    job.missing_glyph = "?";
+    job.m_missing_glyph = "?";
     draw({row({"Text Para", "10", "150", "", "0", "250", "", "caf\u6f22 \u4e2d", "DejaVu Sans", "10,L", black, ""})});
     EXPECT_NE(pdf_text(out).find("caf? ?"), std::string::npos) << pdf_text(out);
     EXPECT_EQ(log(), "Card 1 Line 1 : ASCII 28450 Glyph missing in DejaVu Sans\n"
@@ -494,7 +494,7 @@ TEST_F(FieldKinds, ParaReplacesAndLogsMissingGlyphs)
 
 TEST_F(FieldKinds, AReplacementTheFontAlsoLacksStillEnds)
 {
-    job.missing_glyph = "\u6f22";
+    job.m_missing_glyph = "\u6f22";
     draw({row({"Text Para", "10", "150", "", "0", "250", "", "a\u4e2db", "DejaVu Sans", "10,L", black, ""})});
     EXPECT_EQ(log(), "Card 1 Line 1 : ASCII 20013 Glyph missing in DejaVu Sans\n");
 }

@@ -19,7 +19,7 @@ protected:
     // Runs the fields; the output's words.
     std::vector<word_box> draw(QList<vd::field_row> fields)
     {
-        job.fields = std::move(fields);
+        job.m_var = std::move(fields);
         out = run_checked(job, result);
         return words(out);
     }
