@@ -97,47 +97,47 @@ vd::run_job business_cards(const QString& card, const QString& data, bool text_k
     job.input_file = card;
     job.data_file = data;
     job.pref_unit = "mm";
-    job.use_as_template = true;
-    job.pg_no = "1";
-    job.digits = "5";
-    job.prefix_text = "No. ";
-    job.layout = true;
-    job.sheetx = "210";
-    job.sheety = "297";
-    job.cols = "2";
-    job.rows = "5";
-    job.marginl = "15";
-    job.marginb = "7";
-    job.gutterx = "5";
-    job.guttery = "2";
-    job.cardx = "85";
-    job.cardy = "55";
-    job.reg_mark = "Cut Marks";
-    job.rm_offset = "2";
-    job.rm_width = "4";
+    job.m_use_as_template = true;
+    job.m_pg_no = "1";
+    job.m_digits = "5";
+    job.m_prefix_text = "No. ";
+    job.m_layout = true;
+    job.m_sheetx = "210";
+    job.m_sheety = "297";
+    job.m_cols = "2";
+    job.m_rows = "5";
+    job.m_marginl = "15";
+    job.m_marginb = "7";
+    job.m_gutterx = "5";
+    job.m_guttery = "2";
+    job.m_cardx = "85";
+    job.m_cardy = "55";
+    job.m_reg_mark = "Cut Marks";
+    job.m_rm_offset = "2";
+    job.m_rm_width = "4";
     const char* font = "DejaVu Sans*Bold";
     const char* black = "0 0 0 1,None,.25,100,100,0";
-    job.fields = {
+    job.m_var = {
         row({"Variable", "line", "", "", "", "", "", "[Title] - [$number]", "", "", "", ""}),
         row({"Text", "6", "25", "", "0", "70", "", "[Name]", font, "11", black, ""}),
         row({"Text", "6", "18", "", "0", "", "", "[line]", "DejaVu Sans", "8", "0 0.2 0 0.8,None,.25,100,100,0", ""}),
         row({"Text", "-6", "6", "R", "0", "", "", "Tel. [Phone]", "DejaVu Sans", "7", black, ""}),
     };
     if (text_kinds) // one field of each transformed, repeated and formatted kind
-        job.fields << row({"Text Transform", "6", "40", "L", "0", "60", "0,0.3,1", "[Name]|[Title]", font, "9", black,
-                           ""})
-                   << row({"Start Clip"})
-                   << row({"Text Clip", "50", "30", "L", "0", "", "", "[Title]", font, "14", "", ""})
-                   << row({"Text Fill", "50", "30", "LB", "0", "30", "6", "[$number] ", "DejaVu Sans", "4", black, ""})
-                   << row({"End Clip"})
-                   << row({"Text Repeat", "0", "2", "L", "0", "85", "1", "[Title] ", "DejaVu Sans", "3", black, ""})
-                   << row({"Text Swing", "60", "45", "C", "0", "", "5,1", "[Title]", "DejaVu Sans", "6",
-                           "Random,None,.25,100,100,0", ""})
-                   << row({"Text Split", "3", "10", "", "90", "", "", "[$number]", "DejaVu Sans", "5", black, ""})
-                   << row({"Text Vertical", "80", "50", "LT", "40", "", "", "[Phone]", "DejaVu Sans", "4", black, ""})
-                   << row({"Text Para", "6", "12", "", "0", "50", "", "\\FT(,Bold,6)[Name]|\\FS(5)[Title]",
-                           "DejaVu Sans", "5,L", black, ""});
-    job.orient = vd::card_orientations(true, job.cols, job.rows, {});
+        job.m_var << row({"Text Transform", "6", "40", "L", "0", "60", "0,0.3,1", "[Name]|[Title]", font, "9", black,
+                          ""})
+                  << row({"Start Clip"})
+                  << row({"Text Clip", "50", "30", "L", "0", "", "", "[Title]", font, "14", "", ""})
+                  << row({"Text Fill", "50", "30", "LB", "0", "30", "6", "[$number] ", "DejaVu Sans", "4", black, ""})
+                  << row({"End Clip"})
+                  << row({"Text Repeat", "0", "2", "L", "0", "85", "1", "[Title] ", "DejaVu Sans", "3", black, ""})
+                  << row({"Text Swing", "60", "45", "C", "0", "", "5,1", "[Title]", "DejaVu Sans", "6",
+                          "Random,None,.25,100,100,0", ""})
+                  << row({"Text Split", "3", "10", "", "90", "", "", "[$number]", "DejaVu Sans", "5", black, ""})
+                  << row({"Text Vertical", "80", "50", "LT", "40", "", "", "[Phone]", "DejaVu Sans", "4", black, ""})
+                  << row({"Text Para", "6", "12", "", "0", "50", "", "\\FT(,Bold,6)[Name]|\\FS(5)[Title]",
+                          "DejaVu Sans", "5,L", black, ""});
+    job.m_orient = vd::card_orientations(true, job.m_cols, job.m_rows, {});
     return job;
 }
 
@@ -156,9 +156,9 @@ void run_cards(benchmark::State& state, int count, const QList<vd::field_row>& e
         vd::data_read_options options;
         const vd::data_read_result read = vd::read_data_file(data, options, [](const QString&) { return true; });
         vd::run_job job = business_cards(card, data, text_kinds);
-        job.fields << extra;
+        job.m_var << extra;
         job.records = std::make_shared<vd::record_store>(read.head, read.filedata);
-        job.pg_qty = QString::number(read.filedata.size());
+        job.m_pg_qty = QString::number(read.filedata.size());
         engine::pdf_engine pdf;
         vd::kept_report report;
         const vd::run_outcome out = vd::run_variable_data(job, pdf, report);

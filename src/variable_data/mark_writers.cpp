@@ -49,9 +49,9 @@ void write_vertex(field_call& f)
         return;
     s.sheet_width = f.pw;
     s.sheet_height = f.ph;
-    if (f.header && f.job.layout) {
-        s.print_width = f.length(f.job.printx, false);
-        s.print_height = f.length(f.job.printy, false);
+    if (f.header && f.job.m_layout) {
+        s.print_width = f.length(f.job.m_printx, false);
+        s.print_height = f.length(f.job.m_printy, false);
     } else {
         s.print_width = f.pw - 2 * f.length(f.cell(1), false);
         s.print_height = f.ph - 2 * f.length(f.cell(2), false);

@@ -57,7 +57,7 @@ QString output_file(const run_job& job, bool numbered, std::int64_t file_no)
 {
     const QString ending = numbered ? QStringLiteral("_variable_") + QString::number(file_no) + QStringLiteral(".pdf")
                                     : QStringLiteral("_variable.pdf");
-    const QString back = job.reverse ? QStringLiteral("_Back") : QString();
+    const QString back = job.m_reverse ? QStringLiteral("_Back") : QString();
     if (job.data_file.isEmpty())
         return QFileInfo(job.input_file).dir().filePath(base_name(job.input_file) + back + ending);
     return QFileInfo(job.data_file)
@@ -69,7 +69,7 @@ run_files run_file_names(const run_job& job)
 {
     run_files f;
     // A negative quantity per file never splits but is still numbered.
-    f.first_output = output_file(job, whole_number(job.qty_per_file) != 0, 1);
+    f.first_output = output_file(job, whole_number(job.m_qty_per_file) != 0, 1);
     f.error_log = QFileInfo(job.input_file).dir().filePath(QStringLiteral("error.txt"));
     return f;
 }

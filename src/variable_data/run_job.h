@@ -28,53 +28,53 @@ struct spot_colour {
 
 struct run_job {
     // Numbering and quantity.
-    QString num_start = QStringLiteral("1");
-    QString digits = QStringLiteral("1");
-    QString skip = QStringLiteral("1");
-    bool of_pages = false;
-    QString prefix_text;
-    QString suffix_text;
-    bool number_selected = false;
-    bool save_number = false;
-    bool use_as_template = false;
-    bool place_template = true;
-    QString pg_qty = QStringLiteral("1");
-    QString qty_per_file;
-    QString qty_field_name;
-    QString multiples = QStringLiteral("1");
-    QString pg_no;
-    QString filter;
+    QString m_num_start = QStringLiteral("1");
+    QString m_digits = QStringLiteral("1");
+    QString m_skip = QStringLiteral("1");
+    bool m_of_pages = false;
+    QString m_prefix_text;
+    QString m_suffix_text;
+    bool m_number_selected = false;
+    bool m_save_number = false;
+    bool m_use_as_template = false;
+    bool m_place_template = true;
+    QString m_pg_qty = QStringLiteral("1");
+    QString m_qty_per_file;
+    QString m_qty_field_name;
+    QString m_multiples = QStringLiteral("1");
+    QString m_pg_no;
+    QString m_filter;
 
     // Print layout; lengths in the unit `pref_unit`.
-    bool layout = false;
-    QString start = QStringLiteral("TL");
-    QString colrow = QStringLiteral("Row Wise");
-    bool reverse = false;
-    QString sheetx, sheety, printx, printy;
-    QString cols = QStringLiteral("1");
-    QString rows = QStringLiteral("1");
-    QString cardx, cardy, gutterx, guttery, marginl, marginb;
-    bool cut_stack = false;
-    QString pg_set;
-    QString bleed;
-    QString reg_mark = QStringLiteral("None");
-    QString rm_width, rm_height, rm_offset;
-    QString rm_align = QStringLiteral("Die Top");
-    double rm_stroke = 1;
+    bool m_layout = false;
+    QString m_start = QStringLiteral("TL");
+    QString m_colrow = QStringLiteral("Row Wise");
+    bool m_reverse = false;
+    QString m_sheetx, m_sheety, m_printx, m_printy;
+    QString m_cols = QStringLiteral("1");
+    QString m_rows = QStringLiteral("1");
+    QString m_cardx, m_cardy, m_gutterx, m_guttery, m_marginl, m_marginb;
+    bool m_cut_stack = false;
+    QString m_pg_set;
+    QString m_bleed;
+    QString m_reg_mark = QStringLiteral("None");
+    QString m_rm_width, m_rm_height, m_rm_offset;
+    QString m_rm_align = QStringLiteral("Die Top");
+    double m_rm_stroke = 1;
 
     // Texts and markers.
-    QString var_start = QStringLiteral("[");
-    QString var_end = QStringLiteral("]");
-    bool ignore_linebreak = false;
-    QString missing_glyph = QStringLiteral("?");
-    QString ang_rad = QStringLiteral("0");
+    QString m_var_start = QStringLiteral("[");
+    QString m_var_end = QStringLiteral("]");
+    bool m_ignore_linebreak = false;
+    QString m_missing_glyph = QStringLiteral("?");
+    QString m_ang_rad = QStringLiteral("0");
 
     // Lists.
-    QList<field_row> fields;
-    QList<QStringList> gradient; // "Color" and "Loc" of each gradient row
+    QList<field_row> m_var;
+    QList<QStringList> m_gbox; // "Color" and "Loc" of each gradient row
     name_map konstant;
     QStringList konstant_names; // in list order, for the clash check
-    QList<std::int64_t> orient; // card_orientations()
+    QList<std::int64_t> m_orient; // card_orientations()
 
     // Values read live by the window, copied here.
     std::shared_ptr<const record_store> records = std::make_shared<record_store>();

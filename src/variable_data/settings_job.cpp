@@ -58,67 +58,67 @@ run_job job_from_settings(const settings_data& s, const job_inputs& in)
     };
     auto check = [&](const char* key) { return stored_check(s.value(QLatin1String(key))); };
 
-    text("num_start", job.num_start);
-    text("digits", job.digits);
-    text("skip", job.skip);
-    job.of_pages = check("of_pages");
-    text("prefix_text", job.prefix_text);
-    text("suffix_text", job.suffix_text);
-    job.use_as_template = check("use_as_template");
-    job.place_template = check("place_template");
-    text("pg_no", job.pg_no);
-    text("qty_field_name", job.qty_field_name);
-    text("multiples", job.multiples);
-    text("qty_per_file", job.qty_per_file);
-    text("pg_set", job.pg_set);
+    text("num_start", job.m_num_start);
+    text("digits", job.m_digits);
+    text("skip", job.m_skip);
+    job.m_of_pages = check("of_pages");
+    text("prefix_text", job.m_prefix_text);
+    text("suffix_text", job.m_suffix_text);
+    job.m_use_as_template = check("use_as_template");
+    job.m_place_template = check("place_template");
+    text("pg_no", job.m_pg_no);
+    text("qty_field_name", job.m_qty_field_name);
+    text("multiples", job.m_multiples);
+    text("qty_per_file", job.m_qty_per_file);
+    text("pg_set", job.m_pg_set);
 
-    job.layout = check("layout");
-    job.reverse = check("reverse");
-    job.start = menu_entry(start_corner_names(), s.value(QStringLiteral("start")));
-    job.colrow = menu_entry(fill_order_names(), s.value(QStringLiteral("colrow")));
-    text("sheetx", job.sheetx);
-    text("sheety", job.sheety);
-    text("printx", job.printx);
-    text("printy", job.printy);
-    text("cols", job.cols);
-    text("rows", job.rows);
-    text("cardx", job.cardx);
-    text("cardy", job.cardy);
-    text("gutterx", job.gutterx);
-    text("guttery", job.guttery);
-    text("marginl", job.marginl);
-    text("marginb", job.marginb);
-    job.cut_stack = check("cut_stack");
-    text("bleed", job.bleed);
-    job.reg_mark = menu_entry(reg_mark_names(), s.value(QStringLiteral("reg_mark")));
-    text("rm_width", job.rm_width);
-    text("rm_height", job.rm_height);
-    text("rm_offset", job.rm_offset);
-    job.rm_align = menu_entry(rm_align_names(), s.value(QStringLiteral("rm_align")));
+    job.m_layout = check("layout");
+    job.m_reverse = check("reverse");
+    job.m_start = menu_entry(start_corner_names(), s.value(QStringLiteral("start")));
+    job.m_colrow = menu_entry(fill_order_names(), s.value(QStringLiteral("colrow")));
+    text("sheetx", job.m_sheetx);
+    text("sheety", job.m_sheety);
+    text("printx", job.m_printx);
+    text("printy", job.m_printy);
+    text("cols", job.m_cols);
+    text("rows", job.m_rows);
+    text("cardx", job.m_cardx);
+    text("cardy", job.m_cardy);
+    text("gutterx", job.m_gutterx);
+    text("guttery", job.m_guttery);
+    text("marginl", job.m_marginl);
+    text("marginb", job.m_marginb);
+    job.m_cut_stack = check("cut_stack");
+    text("bleed", job.m_bleed);
+    job.m_reg_mark = menu_entry(reg_mark_names(), s.value(QStringLiteral("reg_mark")));
+    text("rm_width", job.m_rm_width);
+    text("rm_height", job.m_rm_height);
+    text("rm_offset", job.m_rm_offset);
+    job.m_rm_align = menu_entry(rm_align_names(), s.value(QStringLiteral("rm_align")));
     // The line width is the number the text begins with ("2 pt" is 2, "1,5" is 1).
-    job.rm_stroke = number_value(s.value(QStringLiteral("rm_stroke")));
+    job.m_rm_stroke = number_value(s.value(QStringLiteral("rm_stroke")));
 
-    text("var_start", job.var_start);
-    text("var_end", job.var_end);
-    job.ignore_linebreak = check("ignore_linebreak");
-    text("missing_glyph", job.missing_glyph);
+    text("var_start", job.m_var_start);
+    text("var_end", job.m_var_end);
+    job.m_ignore_linebreak = check("ignore_linebreak");
+    text("missing_glyph", job.m_missing_glyph);
 
-    job.fields = s.variable_box;
+    job.m_var = s.variable_box;
     for (const konstant_row& k : s.konstants)
         job.add_konstant(k.name, k.value);
-    job.orient = card_orientations(job.layout, job.cols, job.rows, s.orientation);
+    job.m_orient = card_orientations(job.m_layout, job.m_cols, job.m_rows, s.orientation);
 
     job.input_file = in.template_pdf;
     job.data_file = in.data_file;
     job.records = in.records ? in.records : std::make_shared<record_store>();
     // The filter and the numbering switches are no settings: the caller's hold.
-    job.filter = in.filter;
-    job.number_selected = in.number_selected;
-    job.save_number = in.save_number;
+    job.m_filter = in.filter;
+    job.m_number_selected = in.number_selected;
+    job.m_save_number = in.save_number;
     if (!in.pg_qty.isEmpty())
-        job.pg_qty = in.pg_qty;
+        job.m_pg_qty = in.pg_qty;
     else
-        job.pg_qty = QString::number(job.records->count() > 0 ? job.records->count() : 1);
+        job.m_pg_qty = QString::number(job.records->count() > 0 ? job.records->count() : 1);
     // The lengths are in the unit they were written in, whatever the preference is now.
     const QString stored_unit = s.value(QStringLiteral("pref_unit")).trimmed();
     job.pref_unit = core::is_unit_word(stored_unit) ? stored_unit.toLower()

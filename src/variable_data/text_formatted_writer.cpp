@@ -306,7 +306,7 @@ void write_text_para(field_call& f)
     // the paragraph out leftwards from the anchor.
     const field_font font = formatted_font(f.cell(8));
     const engine::font_id handle = f.pdf.set_font(to_utf8(font.family), font.style, size);
-    if (!f.job.ignore_linebreak)
+    if (!f.job.m_ignore_linebreak)
         text.replace(u'|', u'\r');
     if (!text.isEmpty())
         log_missing_font(f, font.family);
@@ -326,7 +326,8 @@ void write_text_para(field_call& f)
                 break;
             }
             const auto code = static_cast<std::uint32_t>(points[done + static_cast<std::size_t>(r)]);
-            tested += QString::fromStdU32String(points.substr(done, static_cast<std::size_t>(r))) + f.job.missing_glyph;
+            tested += QString::fromStdU32String(points.substr(done, static_cast<std::size_t>(r))) +
+                      f.job.m_missing_glyph;
             f.log_row(QStringLiteral("ASCII ") + QString::number(code) + QStringLiteral(" Glyph missing in ") +
                       font.family);
             done += static_cast<std::size_t>(r) + 1;

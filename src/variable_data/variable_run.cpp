@@ -289,19 +289,19 @@ toolkit::page_size variable_run::measure(int page) const
 
 bool variable_run::set_up()
 {
-    if (job_.var_start.isEmpty() || job_.var_end.isEmpty())
+    if (job_.m_var_start.isEmpty() || job_.m_var_end.isEmpty())
         return fail(QStringLiteral("Variable markers cannot be empty."));
-    fields_ = job_.fields;
+    fields_ = job_.m_var;
     for (field_row& row : fields_)
         while (row.size() < 12)
             row << QString();
     // The type as stored: a header "H_Next Page" (drawn by no pass) and a type of other
     // letter case (a page row that does nothing in the layout) are no reason to refuse.
-    if (job_.layout)
+    if (job_.m_layout)
         for (const field_row& row : fields_)
             if (row[0] == QLatin1String("Next Page"))
                 return fail(QStringLiteral("Next Page type not allowed in Layout Generation"));
-    if (job_.use_as_template && number_value(job_.pg_qty) < 1)
+    if (job_.m_use_as_template && number_value(job_.m_pg_qty) < 1)
         return fail(QStringLiteral("Quantity not specified."));
     if (!job_.data_file.isEmpty() && job_.records->count() == 0)
         return fail(QStringLiteral("The data file ") + QFileInfo(job_.data_file).fileName() +
@@ -309,7 +309,7 @@ bool variable_run::set_up()
     for (const field_row& row : fields_)
         if (row[0].startsWith(QLatin1String("H_"), Qt::CaseInsensitive))
             ++header_count_;
-    per_file_count_ = whole_number(job_.qty_per_file);
+    per_file_count_ = whole_number(job_.m_qty_per_file);
     files_ = run_file_names(job_);
 
     std::error_code removed;
@@ -325,8 +325,8 @@ bool variable_run::set_up()
     log_open_ = true;
 
     // The evaluation state of the run.
-    ctx_.v_start = job_.var_start;
-    ctx_.v_end = job_.var_end;
+    ctx_.v_start = job_.m_var_start;
+    ctx_.v_end = job_.m_var_end;
     ctx_.konstant = job_.konstant;
     ctx_.set_records(job_.records);
     ctx_.input_file = job_.input_file;
@@ -363,27 +363,28 @@ bool variable_run::set_up()
         log_card(empty ? QStringLiteral(" : R") + record + QStringLiteral(" is empty")
                        : QStringLiteral(" : Data field ") + name + QStringLiteral(" missing from r") + record);
     };
-    pg_qty_ = job_.pg_qty;
-    pg_set_ = job_.pg_set;
-    cols_value_ = number_value(job_.cols);
-    rows_value_ = number_value(job_.rows);
+    pg_qty_ = job_.m_pg_qty;
+    pg_set_ = job_.m_pg_set;
+    cols_value_ = number_value(job_.m_cols);
+    rows_value_ = number_value(job_.m_rows);
     cols_ = whole_number(cols_value_);
     rows_ = whole_number(rows_value_);
 
-    lp_.sheet_w = pt(job_.sheetx);
-    lp_.sheet_h = pt(job_.sheety);
-    lp_.margin_l = pt(job_.marginl);
-    lp_.margin_b = pt(job_.marginb);
-    lp_.gutter_x = pt(job_.gutterx);
-    lp_.gutter_y = pt(job_.guttery);
-    lp_.card = card_box{0, 0, pt(job_.cardx), pt(job_.cardy), pt(job_.bleed), spt(job_.rm_offset), pt(job_.rm_width)};
+    lp_.sheet_w = pt(job_.m_sheetx);
+    lp_.sheet_h = pt(job_.m_sheety);
+    lp_.margin_l = pt(job_.m_marginl);
+    lp_.margin_b = pt(job_.m_marginb);
+    lp_.gutter_x = pt(job_.m_gutterx);
+    lp_.gutter_y = pt(job_.m_guttery);
+    lp_.card = card_box{
+        0, 0, pt(job_.m_cardx), pt(job_.m_cardy), pt(job_.m_bleed), spt(job_.m_rm_offset), pt(job_.m_rm_width)};
     {
-        const double w = number_value(job_.rm_width), h = number_value(job_.rm_height);
-        const double o = number_value(job_.rm_offset);
+        const double w = number_value(job_.m_rm_width), h = number_value(job_.m_rm_height);
+        const double o = number_value(job_.m_rm_offset);
         row_marks& m = lp_.marks;
-        m.row_width = pt(number_value(job_.cardx) * cols_value_ + number_value(job_.gutterx) * (cols_value_ - 1));
-        m.card_height = pt(job_.cardy);
-        m.bleed = pt(job_.bleed);
+        m.row_width = pt(number_value(job_.m_cardx) * cols_value_ + number_value(job_.m_gutterx) * (cols_value_ - 1));
+        m.card_height = pt(job_.m_cardy);
+        m.bleed = pt(job_.m_bleed);
         m.width = pt(w);
         m.height = pt(h);
         m.offset = pt(o);
@@ -499,9 +500,9 @@ bool variable_run::open_input()
     input_page_count_ = pdf_.in_page_count();
     template_pages_.clear();
     selected_pages_.clear();
-    const QString selection = core::page_selection(job_.pg_no, input_page_count_);
+    const QString selection = core::page_selection(job_.m_pg_no, input_page_count_);
     const QStringList pages = selection.isEmpty() ? QStringList() : selection.split(u',');
-    if (job_.use_as_template) {
+    if (job_.m_use_as_template) {
         for (const QString& p : pages)
             template_pages_ << pdf_.import_page_upright(static_cast<int>(whole_number(p)));
         if (template_pages_.isEmpty())
@@ -520,20 +521,20 @@ bool variable_run::open_input()
 
 bool variable_run::plan()
 {
-    if (!job_.use_as_template)
+    if (!job_.m_use_as_template)
         pg_qty_ = QString::number(input_page_count_);
-    const QString& prefix = job_.prefix_text;
-    const QString& suffix = job_.suffix_text;
-    const double start = number_value(job_.num_start);
+    const QString& prefix = job_.m_prefix_text;
+    const QString& suffix = job_.m_suffix_text;
+    const double start = number_value(job_.m_num_start);
     // The cards' numbers for [$stack], written as it shows them (numbering_settings).
     std::vector<std::int64_t>& numbers = ctx_.auto_number;
     numbers.clear();
-    if (!job_.cut_stack) {
+    if (!job_.m_cut_stack) {
         sides_ = whole_number(pg_qty_);
         if (sides_ > max_items)
             return fail(QStringLiteral("Quantity is too large."));
         double n = static_cast<double>(whole_number(start));
-        const double skip = number_value(job_.skip);
+        const double skip = number_value(job_.m_skip);
         numbers.reserve(static_cast<std::size_t>(sides_));
         for (std::int64_t k = 1; k <= sides_; ++k) {
             numbers.push_back(whole_number(n));
@@ -569,10 +570,10 @@ bool variable_run::plan()
             }
         sides_ = whole_number(pg_qty_);
     }
-    ctx_.numbering = numbering_settings{job_.digits, prefix,     suffix,    pg_qty_,   job_.skip,
-                                        pg_set_,     job_.start, job_.rows, job_.cols, job_.of_pages};
+    ctx_.numbering = numbering_settings{job_.m_digits, prefix,       suffix,      pg_qty_,     job_.m_skip,
+                                        pg_set_,       job_.m_start, job_.m_rows, job_.m_cols, job_.m_of_pages};
     reset_grid();
-    ctx_.page_no = whole_number(start - number_value(job_.skip));
+    ctx_.page_no = whole_number(start - number_value(job_.m_skip));
     ctx_.sheet_no = 0;
     ctx_.counter = 0;
     return true;
@@ -580,7 +581,7 @@ bool variable_run::plan()
 
 void variable_run::reset_grid()
 {
-    const QString& s = job_.start;
+    const QString& s = job_.m_start;
     if (same(s, "BL")) {
         ctx_.shc = 1;
         ctx_.shr = 1;
@@ -599,7 +600,7 @@ void variable_run::reset_grid()
 
 bool variable_run::at_start_corner() const
 {
-    const QString& s = job_.start;
+    const QString& s = job_.m_start;
     const double c = static_cast<double>(ctx_.shc), r = static_cast<double>(ctx_.shr);
     if (same(s, "BL"))
         return c == 1 && r == 1;
@@ -615,8 +616,8 @@ bool variable_run::at_start_corner() const
 // The next card position; back at the start corner (and the sheet ended) past the grid.
 void variable_run::step_grid()
 {
-    const QString& s = job_.start;
-    const bool row_wise = same(job_.colrow, "Row Wise");
+    const QString& s = job_.m_start;
+    const bool row_wise = same(job_.m_colrow, "Row Wise");
     std::int64_t& along = row_wise ? ctx_.shc : ctx_.shr;
     std::int64_t& across = row_wise ? ctx_.shr : ctx_.shc;
     const double along_max = row_wise ? cols_value_ : rows_value_;
@@ -649,7 +650,7 @@ bool variable_run::new_page()
     page_open_ = true;
     pdf_.set_color_space(engine::device_space::cmyk);
     card_no_ = 1;
-    if (job_.layout) {
+    if (job_.m_layout) {
         pdf_.set_page_width(lp_.sheet_w);
         pdf_.set_page_height(lp_.sheet_h);
     } else {
@@ -661,9 +662,9 @@ bool variable_run::new_page()
 
 void variable_run::outer_cut_marks()
 {
-    if (!same(job_.reg_mark, "Outer Cut"))
+    if (!same(job_.m_reg_mark, "Outer Cut"))
         return;
-    pdf_.set_line_width(job_.rm_stroke);
+    pdf_.set_line_width(job_.m_rm_stroke);
     pdf_.save_state();
     pdf_.translate(lp_.margin_l, lp_.margin_b);
     const card_box& card = lp_.card;
@@ -704,13 +705,13 @@ void variable_run::card_start()
     ctx_.reset_unique();
     text_.card_characters = 0;
     text_.card_full = false;
-    if (!job_.layout)
+    if (!job_.m_layout)
         return;
     const double x = lp_.margin_l + static_cast<double>(ctx_.shc - 1) * (lp_.gutter_x + pw_);
     const double y = lp_.margin_b + static_cast<double>(ctx_.shr - 1) * (lp_.gutter_y + ph_);
     pdf_.translate(x, y);
     // An orientation list shorter than the grid leaves the other cards upright.
-    const std::int64_t angle = card_no_ - 1 < job_.orient.size() ? job_.orient[card_no_ - 1] : 0;
+    const std::int64_t angle = card_no_ - 1 < job_.m_orient.size() ? job_.m_orient[card_no_ - 1] : 0;
     if (angle > 0)
         core::rotate_page_coords(pdf_, angle, pw_, ph_);
     registration_marks();
@@ -719,26 +720,26 @@ void variable_run::card_start()
 void variable_run::registration_marks()
 {
     if (ctx_.shc == 1)
-        draw_row_marks(pdf_, lp_.marks, job_.reg_mark, job_.rm_align);
+        draw_row_marks(pdf_, lp_.marks, job_.m_reg_mark, job_.m_rm_align);
 }
 
 void variable_run::place_and_draw()
 {
-    if (job_.layout && job_.place_template) {
+    if (job_.m_layout && job_.m_place_template) {
         pdf_.save_state();
         pdf_.rectangle(0, 0, pw_, ph_, engine::paint::none);
         pdf_.clip(engine::clip_rule::nonzero);
     }
-    if (job_.place_template) {
-        const engine::template_id t = job_.use_as_template ? template_pages_.value(template_index_, -1)
-                                                           : template_page_;
+    if (job_.m_place_template) {
+        const engine::template_id t = job_.m_use_as_template ? template_pages_.value(template_index_, -1)
+                                                             : template_page_;
         if (t >= 0)
             pdf_.place_template(t, 0, 0, pw_, ph_);
     }
-    if (!job_.use_as_template && !selected_pages_.contains(QString::number(ctx_.cv)))
+    if (!job_.m_use_as_template && !selected_pages_.contains(QString::number(ctx_.cv)))
         return;
-    if (job_.number_selected)
-        ctx_.page_no = whole_number(static_cast<double>(ctx_.page_no) + number_value(job_.skip));
+    if (job_.m_number_selected)
+        ctx_.page_no = whole_number(static_cast<double>(ctx_.page_no) + number_value(job_.m_skip));
     ctx_.vars.clear();
     field_loop(false);
 }
@@ -832,7 +833,7 @@ void variable_run::draw_field(std::int64_t cr, const field_row& cells, const row
 
 void variable_run::page_field(const QString& type, const field_row& cells)
 {
-    if (job_.layout)
+    if (job_.m_layout)
         return;
     if (same(type, "Next Page"))
         next_page(cells);
@@ -848,9 +849,9 @@ void variable_run::next_page(const field_row& cells)
         template_index_ = 0;
     if (!new_page_of(static_cast<int>(template_index_ + 1)))
         return;
-    if (job_.place_template) {
-        const engine::template_id t = job_.use_as_template ? template_pages_.value(template_index_, -1)
-                                                           : template_page_;
+    if (job_.m_place_template) {
+        const engine::template_id t = job_.m_use_as_template ? template_pages_.value(template_index_, -1)
+                                                             : template_page_;
         if (t >= 0)
             pdf_.place_template(t, 0, 0, pw_, ph_);
     }
@@ -906,10 +907,10 @@ void variable_run::add_pages(const field_row& cells)
     for (std::int64_t i = first; i <= last; ++i) {
         if (!new_page_of(static_cast<int>(i + 1)))
             return;
-        if (!job_.place_template)
+        if (!job_.m_place_template)
             continue;
         engine::template_id t = template_page_;
-        if (job_.use_as_template) {
+        if (job_.m_use_as_template) {
             t = template_pages_.value(i, -1);
             if (t < 0)
                 log_card(QStringLiteral(" : Page : ") + QString::number(i + 1) + QStringLiteral(" of PDF ") +
@@ -922,15 +923,15 @@ void variable_run::add_pages(const field_row& cells)
 
 void variable_run::card_end()
 {
-    if (job_.layout && job_.place_template)
+    if (job_.m_layout && job_.m_place_template)
         pdf_.restore_state();
-    if (same(job_.reg_mark, "Cut Marks")) {
-        pdf_.set_line_width(job_.rm_stroke);
+    if (same(job_.m_reg_mark, "Cut Marks")) {
+        pdf_.set_line_width(job_.m_rm_stroke);
         cut_marks(pdf_, lp_.card, 0, 0, cols_value_, rows_value_);
         pdf_.set_line_width(1);
     }
     pdf_.restore_state();
-    if (!job_.layout) {
+    if (!job_.m_layout) {
         pdf_.end_page();
         page_open_ = false;
     } else {
@@ -968,23 +969,23 @@ bool variable_run::item()
     record_index_ = -1;
     short_fields_.clear();
     if (records.count() > 0) {
-        const std::int64_t i = job_.cut_stack ? data_sequence_.value(cv - 1, -1) : cv - 1;
+        const std::int64_t i = job_.m_cut_stack ? data_sequence_.value(cv - 1, -1) : cv - 1;
         if (i >= 0 && i < records.count()) {
             record = records.filedata()[i];
             record_index_ = i;
-        } else if (!job_.cut_stack)
+        } else if (!job_.m_cut_stack)
             log_card(QStringLiteral(" : Data record ") + QString::number(cv) + QStringLiteral(" not found"));
     }
     ctx_.set_record(record);
-    if (!job_.number_selected)
-        ctx_.page_no = whole_number(static_cast<double>(ctx_.page_no) + number_value(job_.skip));
-    if (job_.save_number)
+    if (!job_.m_number_selected)
+        ctx_.page_no = whole_number(static_cast<double>(ctx_.page_no) + number_value(job_.m_skip));
+    if (job_.m_save_number)
         ctx_.saved_page_number = ctx_.page_no;
-    if (!job_.filter.isEmpty() && !condition(job_.filter))
+    if (!job_.m_filter.isEmpty() && !condition(job_.m_filter))
         return true; // dropped: no page, no log, no split
     check_record_width();
 
-    if (!job_.use_as_template) {
+    if (!job_.m_use_as_template) {
         pdf_.reopen_import_file(template_file_);
         if (cv <= input_page_count_) {
             template_page_ = pdf_.import_page_upright(static_cast<int>(cv));
@@ -1003,19 +1004,19 @@ bool variable_run::item()
         }
     }
 
-    const double m = number_value(job_.multiples);
+    const double m = number_value(job_.m_multiples);
     std::int64_t copies = 0;
-    if (!job_.qty_field_name.isEmpty()) {
-        const qsizetype column = records.column_of(job_.qty_field_name);
+    if (!job_.m_qty_field_name.isEmpty()) {
+        const qsizetype column = records.column_of(job_.m_qty_field_name);
         const QString quantity = column > 0 ? record_store::field(record, column) : QString();
         const double q = number_value(quantity);
         copies = m == 0 ? 0 : whole_number(std::ceil(q / m) * m);
         if (column > 0 && record_index_ >= 0 && !writes_a_number(quantity))
             log_card(quantity.trimmed().isEmpty()
-                         ? QStringLiteral(" : Quantity field ") + job_.qty_field_name +
+                         ? QStringLiteral(" : Quantity field ") + job_.m_qty_field_name +
                                QStringLiteral(" is empty: no copy made")
                          : QStringLiteral(" : Quantity ") + quantity + QStringLiteral(" in field ") +
-                               job_.qty_field_name + QStringLiteral(" is no number: no copy made"));
+                               job_.m_qty_field_name + QStringLiteral(" is no number: no copy made"));
     } else {
         copies = whole_number(m);
     }
@@ -1028,7 +1029,7 @@ bool variable_run::item()
 
 bool variable_run::end_item()
 {
-    if (job_.save_number)
+    if (job_.m_save_number)
         ctx_.page_no = ctx_.saved_page_number;
     if (per_file_count_ > 0 && ctx_.cv % per_file_count_ == 0) {
         // The next file starts a fresh sheet at the start corner.
@@ -1079,8 +1080,8 @@ run_outcome variable_run::run()
         return out;
     out.error_log = files_.error_log;
     const int first =
-        job_.use_as_template
-            ? static_cast<int>(whole_number(core::page_selection(job_.pg_no, input_page_count_).section(u',', 0, 0)))
+        job_.m_use_as_template
+            ? static_cast<int>(whole_number(core::page_selection(job_.m_pg_no, input_page_count_).section(u',', 0, 0)))
             : 1;
     const toolkit::page_size size = measure(first);
     pw_ = size.width;

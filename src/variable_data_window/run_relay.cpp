@@ -13,9 +13,9 @@ namespace vd {
 bool confirm_data(const run_job& job, ui::services& services)
 {
     QStringList texts;
-    for (const field_row& row : job.fields)
+    for (const field_row& row : job.m_var)
         texts << row.value(7);
-    const data_check_result check = check_data(texts, job.var_start, job.var_end, job.konstant);
+    const data_check_result check = check_data(texts, job.m_var_start, job.m_var_end, job.konstant);
     if (!check.error.isEmpty()) {
         services.message(check.error);
         return false;

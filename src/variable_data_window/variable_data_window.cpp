@@ -755,7 +755,7 @@ bool variable_data_window::do_action(bool replay)
     run_job job = job_from_settings(current_settings(), inputs());
     // The run takes the quantity exactly as typed: with a page as the template an empty
     // one is refused, not replaced by the record count.
-    job.pg_qty = pg_qty()->text();
+    job.m_pg_qty = pg_qty()->text();
     // The viewed template is let go once the settings are taken, before the data
     // question: a declined run leaves it closed too.
     view_->close_template();

@@ -218,9 +218,9 @@ std::vector<streamed_case> cases()
                              names << QStringLiteral("Name %1").arg(i);
                          job.records = std::make_shared<vd::record_store>(QStringList{"Name"}, names);
                          job.data_file = q(dir / "list.txt");
-                         job.pg_qty = QStringLiteral("250");
-                         job.fields = {vd_test::row({"Text", "10", "10", "", "0", "", "", "[Name]", "DejaVu Sans", "10",
-                                                     "0 0 0 1,None,.25,100,100,0", ""})};
+                         job.m_pg_qty = QStringLiteral("250");
+                         job.m_var = {vd_test::row({"Text", "10", "10", "", "0", "", "", "[Name]", "DejaVu Sans", "10",
+                                                    "0 0 0 1,None,.25,100,100,0", ""})};
                          return job;
                      })});
     // The album of the acceptance scenario, horizontal and vertical.

@@ -19,7 +19,7 @@ protected:
     // Draws the fields and renders the page at 300 dpi into page.png.
     std::string draw(QList<vd::field_row> fields)
     {
-        job.fields = std::move(fields);
+        job.m_var = std::move(fields);
         result = run(job);
         EXPECT_EQ(result.status, "END") << result.message;
         out = result.outcome.outputs.value(0);
@@ -100,7 +100,7 @@ TEST_F(BarcodeWriter, DataMatrixDecodesWithDmtxread)
 
 TEST_F(BarcodeWriter, Pdf417KeepsTheSymbolsProportions)
 {
-    job.fields = {row({"PDF 417", "100", "100", "", "0", "200", "", "PDF417 TEST", "", "0", bars, ""})};
+    job.m_var = {row({"PDF 417", "100", "100", "", "0", "200", "", "PDF417 TEST", "", "0", bars, ""})};
     result = run(job);
     ASSERT_EQ(result.status, "END");
     const auto sym = engine::barcode::encode(engine::barcode::pdf417, "PDF417 TEST");
@@ -138,7 +138,7 @@ TEST_F(BarcodeWriter, AValueOfTheWrongLengthIsLoggedAndNothingIsDrawn)
 
 TEST_F(BarcodeWriter, UpcOrdinaryBarsReachTheFieldsHeightAndGuardsHangBelow)
 {
-    job.fields = {row({"UPC A", "100", "100", "", "0", "190", "50", "03600029145", "", "0", bars, ""})};
+    job.m_var = {row({"UPC A", "100", "100", "", "0", "190", "50", "03600029145", "", "0", bars, ""})};
     result = run(job);
     ASSERT_EQ(result.status, "END");
     const auto [low, high] = ink_extent(result.outcome.outputs.value(0));
@@ -151,11 +151,11 @@ TEST_F(BarcodeWriter, AValueMetAgainInTheRunIsNotEncodedAgain)
 {
     // Four pages of the same two symbols (one of them twice) and one of the page number:
     // two encodings for the same symbols and four for the page numbers.
-    job.pg_qty = "4";
-    job.fields = {row({"Code 128", "100", "100", "", "0", "200", "40", "SAME", "", "0", bars, ""}),
-                  row({"QR Code", "100", "160", "", "0", "60", "", "SAME", "", "0", bars, ""}),
-                  row({"QR Code", "200", "160", "", "0", "60", "", "[$number]", "", "0", bars, ""}),
-                  row({"Code 128", "100", "40", "", "0", "200", "40", "SAME", "", "0", bars, ""})};
+    job.m_pg_qty = "4";
+    job.m_var = {row({"Code 128", "100", "100", "", "0", "200", "40", "SAME", "", "0", bars, ""}),
+                 row({"QR Code", "100", "160", "", "0", "60", "", "SAME", "", "0", bars, ""}),
+                 row({"QR Code", "200", "160", "", "0", "60", "", "[$number]", "", "0", bars, ""}),
+                 row({"Code 128", "100", "40", "", "0", "200", "40", "SAME", "", "0", bars, ""})};
     const std::size_t before = engine::barcode::encodings();
     result = run(job);
     ASSERT_EQ(result.status, "END") << result.message;
@@ -172,7 +172,7 @@ TEST_F(BarcodeWriter, QrLineBreaksAreTakenBeforeTheTemplateFunctions)
     const std::filesystem::path people = dir / "people.txt";
     job.records = people_records(people);
     job.data_file = QString::fromStdString(people.string());
-    job.pg_qty = "1";
+    job.m_pg_qty = "1";
     struct qr_case {
         const char* text;
         const char* decoded;

@@ -115,7 +115,7 @@ TEST_F(BusinessCards, RunGivesTheCardsTheLogAndTheMessage)
 
 TEST_F(BusinessCards, AGridThatHoldsTheCityEndsWithoutErrors)
 {
-    job.fields[5][4] = "0,2x3,";
+    job.m_var[5][4] = "0,2x3,";
     const run_result r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;
     EXPECT_EQ(r.errors, 0);
@@ -124,7 +124,7 @@ TEST_F(BusinessCards, AGridThatHoldsTheCityEndsWithoutErrors)
 
 TEST_F(BusinessCards, QuantityPerFileSplitsAndTheNextFileStartsAFreshSheet)
 {
-    job.qty_per_file = "2";
+    job.m_qty_per_file = "2";
     const run_result r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;
     const QString first = path("data/card_people_variable_1.pdf"), second = path("data/card_people_variable_2.pdf");
@@ -150,7 +150,7 @@ TEST_F(BusinessCards, QuantityPerFileSplitsAndTheNextFileStartsAFreshSheet)
 TEST_F(BusinessCards, TheJobsSettingsFileReadsBackTheSame)
 {
     vd::settings_data s;
-    s.variable_box = job.fields;
+    s.variable_box = job.m_var;
     s.set("num_start", "1");
     s.set("digits", "3");
     s.set("prefix_text", "No. ");
@@ -163,6 +163,6 @@ TEST_F(BusinessCards, TheJobsSettingsFileReadsBackTheSame)
     const vd::settings_file_text read = vd::read_settings_file(file);
     ASSERT_TRUE(read.error.isEmpty());
     const vd::settings_data again = vd::settings_from_line(read.parameter_line);
-    EXPECT_EQ(again.variable_box, job.fields);
+    EXPECT_EQ(again.variable_box, job.m_var);
     EXPECT_EQ(vd::settings_parameter_line(again).line, line.line);
 }

@@ -51,7 +51,7 @@ protected:
         ASSERT_TRUE(r.error.isEmpty());
         job.data_file = path;
         job.records = std::make_shared<vd::record_store>(r.head, r.filedata);
-        job.pg_qty = QString::number(job.records->count());
+        job.m_pg_qty = QString::number(job.records->count());
     }
     void draw(QList<vd::field_row> fields)
     {

@@ -66,8 +66,8 @@ TEST_F(MarkWriters, LMarksAndTheirFiveMillimetreDash)
 
 TEST_F(MarkWriters, ToyoLaysWhiteCornersUnderTheLMarks)
 {
-    job.fields = {row({"Rectangle", "0", "0", "LB", "0", "210", "297", "", "", "", "0 0 0 .5,None,.25,100,100,0", ""})};
-    const std::string content = draw(job.fields << row({"TOYO", "5", "12.50", "", "", "20", "1", "", "", "", "", ""}));
+    job.m_var = {row({"Rectangle", "0", "0", "LB", "0", "210", "297", "", "", "", "0 0 0 .5,None,.25,100,100,0", ""})};
+    const std::string content = draw(job.m_var << row({"TOYO", "5", "12.50", "", "", "20", "1", "", "", "", "", ""}));
     // Inside the white L at the lower left: no ink; beside it the grey card shows.
     EXPECT_EQ(black(16, 60), 0);
     EXPECT_GT(black(40, 60), 100);

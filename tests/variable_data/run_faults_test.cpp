@@ -35,7 +35,7 @@ protected:
         job.records = std::make_shared<vd::record_store>(QStringList{"Name", "City"},
                                                          QStringList{"Ann\tPune", "Bob\tDelhi", "Cid\tPune"});
         job.data_file = QString::fromStdString((dir / "list.txt").string());
-        job.pg_qty = "3";
+        job.m_pg_qty = "3";
     }
     std::string log() const { return vexa_test::read_file(dir / "error.txt"); }
     QString in(const char* name) const { return QString::fromStdString((dir / name).string()); }
@@ -46,8 +46,8 @@ protected:
 
 TEST_F(RunFaults, AFilterThatSelectsNoRecordWritesNoFile)
 {
-    job.filter = "[City]=Mumbai";
-    job.fields = {row({"Text", "10", "10", "", "0", "", "", "[Name]", "DejaVu Sans", "10", black, ""})};
+    job.m_filter = "[City]=Mumbai";
+    job.m_var = {row({"Text", "10", "10", "", "0", "", "", "[Name]", "DejaVu Sans", "10", black, ""})};
     const run_result r = run(job);
     EXPECT_EQ(r.status, "ERROR");
     EXPECT_EQ(r.message, "No record was selected: no file was written.");
@@ -62,9 +62,9 @@ TEST_F(RunFaults, AFileOfASplitThatWouldHoldNoPageIsNotWritten)
 {
     // Two records per file: the third record, the only one left for file 2, is filtered
     // out, so file 2 would be empty.
-    job.qty_per_file = "2";
-    job.filter = "[Name]<>Cid";
-    job.fields = {row({"Text", "10", "10", "", "0", "", "", "[Name]", "DejaVu Sans", "10", black, ""})};
+    job.m_qty_per_file = "2";
+    job.m_filter = "[Name]<>Cid";
+    job.m_var = {row({"Text", "10", "10", "", "0", "", "", "[Name]", "DejaVu Sans", "10", black, ""})};
     const run_result r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;
     EXPECT_EQ(r.outcome.outputs, QStringList{in("page_list_variable_1.pdf")});
@@ -107,11 +107,11 @@ TEST_P(SilentBlanks, AreLoggedOnceEach)
 {
     const blank_case& c = GetParam();
     if (c.digits)
-        job.digits = c.digits;
+        job.m_digits = c.digits;
     if (c.num_start)
-        job.num_start = c.num_start;
-    job.fields = {row({c.type, "10", "10", c.align, "0", c.c5, c.c6, c.text, c.font, c.size, c.colour, ""}),
-                  row({c.type, "10", "40", c.align, "0", c.c5, c.c6, c.text, c.font, c.size, c.colour, ""})};
+        job.m_num_start = c.num_start;
+    job.m_var = {row({c.type, "10", "10", c.align, "0", c.c5, c.c6, c.text, c.font, c.size, c.colour, ""}),
+                 row({c.type, "10", "40", c.align, "0", c.c5, c.c6, c.text, c.font, c.size, c.colour, ""})};
     const run_result r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;
     EXPECT_EQ(log(), c.log);
@@ -166,7 +166,7 @@ bool use_template(vd::run_job& j, const std::filesystem::path& dir, const std::v
     if (f.write(pdf.data(), static_cast<qint64>(pdf.size())) != static_cast<qint64>(pdf.size()))
         return false;
     j.input_file = t;
-    j.place_template = true;
+    j.m_place_template = true;
     return true;
 }
 
@@ -185,7 +185,7 @@ TEST_F(RunFaults, ATemplateWhoseNamesHoldAStrayHashKeepsTheNamesItsContentUses)
 {
     // The cards are written as they are made; their writer puts such a "#" out as the "#"
     // it stands for ("#23"), as the document writer does, so the copy reads back clean.
-    job.fields = {row({"Text", "10", "10", "", "0", "", "", "[Name]", "DejaVu Sans", "10", black, ""})};
+    job.m_var = {row({"Text", "10", "10", "", "0", "", "", "[Name]", "DejaVu Sans", "10", black, ""})};
     ASSERT_TRUE(use_template(job, dir.path(), stray_hash_template));
     run_result r;
     const QString out = run_checked(job, r);
@@ -217,7 +217,7 @@ class RunMessages : public RunFaults, public ::testing::WithParamInterface<messa
 
 TEST_P(RunMessages, NameTheCause)
 {
-    job.fields = {row({"Text", "10", "10", "", "0", "", "", "[Name]", "DejaVu Sans", "10", black, ""})};
+    job.m_var = {row({"Text", "10", "10", "", "0", "", "", "[Name]", "DejaVu Sans", "10", black, ""})};
     GetParam().change(job, dir.path());
     const run_result r = run(job);
     EXPECT_EQ(r.status, "ERROR");
@@ -270,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
     QFile f(QString::fromStdString((d / "logo.pdf").string()));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("Name\r\nAnn\r\n");
-    j.fields << row({"PDF Function", "10", "10", "", "0", "20", "20", "logo.pdf", "", "", "", ""});
+    j.m_var << row({"PDF Function", "10", "10", "", "0", "20", "20", "logo.pdf", "", "", "", ""});
                      },
                      "Unable to read logo.pdf: the file is not a PDF file."},
         message_case{"no_output_folder",
@@ -289,8 +289,8 @@ TEST_F(RunFaults, ADegenerateRepeatIsBoundedPerCardAndRefusedOnce)
     // Each repeat of this Text Fill field asks for over ten million letters, and there are
     // 10,000 repeats of it on one card: the card stops at its bound and says so once.
     job.records = std::make_shared<vd::record_store>(QStringList{"Name"}, QStringList{"Ann"});
-    job.pg_qty = "1";
-    job.fields = {row({"Text Fill", "10+10000,0,0", "10", "", "0", "280", "180", ".", "DejaVu Sans", "0.1", black, ""})};
+    job.m_pg_qty = "1";
+    job.m_var = {row({"Text Fill", "10+10000,0,0", "10", "", "0", "280", "180", ".", "DejaVu Sans", "0.1", black, ""})};
     const run_result r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;
     const QStringList lines = QString::fromStdString(log()).split('\n', Qt::SkipEmptyParts);
@@ -325,8 +325,8 @@ TEST_F(RunFaults, ACancelAfterSheetsWereWrittenLeavesNothingOfThem)
         sheets_held = doc.pdf->getAllPages().size();
         report.cancel();
     });
-    job.pg_qty = "200";
-    job.fields = {row({"Rectangle", "10", "10", "", "0", "5", "5", "", "", "", black, ""})};
+    job.m_pg_qty = "200";
+    job.m_var = {row({"Rectangle", "10", "10", "", "0", "5", "5", "", "", "", black, ""})};
     const vd::run_outcome out = vd::run_variable_data(job, pdf, report, writers);
     EXPECT_EQ(report.message, "Job Aborted by user.");
     EXPECT_GT(sheets_in_the_file, 100) << "the finished cards go to the file as the run goes";
@@ -365,8 +365,8 @@ TEST_F(RunFaults, ACancelIsSeenInsideACard)
                 c.draw(f);
             report.cancel();
         });
-        job.pg_qty = "1";
-        job.fields = {c.field};
+        job.m_pg_qty = "1";
+        job.m_var = {c.field};
         engine::pdf_engine pdf;
         const vd::run_outcome out = vd::run_variable_data(job, pdf, report, writers);
         EXPECT_EQ(calls, 1);
@@ -386,10 +386,10 @@ TEST_F(RunFaults, AQuantityThatIsNoNumberIsLoggedWithTheCardsItDrops)
 {
     job.records = std::make_shared<vd::record_store>(QStringList{"Name", "Qty"},
                                                      QStringList{"Ann\t2", "Bob\t", "Cid\ttwo", "Dan\t0", "Eve\t.5"});
-    job.pg_qty = "5";
-    job.qty_field_name = "Qty";
-    job.multiples = "1";
-    job.fields = {row({"Text", "10", "10", "", "0", "", "", "[Name]", "DejaVu Sans", "10", black, ""})};
+    job.m_pg_qty = "5";
+    job.m_qty_field_name = "Qty";
+    job.m_multiples = "1";
+    job.m_var = {row({"Text", "10", "10", "", "0", "", "", "[Name]", "DejaVu Sans", "10", black, ""})};
     const run_result r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;
     EXPECT_EQ(log(), "Card 2 : Quantity field Qty is empty: no copy made\n"
@@ -407,10 +407,10 @@ namespace {
 // resolves (Arial to a font of the same metrics) is no fault.
 TEST_F(RunFaults, AFontTheSystemLacksIsLoggedOnceWithTheFontUsedInstead)
 {
-    job.fields = {row({"Text", "10", "10", "", "0", "", "", "[Name]", "No Such Font*Bold", "10", black, ""}),
-                  row({"Text Circle", "100", "100", "", "0", "40", "", "[City]", "No Such Font", "10", black, ""}),
-                  row({"Text Para", "10", "150", "", "0", "200", "", "[Name]", "Nor This One", "10,L", black, ""}),
-                  row({"Text", "10", "40", "", "0", "", "", "[Name]", "Arial", "10", black, ""})};
+    job.m_var = {row({"Text", "10", "10", "", "0", "", "", "[Name]", "No Such Font*Bold", "10", black, ""}),
+                 row({"Text Circle", "100", "100", "", "0", "40", "", "[City]", "No Such Font", "10", black, ""}),
+                 row({"Text Para", "10", "150", "", "0", "200", "", "[Name]", "Nor This One", "10,L", black, ""}),
+                 row({"Text", "10", "40", "", "0", "", "", "[Name]", "Arial", "10", black, ""})};
     const run_result r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;
     const std::string used = engine::default_font_family();

@@ -86,36 +86,36 @@ vd::run_job acceptance_job(const QString& card_pdf, const QString& data_file,
     job.data_file = data_file;
     job.records = std::move(records);
     job.pref_unit = "mm";
-    job.use_as_template = true;
-    job.pg_qty = QString::number(job.records->count());
-    job.pg_no = "1";
-    job.place_template = true;
-    job.num_start = "1";
-    job.digits = "3";
-    job.skip = "1";
-    job.prefix_text = "No. ";
-    job.filter = "[Qty]<>0";
-    job.qty_field_name = "Qty";
-    job.multiples = "1";
-    job.layout = true;
-    job.sheetx = "297";
-    job.sheety = "210";
-    job.cols = "2";
-    job.rows = "2";
-    job.cardx = "88.19";
-    job.cardy = "56.44";
-    job.marginl = "20";
-    job.marginb = "20";
-    job.gutterx = "5";
-    job.guttery = "5";
-    job.start = "TL";
-    job.colrow = "Row Wise";
-    job.reg_mark = "Cut Marks";
-    job.rm_offset = "2";
-    job.rm_width = "5";
+    job.m_use_as_template = true;
+    job.m_pg_qty = QString::number(job.records->count());
+    job.m_pg_no = "1";
+    job.m_place_template = true;
+    job.m_num_start = "1";
+    job.m_digits = "3";
+    job.m_skip = "1";
+    job.m_prefix_text = "No. ";
+    job.m_filter = "[Qty]<>0";
+    job.m_qty_field_name = "Qty";
+    job.m_multiples = "1";
+    job.m_layout = true;
+    job.m_sheetx = "297";
+    job.m_sheety = "210";
+    job.m_cols = "2";
+    job.m_rows = "2";
+    job.m_cardx = "88.19";
+    job.m_cardy = "56.44";
+    job.m_marginl = "20";
+    job.m_marginb = "20";
+    job.m_gutterx = "5";
+    job.m_guttery = "5";
+    job.m_start = "TL";
+    job.m_colrow = "Row Wise";
+    job.m_reg_mark = "Cut Marks";
+    job.m_rm_offset = "2";
+    job.m_rm_width = "5";
     const char* font = "DejaVu Sans*Bold";
     const char* colour = "0 0 0 1,None,.25,100,100,0";
-    job.fields = {
+    job.m_var = {
         row({"Text", "10", "-15", "", "0", "", "", "[$number] [Name]", font, "10", colour, ""}),
         row({"Text", "10", "40", "", "0", "", "", "@@upper{[City]}", font, "10", colour, ""}),
         row({"Variable", "tot", "", "", "", "", "", "@@format{@@mul{[Amount]~1.1}~1~2~r}", "", "", "", ""}),
@@ -123,7 +123,7 @@ vd::run_job acceptance_job(const QString& card_pdf, const QString& data_file,
         row({"Text", "10", "10", "", "0", "80", "", "@@in_words{[Amount]}", font, "6", colour, ""}),
         row({"Text Random", "50", "30", "LB", "0,1x5,", "30", "10", "[City]", font, "8", colour, ""}),
     };
-    job.orient = vd::card_orientations(true, job.cols, job.rows, {});
+    job.m_orient = vd::card_orientations(true, job.m_cols, job.m_rows, {});
     return job;
 }
 
@@ -131,10 +131,10 @@ void one_page_job(vd::run_job& job, const std::filesystem::path& dir, double w, 
 {
     job.input_file = make_card_pdf(dir / "page.pdf", w, h);
     job.pref_unit = "pt";
-    job.use_as_template = true;
-    job.pg_no = "1";
-    job.pg_qty = "1";
-    job.place_template = false;
+    job.m_use_as_template = true;
+    job.m_pg_no = "1";
+    job.m_pg_qty = "1";
+    job.m_place_template = false;
 }
 
 vd::run_job single_card_job(const std::filesystem::path& dir)
@@ -181,7 +181,7 @@ run_result run(const vd::run_job& job, const vd::field_writer_table& writers)
 QString run_checked(vd::run_job& job, QList<vd::field_row> fields, run_result& result,
                     const vd::field_writer_table& writers)
 {
-    job.fields = std::move(fields);
+    job.m_var = std::move(fields);
     result = run(job, writers);
     EXPECT_EQ(result.status, "END") << result.message;
     const QString out = result.outcome.outputs.value(0);

@@ -20,22 +20,22 @@ protected:
         card = make_card_pdf(dir / "card.pdf", 100, 60, 5);
         job.input_file = card;
         job.pref_unit = "pt";
-        job.use_as_template = true;
-        job.pg_no = "1";
-        job.pg_qty = "4";
-        job.fields = {row(
+        job.m_use_as_template = true;
+        job.m_pg_no = "1";
+        job.m_pg_qty = "4";
+        job.m_var = {row(
             {"Text", "10", "10", "", "0", "", "", "[$number]", "DejaVu Sans", "10", "0 0 0 1,None,.25,100,100,0", ""})};
     }
     void grid(int cols, int rows, const char* start = "TL", const char* order = "Row Wise")
     {
-        job.layout = true;
-        job.cols = QString::number(cols);
-        job.rows = QString::number(rows);
-        job.sheetx = "600";
-        job.sheety = "400";
-        job.start = start;
-        job.colrow = order;
-        job.orient = vd::card_orientations(true, job.cols, job.rows, {});
+        job.m_layout = true;
+        job.m_cols = QString::number(cols);
+        job.m_rows = QString::number(rows);
+        job.m_sheetx = "600";
+        job.m_sheety = "400";
+        job.m_start = start;
+        job.m_colrow = order;
+        job.m_orient = vd::card_orientations(true, job.m_cols, job.m_rows, {});
     }
     QString output() const { return QString::fromStdString((dir / "card_variable.pdf").string()); }
     std::string log() const { return vexa_test::read_file(dir / "error.txt"); }
@@ -64,10 +64,10 @@ protected:
 
 TEST_F(RunLayout, NumbersStartSkipAndDigits)
 {
-    job.num_start = "5";
-    job.skip = "2";
-    job.digits = "3";
-    job.pg_qty = "3";
+    job.m_num_start = "5";
+    job.m_skip = "2";
+    job.m_digits = "3";
+    job.m_pg_qty = "3";
     const run_result r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;
     const std::string text = pdf_text(output());
@@ -82,10 +82,10 @@ TEST_F(RunLayout, NumbersStartSkipAndDigits)
 TEST_F(RunLayout, CutAndStackOrdersTheNumbersByStack)
 {
     grid(2, 1, "BL");
-    job.cut_stack = true;
-    job.pg_qty = "7";
-    job.pg_set = "4";
-    job.fields[0][7] = "[$stack]";
+    job.m_cut_stack = true;
+    job.m_pg_qty = "7";
+    job.m_pg_set = "4";
+    job.m_var[0][7] = "[$stack]";
     const run_result r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;
     // 4 sheets of 2 cards: 1 5, 2 6, 3 7, 4 8.
@@ -97,10 +97,10 @@ TEST_F(RunLayout, CutAndStackOrdersTheNumbersByStack)
 TEST_F(RunLayout, CutAndStackInSetsOfTwoSheets)
 {
     grid(2, 1, "BL");
-    job.cut_stack = true;
-    job.pg_qty = "10";
-    job.pg_set = "2";
-    job.fields[0][7] = "[$stack]";
+    job.m_cut_stack = true;
+    job.m_pg_qty = "10";
+    job.m_pg_set = "2";
+    job.m_var[0][7] = "[$stack]";
     ASSERT_EQ(run(job).status, "END");
     const std::vector<std::vector<std::string>> expected = {
         {"1", "3"}, {"2", "4"}, {"5", "7"}, {"6", "8"}, {"9", "10"}};
@@ -113,20 +113,20 @@ TEST_F(RunLayout, CutAndStackInSetsOfTwoSheets)
 TEST_F(RunLayout, TheStackNumberIsWrittenWithTheJobsDigitsPrefixAndSuffix)
 {
     grid(2, 1, "BL");
-    job.num_start = "7";
-    job.skip = "2";
-    job.digits = "3";
-    job.prefix_text = "N";
-    job.suffix_text = "x";
-    job.pg_qty = "4";
-    job.fields[0][7] = "[$stack]";
+    job.m_num_start = "7";
+    job.m_skip = "2";
+    job.m_digits = "3";
+    job.m_prefix_text = "N";
+    job.m_suffix_text = "x";
+    job.m_pg_qty = "4";
+    job.m_var[0][7] = "[$stack]";
     ASSERT_EQ(run(job).status, "END");
     EXPECT_EQ(numbers_by_cell({{1, 1}, {2, 1}}, 1), (std::vector<std::string>{"N007x", "N009x"}));
     EXPECT_EQ(numbers_by_cell({{1, 1}, {2, 1}}, 2), (std::vector<std::string>{"N011x", "N013x"}));
 
-    job.cut_stack = true;
-    job.skip = "1";
-    job.pg_set = "2";
+    job.m_cut_stack = true;
+    job.m_skip = "1";
+    job.m_pg_set = "2";
     ASSERT_EQ(run(job).status, "END");
     EXPECT_EQ(numbers_by_cell({{1, 1}, {2, 1}}, 1), (std::vector<std::string>{"N007x", "N009x"}));
     EXPECT_EQ(numbers_by_cell({{1, 1}, {2, 1}}, 2), (std::vector<std::string>{"N008x", "N010x"}));
@@ -144,7 +144,7 @@ TEST_P(CardOrder, FillsTheGridFromTheStartCorner)
 {
     const order_case& c = GetParam();
     grid(3, 2, c.start, c.order);
-    job.pg_qty = "6";
+    job.m_pg_qty = "6";
     ASSERT_EQ(run(job).status, "END");
     EXPECT_EQ(numbers_by_cell(c.cells), (std::vector<std::string>{"1", "2", "3", "4", "5", "6"}));
 }
@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RunLayout, SevenCardsOnThreeByTwoMakeTwoSheets)
 {
     grid(3, 2, "BL");
-    job.pg_qty = "7";
+    job.m_pg_qty = "7";
     ASSERT_EQ(run(job).status, "END");
     EXPECT_NE(vexa_test::run_command({"pdfinfo", output().toStdString()}).output.find("Pages:           2"),
               std::string::npos);
@@ -170,9 +170,9 @@ TEST_F(RunLayout, CopiesFromTheQuantityFieldRoundUpToMultiples)
 {
     job.records = std::make_shared<vd::record_store>(QStringList{"Qty"}, QStringList{"7", "0", "10"});
     job.data_file = QString::fromStdString((dir / "list.txt").string());
-    job.pg_qty = "3";
-    job.qty_field_name = "Qty";
-    job.multiples = "5";
+    job.m_pg_qty = "3";
+    job.m_qty_field_name = "Qty";
+    job.m_multiples = "5";
     const run_result r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;
     EXPECT_NE(vexa_test::run_command({"pdfinfo", r.outcome.outputs.value(0).toStdString()})
@@ -180,7 +180,7 @@ TEST_F(RunLayout, CopiesFromTheQuantityFieldRoundUpToMultiples)
               std::string::npos);
     // No copies at all: no file (a PDF without pages is no PDF), and the run says so.
     QFile::remove(r.outcome.outputs.value(0));
-    job.multiples = "";
+    job.m_multiples = "";
     const run_result none = run(job);
     EXPECT_EQ(none.status, "ERROR");
     EXPECT_EQ(none.message, "No record was selected: no file was written.");
@@ -189,8 +189,8 @@ TEST_F(RunLayout, CopiesFromTheQuantityFieldRoundUpToMultiples)
 
 TEST_F(RunLayout, RepetitionSuffixDrawsTheFieldAgainAndKeepsTheCell)
 {
-    job.pg_qty = "1";
-    job.fields = {
+    job.m_pg_qty = "1";
+    job.m_var = {
         row({"Text", "10+2,30,5", "10", "", "0", "", "", "X", "DejaVu Sans", "10", "0 0 0 1,None,.25,100,100,0", ""})};
     ASSERT_EQ(run(job).status, "END");
     std::vector<std::pair<double, double>> at;
@@ -202,7 +202,7 @@ TEST_F(RunLayout, RepetitionSuffixDrawsTheFieldAgainAndKeepsTheCell)
     EXPECT_NEAR(at[1].first - at[0].first, 30, 0.5);
     EXPECT_NEAR(at[2].first - at[1].first, 30, 0.5);
     EXPECT_NEAR(at[1].second - at[0].second, 5, 0.5);
-    EXPECT_EQ(job.fields[0][1], "10+2,30,5");
+    EXPECT_EQ(job.m_var[0][1], "10+2,30,5");
 }
 
 TEST_F(RunLayout, TheFilterDropsItemsAndTheIfColumnDropsFields)
@@ -210,8 +210,8 @@ TEST_F(RunLayout, TheFilterDropsItemsAndTheIfColumnDropsFields)
     job.records = std::make_shared<vd::record_store>(QStringList{"Name", "Show"},
                                                      QStringList{"Ann\t1", "Bob\t0", "Cid\t1", "Dan\t0"});
     job.data_file = QString::fromStdString((dir / "list.txt").string());
-    job.filter = "[Name]<>Cid";
-    job.fields = {
+    job.m_filter = "[Name]<>Cid";
+    job.m_var = {
         row({"Text", "10", "10", "", "0", "", "", "[Name]", "DejaVu Sans", "10", "0 0 0 1,None,.25,100,100,0",
              "[Show]=1"}),
         row({"Text", "10", "30", "", "0", "", "", "all", "DejaVu Sans", "10", "0 0 0 1,None,.25,100,100,0", ""})};
@@ -227,10 +227,10 @@ TEST_F(RunLayout, TheFilterDropsItemsAndTheIfColumnDropsFields)
 
 TEST_F(RunLayout, NextPageRowsTakeTheNextTemplatePages)
 {
-    job.pg_no = "1-3";
-    job.pg_qty = "1";
+    job.m_pg_no = "1-3";
+    job.m_pg_qty = "1";
     vd::field_row next = row({"Next Page"});
-    job.fields << next << next << next;
+    job.m_var << next << next << next;
     const run_result r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;
     EXPECT_NE(vexa_test::run_command({"pdfinfo", output().toStdString()}).output.find("Pages:           4"),
@@ -239,13 +239,13 @@ TEST_F(RunLayout, NextPageRowsTakeTheNextTemplatePages)
 
 TEST_F(RunLayout, AddPagesOutsideTheSelectionAreLoggedAndAnEmptyRangeKeepsThePage)
 {
-    job.pg_no = "1-4";
-    job.pg_qty = "1";
-    job.fields = {row({"Add Pages", "", "", "", "", "", "", "4-6"}),
-                  row({"Text", "10", "10", "", "0", "", "", "after", "DejaVu Sans", "10", "0 0 0 1", ""}),
-                  row({"Add Pages", "", "", "", "", "", "", "3-1"}),
-                  row({"Text", "10", "30", "", "0", "", "", "still", "DejaVu Sans", "10", "0 0 0 1", ""}),
-                  row({"Add Pages", "", "", "", "", "", "", "8-9"})};
+    job.m_pg_no = "1-4";
+    job.m_pg_qty = "1";
+    job.m_var = {row({"Add Pages", "", "", "", "", "", "", "4-6"}),
+                 row({"Text", "10", "10", "", "0", "", "", "after", "DejaVu Sans", "10", "0 0 0 1", ""}),
+                 row({"Add Pages", "", "", "", "", "", "", "3-1"}),
+                 row({"Text", "10", "30", "", "0", "", "", "still", "DejaVu Sans", "10", "0 0 0 1", ""}),
+                 row({"Add Pages", "", "", "", "", "", "", "8-9"})};
     const run_result r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;
     // Input has 5 pages: the range 4-6 stops at 5; page 5 has no template. A range past
@@ -262,9 +262,9 @@ TEST_F(RunLayout, AddPagesOutsideTheSelectionAreLoggedAndAnEmptyRangeKeepsThePag
 
 TEST_F(RunLayout, AnAddPagesRangeWithNothingAfterItsDashIsItsFirstPage)
 {
-    job.pg_no = "1-5";
-    job.pg_qty = "1";
-    job.fields = {row({"Add Pages", "", "", "", "", "", "", "3-"})};
+    job.m_pg_no = "1-5";
+    job.m_pg_qty = "1";
+    job.m_var = {row({"Add Pages", "", "", "", "", "", "", "3-"})};
     const run_result r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;
     EXPECT_NE(vexa_test::run_command({"pdfinfo", output().toStdString()}).output.find("Pages:           2"),
@@ -275,8 +275,8 @@ TEST_F(RunLayout, AnAddPagesRangeWithNothingAfterItsDashIsItsFirstPage)
 TEST_F(RunLayout, AnOpenClipBracketClosesWithItsPass)
 {
     grid(2, 1, "BL");
-    job.pg_qty = "2";
-    job.fields.prepend(row({"Start Clip"}));
+    job.m_pg_qty = "2";
+    job.m_var.prepend(row({"Start Clip"}));
     ASSERT_EQ(run(job).status, "END");
     EXPECT_EQ(numbers_by_cell({{1, 1}, {2, 1}}), (std::vector<std::string>{"1", "2"}));
 }
@@ -284,8 +284,8 @@ TEST_F(RunLayout, AnOpenClipBracketClosesWithItsPass)
 TEST_F(RunLayout, AnOrientationListShorterThanTheGridLeavesCardsUpright)
 {
     grid(2, 1, "BL");
-    job.pg_qty = "2";
-    job.orient = {180};
+    job.m_pg_qty = "2";
+    job.m_orient = {180};
     ASSERT_EQ(run(job).status, "END");
     EXPECT_EQ(numbers_by_cell({{1, 1}, {2, 1}}), (std::vector<std::string>{"1", "2"}));
 }
@@ -293,7 +293,7 @@ TEST_F(RunLayout, AnOrientationListShorterThanTheGridLeavesCardsUpright)
 TEST_F(RunLayout, UnknownFieldTypesAreReportedOnce)
 {
     // "Image" stood here until that kind was built; any type without a writer will do.
-    job.fields << row({"Sticker", "1", "1"}) << row({"Sticker", "1", "1"}) << row({"Hologram"});
+    job.m_var << row({"Sticker", "1", "1"}) << row({"Sticker", "1", "1"}) << row({"Hologram"});
     const run_result r = run(job);
     ASSERT_EQ(r.status, "END");
     EXPECT_EQ(log(), "Card 1 Line 2 : Field type Sticker is not supported\n"
@@ -304,7 +304,7 @@ TEST_F(RunLayout, UnknownFieldTypesAreReportedOnce)
 TEST_F(RunLayout, TheProgramDefaultFontIsNotChangedByARun)
 {
     const QString before = core::default_font;
-    job.fields[0][8] = "DejaVu Serif";
+    job.m_var[0][8] = "DejaVu Serif";
     ASSERT_EQ(run(job).status, "END");
     EXPECT_EQ(core::default_font, before);
 }
@@ -313,7 +313,7 @@ TEST_F(RunLayout, TheProgramDefaultFontIsNotChangedByARun)
 TEST_F(RunLayout, OtherNextPageSpellingsDoNotRefuseALayoutRun)
 {
     grid(2, 1, "BL");
-    job.fields << row({"H_Next Page"}) << row({"next page"});
+    job.m_var << row({"H_Next Page"}) << row({"next page"});
     const run_result r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;
     EXPECT_EQ(numbers_by_cell({{1, 1}, {2, 1}}), (std::vector<std::string>{"1", "2"}));
@@ -347,37 +347,37 @@ INSTANTIATE_TEST_SUITE_P(
     Table, Refusals,
     ::testing::Values(refusal_case{"NextPageInLayout",
                                    [](vd::run_job& j, const auto&) {
-    j.layout = true;
-    j.fields << row({"Next Page"});
+    j.m_layout = true;
+    j.m_var << row({"Next Page"});
                                    },
                                    "Next Page type not allowed in Layout Generation"},
-                      refusal_case{"NoQuantity", [](vd::run_job& j, const auto&) { j.pg_qty = "0.5"; },
+                      refusal_case{"NoQuantity", [](vd::run_job& j, const auto&) { j.m_pg_qty = "0.5"; },
                                    "Quantity not specified."},
                       refusal_case{"NoQuantityAndAnEmptyDataFile",
                                    [](vd::run_job& j, const auto& d) {
-    j.pg_qty = "";
+    j.m_pg_qty = "";
     j.data_file = QString::fromStdString((d / "list.txt").string());
     j.records = std::make_shared<vd::record_store>();
                                    },
                                    "Quantity not specified."},
-                      refusal_case{"KonstantClash",
-                                   [](vd::run_job& j, const auto&) {
+    refusal_case{"KonstantClash",
+                 [](vd::run_job& j, const auto&) {
     j.records = std::make_shared<vd::record_store>(QStringList{"Price"}, QStringList{"1"});
     j.add_konstant("PRICE", "2");
-                                   },
-                                   "Constant field PRICE clashes with variable data."},
-    refusal_case{"EmptyMarkers", [](vd::run_job& j, const auto&) { j.var_end = ""; },
+                 },
+                 "Constant field PRICE clashes with variable data."},
+    refusal_case{"EmptyMarkers", [](vd::run_job& j, const auto&) { j.m_var_end = ""; },
                  "Variable markers cannot be empty."},
-    refusal_case{"NoTemplatePage", [](vd::run_job& j, const auto&) { j.pg_no = "9"; }, "No template page selected."},
+    refusal_case{"NoTemplatePage", [](vd::run_job& j, const auto&) { j.m_pg_no = "9"; }, "No template page selected."},
     refusal_case{"CutAndStackWithoutCards",
                  [](vd::run_job& j, const auto&) {
-    j.cut_stack = true;
-    j.rows = "0";
+    j.m_cut_stack = true;
+    j.m_rows = "0";
                  },
                  "Cut & Stack needs at least one row and one column."},
     refusal_case{"MissingPdfFunctionSource",
                  [](vd::run_job& j, const auto&) {
-    j.fields << row({"PDF Function", "", "", "", "", "", "", "b.pdf(2)"});
+    j.m_var << row({"PDF Function", "", "", "", "", "", "", "b.pdf(2)"});
                  },
                  "Card 0 : PDF b.pdf not found"},
     refusal_case{"OldLogCannotBeDeleted",
@@ -400,7 +400,7 @@ TEST_F(RunLayout, APdfFunctionSourceThatIsNoFileStopsTheRun)
                                                          {".pdf(1)", "Card 0 : PDF .pdf not found"}};
     for (const auto& [text, message] : cases) {
         vd::run_job j = job;
-        j.fields << row({"PDF Function", "5", "5", "", "", "", "", text});
+        j.m_var << row({"PDF Function", "5", "5", "", "", "", "", text});
         const run_result r = run(j);
         EXPECT_EQ(r.status, "ERROR") << text;
         EXPECT_EQ(r.message, message) << text;
@@ -408,7 +408,7 @@ TEST_F(RunLayout, APdfFunctionSourceThatIsNoFileStopsTheRun)
     }
     // A file of that name is a source like any other.
     std::filesystem::copy_file(card.toStdString(), dir / ".pdf");
-    job.fields << row({"PDF Function", "5", "5", "", "", "", "", ".pdf"});
+    job.m_var << row({"PDF Function", "5", "5", "", "", "", "", ".pdf"});
     const run_result r = run(job);
     EXPECT_EQ(r.status, "END") << r.message;
 }
@@ -416,10 +416,10 @@ TEST_F(RunLayout, APdfFunctionSourceThatIsNoFileStopsTheRun)
 TEST_F(RunLayout, HeaderFieldsOncePerSheetWithTheirOwnVariables)
 {
     grid(2, 1, "BL");
-    job.fields = {row({"H_Variable", "who", "", "", "", "", "", "sheet"}),
-                  row({"H_Text", "300", "-20", "", "0", "", "", "head [who]", "DejaVu Sans", "10", "0 0 0 1", ""}),
-                  row({"Text", "10", "10", "", "0", "", "", "card[who]", "DejaVu Sans", "10", "0 0 0 1", "x=y"})};
-    job.fields[2][11] = ""; // a card field's If plays no part in the header pass anyway
+    job.m_var = {row({"H_Variable", "who", "", "", "", "", "", "sheet"}),
+                 row({"H_Text", "300", "-20", "", "0", "", "", "head [who]", "DejaVu Sans", "10", "0 0 0 1", ""}),
+                 row({"Text", "10", "10", "", "0", "", "", "card[who]", "DejaVu Sans", "10", "0 0 0 1", "x=y"})};
+    job.m_var[2][11] = ""; // a card field's If plays no part in the header pass anyway
     const run_result r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;
     const std::string text = pdf_text(output());
@@ -432,9 +432,9 @@ TEST_F(RunLayout, HeaderFieldsOncePerSheetWithTheirOwnVariables)
 TEST_F(RunLayout, AHeaderShapesRepeatIsCutAndLogged)
 {
     grid(1, 1, "BL");
-    job.fields = {row({"H_Rectangle", "10+20000,0,0", "10", "", "0", "5", "5", "", "", "", "0 0 0 1", ""}),
-                  row({"H_Code 128", "10+20000,0,0", "10", "", "0", "50", "10", "A1", "", "0",
-                       "None,None,,100,100,0", ""})};
+    job.m_var = {
+        row({"H_Rectangle", "10+20000,0,0", "10", "", "0", "5", "5", "", "", "", "0 0 0 1", ""}),
+        row({"H_Code 128", "10+20000,0,0", "10", "", "0", "50", "10", "A1", "", "0", "None,None,,100,100,0", ""})};
     const run_result r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;
     EXPECT_NE(log().find("Line 1 : Copies 20000 cut to 10000"), std::string::npos) << log();
@@ -445,8 +445,8 @@ TEST_F(RunLayout, AHeaderShapesRepeatIsCutAndLogged)
 TEST_F(RunLayout, ACardRowsRepeatIsCutAndLoggedPerCard)
 {
     grid(2, 1, "BL");
-    job.pg_qty = "2";
-    job.fields = {row({"Variable", "10+20000,0,0", "10", "", "", "", "", "v"})};
+    job.m_pg_qty = "2";
+    job.m_var = {row({"Variable", "10+20000,0,0", "10", "", "", "", "", "v"})};
     const run_result r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;
     EXPECT_EQ(count(log(), "Line 1 : Copies 20000 cut to 10000"), 2) << log();
@@ -455,18 +455,18 @@ TEST_F(RunLayout, ACardRowsRepeatIsCutAndLoggedPerCard)
 
 TEST_F(RunLayout, OuterCutFramesTheGrid)
 {
-    job.reg_mark = "Outer Cut";
-    job.rm_width = "5";
-    job.rm_stroke = 0.5;
-    job.cardx = "100";
-    job.cardy = "60";
-    job.fields.clear();
+    job.m_reg_mark = "Outer Cut";
+    job.m_rm_width = "5";
+    job.m_rm_stroke = 0.5;
+    job.m_cardx = "100";
+    job.m_cardy = "60";
+    job.m_var.clear();
     grid(1, 1, "BL");
-    job.pg_qty = "1";
+    job.m_pg_qty = "1";
     ASSERT_EQ(run(job).status, "END");
     EXPECT_EQ(count(page_content(output()), " l\n"), 8);
     grid(3, 2, "BL");
-    job.pg_qty = "6";
+    job.m_pg_qty = "6";
     ASSERT_EQ(run(job).status, "END");
     const std::string file = page_content(output());
     EXPECT_EQ(count(file, " l\n"), 3 * 2 * 2 + 2 * 2 * 2);
@@ -484,16 +484,16 @@ TEST_F(RunLayout, OuterCutWithAFractionalCountHasNoFarSide)
     for (const fraction_case& c : {fraction_case{"2.5", "2", 2 * 2 + 2 * 2 + 0 + 2 * 2},
                                    fraction_case{"2", "1.5", 1 * 2 + 2 * 2 + 1 * 2 + 0},
                                    fraction_case{"2", "2", 2 * 2 + 2 * 2 + 2 * 2 + 2 * 2}}) {
-        job.reg_mark = "Outer Cut";
-        job.rm_width = "5";
-        job.cardx = "100";
-        job.cardy = "60";
-        job.fields.clear();
+        job.m_reg_mark = "Outer Cut";
+        job.m_rm_width = "5";
+        job.m_cardx = "100";
+        job.m_cardy = "60";
+        job.m_var.clear();
         grid(2, 2, "BL");
-        job.cols = c.cols;
-        job.rows = c.rows;
-        job.orient = vd::card_orientations(true, job.cols, job.rows, {});
-        job.pg_qty = "1";
+        job.m_cols = c.cols;
+        job.m_rows = c.rows;
+        job.m_orient = vd::card_orientations(true, job.m_cols, job.m_rows, {});
+        job.m_pg_qty = "1";
         const run_result r = run(job);
         ASSERT_EQ(r.status, "END") << r.message;
         EXPECT_EQ(count(page_content(output()), " l\n"), c.lines) << c.cols << " x " << c.rows;
@@ -504,17 +504,17 @@ TEST_F(RunLayout, RegistrationMarksBesideEachRow)
 {
     job.pref_unit = "mm";
     grid(5, 1, "BL");
-    job.pg_qty = "5";
-    job.cardx = "54";
-    job.cardy = "86";
-    job.bleed = "3";
-    job.gutterx = "4";
-    job.rm_width = "6";
-    job.rm_height = "3";
-    job.rm_offset = "5";
-    job.reg_mark = "Rectangle";
-    job.rm_align = "Die Top";
-    job.fields.clear();
+    job.m_pg_qty = "5";
+    job.m_cardx = "54";
+    job.m_cardy = "86";
+    job.m_bleed = "3";
+    job.m_gutterx = "4";
+    job.m_rm_width = "6";
+    job.m_rm_height = "3";
+    job.m_rm_offset = "5";
+    job.m_reg_mark = "Rectangle";
+    job.m_rm_align = "Die Top";
+    job.m_var.clear();
     ASSERT_EQ(run(job).status, "END");
     const std::string file = page_content(output());
     EXPECT_EQ(count(file, "-31.18 226.78 17.01 8.5 re"), 1) << file.substr(0, 3000);
@@ -525,16 +525,16 @@ TEST_F(RunLayout, ItemsBeyondTheRecordsOrPagesAreLogged)
 {
     job.records = std::make_shared<vd::record_store>(QStringList{"Name"}, QStringList{"Ann"});
     job.data_file = QString::fromStdString((dir / "list.txt").string());
-    job.pg_qty = "3";
+    job.m_pg_qty = "3";
     ASSERT_EQ(run(job).status, "END");
     EXPECT_EQ(log(), "Card 2 : Data record 2 not found\nCard 3 : Data record 3 not found\n");
 
     // One card per input page; cut and stack fills the last sheet past the fifth page.
     job.records = std::make_shared<vd::record_store>();
     job.data_file.clear();
-    job.use_as_template = false;
-    job.pg_no = "1-5";
-    job.cut_stack = true;
+    job.m_use_as_template = false;
+    job.m_pg_no = "1-5";
+    job.m_cut_stack = true;
     grid(2, 1, "BL");
     const run_result r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;
@@ -545,10 +545,10 @@ TEST_F(RunLayout, ANewFieldKindIsARowOfTheWriterTable)
 {
     make_card_pdf(dir / "logo.pdf", 40, 30, 3);
     grid(2, 1, "BL");
-    job.pg_qty = "2";
-    job.fields = {row({"PDF Function", "5", "5", "", "", "", "", "logo.pdf(2)"}),
-                  row({"pdf function", "5", "5", "", "", "", "", "LOGO.pdf(2)"}),
-                  row({"Text", "10", "10", "", "0", "", "", "[$number]", "DejaVu Sans", "10", "0 0 0 1", ""})};
+    job.m_pg_qty = "2";
+    job.m_var = {row({"PDF Function", "5", "5", "", "", "", "", "logo.pdf(2)"}),
+                 row({"pdf function", "5", "5", "", "", "", "", "LOGO.pdf(2)"}),
+                 row({"Text", "10", "10", "", "0", "", "", "[$number]", "DejaVu Sans", "10", "0 0 0 1", ""})};
     vd::field_writer_table table = vd::default_field_writers();
     struct seen {
         int calls = 0;

@@ -237,7 +237,7 @@ TEST(settings_job, ChecksReadAsTheWholeNumberOne)
     for (const auto& c : cases) {
         const vd::run_job job = vd::job_from_settings(
             vd::settings_from_line(QStringLiteral("of_pages~") + QLatin1String(c.value) + u'|'), vd::job_inputs{});
-        EXPECT_EQ(job.of_pages, c.ticked) << c.value;
+        EXPECT_EQ(job.m_of_pages, c.ticked) << c.value;
     }
 }
 
@@ -249,7 +249,7 @@ TEST(settings_job, StrokeReadsTheLeadingNumber)
     for (const auto& [text, width] : cases) {
         const vd::run_job job = vd::job_from_settings(
             vd::settings_from_line(QStringLiteral("rm_stroke~") + QLatin1String(text) + u'|'), vd::job_inputs{});
-        EXPECT_DOUBLE_EQ(job.rm_stroke, width) << text;
+        EXPECT_DOUBLE_EQ(job.m_rm_stroke, width) << text;
     }
 }
 

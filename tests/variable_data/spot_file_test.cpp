@@ -82,8 +82,8 @@ TEST(SpotFile, EveryOutputDocumentHasItsOwnSeparations)
     vexa_test::temp_dir dir;
     vd::run_job job;
     one_page_job(job, dir.path(), 200, 100);
-    job.pg_qty = "3";
-    job.qty_per_file = "1";
+    job.m_pg_qty = "3";
+    job.m_qty_per_file = "1";
     job.spots = {{"Gold", {0, 0.2, 1, 0}}};
     run_result result;
     run_checked(job, {row({"Rectangle", "0", "0", "LB", "0", "50", "50", "", "", "", "S-Gold,None,1,100,100,0", ""})},

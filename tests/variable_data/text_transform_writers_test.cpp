@@ -33,7 +33,7 @@ protected:
     void SetUp() override { job = single_card_job(dir.path()); }
     void draw(QList<vd::field_row> fields)
     {
-        job.fields = std::move(fields);
+        job.m_var = std::move(fields);
         out = run_checked(job, result);
         ASSERT_EQ(result.status, "END");
         const std::string content = page_content(out);
@@ -512,7 +512,7 @@ TEST_F(FieldKinds, ParaTakesItsWidthAsTyped)
 
 TEST_F(FieldKinds, ParaReplacesAndLogsMissingGlyphs)
 {
-    job.missing_glyph = "?";
+    job.m_missing_glyph = "?";
     draw({row({"Text Para", "10", "150", "", "0", "250", "", "caf\u6f22 \u4e2d", "DejaVu Sans", "10,L", black, ""})});
     EXPECT_NE(pdf_text(out).find("caf? ?"), std::string::npos) << pdf_text(out);
     EXPECT_EQ(log(), "Card 1 Line 1 : ASCII 28450 Glyph missing in DejaVu Sans\n"
@@ -522,7 +522,7 @@ TEST_F(FieldKinds, ParaReplacesAndLogsMissingGlyphs)
 
 TEST_F(FieldKinds, AReplacementTheFontAlsoLacksStillEnds)
 {
-    job.missing_glyph = "\u6f22";
+    job.m_missing_glyph = "\u6f22";
     draw({row({"Text Para", "10", "150", "", "0", "250", "", "a\u4e2db", "DejaVu Sans", "10,L", black, ""})});
     EXPECT_EQ(log(), "Card 1 Line 1 : ASCII 20013 Glyph missing in DejaVu Sans\n");
 }
@@ -557,7 +557,7 @@ TEST_F(FieldKinds, DegenerateValuesAreLoggedNotDrawn)
 // moves ("[$+1]") has moved for the fields after it.
 TEST_F(FieldKinds, AFieldNotDrawnStillMovesItsCounters)
 {
-    job.num_start = QStringLiteral("7");
+    job.m_num_start = QStringLiteral("7");
     for (const char* type : {"Text Transform", "Text Clip", "Text Fill", "Text Repeat", "Text Swing", "Text Split",
                              "Text Vertical", "Text Para"}) {
         SCOPED_TRACE(type);
@@ -822,7 +822,7 @@ TEST_F(FieldKinds, FillOfAnEmptyRecordValueDrawsNothing)
     one << QString();
     job.records = std::make_shared<vd::record_store>(QStringList{QStringLiteral("Name")}, one);
     job.data_file = QString::fromStdString((dir / "names.txt").string());
-    job.num_start = QStringLiteral("7");
+    job.m_num_start = QStringLiteral("7");
     draw({row({"Text Fill", "0", "0", "LB", "0", "300", "100", "[Name]", "DejaVu Sans", "10", black, ""}),
           row({"Text Fill", "0", "100", "LB", "0", "300", "100", "", "DejaVu Sans", "10", black, ""})});
     EXPECT_EQ(ink({0, 0, 300, 98}), 0);
@@ -838,7 +838,7 @@ TEST_F(FieldKinds, FillEvaluatesFunctionsBeforeMarkers)
     one << QStringLiteral("Ann");
     job.records = std::make_shared<vd::record_store>(QStringList{QStringLiteral("Name")}, one);
     job.data_file = QString::fromStdString((dir / "names.txt").string());
-    job.num_start = QStringLiteral("7");
+    job.m_num_start = QStringLiteral("7");
     draw({row({"Text Fill", "0", "0", "LB", "0", "100", "20", "@@reverse_text{[Name]}", "DejaVu Sans", "10", black,
                ""}),
           row({"Text Fill", "0", "100", "LB", "0", "300", "100", "@@trim{ }", "DejaVu Sans", "10", black, ""})});
@@ -919,7 +919,7 @@ TEST_F(FieldKinds, AMarkerAFunctionFormsIsFilledInWithTheLine)
         job.records = std::make_shared<vd::record_store>(QStringList{QStringLiteral("Name")},
                                                          c.records ? one : vd::record_list());
         job.data_file = c.records ? QString::fromStdString((dir / "names.txt").string()) : QString();
-        job.num_start = QStringLiteral("7");
+        job.m_num_start = QStringLiteral("7");
         draw({row({c.type, "20", "100", "L", "0", c.max_width, "0,0,1", c.text, "DejaVu Sans", "12", black, ""}),
               row({"Text Transform", "20", "150", "L", "0", "", "0,0,1", "N[$number]", "DejaVu Sans", "12", black,
                    ""})});
@@ -935,7 +935,7 @@ TEST_F(FieldKinds, AMarkerAFunctionFormsIsFilledInWithTheLine)
 // line as typed, before its markers are filled in: a function sees "[$number]".
 TEST_F(FieldKinds, WithoutRecordsSwingRunsALinesFunctionsBeforeItsMarkers)
 {
-    job.num_start = QStringLiteral("7");
+    job.m_num_start = QStringLiteral("7");
     draw({row({"Text Swing", "150", "100", "C", "0", "", "", "@@reverse_text{[$number]}", "DejaVu Sans", "12", black,
                ""})});
     const std::string text = pdf_text(out);
@@ -947,7 +947,7 @@ TEST_F(FieldKinds, WithoutRecordsSwingRunsALinesFunctionsBeforeItsMarkers)
 // line writers fall back on is not printed.
 TEST_F(FieldKinds, AnEmptyTextParaPrintsNothing)
 {
-    job.num_start = QStringLiteral("7");
+    job.m_num_start = QStringLiteral("7");
     draw({row({"Text Para", "10", "100", "", "0", "200", "", "", "DejaVu Sans", "10,L", black, ""}),
           row({"Text Swing", "150", "150", "C", "0", "", "", "", "DejaVu Sans", "12", black, ""})});
     const std::string text = pdf_text(out);

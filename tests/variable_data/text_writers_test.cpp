@@ -19,7 +19,7 @@ protected:
     // Runs the fields; the output's words.
     std::vector<word_box> draw(QList<vd::field_row> fields)
     {
-        job.fields = std::move(fields);
+        job.m_var = std::move(fields);
         out = run_checked(job, result);
         return words(out);
     }
@@ -75,8 +75,8 @@ TEST_F(TextWriters, AnchorsAndAlignment)
 
 TEST_F(TextWriters, EmptyTextDrawsTheRunningNumber)
 {
-    job.digits = "4";
-    job.num_start = "7";
+    job.m_digits = "4";
+    job.m_num_start = "7";
     const auto w = draw({row({"Text", "10", "10", "", "0", "", "", "", "DejaVu Sans", "12", black, ""})});
     EXPECT_NE(find(w, "0007"), nullptr);
 }

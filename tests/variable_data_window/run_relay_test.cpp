@@ -19,11 +19,11 @@ TEST(StartRun, TheDataQuestionIsAskedOnlyWhenFieldsNeedData)
 {
     ui::scripted_services answers;
     vd::run_job job;
-    job.fields = {row({"Text", "", "", "", "", "", "", "[$page] [$counter+2]"})};
+    job.m_var = {row({"Text", "", "", "", "", "", "", "[$page] [$counter+2]"})};
     EXPECT_TRUE(vd::confirm_data(job, answers));
     EXPECT_TRUE(answers.texts("yes_no").isEmpty());
 
-    job.fields << row({"Text", "", "", "", "", "", "", "[NAME]"});
+    job.m_var << row({"Text", "", "", "", "", "", "", "[NAME]"});
     answers.yes_no_answers.push_back(false);
     EXPECT_FALSE(vd::confirm_data(job, answers));
     EXPECT_EQ(answers.texts("yes_no"), QStringList{"Data file not selected. Proceed ?"});
@@ -31,7 +31,7 @@ TEST(StartRun, TheDataQuestionIsAskedOnlyWhenFieldsNeedData)
     job.data_file = "/data/list.txt";
     EXPECT_TRUE(vd::confirm_data(job, answers));
 
-    job.var_start.clear();
+    job.m_var_start.clear();
     EXPECT_FALSE(vd::confirm_data(job, answers));
     EXPECT_EQ(answers.messages(), QStringList{"Variable markers cannot be empty."});
     EXPECT_TRUE(answers.unexpected.isEmpty());
@@ -44,10 +44,10 @@ vd::run_job numbered_job(const vexa_test::temp_dir& dir, const char* quantity)
 {
     vd::run_job job;
     job.input_file = make_card_pdf(dir / "cards.pdf");
-    job.use_as_template = true;
-    job.pg_no = "1";
-    job.pg_qty = quantity;
-    job.fields = {row({"Text", "10", "10", "", "0", "", "", "[$number]", "DejaVu Sans", "10", "0 0 0 1", ""})};
+    job.m_use_as_template = true;
+    job.m_pg_no = "1";
+    job.m_pg_qty = quantity;
+    job.m_var = {row({"Text", "10", "10", "", "0", "", "", "[$number]", "DejaVu Sans", "10", "0 0 0 1", ""})};
     return job;
 }
 
@@ -85,7 +85,7 @@ TEST(StartRun, WhatTheOutputsCouldNotKeepOfTheTemplateIsToldOnceBeforeTheEnd)
         vexa_test::temp_dir dir;
         vd::run_job job = numbered_job(dir, "3");
         job.input_file = make_card_naming_a_state(dir / "cards.pdf", damaged ? "G#00x" : "Gx");
-        job.qty_per_file = "1";
+        job.m_qty_per_file = "1";
         ui::window owner;
         ui::background_run run(owner);
         auto outcome = std::make_shared<vd::run_outcome>();
@@ -135,7 +135,7 @@ TEST(StartRun, EachRunHandsOutRandomValuesOfItsOwn)
     for (std::string& text : texts) {
         vexa_test::temp_dir dir;
         vd::run_job job = numbered_job(dir, "1");
-        job.fields[0][7] = "@@randomn{16~}";
+        job.m_var[0][7] = "@@randomn{16~}";
         ui::window owner;
         ui::background_run run(owner);
         ASSERT_TRUE(vd::start_variable_run(run, job));
