@@ -600,12 +600,12 @@ TEST_F(RunLayout, AHeaderShapesOwnRepeatPlacesEachCopy)
         {"-20", "10+3", {"580 10"}},
     };
     grid(1, 1, "BL");
-    job.pg_qty = "1";
+    job.m_pg_qty = "1";
     for (const repeat_case& c : cases) {
         SCOPED_TRACE(std::string(c.x) + " / " + c.y);
         for (const char* type : {"H_Rectangle", "H_Circle", "H_Line", "H_Tick"}) {
             SCOPED_TRACE(type);
-            job.fields = {row({type, c.x, c.y, "", "0", "5", "5", "", "", "", "0 0 0 1,None,0,100,100,0", ""})};
+            job.m_var = {row({type, c.x, c.y, "", "0", "5", "5", "", "", "", "0 0 0 1,None,0,100,100,0", ""})};
             const run_result r = run(job);
             ASSERT_EQ(r.status, "END") << r.message;
             const std::string content = page_content(output());

@@ -231,7 +231,7 @@ TEST_F(FieldKinds, ClipOfTheRunningNumberIsOneLine)
 {
     const std::string fill = std::string(block);
     job.pref_unit = "pt";
-    job.prefix_text = QStringLiteral("|") + QString::fromUtf8(block);
+    job.m_prefix_text = QStringLiteral("|") + QString::fromUtf8(block);
     draw({row({"Start Clip"}),
           row({"Text Clip", "20", "40", "L", "0", "", "40", "", "DejaVu Sans", "40", "", ""}),
           row({"Text Fill", "0", "0", "LB", "0", "300", "200", fill.c_str(), "DejaVu Sans", "10", black, ""}),
@@ -297,8 +297,8 @@ TEST_F(FieldKinds, RepeatWritesItsLinesInABandClippedToTheWidth)
 // text is: "((" and "))" around it print as brackets.
 TEST_F(FieldKinds, RepeatOfTheRunningNumberPrintsItsBrackets)
 {
-    job.prefix_text = QStringLiteral("((");
-    job.suffix_text = QStringLiteral("))");
+    job.m_prefix_text = QStringLiteral("((");
+    job.m_suffix_text = QStringLiteral("))");
     draw({row({"Text Repeat", "20", "100", "L", "0", "30", "1", "", "DejaVu Sans", "10", black, ""}),
           row({"Text Fill", "20", "40", "LB", "0", "30", "10", "", "DejaVu Sans", "10", black, ""})});
     const std::string text = pdf_text(out);
