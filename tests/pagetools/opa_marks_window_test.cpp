@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 
+#include "common/cell_hairlines.h"
 #include "common/focus_chain.h"
 #include "common/screenshots.h"
 #include "common/test_support.h"
@@ -243,6 +244,45 @@ TEST_F(OpaMarksWindow, BarcodeTableFollowsSheetAndMargins)
     EXPECT_EQ(column(w, 2), (QStringList{"310", "13.5", "15", "4", "Right", "0"}));
     w->opa_color()->set_list_index(1);
     EXPECT_EQ(w->opa_value()->text(), "0 1 0 0");
+}
+
+// Each barcode field's change reaches the window's handler of its name: the margins and
+// the mark size move the barcode table only while "Bar Code" is ticked, the sheet width
+// always; the table's cells draw their left and top hairlines through its paint handler.
+TEST_F(OpaMarksWindow, TheBarcodeFieldsAndTableAnswerThroughTheirNamedHandlers)
+{
+    using pagetools::opa_marks;
+    auto* w = open<opa_marks>();
+    const auto table = [w] { return column(w, 1) + column(w, 2); };
+    const struct {
+        ui::text_field* field;
+        void (opa_marks::*handler)();
+        bool unticked_too;
+    } cases[] = {
+        {w->side_margin(), &opa_marks::side_margin_TextChange, false},
+        {w->top_margin(), &opa_marks::top_margin_TextChange, false},
+        {w->opa_dia(), &opa_marks::opa_dia_TextChange, false},
+        {w->sheet_width(), &opa_marks::sheet_width_TextChange, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field->name().toStdString());
+        w->bar_code()->set_value(true);
+        w->bar_code_Action();
+        QStringList before = table();
+        c.field->set_text("7"); // the field's own event
+        EXPECT_NE(table(), before);
+        w->bar_code()->set_value(false);
+        w->bar_code_Action();
+        c.field->on_text_change = nullptr; // the handler alone, called by name
+        c.field->set_text("9");
+        before = table();
+        (w->*c.handler)();
+        EXPECT_EQ(table() != before, c.unticked_too);
+    }
+    vexa_test::expect_cell_hairlines(w->bar_box()->on_cell_background_paint);
+    vexa_test::expect_cell_hairlines([w](QPainter& g, int row, int column, const QRect& cell) {
+        return w->bar_box_CellBackgroundPaint(g, row, column, cell);
+    });
 }
 
 // Either colour menu writes the marks' colour text when its row changes, whichever mode

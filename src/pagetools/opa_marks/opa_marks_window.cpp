@@ -121,16 +121,19 @@ void opa_marks::wire()
     opa_color()->on_change = [this] { opa_color_Change(); };
     cnc_color()->on_change = [this] { cnc_color_Change(); };
     bar_box()->on_cell_click = [this](int row, int column, int, int) { return bar_box_CellClick(row, column); };
-    bar_box()->show_thin_grid(); // each cell's left and top edge in a quarter-point black line
+    bar_box()->on_cell_background_paint = [this](QPainter& g, int row, int column, const QRect& cell) {
+        return bar_box_CellBackgroundPaint(g, row, column, cell);
+    };
     bar_box()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // its six rows show whole
     bar_box()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // and its three columns
     bar_box()->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed); // the user sizes no column
     default_button()->on_action = [this] { default_button_Action(); };
     push_button("PushButton17")->on_action = [this] { PushButton17_Action(); };
     push_button("PushButton18")->on_action = [this] { PushButton18_Action(); };
-    for (ui::text_field* f : {side_margin(), top_margin(), opa_dia()})
-        f->on_text_change = [this] { margins_TextChange(); };
-    sheet_width()->on_text_change = [this] { set_barcode(); };
+    side_margin()->on_text_change = [this] { side_margin_TextChange(); };
+    top_margin()->on_text_change = [this] { top_margin_TextChange(); };
+    opa_dia()->on_text_change = [this] { opa_dia_TextChange(); };
+    sheet_width()->on_text_change = [this] { sheet_width_TextChange(); };
     // Tab reads the tab as the user does: the mode and the defaults buttons, the mark
     // sizes and colour, the barcode side, the pages, then the window's own buttons.
     const auto at = [this](const char* name) { return find<QWidget>(name); };
@@ -242,10 +245,33 @@ void opa_marks::set_barcode()
     set_table_rows(rows_of(table));
 }
 
-void opa_marks::margins_TextChange()
+// The margins and the mark size move the barcode only while it is asked for; the sheet
+// width moves it always.
+void opa_marks::side_margin_TextChange()
 {
     if (bar_code()->value())
         set_barcode();
+}
+
+void opa_marks::top_margin_TextChange()
+{
+    side_margin_TextChange();
+}
+
+void opa_marks::opa_dia_TextChange()
+{
+    side_margin_TextChange();
+}
+
+void opa_marks::sheet_width_TextChange()
+{
+    set_barcode();
+}
+
+// Each cell's left and top edge in a quarter-point black line; the list paints the rest.
+bool opa_marks::bar_box_CellBackgroundPaint(QPainter& g, int, int, const QRect& cell)
+{
+    return ui::paint_cell_hairlines(g, cell);
 }
 
 void opa_marks::bar_code_Action()

@@ -41,7 +41,11 @@ public:
     void cnc_color_Change();
     bool bar_box_CellClick(int row, int column);
     void default_button_Action();
-    void margins_TextChange();
+    void side_margin_TextChange();
+    void top_margin_TextChange();
+    void opa_dia_TextChange();
+    void sheet_width_TextChange();
+    bool bar_box_CellBackgroundPaint(QPainter& g, int row, int column, const QRect& cell);
     void PushButton17_Action(); // "Save Default"
     void PushButton18_Action(); // "Load Default"
 
