@@ -626,6 +626,24 @@ TEST_F(AddTextWindow, ItsFieldsAnswerThroughTheirNamedHandlers)
     w->stroke_opacity_slider()->set_value(65);
     w->stroke_opacity_slider_ValueChanged();
     EXPECT_EQ(w->stroke_opacity()->text(), "65");
+    // "+" and "-" press into their handlers; called by name these add a stop and remove
+    // the selected one.
+    ui::list_box* stops = w->gradient().list();
+    const struct {
+        const char* button;
+        void (pagetools::add_text::*handler)();
+        int rows_after_press, rows_after_call;
+    } stop_buttons[] = {{"gr_add", &pagetools::add_text::gr_add_Action, 1, 2},
+                        {"gr_del", &pagetools::add_text::gr_del_Action, 1, 0}};
+    for (const auto& b : stop_buttons) {
+        stops->set_list_index(0);
+        w->push_button(b.button)->on_action(); // the button's own event
+        EXPECT_EQ(stops->row_count(), b.rows_after_press) << b.button;
+        w->push_button(b.button)->on_action = nullptr;
+        stops->set_list_index(0);
+        (w->*b.handler)();
+        EXPECT_EQ(stops->row_count(), b.rows_after_call) << b.button;
+    }
 }
 
 TEST_F(AddTextWindow, ADataFileChoosesItsPages)

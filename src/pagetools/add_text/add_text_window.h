@@ -64,6 +64,8 @@ public:
     void stroke_color_picker_Change();
     void data_file_Action();
     void PushButton4_Action();
+    void gr_add_Action() { gradient_->add_stop(); } // "+"
+    void gr_del_Action() { gradient_->remove_stop(); } // "-"
 
     /// The run over core::input_files.
     void do_action() override;
