@@ -140,6 +140,32 @@ TEST_F(ResizeWindow, SelectedPutsTheCaretIntoThePageField)
     EXPECT_FALSE(w->pg_label()->isVisibleTo(w->frame()));
 }
 
+// Each margin field's keys reach the window's handler of its name: Return copies the
+// field's text into the other three, and the key still goes on to the field.
+TEST_F(ResizeWindow, TheMarginFieldsAnswerThroughTheirNamedHandlers)
+{
+    auto* w = open<resize>();
+    const struct {
+        ui::text_field* field;
+        bool (resize::*handler)(const QString&);
+    } cases[] = {{w->topm(), &resize::topm_KeyDown},
+                 {w->bottomm(), &resize::bottomm_KeyDown},
+                 {w->leftm(), &resize::leftm_KeyDown},
+                 {w->rightm(), &resize::rightm_KeyDown}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field->name().toStdString());
+        const QString pressed = QString::number(++n), called = QString::number(++n);
+        c.field->set_text(pressed);
+        EXPECT_FALSE(c.field->on_key_down("\r")); // the field's own event
+        EXPECT_EQ(margins(w), QStringList(4, pressed));
+        c.field->on_key_down = nullptr; // the handler alone, called by name
+        c.field->set_text(called);
+        EXPECT_FALSE((w->*c.handler)("\r"));
+        EXPECT_EQ(margins(w), QStringList(4, called));
+    }
+}
+
 // Only Return (character 13) copies a margin into the other three.
 TEST_F(ResizeWindow, OnlyReturnCopiesAMargin)
 {

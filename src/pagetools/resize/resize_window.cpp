@@ -126,10 +126,12 @@ void resize::wire()
     core::page_list::attach(pg_no());
     core::color_picker::attach(fill_color_picker());
     core::measure::attach(cut_mark_length());
-    for (ui::text_field* field : margin_fields()) {
+    for (ui::text_field* field : margin_fields())
         core::measure_n::attach(field);
-        field->on_key_down = [this, field](const QString& key) { return margin_KeyDown(field, key); };
-    }
+    topm()->on_key_down = [this](const QString& key) { return topm_KeyDown(key); };
+    bottomm()->on_key_down = [this](const QString& key) { return bottomm_KeyDown(key); };
+    leftm()->on_key_down = [this](const QString& key) { return leftm_KeyDown(key); };
+    rightm()->on_key_down = [this](const QString& key) { return rightm_KeyDown(key); };
     for (int i = 0; i < 4; ++i)
         sides(i)->on_action = [this, i] { sides_Action(i); };
     for (int i = 0; i < 9; ++i)

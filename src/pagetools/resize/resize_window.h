@@ -49,6 +49,10 @@ public:
 
     // ---- handlers
     bool margin_KeyDown(ui::text_field* field, const QString& key);
+    bool topm_KeyDown(const QString& key) { return margin_KeyDown(topm(), key); }
+    bool bottomm_KeyDown(const QString& key) { return margin_KeyDown(bottomm(), key); }
+    bool leftm_KeyDown(const QString& key) { return margin_KeyDown(leftm(), key); }
+    bool rightm_KeyDown(const QString& key) { return margin_KeyDown(rightm(), key); }
     void anchor_Action(int index);
     void sides_Action(int index);
     void pg_no_TextChange();
