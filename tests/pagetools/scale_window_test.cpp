@@ -107,6 +107,31 @@ TEST_F(ScaleWindow, SizeFieldsOfferTheFittingOptionsThatFit)
     EXPECT_EQ(w->pg_no()->text(), "Odd");
 }
 
+// Each size and percentage field's change reaches the window's handler of its name: with
+// one field of its pair empty the one-side options show, with both empty they hide.
+TEST_F(ScaleWindow, TheSizeFieldsAnswerThroughTheirNamedHandlers)
+{
+    auto* w = open<scale>();
+    const struct {
+        ui::text_field *field, *partner;
+        void (scale::*handler)();
+    } cases[] = {{w->s_width(), w->s_height(), &scale::s_width_TextChange},
+                 {w->s_height(), w->s_width(), &scale::s_height_TextChange},
+                 {w->p_width(), w->p_height(), &scale::p_width_TextChange},
+                 {w->p_height(), w->p_width(), &scale::p_height_TextChange}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field->name().toStdString());
+        c.partner->set_text("");
+        c.field->set_text("50"); // the field's own event
+        EXPECT_TRUE(w->repeat_size()->isVisibleTo(w->frame()));
+        c.field->on_text_change = nullptr; // the handler alone, called by name
+        c.field->set_text("");
+        EXPECT_TRUE(w->repeat_size()->isVisibleTo(w->frame()));
+        (w->*c.handler)();
+        EXPECT_FALSE(w->repeat_size()->isVisibleTo(w->frame()));
+    }
+}
+
 TEST_F(ScaleWindow, ARunWritesTheSizeAskedAndTellsOnce)
 {
     split_test::make_quarters_pdf(path("a.pdf"), {{595.28, 841.89}});

@@ -95,10 +95,10 @@ void scale::wire()
     min()->on_action = [this] { min_Action(); };
     values()->on_action = [this] { values_Action(); };
     Percentage()->on_action = [this] { Percentage_Action(); };
-    s_width()->on_text_change = [this] { size_field_TextChange(s_width()); };
-    s_height()->on_text_change = [this] { size_field_TextChange(s_height()); };
-    p_width()->on_text_change = [this] { percentage_field_TextChange(p_width()); };
-    p_height()->on_text_change = [this] { percentage_field_TextChange(p_height()); };
+    s_width()->on_text_change = [this] { s_width_TextChange(); };
+    s_height()->on_text_change = [this] { s_height_TextChange(); };
+    p_width()->on_text_change = [this] { p_width_TextChange(); };
+    p_height()->on_text_change = [this] { p_height_TextChange(); };
     for (int i = 0; i < 4; ++i)
         sides(i)->on_action = [this, i] { sides_Action(i); };
     fill_color_picker()->on_change = [this] { fill_color_picker_Change(); };

@@ -45,6 +45,10 @@ public:
     void exact_size_Action();
     void size_field_TextChange(ui::text_field* field);
     void percentage_field_TextChange(ui::text_field* field);
+    void s_width_TextChange() { size_field_TextChange(s_width()); }
+    void s_height_TextChange() { size_field_TextChange(s_height()); }
+    void p_width_TextChange() { percentage_field_TextChange(p_width()); }
+    void p_height_TextChange() { percentage_field_TextChange(p_height()); }
     void max_Action();
     void min_Action();
     void sides_Action(int index);
