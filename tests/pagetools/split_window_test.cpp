@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "common/cell_hairlines.h"
 #include "common/focus_chain.h"
 #include "common/screenshots.h"
 #include "common/test_support.h"
@@ -157,6 +158,17 @@ TEST_F(SplitWindow, TheValueTypesCountAndButtonsKeepTheListInStep)
     EXPECT_EQ(w->margin_label()->text(), "Side Margin");
     w->direction(1)->set_value(false);
     EXPECT_TRUE(w->direction(0)->value());
+}
+
+// The parts list paints its cells' backgrounds through the window's handler of its name:
+// each cell draws its left and top edge and leaves the rest to the list.
+TEST_F(SplitWindow, ThePartsListPaintsItsGridThroughItsNamedHandler)
+{
+    auto* w = open<split>();
+    vexa_test::expect_cell_hairlines(w->parts()->on_cell_background_paint);
+    vexa_test::expect_cell_hairlines([w](QPainter& g, int row, int column, const QRect& cell) {
+        return w->parts_CellBackgroundPaint(g, row, column, cell);
+    });
 }
 
 TEST_F(SplitWindow, EachKeystrokeInAPartCellCountsTheRows)

@@ -130,7 +130,9 @@ void split::wire()
     parts()->on_cell_text_change = [this](int, int) { parts_CellTextChange(); };
     // The count follows the parts at each keystroke in a cell, not only once it is left.
     parts()->report_typing = true;
-    parts()->show_thin_grid();
+    parts()->on_cell_background_paint = [this](QPainter& g, int row, int column, const QRect& cell) {
+        return parts_CellBackgroundPaint(g, row, column, cell);
+    };
     split_into()->on_text_change = [this] { split_into_TextChange(); };
     margin()->on_text_change = [this] { margin_TextChange(margin()); };
     font_size()->on_text_change = [this] { margin_TextChange(font_size()); };
@@ -245,6 +247,13 @@ void split::del_part_Action()
 void split::clear_parts_Action()
 {
     val_type_button(int(val_type))->set_value(true);
+}
+
+// A thin grid: each cell's left and top edge in a quarter-point black line; the list
+// paints the rest.
+bool split::parts_CellBackgroundPaint(QPainter& g, int, int, const QRect& cell)
+{
+    return ui::paint_cell_hairlines(g, cell);
 }
 
 bool split::parts_CellClick(int row, int column)

@@ -49,6 +49,7 @@ public:
     void del_part_Action();
     void add_part_Action();
     bool parts_CellClick(int row, int column);
+    bool parts_CellBackgroundPaint(QPainter& g, int row, int column, const QRect& cell);
     void parts_CellTextChange();
     void direction_Action(int index);
     void val_type_button_Action(int index);
