@@ -228,13 +228,12 @@ void pdf_analyzer::wire()
     objects_list()->on_cell_click = [this](int row, int column, int x, int y) {
         return objects_list_CellClick(row, column, x, y);
     };
-    // One painter draws the grid of both lists.
-    const auto grid = [](QPainter& p, int, int, const QRect& cell) {
-        draw_cell_grid(p, cell);
-        return false;
+    objects_list()->on_cell_background_paint = [this](QPainter& p, int row, int column, const QRect& cell) {
+        return objects_list_CellBackgroundPaint(p, row, column, cell);
     };
-    objects_list()->on_cell_background_paint = grid;
-    page_box()->on_cell_background_paint = grid;
+    page_box()->on_cell_background_paint = [this](QPainter& p, int row, int column, const QRect& cell) {
+        return page_box_CellBackgroundPaint(p, row, column, cell);
+    };
 
     content()->hide_selection_without_focus();
     prepare_list(*objects_list());
@@ -528,6 +527,13 @@ bool pdf_analyzer::set_pos_KeyDown(const QString& key)
     if (key != "\r")
         return false;
     run(command([this] { reader_.set_pos_return(); }));
+    return false;
+}
+
+// One painter draws the grid of both lists.
+bool pdf_analyzer::objects_list_CellBackgroundPaint(QPainter& p, int, int, const QRect& cell)
+{
+    draw_cell_grid(p, cell);
     return false;
 }
 

@@ -99,6 +99,12 @@ public:
     void action_button_DragExit();
     bool set_pos_KeyDown(const QString& key);
     bool objects_list_CellClick(int row, int column, int x, int y);
+    /// The thin grid of the objects and pages lists: each cell's left and top edge.
+    bool objects_list_CellBackgroundPaint(QPainter& p, int row, int column, const QRect& cell);
+    bool page_box_CellBackgroundPaint(QPainter& p, int row, int column, const QRect& cell)
+    {
+        return objects_list_CellBackgroundPaint(p, row, column, cell);
+    }
     void std_pdf_Action();
     void PushButton36_Action();
 

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "toolkit/tool_registry.h"
+#include "common/cell_hairlines.h"
 #include "common/focus_chain.h"
 #include "common/screenshots.h"
 #include "common/test_support.h"
@@ -286,6 +287,21 @@ TEST_F(analysis_window, each_command_has_its_own_handler)
     w->PushButton7_Action();
     EXPECT_TRUE(w->content()->text().contains("/Contents 15 0 R")) << "Get Obj";
     EXPECT_EQ(answers.messages(), QStringList{});
+}
+
+// Both lists paint their cells' backgrounds through the window's handlers of their names:
+// each cell draws its left and top edge and leaves the rest to the list.
+TEST_F(analysis_window, the_lists_paint_their_grid_through_their_named_handlers)
+{
+    auto* w = open<pdf_analyzer>();
+    vexa_test::expect_cell_hairlines(w->objects_list()->on_cell_background_paint);
+    vexa_test::expect_cell_hairlines(w->page_box()->on_cell_background_paint);
+    vexa_test::expect_cell_hairlines([w](QPainter& p, int row, int column, const QRect& cell) {
+        return w->objects_list_CellBackgroundPaint(p, row, column, cell);
+    });
+    vexa_test::expect_cell_hairlines([w](QPainter& p, int row, int column, const QRect& cell) {
+        return w->page_box_CellBackgroundPaint(p, row, column, cell);
+    });
 }
 
 TEST_F(analysis_window, list_columns_keep_their_widths)
