@@ -16,8 +16,6 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QImage>
-#include <QPainter>
 #include <QSet>
 #include <QSignalBlocker>
 #include <QMouseEvent>
@@ -1439,14 +1437,7 @@ TEST_F(manual_window_test, the_sheet_editors_controls_answer_through_their_named
 
     // The grid's cell painter draws the cell's left and top edges and leaves the text to
     // the list; the preview paints its whole area, so nothing erases it first.
-    QImage image(20, 10, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        QPainter p(&image);
-        EXPECT_FALSE(w->page_details_CellTextPaint(p, 0, 0, QRect(0, 0, 20, 10)));
-    }
-    EXPECT_NE(image.pixel(0, 5), QColor(Qt::white).rgb());
-    EXPECT_NE(image.pixel(10, 0), QColor(Qt::white).rgb());
-    EXPECT_EQ(image.pixel(10, 5), QColor(Qt::white).rgb());
+    vexa_test::expect_cell_painter_draws_hairlines(
+        [w](QPainter& p, const QRect& cell) { return w->page_details_CellTextPaint(p, 0, 0, cell); });
     EXPECT_TRUE(w->sheets()->testAttribute(Qt::WA_OpaquePaintEvent));
 }
