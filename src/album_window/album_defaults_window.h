@@ -42,6 +42,8 @@ public:
     void UpDownArrows1_Down();
     void help_button_Action();
     void set_names_Change();
+    /// The list's thin grid: the cell's left and top edges; false: the text is drawn too.
+    bool set_names_CellTextPaint(QPainter& p, int row, int column, const QRect& cell);
     /// The unit menu: the unit labels, the length fields and the preferred unit follow it.
     void unit_Change();
     void load_units();

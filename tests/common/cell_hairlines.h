@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "ui/controls.h"
 
 namespace vexa_test {
@@ -39,6 +41,12 @@ inline void expect_cell_hairlines(const Paint& paint)
     EXPECT_NE(cell.pixel(0, 5), QColor(Qt::white).rgb()) << "the left hairline";
     EXPECT_NE(cell.pixel(10, 0), QColor(Qt::white).rgb()) << "the top hairline";
     EXPECT_EQ(cell.pixel(10, 5), QColor(Qt::white).rgb()) << "the inside";
+}
+
+// The same check for a painter that takes only the painter and the cell.
+inline void expect_cell_painter_draws_hairlines(const std::function<bool(QPainter& p, const QRect& cell)>& paint)
+{
+    expect_cell_hairlines([&](QPainter& p, int, int, const QRect& cell) { return paint(p, cell); });
 }
 
 } // namespace vexa_test

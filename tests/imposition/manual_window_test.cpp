@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSet>
+#include <QSignalBlocker>
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
@@ -1296,4 +1297,147 @@ TEST_F(manual_window_test, loading_deletes_the_earlier_output_of_the_input)
         flush();
     }
     std::filesystem::remove_all(earlier.toStdString());
+}
+
+// The sheet editor's controls answer through the window's own named handlers: each row
+// raises the control's event as the user (or the code) does, then sets the control
+// quietly and calls its handler by name, and sees the same effect both times.
+TEST_F(manual_window_test, the_sheet_editors_controls_answer_through_their_named_handlers)
+{
+    manual* w = open_loaded(make_input("a5.pdf", 2));
+    click_cell(w, 0, imposition::col_page);
+    ASSERT_EQ(w->model().current_page, 0);
+    const auto quietly = [](QWidget* control, const std::function<void()>& change) {
+        const QSignalBlocker blocker(control);
+        change();
+    };
+    const auto set = [w](const char* name, const char* text) { w->field(name)->set_text(text); };
+    const auto cell = [w](int column) { return w->page_details()->cell(0, column); };
+    const auto place_at = [w](const char* x, const char* y) {
+        w->field("loc_x")->set_text(x);
+        w->field("loc_y")->set_text(y);
+        w->loc_x_KeyUp("\r");
+    };
+    int paints = 0;
+    const auto sheet_size = [&] {
+        set("sh_wd", "320");
+        set("sh_ht", "475");
+    };
+    struct handler_row {
+        const char* handler;
+        std::function<void()> before, event, by_name, check;
+    };
+    const auto field_row = [&](const char* handler, const char* name, const char* text, void (manual::*member)(),
+                               std::function<void()> before, std::function<void()> check) {
+        return handler_row{handler, std::move(before), [=] { set(name, text); },
+                           [=] {
+                               quietly(w->field(name), [&] { set(name, text); });
+                               (w->*member)();
+                           },
+                           std::move(check)};
+    };
+    const auto zoom_half = [w] { EXPECT_DOUBLE_EQ(w->zoom(), 0.5); };
+    std::vector<handler_row> rows = {
+        field_row("left_m_TextChange", "left_m", "5", &manual::left_m_TextChange,
+                  [&] { set("sh_wd", "320"), set("prt_wd", "300"), set("left_m", ""); },
+                  [&] { EXPECT_EQ(w->field("right_m")->text(), "15.00"); }),
+        field_row("top_m_TextChange", "top_m", "3", &manual::top_m_TextChange,
+                  [&] { set("sh_ht", "450"), set("prt_ht", "440"), set("top_m", ""); },
+                  [&] { EXPECT_EQ(w->field("bottom_m")->text(), "7.00"); }),
+        field_row("sh_wd_TextChange", "sh_wd", "640", &manual::sh_wd_TextChange, sheet_size, zoom_half),
+        field_row("sh_ht_TextChange", "sh_ht", "950", &manual::sh_ht_TextChange, sheet_size, zoom_half),
+        // The print sizes run the same handler: it reads the sheet size typed before.
+        field_row("prt_wd_TextChange", "prt_wd", "100", &manual::prt_wd_TextChange,
+                  [&] { sheet_size(), quietly(w->field("sh_wd"), [&] { set("sh_wd", "640"); }); }, zoom_half),
+        field_row("prt_ht_TextChange", "prt_ht", "100", &manual::prt_ht_TextChange,
+                  [&] { sheet_size(), quietly(w->field("sh_ht"), [&] { set("sh_ht", "950"); }); }, zoom_half),
+        {"lm_label_MouseDown", [&] { w->label("lm_label")->set_text("L M"); },
+         [&] { press(w->label("lm_label"), 2, 2); },
+         [&] { EXPECT_FALSE(w->lm_label_MouseDown(2, 2)); },
+         [&] {
+             EXPECT_EQ(w->label("lm_label")->text(), "R M");
+             EXPECT_FALSE(w->field("right_m")->isHidden());
+             EXPECT_TRUE(w->field("left_m")->isHidden());
+         }},
+        {"bm_label_MouseDown", [&] { w->label("bm_label")->set_text("T M"); },
+         [&] { press(w->label("bm_label"), 2, 2); },
+         [&] { EXPECT_FALSE(w->bm_label_MouseDown(2, 2)); },
+         [&] {
+             EXPECT_EQ(w->label("bm_label")->text(), "B M");
+             EXPECT_FALSE(w->field("bottom_m")->isHidden());
+             EXPECT_TRUE(w->field("top_m")->isHidden());
+         }},
+        {"Label34_MouseDown",
+         [&] { w->label("lm_label")->set_text("L M"), set("left_m", "10"), place_at("50", "60"); },
+         [&] { press(w->label("Label34"), 2, 2); }, [&] { EXPECT_FALSE(w->Label34_MouseDown(2, 2)); },
+         [&] { EXPECT_EQ(cell(imposition::col_x), "10.00"); }},
+        {"Label17_MouseDown",
+         [&] { w->label("bm_label")->set_text("T M"), set("top_m", "10"), place_at("50", "60"); },
+         [&] { press(w->label("Label17"), 2, 2); }, [&] { EXPECT_FALSE(w->Label17_MouseDown(2, 2)); },
+         [&] { EXPECT_EQ(cell(imposition::col_y), "220.00"); }},
+        {"loc_x_KeyUp", [&] { place_at("1", "2"), set("loc_x", "12.5"), set("loc_y", "30"); },
+         [&] { QTest::keyClick(w->field("loc_x"), Qt::Key_Return); }, [&] { w->loc_x_KeyUp("\r"); },
+         [&] { EXPECT_EQ(cell(imposition::col_x) + " " + cell(imposition::col_y), "12.5 30"); }},
+        {"loc_y_KeyUp", [&] { place_at("1", "2"), set("loc_x", "12.5"), set("loc_y", "30"); },
+         [&] { QTest::keyClick(w->field("loc_y"), Qt::Key_Return); }, [&] { w->loc_y_KeyUp("\r"); },
+         [&] { EXPECT_EQ(cell(imposition::col_x) + " " + cell(imposition::col_y), "12.5 30"); }},
+        {"sheet_no_TextChange", [&] { set("sheet_no", "1"); },
+         [&] { paints = preview_paints(w, [&] { set("sheet_no", "2"); }); },
+         [&] {
+             paints = preview_paints(w, [&] {
+                 quietly(w->field("sheet_no"), [&] { set("sheet_no", "2"); });
+                 w->sheet_no_TextChange();
+             });
+         },
+         [&] {
+             EXPECT_EQ(w->model().sheet_no, "2");
+             EXPECT_GT(paints, 0);
+         }},
+        {"overlap_Action", [] {}, [&] { paints = preview_paints(w, [&] { w->box("overlap")->set_value(true); }); },
+         [&] { paints = preview_paints(w, [&] { w->overlap_Action(); }); }, [&] { EXPECT_GT(paints, 0); }},
+        {"cut_mark_Action", [&] { w->box("cut_mark")->set_value(false), w->box("lside")->set_value(true); },
+         [&] { w->box("cut_mark")->set_value(true); }, [&] { w->cut_mark_Action(); },
+         [&] { EXPECT_TRUE(w->box("lside")->value()) << "the options stay as they are"; }},
+    };
+    // Each placement option, ticked, unticks one it excludes.
+    const struct {
+        const char* handler;
+        const char* box;
+        const char* excluded;
+        void (manual::*member)();
+    } options[] = {
+        {"auto_fill_pages_Action", "auto_fill_pages", "auto_fill_sheet", &manual::auto_fill_pages_Action},
+        {"auto_fill_sheet_Action", "auto_fill_sheet", "auto_fill_pages", &manual::auto_fill_sheet_Action},
+        {"auto_fill_Action", "auto_fill", "lside", &manual::auto_fill_Action},
+        {"arbitrary_Action", "arbitrary", "lside", &manual::arbitrary_Action},
+        {"lside_Action", "lside", "rside", &manual::lside_Action},
+        {"rside_Action", "rside", "lside", &manual::rside_Action},
+        {"below_Action", "below", "above", &manual::below_Action},
+        {"above_Action", "above", "below", &manual::above_Action},
+    };
+    for (const auto& o : options)
+        rows.push_back({o.handler,
+                        [w, o] {
+                            w->box(o.box)->set_value(false);
+                            w->box(o.excluded)->set_value(true);
+                        },
+                        [w, o] { w->box(o.box)->set_value(true); },
+                        [w, o, &quietly] {
+                            quietly(w->box(o.box), [&] { w->box(o.box)->set_value(true); });
+                            (w->*o.member)();
+                        },
+                        [w, o] { EXPECT_FALSE(w->box(o.excluded)->value()); }});
+    for (const handler_row& r : rows)
+        for (const bool by_name : {false, true}) {
+            SCOPED_TRACE(std::string(r.handler) + (by_name ? " by name" : " through its control"));
+            r.before();
+            (by_name ? r.by_name : r.event)();
+            r.check();
+        }
+
+    // The grid's cell painter draws the cell's left and top edges and leaves the text to
+    // the list; the preview paints its whole area, so nothing erases it first.
+    vexa_test::expect_cell_painter_draws_hairlines(
+        [w](QPainter& p, const QRect& cell) { return w->page_details_CellTextPaint(p, 0, 0, cell); });
+    EXPECT_TRUE(w->sheets()->testAttribute(Qt::WA_OpaquePaintEvent));
 }

@@ -83,6 +83,32 @@ TEST_F(DuplicateWindow, AClickIntoTimesOrThePageListSelectsItsText)
     vexa_test::expect_focus_selects_all(w->frame(), {w->times(), w->pg_no()}, "1-3");
 }
 
+// The focus of either field reaches the one handler, by name, which selects the text of
+// the field that took the focus; Page Wise has a handler that changes nothing on the form.
+TEST_F(DuplicateWindow, TheFieldsFocusAndPageWiseAnswerThroughTheirNamedHandlers)
+{
+    auto* w = open<pagetools::duplicate>();
+    const std::pair<ui::text_field*, void (pagetools::duplicate::*)(ui::text_field*)> fields[] = {
+        {w->times(), &pagetools::duplicate::times_GotFocus},
+        {w->pg_no(), &pagetools::duplicate::pg_no_GotFocus},
+    };
+    for (const auto& [field, member] : fields) {
+        field->set_text("1-3");
+        field->deselect();
+        (w->*member)(field);
+        EXPECT_EQ(field->selectedText(), "1-3") << field->name().toStdString();
+        field->deselect();
+        field->on_got_focus();
+        EXPECT_EQ(field->selectedText(), "1-3") << field->name().toStdString() << " through its focus";
+    }
+    ASSERT_TRUE(w->page_wise()->on_action);
+    w->delete_others()->set_value(true);
+    w->page_wise()->set_value(true);
+    w->page_wise_Action();
+    EXPECT_EQ(w->times()->text(), "1-3");
+    EXPECT_TRUE(w->delete_others()->value());
+}
+
 TEST_F(DuplicateWindow, ADropRunsTheWriterAndSaysWhatWasMade)
 {
     const QString ps = three_sizes(path("ps.pdf"));

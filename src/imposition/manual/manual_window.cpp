@@ -10,6 +10,7 @@
 #include "core/units.h"
 #include "imposition/nup/nup_presets.h"
 #include "toolkit/writer_frame.h"
+#include "ui/list_columns.h"
 
 #include <QFile>
 #include <QHeaderView>
@@ -25,16 +26,25 @@ namespace imposition {
 
 namespace {
 
-// The fields that hold the layout's texts, by control name.
+// The fields that hold the layout's texts, by control name, and the handler a change of
+// the text runs (none: the preview is redrawn).
 struct field_binding {
     const char* name;
     QString manual_layout::*text;
+    void (manual::*on_change)() = nullptr;
 };
 const field_binding bound_fields[] = {
-    {"sh_wd", &manual_layout::sh_wd},   {"sh_ht", &manual_layout::sh_ht},   {"prt_wd", &manual_layout::prt_wd},
-    {"prt_ht", &manual_layout::prt_ht}, {"left_m", &manual_layout::left_m}, {"top_m", &manual_layout::top_m},
-    {"g_x", &manual_layout::g_x},       {"g_y", &manual_layout::g_y},       {"bleed", &manual_layout::bleed},
-    {"bleed_offset", &manual_layout::bleed_offset}, {"right_m", &manual_layout::right_m},
+    {"sh_wd", &manual_layout::sh_wd, &manual::sh_wd_TextChange},
+    {"sh_ht", &manual_layout::sh_ht, &manual::sh_ht_TextChange},
+    {"prt_wd", &manual_layout::prt_wd, &manual::prt_wd_TextChange},
+    {"prt_ht", &manual_layout::prt_ht, &manual::prt_ht_TextChange},
+    {"left_m", &manual_layout::left_m, &manual::left_m_TextChange},
+    {"top_m", &manual_layout::top_m, &manual::top_m_TextChange},
+    {"g_x", &manual_layout::g_x},
+    {"g_y", &manual_layout::g_y},
+    {"bleed", &manual_layout::bleed},
+    {"bleed_offset", &manual_layout::bleed_offset},
+    {"right_m", &manual_layout::right_m},
     {"bottom_m", &manual_layout::bottom_m},
 };
 
@@ -43,16 +53,21 @@ struct option_rule {
     const char* name;
     std::vector<const char*> unticks;
     bool ticks_centre;
+    void (manual::*handler)();
 };
 const option_rule option_rules[] = {
-    {"auto_fill_pages", {"auto_fill_sheet", "lside", "rside", "below", "above", "arbitrary"}, true},
-    {"auto_fill_sheet", {"auto_fill_pages", "lside", "rside", "below", "above", "arbitrary"}, true},
-    {"auto_fill", {"auto_fill_pages", "lside", "rside", "below", "above", "arbitrary"}, false},
-    {"arbitrary", {"auto_fill_pages", "auto_fill_sheet", "lside", "rside", "below", "above"}, false},
-    {"lside", {"rside", "below", "above", "auto_fill_pages", "auto_fill_sheet"}, false},
-    {"rside", {"lside", "below", "above", "auto_fill_pages", "auto_fill_sheet"}, false},
-    {"below", {"lside", "rside", "above", "auto_fill_pages", "auto_fill_sheet"}, false},
-    {"above", {"lside", "rside", "below", "auto_fill_pages", "auto_fill_sheet"}, false},
+    {"auto_fill_pages", {"auto_fill_sheet", "lside", "rside", "below", "above", "arbitrary"}, true,
+     &manual::auto_fill_pages_Action},
+    {"auto_fill_sheet", {"auto_fill_pages", "lside", "rside", "below", "above", "arbitrary"}, true,
+     &manual::auto_fill_sheet_Action},
+    {"auto_fill", {"auto_fill_pages", "lside", "rside", "below", "above", "arbitrary"}, false,
+     &manual::auto_fill_Action},
+    {"arbitrary", {"auto_fill_pages", "auto_fill_sheet", "lside", "rside", "below", "above"}, false,
+     &manual::arbitrary_Action},
+    {"lside", {"rside", "below", "above", "auto_fill_pages", "auto_fill_sheet"}, false, &manual::lside_Action},
+    {"rside", {"lside", "below", "above", "auto_fill_pages", "auto_fill_sheet"}, false, &manual::rside_Action},
+    {"below", {"lside", "rside", "above", "auto_fill_pages", "auto_fill_sheet"}, false, &manual::below_Action},
+    {"above", {"lside", "rside", "below", "auto_fill_pages", "auto_fill_sheet"}, false, &manual::above_Action},
 };
 
 // The layout file's type in the save and open dialogs.
@@ -102,40 +117,33 @@ void manual::wire()
             if (showing_)
                 return;
             model_.*b.text = f->text();
-            const QString name = f->name();
-            if (name == u"left_m")
-                model_.derive_right_margin();
-            else if (name == u"top_m")
-                model_.derive_bottom_margin();
-            if (name == u"left_m" || name == u"top_m")
-                show_margins();
-            if (name == u"sh_wd" || name == u"sh_ht" || name == u"prt_wd" || name == u"prt_ht")
-                change_sheet();
-            sheets()->refresh();
+            if (b.on_change)
+                (this->*b.on_change)();
+            else
+                sheets()->refresh();
         };
     }
     field("sheet_no")->on_text_change = [this] {
-        if (showing_)
-            return;
-        model_.sheet_no = field("sheet_no")->text();
-        sheets()->refresh();
+        if (!showing_)
+            sheet_no_TextChange();
     };
-    for (const char* name : {"loc_x", "loc_y"})
-        field(name)->on_key_up = [this](const QString& key) { loc_KeyUp(key); };
+    field("loc_x")->on_key_up = [this](const QString& key) { loc_x_KeyUp(key); };
+    field("loc_y")->on_key_up = [this](const QString& key) { loc_y_KeyUp(key); };
     page_details()->on_change = [this] { page_details_Change(); };
     page_details()->on_cell_click = [this](int row, int column, int, int) {
         return page_details_CellClick(row, column);
     };
     page_details()->on_cell_text_change = [this](int row, int column) { page_details_CellTextChange(row, column); };
-    page_details()->show_thin_grid(ui::list_box::grid_layer::over_background);
+    page_details()->on_cell_text_paint = [this](QPainter& p, int row, int column, const QRect& cell) {
+        return page_details_CellTextPaint(p, row, column, cell);
+    };
     page_details()->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed); // the user cannot drag them
-    for (const option_rule& rule : option_rules) {
-        const QString name = QString::fromLatin1(rule.name);
-        box(name)->on_action = [this, name] { option_Action(name); };
-    }
+    for (const option_rule& rule : option_rules)
+        box(rule.name)->on_action = [this, handler = rule.handler] { (this->*handler)(); };
+    box("cut_mark")->on_action = [this] { cut_mark_Action(); };
     box("centre_page")->on_action = [this] { centre_page_Action(); };
     box("free")->on_action = [this] { free_Action(); };
-    box("overlap")->on_action = [this] { sheets()->refresh(); };
+    box("overlap")->on_action = [this] { overlap_Action(); };
     popup("set_names")->on_change = [this] { set_names_Change(); };
     push_button("rep_button")->on_action = [this] { rep_button_Action(); };
     push_button("PushButton4")->on_action = [this] { PushButton4_Action(); };
@@ -144,6 +152,7 @@ void manual::wire()
         sort_order_MouseDown();
         return false;
     };
+    sheets_Open();
     sheets()->on_paint = [this](QPainter& p) { sheets_Paint(p); };
     sheets()->on_mouse_down = [this](int x, int y) { return sheets_MouseDown(x, y); };
     sheets()->on_mouse_drag = [this](int x, int y) { sheets_MouseDrag(x, y); };
@@ -167,36 +176,10 @@ void manual::wire()
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), frame());
     escape->setContext(Qt::WindowShortcut);
     QObject::connect(escape, &QShortcut::activated, frame(), [this] { push_button("PushButton1")->push(); });
-    label("Label34")->on_mouse_down = [this](int, int) {
-        if (model_.align_x(label("lm_label")->text() == u"R M"))
-            show_row(model_.current_page);
-        sheets()->refresh();
-        return false;
-    };
-    label("Label17")->on_mouse_down = [this](int, int) {
-        if (model_.align_y(label("bm_label")->text() == u"B M"))
-            show_row(model_.current_page);
-        sheets()->refresh();
-        return false;
-    };
-    // The margin labels show one field of their pair and choose the margin the "X" and
-    // "Y" labels align to.
-    label("lm_label")->on_mouse_down = [this](int, int) {
-        ui::label* l = label("lm_label");
-        const bool to_right = l->text() == u"L M";
-        l->set_text(to_right ? QStringLiteral("R M") : QStringLiteral("L M"));
-        field("right_m")->setVisible(to_right);
-        field("left_m")->setVisible(!to_right);
-        return false;
-    };
-    label("bm_label")->on_mouse_down = [this](int, int) {
-        ui::label* l = label("bm_label");
-        const bool to_top = l->text() == u"B M";
-        l->set_text(to_top ? QStringLiteral("T M") : QStringLiteral("B M"));
-        field("top_m")->setVisible(to_top);
-        field("bottom_m")->setVisible(!to_top);
-        return false;
-    };
+    label("Label34")->on_mouse_down = [this](int x, int y) { return Label34_MouseDown(x, y); };
+    label("Label17")->on_mouse_down = [this](int x, int y) { return Label17_MouseDown(x, y); };
+    label("lm_label")->on_mouse_down = [this](int x, int y) { return lm_label_MouseDown(x, y); };
+    label("bm_label")->on_mouse_down = [this](int x, int y) { return bm_label_MouseDown(x, y); };
     label("shift_label")->on_mouse_down = [this](int, int) { return shift_label_MouseDown(); };
     label("all_label")->on_mouse_down = [this](int, int) { return all_label_MouseDown(); };
 }
@@ -471,6 +454,84 @@ void manual::option_Action(const QString& name)
     }
 }
 
+void manual::sh_wd_TextChange()
+{
+    model_.sh_wd = field("sh_wd")->text();
+    model_.sh_ht = field("sh_ht")->text();
+    model_.prt_wd = field("prt_wd")->text();
+    model_.prt_ht = field("prt_ht")->text();
+    change_sheet();
+    sheets()->refresh();
+}
+
+void manual::left_m_TextChange()
+{
+    model_.left_m = field("left_m")->text();
+    model_.derive_right_margin();
+    show_margins();
+    sheets()->refresh();
+}
+
+void manual::top_m_TextChange()
+{
+    model_.top_m = field("top_m")->text();
+    model_.derive_bottom_margin();
+    show_margins();
+    sheets()->refresh();
+}
+
+bool manual::lm_label_MouseDown(int, int)
+{
+    ui::label* l = label("lm_label");
+    const bool to_right = l->text() == u"L M";
+    l->set_text(to_right ? QStringLiteral("R M") : QStringLiteral("L M"));
+    field("right_m")->setVisible(to_right);
+    field("left_m")->setVisible(!to_right);
+    return false;
+}
+
+bool manual::bm_label_MouseDown(int, int)
+{
+    ui::label* l = label("bm_label");
+    const bool to_top = l->text() == u"B M";
+    l->set_text(to_top ? QStringLiteral("T M") : QStringLiteral("B M"));
+    field("top_m")->setVisible(to_top);
+    field("bottom_m")->setVisible(!to_top);
+    return false;
+}
+
+bool manual::Label34_MouseDown(int, int)
+{
+    if (model_.align_x(label("lm_label")->text() == u"R M"))
+        show_row(model_.current_page);
+    sheets()->refresh();
+    return false;
+}
+
+bool manual::Label17_MouseDown(int, int)
+{
+    if (model_.align_y(label("bm_label")->text() == u"B M"))
+        show_row(model_.current_page);
+    sheets()->refresh();
+    return false;
+}
+
+void manual::sheet_no_TextChange()
+{
+    model_.sheet_no = field("sheet_no")->text();
+    sheets()->refresh();
+}
+
+bool manual::page_details_CellTextPaint(QPainter& p, int, int, const QRect& cell)
+{
+    return ui::paint_cell_hairlines(p, cell);
+}
+
+void manual::sheets_Open()
+{
+    sheets()->setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
 void manual::free_Action()
 {
     const bool on = box("free")->value();
@@ -521,7 +582,7 @@ void manual::del_button_Action()
     show_rows();
 }
 
-void manual::loc_KeyUp(const QString& key)
+void manual::loc_x_KeyUp(const QString& key)
 {
     if (key != u"\r")
         return;

@@ -13,6 +13,8 @@
 #include "toolkit/tool_registry.h"
 #include "toolkit/tool_window.h"
 
+#include <QRect>
+
 #include <functional>
 
 namespace imposition {
@@ -53,6 +55,37 @@ public:
     void sort_order_MouseDown();
     /// The placement options: ticking one unticks those it excludes.
     void option_Action(const QString& name);
+    void below_Action() { option_Action(QStringLiteral("below")); }
+    void above_Action() { option_Action(QStringLiteral("above")); }
+    void auto_fill_sheet_Action() { option_Action(QStringLiteral("auto_fill_sheet")); }
+    void auto_fill_pages_Action() { option_Action(QStringLiteral("auto_fill_pages")); }
+    void lside_Action() { option_Action(QStringLiteral("lside")); }
+    void rside_Action() { option_Action(QStringLiteral("rside")); }
+    void auto_fill_Action() { option_Action(QStringLiteral("auto_fill")); }
+    void arbitrary_Action() { option_Action(QStringLiteral("arbitrary")); } // Random
+    void cut_mark_Action() {} // the run reads the box; ticking it changes nothing on the form
+    /// The sheet and print sizes: one handler, which fits the preview to the sheet.
+    void sh_wd_TextChange();
+    void sh_ht_TextChange() { sh_wd_TextChange(); }
+    void prt_wd_TextChange() { sh_wd_TextChange(); }
+    void prt_ht_TextChange() { sh_wd_TextChange(); }
+    /// The typed margins set the derived ones: right_m (bottom_m) is the sheet width
+    /// (height) less the left (top) margin and the print width (height).
+    void left_m_TextChange();
+    void top_m_TextChange();
+    /// The margin labels show one field of their pair and choose the margin the "X" and
+    /// "Y" labels align to.
+    bool lm_label_MouseDown(int x, int y);
+    bool bm_label_MouseDown(int x, int y);
+    /// "X" ("Y"): puts the current page against the margin lm_label (bm_label) shows.
+    bool Label34_MouseDown(int x, int y);
+    bool Label17_MouseDown(int x, int y);
+    void sheet_no_TextChange();
+    void overlap_Action() { sheet_no_TextChange(); } // View Overlap: redraws
+    /// The list's thin grid: the cell's left and top edges; false: the text is drawn too.
+    bool page_details_CellTextPaint(QPainter& p, int row, int column, const QRect& cell);
+    /// The preview paints its whole area itself: nothing erases it first.
+    void sheets_Open();
     void free_Action();
     void set_names_Change();
     void init_defaults();
@@ -63,7 +96,9 @@ public:
     void navigate_Up();
     void navigate_Down();
     void del_button_Action(); // CLEAR
-    void loc_KeyUp(const QString& key);
+    /// Return in loc_x or loc_y moves the current page to the position typed in both.
+    void loc_x_KeyUp(const QString& key);
+    void loc_y_KeyUp(const QString& key) { loc_x_KeyUp(key); }
     void hor_shift_Up() { shift_arrow(true, true); }
     void hor_shift_Down() { shift_arrow(true, false); }
     void ver_shift_Up() { shift_arrow(false, true); }

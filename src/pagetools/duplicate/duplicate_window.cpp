@@ -53,8 +53,9 @@ void duplicate::wire()
 {
     tool_window::wire();
     core::page_list::attach(pg_no());
-    times()->on_got_focus = [this] { times()->selectAll(); };
-    pg_no()->on_got_focus = [this] { pg_no()->selectAll(); };
+    times()->on_got_focus = [this] { times_GotFocus(times()); };
+    pg_no()->on_got_focus = [this] { pg_no_GotFocus(pg_no()); };
+    page_wise()->on_action = [this] { page_wise_Action(); };
     pg_no()->on_text_change = [this] { pg_no_TextChange(); };
 }
 

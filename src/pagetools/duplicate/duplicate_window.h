@@ -17,6 +17,11 @@ public:
     ui::check_box* page_wise() const { return check_box("page_wise"); }
     ui::check_box* delete_others() const { return check_box("delete_others"); }
 
+    /// Focus in "times" or the page list selects the field's whole text (one handler).
+    void times_GotFocus(ui::text_field* field) { field->selectAll(); }
+    void pg_no_GotFocus(ui::text_field* field) { times_GotFocus(field); }
+    /// Page Wise changes nothing on the form: the run reads the box.
+    void page_wise_Action() {}
     /// Leaving out the other pages means something only while pages are listed.
     void pg_no_TextChange();
 
