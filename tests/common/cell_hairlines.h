@@ -1,7 +1,10 @@
 #pragma once
 // Checking that every row of a list shows the hairlines along its cells' top and left
-// edges, the selected row included.
+// edges, the selected row included, and that a cell background painter draws them alone.
+#include <functional>
+
 #include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 #include "ui/controls.h"
@@ -22,6 +25,21 @@ inline void expect_hairlines_on_every_row(ui::list_box* box, int selected)
         EXPECT_LT(drawn.pixelColor(cell.left(), cell.top() + 3).lightness(), inside - 15) << "the left edge";
         EXPECT_LT(drawn.pixelColor(cell.left() + 3, cell.top()).lightness(), inside - 15) << "the top edge";
     }
+}
+
+// Runs `paint` on a white 20 by 10 cell: it must leave the background to the list (return
+// false) and draw the cell's left and top edge and nothing inside. Returns the cell drawn.
+inline QImage expect_paints_hairlines(const std::function<bool(QPainter&, const QRect&)>& paint)
+{
+    QImage cell(20, 10, QImage::Format_RGB32);
+    cell.fill(Qt::white);
+    QPainter g(&cell);
+    EXPECT_FALSE(paint(g, QRect(0, 0, 20, 10))) << "the background is drawn too";
+    g.end();
+    EXPECT_NE(cell.pixel(0, 5), QColor(Qt::white).rgb()) << "the left hairline";
+    EXPECT_NE(cell.pixel(10, 0), QColor(Qt::white).rgb()) << "the top hairline";
+    EXPECT_EQ(cell.pixel(10, 5), QColor(Qt::white).rgb());
+    return cell;
 }
 
 } // namespace vexa_test
