@@ -1,6 +1,8 @@
 #pragma once
 // Checking that every row of a list shows the hairlines along its cells' top and left
-// edges, the selected row included.
+// edges, the selected row included, and that a cell background painter draws them alone.
+#include <functional>
+
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -27,26 +29,32 @@ inline void expect_hairlines_on_every_row(ui::list_box* box, int selected)
     }
 }
 
-// Paints one white 20 x 10 cell through `paint` (a list's cell-background handler, or the
-// list's own hook for it): the cell's left and top edges are drawn, its inside is left
-// alone and the answer is false, so the list still paints the cell as usual.
-template <class Paint>
-inline void expect_cell_hairlines(const Paint& paint)
+// Runs `paint` on a white 20 by 10 cell: it must leave the background to the list (return
+// false) and draw the cell's left and top edge and nothing inside. Returns the cell drawn.
+inline QImage expect_paints_hairlines(const std::function<bool(QPainter&, const QRect&)>& paint)
 {
     QImage cell(20, 10, QImage::Format_RGB32);
     cell.fill(Qt::white);
     QPainter g(&cell);
-    EXPECT_FALSE(paint(g, 0, 0, QRect(0, 0, 20, 10))) << "the list draws the background too";
+    EXPECT_FALSE(paint(g, QRect(0, 0, 20, 10))) << "the list draws the background too";
     g.end();
     EXPECT_NE(cell.pixel(0, 5), QColor(Qt::white).rgb()) << "the left hairline";
     EXPECT_NE(cell.pixel(10, 0), QColor(Qt::white).rgb()) << "the top hairline";
     EXPECT_EQ(cell.pixel(10, 5), QColor(Qt::white).rgb()) << "the inside";
+    return cell;
 }
 
-// The same check for a painter that takes only the painter and the cell.
+// The same check through a list's cell-background handler (or the list's own hook for it),
+// which also takes the row and column.
+template <class Paint>
+inline void expect_cell_hairlines(const Paint& paint)
+{
+    expect_paints_hairlines([&](QPainter& p, const QRect& cell) { return paint(p, 0, 0, cell); });
+}
+
 inline void expect_cell_painter_draws_hairlines(const std::function<bool(QPainter& p, const QRect& cell)>& paint)
 {
-    expect_cell_hairlines([&](QPainter& p, int, int, const QRect& cell) { return paint(p, cell); });
+    expect_paints_hairlines(paint);
 }
 
 } // namespace vexa_test

@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <QTableWidgetItem>
 
+#include "common/cell_hairlines.h"
 #include "common/run_in_mode.h"
 #include "common/screenshots.h"
 #include "common/test_support.h"
@@ -145,6 +146,62 @@ TEST_F(CombineWindow, OptionsKeepEachOtherApartAndRefuseTooFewFiles)
     w->option("last_replace")->set_value(true);
     EXPECT_TRUE(w->option("last_replace")->value()) << "with each-with-last ticked the count is not tested";
     EXPECT_FALSE(w->option("last_pdf")->value());
+}
+
+// Each option box reaches the window's handler of its name: ticking the box through its
+// own wiring unticks the option ticked before, and the handler called by name does the
+// same and readies the box's field. The list's cells are painted through the window's
+// own handler, which draws their left and top hairlines.
+TEST_F(CombineWindow, TheOptionBoxesAndTheListAnswerThroughTheirNamedHandlers)
+{
+    auto* w = open<combine>();
+    w->file_list_DropObject({pdf("a.pdf"), pdf("b.pdf")});
+    struct row {
+        const char* option;
+        void (combine::*handler)();
+        const char* field; // the first field the tick enables, if any
+    };
+    const row rows[] = {{"add_blank", &combine::add_blank_Action, "multiples"},
+                        {"odd_even", &combine::odd_even_Action, nullptr},
+                        {"last_pdf", &combine::last_pdf_Action, nullptr},
+                        {"join_hor", &combine::join_hor_Action, nullptr},
+                        {"join_ver", &combine::join_ver_Action, nullptr},
+                        {"left_side", &combine::left_side_Action, nullptr},
+                        {"top_side", &combine::top_side_Action, nullptr},
+                        {"right_side", &combine::right_side_Action, nullptr},
+                        {"bottom_side", &combine::bottom_side_Action, nullptr},
+                        {"last_insert", &combine::last_insert_Action, "after"},
+                        {"last_replace", &combine::last_replace_Action, "replace_page"},
+                        {"place", &combine::place_Action, "plx"}};
+    ASSERT_EQ(std::size(rows), combine::options().size());
+    for (const row& r : rows) {
+        ui::check_box* box = w->option(r.option);
+        ui::check_box* before = w->option(r.option == QString("add_blank") ? "odd_even" : "add_blank");
+        before->set_value(true);
+        box->set_value(true); // through the box's own wiring
+        EXPECT_FALSE(before->value()) << r.option;
+        box->set_value(false);
+        if (r.field) {
+            EXPECT_EQ(w->field(r.field)->text(), "") << r.option;
+            EXPECT_FALSE(w->field(r.field)->isEnabled()) << r.option;
+        }
+
+        box->on_action = nullptr; // the handler alone, called by name
+        before->set_value(true);
+        box->set_value(true);
+        EXPECT_TRUE(before->value()) << r.option;
+        (w->*r.handler)();
+        EXPECT_FALSE(before->value()) << r.option;
+        if (r.field)
+            EXPECT_TRUE(w->field(r.field)->isEnabled()) << r.option;
+        box->set_value(false);
+    }
+
+    const QImage by_name = vexa_test::expect_paints_hairlines(
+        [&](QPainter& g, const QRect& cell) { return w->file_list_CellBackgroundPaint(g, 0, 0, cell); });
+    const QImage wired = vexa_test::expect_paints_hairlines(
+        [&](QPainter& g, const QRect& cell) { return w->file_list()->on_cell_background_paint(g, 0, 0, cell); });
+    EXPECT_EQ(wired, by_name);
 }
 
 // Only the placing position selects its "0" so that typing replaces it; the other

@@ -132,6 +132,49 @@ TEST_F(JoinWindow, OptionHandlersKeepTheChoicesConsistent)
     EXPECT_TRUE(w->hor_ver(0)->value());
 }
 
+// The hidden option boxes reach the window's handlers of their names: ticking a box runs
+// its handler, and each handler, called by name, does its box's part.
+TEST_F(JoinWindow, TheHiddenOptionBoxesAnswerThroughTheirNamedHandlers)
+{
+    auto* w = open<pagetools::join>();
+    struct row {
+        ui::check_box* box;
+        void (pagetools::join::*handler)();
+        int direction;     // the hor_ver button selected when the box is ticked
+        bool chosen_pages; // the mpages group shown
+    };
+    const row rows[] = {{w->constant_start(), &pagetools::join::constant_start_Action, 0, false},
+                        {w->constant_end(), &pagetools::join::constant_end_Action, 0, false},
+                        {w->template_bg(), &pagetools::join::template_Action, 2, true},
+                        {w->template_f(), &pagetools::join::template_f_Action, 2, true},
+                        {w->template_oe(), &pagetools::join::template_oe_Action, 2, false},
+                        {w->template_oe_f(), &pagetools::join::template_oe_f_Action, 2, false}};
+    for (const row& r : rows) {
+        const std::string name = r.box->name().toStdString();
+        w->facing()->set_value(true);
+        w->hor_ver(1)->set_value(true);
+        r.box->set_value(true); // through the box's own wiring
+        EXPECT_FALSE(w->facing()->value()) << name;
+        EXPECT_TRUE(w->hor_ver(r.direction)->value()) << name;
+        EXPECT_EQ(w->mpages()->isVisible(), r.chosen_pages) << name;
+
+        r.box->on_action = nullptr; // the handler alone, called by name
+        r.box->set_value(false);
+        w->facing()->set_value(true);
+        w->hor_ver(1)->set_value(true);
+        r.box->set_value(true);
+        EXPECT_TRUE(w->facing()->value()) << name;
+        (w->*r.handler)();
+        EXPECT_FALSE(w->facing()->value()) << name;
+        EXPECT_TRUE(w->hor_ver(r.direction)->value()) << name;
+        EXPECT_EQ(w->mpages()->isVisible(), r.chosen_pages) << name;
+        EXPECT_EQ(w->jpages()->text(), r.direction == 2 ? "1" : "") << name;
+        r.box->set_value(false);
+        (w->*r.handler)();
+        EXPECT_FALSE(w->mpages()->isVisible()) << name;
+    }
+}
+
 TEST_F(JoinWindow, RunsFromTheWindowAndRefusesAPageTheFileLacks)
 {
     const QString a = make_pdf(path("a.pdf"), 4);

@@ -1,10 +1,13 @@
 // LIST PDF: job codes from file names, the costing, one summary however often it runs,
 // the job list report and its pages, the stock arithmetic and file, and the STOCK tab's
 // cycle of GET, edit, SAVE, GET again.
+#include <functional>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include "common/cell_hairlines.h"
 #include "common/damaged_pdfs.h"
 #include "common/screenshots.h"
 #include "common/test_support.h"
@@ -199,6 +202,56 @@ TEST_F(ListPdf, TheTablesHaveNoGridOfTheirOwn)
     for (ui::list_box* list : {w->file_list(), w->rate_box(), w->stock()}) {
         EXPECT_FALSE(list->showGrid()) << list->objectName().toStdString();
         EXPECT_TRUE(static_cast<bool>(list->on_cell_background_paint)) << list->objectName().toStdString();
+    }
+}
+
+// The settings and the three tables reach the window's handlers of their names: a change
+// of the pages per side or of duplex prices the jobs again through its own handler, and
+// each table's cells are painted through its handler, which draws their left and top
+// hairlines under the list's own background.
+TEST_F(ListPdf, TheSettingsAndTheTablesAnswerThroughTheirNamedHandlers)
+{
+    // A job without a duplex code: its sheets follow the duplex box, its pages the pages per side.
+    list_pdf* w = open<list_pdf>();
+    w->pages_per_side()->set_text("4");
+    w->add_files({make_pdf(dir("Job 2_NT_P__b.pdf"), 10)});
+    const auto sheets = [&] { return column(w->file_list(), 6) + column(w->file_list(), 7); };
+    struct setting {
+        const char* name;
+        std::function<void(bool)> change; // to the second value, or back to the first
+        std::function<void()> unwire;
+        void (list_pdf::*handler)();
+    };
+    const setting settings[] = {
+        {"pages_per_side", [&](bool second) { w->pages_per_side()->set_text(second ? "2" : "4"); },
+         [&] { w->pages_per_side()->on_text_change = nullptr; }, &list_pdf::pages_per_side_TextChange},
+        {"duplex", [&](bool second) { w->duplex()->set_value(second); }, [&] { w->duplex()->on_action = nullptr; },
+         &list_pdf::duplex_Action}};
+    for (const setting& s : settings) {
+        const QStringList first = sheets();
+        s.change(true); // through the control's own wiring
+        const QStringList second = sheets();
+        EXPECT_NE(second, first) << s.name;
+        s.unwire(); // the handler alone, called by name
+        s.change(false);
+        EXPECT_EQ(sheets(), second) << s.name;
+        (w->*s.handler)();
+        EXPECT_EQ(sheets(), first) << s.name;
+    }
+
+    using paint = bool (list_pdf::*)(QPainter&, int, int, const QRect&);
+    for (const auto& [table, painter] :
+         {std::pair<ui::list_box*, paint>{w->file_list(), &list_pdf::file_list_CellBackgroundPaint},
+          {w->rate_box(), &list_pdf::rate_box_CellBackgroundPaint},
+          {w->stock(), &list_pdf::stock_CellBackgroundPaint}}) {
+        ui::list_box* list = table;
+        const paint handler = painter;
+        SCOPED_TRACE(list->objectName().toStdString());
+        const QImage by_name = vexa_test::expect_paints_hairlines(
+            [&](QPainter& g, const QRect& cell) { return (w->*handler)(g, 0, 0, cell); });
+        const QImage wired = vexa_test::expect_paints_hairlines(
+            [&](QPainter& g, const QRect& cell) { return list->on_cell_background_paint(g, 0, 0, cell); });
+        EXPECT_EQ(wired, by_name);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "core/length_fields.h"
 #include "core/page_list_fields.h"
 #include "core/program_state.h"
+#include "ui/list_columns.h"
 
 namespace pagetools {
 
@@ -114,7 +115,9 @@ void combine::wire()
     core::page_list::attach(field("pages"));
     file_list()->on_drop_object = [this](const QStringList& files) { file_list_DropObject(files); };
     file_list()->on_cell_click = [this](int row, int column, int, int) { return file_list_CellClick(row, column); };
-    file_list()->show_thin_grid();
+    file_list()->on_cell_background_paint = [this](QPainter& g, int row, int column, const QRect& cell) {
+        return file_list_CellBackgroundPaint(g, row, column, cell);
+    };
     // The path column is the narrow rest that the names leave of the list.
     QHeaderView* header = file_list()->horizontalHeader();
     header->setMinimumSectionSize(0);
@@ -125,8 +128,15 @@ void combine::wire()
     PushButton3()->on_action = [this] { PushButton3_Action(); };
     PushButton4()->on_action = [this] { PushButton4_Action(); };
     PushButton5()->on_action = [this] { PushButton5_Action(); };
-    for (const QString& name : options())
-        option(name.toLatin1().constData())->on_action = [this, name] { option_Action(name); };
+    // One handler for each option box, in the order of options().
+    using handler = void (combine::*)();
+    static const handler handlers[] = {
+        &combine::add_blank_Action,   &combine::odd_even_Action,     &combine::last_pdf_Action,
+        &combine::join_hor_Action,    &combine::join_ver_Action,     &combine::left_side_Action,
+        &combine::top_side_Action,    &combine::right_side_Action,   &combine::bottom_side_Action,
+        &combine::last_insert_Action, &combine::last_replace_Action, &combine::place_Action};
+    for (qsizetype i = 0; i < options().size(); ++i)
+        option(options()[i].toLatin1().constData())->on_action = [this, h = handlers[i]] { (this->*h)(); };
 }
 
 void combine::open_tool()
@@ -180,6 +190,11 @@ void combine::file_list_DropObject(const QStringList& files)
         add_file(file);
     crow = file_list()->row_count() - 1;
     end_addition();
+}
+
+bool combine::file_list_CellBackgroundPaint(QPainter& g, int, int, const QRect& cell)
+{
+    return ui::paint_cell_hairlines(g, cell);
 }
 
 bool combine::file_list_CellClick(int row, int column)
@@ -291,6 +306,66 @@ QString refusal(const QString& option, int files, bool each_with_last)
 }
 
 } // namespace
+
+void combine::add_blank_Action()
+{
+    option_Action("add_blank");
+}
+
+void combine::odd_even_Action()
+{
+    option_Action("odd_even");
+}
+
+void combine::last_pdf_Action()
+{
+    option_Action("last_pdf");
+}
+
+void combine::join_hor_Action()
+{
+    option_Action("join_hor");
+}
+
+void combine::join_ver_Action()
+{
+    option_Action("join_ver");
+}
+
+void combine::left_side_Action()
+{
+    option_Action("left_side");
+}
+
+void combine::top_side_Action()
+{
+    option_Action("top_side");
+}
+
+void combine::right_side_Action()
+{
+    option_Action("right_side");
+}
+
+void combine::bottom_side_Action()
+{
+    option_Action("bottom_side");
+}
+
+void combine::last_insert_Action()
+{
+    option_Action("last_insert");
+}
+
+void combine::last_replace_Action()
+{
+    option_Action("last_replace");
+}
+
+void combine::place_Action()
+{
+    option_Action("place");
+}
 
 void combine::option_Action(const QString& name)
 {

@@ -31,6 +31,8 @@ public:
     // The file list.
     void file_list_DropObject(const QStringList& files);
     bool file_list_CellClick(int row, int column);
+    /// Draws the cell's left and top hairlines under the list's own background.
+    bool file_list_CellBackgroundPaint(QPainter& g, int row, int column, const QRect& cell);
     void PushButton1_Action(); // "-": removes the current row
     void PushButton2_Action(); // "^": moves it up
     void PushButton3_Action(); // "v": moves it down
@@ -43,8 +45,19 @@ public:
     /// The options that every addition of files resets.
     void do_clear();
 
-    /// An option box changed: keeps the options apart and fills or empties its fields.
-    void option_Action(const QString& name);
+    // The option boxes: each keeps the options apart and fills or empties its fields.
+    void add_blank_Action();
+    void odd_even_Action();
+    void last_pdf_Action();
+    void join_hor_Action();
+    void join_ver_Action();
+    void left_side_Action();
+    void top_side_Action();
+    void right_side_Action();
+    void bottom_side_Action();
+    void last_insert_Action();
+    void last_replace_Action();
+    void place_Action();
 
     /// The run of the chosen operation over the listed files.
     void do_action() override;
@@ -66,6 +79,8 @@ protected:
     void show_resting_caption() override;
 
 private:
+    /// The shared body of the option boxes' handlers.
+    void option_Action(const QString& name);
     void end_addition();
     void move_row(int from, int to);
     bool bold(int row, int column) const;

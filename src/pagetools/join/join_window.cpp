@@ -118,10 +118,12 @@ void join::wire()
     left_right()->on_action = [this] { left_right_Action(); };
     right_left()->on_action = [this] { right_left_Action(); };
     facing()->on_action = [this] { facing_Action(); };
-    constant_start()->on_action = [this] { constant_Action(constant_start(), constant_end()); };
-    constant_end()->on_action = [this] { constant_Action(constant_end(), constant_start()); };
-    for (ui::check_box* box : {template_bg(), template_f(), template_oe(), template_oe_f()})
-        box->on_action = [this, box] { overlay_Action(box); };
+    constant_start()->on_action = [this] { constant_start_Action(); };
+    constant_end()->on_action = [this] { constant_end_Action(); };
+    template_bg()->on_action = [this] { template_Action(); };
+    template_f()->on_action = [this] { template_f_Action(); };
+    template_oe()->on_action = [this] { template_oe_Action(); };
+    template_oe_f()->on_action = [this] { template_oe_f_Action(); };
     stroke_color_picker()->on_change = [this] { stroke_color_picker_Change(); };
     fill_color_picker()->on_change = [this] { fill_color_picker_Change(); };
 }
@@ -196,6 +198,16 @@ void join::facing_Action()
     hor_ver(0)->set_value(true);
 }
 
+void join::constant_start_Action()
+{
+    constant_Action(constant_start(), constant_end());
+}
+
+void join::constant_end_Action()
+{
+    constant_Action(constant_end(), constant_start());
+}
+
 void join::constant_Action(ui::check_box* box, ui::check_box* other)
 {
     if (!box->value())
@@ -205,6 +217,26 @@ void join::constant_Action(ui::check_box* box, ui::check_box* other)
     for (ui::check_box* b : {facing(), cover(), template_oe(), template_oe_f(), template_bg(), template_f(), other})
         b->set_value(false);
     hor_ver(0)->set_value(true);
+}
+
+void join::template_Action()
+{
+    overlay_Action(template_bg());
+}
+
+void join::template_f_Action()
+{
+    overlay_Action(template_f());
+}
+
+void join::template_oe_Action()
+{
+    overlay_Action(template_oe());
+}
+
+void join::template_oe_f_Action()
+{
+    overlay_Action(template_oe_f());
 }
 
 void join::overlay_Action(ui::check_box* box)

@@ -43,8 +43,12 @@ public:
     void left_right_Action();
     void right_left_Action();
     void facing_Action();
-    void constant_Action(ui::check_box* box, ui::check_box* other);
-    void overlay_Action(ui::check_box* box);
+    void constant_start_Action();
+    void constant_end_Action();
+    void template_Action();
+    void template_f_Action();
+    void template_oe_Action();
+    void template_oe_f_Action();
     void stroke_color_picker_Change();
     void fill_color_picker_Change();
 
@@ -63,6 +67,9 @@ protected:
 
 private:
     void show_chosen_pages(bool shown);
+    /// The shared body of the two last-page boxes and of the four merge boxes.
+    void constant_Action(ui::check_box* box, ui::check_box* other);
+    void overlay_Action(ui::check_box* box);
 };
 
 /// Registers the tool: the start window's JOIN button opens it, and the script runner

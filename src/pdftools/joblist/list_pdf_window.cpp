@@ -15,6 +15,7 @@
 #include "engine/render.h"
 #include "pdftools/joblist/list_report.h"
 #include "toolkit/tool_registry.h"
+#include "ui/list_columns.h"
 
 namespace pdftools {
 
@@ -141,8 +142,8 @@ void list_pdf::wire()
     push_button("PushButton10")->on_action = on(&list_pdf::PushButton10_Action);
     push_button("PushButton11")->on_action = on(&list_pdf::PushButton11_Action);
     action_button()->on_action = on(&list_pdf::do_action);
-    pages_per_side()->on_text_change = on(&list_pdf::do_calc);
-    duplex()->on_action = on(&list_pdf::do_calc);
+    pages_per_side()->on_text_change = on(&list_pdf::pages_per_side_TextChange);
+    duplex()->on_action = on(&list_pdf::duplex_Action);
     file_list()->on_drop_object = [this](const QStringList& files) { add_files(files); };
     file_list()->on_cell_click = [this](int row, int column, int, int) { return file_list_CellClick(row, column); };
     file_list()->on_cell_text_change = [this](int row, int column) { file_list_CellTextChange(row, column); };
@@ -150,9 +151,16 @@ void list_pdf::wire()
     rate_box()->on_cell_text_change = [this](int row, int column) { rate_box_CellTextChange(row, column); };
     stock()->on_cell_click = [this](int row, int column, int, int) { return stock_CellClick(row, column); };
     stock()->on_cell_text_change = [this](int row, int column) { stock_CellTextChange(row, column); };
-    for (ui::list_box* list : {file_list(), rate_box(), stock()}) {
-        list->setShowGrid(false); // the cell lines below are the tables' only grid
-        list->show_thin_grid();
+    // The cell lines are the tables' only grid.
+    using paint = bool (list_pdf::*)(QPainter&, int, int, const QRect&);
+    for (const auto& [list, handler] :
+         {std::pair<ui::list_box*, paint>{file_list(), &list_pdf::file_list_CellBackgroundPaint},
+          {rate_box(), &list_pdf::rate_box_CellBackgroundPaint},
+          {stock(), &list_pdf::stock_CellBackgroundPaint}}) {
+        list->setShowGrid(false);
+        list->on_cell_background_paint = [this, h = handler](QPainter& g, int row, int column, const QRect& cell) {
+            return (this->*h)(g, row, column, cell);
+        };
     }
     // The three rates show whole, with no scroll bar.
     rate_box()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -171,6 +179,31 @@ void list_pdf::wire()
         do_action();
         close();
     };
+}
+
+void list_pdf::pages_per_side_TextChange()
+{
+    do_calc();
+}
+
+void list_pdf::duplex_Action()
+{
+    do_calc();
+}
+
+bool list_pdf::file_list_CellBackgroundPaint(QPainter& g, int, int, const QRect& cell)
+{
+    return ui::paint_cell_hairlines(g, cell);
+}
+
+bool list_pdf::rate_box_CellBackgroundPaint(QPainter& g, int, int, const QRect& cell)
+{
+    return ui::paint_cell_hairlines(g, cell);
+}
+
+bool list_pdf::stock_CellBackgroundPaint(QPainter& g, int, int, const QRect& cell)
+{
+    return ui::paint_cell_hairlines(g, cell);
 }
 
 void list_pdf::Event_Open()

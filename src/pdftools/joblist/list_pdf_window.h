@@ -43,6 +43,14 @@ public:
     void file_list_CellTextChange(int row, int column);
     bool rate_box_CellClick(int row, int column);
     void rate_box_CellTextChange(int row, int column);
+    /// A change of the pages per side or of duplex prices the jobs again (do_calc).
+    void pages_per_side_TextChange();
+    void duplex_Action();
+    /// The three lists' cell grid: each cell's left and top hairlines, under the list's
+    /// own background.
+    bool file_list_CellBackgroundPaint(QPainter& g, int row, int column, const QRect& cell);
+    bool rate_box_CellBackgroundPaint(QPainter& g, int row, int column, const QRect& cell);
+    bool stock_CellBackgroundPaint(QPainter& g, int row, int column, const QRect& cell);
     /// The job list report.
     void do_action();
     /// The costing pass: the list, the totals and the papers used, from the jobs.
