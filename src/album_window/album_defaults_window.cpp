@@ -11,6 +11,7 @@
 #include "core/units.h"
 #include "dialogs/defaults_file.h"
 #include "dialogs/help_window.h"
+#include "ui/list_columns.h"
 
 #include <QFileInfo>
 #include <QItemSelectionModel>
@@ -292,7 +293,9 @@ void album_defaults::wire()
     up_down("UpDownArrows1")->on_down = [this] { UpDownArrows1_Down(); };
     text_field("set_name")->on_text_change = [this] { set_name_TextChange(); };
     text_field("desc")->on_text_change = [this] { desc_TextChange(); };
-    list_box("set_names")->show_thin_grid(ui::list_box::grid_layer::over_background);
+    list_box("set_names")->on_cell_text_paint = [this](QPainter& g, int row, int column, const QRect& cell) {
+        return set_names_CellTextPaint(g, row, column, cell);
+    };
     list_box("set_names")->on_change = [this] { set_names_Change(); };
     attach_length_fields();
     popup("unit")->on_change = [this] { unit_Change(); };
@@ -318,6 +321,11 @@ void album_defaults::UpDownArrows1_Up()
 void album_defaults::UpDownArrows1_Down()
 {
     move_format(1);
+}
+
+bool album_defaults::set_names_CellTextPaint(QPainter& g, int, int, const QRect& cell)
+{
+    return ui::paint_cell_hairlines(g, cell);
 }
 
 void album_defaults::set_names_Change()

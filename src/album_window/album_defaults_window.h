@@ -42,6 +42,9 @@ public:
     void UpDownArrows1_Down();
     void help_button_Action();
     void set_names_Change();
+    /// Every cell of the format list, just before its text: a black quarter-point line
+    /// along its left and its top edge. false: the list then draws the text.
+    bool set_names_CellTextPaint(QPainter& g, int row, int column, const QRect& cell);
     /// The unit menu: the unit labels, the length fields and the preferred unit follow it.
     void unit_Change();
     void load_units();

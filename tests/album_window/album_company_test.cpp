@@ -421,6 +421,12 @@ TEST_F(album_company_test, album_defaults_events_reach_the_windows_named_members
     d->list_box("set_names")->blockSignals(false);
     d->set_names_Change();
     EXPECT_EQ(d->text_field("set_name")->text(), "Square");
+
+    // The format list's cells are painted by set_names_CellTextPaint: the hairlines on
+    // the left and the top edge, and the list then draws the text.
+    EXPECT_TRUE(d->list_box("set_names")->on_cell_text_paint);
+    vexa_test::expect_painter_draws_hairlines(
+        [d](QPainter& g, const QRect& cell) { return d->set_names_CellTextPaint(g, 0, 0, cell); });
 }
 
 TEST_F(album_company_test, save_writes_the_tab_and_keeps_the_templates_it_does_not_show)

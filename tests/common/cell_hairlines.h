@@ -2,6 +2,8 @@
 // Checking that every row of a list shows the hairlines along its cells' top and left
 // edges, the selected row included.
 #include <QImage>
+#include <QPainter>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "ui/controls.h"
@@ -22,6 +24,20 @@ inline void expect_hairlines_on_every_row(ui::list_box* box, int selected)
         EXPECT_LT(drawn.pixelColor(cell.left(), cell.top() + 3).lightness(), inside - 15) << "the left edge";
         EXPECT_LT(drawn.pixelColor(cell.left() + 3, cell.top()).lightness(), inside - 15) << "the top edge";
     }
+}
+
+// Runs a cell painter on a white 20 x 10 cell: it must draw the left and the top
+// hairline, nothing inside, and answer false (the list still draws the cell).
+inline void expect_painter_draws_hairlines(const std::function<bool(QPainter&, const QRect&)>& paint)
+{
+    QImage cell(20, 10, QImage::Format_RGB32);
+    cell.fill(Qt::white);
+    QPainter g(&cell);
+    EXPECT_FALSE(paint(g, QRect(0, 0, 20, 10))) << "the list still draws the cell";
+    g.end();
+    EXPECT_NE(cell.pixel(0, 5), QColor(Qt::white).rgb()) << "the left hairline";
+    EXPECT_NE(cell.pixel(10, 0), QColor(Qt::white).rgb()) << "the top hairline";
+    EXPECT_EQ(cell.pixel(10, 5), QColor(Qt::white).rgb());
 }
 
 } // namespace vexa_test

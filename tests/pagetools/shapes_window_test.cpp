@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <map>
 
+#include "common/cell_hairlines.h"
 #include "common/focus_chain.h"
 #include "common/screenshots.h"
 #include "page_tool_fixtures.h"
@@ -149,14 +150,9 @@ TEST_F(ShapesWindow, TheGradientControlsAnswerThroughTheirNamedHandlers)
     w->Radial_Action();
     EXPECT_EQ(w->label("ang_rad_label")->text(), "Radius");
     w->PushButton1_Action();
-    QImage cell(20, 10, QImage::Format_RGB32);
-    cell.fill(Qt::white);
-    QPainter g(&cell);
-    EXPECT_FALSE(w->gradient_box_CellBackgroundPaint(g, 0, 0, QRect(0, 0, 20, 10))) << "the background is drawn too";
-    g.end();
-    EXPECT_NE(cell.pixel(0, 5), QColor(Qt::white).rgb()) << "the left hairline";
-    EXPECT_NE(cell.pixel(10, 0), QColor(Qt::white).rgb()) << "the top hairline";
-    EXPECT_EQ(cell.pixel(10, 5), QColor(Qt::white).rgb());
+    // The background is drawn too.
+    vexa_test::expect_painter_draws_hairlines(
+        [w](QPainter& g, const QRect& cell) { return w->gradient_box_CellBackgroundPaint(g, 0, 0, cell); });
     EXPECT_FALSE(w->gradient_box_CellClick(0, 1)) << "the click goes on to select the row";
     EXPECT_FALSE(stops->viewport()->findChildren<QLineEdit*>().isEmpty()) << "the Loc cell opens for typing";
 }
