@@ -137,13 +137,54 @@ bool get_album_desc::eventFilter(QObject* watched, QEvent* event)
     for (int i = 0; i < 9; ++i) {
         ui::text_area* a = area(i);
         if (watched == a && event->type() == QEvent::FocusIn)
-            area_got_focus(i);
-        else if (watched == a && event->type() == QEvent::KeyPress)
-            area_key_down(i);
-        else if (watched == a->viewport() && event->type() == QEvent::MouseButtonPress)
-            area_mouse_down(a->cursorForPosition(static_cast<QMouseEvent*>(event)->position().toPoint()).position());
+            area_event(i, a, event);
+        else if (watched == a && event->type() == QEvent::KeyPress && area_event(i, a, event))
+            return true;
+        else if (watched == a->viewport() && event->type() == QEvent::MouseButtonPress && area_event(i, a, event))
+            return true;
     }
     return ui::window::eventFilter(watched, event);
+}
+
+bool get_album_desc::area_event(int index, ui::text_area* a, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        switch (index) {
+        case 0: TextArea1_GotFocus(); break;
+        case 1: TextArea2_GotFocus(); break;
+        case 2: TextArea3_GotFocus(); break;
+        case 3: TextArea4_GotFocus(); break;
+        case 4: TextArea5_GotFocus(); break;
+        case 5: TextArea6_GotFocus(); break;
+        case 6: TextArea7_GotFocus(); break;
+        case 7: TextArea8_GotFocus(); break;
+        case 8: TextArea9_GotFocus(); break;
+        }
+        return false;
+    }
+    if (event->type() == QEvent::KeyPress) {
+        const QString key = static_cast<QKeyEvent*>(event)->text();
+        switch (index) {
+        case 0: return TextArea1_KeyDown(a, key);
+        case 1: return TextArea2_KeyDown(a, key);
+        case 2: return TextArea3_KeyDown(a, key);
+        case 3: return TextArea4_KeyDown(a, key);
+        case 4: return TextArea5_KeyDown(a, key);
+        case 5: return TextArea6_KeyDown(a, key);
+        case 6: return TextArea7_KeyDown(a, key);
+        case 7: return TextArea8_KeyDown(a, key);
+        case 8: return TextArea9_KeyDown(a, key);
+        }
+        return false;
+    }
+    // A mouse press: only the "Bottom" texts answer it.
+    const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+    switch (index) {
+    case 0: return TextArea1_MouseDown(a, at.x(), at.y());
+    case 1: return TextArea2_MouseDown(a, at.x(), at.y());
+    case 2: return TextArea3_MouseDown(a, at.x(), at.y());
+    }
+    return false;
 }
 
 void get_album_desc::Event_Open()
@@ -152,18 +193,20 @@ void get_album_desc::Event_Open()
     for (int i = 0; i < 9; ++i)
         area(i)->set_text(fields[i]);
     area(0)->setFocus();
-    area_got_focus(0); // the focus event comes only once the dialog is shown
+    TextArea1_GotFocus(); // the focus event comes only once the dialog is shown
 }
 
-void get_album_desc::area_got_focus(int index)
+bool get_album_desc::TextArea1_MouseDown(ui::text_area* area, int x, int y)
 {
-    cfield_ = QStringList{"l", "c", "r"}[index % 3];
+    ix_ = area->cursorForPosition(QPoint(x, y)).position();
+    return false;
 }
 
-void get_album_desc::area_key_down(int index)
+bool get_album_desc::TextArea1_KeyDown(ui::text_area* area, const QString&)
 {
     // The next placeholder goes after what is being typed.
-    ix_ = static_cast<int>(area(index)->text().size()) + 1;
+    ix_ = static_cast<int>(area->text().size()) + 1;
+    return false;
 }
 
 ui::text_area* get_album_desc::target(const QString& place) const
@@ -214,7 +257,7 @@ void get_album_desc::PushButton22_Action()
     }
     area(0)->setFocus();
     if (TabPanel1()->value() == 0)
-        area_got_focus(0);
+        TextArea1_GotFocus();
 }
 
 void get_album_desc::PushButton1_Action()

@@ -43,11 +43,32 @@ public:
     const QString& cfield() const { return cfield_; }
     /// Where the next placeholder goes in, in characters.
     int ix() const { return ix_; }
-    /// A text got the focus.
-    void area_got_focus(int index);
-    /// A mouse press in a text at character `position`; a key in a text.
-    void area_mouse_down(int position) { ix_ = position; }
-    void area_key_down(int index);
+    // A text got the focus: its place becomes `cfield`, one body per place.
+    void TextArea1_GotFocus() { cfield_ = "l"; }
+    void TextArea4_GotFocus() { TextArea1_GotFocus(); }
+    void TextArea7_GotFocus() { TextArea1_GotFocus(); }
+    void TextArea2_GotFocus() { cfield_ = "c"; }
+    void TextArea5_GotFocus() { TextArea2_GotFocus(); }
+    void TextArea8_GotFocus() { TextArea2_GotFocus(); }
+    void TextArea3_GotFocus() { cfield_ = "r"; }
+    void TextArea6_GotFocus() { TextArea3_GotFocus(); }
+    void TextArea9_GotFocus() { TextArea3_GotFocus(); }
+    /// A mouse press at (x, y) in one of the "Bottom" texts: the next placeholder goes in
+    /// where the press puts the cursor. false: the press then acts as usual.
+    bool TextArea1_MouseDown(ui::text_area* area, int x, int y);
+    bool TextArea2_MouseDown(ui::text_area* area, int x, int y) { return TextArea1_MouseDown(area, x, y); }
+    bool TextArea3_MouseDown(ui::text_area* area, int x, int y) { return TextArea1_MouseDown(area, x, y); }
+    /// A key goes down in a text: the next placeholder goes after what is being typed.
+    /// false: the key then acts as usual.
+    bool TextArea1_KeyDown(ui::text_area* area, const QString& key);
+    bool TextArea2_KeyDown(ui::text_area* area, const QString& key) { return TextArea1_KeyDown(area, key); }
+    bool TextArea3_KeyDown(ui::text_area* area, const QString& key) { return TextArea1_KeyDown(area, key); }
+    bool TextArea4_KeyDown(ui::text_area* area, const QString& key) { return TextArea1_KeyDown(area, key); }
+    bool TextArea5_KeyDown(ui::text_area* area, const QString& key) { return TextArea1_KeyDown(area, key); }
+    bool TextArea6_KeyDown(ui::text_area* area, const QString& key) { return TextArea1_KeyDown(area, key); }
+    bool TextArea7_KeyDown(ui::text_area* area, const QString& key) { return TextArea1_KeyDown(area, key); }
+    bool TextArea8_KeyDown(ui::text_area* area, const QString& key) { return TextArea1_KeyDown(area, key); }
+    bool TextArea9_KeyDown(ui::text_area* area, const QString& key) { return TextArea1_KeyDown(area, key); }
 
     void PushButton1_Action();
     void PushButton2_Action();
@@ -64,6 +85,9 @@ private:
     /// The text the placeholder menu and CLEAR act on: the place `cfield` of the tab on
     /// show; null when there is none.
     ui::text_area* target(const QString& place) const;
+    /// Hands a focus, key or mouse press event of text `index` to the handler of its name;
+    /// true: the event is not handed on.
+    bool area_event(int index, ui::text_area* a, QEvent* event);
 
     QString cfield_;
     int ix_ = 0;

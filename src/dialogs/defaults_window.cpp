@@ -207,9 +207,11 @@ void defaults::wire()
     del_paper()->on_action = [this] { del_paper_Action(); };
     del_plate()->on_action = [this] { del_plate_Action(); };
     standard_sizes()->on_change = [this] { standard_sizes_Change(); };
-    for (ui::text_field* f : {pl_wd(), pl_ht(), pl_o(), pl_g()})
-        f->on_text_change = [this, f] { pl_wd_TextChange(f); };
-    cut_mark_color()->on_got_focus = [this] { cut_mark_color()->selectAll(); };
+    pl_wd()->on_text_change = [this] { pl_wd_TextChange(pl_wd()); };
+    pl_ht()->on_text_change = [this] { pl_ht_TextChange(pl_ht()); };
+    pl_o()->on_text_change = [this] { pl_o_TextChange(pl_o()); };
+    pl_g()->on_text_change = [this] { pl_g_TextChange(pl_g()); };
+    cut_mark_color()->on_got_focus = [this] { cut_mark_color_GotFocus(); };
     clear_button()->on_action = [this] { clear_button_Action(); };
     export_button()->on_action = [this] { export_button_Action(); };
     import_button()->on_action = [this] { import_button_Action(); };

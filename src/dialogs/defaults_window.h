@@ -68,7 +68,13 @@ public:
     void del_paper_Action();
     void del_plate_Action();
     void standard_sizes_Change();
+    /// The four plate fields share one body, which works on the field that changed.
     void pl_wd_TextChange(ui::text_field* sender);
+    void pl_ht_TextChange(ui::text_field* sender) { pl_wd_TextChange(sender); }
+    void pl_g_TextChange(ui::text_field* sender) { pl_wd_TextChange(sender); }
+    void pl_o_TextChange(ui::text_field* sender) { pl_wd_TextChange(sender); }
+    /// The hidden cut mark colour selects its whole text when it gets the focus.
+    void cut_mark_color_GotFocus() { cut_mark_color()->selectAll(); }
     void clear_button_Action();
     void export_button_Action();
     void import_button_Action();

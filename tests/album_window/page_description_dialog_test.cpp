@@ -1,6 +1,8 @@
 // "Album Page Description": its nine texts from and back into core::input_text, the
 // bracket check, placeholders, CLEAR and "Default"; opened from the album window's Edit.
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <QTextCursor>
 #include <QMouseEvent>
 
 #include "album_window/album_window.h"
@@ -124,13 +126,17 @@ TEST_F(page_description_test, placeholders_go_in_at_the_remembered_place_and_cle
     EXPECT_EQ(d->area(0)->text(), "[date][page]text");
     EXPECT_EQ(d->area(0)->textCursor().position(), 12);
     // A press between two characters of the centre text, then "Red" and "Black".
-    d->area_got_focus(1);
-    d->area_mouse_down(1);
+    d->TextArea2_GotFocus();
+    QTextCursor between(d->area(1)->document());
+    between.setPosition(1);
+    const QPoint at = d->area(1)->cursorRect(between).center();
+    EXPECT_FALSE(d->TextArea2_MouseDown(d->area(1), at.x(), at.y()));
+    EXPECT_EQ(d->ix(), 1);
     d->PopupMenu1()->set_list_index(14);
     d->PopupMenu1()->set_list_index(20);
     EXPECT_EQ(d->area(1)->text(), "x[r][k]y");
     // A key in a text: the next placeholder goes at its end; the place is the tab's.
-    d->area_key_down(1);
+    EXPECT_FALSE(d->TextArea2_KeyDown(d->area(1), "a"));
     d->TabPanel1()->set_value(1);
     d->PopupMenu1()->set_list_index(22);
     EXPECT_EQ(d->area(4)->text(), "five{user variable}");
@@ -153,19 +159,78 @@ TEST_F(page_description_test, a_press_moves_the_insertion_place_only_in_the_bott
     auto* d = open<get_album_desc>();
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
-    d->area_key_down(3); // the next pick goes at the end
+    d->TextArea4_KeyDown(d->area(3), "a"); // the next pick goes at the end
     d->TabPanel1()->set_value(1);
-    d->area_got_focus(3);
+    d->TextArea4_GotFocus();
     QCoreApplication::sendEvent(d->area(3)->viewport(), &press);
     EXPECT_EQ(d->ix(), 5) << "a press in a \"Top\" text leaves the place";
     d->PopupMenu1()->set_list_index(1);
     EXPECT_EQ(d->area(3)->text(), "efgh[album]");
     d->TabPanel1()->set_value(0);
-    d->area_got_focus(0);
+    d->TextArea1_GotFocus();
     QCoreApplication::sendEvent(d->area(0)->viewport(), &press);
     EXPECT_EQ(d->ix(), 0) << "a press at the start of a \"Bottom\" text";
     d->PopupMenu1()->set_list_index(2);
     EXPECT_EQ(d->area(0)->text(), "[filename]abcd");
+}
+
+// Each text's focus and keys reach the dialog's handlers of its name, and a press in a
+// "Bottom" text reaches its mouse handler: the focus names the text's place, a key sets
+// the next placeholder after the text's end, a press sets it where it puts the cursor;
+// neither key nor press is held back.
+TEST_F(page_description_test, the_texts_answer_through_their_named_handlers)
+{
+    using focus = void (get_album_desc::*)();
+    using key = bool (get_album_desc::*)(ui::text_area*, const QString&);
+    using press = bool (get_album_desc::*)(ui::text_area*, int, int);
+    const struct {
+        focus got_focus;
+        key key_down;
+        press mouse_down; // the "Bottom" texts only
+        QString place;
+    } areas[] = {
+        {&get_album_desc::TextArea1_GotFocus, &get_album_desc::TextArea1_KeyDown, &get_album_desc::TextArea1_MouseDown, "l"},
+        {&get_album_desc::TextArea2_GotFocus, &get_album_desc::TextArea2_KeyDown, &get_album_desc::TextArea2_MouseDown, "c"},
+        {&get_album_desc::TextArea3_GotFocus, &get_album_desc::TextArea3_KeyDown, &get_album_desc::TextArea3_MouseDown, "r"},
+        {&get_album_desc::TextArea4_GotFocus, &get_album_desc::TextArea4_KeyDown, nullptr, "l"},
+        {&get_album_desc::TextArea5_GotFocus, &get_album_desc::TextArea5_KeyDown, nullptr, "c"},
+        {&get_album_desc::TextArea6_GotFocus, &get_album_desc::TextArea6_KeyDown, nullptr, "r"},
+        {&get_album_desc::TextArea7_GotFocus, &get_album_desc::TextArea7_KeyDown, nullptr, "l"},
+        {&get_album_desc::TextArea8_GotFocus, &get_album_desc::TextArea8_KeyDown, nullptr, "c"},
+        {&get_album_desc::TextArea9_GotFocus, &get_album_desc::TextArea9_KeyDown, nullptr, "r"},
+    };
+    auto* d = open<get_album_desc>();
+    for (int i = 0; i < 9; ++i) {
+        const auto& a = areas[i];
+        ui::text_area* t = d->area(i);
+        const QString name = "TextArea" + QString::number(i + 1);
+        t->set_text(QString(i + 2, 'w'));
+        // Called by name.
+        (d->*areas[(i + 1) % 9].got_focus)();
+        (d->*a.got_focus)();
+        EXPECT_EQ(d->cfield(), a.place) << name.toStdString();
+        EXPECT_FALSE((d->*a.key_down)(t, "k")) << name.toStdString();
+        EXPECT_EQ(d->ix(), i + 3) << name.toStdString();
+        if (a.mouse_down) {
+            EXPECT_FALSE((d->*a.mouse_down)(t, 0, 0)) << name.toStdString();
+            EXPECT_EQ(d->ix(), 0) << name.toStdString();
+        }
+        // Through the text's own events.
+        (d->*areas[(i + 1) % 9].got_focus)();
+        QFocusEvent focus_in(QEvent::FocusIn);
+        QCoreApplication::sendEvent(t, &focus_in);
+        EXPECT_EQ(d->cfield(), a.place) << name.toStdString();
+        QKeyEvent typed(QEvent::KeyPress, Qt::Key_K, Qt::NoModifier, "k");
+        QCoreApplication::sendEvent(t, &typed);
+        EXPECT_EQ(d->ix(), i + 3) << name.toStdString();
+        EXPECT_EQ(t->text().size(), i + 3) << "the key is typed: " << name.toStdString();
+        if (a.mouse_down) {
+            QMouseEvent pressed(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton,
+                                Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(t->viewport(), &pressed);
+            EXPECT_EQ(d->ix(), 0) << name.toStdString();
+        }
+    }
 }
 
 TEST_F(page_description_test, default_asks_only_when_the_opener_gave_a_description)

@@ -470,6 +470,49 @@ TEST_F(DefaultsWindow, StandardSizesAreFiledInThePreferredUnit)
 // Text in any plate field empties and disables the sheet fields; emptying the last one
 // brings back the built-in sheet values. A plate length typed with in, mm or cm is
 // converted into the window's unit.
+// Each plate field's text change reaches the window's handler of its name, all four the
+// one body working on the field that changed; the cut mark colour's focus reaches its
+// handler, which selects the whole text.
+TEST_F(DefaultsWindow, PlateFieldsAndTheCutMarkColourAnswerThroughTheirNamedHandlers)
+{
+    auto* w = open_window();
+    using handler = void (dialogs::defaults::*)(ui::text_field*);
+    const std::pair<ui::text_field*, handler> plate[] = {
+        {w->pl_wd(), &dialogs::defaults::pl_wd_TextChange},
+        {w->pl_ht(), &dialogs::defaults::pl_ht_TextChange},
+        {w->pl_o(), &dialogs::defaults::pl_o_TextChange},
+        {w->pl_g(), &dialogs::defaults::pl_g_TextChange},
+    };
+    for (const auto& [field, member] : plate) {
+        const std::string name = field->name().toStdString();
+        // Through the field's own change: a typed unit is converted, the sheet emptied.
+        field->set_text("25.4mm");
+        EXPECT_EQ(field->text(), "25.40") << name;
+        EXPECT_FALSE(w->sh_wd()->isEnabled()) << name;
+        field->set_text("");
+        EXPECT_TRUE(w->sh_wd()->isEnabled()) << name;
+        // Called by name on its field alone.
+        field->on_text_change = nullptr;
+        field->set_text("1cm");
+        (w->*member)(field);
+        EXPECT_EQ(field->text(), "10.00") << name;
+        EXPECT_FALSE(w->sh_wd()->isEnabled()) << name;
+        field->set_text("");
+        (w->*member)(field);
+        EXPECT_TRUE(w->sh_wd()->isEnabled()) << name;
+    }
+    ui::text_field* colour = w->cut_mark_color();
+    colour->set_text("0 0 0 1");
+    colour->deselect();
+    colour->on_got_focus(); // its own focus event
+    EXPECT_EQ(colour->selectedText(), "0 0 0 1");
+    colour->deselect();
+    colour->on_got_focus = nullptr; // the handler alone, called by name
+    w->cut_mark_color_GotFocus();
+    EXPECT_EQ(colour->selectedText(), "0 0 0 1");
+    EXPECT_TRUE(answers.unexpected.isEmpty());
+}
+
 TEST_F(DefaultsWindow, PlateFieldsSwitchTheFormBetweenPlateAndSheet)
 {
     auto* w = open_window();
