@@ -315,8 +315,12 @@ void variable_data_window::wire()
     };
     // The align menus take effect when an Align cell is clicked; the font menus write the
     // current row at once.
-    for (ui::popup_menu* m : {font_name(), font_type()})
-        m->on_change = [this] { editor_to_row(); };
+    font_name()->on_change = [this] { editor_to_row(); };
+    font_type()->on_change = [this] { font_type_Change(); };
+    ang_rad()->on_text_change = [this] { ang_rad_TextChange(); };
+    enter_y()->on_action = [this] { enter_y_Action(); };
+    enter_a()->on_action = [this] { enter_a_Action(); };
+    field_names()->on_change = [this] { field_names_Change(); };
 
     action_button()->on_action = [this] { action_button_Action(); };
     // The start number takes digits only, at most 13 of them, as typed (code may still
@@ -337,10 +341,11 @@ void variable_data_window::wire()
         if (expanded != pages->text())
             pages->set_text(expanded);
     };
-    for (ui::text_field* field :
-         {num_start(), digits(), prefix_text(), pg_qty(), qty_per_file(), qty_field_name(), multiples()}) {
+    for (ui::text_field* field : {num_start(), digits(), prefix_text(), pg_qty()})
         field->on_got_focus = [field] { field->selectAll(); };
-    }
+    qty_field_name()->on_got_focus = [this] { qty_field_name_GotFocus(); };
+    multiples()->on_got_focus = [this] { multiples_GotFocus(); };
+    qty_per_file()->on_got_focus = [this] { qty_per_file_GotFocus(); };
     action_button()->on_drag_enter = [this](const QStringList& files) { return action_button_DragEnter(files); };
     action_button()->on_drag_exit = [this] { action_button_DragExit(); };
     action_button()->on_drop_object = [this](const QStringList& files) { action_button_DropObject(files); };
@@ -1050,6 +1055,34 @@ void variable_data_window::field_sep_TextChange()
     const bool csv = field_sep()->text() == QLatin1String(",");
     text_sep()->set_text(csv ? QStringLiteral("\"") : QString());
     text_sep()->setEnabled(csv);
+}
+
+void variable_data_window::qty_field_name_GotFocus()
+{
+    qty_field_name()->selectAll();
+}
+
+void variable_data_window::multiples_GotFocus()
+{
+    multiples()->selectAll();
+}
+
+void variable_data_window::qty_per_file_GotFocus()
+{
+    qty_per_file()->selectAll();
+}
+
+void variable_data_window::ang_rad_TextChange() {}
+
+void variable_data_window::enter_y_Action() {}
+
+void variable_data_window::enter_a_Action() {}
+
+void variable_data_window::field_names_Change() {}
+
+void variable_data_window::font_type_Change()
+{
+    editor_to_row();
 }
 
 void variable_data_window::qty_field_name_TextChange()

@@ -372,6 +372,33 @@ public:
     void sort_button_Action();
     // The konstants and the markers.
     bool konstants_CellClick(int row, int column);
+    /// The field list, the record list and the konstants list draw their grid: each
+    /// cell's left and top edge in a quarter-point black line, under the background.
+    bool variable_box_CellBackgroundPaint(QPainter& g, int row, int column, const QRect& cell);
+    bool data_list_CellBackgroundPaint(QPainter& g, int row, int column, const QRect& cell);
+    bool konstants_CellBackgroundPaint(QPainter& g, int row, int column, const QRect& cell);
+    // The field editor's handlers.
+    /// A click on a field row loads it into the editor and makes it the current row.
+    bool variable_box_CellClick(int row, int column);
+    void stroke_width_TextChange();
+    /// "Over Print": a gradient written back into the current row, else the colour cell.
+    void over_print_Action();
+    /// A stop of the text colour added to the gradient list, the stops spread evenly.
+    void gr_add_Action();
+    /// The selected stop removed, the rest spread evenly, the last one selected.
+    void gr_del_Action();
+    // The quantity fields select their whole text as they take the focus.
+    void qty_field_name_GotFocus();
+    void multiples_GotFocus();
+    void qty_per_file_GotFocus();
+    // Changes with nothing to do of their own: the gradient's angle or radius typed, the
+    // measuring boxes ticked, a data field chosen (a click in the Text cell takes it).
+    void ang_rad_TextChange();
+    void enter_y_Action();
+    void enter_a_Action();
+    void field_names_Change();
+    /// The style chosen: the font and style go into the current row's Font cell.
+    void font_type_Change();
     void PushButton9_Action();  // "+"
     void PushButton10_Action(); // "-": the row last clicked
     void PushButton11_Action(); // "C"
