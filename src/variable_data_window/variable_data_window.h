@@ -16,6 +16,7 @@
 
 #include <QImage>
 #include <QPointF>
+#include <QSize>
 #include <memory>
 
 namespace vd {
@@ -412,6 +413,16 @@ public:
     const record_list& records() const { return filedata_; }
     const QStringList& heading() const { return head_; }
 
+    // The window's own mouse handlers: a rubber band over the template page, drawn only in
+    // a measuring mode whose row the menu does not have, so its sides stay hidden.
+    /// Inside the page in that mode: the band starts there, its sides shown; true, so
+    /// that the drag and the release come to the window.
+    bool Event_MouseDown(int x, int y);
+    void Event_MouseDrag(int x, int y);
+    void Event_MouseUp(int x, int y);
+    /// The four sides `box_line` 0 to 3 of the band from its origin with its size.
+    void draw_box();
+
     // ---- print layout ------------------------------------------------------------
     void maximum_grid();
     vd::print_layout& print_layout() { return *layout_; }
@@ -468,6 +479,8 @@ private:
     QString step_line_;    // the settings line of a replayed step, as read
     QString run_template_; // the template of the run last started or refused
     int next_page_ = 2;
+    QPoint box_origin_; // the rubber band's origin and size, window coordinates
+    QSize box_size_;
     bool edit_mode_ = false; // the data grid's cells open for editing on a click
 };
 
