@@ -12,7 +12,9 @@
 #include "engine/pdf_engine.h"
 #include "toolkit/tool_registry.h"
 #include "variable_data/settings_job.h"
+#include "variable_data/run_job.h"
 #include "variable_data/run_report.h"
+#include "ui/run_channel.h"
 
 #include <QImage>
 #include <QPointF>
@@ -412,6 +414,11 @@ public:
     void clear_data();
     const record_list& records() const { return filedata_; }
     const QStringList& heading() const { return head_; }
+
+    /// The run thread's body: reads only the job's copies, never a control; reports through
+    /// `channel`, and puts the outcome into `written` (when given) before "END".
+    static void create_variable_Run(const run_job& job, ui::run_channel& channel,
+                                    const std::shared_ptr<run_outcome>& written);
 
     // The window's own mouse handlers: a rubber band over the template page, drawn only in
     // a measuring mode whose row the menu does not have, so its sides stay hidden.
