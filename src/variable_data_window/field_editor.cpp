@@ -542,7 +542,7 @@ bool field_cell_click(variable_data_window& w, int row, int column)
     const QString type_cell = box->cell(row, 0);
     if (type_cell == QLatin1String("Start Clip") || type_cell == QLatin1String("Set Clip") ||
         type_cell == QLatin1String("Start Text Clip") || type_cell == QLatin1String("End Text Clip"))
-        return !adding;
+        return false;
     switch (column) {
     case 0: break;
     case 3: {
@@ -581,7 +581,7 @@ bool field_cell_click(variable_data_window& w, int row, int column)
         w.var_add = false;
         break;
     }
-    return !adding;
+    return false;
 }
 
 void move_row(variable_data_window& w, int by)

@@ -1322,7 +1322,7 @@ TEST_F(field_editor_test, TheControlsAnswerThroughTheirNamedHandlers)
          },
          [&] { w->over_print_Action(); }, [&] { return fields->cell(0, 10) == "0 0 0 1,None,1.5,100,100,1"; }},
         {"variable_box_CellClick", bool(fields->on_cell_click), [&] { fields->on_cell_click = nullptr; },
-         [&] { w->variable_box_CellClick(1, 0); },
+         [&] { EXPECT_FALSE(w->variable_box_CellClick(1, 0)) << "the list goes on with the click"; },
          [&] { return w->crow == 1 && !w->check_box("over_print")->value(); }},
         {"font_type_Change", bool(w->popup("font_type")->on_change),
          [&] {
