@@ -6,6 +6,7 @@
 
 #include "core/file_types.h"
 #include "core/program_state.h"
+#include "ui/list_columns.h"
 
 namespace dialogs {
 
@@ -104,11 +105,18 @@ const std::vector<ui::control_record>& get_variables::layout()
 void get_variables::wire()
 {
     var_list()->on_cell_click = [this](int row, int column, int, int) { return var_list_CellClick(row, column); };
-    var_list()->show_thin_grid();
+    var_list()->on_cell_background_paint = [this](QPainter& g, int row, int column, const QRect& cell) {
+        return var_list_CellBackgroundPaint(g, row, column, cell);
+    };
     // Key keeps its 80 pixels and Value the rest: the user sizes no column.
     var_list()->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
     PushButton1()->on_action = [this] { PushButton1_Action(); };
     PushButton2()->on_action = [this] { PushButton2_Action(); };
+}
+
+bool get_variables::var_list_CellBackgroundPaint(QPainter& g, int, int, const QRect& cell)
+{
+    return ui::paint_cell_hairlines(g, cell);
 }
 
 QStringList variable_names(const QString& text)

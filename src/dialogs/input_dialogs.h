@@ -45,6 +45,8 @@ public:
     QStringList v;
 
     bool var_list_CellClick(int row, int column);
+    /// Each cell's left and top edge in a quarter-point black line: the list's grid.
+    bool var_list_CellBackgroundPaint(QPainter& g, int row, int column, const QRect& cell);
     void PushButton1_Action();
     void PushButton2_Action();
 

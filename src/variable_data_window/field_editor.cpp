@@ -542,7 +542,7 @@ bool field_cell_click(variable_data_window& w, int row, int column)
     const QString type_cell = box->cell(row, 0);
     if (type_cell == QLatin1String("Start Clip") || type_cell == QLatin1String("Set Clip") ||
         type_cell == QLatin1String("Start Text Clip") || type_cell == QLatin1String("End Text Clip"))
-        return !adding;
+        return false;
     switch (column) {
     case 0: break;
     case 3: {
@@ -581,7 +581,7 @@ bool field_cell_click(variable_data_window& w, int row, int column)
         w.var_add = false;
         break;
     }
-    return !adding;
+    return false;
 }
 
 void move_row(variable_data_window& w, int by)
@@ -886,8 +886,7 @@ void open_field_editor(variable_data_window& w)
         ui::align_list_column(*w.variable_box(), column, Qt::AlignRight, -2);
     // The condition column is as wide as the list leaves it.
     w.variable_box()->last_column_takes_the_rest();
-    for (ui::list_box* box : {w.variable_box(), w.gradient_box(), w.data_list(), w.konstants()})
-        box->show_thin_grid();
+    w.gradient_box()->show_thin_grid();
     // The user does not resize the columns of these lists (the data list's are the user's to size).
     for (ui::list_box* box : {w.variable_box(), w.gradient_box(), w.konstants()})
         box->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -903,7 +902,7 @@ void wire_field_editor(variable_data_window& w)
         picker_changed(w, "text_color_picker", "text_col");
     };
     w.stroke_color_picker()->on_change = [&w] { picker_changed(w, "stroke_color_picker", "stroke_col"); };
-    w.stroke_width()->on_text_change = [&w] { set_color(w); };
+    w.stroke_width()->on_text_change = [&w] { w.stroke_width_TextChange(); };
     for (const auto& [field, slider] : {std::pair{w.fill_opacity(), w.fill_opacity_slider()},
                                         std::pair{w.stroke_opacity(), w.stroke_opacity_slider()}}) {
         ui::text_field* t = field;
@@ -920,12 +919,7 @@ void wire_field_editor(variable_data_window& w)
             set_color(w);
         };
     }
-    w.over_print()->on_action = [&w] {
-        if (gradient_chosen(w))
-            write_gradient_cell(w);
-        else
-            set_color(w);
-    };
+    w.over_print()->on_action = [&w] { w.over_print_Action(); };
     w.ang_menu()->on_change = [&w] { w.ang_rad()->set_text(w.ang_menu()->text()); };
     w.Radial()->on_action = [&w] {
         if (w.Radial()->value()) {
@@ -955,28 +949,24 @@ void wire_field_editor(variable_data_window& w)
         show_angle_controls(w);
     };
     w.PushButton7()->on_action = [&w] { w.gradient_box()->delete_all_rows(); };
-    w.gr_add()->on_action = [&w] {
-        ui::list_box* box = w.gradient_box();
-        box->add_row(QStringList{w.text_col()->text(), QString()});
-        gradient_stops_changed(w, true);
-        spread(box, false);
-    };
-    w.gr_del()->on_action = [&w] {
-        ui::list_box* box = w.gradient_box();
-        const int r = box->list_index();
-        if (r < 0)
-            return;
-        box->remove_row(r);
-        gradient_stops_changed(w, false);
-        spread(box, true);
-        if (box->row_count() > 0)
-            box->set_list_index(box->row_count() - 1);
-    };
+    w.gr_add()->on_action = [&w] { w.gr_add_Action(); };
+    w.gr_del()->on_action = [&w] { w.gr_del_Action(); };
     w.gradient_box()->on_cell_click = [&w](int row, int column, int, int) {
         return ui::location_cell_click(*w.gradient_box(), row, column);
     };
 
-    w.variable_box()->on_cell_click = [&w](int row, int column, int, int) { return field_cell_click(w, row, column); };
+    w.variable_box()->on_cell_click = [&w](int row, int column, int, int) {
+        return w.variable_box_CellClick(row, column);
+    };
+    w.variable_box()->on_cell_background_paint = [&w](QPainter& g, int row, int column, const QRect& cell) {
+        return w.variable_box_CellBackgroundPaint(g, row, column, cell);
+    };
+    w.data_list()->on_cell_background_paint = [&w](QPainter& g, int row, int column, const QRect& cell) {
+        return w.data_list_CellBackgroundPaint(g, row, column, cell);
+    };
+    w.konstants()->on_cell_background_paint = [&w](QPainter& g, int row, int column, const QRect& cell) {
+        return w.konstants_CellBackgroundPaint(g, row, column, cell);
+    };
     w.PushButton2()->on_action = [&w] {
         ui::list_box* box = w.variable_box();
         QList<int> rows;
@@ -994,6 +984,60 @@ void wire_field_editor(variable_data_window& w)
     w.UpDownArrows1()->on_up = [&w] { move_row(w, -1); };
     w.UpDownArrows1()->on_down = [&w] { move_row(w, 1); };
     wire_insert_menus(w);
+}
+
+bool variable_data_window::variable_box_CellClick(int row, int column)
+{
+    return field_cell_click(*this, row, column);
+}
+
+bool variable_data_window::variable_box_CellBackgroundPaint(QPainter& g, int, int, const QRect& cell)
+{
+    return ui::paint_cell_hairlines(g, cell);
+}
+
+bool variable_data_window::data_list_CellBackgroundPaint(QPainter& g, int row, int column, const QRect& cell)
+{
+    return variable_box_CellBackgroundPaint(g, row, column, cell);
+}
+
+bool variable_data_window::konstants_CellBackgroundPaint(QPainter& g, int row, int column, const QRect& cell)
+{
+    return variable_box_CellBackgroundPaint(g, row, column, cell);
+}
+
+void variable_data_window::stroke_width_TextChange()
+{
+    set_color(*this);
+}
+
+void variable_data_window::over_print_Action()
+{
+    if (gradient_chosen(*this))
+        write_gradient_cell(*this);
+    else
+        set_color(*this);
+}
+
+void variable_data_window::gr_add_Action()
+{
+    ui::list_box* box = gradient_box();
+    box->add_row(QStringList{text_col()->text(), QString()});
+    gradient_stops_changed(*this, true);
+    spread(box, false);
+}
+
+void variable_data_window::gr_del_Action()
+{
+    ui::list_box* box = gradient_box();
+    const int r = box->list_index();
+    if (r < 0)
+        return;
+    box->remove_row(r);
+    gradient_stops_changed(*this, false);
+    spread(box, true);
+    if (box->row_count() > 0)
+        box->set_list_index(box->row_count() - 1);
 }
 
 } // namespace vd

@@ -267,7 +267,9 @@ void print_layout::wire()
 
     // The angle list's columns keep their widths.
     w_.orientation()->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    w_.orientation()->show_thin_grid();
+    w_.orientation()->on_cell_background_paint = [this](QPainter& g, int row, int column, const QRect& cell) {
+        return orientation_CellBackgroundPaint(g, row, column, cell);
+    };
     w_.layout()->on_action = [this] { layout_Action(); };
     w_.set_names()->on_change = [this] { set_names_Change(); };
     w_.centrebutton()->on_action = [this] { centrebutton_Action(); };
@@ -279,27 +281,43 @@ void print_layout::wire()
     w_.orient_button()->on_action = [this] { orient_button_Action(); };
     // A click on an angle opens it for typing; the card numbers stay as they are.
     w_.orientation()->on_cell_click = [this](int row, int column, int, int) {
-        return ui::location_cell_click(*w_.orientation(), row, column);
+        return orientation_CellClick(row, column);
     };
     w_.reverse()->on_action = [this] { reverse_Action(); };
     w_.pg_set()->on_text_change = [this] { pg_set_TextChange(); };
     w_.pg_set()->on_got_focus = [this] { pg_set_GotFocus(); };
     w_.template_button()->on_action = [this] { template_button_Action(); };
     ui::bevel_button* button = w_.template_button();
-    button->on_drop_object = [this](const QStringList& files) {
-        if (!files.isEmpty())
-            template_dropped(files.first());
-    };
+    button->on_drop_object = [this](const QStringList& files) { template_button_DropObject(files); };
     // The caption tells whether the file dragged over the button is a PDF.
     button->on_drag_enter = [this, button](const QStringList& files) {
         if (w_.layout()->value() && !files.isEmpty())
             button->set_text_color(is_pdf_name(files.first()) ? QColor(0, 255, 0) : QColor(255, 0, 0));
         return false;
     };
-    button->on_drag_exit = [this, button] {
-        if (w_.layout()->value())
-            button->set_text_color(Qt::black);
-    };
+    button->on_drag_exit = [this] { template_button_DragExit(); };
+}
+
+bool print_layout::orientation_CellClick(int row, int column)
+{
+    return ui::location_cell_click(*w_.orientation(), row, column);
+}
+
+bool print_layout::orientation_CellBackgroundPaint(QPainter& g, int row, int column, const QRect& cell)
+{
+    return w_.variable_box_CellBackgroundPaint(g, row, column, cell);
+}
+
+void print_layout::template_button_DropObject(const QStringList& files)
+{
+    if (!files.isEmpty())
+        template_dropped(files.first());
+}
+
+void print_layout::template_button_DragExit()
+{
+    if (w_.layout()->value())
+        w_.template_button()->set_text_color(Qt::black);
 }
 
 void print_layout::set_unit(const QString& unit)

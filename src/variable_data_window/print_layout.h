@@ -9,11 +9,14 @@
 // template view shows or a run uses.
 #include "ui/control_record.h"
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <optional>
 #include <vector>
+
+class QPainter;
 
 namespace vd {
 
@@ -121,6 +124,13 @@ public:
     /// A PDF dropped on the Template button: the card size from its first page, then
     /// "Maximum", or the sheet sized around the grid already set.
     void template_dropped(const QString& pdf);
+    void template_button_DropObject(const QStringList& files);
+    /// The drag left the button: its caption is black again (with a print layout).
+    void template_button_DragExit();
+    /// A click on an angle opens it for typing; the card numbers stay as they are.
+    bool orientation_CellClick(int row, int column);
+    /// The angle list's grid, drawn as the field list draws its own.
+    bool orientation_CellBackgroundPaint(QPainter& g, int row, int column, const QRect& cell);
     /// The Template button clicked: the card size from a chosen PDF, then "Maximum".
     void template_button_Action();
     /// The length fields convert a length typed with a unit word into `unit` (empty: the

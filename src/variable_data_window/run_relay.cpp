@@ -5,6 +5,7 @@
 #include "variable_data/data_check.h"
 #include "variable_data/spot_file.h"
 #include "variable_data/variable_run.h"
+#include "variable_data_window/variable_data_window.h"
 
 #include <QFile>
 
@@ -34,6 +35,13 @@ void channel_report::finished(const run_outcome& outcome)
     channel_.finish();
 }
 
+void variable_data_window::create_variable_Run(const run_job& job, ui::run_channel& channel,
+                                               const std::shared_ptr<run_outcome>& written)
+{
+    channel_report report(channel, written);
+    vd::create_variable(job, report);
+}
+
 bool start_variable_run(ui::background_run& run, run_job job, std::shared_ptr<run_outcome> written)
 {
     if (run.running())
@@ -45,8 +53,7 @@ bool start_variable_run(ui::background_run& run, run_job job, std::shared_ptr<ru
     // random values are not the next run's.
     job.seed = core::next_seed(core::program_randomizer());
     return run.start([job = std::move(job), written = std::move(written)](ui::run_channel& channel) {
-        channel_report report(channel, written);
-        create_variable(job, report);
+        variable_data_window::create_variable_Run(job, channel, written);
     });
 }
 

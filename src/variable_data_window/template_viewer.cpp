@@ -293,16 +293,19 @@ void template_viewer::wire()
     w_.clear_button()->on_action = [this] { clear_points(); };
     core::page_list::attach(w_.pg_no());
     w_.use_as_template()->on_action = [this] { use_as_template_Action(); };
-    w_.copy_color()->on_action = [this] {
-        // Picking a colour takes single points: every click is a point 1.
-        const bool on = w_.copy_color()->value();
-        w_.measure_mode()->set_list_index(0);
-        for (ui::check_box* b : {w_.enter_x(), w_.enter_y()}) {
-            b->set_value(!on);
-            b->setEnabled(!on);
-        }
-        w_.measure_mode()->setEnabled(!on);
-    };
+    w_.copy_color()->on_action = [this] { copy_color_Action(); };
+}
+
+void template_viewer::copy_color_Action()
+{
+    // Picking a colour takes single points: every click is a point 1.
+    const bool on = w_.copy_color()->value();
+    w_.measure_mode()->set_list_index(0);
+    for (ui::check_box* b : {w_.enter_x(), w_.enter_y()}) {
+        b->set_value(!on);
+        b->setEnabled(!on);
+    }
+    w_.measure_mode()->setEnabled(!on);
 }
 
 void template_viewer::opened()

@@ -102,6 +102,8 @@ public:
     bool pdf_canvas_MouseDown(int x, int y);
     /// The template page choice: one page ("1") repeated, or the fields on "All" pages.
     void use_as_template_Action();
+    /// "Copy Color": every click takes one point; ticked, the measuring choices are off.
+    void copy_color_Action();
     void paint(QPainter& p);
 
     /// The click's point from the bottom-left corner of the page, in the preferred unit.

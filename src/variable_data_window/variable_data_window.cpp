@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QRegularExpressionValidator>
 #include <QSaveFile>
 
@@ -259,8 +260,79 @@ void variable_data_window::set_unit(const QString& unit)
     box->set_headings(headings.join(u'\t'));
 }
 
+namespace {
+
+/// The presses, drags and releases on the window itself (not on a control) go to its
+/// mouse handlers; a drag and a release only after a press the window took.
+class window_mouse : public QObject {
+public:
+    window_mouse(variable_data_window& w) : QObject(w.frame()), w_(w) { w.frame()->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched != w_.frame())
+            return false;
+        const auto at = [e] { return static_cast<QMouseEvent*>(e)->position().toPoint(); };
+        switch (e->type()) {
+        case QEvent::MouseButtonPress: pressed_ = w_.Event_MouseDown(at().x(), at().y()); return pressed_;
+        case QEvent::MouseMove:
+            if (pressed_)
+                w_.Event_MouseDrag(at().x(), at().y());
+            return pressed_;
+        case QEvent::MouseButtonRelease:
+            if (!pressed_)
+                return false;
+            pressed_ = false;
+            w_.Event_MouseUp(at().x(), at().y());
+            return true;
+        default: return false;
+        }
+    }
+
+private:
+    variable_data_window& w_;
+    bool pressed_ = false;
+};
+
+} // namespace
+
+bool variable_data_window::Event_MouseDown(int x, int y)
+{
+    const QRect page(pdf_canvas()->mapTo(frame(), QPoint()), pdf_canvas()->size());
+    if (measure_mode()->list_index() != 5 || !page.contains(x, y))
+        return false;
+    box_origin_ = QPoint(x, y);
+    box_size_ = QSize(0, 0);
+    draw_box();
+    for (int i = 0; i <= 3; ++i)
+        box_line(i)->setVisible(true);
+    return true;
+}
+
+void variable_data_window::Event_MouseDrag(int x, int y)
+{
+    box_size_ = QSize(x - box_origin_.x(), y - box_origin_.y());
+    draw_box();
+}
+
+void variable_data_window::Event_MouseUp(int, int)
+{
+    for (int i = 0; i <= 3; ++i)
+        box_line(i)->setVisible(false);
+}
+
+void variable_data_window::draw_box()
+{
+    const int x = box_origin_.x(), y = box_origin_.y();
+    const int r = x + box_size_.width(), b = y + box_size_.height();
+    box_line(0)->set_points(x, y, r, y); // top
+    box_line(1)->set_points(r, y, r, b); // right
+    box_line(2)->set_points(x, b, r, b); // bottom
+    box_line(3)->set_points(x, y, x, b); // left
+}
+
 void variable_data_window::wire()
 {
+    new window_mouse(*this);
     core::color_picker::attach(text_color_picker());
     core::color_picker::attach(stroke_color_picker());
     wire_field_editor(*this);
@@ -315,8 +387,12 @@ void variable_data_window::wire()
     };
     // The align menus take effect when an Align cell is clicked; the font menus write the
     // current row at once.
-    for (ui::popup_menu* m : {font_name(), font_type()})
-        m->on_change = [this] { editor_to_row(); };
+    font_name()->on_change = [this] { editor_to_row(); };
+    font_type()->on_change = [this] { font_type_Change(); };
+    ang_rad()->on_text_change = [this] { ang_rad_TextChange(); };
+    enter_y()->on_action = [this] { enter_y_Action(); };
+    enter_a()->on_action = [this] { enter_a_Action(); };
+    field_names()->on_change = [this] { field_names_Change(); };
 
     action_button()->on_action = [this] { action_button_Action(); };
     // The start number takes digits only, at most 13 of them, as typed (code may still
@@ -337,10 +413,11 @@ void variable_data_window::wire()
         if (expanded != pages->text())
             pages->set_text(expanded);
     };
-    for (ui::text_field* field :
-         {num_start(), digits(), prefix_text(), pg_qty(), qty_per_file(), qty_field_name(), multiples()}) {
+    for (ui::text_field* field : {num_start(), digits(), prefix_text(), pg_qty()})
         field->on_got_focus = [field] { field->selectAll(); };
-    }
+    qty_field_name()->on_got_focus = [this] { qty_field_name_GotFocus(); };
+    multiples()->on_got_focus = [this] { multiples_GotFocus(); };
+    qty_per_file()->on_got_focus = [this] { qty_per_file_GotFocus(); };
     action_button()->on_drag_enter = [this](const QStringList& files) { return action_button_DragEnter(files); };
     action_button()->on_drag_exit = [this] { action_button_DragExit(); };
     action_button()->on_drop_object = [this](const QStringList& files) { action_button_DropObject(files); };
@@ -1050,6 +1127,34 @@ void variable_data_window::field_sep_TextChange()
     const bool csv = field_sep()->text() == QLatin1String(",");
     text_sep()->set_text(csv ? QStringLiteral("\"") : QString());
     text_sep()->setEnabled(csv);
+}
+
+void variable_data_window::qty_field_name_GotFocus()
+{
+    qty_field_name()->selectAll();
+}
+
+void variable_data_window::multiples_GotFocus()
+{
+    multiples()->selectAll();
+}
+
+void variable_data_window::qty_per_file_GotFocus()
+{
+    qty_per_file()->selectAll();
+}
+
+void variable_data_window::ang_rad_TextChange() {}
+
+void variable_data_window::enter_y_Action() {}
+
+void variable_data_window::enter_a_Action() {}
+
+void variable_data_window::field_names_Change() {}
+
+void variable_data_window::font_type_Change()
+{
+    editor_to_row();
 }
 
 void variable_data_window::qty_field_name_TextChange()

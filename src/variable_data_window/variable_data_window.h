@@ -12,10 +12,13 @@
 #include "engine/pdf_engine.h"
 #include "toolkit/tool_registry.h"
 #include "variable_data/settings_job.h"
+#include "variable_data/run_job.h"
 #include "variable_data/run_report.h"
+#include "ui/run_channel.h"
 
 #include <QImage>
 #include <QPointF>
+#include <QSize>
 #include <memory>
 
 namespace vd {
@@ -372,6 +375,33 @@ public:
     void sort_button_Action();
     // The konstants and the markers.
     bool konstants_CellClick(int row, int column);
+    /// The field list, the record list and the konstants list draw their grid: each
+    /// cell's left and top edge in a quarter-point black line, under the background.
+    bool variable_box_CellBackgroundPaint(QPainter& g, int row, int column, const QRect& cell);
+    bool data_list_CellBackgroundPaint(QPainter& g, int row, int column, const QRect& cell);
+    bool konstants_CellBackgroundPaint(QPainter& g, int row, int column, const QRect& cell);
+    // The field editor's handlers.
+    /// A click on a field row loads it into the editor and makes it the current row.
+    bool variable_box_CellClick(int row, int column);
+    void stroke_width_TextChange();
+    /// "Over Print": a gradient written back into the current row, else the colour cell.
+    void over_print_Action();
+    /// A stop of the text colour added to the gradient list, the stops spread evenly.
+    void gr_add_Action();
+    /// The selected stop removed, the rest spread evenly, the last one selected.
+    void gr_del_Action();
+    // The quantity fields select their whole text as they take the focus.
+    void qty_field_name_GotFocus();
+    void multiples_GotFocus();
+    void qty_per_file_GotFocus();
+    // Changes with nothing to do of their own: the gradient's angle or radius typed, the
+    // measuring boxes ticked, a data field chosen (a click in the Text cell takes it).
+    void ang_rad_TextChange();
+    void enter_y_Action();
+    void enter_a_Action();
+    void field_names_Change();
+    /// The style chosen: the font and style go into the current row's Font cell.
+    void font_type_Change();
     void PushButton9_Action();  // "+"
     void PushButton10_Action(); // "-": the row last clicked
     void PushButton11_Action(); // "C"
@@ -384,6 +414,21 @@ public:
     void clear_data();
     const record_list& records() const { return filedata_; }
     const QStringList& heading() const { return head_; }
+
+    /// The run thread's body: reads only the job's copies, never a control; reports through
+    /// `channel`, and puts the outcome into `written` (when given) before "END".
+    static void create_variable_Run(const run_job& job, ui::run_channel& channel,
+                                    const std::shared_ptr<run_outcome>& written);
+
+    // The window's own mouse handlers: a rubber band over the template page, drawn only in
+    // a measuring mode whose row the menu does not have, so its sides stay hidden.
+    /// Inside the page in that mode: the band starts there, its sides shown; true, so
+    /// that the drag and the release come to the window.
+    bool Event_MouseDown(int x, int y);
+    void Event_MouseDrag(int x, int y);
+    void Event_MouseUp(int x, int y);
+    /// The four sides `box_line` 0 to 3 of the band from its origin with its size.
+    void draw_box();
 
     // ---- print layout ------------------------------------------------------------
     void maximum_grid();
@@ -441,6 +486,8 @@ private:
     QString step_line_;    // the settings line of a replayed step, as read
     QString run_template_; // the template of the run last started or refused
     int next_page_ = 2;
+    QPoint box_origin_; // the rubber band's origin and size, window coordinates
+    QSize box_size_;
     bool edit_mode_ = false; // the data grid's cells open for editing on a click
 };
 

@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QImage>
+#include <QPainter>
 #include <QKeyEvent>
 #include <QTest>
 #include <QTextCursor>
@@ -115,6 +117,24 @@ TEST_F(InputDialogs, GetVariablesCancelAndKeyCellGoThroughGetInput)
     EXPECT_EQ(d->var_list()->cell(0, 1), "Ann") << "a cancelled edit keeps the value";
     d->PushButton2()->push();
     EXPECT_EQ(core::variables_text, "{name}");
+}
+
+// The list draws its grid through its own painter: each cell's left and top edge in a
+// thin black line, the background left to the list.
+TEST_F(InputDialogs, GetVariablesPaintsItsGridThroughItsNamedPainter)
+{
+    core::variables_text = "{name}";
+    auto* d = open<dialogs::get_variables>();
+    EXPECT_TRUE(bool(d->var_list()->on_cell_background_paint));
+    QImage cell(20, 10, QImage::Format_RGB32);
+    cell.fill(Qt::white);
+    QPainter g(&cell);
+    EXPECT_FALSE(d->var_list_CellBackgroundPaint(g, 0, 0, cell.rect()));
+    g.end();
+    EXPECT_LT(cell.pixelColor(0, 5).lightness(), 200) << "the left edge";
+    EXPECT_LT(cell.pixelColor(10, 0).lightness(), 200) << "the top edge";
+    EXPECT_EQ(cell.pixelColor(10, 5), QColor(Qt::white)) << "nothing inside";
+    d->PushButton2()->push();
 }
 
 TEST_F(InputDialogs, GetUserInputHandsBackOnOkOnly)

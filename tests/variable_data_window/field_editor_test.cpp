@@ -18,6 +18,8 @@
 #include "window_fixture.h"
 #include "variable_data/settings_job.h"
 #include "variable_data_window/insert_menus.h"
+#include "variable_data_window/print_layout.h"
+#include "variable_data_window/template_viewer.h"
 #include "variable_data_window/variable_data_window.h"
 
 #include <QFile>
@@ -1275,6 +1277,154 @@ TEST_F(field_editor_test, EveryListDrawsTheThinGrid)
         EXPECT_FALSE(box->on_cell_background_paint(p, 0, 0, cell.rect())) << name;
         p.end();
         // A quarter-point black line covers a quarter of its pixels.
+        EXPECT_LT(cell.pixelColor(0, 5).lightness(), 200) << name << ": the left edge";
+        EXPECT_LT(cell.pixelColor(10, 0).lightness(), 200) << name << ": the top edge";
+        EXPECT_EQ(cell.pixelColor(10, 5), QColor(Qt::white)) << name << ": nothing inside";
+    }
+}
+
+// The editor's, the record list's, the konstants', the angle list's, "Copy Color"'s and
+// the Template button's events reach the window's handlers of their names: each control
+// is wired, and the handler, called by name with the wiring taken off, does the work.
+TEST_F(field_editor_test, TheControlsAnswerThroughTheirNamedHandlers)
+{
+    vexa_test::temp_dir dir;
+    vd::variable_data_window* w = open_window();
+    vd::print_layout& layout = w->print_layout();
+    add(*w, "Text");
+    add(*w, "Text");
+    w->select_field_row(0);
+    ui::list_box* fields = w->list_box("variable_box");
+    ui::list_box* stops = w->list_box("gradient_box");
+    ui::list_box* angles = w->list_box("orientation");
+    ui::bevel_button* templ = w->bevel_button("template_button");
+    const auto caption = [&] { return templ->palette().color(QPalette::ButtonText); };
+    const QString card = vd_test::make_card_pdf(dir / "card.pdf", 144, 72);
+    const QString notes = in(dir, "notes.txt");
+    write_bytes(notes, "x");
+
+    const struct {
+        const char* handler;
+        bool wired;
+        std::function<void()> before, call;
+        std::function<bool()> done;
+    } steps[] = {
+        {"stroke_width_TextChange", bool(w->text_field("stroke_width")->on_text_change),
+         [&] {
+             w->text_field("stroke_width")->on_text_change = nullptr;
+             w->text_field("stroke_width")->set_text("1.5");
+         },
+         [&] { w->stroke_width_TextChange(); }, [&] { return fields->cell(0, 10) == "0 0 0 1,None,1.5,100,100,0"; }},
+        {"over_print_Action", bool(w->check_box("over_print")->on_action),
+         [&] {
+             w->check_box("over_print")->on_action = nullptr;
+             w->check_box("over_print")->set_value(true);
+         },
+         [&] { w->over_print_Action(); }, [&] { return fields->cell(0, 10) == "0 0 0 1,None,1.5,100,100,1"; }},
+        {"variable_box_CellClick", bool(fields->on_cell_click), [&] { fields->on_cell_click = nullptr; },
+         [&] { EXPECT_FALSE(w->variable_box_CellClick(1, 0)) << "the list goes on with the click"; },
+         [&] { return w->crow == 1 && !w->check_box("over_print")->value(); }},
+        {"font_type_Change", bool(w->popup("font_type")->on_change),
+         [&] {
+             w->popup("font_type")->on_change = nullptr;
+             w->popup("font_type")->set_list_index(1);
+         },
+         [&] { w->font_type_Change(); }, [&] { return fields->cell(1, 8).endsWith("*Bold"); }},
+        {"gr_add_Action", bool(w->push_button("gr_add")->on_action),
+         [&] { w->push_button("gr_add")->on_action = nullptr; },
+         [&] {
+             w->gr_add_Action();
+             w->gr_add_Action();
+         },
+         [&] { return stops->row_count() == 2 && stops->cell(1, 1) == "1"; }},
+        {"gr_del_Action", bool(w->push_button("gr_del")->on_action),
+         [&] {
+             w->push_button("gr_del")->on_action = nullptr;
+             stops->set_list_index(0);
+         },
+         [&] { w->gr_del_Action(); }, [&] { return stops->row_count() == 1 && stops->list_index() == 0; }},
+        {"qty_field_name_GotFocus", bool(w->text_field("qty_field_name")->on_got_focus),
+         [&] { w->text_field("qty_field_name")->setText("Qty"); }, [&] { w->qty_field_name_GotFocus(); },
+         [&] { return w->text_field("qty_field_name")->selectedText() == "Qty"; }},
+        {"multiples_GotFocus", bool(w->text_field("multiples")->on_got_focus),
+         [&] { w->text_field("multiples")->setText("12"); }, [&] { w->multiples_GotFocus(); },
+         [&] { return w->text_field("multiples")->selectedText() == "12"; }},
+        {"qty_per_file_GotFocus", bool(w->text_field("qty_per_file")->on_got_focus),
+         [&] { w->text_field("qty_per_file")->setText("500"); }, [&] { w->qty_per_file_GotFocus(); },
+         [&] { return w->text_field("qty_per_file")->selectedText() == "500"; }},
+        {"orientation_CellClick", bool(angles->on_cell_click),
+         [&] {
+             angles->on_cell_click = nullptr;
+             w->tab_panel("TabPanel1")->set_value(3); // the print layout's tab
+             angles->add_row(QStringList{"1", "0"});
+             EXPECT_FALSE(layout.orientation_CellClick(0, 0));
+             EXPECT_FALSE(vd_window::editing(angles)) << "a card number is not typed over";
+         },
+         [&] { EXPECT_FALSE(layout.orientation_CellClick(0, 1)); }, [&] { return vd_window::editing(angles); }},
+        {"copy_color_Action", bool(w->check_box("copy_color")->on_action),
+         [&] {
+             w->check_box("copy_color")->on_action = nullptr;
+             w->check_box("copy_color")->set_value(true);
+         },
+         [&] { w->viewer().copy_color_Action(); },
+         [&] {
+             return !w->check_box("enter_x")->value() && !w->check_box("enter_y")->isEnabled() &&
+                    !w->popup("measure_mode")->isEnabled();
+         }},
+        {"template_button_DragExit", bool(templ->on_drag_exit),
+         [&] {
+             templ->on_drag_exit = nullptr;
+             w->check_box("layout")->set_value(true);
+             templ->set_text_color(QColor(255, 0, 0));
+         },
+         [&] { layout.template_button_DragExit(); }, [&] { return caption() == QColor(Qt::black); }},
+        {"template_button_DropObject", bool(templ->on_drop_object),
+         [&] {
+             templ->on_drop_object = nullptr;
+             for (const char* name : {"sheetx", "sheety", "printx", "printy"})
+                 w->text_field(QLatin1String(name))->set_text("");
+             layout.template_button_DropObject({notes});
+             EXPECT_EQ(w->text_field("cardx")->text(), "") << "a file that is not a PDF is passed over";
+         },
+         [&] { layout.template_button_DropObject({card}); },
+         [&] { return w->text_field("cardx")->text() == "50.80" && w->text_field("cardy")->text() == "25.40"; }},
+    };
+    for (const auto& s : steps) {
+        EXPECT_TRUE(s.wired) << s.handler;
+        s.before();
+        s.call();
+        EXPECT_TRUE(s.done()) << s.handler;
+    }
+    // The angle or radius typed, the measuring boxes and the data-field menu have
+    // handlers that change nothing.
+    EXPECT_TRUE(w->text_field("ang_rad")->on_text_change && w->check_box("enter_y")->on_action &&
+                w->check_box("enter_a")->on_action && w->popup("field_names")->on_change);
+    const QList<vd::field_row> rows = w->field_rows();
+    w->ang_rad_TextChange();
+    w->enter_y_Action();
+    w->enter_a_Action();
+    w->field_names_Change();
+    EXPECT_EQ(w->field_rows(), rows);
+
+    // The four lists draw their grid through their own painters, which leave the
+    // background to the list.
+    using painter = std::function<bool(QPainter&, const QRect&)>;
+    const std::pair<const char*, painter> painters[] = {
+        {"variable_box_CellBackgroundPaint",
+         [&](QPainter& g, const QRect& r) { return w->variable_box_CellBackgroundPaint(g, 0, 0, r); }},
+        {"data_list_CellBackgroundPaint",
+         [&](QPainter& g, const QRect& r) { return w->data_list_CellBackgroundPaint(g, 0, 0, r); }},
+        {"konstants_CellBackgroundPaint",
+         [&](QPainter& g, const QRect& r) { return w->konstants_CellBackgroundPaint(g, 0, 0, r); }},
+        {"orientation_CellBackgroundPaint",
+         [&](QPainter& g, const QRect& r) { return layout.orientation_CellBackgroundPaint(g, 0, 0, r); }},
+    };
+    for (const auto& [name, paint] : painters) {
+        QImage cell(20, 10, QImage::Format_RGB32);
+        cell.fill(Qt::white);
+        QPainter g(&cell);
+        EXPECT_FALSE(paint(g, cell.rect())) << name;
+        g.end();
         EXPECT_LT(cell.pixelColor(0, 5).lightness(), 200) << name << ": the left edge";
         EXPECT_LT(cell.pixelColor(10, 0).lightness(), 200) << name << ": the top edge";
         EXPECT_EQ(cell.pixelColor(10, 5), QColor(Qt::white)) << name << ": nothing inside";

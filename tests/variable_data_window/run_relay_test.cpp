@@ -5,6 +5,7 @@
 #include "ui/scripted_services.h"
 #include "ui/window.h"
 #include "variable_data_window/run_relay.h"
+#include "variable_data_window/variable_data_window.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -52,6 +53,22 @@ vd::run_job numbered_job(const vexa_test::temp_dir& dir, const char* quantity)
 }
 
 } // namespace
+
+// The window's run thread body, called by name on the thread that calls it: it writes the
+// job's cards, counts them on the channel and hands the outcome over before "END".
+TEST(StartRun, TheRunThreadsBodyIsTheWindowsCreateVariableRun)
+{
+    vexa_test::temp_dir dir;
+    const vd::run_job job = numbered_job(dir, "3");
+    ui::run_channel channel;
+    channel.restart();
+    auto outcome = std::make_shared<vd::run_outcome>();
+    vd::variable_data_window::create_variable_Run(job, channel, outcome);
+    EXPECT_EQ(channel.status(), "END") << channel.message();
+    EXPECT_EQ(channel.progress, 3);
+    ASSERT_EQ(outcome->outputs.size(), 1);
+    EXPECT_TRUE(QFile::exists(outcome->outputs.first()));
+}
 
 TEST(StartRun, OneRunAtATimeAndTheRelayShowsTheEnd)
 {

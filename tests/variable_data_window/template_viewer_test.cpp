@@ -555,3 +555,37 @@ TEST_F(template_viewer_window_test, TheTemplatePageChoiceAndThePointLabels)
 }
 
 } // namespace
+
+// The window's own mouse handlers draw a rubber band only in a measuring mode whose row
+// the menu does not have: a press on the page or on the window itself starts none, and the
+// band's four sides stay hidden; a drag sizes the sides from the band's origin and a
+// release hides them.
+TEST_F(template_viewer_window_test, TheWindowsMouseHandlersLeaveTheRubberBandHidden)
+{
+    vd::variable_data_window* w = open_window();
+    const auto sides_hidden = [&] {
+        for (int i = 0; i <= 3; ++i)
+            if (!w->box_line(i)->isHidden())
+                return false;
+        return true;
+    };
+    const QPoint page = w->canvas("pdf_canvas")->mapTo(w->frame(), QPoint(10, 10));
+    for (int mode = 0; mode < w->popup("measure_mode")->count(); ++mode) {
+        w->popup("measure_mode")->set_list_index(mode);
+        EXPECT_FALSE(w->Event_MouseDown(page.x(), page.y())) << mode;
+        EXPECT_TRUE(sides_hidden()) << mode;
+    }
+    QTest::mousePress(w->frame(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(w->frame(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(sides_hidden());
+
+    w->Event_MouseDrag(50, 40);
+    EXPECT_EQ(w->box_line(0)->points(), QLine(0, 0, 50, 0));
+    EXPECT_EQ(w->box_line(1)->points(), QLine(50, 0, 50, 40));
+    EXPECT_EQ(w->box_line(2)->points(), QLine(0, 40, 50, 40));
+    EXPECT_EQ(w->box_line(3)->points(), QLine(0, 0, 0, 40));
+    for (int i = 0; i <= 3; ++i)
+        w->box_line(i)->setVisible(true);
+    w->Event_MouseUp(50, 40);
+    EXPECT_TRUE(sides_hidden());
+}
