@@ -99,9 +99,8 @@ void album_window::wire()
     text_field("alb_ht")->on_text_change = [this] { alb_ht_TextChange(text_field("alb_ht")); };
     for (auto* member : members<ui::radio_button>("opa_cnc"))
         member->on_action = [this] { opa_cnc_Action(); };
-    // Sides chosen while an album is written are the ones its following sheets' marks take.
-    for (const auto& [menu, now] : {std::pair{"left_right", lr_now_}, std::pair{"top_bottom", tb_now_}})
-        popup(menu)->on_change = [this, menu, now] { now->set(std::max(0, popup(menu)->list_index())); };
+    popup("left_right")->on_change = [this] { left_right_Change(); };
+    popup("top_bottom")->on_change = [this] { top_bottom_Change(); };
     // The five lists draw the program's shared cell lines, their only grid.
     for (const char* name : {"var_list", "substrate_list", "lamination_list", "file_list_single", "file_list"}) {
         list_box(name)->setShowGrid(false);

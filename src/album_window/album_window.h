@@ -140,6 +140,26 @@ public:
     void save_template_Action();
     void delete_template_Action();
 
+    // ---- REGISTRATION MARKS (album_preferences.cpp) -----------------------------------
+    /// The length-field rule the mark lengths, the gutters, the description margin and
+    /// the image extension share: a length typed with "in", "mm" or "cm" becomes the
+    /// preferred unit's. `field` is the field whose text changed.
+    void s_margin_TextChange(ui::text_field* field);
+    void t_margin_TextChange(ui::text_field* field) { s_margin_TextChange(field); }
+    void w_margin_TextChange(ui::text_field* field) { s_margin_TextChange(field); }
+    void opa_dia_TextChange(ui::text_field* field) { s_margin_TextChange(field); }
+    void gutter_x_TextChange(ui::text_field* field) { s_margin_TextChange(field); }
+    void gutter_y_TextChange(ui::text_field* field) { s_margin_TextChange(field); }
+    void desc_margin_TextChange(ui::text_field* field) { s_margin_TextChange(field); }
+    void extend_image_TextChange(ui::text_field* field) { s_margin_TextChange(field); }
+    /// "Save Preferences": the chosen mark's lengths and sides into "opa_pref.txt".
+    void save_opa_button_Action();
+    /// "Select Pages": a text beginning with "a" becomes "All".
+    void ex_pages_TextChange();
+    /// The side menus: the sides the marks of the run's following sheets take.
+    void left_right_Change();
+    void top_bottom_Change();
+
     // ---- the substrate and lamination lists (album_defaults.cpp) ----------------------
     // Each change enables Save; nothing is written until it is pressed.
     /// "+": an empty row at the end of the list, opened for typing; the selection stays.

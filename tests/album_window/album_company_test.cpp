@@ -37,6 +37,7 @@
 #include <QFile>
 
 #include <filesystem>
+#include <tuple>
 
 namespace {
 
@@ -729,6 +730,66 @@ TEST_F(album_company_test, mark_types_fill_from_their_saved_lines_and_save_all_t
 }
 
 // The marks' page field takes the focus with its whole text selected, by a click as by Tab.
+// The marks tab's events reach the window's members of their own names: typed through the
+// field each converts, and called directly each does what the event does.
+TEST_F(album_company_test, the_marks_tab_events_reach_the_windows_named_members)
+{
+    auto* w = open<image_pdf>();
+    w->radio_button("opa_cnc", 1)->set_value(true);
+    // Each row: the field, its member, a text typed and what the member leaves of it.
+    struct length_case {
+        const char* name;
+        void (album_window::*member)(ui::text_field*);
+        const char* typed;
+        const char* shown;
+    };
+    const length_case lengths[] = {
+        {"opa_dia", &album_window::opa_dia_TextChange, "1in", "25.40"},
+        {"s_margin", &album_window::s_margin_TextChange, "2cm", "20.00"},
+        {"t_margin", &album_window::t_margin_TextChange, "3mm", "3.00"},
+        {"w_margin", &album_window::w_margin_TextChange, "1.5", "1.5"},
+        {"gutter_x", &album_window::gutter_x_TextChange, "0.5in", "12.70"},
+        {"gutter_y", &album_window::gutter_y_TextChange, "12m", "12m"},
+        {"desc_margin", &album_window::desc_margin_TextChange, "1cm", "10.00"},
+        {"extend_image", &album_window::extend_image_TextChange, "2in", "50.80"},
+    };
+    for (const length_case& c : lengths) {
+        auto* field = w->text_field(c.name);
+        field->set_text(c.typed); // through the field's own wiring
+        EXPECT_EQ(field->text(), c.shown) << c.name << " typed";
+        field->blockSignals(true);
+        field->setText(c.typed);
+        field->blockSignals(false);
+        (w->*c.member)(field);
+        EXPECT_EQ(field->text(), c.shown) << c.name;
+    }
+
+    auto* pages = w->text_field("ex_pages");
+    pages->blockSignals(true);
+    pages->setText("a");
+    pages->blockSignals(false);
+    w->ex_pages_TextChange();
+    EXPECT_EQ(pages->text(), "All");
+
+    const auto started = w->job_from_controls();
+    ASSERT_TRUE(started.lr_now && started.tb_now);
+    for (const auto& [menu, member, now] :
+         {std::tuple{"left_right", &album_window::left_right_Change, started.lr_now},
+          std::tuple{"top_bottom", &album_window::top_bottom_Change, started.tb_now}}) {
+        w->popup(menu)->set_list_index(1);
+        EXPECT_EQ(now->get(), 1) << menu << " chosen";
+        w->popup(menu)->blockSignals(true);
+        w->popup(menu)->setCurrentIndex(2);
+        w->popup(menu)->blockSignals(false);
+        (w->*member)();
+        EXPECT_EQ(now->get(), 2) << menu;
+    }
+
+    w->save_opa_button_Action();
+    EXPECT_EQ(answers.messages(), QStringList{"REGISTRATION MARKS preferences saved."});
+    EXPECT_EQ(bytes_of(data.path() / "opa_pref.txt"), "1,25.40mm,20.00mm,3.00mm,1.5mm,2,2\r\n\r\n");
+}
+
 TEST_F(album_company_test, the_marks_page_field_selects_its_text_on_focus)
 {
     auto* w = open<image_pdf>();
