@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+class QPainter;
+
 namespace album_ui {
 
 struct size_warnings;
@@ -159,6 +161,31 @@ public:
     /// The side menus: the sides the marks of the run's following sheets take.
     void left_right_Change();
     void top_bottom_Change();
+
+    // ---- DEFAULTS (album_defaults.cpp, album_default_pages.cpp) ------------------------
+    /// The company name and the two default page texts: a change enables Save.
+    void co_name_TextChange();
+    void dp_textf_TextChange();
+    void dp_textb_TextChange() { dp_textf_TextChange(); }
+    /// The code sizes: a length typed with a unit becomes the preferred unit's; a change
+    /// enables Save. `field` is the field whose text changed.
+    void bc_w_TextChange(ui::text_field* field);
+    void bc_h_TextChange(ui::text_field* field) { bc_w_TextChange(field); }
+    void bc_s_TextChange(ui::text_field* field) { bc_w_TextChange(field); }
+    /// "Company Logo": the JPEG chosen is the logo (none when the choice is cancelled).
+    void logo_image_Action();
+    /// Draws the logo 100 pixels wide at its own proportions.
+    void logo_canvas_Paint(QPainter& p);
+    /// "Front Default" and "Back Default": choose, replace or remove the default page.
+    void default_front_Action();
+    void default_back_Action();
+    /// The previews of the default pages.
+    void default_canvas_front_Paint(QPainter& p);
+    void default_canvas_back_Paint(QPainter& p);
+    /// "Default Front Text" and "Default Back Text": the text edited in the page
+    /// description dialog. False: the press goes on as an ordinary one.
+    bool olap_label3_MouseDown();
+    bool olap_label4_MouseDown();
 
     // ---- the substrate and lamination lists (album_defaults.cpp) ----------------------
     // Each change enables Save; nothing is written until it is pressed.

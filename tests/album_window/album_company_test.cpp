@@ -29,6 +29,7 @@
 #include <QMimeData>
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QLineEdit>
 #include <QTest>
 #include <QUrl>
@@ -1665,6 +1666,95 @@ TEST_F(album_company_test, the_company_logo_is_chosen_and_drawn_100_wide)
     w->push_button("logo_image")->push();
     EXPECT_EQ(core::album_logo_file, "");
     EXPECT_TRUE(w->push_button("save_button")->isEnabled());
+}
+
+// The DEFAULTS tab's events reach the window's members of their own names: changed through
+// the field each does its work, and called directly the same.
+TEST_F(album_company_test, the_defaults_tab_events_reach_the_windows_named_members)
+{
+    auto* w = open<image_pdf>();
+    auto* save = w->push_button("save_button");
+    const std::pair<const char*, void (album_window::*)()> texts[] = {
+        {"co_name", &album_window::co_name_TextChange},
+        {"dp_textf", &album_window::dp_textf_TextChange},
+        {"dp_textb", &album_window::dp_textb_TextChange},
+    };
+    for (const auto& [name, member] : texts) {
+        save->setEnabled(false);
+        w->text_field(name)->set_text("Smith");
+        EXPECT_TRUE(save->isEnabled()) << name << " typed";
+        save->setEnabled(false);
+        (w->*member)();
+        EXPECT_TRUE(save->isEnabled()) << name;
+    }
+    // The code sizes: each row the field, its member, a text and what is left of it.
+    struct size_case {
+        const char* name;
+        void (album_window::*member)(ui::text_field*);
+        const char* typed;
+        const char* shown;
+    };
+    for (const size_case& c : {size_case{"bc_w", &album_window::bc_w_TextChange, "1in", "25.40"},
+                               size_case{"bc_h", &album_window::bc_h_TextChange, "2cm", "20.00"},
+                               size_case{"bc_s", &album_window::bc_s_TextChange, "7", "7"}}) {
+        auto* field = w->text_field(c.name);
+        save->setEnabled(false);
+        field->set_text(c.typed);
+        EXPECT_EQ(field->text(), c.shown) << c.name << " typed";
+        EXPECT_TRUE(save->isEnabled()) << c.name << " typed";
+        save->setEnabled(false);
+        field->blockSignals(true);
+        field->setText(c.typed);
+        field->blockSignals(false);
+        (w->*c.member)(field);
+        EXPECT_EQ(field->text(), c.shown) << c.name;
+        EXPECT_TRUE(save->isEnabled()) << c.name;
+    }
+
+    // The logo chosen, and drawn 100 pixels wide by the canvas's member.
+    const fs::path logo = data.path() / "logo.jpg";
+    std::string error;
+    ASSERT_TRUE(engine::write_jpeg(photo_test::solid(400, 200, {200, 10, 10}), logo, 90, &error, 72)) << error;
+    answers.open_answers.push_back({q(logo)});
+    save->setEnabled(false);
+    w->logo_image_Action();
+    EXPECT_EQ(core::album_logo_file, q(logo));
+    EXPECT_TRUE(save->isEnabled());
+    QImage drawn(100, 100, QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    {
+        QPainter p(&drawn);
+        w->logo_canvas_Paint(p);
+    }
+    EXPECT_EQ(w->canvas("logo_canvas")->size(), QSize(100, 50));
+    EXPECT_GT(qRed(drawn.pixel(50, 25)), 150);
+    EXPECT_EQ(drawn.pixel(50, 75), QColor(Qt::white).rgb());
+
+    // The default pages: a cancelled choice removes the page after the question; the
+    // previews frame their canvas.
+    using page_handler = void (album_window::*)();
+    using paint_handler = void (album_window::*)(QPainter&);
+    for (const auto& [member, paint, reference] :
+         {std::tuple<page_handler, paint_handler, QString*>{&album_window::default_front_Action,
+                                                           &album_window::default_canvas_front_Paint,
+                                                           &core::default_front_image},
+          {&album_window::default_back_Action, &album_window::default_canvas_back_Paint, &core::default_back_image}}) {
+        *reference = q(logo);
+        answers.open_answers.push_back({});
+        answers.yes_no_answers.push_back(true);
+        (w->*member)();
+        EXPECT_EQ(*reference, "");
+        QImage preview(216, 144, QImage::Format_RGB32);
+        preview.fill(Qt::white);
+        {
+            QPainter p(&preview);
+            (w->*paint)(p);
+        }
+        EXPECT_EQ(preview.pixel(0, 0), QColor(Qt::black).rgb());
+        EXPECT_EQ(preview.pixel(100, 70), QColor(Qt::white).rgb());
+    }
+    EXPECT_EQ(answers.texts("yes_no"), (QStringList{"Remove Front Default File ?", "Remove Back Default File ?"}));
+    core::album_logo_file.clear();
 }
 
 // A picked file that does not open as a picture is told, and the default page stays.
