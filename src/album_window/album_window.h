@@ -74,6 +74,23 @@ public:
     /// "All Pages"); false: the list goes on and selects the row.
     bool var_list_CellClick(int row, int column);
 
+    /// "Save by substrate" and "Save by lamination": the one ticked unticks the other.
+    void separate_substrate_Action();
+    void separate_lamination_Action();
+    /// A press on "Background Image" chooses its JPEG (none when cancelled). False: the
+    /// press goes on as an ordinary one.
+    bool bg_name_MouseDown();
+    /// A JPEG dropped on "Background Image" is the background picture.
+    void bg_name_DropObject(const QString& file);
+    /// The output choice `index`: 0 "Default Folder" empties the output field, 1 "Desktop"
+    /// puts in the Desktop's path.
+    void output_Action(int index);
+    /// A press on the output field with "Custom Folder" chooses the folder (cancelled:
+    /// "Default Folder" again); on the print field, the print folder. False: the press
+    /// goes on as an ordinary one.
+    bool output_folder_name_MouseDown();
+    bool print_folder_name_MouseDown();
+
     // ---- list editing (album_list_edit.cpp) -------------------------------------------
     /// Files dropped on the image list: the images are added after its rows, the rest
     /// refused by name.

@@ -1010,6 +1010,53 @@ TEST_F(album_company_test, clear_data_makes_one_row_per_album_page_from_the_imag
     EXPECT_EQ(info->row_count(), 0);
 }
 
+// The PAGE INFO tab's and the output folders' events reach the window's members of their
+// own names: through the control, and called directly the same.
+TEST_F(album_company_test, the_page_info_and_output_events_reach_the_windows_named_members)
+{
+    auto* w = open<image_pdf>();
+    struct box_case {
+        const char* ticked;
+        const char* other;
+        void (album_window::*member)();
+    };
+    for (const box_case& c :
+         {box_case{"separate_substrate", "separate_lamination", &album_window::separate_substrate_Action},
+          box_case{"separate_lamination", "separate_substrate", &album_window::separate_lamination_Action}}) {
+        w->check_box(c.other)->set_value(true);
+        w->check_box(c.ticked)->set_value(true);
+        EXPECT_FALSE(w->check_box(c.other)->value()) << c.ticked << " ticked";
+        w->check_box(c.other)->blockSignals(true);
+        w->check_box(c.other)->set_value(true);
+        w->check_box(c.other)->blockSignals(false);
+        (w->*c.member)();
+        EXPECT_FALSE(w->check_box(c.other)->value()) << c.ticked;
+        EXPECT_TRUE(w->check_box(c.ticked)->value()) << c.ticked;
+    }
+
+    const QString paper = q(data.path() / "paper.jpg"), card = q(data.path() / "card.jpg");
+    w->bg_name_DropObject(paper);
+    EXPECT_EQ(w->text_field("bg_name")->text(), "paper.jpg");
+    answers.open_answers.push_back({card});
+    EXPECT_FALSE(w->bg_name_MouseDown());
+    EXPECT_EQ(w->text_field("bg_name")->text(), "card.jpg");
+
+    auto* output = w->text_field("output_folder_name");
+    w->output_Action(1);
+    EXPECT_FALSE(output->text().isEmpty()) << "Desktop fills in its path";
+    w->output_Action(0);
+    EXPECT_EQ(output->text(), "");
+    w->radio_button("output", 2)->set_value(true);
+    answers.folder_answers.push_back(q(data.path()));
+    EXPECT_FALSE(w->output_folder_name_MouseDown());
+    EXPECT_EQ(output->text(), q(data.path()));
+    answers.folder_answers.push_back(q(data.path()));
+    EXPECT_FALSE(w->print_folder_name_MouseDown());
+    EXPECT_EQ(w->text_field("print_folder_name")->text(), q(data.path()));
+    EXPECT_EQ(answers.texts("folder"),
+              (QStringList{"Select Destination Folder for PDF", "Select Print Folder for PDF"}));
+}
+
 TEST_F(album_company_test, the_output_folder_is_chosen_by_clicking_its_field)
 {
     auto* w = open<image_pdf>();
