@@ -17,6 +17,7 @@
 #include <vector>
 
 class QPainter;
+class QRect;
 
 namespace album_ui {
 
@@ -228,6 +229,27 @@ public:
     /// edited text back, CANCEL leaves the field. The captions "Default Front Text" and
     /// "Default Back Text" open it on their fields.
     void edit_description(ui::text_field* field);
+
+    // ---- the lists' cells ------------------------------------------------------------
+    /// The five lists draw the program's thin grid under each cell's background: the left
+    /// and top edges in a quarter-point black line. False: the background is drawn too.
+    bool file_list_CellBackgroundPaint(QPainter& p, int row, int column, const QRect& cell);
+    bool file_list_single_CellBackgroundPaint(QPainter& p, int row, int column, const QRect& cell)
+    {
+        return file_list_CellBackgroundPaint(p, row, column, cell);
+    }
+    bool var_list_CellBackgroundPaint(QPainter& p, int row, int column, const QRect& cell)
+    {
+        return file_list_CellBackgroundPaint(p, row, column, cell);
+    }
+    bool substrate_list_CellBackgroundPaint(QPainter& p, int row, int column, const QRect& cell)
+    {
+        return file_list_CellBackgroundPaint(p, row, column, cell);
+    }
+    bool lamination_list_CellBackgroundPaint(QPainter& p, int row, int column, const QRect& cell)
+    {
+        return file_list_CellBackgroundPaint(p, row, column, cell);
+    }
 
     // ---- the run -------------------------------------------------------------------
     /// The action button: checks, questions and the start of the run. True when a run
