@@ -103,6 +103,10 @@ public:
     /// A click in the image list records the cell; in edit mode column 0 sets or clears
     /// a default page and the size cells (Split while "Split Images" is ticked) open.
     void file_list_CellClick(int row, int column);
+    /// A click in the single-page list acts on the image list's row of that index,
+    /// whatever the edit mode: column 0 offers to reset the sizes, the size cells (Split
+    /// while "Split Images" is ticked) open. False: the list goes on and selects the row.
+    bool file_list_single_CellClick(int row, int column);
     /// An edited cell's text changed: a bold row turns plain, a Split edit recounts.
     void file_list_CellTextChange(int row, int column);
     /// Return in a Width, Height or Res cell being edited: the other two sizes follow.
@@ -303,6 +307,11 @@ private:
     std::vector<int> bold_rows() const;
     /// The Width and Height of every row from the album size and the row's Split.
     void refresh_list_sizes();
+    /// "Reset sizes to original ?" for a row of the image list: Yes puts its measured
+    /// sizes back.
+    void ask_reset_sizes(int row);
+    /// Opens a size cell of the image list (Split while "Split Images" is ticked).
+    void open_size_cell(int row, int column);
     // The sizes "Fit in" starts from, kept when the empty field was entered: album
     // width and height, binding margin, extension.
     std::array<QString, 4> saved_sizes_;
