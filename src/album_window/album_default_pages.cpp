@@ -183,11 +183,31 @@ void delete_default_pages(album_window& w)
 
 void wire_default_pages(album_window& w)
 {
-    w.push_button("default_front")->on_action = [&w] { choose_default_page(w, true); };
-    w.push_button("default_back")->on_action = [&w] { choose_default_page(w, false); };
+    w.push_button("default_front")->on_action = [&w] { w.default_front_Action(); };
+    w.push_button("default_back")->on_action = [&w] { w.default_back_Action(); };
     w.push_button("PushButton18")->on_action = [&w] { delete_default_pages(w); };
-    preview(w, true)->on_paint = [&w](QPainter& p) { paint_preview(w, true, p); };
-    preview(w, false)->on_paint = [&w](QPainter& p) { paint_preview(w, false, p); };
+    preview(w, true)->on_paint = [&w](QPainter& p) { w.default_canvas_front_Paint(p); };
+    preview(w, false)->on_paint = [&w](QPainter& p) { w.default_canvas_back_Paint(p); };
+}
+
+void album_window::default_front_Action()
+{
+    choose_default_page(*this, true);
+}
+
+void album_window::default_back_Action()
+{
+    choose_default_page(*this, false);
+}
+
+void album_window::default_canvas_front_Paint(QPainter& p)
+{
+    paint_preview(*this, true, p);
+}
+
+void album_window::default_canvas_back_Paint(QPainter& p)
+{
+    paint_preview(*this, false, p);
 }
 
 } // namespace album_ui

@@ -445,37 +445,18 @@ void wire_defaults_tab(album_window& w)
     w.push_button("save_button")->on_action = [&w] { save_company_defaults(w); };
     w.push_button("export_button")->on_action = [&w] { export_company_defaults(w); };
     w.push_button("import_button")->on_action = [&w] { import_company_defaults(w); };
-    for (const char* name : {"co_name", "dp_textf", "dp_textb"})
-        w.text_field(name)->on_text_change = [&w] { enable_save(w); };
-    // The code sizes: a length typed with a unit becomes the preferred unit's. Points
-    // convert too: "5pt" kept as typed would be read, and stored, as 5 of the preferred unit.
-    for (const char* name : {"bc_w", "bc_h", "bc_s"}) {
+    w.text_field("co_name")->on_text_change = [&w] { w.co_name_TextChange(); };
+    w.text_field("dp_textf")->on_text_change = [&w] { w.dp_textf_TextChange(); };
+    w.text_field("dp_textb")->on_text_change = [&w] { w.dp_textb_TextChange(); };
+    using size_handler = void (album_window::*)(ui::text_field*);
+    for (const auto& [name, member] : {std::pair<const char*, size_handler>{"bc_w", &album_window::bc_w_TextChange},
+                                       {"bc_h", &album_window::bc_h_TextChange},
+                                       {"bc_s", &album_window::bc_s_TextChange}}) {
         ui::text_field* f = w.text_field(name);
-        f->on_text_change = [&w, f] {
-            const QString text = f->text();
-            if (text.size() >= 2 && core::is_unit_word(text.right(2))) {
-                f->set_text(core::convert_measure_text(text));
-                return;
-            }
-            enable_save(w);
-        };
+        f->on_text_change = [&w, f, member] { (w.*member)(f); };
     }
-    // The company logo, whose controls are laid out hidden: a JPEG chosen (none when the
-    // choice is cancelled), drawn 100 pixels wide at its own proportions.
-    w.push_button("logo_image")->on_action = [&w] {
-        core::album_logo_file = ui::open_files({.types = core::dialog_types(core::jpeg_file_type().name)}).value(0);
-        w.canvas("logo_canvas")->refresh();
-        enable_save(w);
-    };
-    w.canvas("logo_canvas")->on_paint = [&w](QPainter& p) {
-        const QImage logo = core::album_logo_file.isEmpty() ? QImage() : QImage(core::album_logo_file);
-        if (logo.isNull())
-            return;
-        const double h = 100.0 / logo.width() * logo.height();
-        if (ui::canvas* c = w.canvas("logo_canvas"); c->height() != static_cast<int>(h))
-            c->resize(100, static_cast<int>(h));
-        p.drawImage(QRectF(0, 0, 100, h), logo);
-    };
+    w.push_button("logo_image")->on_action = [&w] { w.logo_image_Action(); };
+    w.canvas("logo_canvas")->on_paint = [&w](QPainter& p) { w.logo_canvas_Paint(p); };
     wire_default_pages(w);
     w.push_button("PushButton11")->on_action = [&w] { w.PushButton11_Action(); };
     w.push_button("PushButton12")->on_action = [&w] { w.PushButton12_Action(); };
@@ -490,6 +471,47 @@ void wire_defaults_tab(album_window& w)
     // A name typed into either list is a change as well.
     for (const char* name : {"substrate_list", "lamination_list"})
         w.list_box(name)->on_cell_text_change = [&w](int, int) { enable_save(w); };
+}
+
+void album_window::co_name_TextChange()
+{
+    enable_save(*this);
+}
+
+void album_window::dp_textf_TextChange()
+{
+    enable_save(*this);
+}
+
+// Points convert too: "5pt" kept as typed would be read, and stored, as 5 of the preferred
+// unit.
+void album_window::bc_w_TextChange(ui::text_field* field)
+{
+    const QString text = field->text();
+    if (text.size() >= 2 && core::is_unit_word(text.right(2))) {
+        field->set_text(core::convert_measure_text(text)); // runs this handler once more
+        return;
+    }
+    enable_save(*this);
+}
+
+// The company logo, whose controls are laid out hidden.
+void album_window::logo_image_Action()
+{
+    core::album_logo_file = ui::open_files({.types = core::dialog_types(core::jpeg_file_type().name)}).value(0);
+    canvas("logo_canvas")->refresh();
+    enable_save(*this);
+}
+
+void album_window::logo_canvas_Paint(QPainter& p)
+{
+    const QImage logo = core::album_logo_file.isEmpty() ? QImage() : QImage(core::album_logo_file);
+    if (logo.isNull())
+        return;
+    const double h = 100.0 / logo.width() * logo.height();
+    if (ui::canvas* c = canvas("logo_canvas"); c->height() != static_cast<int>(h))
+        c->resize(100, static_cast<int>(h));
+    p.drawImage(QRectF(0, 0, 100, h), logo);
 }
 
 // ---- the substrate and lamination lists ------------------------------------------------

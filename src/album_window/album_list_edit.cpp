@@ -126,6 +126,9 @@ void album_window::wire_list_editing()
     list_box("file_list_single")->on_drop_object = [this](const QStringList& files) {
         file_list_single_DropObject(files);
     };
+    list_box("file_list_single")->on_cell_click = [this](int row, int column, int, int) {
+        return file_list_single_CellClick(row, column);
+    };
     check_box("split_jpeg")->on_action = [this] { split_jpeg_Action(); };
     check_box("combine_jpegs")->on_action = [this] { combine_jpegs_Action(); };
     push_button("PushButton17")->on_action = [this] { PushButton17_Action(); };
@@ -247,17 +250,40 @@ void album_window::file_list_CellClick(int row, int column)
         } else {
             list->set_cell(row, c_default, {});
             set_row_style(row, false);
-            if (ui::ask_yes_no("Reset sizes to original ?")) {
-                list->set_cell(row, c_width, list->cell(row, c_measured_width));
-                list->set_cell(row, c_height, list->cell(row, c_measured_height));
-                list->set_cell(row, c_res, list->cell(row, c_measured_res));
-            }
+            ask_reset_sizes(row);
         }
     }
-    if ((column >= c_width && column <= c_res) || (column == c_split && check_box("split_jpeg")->value()))
-        list->edit_cell(row, column);
+    open_size_cell(row, column);
     if (column == c_split)
         show_split_total();
+}
+
+void album_window::ask_reset_sizes(int row)
+{
+    auto* list = list_box("file_list");
+    if (ui::ask_yes_no("Reset sizes to original ?")) {
+        list->set_cell(row, c_width, list->cell(row, c_measured_width));
+        list->set_cell(row, c_height, list->cell(row, c_measured_height));
+        list->set_cell(row, c_res, list->cell(row, c_measured_res));
+    }
+}
+
+void album_window::open_size_cell(int row, int column)
+{
+    if ((column >= c_width && column <= c_res) || (column == c_split && check_box("split_jpeg")->value()))
+        list_box("file_list")->edit_cell(row, column);
+}
+
+bool album_window::file_list_single_CellClick(int row, int column)
+{
+    // A row the image list lacks is none to act on, nor the current row.
+    if (row < 0 || row >= list_box("file_list")->row_count())
+        return false;
+    crow_ = row;
+    if (column == c_name)
+        ask_reset_sizes(row);
+    open_size_cell(row, column);
+    return false;
 }
 
 void album_window::file_list_CellTextChange(int row, int column)

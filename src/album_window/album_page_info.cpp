@@ -117,7 +117,7 @@ public:
             const QString file = first_file(drop->mimeData());
             if (is_jpeg(file)) {
                 drop->acceptProposedAction();
-                w_.dispatch([this, file] { set_background(w_, file); });
+                w_.dispatch([this, file] { w_.bg_name_DropObject(file); });
             }
             return true;
         }
@@ -212,14 +212,8 @@ void wire_page_info_tab(album_window& w)
     // The page information keeps its columns as laid out: none can be widened or narrowed.
     info->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     w.push_button("PushButton10")->on_action = [&w] { clear_page_info(w); };
-    w.check_box("separate_substrate")->on_action = [&w] {
-        if (w.check_box("separate_substrate")->value())
-            w.check_box("separate_lamination")->set_value(false);
-    };
-    w.check_box("separate_lamination")->on_action = [&w] {
-        if (w.check_box("separate_lamination")->value())
-            w.check_box("separate_substrate")->set_value(false);
-    };
+    w.check_box("separate_substrate")->on_action = [&w] { w.separate_substrate_Action(); };
+    w.check_box("separate_lamination")->on_action = [&w] { w.separate_lamination_Action(); };
     ui::popup_menu* picker = w.popup("fill_color_picker");
     picker->on_change = [&w, picker] {
         const core::color_picker* p = core::color_picker::of(picker);
@@ -236,47 +230,77 @@ void wire_page_info_tab(album_window& w)
     core::album_color_picker::attach(picker);
     w.text_field("bg_name")->setAcceptDrops(true);
     w.text_field("bg_name")->installEventFilter(new background_drop(w));
-    on_press(w, w.text_field("bg_name"), [&w] {
-        const QStringList chosen =
-            ui::open_files({.types = core::dialog_types(core::jpeg_file_type().name), .own_folder = true});
-        set_background(w, chosen.value(0));
-    });
+    on_press(w, w.text_field("bg_name"), [&w] { w.bg_name_MouseDown(); });
+}
+
+void album_window::separate_substrate_Action()
+{
+    if (check_box("separate_substrate")->value())
+        check_box("separate_lamination")->set_value(false);
+}
+
+void album_window::separate_lamination_Action()
+{
+    if (check_box("separate_lamination")->value())
+        check_box("separate_substrate")->set_value(false);
+}
+
+bool album_window::bg_name_MouseDown()
+{
+    const QStringList chosen =
+        ui::open_files({.types = core::dialog_types(core::jpeg_file_type().name), .own_folder = true});
+    set_background(*this, chosen.value(0));
+    return false;
+}
+
+void album_window::bg_name_DropObject(const QString& file)
+{
+    set_background(*this, file);
 }
 
 void wire_output_folders(album_window& w)
 {
-    const auto chosen = [&w](int index) {
-        if (index == 0)
-            w.text_field("output_folder_name")->set_text({});
-        else if (index == 1)
-            w.text_field("output_folder_name")
-                ->set_text(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
-    };
     for (int i = 0; i < 3; ++i)
-        w.radio_button("output", i)->on_action = [chosen, i] { chosen(i); };
+        w.radio_button("output", i)->on_action = [&w, i] { w.output_Action(i); };
     // Tab goes along the three choices as they stand, left to right, then to the two folders
     // ("Desktop" is made after the output folder's field).
     ui::set_focus_order({w.radio_button("output", 0), w.radio_button("output", 1), w.radio_button("output", 2),
                          w.text_field("output_folder_name"), w.text_field("print_folder_name")});
-    on_press(w, w.text_field("output_folder_name"), [&w] {
-        if (!w.radio_button("output", 2)->value())
-            return;
-        const QString now = w.text_field("output_folder_name")->text();
-        const QString folder = ui::choose_folder(
-            {.title = "Select Destination Folder for PDF", .start_folder = now.isEmpty() ? w.last_folder() : now});
-        if (folder.isEmpty()) {
-            w.radio_button("output", 0)->set_value(true);
-            w.text_field("output_folder_name")->set_text({});
-        } else {
-            w.text_field("output_folder_name")->set_text(folder);
-        }
-    });
-    on_press(w, w.text_field("print_folder_name"), [&w] {
-        const QString output = w.text_field("output_folder_name")->text();
-        const QString folder = ui::choose_folder(
-            {.title = "Select Print Folder for PDF", .start_folder = output.isEmpty() ? w.last_folder() : output});
-        w.text_field("print_folder_name")->set_text(folder);
-    });
+    on_press(w, w.text_field("output_folder_name"), [&w] { w.output_folder_name_MouseDown(); });
+    on_press(w, w.text_field("print_folder_name"), [&w] { w.print_folder_name_MouseDown(); });
+}
+
+void album_window::output_Action(int index)
+{
+    if (index == 0)
+        text_field("output_folder_name")->set_text({});
+    else if (index == 1)
+        text_field("output_folder_name")->set_text(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+}
+
+bool album_window::output_folder_name_MouseDown()
+{
+    if (!radio_button("output", 2)->value())
+        return false;
+    const QString now = text_field("output_folder_name")->text();
+    const QString folder = ui::choose_folder(
+        {.title = "Select Destination Folder for PDF", .start_folder = now.isEmpty() ? last_folder() : now});
+    if (folder.isEmpty()) {
+        radio_button("output", 0)->set_value(true);
+        text_field("output_folder_name")->set_text({});
+    } else {
+        text_field("output_folder_name")->set_text(folder);
+    }
+    return false;
+}
+
+bool album_window::print_folder_name_MouseDown()
+{
+    const QString output = text_field("output_folder_name")->text();
+    const QString folder = ui::choose_folder(
+        {.title = "Select Print Folder for PDF", .start_folder = output.isEmpty() ? last_folder() : output});
+    text_field("print_folder_name")->set_text(folder);
+    return false;
 }
 
 } // namespace album_ui

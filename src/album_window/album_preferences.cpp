@@ -77,25 +77,70 @@ QString fourth_length_caption(int type)
 
 // ---- the tab ---------------------------------------------------------------------------
 
+namespace {
+
+void convert_typed_length(ui::text_field* field)
+{
+    const QString text = field->text();
+    if (text.size() >= 2 && core::is_unit_word(text.right(2)))
+        field->set_text(core::convert_measure_text(text)); // runs the field's handler once more
+}
+
+} // namespace
+
 void attach_length_rule(ui::text_field* field)
 {
-    field->on_text_change = [field] {
-        const QString text = field->text();
-        if (text.size() >= 2 && core::is_unit_word(text.right(2)))
-            field->set_text(core::convert_measure_text(text)); // runs this handler once more
-    };
+    field->on_text_change = [field] { convert_typed_length(field); };
+}
+
+void album_window::s_margin_TextChange(ui::text_field* field)
+{
+    convert_typed_length(field);
+}
+
+void album_window::save_opa_button_Action()
+{
+    save_marks(*this);
+}
+
+void album_window::ex_pages_TextChange()
+{
+    ex_pages_changed(*this);
+}
+
+// Sides chosen while an album is written are the ones its following sheets' marks take.
+void album_window::left_right_Change()
+{
+    lr_now_->set(std::max(0, popup("left_right")->list_index()));
+}
+
+void album_window::top_bottom_Change()
+{
+    tb_now_->set(std::max(0, popup("top_bottom")->list_index()));
 }
 
 void wire_marks_tab(album_window& w)
 {
     // The four mark lengths, and the lengths of the layout that no other rule converts.
-    for (const char* name : length_fields)
+    using length_handler = void (album_window::*)(ui::text_field*);
+    const std::pair<const char*, length_handler> lengths[] = {
+        {"opa_dia", &album_window::opa_dia_TextChange},
+        {"s_margin", &album_window::s_margin_TextChange},
+        {"t_margin", &album_window::t_margin_TextChange},
+        {"w_margin", &album_window::w_margin_TextChange},
+        {"gutter_x", &album_window::gutter_x_TextChange},
+        {"gutter_y", &album_window::gutter_y_TextChange},
+        {"desc_margin", &album_window::desc_margin_TextChange},
+        {"extend_image", &album_window::extend_image_TextChange},
+    };
+    for (const auto& [name, member] : lengths) {
+        ui::text_field* field = w.text_field(name);
+        field->on_text_change = [&w, field, member] { (w.*member)(field); };
+    }
+    for (const char* name : {"rows", "columns", "left_margin", "top_margin"})
         attach_length_rule(w.text_field(name));
-    for (const char* name : {"rows", "columns", "gutter_x", "gutter_y", "left_margin", "top_margin", "desc_margin",
-                             "extend_image"})
-        attach_length_rule(w.text_field(name));
-    w.push_button("save_opa_button")->on_action = [&w] { save_marks(w); };
-    w.text_field("ex_pages")->on_text_change = [&w] { ex_pages_changed(w); };
+    w.push_button("save_opa_button")->on_action = [&w] { w.save_opa_button_Action(); };
+    w.text_field("ex_pages")->on_text_change = [&w] { w.ex_pages_TextChange(); };
     core::page_list::attach(w.text_field("ex_pages")); // the keys o, e, r and b give their words
     // The page field takes the focus with its whole text selected: typing replaces it.
     w.text_field("ex_pages")->on_got_focus = [&w] { w.text_field("ex_pages")->selectAll(); };

@@ -106,8 +106,8 @@ void album_window::wire_settings()
     text_field("desc")->on_text_change = [this] { desc_TextChange(); };
     popup("font_name")->on_change = [this] { font_name_Change(); };
     push_button("PushButton21")->on_action = [this] { PushButton21_Action(); };
-    // The description margin, rows and columns take a typed unit as the other lengths do.
-    for (const char* name : {"desc_margin", "rows", "columns"})
+    // The rows and columns take a typed unit as the other lengths do.
+    for (const char* name : {"rows", "columns"})
         attach_length_rule(text_field(name));
 }
 

@@ -16,6 +16,7 @@
 #include "core/program_state.h"
 #include "core/units.h"
 #include "toolkit/tool_registry.h"
+#include "ui/list_columns.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -99,13 +100,23 @@ void album_window::wire()
     text_field("alb_ht")->on_text_change = [this] { alb_ht_TextChange(text_field("alb_ht")); };
     for (auto* member : members<ui::radio_button>("opa_cnc"))
         member->on_action = [this] { opa_cnc_Action(); };
-    // Sides chosen while an album is written are the ones its following sheets' marks take.
-    for (const auto& [menu, now] : {std::pair{"left_right", lr_now_}, std::pair{"top_bottom", tb_now_}})
-        popup(menu)->on_change = [this, menu, now] { now->set(std::max(0, popup(menu)->list_index())); };
+    popup("left_right")->on_change = [this] { left_right_Change(); };
+    popup("top_bottom")->on_change = [this] { top_bottom_Change(); };
     // The five lists draw the program's shared cell lines, their only grid.
-    for (const char* name : {"var_list", "substrate_list", "lamination_list", "file_list_single", "file_list"}) {
+    using cell_painter = bool (album_window::*)(QPainter&, int, int, const QRect&);
+    const std::pair<const char*, cell_painter> painters[] = {
+        {"var_list", &album_window::var_list_CellBackgroundPaint},
+        {"substrate_list", &album_window::substrate_list_CellBackgroundPaint},
+        {"lamination_list", &album_window::lamination_list_CellBackgroundPaint},
+        {"file_list_single", &album_window::file_list_single_CellBackgroundPaint},
+        {"file_list", &album_window::file_list_CellBackgroundPaint},
+    };
+    for (const auto& [name, painter] : painters) {
         list_box(name)->setShowGrid(false);
-        list_box(name)->show_thin_grid();
+        list_box(name)->on_cell_background_paint = [this, painter](QPainter& p, int row, int column,
+                                                                   const QRect& cell) {
+            return (this->*painter)(p, row, column, cell);
+        };
     }
     wire_list_editing();
     wire_templates();
@@ -119,6 +130,11 @@ void album_window::wire()
     text_field("print_folder_name")->on_text_change = [this] {
         print_folder_now_->set(text_field("print_folder_name")->text());
     };
+}
+
+bool album_window::file_list_CellBackgroundPaint(QPainter& p, int, int, const QRect& cell)
+{
+    return ui::paint_cell_hairlines(p, cell);
 }
 
 void album_window::open_tool()

@@ -16,6 +16,9 @@
 #include <memory>
 #include <vector>
 
+class QPainter;
+class QRect;
+
 namespace album_ui {
 
 struct size_warnings;
@@ -72,6 +75,23 @@ public:
     /// "All Pages"); false: the list goes on and selects the row.
     bool var_list_CellClick(int row, int column);
 
+    /// "Save by substrate" and "Save by lamination": the one ticked unticks the other.
+    void separate_substrate_Action();
+    void separate_lamination_Action();
+    /// A press on "Background Image" chooses its JPEG (none when cancelled). False: the
+    /// press goes on as an ordinary one.
+    bool bg_name_MouseDown();
+    /// A JPEG dropped on "Background Image" is the background picture.
+    void bg_name_DropObject(const QString& file);
+    /// The output choice `index`: 0 "Default Folder" empties the output field, 1 "Desktop"
+    /// puts in the Desktop's path.
+    void output_Action(int index);
+    /// A press on the output field with "Custom Folder" chooses the folder (cancelled:
+    /// "Default Folder" again); on the print field, the print folder. False: the press
+    /// goes on as an ordinary one.
+    bool output_folder_name_MouseDown();
+    bool print_folder_name_MouseDown();
+
     // ---- list editing (album_list_edit.cpp) -------------------------------------------
     /// Files dropped on the image list: the images are added after its rows, the rest
     /// refused by name.
@@ -83,6 +103,10 @@ public:
     /// A click in the image list records the cell; in edit mode column 0 sets or clears
     /// a default page and the size cells (Split while "Split Images" is ticked) open.
     void file_list_CellClick(int row, int column);
+    /// A click in the single-page list acts on the image list's row of that index,
+    /// whatever the edit mode: column 0 offers to reset the sizes, the size cells (Split
+    /// while "Split Images" is ticked) open. False: the list goes on and selects the row.
+    bool file_list_single_CellClick(int row, int column);
     /// An edited cell's text changed: a bold row turns plain, a Split edit recounts.
     void file_list_CellTextChange(int row, int column);
     /// Return in a Width, Height or Res cell being edited: the other two sizes follow.
@@ -140,6 +164,51 @@ public:
     void save_template_Action();
     void delete_template_Action();
 
+    // ---- REGISTRATION MARKS (album_preferences.cpp) -----------------------------------
+    /// The length-field rule the mark lengths, the gutters, the description margin and
+    /// the image extension share: a length typed with "in", "mm" or "cm" becomes the
+    /// preferred unit's. `field` is the field whose text changed.
+    void s_margin_TextChange(ui::text_field* field);
+    void t_margin_TextChange(ui::text_field* field) { s_margin_TextChange(field); }
+    void w_margin_TextChange(ui::text_field* field) { s_margin_TextChange(field); }
+    void opa_dia_TextChange(ui::text_field* field) { s_margin_TextChange(field); }
+    void gutter_x_TextChange(ui::text_field* field) { s_margin_TextChange(field); }
+    void gutter_y_TextChange(ui::text_field* field) { s_margin_TextChange(field); }
+    void desc_margin_TextChange(ui::text_field* field) { s_margin_TextChange(field); }
+    void extend_image_TextChange(ui::text_field* field) { s_margin_TextChange(field); }
+    /// "Save Preferences": the chosen mark's lengths and sides into "opa_pref.txt".
+    void save_opa_button_Action();
+    /// "Select Pages": a text beginning with "a" becomes "All".
+    void ex_pages_TextChange();
+    /// The side menus: the sides the marks of the run's following sheets take.
+    void left_right_Change();
+    void top_bottom_Change();
+
+    // ---- DEFAULTS (album_defaults.cpp, album_default_pages.cpp) ------------------------
+    /// The company name and the two default page texts: a change enables Save.
+    void co_name_TextChange();
+    void dp_textf_TextChange();
+    void dp_textb_TextChange() { dp_textf_TextChange(); }
+    /// The code sizes: a length typed with a unit becomes the preferred unit's; a change
+    /// enables Save. `field` is the field whose text changed.
+    void bc_w_TextChange(ui::text_field* field);
+    void bc_h_TextChange(ui::text_field* field) { bc_w_TextChange(field); }
+    void bc_s_TextChange(ui::text_field* field) { bc_w_TextChange(field); }
+    /// "Company Logo": the JPEG chosen is the logo (none when the choice is cancelled).
+    void logo_image_Action();
+    /// Draws the logo 100 pixels wide at its own proportions.
+    void logo_canvas_Paint(QPainter& p);
+    /// "Front Default" and "Back Default": choose, replace or remove the default page.
+    void default_front_Action();
+    void default_back_Action();
+    /// The previews of the default pages.
+    void default_canvas_front_Paint(QPainter& p);
+    void default_canvas_back_Paint(QPainter& p);
+    /// "Default Front Text" and "Default Back Text": the text edited in the page
+    /// description dialog. False: the press goes on as an ordinary one.
+    bool olap_label3_MouseDown();
+    bool olap_label4_MouseDown();
+
     // ---- the substrate and lamination lists (album_defaults.cpp) ----------------------
     // Each change enables Save; nothing is written until it is pressed.
     /// "+": an empty row at the end of the list, opened for typing; the selection stays.
@@ -164,6 +233,27 @@ public:
     /// edited text back, CANCEL leaves the field. The captions "Default Front Text" and
     /// "Default Back Text" open it on their fields.
     void edit_description(ui::text_field* field);
+
+    // ---- the lists' cells ------------------------------------------------------------
+    /// The five lists draw the program's thin grid under each cell's background: the left
+    /// and top edges in a quarter-point black line. False: the background is drawn too.
+    bool file_list_CellBackgroundPaint(QPainter& p, int row, int column, const QRect& cell);
+    bool file_list_single_CellBackgroundPaint(QPainter& p, int row, int column, const QRect& cell)
+    {
+        return file_list_CellBackgroundPaint(p, row, column, cell);
+    }
+    bool var_list_CellBackgroundPaint(QPainter& p, int row, int column, const QRect& cell)
+    {
+        return file_list_CellBackgroundPaint(p, row, column, cell);
+    }
+    bool substrate_list_CellBackgroundPaint(QPainter& p, int row, int column, const QRect& cell)
+    {
+        return file_list_CellBackgroundPaint(p, row, column, cell);
+    }
+    bool lamination_list_CellBackgroundPaint(QPainter& p, int row, int column, const QRect& cell)
+    {
+        return file_list_CellBackgroundPaint(p, row, column, cell);
+    }
 
     // ---- the run -------------------------------------------------------------------
     /// The action button: checks, questions and the start of the run. True when a run
@@ -217,6 +307,11 @@ private:
     std::vector<int> bold_rows() const;
     /// The Width and Height of every row from the album size and the row's Split.
     void refresh_list_sizes();
+    /// "Reset sizes to original ?" for a row of the image list: Yes puts its measured
+    /// sizes back.
+    void ask_reset_sizes(int row);
+    /// Opens a size cell of the image list (Split while "Split Images" is ticked).
+    void open_size_cell(int row, int column);
     // The sizes "Fit in" starts from, kept when the empty field was entered: album
     // width and height, binding margin, extension.
     std::array<QString, 4> saved_sizes_;

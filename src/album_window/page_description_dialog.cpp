@@ -296,11 +296,20 @@ void get_album_desc::PushButton2_Action()
 void album_window::wire_descriptions()
 {
     push_button("PushButton20")->on_action = [this] { PushButton20_Action(); };
-    for (const auto& [caption, field] : {std::pair{"olap_label3", "dp_textf"}, {"olap_label4", "dp_textb"}})
-        label(caption)->on_mouse_down = [this, field](int, int) {
-            edit_description(text_field(field));
-            return false; // the press goes on as an ordinary one
-        };
+    label("olap_label3")->on_mouse_down = [this](int, int) { return olap_label3_MouseDown(); };
+    label("olap_label4")->on_mouse_down = [this](int, int) { return olap_label4_MouseDown(); };
+}
+
+bool album_window::olap_label3_MouseDown()
+{
+    edit_description(text_field("dp_textf"));
+    return false; // the press goes on as an ordinary one
+}
+
+bool album_window::olap_label4_MouseDown()
+{
+    edit_description(text_field("dp_textb"));
+    return false;
 }
 
 void album_window::PushButton20_Action()

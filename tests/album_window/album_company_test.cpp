@@ -29,6 +29,7 @@
 #include <QMimeData>
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QLineEdit>
 #include <QTest>
 #include <QUrl>
@@ -37,6 +38,7 @@
 #include <QFile>
 
 #include <filesystem>
+#include <tuple>
 
 namespace {
 
@@ -735,6 +737,66 @@ TEST_F(album_company_test, mark_types_fill_from_their_saved_lines_and_save_all_t
 }
 
 // The marks' page field takes the focus with its whole text selected, by a click as by Tab.
+// The marks tab's events reach the window's members of their own names: typed through the
+// field each converts, and called directly each does what the event does.
+TEST_F(album_company_test, the_marks_tab_events_reach_the_windows_named_members)
+{
+    auto* w = open<image_pdf>();
+    w->radio_button("opa_cnc", 1)->set_value(true);
+    // Each row: the field, its member, a text typed and what the member leaves of it.
+    struct length_case {
+        const char* name;
+        void (album_window::*member)(ui::text_field*);
+        const char* typed;
+        const char* shown;
+    };
+    const length_case lengths[] = {
+        {"opa_dia", &album_window::opa_dia_TextChange, "1in", "25.40"},
+        {"s_margin", &album_window::s_margin_TextChange, "2cm", "20.00"},
+        {"t_margin", &album_window::t_margin_TextChange, "3mm", "3.00"},
+        {"w_margin", &album_window::w_margin_TextChange, "1.5", "1.5"},
+        {"gutter_x", &album_window::gutter_x_TextChange, "0.5in", "12.70"},
+        {"gutter_y", &album_window::gutter_y_TextChange, "12m", "12m"},
+        {"desc_margin", &album_window::desc_margin_TextChange, "1cm", "10.00"},
+        {"extend_image", &album_window::extend_image_TextChange, "2in", "50.80"},
+    };
+    for (const length_case& c : lengths) {
+        auto* field = w->text_field(c.name);
+        field->set_text(c.typed); // through the field's own wiring
+        EXPECT_EQ(field->text(), c.shown) << c.name << " typed";
+        field->blockSignals(true);
+        field->setText(c.typed);
+        field->blockSignals(false);
+        (w->*c.member)(field);
+        EXPECT_EQ(field->text(), c.shown) << c.name;
+    }
+
+    auto* pages = w->text_field("ex_pages");
+    pages->blockSignals(true);
+    pages->setText("a");
+    pages->blockSignals(false);
+    w->ex_pages_TextChange();
+    EXPECT_EQ(pages->text(), "All");
+
+    const auto started = w->job_from_controls();
+    ASSERT_TRUE(started.lr_now && started.tb_now);
+    for (const auto& [menu, member, now] :
+         {std::tuple{"left_right", &album_window::left_right_Change, started.lr_now},
+          std::tuple{"top_bottom", &album_window::top_bottom_Change, started.tb_now}}) {
+        w->popup(menu)->set_list_index(1);
+        EXPECT_EQ(now->get(), 1) << menu << " chosen";
+        w->popup(menu)->blockSignals(true);
+        w->popup(menu)->setCurrentIndex(2);
+        w->popup(menu)->blockSignals(false);
+        (w->*member)();
+        EXPECT_EQ(now->get(), 2) << menu;
+    }
+
+    w->save_opa_button_Action();
+    EXPECT_EQ(answers.messages(), QStringList{"REGISTRATION MARKS preferences saved."});
+    EXPECT_EQ(bytes_of(data.path() / "opa_pref.txt"), "1,25.40mm,20.00mm,3.00mm,1.5mm,2,2\r\n\r\n");
+}
+
 TEST_F(album_company_test, the_marks_page_field_selects_its_text_on_focus)
 {
     auto* w = open<image_pdf>();
@@ -952,6 +1014,53 @@ TEST_F(album_company_test, clear_data_makes_one_row_per_album_page_from_the_imag
     images->delete_all_rows();
     w->push_button("PushButton10")->push();
     EXPECT_EQ(info->row_count(), 0);
+}
+
+// The PAGE INFO tab's and the output folders' events reach the window's members of their
+// own names: through the control, and called directly the same.
+TEST_F(album_company_test, the_page_info_and_output_events_reach_the_windows_named_members)
+{
+    auto* w = open<image_pdf>();
+    struct box_case {
+        const char* ticked;
+        const char* other;
+        void (album_window::*member)();
+    };
+    for (const box_case& c :
+         {box_case{"separate_substrate", "separate_lamination", &album_window::separate_substrate_Action},
+          box_case{"separate_lamination", "separate_substrate", &album_window::separate_lamination_Action}}) {
+        w->check_box(c.other)->set_value(true);
+        w->check_box(c.ticked)->set_value(true);
+        EXPECT_FALSE(w->check_box(c.other)->value()) << c.ticked << " ticked";
+        w->check_box(c.other)->blockSignals(true);
+        w->check_box(c.other)->set_value(true);
+        w->check_box(c.other)->blockSignals(false);
+        (w->*c.member)();
+        EXPECT_FALSE(w->check_box(c.other)->value()) << c.ticked;
+        EXPECT_TRUE(w->check_box(c.ticked)->value()) << c.ticked;
+    }
+
+    const QString paper = q(data.path() / "paper.jpg"), card = q(data.path() / "card.jpg");
+    w->bg_name_DropObject(paper);
+    EXPECT_EQ(w->text_field("bg_name")->text(), "paper.jpg");
+    answers.open_answers.push_back({card});
+    EXPECT_FALSE(w->bg_name_MouseDown());
+    EXPECT_EQ(w->text_field("bg_name")->text(), "card.jpg");
+
+    auto* output = w->text_field("output_folder_name");
+    w->output_Action(1);
+    EXPECT_FALSE(output->text().isEmpty()) << "Desktop fills in its path";
+    w->output_Action(0);
+    EXPECT_EQ(output->text(), "");
+    w->radio_button("output", 2)->set_value(true);
+    answers.folder_answers.push_back(q(data.path()));
+    EXPECT_FALSE(w->output_folder_name_MouseDown());
+    EXPECT_EQ(output->text(), q(data.path()));
+    answers.folder_answers.push_back(q(data.path()));
+    EXPECT_FALSE(w->print_folder_name_MouseDown());
+    EXPECT_EQ(w->text_field("print_folder_name")->text(), q(data.path()));
+    EXPECT_EQ(answers.texts("folder"),
+              (QStringList{"Select Destination Folder for PDF", "Select Print Folder for PDF"}));
 }
 
 TEST_F(album_company_test, the_output_folder_is_chosen_by_clicking_its_field)
@@ -1610,6 +1719,95 @@ TEST_F(album_company_test, the_company_logo_is_chosen_and_drawn_100_wide)
     w->push_button("logo_image")->push();
     EXPECT_EQ(core::album_logo_file, "");
     EXPECT_TRUE(w->push_button("save_button")->isEnabled());
+}
+
+// The DEFAULTS tab's events reach the window's members of their own names: changed through
+// the field each does its work, and called directly the same.
+TEST_F(album_company_test, the_defaults_tab_events_reach_the_windows_named_members)
+{
+    auto* w = open<image_pdf>();
+    auto* save = w->push_button("save_button");
+    const std::pair<const char*, void (album_window::*)()> texts[] = {
+        {"co_name", &album_window::co_name_TextChange},
+        {"dp_textf", &album_window::dp_textf_TextChange},
+        {"dp_textb", &album_window::dp_textb_TextChange},
+    };
+    for (const auto& [name, member] : texts) {
+        save->setEnabled(false);
+        w->text_field(name)->set_text("Smith");
+        EXPECT_TRUE(save->isEnabled()) << name << " typed";
+        save->setEnabled(false);
+        (w->*member)();
+        EXPECT_TRUE(save->isEnabled()) << name;
+    }
+    // The code sizes: each row the field, its member, a text and what is left of it.
+    struct size_case {
+        const char* name;
+        void (album_window::*member)(ui::text_field*);
+        const char* typed;
+        const char* shown;
+    };
+    for (const size_case& c : {size_case{"bc_w", &album_window::bc_w_TextChange, "1in", "25.40"},
+                               size_case{"bc_h", &album_window::bc_h_TextChange, "2cm", "20.00"},
+                               size_case{"bc_s", &album_window::bc_s_TextChange, "7", "7"}}) {
+        auto* field = w->text_field(c.name);
+        save->setEnabled(false);
+        field->set_text(c.typed);
+        EXPECT_EQ(field->text(), c.shown) << c.name << " typed";
+        EXPECT_TRUE(save->isEnabled()) << c.name << " typed";
+        save->setEnabled(false);
+        field->blockSignals(true);
+        field->setText(c.typed);
+        field->blockSignals(false);
+        (w->*c.member)(field);
+        EXPECT_EQ(field->text(), c.shown) << c.name;
+        EXPECT_TRUE(save->isEnabled()) << c.name;
+    }
+
+    // The logo chosen, and drawn 100 pixels wide by the canvas's member.
+    const fs::path logo = data.path() / "logo.jpg";
+    std::string error;
+    ASSERT_TRUE(engine::write_jpeg(photo_test::solid(400, 200, {200, 10, 10}), logo, 90, &error, 72)) << error;
+    answers.open_answers.push_back({q(logo)});
+    save->setEnabled(false);
+    w->logo_image_Action();
+    EXPECT_EQ(core::album_logo_file, q(logo));
+    EXPECT_TRUE(save->isEnabled());
+    QImage drawn(100, 100, QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    {
+        QPainter p(&drawn);
+        w->logo_canvas_Paint(p);
+    }
+    EXPECT_EQ(w->canvas("logo_canvas")->size(), QSize(100, 50));
+    EXPECT_GT(qRed(drawn.pixel(50, 25)), 150);
+    EXPECT_EQ(drawn.pixel(50, 75), QColor(Qt::white).rgb());
+
+    // The default pages: a cancelled choice removes the page after the question; the
+    // previews frame their canvas.
+    using page_handler = void (album_window::*)();
+    using paint_handler = void (album_window::*)(QPainter&);
+    for (const auto& [member, paint, reference] :
+         {std::tuple<page_handler, paint_handler, QString*>{&album_window::default_front_Action,
+                                                           &album_window::default_canvas_front_Paint,
+                                                           &core::default_front_image},
+          {&album_window::default_back_Action, &album_window::default_canvas_back_Paint, &core::default_back_image}}) {
+        *reference = q(logo);
+        answers.open_answers.push_back({});
+        answers.yes_no_answers.push_back(true);
+        (w->*member)();
+        EXPECT_EQ(*reference, "");
+        QImage preview(216, 144, QImage::Format_RGB32);
+        preview.fill(Qt::white);
+        {
+            QPainter p(&preview);
+            (w->*paint)(p);
+        }
+        EXPECT_EQ(preview.pixel(0, 0), QColor(Qt::black).rgb());
+        EXPECT_EQ(preview.pixel(100, 70), QColor(Qt::white).rgb());
+    }
+    EXPECT_EQ(answers.texts("yes_no"), (QStringList{"Remove Front Default File ?", "Remove Back Default File ?"}));
+    core::album_logo_file.clear();
 }
 
 // A picked file that does not open as a picture is told, and the default page stays.

@@ -446,6 +446,33 @@ TEST_F(album_list_window_test, dropped_images_are_checked_with_the_rows_before_t
     EXPECT_FALSE(bold(w, 3));
 }
 
+// A click in the single-page list (which holds no rows in use) acts on the image list's
+// row of that index, edit mode or not: through the list's own click, and by the window's
+// member of its name.
+TEST_F(album_list_window_test, the_single_page_lists_click_reaches_its_member_and_acts_on_the_image_list)
+{
+    auto* w = open<image_pdf>();
+    w->check_box("check_size")->set_value(false);
+    answers.folder_answers.push_back(path_of(in.path()));
+    w->PushButton19_Action();
+    auto* list = w->list_box("file_list");
+    const QString measured = list->cell(1, album_ui::c_width);
+    list->set_cell(1, album_ui::c_width, "99");
+    answers.yes_no_answers = {true};
+    EXPECT_FALSE(w->list_box("file_list_single")->on_cell_click(1, 0, 2, 2));
+    EXPECT_EQ(answers.texts("yes_no"), QStringList{"Reset sizes to original ?"});
+    EXPECT_EQ(list->cell(1, album_ui::c_width), measured);
+    EXPECT_EQ(w->current_row(), 1);
+
+    EXPECT_FALSE(w->file_list_single_CellClick(2, album_ui::c_height));
+    EXPECT_EQ(w->current_row(), 2);
+    EXPECT_NE(list->indexWidget(list->model()->index(2, album_ui::c_height)), nullptr) << "the size cell opens";
+    // A row the image list lacks changes nothing.
+    EXPECT_FALSE(w->file_list_single_CellClick(list->row_count(), 0));
+    EXPECT_EQ(w->current_row(), 2);
+    EXPECT_EQ(answers.texts("yes_no").size(), 1);
+}
+
 TEST_F(album_list_window_test, edit_mode_sets_default_pages_and_sizes_follow_an_edit)
 {
     auto* w = open<image_pdf>();

@@ -351,23 +351,36 @@ TEST_F(album_window_test, opens_in_the_state_of_a_new_album)
 }
 
 // The five lists of both windows draw the thin black grid: each cell's left and top
-// edge, under the list's own drawing (the handler reports the cell as not painted).
+// edge, under the list's own drawing (the handler reports the cell as not painted). The
+// list's painting and the window's member of the list's name draw alike.
 TEST_F(album_window_test, every_list_draws_the_thin_grid)
 {
+    using painter = bool (album_window::*)(QPainter&, int, int, const QRect&);
+    const std::pair<const char*, painter> lists[] = {
+        {"var_list", &album_window::var_list_CellBackgroundPaint},
+        {"substrate_list", &album_window::substrate_list_CellBackgroundPaint},
+        {"lamination_list", &album_window::lamination_list_CellBackgroundPaint},
+        {"file_list_single", &album_window::file_list_single_CellBackgroundPaint},
+        {"file_list", &album_window::file_list_CellBackgroundPaint},
+    };
     for (const bool jpeg : {false, true}) {
         album_window* w = jpeg ? static_cast<album_window*>(open<jpeg_pdf>()) : open<image_pdf>();
-        for (const char* name : {"var_list", "substrate_list", "lamination_list", "file_list_single", "file_list"}) {
+        for (const auto& [name, member] : lists) {
             ui::list_box* box = w->list_box(QLatin1String(name));
             EXPECT_FALSE(box->showGrid()) << name << ": the cell lines are its only grid";
             ASSERT_TRUE(bool(box->on_cell_background_paint)) << jpeg << " " << name;
-            QImage cell(20, 10, QImage::Format_RGB32);
-            cell.fill(Qt::white);
-            QPainter p(&cell);
-            EXPECT_FALSE(box->on_cell_background_paint(p, 0, 0, cell.rect())) << name;
-            p.end();
-            EXPECT_LT(cell.pixelColor(0, 5).lightness(), 200) << name << ": the left edge";
-            EXPECT_LT(cell.pixelColor(10, 0).lightness(), 200) << name << ": the top edge";
-            EXPECT_EQ(cell.pixelColor(10, 5), QColor(Qt::white)) << name << ": nothing inside";
+            for (const bool by_list : {true, false}) {
+                QImage cell(20, 10, QImage::Format_RGB32);
+                cell.fill(Qt::white);
+                QPainter p(&cell);
+                EXPECT_FALSE(by_list ? box->on_cell_background_paint(p, 0, 0, cell.rect())
+                                     : (w->*member)(p, 0, 0, cell.rect()))
+                    << name;
+                p.end();
+                EXPECT_LT(cell.pixelColor(0, 5).lightness(), 200) << name << ": the left edge";
+                EXPECT_LT(cell.pixelColor(10, 0).lightness(), 200) << name << ": the top edge";
+                EXPECT_EQ(cell.pixelColor(10, 5), QColor(Qt::white)) << name << ": nothing inside";
+            }
         }
         w->close();
     }

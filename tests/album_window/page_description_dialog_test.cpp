@@ -11,6 +11,8 @@
 #include "common/window_test.h"
 #include "core/program_state.h"
 
+#include <tuple>
+
 namespace {
 
 using album_ui::get_album_desc;
@@ -276,16 +278,23 @@ TEST_F(page_description_test, the_album_windows_edit_opens_it_on_the_description
     EXPECT_EQ(w->text_field("desc")->text(), "[album]^[customer]^[page]^^^^^^");
 
     // The captions of the default page texts open it on their fields, and their presses go on.
-    for (const auto& [caption, field] : {std::pair{"olap_label3", "dp_textf"}, {"olap_label4", "dp_textb"}}) {
-        w->text_field(field)->set_text("Order [order]");
-        answers.modal_actions.push_back([](ui::window& dialog) {
-            auto& d = dynamic_cast<get_album_desc&>(dialog);
-            EXPECT_EQ(d.area(0)->text(), "Order [order]");
-            d.area(2)->set_text("[date]");
-            d.PushButton1_Action();
-        });
-        EXPECT_FALSE(w->label(caption)->on_mouse_down(3, 3));
-        EXPECT_EQ(w->text_field(field)->text(), "Order [order]^^[date]^^^^^^") << field;
+    // Pressed, and called by the window's member of the caption's name.
+    using press_handler = bool (album_ui::album_window::*)();
+    for (const auto& [caption, field, member] :
+         {std::tuple<const char*, const char*, press_handler>{"olap_label3", "dp_textf",
+                                                              &album_ui::album_window::olap_label3_MouseDown},
+          {"olap_label4", "dp_textb", &album_ui::album_window::olap_label4_MouseDown}}) {
+        for (const bool pressed : {true, false}) {
+            w->text_field(field)->set_text("Order [order]");
+            answers.modal_actions.push_back([](ui::window& dialog) {
+                auto& d = dynamic_cast<get_album_desc&>(dialog);
+                EXPECT_EQ(d.area(0)->text(), "Order [order]");
+                d.area(2)->set_text("[date]");
+                d.PushButton1_Action();
+            });
+            EXPECT_FALSE(pressed ? w->label(caption)->on_mouse_down(3, 3) : (w->*member)());
+            EXPECT_EQ(w->text_field(field)->text(), "Order [order]^^[date]^^^^^^") << field << pressed;
+        }
     }
     EXPECT_TRUE(answers.unexpected.isEmpty());
 }
