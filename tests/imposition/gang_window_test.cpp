@@ -221,6 +221,19 @@ TEST_F(gang_window_test, the_packing_boxes_exclude_each_other_and_a_plate_ticks_
     EXPECT_FALSE(w->box("side_lay")->value());
 }
 
+// The description labels answer through their own named handlers; the job text's change
+// and the colour strip's box are handled and change nothing.
+TEST_F(gang_window_test, the_description_labels_answer_through_their_named_handlers)
+{
+    gang* w = open_gang();
+    expect_description_labels(w, &gang::Label39_MouseDown, &gang::Label40_MouseDown);
+    w->box("top_strip")->set_value(true);
+    w->top_strip_Action();
+    w->job_desc_TextChange();
+    EXPECT_TRUE(w->box("top_strip")->value());
+    EXPECT_EQ(w->field("job_desc")->text(), "by the press");
+}
+
 TEST_F(gang_window_test, a_plate_preset_sets_only_what_its_lines_give)
 {
     core::pref_unit = "mm";

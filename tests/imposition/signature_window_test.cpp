@@ -238,6 +238,48 @@ TEST_F(signature_window_test, the_settings_handlers_answer_under_their_own_names
     EXPECT_EQ(answers.messages(), (QStringList{"Saved description not available.", "Unable to save description."}));
 }
 
+// The five template fields answer through their own named handlers, one body that writes
+// the page-order hint, called by name and reached by the field's change alike; the
+// registration-mark and colour-strip boxes' handlers change nothing.
+TEST_F(signature_window_test, the_template_fields_answer_through_their_named_handlers)
+{
+    signature* w = open_signature();
+    w->signature_type()->set_list_index(0); // "Custom": the fields editable
+    for (const auto& [name, text] : {std::pair{"sides", "3"}, std::pair{"rows", "2"}, std::pair{"columns", "2"}})
+        w->field(name)->set_text(text);
+    const QString hint = "3 lines with 4 entries each separated by space";
+    const struct {
+        const char* field;
+        void (signature::*handler)();
+        const char* text;
+        QString emptied; // the hint once the field is emptied
+    } rows[] = {{"columns", &signature::columns_TextChange, "2", "One line per side"},
+                {"rows", &signature::rows_TextChange, "2", "One line per side"},
+                {"sides", &signature::sides_TextChange, "3", "One line per side"},
+                {"sec_pages", &signature::sec_pages_TextChange, "12", hint},
+                {"odd_section", &signature::odd_section_TextChange, "4", hint}};
+    ui::label* help = w->label("page_order_help_label");
+    for (const auto& r : rows) {
+        ui::text_field* field = w->field(r.field);
+        const std::function<void()> wired = field->on_text_change;
+        field->on_text_change = nullptr; // the handler alone, called by name
+        field->set_text("");
+        help->set_text("x");
+        (w->*r.handler)();
+        EXPECT_EQ(help->text(), r.emptied) << r.field << " by name";
+        field->on_text_change = wired;
+        help->set_text("x");
+        field->set_text(r.text);
+        EXPECT_EQ(help->text(), hint) << r.field << " by its change";
+    }
+    w->box("r_mark")->set_value(true);
+    w->box("top_strip")->set_value(true);
+    w->r_mark_Action();
+    w->top_strip_Action();
+    EXPECT_TRUE(w->box("r_mark")->value() && w->box("top_strip")->value());
+    EXPECT_EQ(help->text(), hint);
+}
+
 // The unit menu has load_units put the seven sheet lengths and the unit labels into the
 // chosen unit and make it the preferred unit; the menu then rests on its prompt. The
 // lengths are taken in the unit the labels named.

@@ -449,6 +449,26 @@ TEST_F(single_copy_window_test, interlocks_keep_the_options_consistent)
     EXPECT_TRUE(answers.messages().isEmpty()) << answers.messages().join('\n').toStdString();
 }
 
+// The OPA mark boxes and the description labels answer through their own named handlers;
+// the colour strip's box and the job text's change are handled and change nothing.
+TEST_F(single_copy_window_test, marks_and_descriptions_answer_through_their_named_handlers)
+{
+    single_copy* w = open_window();
+    expect_mark_kinds<single_copy>(w,
+                                   {{"circle", &single_copy::circle_Action, "rect", "Side Margin", "3.00", "mm"},
+                                    {"lmark", &single_copy::lmark_Action, "circle", "Side Margin", "3.00", "mm"},
+                                    {"toyo", &single_copy::toyo_Action, "lmark", "Side Margin", "5.00", "mm"},
+                                    {"rect", &single_copy::rect_Action, "toyo", "Hor.", "4.00", " "}},
+                                   6);
+    expect_description_labels(w, &single_copy::Label39_MouseDown, &single_copy::Label40_MouseDown);
+    w->box("top_strip")->set_value(true);
+    w->top_strip_Action();
+    w->job_desc_TextChange();
+    EXPECT_TRUE(w->box("top_strip")->value());
+    EXPECT_EQ(w->field("job_desc")->text(), "by the press");
+    EXPECT_EQ(w->label("opalabel1")->text(), "Hor.");
+}
+
 TEST_F(single_copy_window_test, the_automatic_sheet_needs_both_counts)
 {
     single_copy* w = open_window();

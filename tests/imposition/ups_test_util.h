@@ -3,10 +3,13 @@
 // a data folder of its own, and the window opened through the test fixture.
 #include <QCoreApplication>
 #include <QDir>
+#include <functional>
+#include <vector>
 
 #include "common/test_support.h"
 #include "common/window_test.h"
 #include "core/program_state.h"
+#include "dialogs/input_dialogs.h"
 #include "imposition/nup/ups_window.h"
 #include "nup_writer_test_support.h" // QString printing, inputs made with the engine
 
@@ -91,6 +94,85 @@ protected:
     static void expect_partial_plate_presets_kept(Window* w)
     {
         expect_partial_plate_presets_kept(w, [](Window* x) { return x->settings(); });
+    }
+
+    /// A mark-type box, its named handler, a type ticked before it (which it unticks) and
+    /// what it then shows: the caption of "opalabel1", the text of "s_margin" and the
+    /// unit label beside that field.
+    template <class Window>
+    struct mark_kind {
+        const char* box;
+        void (Window::*handler)();
+        const char* before;
+        const char* caption;
+        const char* s_margin;
+        const char* unit;
+    };
+
+    /// Each mark type answers through its named handler, called by name and reached by
+    /// the box's tick alike; "Place Template" ends ticked and shown, and hides when the
+    /// type is unticked. `unit_index` is the unit label beside "s_margin".
+    template <class Window>
+    static void expect_mark_kinds(Window* w, const std::vector<mark_kind<Window>>& kinds, int unit_index)
+    {
+        for (const auto& k : kinds) {
+            const auto expect_kind = [&](const char* how) {
+                EXPECT_FALSE(w->box(k.before)->value()) << k.box << how;
+                EXPECT_EQ(w->label("opalabel1")->text(), k.caption) << k.box << how;
+                EXPECT_EQ(w->field("s_margin")->text(), k.s_margin) << k.box << how;
+                EXPECT_EQ(w->unit_label(unit_index)->text(), k.unit) << k.box << how;
+                EXPECT_TRUE(w->box("place_template")->value() && w->box("place_template")->isVisible())
+                    << k.box << how;
+            };
+            ui::check_box* box = w->box(k.box);
+            const std::function<void()> wired = box->on_action;
+            w->box(k.before)->set_value(true);
+            box->on_action = nullptr; // the handler alone, called by name
+            box->set_value(true);
+            (w->*k.handler)();
+            expect_kind(" by name");
+            box->on_action = wired;
+            box->set_value(false);
+            EXPECT_FALSE(w->box("place_template")->isVisible()) << k.box;
+            w->box(k.before)->set_value(true);
+            box->set_value(true);
+            expect_kind(" by its tick");
+            box->set_value(false);
+        }
+    }
+
+    /// "Label39" (Plate) and "Label40" (Job) answer through their named handlers, called
+    /// by name and reached by a press on the label alike: each edits its text in the text
+    /// dialog and wants no more of the press; "Plate" only while its text is enabled. The
+    /// job text ends as the last press left it.
+    template <class Window>
+    void expect_description_labels(Window* w, bool (Window::*plate)(), bool (Window::*job)())
+    {
+        const auto answer = [this](const QString& text) {
+            answers.modal_actions.push_back([text](ui::window& d) {
+                auto& input = dynamic_cast<dialogs::get_input&>(d);
+                input.TextArea1()->set_text(text);
+                input.PushButton1()->push();
+            });
+        };
+        const struct {
+            const char* label;
+            bool (Window::*handler)();
+            const char* field;
+        } rows[] = {{"Label39", plate, "plate_desc"}, {"Label40", job, "job_desc"}};
+        w->field("plate_desc")->setEnabled(true);
+        for (const auto& r : rows) {
+            answer("by name");
+            EXPECT_FALSE((w->*r.handler)()) << r.label;
+            EXPECT_EQ(w->field(r.field)->text(), "by name") << r.label;
+            answer("by the press");
+            EXPECT_FALSE(w->label(r.label)->on_mouse_down(3, 4)) << r.label;
+            EXPECT_EQ(w->field(r.field)->text(), "by the press") << r.label;
+        }
+        w->field("plate_desc")->setEnabled(false);
+        const qsizetype modals = answers.texts("modal").size();
+        EXPECT_FALSE((w->*plate)());
+        EXPECT_EQ(answers.texts("modal").size(), modals) << "a disabled plate text is not edited";
     }
 };
 

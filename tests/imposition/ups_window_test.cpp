@@ -331,6 +331,23 @@ TEST_F(ups_window_test, mark_types_set_their_captions_and_defaults)
     }
 }
 
+// Each mark-type box answers through its own named handler; the colour strip's handler
+// changes nothing.
+TEST_F(ups_window_test, mark_type_boxes_answer_through_their_named_handlers)
+{
+    ups* w = open_ups();
+    expect_mark_kinds<ups>(w,
+                           {{"circle", &ups::circle_Action, "rect", "Side Margin", "3.00", "mm"},
+                            {"lmark", &ups::lmark_Action, "circle", "Side Margin", "3.00", "mm"},
+                            {"toyo", &ups::toyo_Action, "lmark", "Side Margin", "5.00", "mm"},
+                            {"rect", &ups::rect_Action, "toyo", "Hor. Marks", "4", ""}},
+                           7);
+    w->box("top_strip")->set_value(true);
+    w->top_strip_Action();
+    EXPECT_TRUE(w->box("top_strip")->value());
+    EXPECT_EQ(w->label("opalabel4")->text(), "Size");
+}
+
 TEST_F(ups_window_test, a_unit_change_converts_the_lengths_and_the_preferred_unit)
 {
     ups* w = open_ups();

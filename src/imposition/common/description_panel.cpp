@@ -61,15 +61,17 @@ void description_panel::edit(ui::text_field* field)
     field->set_text(core::input_text);
 }
 
-void description_panel::edit_job()
+bool description_panel::edit_job()
 {
     edit(job_);
+    return false;
 }
 
-void description_panel::edit_plate()
+bool description_panel::edit_plate()
 {
     if (plate_->isEnabled())
         edit(plate_);
+    return false;
 }
 
 void description_panel::save()
@@ -110,14 +112,8 @@ void description_panel::load()
 
 void description_panel::hook(ui::window& window)
 {
-    window.label("Label38")->on_mouse_down = [this](int, int) {
-        edit_job();
-        return false;
-    };
-    window.label("Label37")->on_mouse_down = [this](int, int) {
-        edit_plate();
-        return false;
-    };
+    window.label("Label38")->on_mouse_down = [this](int, int) { return edit_job(); };
+    window.label("Label37")->on_mouse_down = [this](int, int) { return edit_plate(); };
     window.push_button("PushButton6")->on_action = [this] { save(); };
     window.push_button("PushButton7")->on_action = [this] { load(); };
 }

@@ -37,10 +37,11 @@ public:
     /// leaves the plate text alone and asks nothing for it.
     description_panel(ui::text_field* job, ui::text_field* plate, std::function<bool()> plate_chosen);
 
-    /// A click on the "Job" label: the job text in the text dialog.
-    void edit_job();
+    /// A click on the "Job" label: the job text in the text dialog. False: the label
+    /// wants no more events of that press.
+    bool edit_job();
     /// A click on the "Plate" label: the same, only while the plate text is enabled.
-    void edit_plate();
+    bool edit_plate();
     /// "Save Desc.": asks before replacing a saved pair.
     void save();
     /// "Load Desc.": fills both texts, asking for the names in braces.

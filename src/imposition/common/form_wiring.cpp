@@ -9,14 +9,6 @@ std::unique_ptr<description_panel> hook_descriptions(ui::window& window, Qt::Cas
         window.text_field("job_desc"), window.text_field("plate_desc"),
         [plates, cs] { return plates->text().compare("None", cs) != 0; });
     description_panel* p = panel.get();
-    window.label("Label40")->on_mouse_down = [p](int, int) {
-        p->edit_job();
-        return false;
-    };
-    window.label("Label39")->on_mouse_down = [p](int, int) {
-        p->edit_plate();
-        return false;
-    };
     window.push_button("PushButton6")->on_action = [p] { p->save(); };
     window.push_button("PushButton7")->on_action = [p] { p->load(); };
     return panel;

@@ -39,10 +39,10 @@ void attach_field_classes(ui::window& window, const toolkit::settings_table<S>& 
     core::color_picker::attach(window.popup("job_color_picker"));
 }
 
-/// The descriptions of "job_desc" and "plate_desc": "Label40" (Job) and "Label39"
-/// (Plate) open them in the text dialog, "PushButton6" saves and "PushButton7" loads
-/// them; a plate counts as chosen while "plate_names" does not read "None" (compared by
-/// `cs`).
+/// The descriptions of "job_desc" and "plate_desc": "PushButton6" saves and
+/// "PushButton7" loads them; the window's own label handlers open them in the text
+/// dialog through the panel. A plate counts as chosen while "plate_names" does not read
+/// "None" (compared by `cs`).
 std::unique_ptr<description_panel> hook_descriptions(ui::window& window,
                                                      Qt::CaseSensitivity cs = Qt::CaseInsensitive);
 

@@ -33,6 +33,10 @@ void gang::wire()
     // The side register offset keeps its sign for the run but edits as a plain length field.
     form::attach_field_classes(*this, gang_table(), {"r_offset"});
     descriptions_ = form::hook_descriptions(*this);
+    label("Label39")->on_mouse_down = [this](int, int) { return Label39_MouseDown(); };
+    label("Label40")->on_mouse_down = [this](int, int) { return Label40_MouseDown(); };
+    field("job_desc")->on_text_change = [this] { job_desc_TextChange(); };
+    box("top_strip")->on_action = [this] { top_strip_Action(); };
     box("height_wise")->on_action = [this] { height_wise_Action(); };
     box("width_wise")->on_action = [this] { width_wise_Action(); };
     box("centre_page")->on_action = [this] { centre_page_Action(); };
@@ -401,6 +405,19 @@ void gang::job_color_picker_Change()
 {
     form::color_picker_changed(menu("job_color_picker"), field("job_color"));
 }
+
+bool gang::Label39_MouseDown()
+{
+    return descriptions_->edit_plate();
+}
+
+bool gang::Label40_MouseDown()
+{
+    return descriptions_->edit_job();
+}
+
+void gang::job_desc_TextChange() {}
+void gang::top_strip_Action() {}
 
 // ---- settings and the script record ----------------------------------------------------
 

@@ -52,6 +52,10 @@ public:
     void unit_Change();
     void cut_color_picker_Change();
     void job_color_picker_Change();
+    bool Label39_MouseDown(); // "Plate": the plate text in the text dialog while it is enabled
+    bool Label40_MouseDown(); // "Job": the job text in the text dialog
+    void job_desc_TextChange(); // does nothing
+    void top_strip_Action();    // does nothing
 
     /// The run over core::input_files.
     void do_action() override;

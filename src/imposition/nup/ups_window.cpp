@@ -58,8 +58,11 @@ void ups::wire()
     box("tumble")->on_action = [this] { tumble_Action(); };
     box("head")->on_action = [this] { head_Action(); };
     box("duplex")->on_action = [this] { duplex_Action(); };
-    for (const char* type : {"circle", "lmark", "toyo", "rect"})
-        box(type)->on_action = [this, type] { mark_type_Action(type); };
+    box("circle")->on_action = [this] { circle_Action(); };
+    box("lmark")->on_action = [this] { lmark_Action(); };
+    box("toyo")->on_action = [this] { toyo_Action(); };
+    box("rect")->on_action = [this] { rect_Action(); };
+    box("top_strip")->on_action = [this] { top_strip_Action(); };
     box("cut_marks")->on_action = [this] { cut_marks_Action(); };
     menu("cut_color_picker")->on_change = [this] { cut_color_picker_Change(); };
     menu("job_color_picker")->on_change = [this] { job_color_picker_Change(); };

@@ -74,7 +74,13 @@ public:
     void tumble_Action();
     void head_Action();
     void duplex_Action();
-    void mark_type_Action(const QString& box_name);
+    // The mark-type boxes: the ticked type unticks the other three and fills the four
+    // mark fields with its captions and defaults; "Place Template" ends ticked.
+    void circle_Action();
+    void lmark_Action();
+    void toyo_Action();
+    void rect_Action();
+    void top_strip_Action(); // does nothing
     void cut_marks_Action();
     void cut_color_picker_Change();
     void job_color_picker_Change();
@@ -122,6 +128,7 @@ protected:
 private:
     bool sheet_given() const;
     void set_centred_state(bool centred);
+    void mark_type_changed(const QString& box_name); // the body of the four mark-type handlers
 
     std::unique_ptr<description_panel> descriptions_;
     // The chosen plate, in the unit in force when it was applied; the run converts it

@@ -439,18 +439,41 @@ struct mark_type {
     const char* captions[4]; // opalabel4, opalabel1, opalabel2, opalabel3
     const char* defaults[4]; // opa_dia, s_margin, t_margin, w_margin
     bool counts;             // s_margin and t_margin are numbers of marks
+    const char* unticks[3];  // the other types, in the order this one unticks them
 };
 
 const mark_type mark_types[] = {
-    {"circle", {"Circle Dia", "Side Margin", "Top Margin", "White Margin"}, {"4mm", "3mm", "12.5mm", "2mm"}, false},
-    {"lmark", {"Mark Length", "Side Margin", "Top Margin", "Thickness"}, {"20mm", "3mm", "13mm", ".8mm"}, false},
-    {"toyo", {"Mark Length", "Side Margin", "Top Margin", "Thickness"}, {"20mm", "5mm", "13mm", "1mm"}, false},
-    {"rect", {"Size", "Hor. Marks", "Ver. Marks", "White Margin"}, {"3mm", "4", "4", "2mm"}, true},
+    {"circle",
+     {"Circle Dia", "Side Margin", "Top Margin", "White Margin"},
+     {"4mm", "3mm", "12.5mm", "2mm"},
+     false,
+     {"rect", "lmark", "toyo"}},
+    {"lmark",
+     {"Mark Length", "Side Margin", "Top Margin", "Thickness"},
+     {"20mm", "3mm", "13mm", ".8mm"},
+     false,
+     {"circle", "rect", "toyo"}},
+    {"toyo",
+     {"Mark Length", "Side Margin", "Top Margin", "Thickness"},
+     {"20mm", "5mm", "13mm", "1mm"},
+     false,
+     {"circle", "lmark", "rect"}},
+    {"rect",
+     {"Size", "Hor. Marks", "Ver. Marks", "White Margin"},
+     {"3mm", "4", "4", "2mm"},
+     true,
+     {"circle", "lmark", "toyo"}},
 };
 
 } // namespace
 
-void ups::mark_type_Action(const QString& box_name)
+void ups::circle_Action() { mark_type_changed("circle"); }
+void ups::lmark_Action() { mark_type_changed("lmark"); }
+void ups::toyo_Action() { mark_type_changed("toyo"); }
+void ups::rect_Action() { mark_type_changed("rect"); }
+void ups::top_strip_Action() {}
+
+void ups::mark_type_changed(const QString& box_name)
 {
     ui::check_box* place = box("place_template");
     place->set_value(true);
@@ -461,9 +484,8 @@ void ups::mark_type_Action(const QString& box_name)
     for (const mark_type& t : mark_types)
         if (box_name == QLatin1String(t.box))
             type = &t;
-    for (const mark_type& other : mark_types)
-        if (&other != type)
-            box(other.box)->set_value(false);
+    for (const char* other : type->unticks)
+        box(other)->set_value(false);
     const char* const captions[] = {"opalabel4", "opalabel1", "opalabel2", "opalabel3"};
     const char* const fields[] = {"opa_dia", "s_margin", "t_margin", "w_margin"};
     for (int i = 0; i < 4; ++i)

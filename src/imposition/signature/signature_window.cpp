@@ -72,8 +72,11 @@ void signature::wire()
     });
 
     signature_type()->on_change = [this] { signature_type_Change(); };
-    for (const char* name : {"sides", "rows", "columns", "sec_pages", "odd_section"})
-        field(name)->on_text_change = [this] { template_fields_TextChange(); };
+    field("columns")->on_text_change = [this] { columns_TextChange(); };
+    field("rows")->on_text_change = [this] { rows_TextChange(); };
+    field("sides")->on_text_change = [this] { sides_TextChange(); };
+    field("sec_pages")->on_text_change = [this] { sec_pages_TextChange(); };
+    field("odd_section")->on_text_change = [this] { odd_section_TextChange(); };
     field("h_gap")->on_text_change = [this] { h_gap_TextChange(); };
     field("v_gap")->on_text_change = [this] { v_gap_TextChange(); };
     push_button("copy_to_custom")->on_action = [this] { copy_to_custom_Action(); };
@@ -92,6 +95,8 @@ void signature::wire()
     label("Label38")->on_mouse_down = [this](int, int) { return Label38_MouseDown(); };
     push_button("PushButton6")->on_action = [this] { PushButton6_Action(); };
     push_button("PushButton7")->on_action = [this] { PushButton7_Action(); };
+    box("r_mark")->on_action = [this] { r_mark_Action(); };
+    box("top_strip")->on_action = [this] { top_strip_Action(); };
 }
 
 void signature::open_tool()
@@ -182,7 +187,7 @@ void signature::signature_type_Change()
     label("page_order_help_label")->set_text("One line per side");
 }
 
-void signature::template_fields_TextChange()
+void signature::columns_TextChange()
 {
     const QString sides = field("sides")->text(), rows = field("rows")->text(), columns = field("columns")->text();
     if (sides.isEmpty() || rows.isEmpty() || columns.isEmpty()) {
@@ -194,6 +199,13 @@ void signature::template_fields_TextChange()
         ->set_text(sides + (core::number_value(sides) > 1 ? " lines with " : " line with ") + whole_number_text(cells) +
                    " entries each separated by space");
 }
+
+void signature::rows_TextChange() { columns_TextChange(); }
+void signature::sides_TextChange() { columns_TextChange(); }
+void signature::sec_pages_TextChange() { columns_TextChange(); }
+void signature::odd_section_TextChange() { columns_TextChange(); }
+void signature::r_mark_Action() {}
+void signature::top_strip_Action() {}
 
 void signature::h_gap_TextChange()
 {
@@ -432,14 +444,12 @@ void signature::sec_color_picker_Change()
 
 bool signature::Label37_MouseDown()
 {
-    descriptions_->edit_plate();
-    return false;
+    return descriptions_->edit_plate();
 }
 
 bool signature::Label38_MouseDown()
 {
-    descriptions_->edit_job();
-    return false;
+    return descriptions_->edit_job();
 }
 
 void signature::PushButton6_Action()

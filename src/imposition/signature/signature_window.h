@@ -34,7 +34,13 @@ public:
 
     // ---- handlers ----------------------------------------------------------------
     void signature_type_Change();
-    void template_fields_TextChange(); // sides, rows, columns, sec_pages, odd_section
+    /// The page-order hint for the template fields; rows, sides, sec_pages and
+    /// odd_section share this body.
+    void columns_TextChange();
+    void rows_TextChange();
+    void sides_TextChange();
+    void sec_pages_TextChange();
+    void odd_section_TextChange();
     void h_gap_TextChange(); // one body with v_gap_TextChange, on the field that changed
     void v_gap_TextChange();
     void copy_to_custom_Action();
@@ -53,6 +59,8 @@ public:
     bool Label38_MouseDown(); // "Job"
     void PushButton6_Action(); // "Save Desc."
     void PushButton7_Action(); // "Load Desc."
+    void r_mark_Action();    // does nothing
+    void top_strip_Action(); // does nothing
 
     // ---- settings members ----------------------------------------------------------
     void init_defaults();

@@ -32,14 +32,27 @@ struct opa_kind_defaults {
     const char* captions[4]; // opalabel4, opalabel1, opalabel2, opalabel3
     const char* unit;        // nullptr: the preferred unit
     const char* values[4];   // opa_dia, s_margin, t_margin, w_margin
+    const char* unticks[3];  // the other kinds, in the order this one unticks them
 };
 
 constexpr opa_kind_defaults opa_kinds[] = {
-    {"circle", {"Circle Dia", "Side Margin", "Top Margin", "White Margin"}, nullptr, {"4mm", "3mm", "12.5mm", "2mm"}},
-    {"lmark", {"Mark Length", "Side Margin", "Top Margin", "Thickness"}, nullptr, {"20mm", "3mm", "13mm", ".8mm"}},
-    {"toyo", {"Mark Length", "Side Margin", "Top Margin", "Thickness"}, nullptr, {"20mm", "5mm", "13mm", "1mm"}},
+    {"circle",
+     {"Circle Dia", "Side Margin", "Top Margin", "White Margin"},
+     nullptr,
+     {"4mm", "3mm", "12.5mm", "2mm"},
+     {"lmark", "toyo", "rect"}},
+    {"lmark",
+     {"Mark Length", "Side Margin", "Top Margin", "Thickness"},
+     nullptr,
+     {"20mm", "3mm", "13mm", ".8mm"},
+     {"toyo", "circle", "rect"}},
+    {"toyo",
+     {"Mark Length", "Side Margin", "Top Margin", "Thickness"},
+     nullptr,
+     {"20mm", "5mm", "13mm", "1mm"},
+     {"lmark", "circle", "rect"}},
     // Rectangles are counted across and up: those two fields hold plain numbers.
-    {"rect", {"Size", "Hor.", "Ver.", "White Margin"}, " ", {"3mm", "4", "4", "2mm"}},
+    {"rect", {"Size", "Hor.", "Ver.", "White Margin"}, " ", {"3mm", "4", "4", "2mm"}, {"lmark", "circle", "toyo"}},
 };
 
 // The Tab order of the page: the sheet, fold and cut-mark fields and the grid of copies
@@ -103,10 +116,14 @@ void single_copy::wire()
     box("c_ver")->on_action = [this] { c_hor_Action(); };
     label("Label47")->on_mouse_down = [this](int, int) { return Label47_MouseDown(); };
     box("percent")->on_action = [this] { percent_Action(); };
-    for (const opa_kind_defaults& k : opa_kinds) {
-        const QString kind = k.kind;
-        box(kind)->on_action = [this, kind] { opa_kind_Action(kind); };
-    }
+    box("circle")->on_action = [this] { circle_Action(); };
+    box("lmark")->on_action = [this] { lmark_Action(); };
+    box("toyo")->on_action = [this] { toyo_Action(); };
+    box("rect")->on_action = [this] { rect_Action(); };
+    label("Label39")->on_mouse_down = [this](int, int) { return Label39_MouseDown(); };
+    label("Label40")->on_mouse_down = [this](int, int) { return Label40_MouseDown(); };
+    box("top_strip")->on_action = [this] { top_strip_Action(); };
+    field("job_desc")->on_text_change = [this] { job_desc_TextChange(); };
     bevel_button("BevelButton1")->on_action = [this] { BevelButton1_Action(); };
     menu("set_names")->on_change = [this] { set_names_Change(); };
     menu("plate_names")->on_change = [this] { plate_names_Change(); };
@@ -307,7 +324,12 @@ void single_copy::layout_TextChange()
 
 // The four OPA kinds exclude one another; ticking one fills the mark fields with its
 // defaults. "Place Template" is on view only while a kind is chosen.
-void single_copy::opa_kind_Action(const QString& kind)
+void single_copy::circle_Action() { opa_kind_changed("circle"); }
+void single_copy::lmark_Action() { opa_kind_changed("lmark"); }
+void single_copy::toyo_Action() { opa_kind_changed("toyo"); }
+void single_copy::rect_Action() { opa_kind_changed("rect"); }
+
+void single_copy::opa_kind_changed(const QString& kind)
 {
     box("place_template")->set_value(true);
     box("place_template")->setVisible(false);
@@ -315,9 +337,8 @@ void single_copy::opa_kind_Action(const QString& kind)
         return;
     const opa_kind_defaults* k = std::find_if(std::begin(opa_kinds), std::end(opa_kinds),
                                               [&](const opa_kind_defaults& d) { return kind == d.kind; });
-    for (const opa_kind_defaults& other : opa_kinds)
-        if (kind != QLatin1String(other.kind))
-            box(other.kind)->set_value(false);
+    for (const char* other : k->unticks)
+        box(other)->set_value(false);
     const char* labels[] = {"opalabel4", "opalabel1", "opalabel2", "opalabel3"};
     const char* fields[] = {"opa_dia", "s_margin", "t_margin", "w_margin"};
     for (int i = 0; i < 4; ++i)
@@ -330,6 +351,23 @@ void single_copy::opa_kind_Action(const QString& kind)
     field("w_margin")->setEnabled(true);
     box("place_template")->set_value(true);
     box("place_template")->setVisible(true);
+}
+
+bool single_copy::Label39_MouseDown()
+{
+    return descriptions_->edit_plate();
+}
+
+bool single_copy::Label40_MouseDown()
+{
+    return descriptions_->edit_job();
+}
+
+void single_copy::top_strip_Action() {}
+
+void single_copy::job_desc_TextChange()
+{
+    top_strip_Action();
 }
 
 void single_copy::cut_color_picker_Change()

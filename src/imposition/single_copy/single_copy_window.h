@@ -44,13 +44,22 @@ public:
     void c_hor_Action(); // also for `c_ver`
     bool Label47_MouseDown();
     void percent_Action();
-    void opa_kind_Action(const QString& kind); // `circle`, `lmark`, `toyo`, `rect`
+    // The OPA mark kinds: the ticked kind unticks the other three and fills the four mark
+    // fields with its captions and defaults; "Place Template" ends ticked and shown.
+    void circle_Action();
+    void lmark_Action();
+    void toyo_Action();
+    void rect_Action();
     void BevelButton1_Action();
     void set_names_Change();
     void plate_names_Change();
     void unit_Change();
     void cut_color_picker_Change();
     void job_color_picker_Change();
+    bool Label39_MouseDown(); // "Plate": the plate text in the text dialog while it is enabled
+    bool Label40_MouseDown(); // "Job": the job text in the text dialog
+    void top_strip_Action();    // does nothing
+    void job_desc_TextChange(); // the body of top_strip_Action
 
     /// The run over core::input_files.
     void do_action() override;
@@ -76,6 +85,7 @@ protected:
     void run_stopped() override { file_done(); }
 
 private:
+    void opa_kind_changed(const QString& kind); // the body of the four OPA mark handlers
     void init_defaults();
     void load_defaults(const QString& set_name);
     void load_plate(const QString& name);
