@@ -255,6 +255,61 @@ TEST_F(ListPdf, TheSettingsAndTheTablesAnswerThroughTheirNamedHandlers)
     }
 }
 
+// The buttons, the timer and a drop each reach the window's handler of their name: called
+// by name or raised by the control, each does the same.
+TEST_F(ListPdf, TheButtonsTimerAndDropAnswerThroughTheirNamedHandlers)
+{
+    list_pdf* w = open<list_pdf>();
+    w->timer("Timer1")->set_mode(ui::timer_mode::off); // raised below by hand only
+    const QString pdf = make_pdf(dir("Job 1_NT_P_2_a.pdf"), 2);
+    const auto replaying = [&](const char* mode) {
+        core::script_mode = mode;
+        core::wait_flag = true;
+        core::input_files = {pdf};
+        w->action_button()->setText("List PDF");
+    };
+    const auto resumes = [&] { return w->action_button()->text() == "RESUME"; };
+    qsizetype saves = 0; // the save dialogs asked before the handler ran
+    struct handler {
+        const char* name;
+        std::function<void()> prepare;
+        std::function<void()> by_name, raised;
+        std::function<bool()> done;
+    };
+    const handler handlers[] = {
+        {"help_button_Action", [] {}, [&] { w->help_button_Action(); },
+         [&] { w->push_button("help_button")->push(); },
+         [&] { return answers.messages().last() == "No Help available"; }},
+        {"action_button_Action", [&] { answers.save_answers.push_back({}); }, [&] { w->action_button_Action(); },
+         [&] { w->action_button()->push(); }, [&] { return answers.texts("save").size() == saves + 1; }},
+        {"script_button_Action", [&] { replaying(""); }, [&] { w->script_button_Action(); },
+         [&] { w->push_button("script_button")->push(); }, resumes},
+        {"Timer1_Action", [&] { replaying("r"); }, [&] { w->Timer1_Action(); },
+         [&] { w->timer("Timer1")->on_action(); }, resumes},
+        {"file_list_DropObject", [] {}, [&] { w->file_list_DropObject({pdf}); },
+         [&] { w->file_list()->on_drop_object({pdf}); },
+         [&] { return w->total("total_pdfs")->text() == QString::number(w->job_rows().size()); }},
+    };
+    int save_asked = 0;
+    for (const handler& h : handlers) {
+        for (const bool named : {true, false}) {
+            SCOPED_TRACE(std::string(h.name) + (named ? " by name" : " raised"));
+            h.prepare();
+            const qsizetype jobs = qsizetype(w->job_rows().size());
+            saves = answers.texts("save").size();
+            (named ? h.by_name : h.raised)();
+            EXPECT_TRUE(h.done());
+            save_asked += int(answers.texts("save").size() - saves);
+            if (std::string(h.name) == "file_list_DropObject")
+                EXPECT_EQ(qsizetype(w->job_rows().size()), jobs + 1);
+        }
+    }
+    EXPECT_EQ(save_asked, 2) << "only the report asks for a file";
+    core::script_mode.clear();
+    core::wait_flag = false;
+    core::input_files.clear();
+}
+
 // The window's rate keys and rates, the papers used and the stock file it last used are
 // its own fields: the rate table's rows at opening and after an edit, the costing pass's
 // papers, which GET STOCK takes its "Used" sheets from.

@@ -129,7 +129,10 @@ void list_pdf::wire()
 {
     ui::attach_menu_bar(frame());
     auto on = [this](void (list_pdf::*handler)()) { return [this, handler] { (this->*handler)(); }; };
-    push_button("help_button")->on_action = [] { ui::message("No Help available"); };
+    push_button("help_button")->on_action = on(&list_pdf::help_button_Action);
+    push_button("script_button")->on_action = on(&list_pdf::script_button_Action);
+    timer("Timer1")->on_action = on(&list_pdf::Timer1_Action);
+    action_button()->on_action = on(&list_pdf::action_button_Action);
     push_button("PushButton1")->on_action = on(&list_pdf::PushButton1_Action);
     push_button("PushButton2")->on_action = on(&list_pdf::PushButton2_Action);
     push_button("PushButton3")->on_action = on(&list_pdf::PushButton3_Action);
@@ -141,10 +144,9 @@ void list_pdf::wire()
     push_button("PushButton9")->on_action = on(&list_pdf::PushButton9_Action);
     push_button("PushButton10")->on_action = on(&list_pdf::PushButton10_Action);
     push_button("PushButton11")->on_action = on(&list_pdf::PushButton11_Action);
-    action_button()->on_action = on(&list_pdf::do_action);
     pages_per_side()->on_text_change = on(&list_pdf::pages_per_side_TextChange);
     duplex()->on_action = on(&list_pdf::duplex_Action);
-    file_list()->on_drop_object = [this](const QStringList& files) { add_files(files); };
+    file_list()->on_drop_object = [this](const QStringList& files) { file_list_DropObject(files); };
     file_list()->on_cell_click = [this](int row, int column, int, int) { return file_list_CellClick(row, column); };
     file_list()->on_cell_text_change = [this](int row, int column) { file_list_CellTextChange(row, column); };
     rate_box()->on_cell_click = [this](int row, int column, int, int) { return rate_box_CellClick(row, column); };
@@ -164,21 +166,35 @@ void list_pdf::wire()
     }
     // The three rates show whole, with no scroll bar.
     rate_box()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // A replay that opens the window prints the report of the files handed over.
-    timer("Timer1")->on_action = [this] {
-        if (core::script_mode == "r")
-            push_button("script_button")->push();
-    };
-    push_button("script_button")->on_action = [this] {
-        if (core::input_files.isEmpty())
-            return;
-        if (core::wait_flag) {
-            action_button()->setText("RESUME");
-            return;
-        }
-        do_action();
-        close();
-    };
+}
+
+void list_pdf::help_button_Action()
+{
+    ui::message("No Help available");
+}
+
+// A replay that opens the window prints the report of the files handed over.
+void list_pdf::script_button_Action()
+{
+    if (core::input_files.isEmpty())
+        return;
+    if (core::wait_flag) {
+        action_button()->setText("RESUME");
+        return;
+    }
+    do_action();
+    close();
+}
+
+void list_pdf::Timer1_Action()
+{
+    if (core::script_mode == "r")
+        push_button("script_button")->push();
+}
+
+void list_pdf::action_button_Action()
+{
+    do_action();
 }
 
 void list_pdf::pages_per_side_TextChange()
@@ -334,6 +350,11 @@ void list_pdf::move_job(int to)
     show_jobs();
     crow = to;
     file_list()->set_list_index(crow);
+}
+
+void list_pdf::file_list_DropObject(const QStringList& files)
+{
+    add_files(files);
 }
 
 void list_pdf::PushButton4_Action()

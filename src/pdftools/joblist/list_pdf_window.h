@@ -32,6 +32,11 @@ public:
     ui::bevel_button* action_button() const { return bevel_button("action_button"); }
     ui::label* total(const char* name) const { return label(name); }
 
+    void help_button_Action();   // "HELP"
+    void script_button_Action(); // the hidden "SCRIPT", pressed by Timer1 during a replay
+    void Timer1_Action();        // once, 100 ms after the window opens
+    void action_button_Action(); // "List PDF": the report
+
     // The LIST PDF tab.
     void add_files(const QStringList& files);
     void PushButton1_Action(); // "-"
@@ -39,6 +44,7 @@ public:
     void PushButton3_Action(); // "v"
     void PushButton4_Action(); // "Select files to list"
     void PushButton5_Action(); // "C"
+    void file_list_DropObject(const QStringList& files); // PDF files dropped on the job list
     bool file_list_CellClick(int row, int column);
     void file_list_CellTextChange(int row, int column);
     bool rate_box_CellClick(int row, int column);
