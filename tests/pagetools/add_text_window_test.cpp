@@ -1,11 +1,14 @@
 // The Add Text window: how it opens, the gradient list editor, and its script step read
 // back into the same settings, headless and replayed.
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QRect>
 #include <algorithm>
 #include <functional>
 #include <map>
 #include <QFileInfo>
+#include <QLineEdit>
 
 #include "common/focus_chain.h"
 #include "common/screenshots.h"
@@ -643,6 +646,65 @@ TEST_F(AddTextWindow, ItsFieldsAnswerThroughTheirNamedHandlers)
         stops->set_list_index(0);
         (w->*b.handler)();
         EXPECT_EQ(stops->row_count(), b.rows_after_call) << b.button;
+    }
+}
+
+// The gradient editor's "C" button, Linear and Radial boxes, angle menu and stop list reach
+// the window's handlers of their names: through each control's own event first, then with
+// the events cut, called by name.
+TEST_F(AddTextWindow, TheGradientControlsAnswerThroughTheirNamedHandlers)
+{
+    auto* w = open<probe>();
+    pagetools::gradient_editor& g = w->gradient();
+    ui::list_box* stops = g.list();
+    ui::label* caption = w->label("ang_rad_label");
+    struct reach {
+        const char* how;
+        std::function<void()> clear, linear, radial, angle;
+        std::function<bool(int, int)> click;
+    };
+    const reach ways[] = {
+        {"through the events", [w] { w->push_button("PushButton3")->on_action(); }, [&g] { g.linear()->on_action(); },
+         [&g] { g.radial()->on_action(); }, [&g] { g.ang_menu()->on_change(); },
+         [stops](int row, int column) { return stops->on_cell_click(row, column, 0, 0); }},
+        {"by name", [w] { w->PushButton3_Action(); }, [w] { w->linear_Action(); }, [w] { w->Radial_Action(); },
+         [w] { w->ang_menu_Change(); }, [w](int row, int column) { return w->gradient_box_CellClick(row, column); }},
+    };
+    for (const reach& r : ways) {
+        SCOPED_TRACE(r.how);
+        g.add_stop();
+        g.add_stop();
+        ASSERT_EQ(stops->row_count(), 2);
+        r.clear();
+        EXPECT_EQ(stops->row_count(), 0) << "C empties the stops";
+        g.ang_menu()->set_list_index(2);
+        g.ang_rad()->set_text("");
+        r.angle();
+        EXPECT_EQ(g.ang_rad()->text(), "180") << "the chosen angle goes into the field";
+        g.linear()->setEnabled(true);
+        g.linear()->set_value(true);
+        caption->set_text("");
+        r.linear();
+        EXPECT_EQ(caption->text(), "Angle");
+        g.radial()->setEnabled(true);
+        g.radial()->set_value(true);
+        caption->set_text("");
+        r.radial();
+        EXPECT_EQ(caption->text(), "Radius");
+        EXPECT_FALSE(g.linear()->value()) << "Radial unticks Linear";
+        g.add_stop();
+        const auto cell_editors = [stops] { return stops->viewport()->findChildren<QLineEdit*>().size(); };
+        ASSERT_EQ(cell_editors(), 0);
+        EXPECT_FALSE(r.click(0, 1)) << "the click goes on to select the row";
+        EXPECT_EQ(cell_editors(), 1) << "the Loc cell opens for typing";
+        stops->delete_all_rows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the closed cell editor goes
+        // The second round calls the handlers alone.
+        w->push_button("PushButton3")->on_action = nullptr;
+        g.linear()->on_action = nullptr;
+        g.radial()->on_action = nullptr;
+        g.ang_menu()->on_change = nullptr;
+        stops->on_cell_click = nullptr;
     }
 }
 

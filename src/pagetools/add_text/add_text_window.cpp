@@ -199,6 +199,7 @@ void add_text::wire()
                                                   gradient_place(), [this] { return text_col()->text(); });
     push_button("gr_add")->on_action = [this] { gr_add_Action(); };
     push_button("gr_del")->on_action = [this] { gr_del_Action(); };
+    gradient_->answer_through(*this);
     for (int i = 0; i <= 3; ++i)
         odd_even(i)->on_action = [this] { odd_even_Action(); };
     num_start()->on_text_change = [this] { num_start_TextChange(); };

@@ -64,8 +64,15 @@ public:
     void stroke_color_picker_Change();
     void data_file_Action();
     void PushButton4_Action();
-    void gr_add_Action() { gradient_->add_stop(); } // "+"
-    void gr_del_Action() { gradient_->remove_stop(); } // "-"
+    /// The gradient editor's buttons, boxes, angle menu and stop list: "C" clears the
+    /// stops, "+" adds one, "-" removes the selected one.
+    void PushButton3_Action() { gradient_->clear(); }
+    void gr_add_Action() { gradient_->add_stop(); }
+    void gr_del_Action() { gradient_->remove_stop(); }
+    void linear_Action() { gradient_->linear_Action(); }
+    void Radial_Action() { gradient_->radial_Action(); }
+    void ang_menu_Change() { gradient_->ang_menu_Change(); }
+    bool gradient_box_CellClick(int row, int column) { return gradient_->cell_click(row, column); }
 
     /// The run over core::input_files.
     void do_action() override;

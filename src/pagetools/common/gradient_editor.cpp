@@ -71,6 +71,19 @@ bool gradient_editor::cell_click(int row, int column)
     return ui::location_cell_click(*list(), row, column);
 }
 
+void gradient_editor::bind(std::function<void()> clear, std::function<void()> linear_action,
+                           std::function<void()> radial_action, std::function<void()> angle_change,
+                           std::function<bool(int, int)> cell_click)
+{
+    w_.push_button("PushButton3")->on_action = std::move(clear);
+    linear()->on_action = std::move(linear_action);
+    radial()->on_action = std::move(radial_action);
+    ang_menu()->on_change = std::move(angle_change);
+    list()->on_cell_click = [click = std::move(cell_click)](int row, int column, int, int) {
+        return click(row, column);
+    };
+}
+
 ui::list_box* gradient_editor::list() const
 {
     return w_.list_box("gradient_box");

@@ -66,6 +66,14 @@ public:
     void ang_menu_Change();
     /// A click in the stop list: a "Loc" cell opens for typing. True when handled.
     bool cell_click(int row, int column);
+    /// Sends "C", the boxes, the angle menu and a click in the stop list on to the
+    /// window's handlers of those controls' names.
+    template <class window_type>
+    void answer_through(window_type& w)
+    {
+        bind([&w] { w.PushButton3_Action(); }, [&w] { w.linear_Action(); }, [&w] { w.Radial_Action(); },
+             [&w] { w.ang_menu_Change(); }, [&w](int row, int column) { return w.gradient_box_CellClick(row, column); });
+    }
 
     ui::list_box* list() const;
     ui::check_box* linear() const;
@@ -75,6 +83,8 @@ public:
     ui::text_field* box() const; // the hidden "gradient_stops"
 
 private:
+    void bind(std::function<void()> clear, std::function<void()> linear_action, std::function<void()> radial_action,
+              std::function<void()> angle_change, std::function<bool(int, int)> cell_click);
     void list_to_box();
     void box_to_list();
     void set_stops(const gradient_stops& stops);

@@ -167,15 +167,9 @@ void shapes::wire()
     core::color_picker::attach(stroke_color_picker());
     gradient_ = std::make_unique<gradient_editor>(*this, gradient_editor::style{u'$', u'^', QStringLiteral("1.02")}, gradient_place(),
                                                   [this] { return fill_col()->text(); });
-    push_button("PushButton3")->on_action = [this] { PushButton3_Action(); };
     push_button("PushButton1")->on_action = [this] { PushButton1_Action(); };
     push_button("PushButton2")->on_action = [this] { PushButton2_Action(); };
-    gradient_->linear()->on_action = [this] { linear_Action(); };
-    gradient_->radial()->on_action = [this] { Radial_Action(); };
-    gradient_->ang_menu()->on_change = [this] { ang_menu_Change(); };
-    gradient_->list()->on_cell_click = [this](int row, int column, int, int) {
-        return gradient_box_CellClick(row, column);
-    };
+    gradient_->answer_through(*this);
     gradient_->list()->on_cell_background_paint = [this](QPainter& g, int row, int column, const QRect& cell) {
         return gradient_box_CellBackgroundPaint(g, row, column, cell);
     };
