@@ -2,15 +2,12 @@
 
 namespace imposition::form {
 
-std::unique_ptr<description_panel> hook_descriptions(ui::window& window, Qt::CaseSensitivity cs)
+std::unique_ptr<description_panel> make_descriptions(ui::window& window, Qt::CaseSensitivity cs)
 {
     ui::popup_menu* plates = window.popup("plate_names");
     auto panel = std::make_unique<description_panel>(
         window.text_field("job_desc"), window.text_field("plate_desc"),
         [plates, cs] { return plates->text().compare("None", cs) != 0; });
-    description_panel* p = panel.get();
-    window.push_button("PushButton6")->on_action = [p] { p->save(); };
-    window.push_button("PushButton7")->on_action = [p] { p->load(); };
     return panel;
 }
 

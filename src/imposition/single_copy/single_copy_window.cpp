@@ -92,7 +92,9 @@ void single_copy::wire()
 {
     tool_window::wire();
     form::attach_field_classes(*this, single_copy_table());
-    descriptions_ = form::hook_descriptions(*this, Qt::CaseSensitive); // a plate "none" is a plate
+    descriptions_ = form::make_descriptions(*this, Qt::CaseSensitive); // a plate "none" is a plate
+    push_button("PushButton6")->on_action = [this] { PushButton6_Action(); };
+    push_button("PushButton7")->on_action = [this] { PushButton7_Action(); };
     // A click or a drop asks only for the sheet and print sizes; the run checks the rest
     // once the files are chosen.
     form::guard_action_button(*this, [this] {
@@ -102,7 +104,7 @@ void single_copy::wire()
         return problem.isEmpty();
     });
     field("rows")->on_text_change = [this] { rows_TextChange(); };
-    field("columns")->on_text_change = [this] { rows_TextChange(); };
+    field("columns")->on_text_change = [this] { columns_TextChange(); };
     box("auto")->on_action = [this] { auto_Action(); };
     box("fit_page")->on_action = [this] { fit_page_Action(); };
     box("fit_to_page")->on_action = [this] { fit_to_page_Action(); };
@@ -113,7 +115,7 @@ void single_copy::wire()
     box("cut_marks")->on_action = [this] { cut_marks_Action(); };
     box("equal_margins")->on_action = [this] { equal_margins_Action(); };
     box("c_hor")->on_action = [this] { c_hor_Action(); };
-    box("c_ver")->on_action = [this] { c_hor_Action(); };
+    box("c_ver")->on_action = [this] { c_ver_Action(); };
     label("Label47")->on_mouse_down = [this](int, int) { return Label47_MouseDown(); };
     box("percent")->on_action = [this] { percent_Action(); };
     box("circle")->on_action = [this] { circle_Action(); };
@@ -361,6 +363,16 @@ bool single_copy::Label39_MouseDown()
 bool single_copy::Label40_MouseDown()
 {
     return descriptions_->edit_job();
+}
+
+void single_copy::PushButton6_Action()
+{
+    descriptions_->save();
+}
+
+void single_copy::PushButton7_Action()
+{
+    descriptions_->load();
 }
 
 void single_copy::top_strip_Action() {}

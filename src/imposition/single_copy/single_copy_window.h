@@ -31,7 +31,8 @@ public:
     ui::progress_bar* progress() const { return progress_bar("progress"); }
 
     // ---- handlers ---------------------------------------------------------------
-    void rows_TextChange(); // also for `columns`
+    void rows_TextChange();
+    void columns_TextChange() { rows_TextChange(); } // one body: it reads both fields
     void auto_Action();
     void fit_page_Action();
     void fit_to_page_Action();
@@ -41,7 +42,8 @@ public:
     void layout_TextChange();
     void cut_marks_Action();
     void equal_margins_Action();
-    void c_hor_Action(); // also for `c_ver`
+    void c_hor_Action();
+    void c_ver_Action() { c_hor_Action(); } // one body: it reads both boxes
     bool Label47_MouseDown();
     void percent_Action();
     // The OPA mark kinds: the ticked kind unticks the other three and fills the four mark
@@ -58,6 +60,8 @@ public:
     void job_color_picker_Change();
     bool Label39_MouseDown(); // "Plate": the plate text in the text dialog while it is enabled
     bool Label40_MouseDown(); // "Job": the job text in the text dialog
+    void PushButton6_Action(); // "Save Desc."
+    void PushButton7_Action(); // "Load Desc."
     void top_strip_Action();    // does nothing
     void job_desc_TextChange(); // the body of top_strip_Action
 
