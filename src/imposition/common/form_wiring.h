@@ -46,8 +46,4 @@ void attach_field_classes(ui::window& window, const toolkit::settings_table<S>& 
 std::unique_ptr<description_panel> make_descriptions(ui::window& window,
                                                      Qt::CaseSensitivity cs = Qt::CaseInsensitive);
 
-/// A click or a drop on the action button goes ahead only when `ready` says so (it tells
-/// the user why not).
-void guard_action_button(toolkit::tool_window& window, std::function<bool()> ready);
-
 } // namespace imposition::form

@@ -1,6 +1,8 @@
 // The single-copy window's construction, opening, handlers and script record.
 #include "imposition/single_copy/single_copy_window.h"
 
+#include <QColor>
+
 #include "core/color_pickers.h"
 #include "core/length_fields.h"
 #include "core/program_state.h"
@@ -95,14 +97,8 @@ void single_copy::wire()
     descriptions_ = form::make_descriptions(*this, Qt::CaseSensitive); // a plate "none" is a plate
     push_button("PushButton6")->on_action = [this] { PushButton6_Action(); };
     push_button("PushButton7")->on_action = [this] { PushButton7_Action(); };
-    // A click or a drop asks only for the sheet and print sizes; the run checks the rest
-    // once the files are chosen.
-    form::guard_action_button(*this, [this] {
-        const QString problem = sheet_size_missing();
-        if (!problem.isEmpty())
-            ui::message(problem);
-        return problem.isEmpty();
-    });
+    action_button()->on_action = [this] { action_button_Action(); };
+    action_button()->on_drop_object = [this](const QStringList& files) { action_button_DropObject(files); };
     field("rows")->on_text_change = [this] { rows_TextChange(); };
     field("columns")->on_text_change = [this] { columns_TextChange(); };
     box("auto")->on_action = [this] { auto_Action(); };
@@ -363,6 +359,30 @@ bool single_copy::Label39_MouseDown()
 bool single_copy::Label40_MouseDown()
 {
     return descriptions_->edit_job();
+}
+
+// A click or a drop asks only for the sheet and print sizes; the run checks the rest once
+// the files are chosen.
+bool single_copy::sheet_sizes_given() const
+{
+    const QString problem = sheet_size_missing();
+    if (!problem.isEmpty())
+        ui::message(problem);
+    return problem.isEmpty();
+}
+
+void single_copy::action_button_Action()
+{
+    if (sheet_sizes_given())
+        tool_window::action_button_Action();
+}
+
+void single_copy::action_button_DropObject(const QStringList& files)
+{
+    // The drag is over whether or not the files are taken.
+    action_button()->set_text_color(QColor(0, 0, 0));
+    if (sheet_sizes_given())
+        tool_window::action_button_DropObject(files);
 }
 
 void single_copy::PushButton6_Action()

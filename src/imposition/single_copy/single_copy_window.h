@@ -31,6 +31,9 @@ public:
     ui::progress_bar* progress() const { return progress_bar("progress"); }
 
     // ---- handlers ---------------------------------------------------------------
+    // The action button: without the sheet and print sizes a click or a drop only says so.
+    void action_button_Action();
+    void action_button_DropObject(const QStringList& files);
     void rows_TextChange();
     void columns_TextChange() { rows_TextChange(); } // one body: it reads both fields
     void auto_Action();
@@ -89,6 +92,7 @@ protected:
     void run_stopped() override { file_done(); }
 
 private:
+    bool sheet_sizes_given() const; // else tells which is missing
     void opa_kind_changed(const QString& kind); // the body of the four OPA mark handlers
     void init_defaults();
     void load_defaults(const QString& set_name);
