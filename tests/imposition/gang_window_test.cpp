@@ -234,6 +234,15 @@ TEST_F(gang_window_test, the_description_labels_answer_through_their_named_handl
     EXPECT_EQ(w->field("job_desc")->text(), "by the press");
 }
 
+// "Save Desc." and "Load Desc." answer through their own named handlers, and the
+// columns field through its own, the same body as the rows field's.
+TEST_F(gang_window_test, the_description_buttons_and_the_columns_answer_through_their_named_handlers)
+{
+    gang* w = open_gang();
+    expect_description_buttons(w, &gang::PushButton6_Action, &gang::PushButton7_Action);
+    expect_named_handlers<gang>(w, {columns_row(w)});
+}
+
 TEST_F(gang_window_test, a_plate_preset_sets_only_what_its_lines_give)
 {
     core::pref_unit = "mm";

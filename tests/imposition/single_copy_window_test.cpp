@@ -469,6 +469,26 @@ TEST_F(single_copy_window_test, marks_and_descriptions_answer_through_their_name
     EXPECT_EQ(w->label("opalabel1")->text(), "Hor.");
 }
 
+// "Save Desc." and "Load Desc." answer through their own named handlers, and the
+// columns field and the vertical centring box through theirs, the bodies of the rows
+// field and of the horizontal centring box; the action button's handlers check the sizes.
+TEST_F(single_copy_window_test, the_description_buttons_and_the_paired_controls_answer_through_their_named_handlers)
+{
+    single_copy* w = open_window();
+    expect_description_buttons(w, &single_copy::PushButton6_Action, &single_copy::PushButton7_Action);
+    expect_named_handlers<single_copy>(
+        w, {columns_row(w),
+            {"c_ver", [&](bool second) { w->box("c_ver")->set_value(second); },
+             [&] { w->box("c_ver")->on_action = nullptr; }, &single_copy::c_ver_Action,
+             [w] { return QString("%1 %2").arg(w->box("inner")->value()).arg(w->box("sheet_centre")->value()); }}});
+    // The action button's own handlers ask for the sizes, called by name as by the button.
+    w->field("prt_ht")->set_text("0");
+    w->action_button_Action();
+    w->action_button_DropObject({"a.pdf"});
+    EXPECT_EQ(answers.messages(), (QStringList(2, "Please specify Sheet size and Print area")));
+    EXPECT_TRUE(answers.texts("open").isEmpty());
+}
+
 TEST_F(single_copy_window_test, the_automatic_sheet_needs_both_counts)
 {
     single_copy* w = open_window();

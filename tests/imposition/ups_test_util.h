@@ -3,6 +3,7 @@
 // a data folder of its own, and the window opened through the test fixture.
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <functional>
 #include <vector>
 
@@ -173,6 +174,83 @@ protected:
         const qsizetype modals = answers.texts("modal").size();
         EXPECT_FALSE((w->*plate)());
         EXPECT_EQ(answers.texts("modal").size(), modals) << "a disabled plate text is not edited";
+    }
+
+    /// One of the window's controls and the handler its event reaches: `change` sets it to
+    /// its second value or back to its first, `unwire` unhooks the event, `state` reads
+    /// what the handler sets.
+    template <class Window>
+    struct named_handler {
+        const char* name;
+        std::function<void(bool second)> change;
+        std::function<void()> unwire;
+        void (Window::*handler)();
+        std::function<QString()> state;
+    };
+
+    /// Each control's change reaches its handler, and the handler called by name does the
+    /// same: the change made while unhooked shows only once the handler runs.
+    template <class Window>
+    static void expect_named_handlers(Window* w, const std::vector<named_handler<Window>>& rows)
+    {
+        for (const named_handler<Window>& r : rows) {
+            const QString first = r.state();
+            r.change(true); // through the control's own event
+            const QString second = r.state();
+            EXPECT_NE(second, first) << r.name;
+            r.unwire(); // the handler alone, called by name
+            r.change(false);
+            EXPECT_EQ(r.state(), second) << r.name;
+            (w->*r.handler)();
+            EXPECT_EQ(r.state(), first) << r.name;
+        }
+    }
+
+    /// The columns field's row, with "2" rows: filled, it lets "Auto Sheet Size" be ticked.
+    template <class Window>
+    static named_handler<Window> columns_row(Window* w)
+    {
+        w->field("rows")->set_text("2");
+        return {"columns", [w](bool second) { w->field("columns")->set_text(second ? "3" : ""); },
+                [w] { w->field("columns")->on_text_change = nullptr; }, &Window::columns_TextChange,
+                [w] { return QString::number(w->box("auto")->isEnabled()); }};
+    }
+
+    /// "Save Desc." (PushButton6) writes the job and plate texts to the saved file and
+    /// "Load Desc." (PushButton7) reads the job text back, each by its named handler and
+    /// by the button's press alike.
+    template <class Window>
+    void expect_description_buttons(Window* w, void (Window::*save)(), void (Window::*load)())
+    {
+        const auto saved = [] {
+            QFile file(core::plate_desc_file);
+            return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        };
+        const auto write = [](const QByteArray& text) {
+            QFile file(core::plate_desc_file);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(text);
+        };
+        w->field("plate_desc")->set_text("plate");
+        for (const bool by_name : {true, false}) {
+            const QString job = by_name ? "by name" : "by the press";
+            SCOPED_TRACE(job.toStdString());
+            QFile::remove(core::plate_desc_file);
+            w->field("job_desc")->set_text(job);
+            if (by_name)
+                (w->*save)();
+            else
+                w->push_button("PushButton6")->push();
+            EXPECT_EQ(saved(), job + "|plate");
+            write(("loaded " + job + "|x").toUtf8());
+            w->field("job_desc")->set_text(QString());
+            if (by_name)
+                (w->*load)();
+            else
+                w->push_button("PushButton7")->push();
+            EXPECT_EQ(w->field("job_desc")->text(), "loaded " + job);
+        }
+        EXPECT_TRUE(answers.messages().isEmpty()) << answers.messages().join('\n').toStdString();
     }
 };
 

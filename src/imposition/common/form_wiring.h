@@ -39,15 +39,11 @@ void attach_field_classes(ui::window& window, const toolkit::settings_table<S>& 
     core::color_picker::attach(window.popup("job_color_picker"));
 }
 
-/// The descriptions of "job_desc" and "plate_desc": "PushButton6" saves and
-/// "PushButton7" loads them; the window's own label handlers open them in the text
-/// dialog through the panel. A plate counts as chosen while "plate_names" does not read
+/// The descriptions of "job_desc" and "plate_desc": the window's own handlers of
+/// "PushButton6" (save), "PushButton7" (load) and the description labels answer
+/// through the panel. A plate counts as chosen while "plate_names" does not read
 /// "None" (compared by `cs`).
-std::unique_ptr<description_panel> hook_descriptions(ui::window& window,
+std::unique_ptr<description_panel> make_descriptions(ui::window& window,
                                                      Qt::CaseSensitivity cs = Qt::CaseInsensitive);
-
-/// A click or a drop on the action button goes ahead only when `ready` says so (it tells
-/// the user why not).
-void guard_action_button(toolkit::tool_window& window, std::function<bool()> ready);
 
 } // namespace imposition::form

@@ -32,7 +32,9 @@ void gang::wire()
     tool_window::wire();
     // The side register offset keeps its sign for the run but edits as a plain length field.
     form::attach_field_classes(*this, gang_table(), {"r_offset"});
-    descriptions_ = form::hook_descriptions(*this);
+    descriptions_ = form::make_descriptions(*this);
+    push_button("PushButton6")->on_action = [this] { PushButton6_Action(); };
+    push_button("PushButton7")->on_action = [this] { PushButton7_Action(); };
     label("Label39")->on_mouse_down = [this](int, int) { return Label39_MouseDown(); };
     label("Label40")->on_mouse_down = [this](int, int) { return Label40_MouseDown(); };
     field("job_desc")->on_text_change = [this] { job_desc_TextChange(); };
@@ -42,7 +44,7 @@ void gang::wire()
     box("centre_page")->on_action = [this] { centre_page_Action(); };
     box("auto")->on_action = [this] { auto_Action(); };
     field("rows")->on_text_change = [this] { rows_TextChange(); };
-    field("columns")->on_text_change = [this] { rows_TextChange(); };
+    field("columns")->on_text_change = [this] { columns_TextChange(); };
     bevel_button("BevelButton1")->on_action = [this] { BevelButton1_Action(); };
     box("cut_marks")->on_action = [this] { cut_marks_Action(); };
     box("opa")->on_action = [this] { opa_Action(); };
@@ -414,6 +416,16 @@ bool gang::Label39_MouseDown()
 bool gang::Label40_MouseDown()
 {
     return descriptions_->edit_job();
+}
+
+void gang::PushButton6_Action()
+{
+    descriptions_->save();
+}
+
+void gang::PushButton7_Action()
+{
+    descriptions_->load();
 }
 
 void gang::job_desc_TextChange() {}

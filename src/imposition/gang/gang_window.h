@@ -36,7 +36,8 @@ public:
     void width_wise_Action();
     void centre_page_Action();
     void equal_margins_Action();
-    void rows_TextChange(); // also for `columns`
+    void rows_TextChange();
+    void columns_TextChange() { rows_TextChange(); } // one body: it reads both fields
     void auto_Action();
     void fit_to_page_Action();
     void fit_page_Action();
@@ -54,6 +55,8 @@ public:
     void job_color_picker_Change();
     bool Label39_MouseDown(); // "Plate": the plate text in the text dialog while it is enabled
     bool Label40_MouseDown(); // "Job": the job text in the text dialog
+    void PushButton6_Action(); // "Save Desc."
+    void PushButton7_Action(); // "Load Desc."
     void job_desc_TextChange(); // does nothing
     void top_strip_Action();    // does nothing
 

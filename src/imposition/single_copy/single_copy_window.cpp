@@ -1,6 +1,8 @@
 // The single-copy window's construction, opening, handlers and script record.
 #include "imposition/single_copy/single_copy_window.h"
 
+#include <QColor>
+
 #include "core/color_pickers.h"
 #include "core/length_fields.h"
 #include "core/program_state.h"
@@ -92,17 +94,13 @@ void single_copy::wire()
 {
     tool_window::wire();
     form::attach_field_classes(*this, single_copy_table());
-    descriptions_ = form::hook_descriptions(*this, Qt::CaseSensitive); // a plate "none" is a plate
-    // A click or a drop asks only for the sheet and print sizes; the run checks the rest
-    // once the files are chosen.
-    form::guard_action_button(*this, [this] {
-        const QString problem = sheet_size_missing();
-        if (!problem.isEmpty())
-            ui::message(problem);
-        return problem.isEmpty();
-    });
+    descriptions_ = form::make_descriptions(*this, Qt::CaseSensitive); // a plate "none" is a plate
+    push_button("PushButton6")->on_action = [this] { PushButton6_Action(); };
+    push_button("PushButton7")->on_action = [this] { PushButton7_Action(); };
+    action_button()->on_action = [this] { action_button_Action(); };
+    action_button()->on_drop_object = [this](const QStringList& files) { action_button_DropObject(files); };
     field("rows")->on_text_change = [this] { rows_TextChange(); };
-    field("columns")->on_text_change = [this] { rows_TextChange(); };
+    field("columns")->on_text_change = [this] { columns_TextChange(); };
     box("auto")->on_action = [this] { auto_Action(); };
     box("fit_page")->on_action = [this] { fit_page_Action(); };
     box("fit_to_page")->on_action = [this] { fit_to_page_Action(); };
@@ -113,7 +111,7 @@ void single_copy::wire()
     box("cut_marks")->on_action = [this] { cut_marks_Action(); };
     box("equal_margins")->on_action = [this] { equal_margins_Action(); };
     box("c_hor")->on_action = [this] { c_hor_Action(); };
-    box("c_ver")->on_action = [this] { c_hor_Action(); };
+    box("c_ver")->on_action = [this] { c_ver_Action(); };
     label("Label47")->on_mouse_down = [this](int, int) { return Label47_MouseDown(); };
     box("percent")->on_action = [this] { percent_Action(); };
     box("circle")->on_action = [this] { circle_Action(); };
@@ -361,6 +359,40 @@ bool single_copy::Label39_MouseDown()
 bool single_copy::Label40_MouseDown()
 {
     return descriptions_->edit_job();
+}
+
+// A click or a drop asks only for the sheet and print sizes; the run checks the rest once
+// the files are chosen.
+bool single_copy::sheet_sizes_given() const
+{
+    const QString problem = sheet_size_missing();
+    if (!problem.isEmpty())
+        ui::message(problem);
+    return problem.isEmpty();
+}
+
+void single_copy::action_button_Action()
+{
+    if (sheet_sizes_given())
+        tool_window::action_button_Action();
+}
+
+void single_copy::action_button_DropObject(const QStringList& files)
+{
+    // The drag is over whether or not the files are taken.
+    action_button()->set_text_color(QColor(0, 0, 0));
+    if (sheet_sizes_given())
+        tool_window::action_button_DropObject(files);
+}
+
+void single_copy::PushButton6_Action()
+{
+    descriptions_->save();
+}
+
+void single_copy::PushButton7_Action()
+{
+    descriptions_->load();
 }
 
 void single_copy::top_strip_Action() {}

@@ -31,7 +31,11 @@ public:
     ui::progress_bar* progress() const { return progress_bar("progress"); }
 
     // ---- handlers ---------------------------------------------------------------
-    void rows_TextChange(); // also for `columns`
+    // The action button: without the sheet and print sizes a click or a drop only says so.
+    void action_button_Action();
+    void action_button_DropObject(const QStringList& files);
+    void rows_TextChange();
+    void columns_TextChange() { rows_TextChange(); } // one body: it reads both fields
     void auto_Action();
     void fit_page_Action();
     void fit_to_page_Action();
@@ -41,7 +45,8 @@ public:
     void layout_TextChange();
     void cut_marks_Action();
     void equal_margins_Action();
-    void c_hor_Action(); // also for `c_ver`
+    void c_hor_Action();
+    void c_ver_Action() { c_hor_Action(); } // one body: it reads both boxes
     bool Label47_MouseDown();
     void percent_Action();
     // The OPA mark kinds: the ticked kind unticks the other three and fills the four mark
@@ -58,6 +63,8 @@ public:
     void job_color_picker_Change();
     bool Label39_MouseDown(); // "Plate": the plate text in the text dialog while it is enabled
     bool Label40_MouseDown(); // "Job": the job text in the text dialog
+    void PushButton6_Action(); // "Save Desc."
+    void PushButton7_Action(); // "Load Desc."
     void top_strip_Action();    // does nothing
     void job_desc_TextChange(); // the body of top_strip_Action
 
@@ -85,6 +92,7 @@ protected:
     void run_stopped() override { file_done(); }
 
 private:
+    bool sheet_sizes_given() const; // else tells which is missing
     void opa_kind_changed(const QString& kind); // the body of the four OPA mark handlers
     void init_defaults();
     void load_defaults(const QString& set_name);
