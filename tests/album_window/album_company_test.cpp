@@ -427,7 +427,7 @@ TEST_F(album_company_test, album_defaults_events_reach_the_windows_named_members
     // The list's cell painter draws the cell's left and top edges, through the list's
     // wiring and by name, and leaves the text to the list.
     vexa_test::expect_hairlines_on_every_row(d->list_box("set_names"), 0);
-    vexa_test::expect_cell_painter_draws_hairlines(
+    vexa_test::expect_paints_hairlines(
         [d](QPainter& p, const QRect& cell) { return d->set_names_CellTextPaint(p, 0, 0, cell); });
 }
 

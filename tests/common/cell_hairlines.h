@@ -52,9 +52,4 @@ inline void expect_cell_hairlines(const Paint& paint)
     expect_paints_hairlines([&](QPainter& p, const QRect& cell) { return paint(p, 0, 0, cell); });
 }
 
-inline void expect_cell_painter_draws_hairlines(const std::function<bool(QPainter& p, const QRect& cell)>& paint)
-{
-    expect_paints_hairlines(paint);
-}
-
 } // namespace vexa_test

@@ -1437,7 +1437,7 @@ TEST_F(manual_window_test, the_sheet_editors_controls_answer_through_their_named
 
     // The grid's cell painter draws the cell's left and top edges and leaves the text to
     // the list; the preview paints its whole area, so nothing erases it first.
-    vexa_test::expect_cell_painter_draws_hairlines(
+    vexa_test::expect_paints_hairlines(
         [w](QPainter& p, const QRect& cell) { return w->page_details_CellTextPaint(p, 0, 0, cell); });
     EXPECT_TRUE(w->sheets()->testAttribute(Qt::WA_OpaquePaintEvent));
 }

@@ -26,6 +26,9 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <functional>
+#include <string>
+
 namespace {
 
 using vd_window::in;
@@ -1263,6 +1266,25 @@ TEST_F(field_editor_test, FieldsEditedInTheWindowRunHeadlessFromTheSavedSettings
 
 } // namespace
 
+namespace {
+
+// Paints one white 20 x 10 cell through `paint`: the list keeps its own background (the
+// answer is false), the left and top edges get the grid line (a quarter-point black line
+// covers a quarter of its pixels) and nothing is drawn inside.
+void expect_thin_grid(const std::string& name, const std::function<bool(QPainter&, const QRect&)>& paint)
+{
+    QImage cell(20, 10, QImage::Format_RGB32);
+    cell.fill(Qt::white);
+    QPainter g(&cell);
+    EXPECT_FALSE(paint(g, cell.rect())) << name;
+    g.end();
+    EXPECT_LT(cell.pixelColor(0, 5).lightness(), 200) << name << ": the left edge";
+    EXPECT_LT(cell.pixelColor(10, 0).lightness(), 200) << name << ": the top edge";
+    EXPECT_EQ(cell.pixelColor(10, 5), QColor(Qt::white)) << name << ": nothing inside";
+}
+
+} // namespace
+
 // Every list of the window draws the thin black grid: each cell's left and top edge,
 // under the list's own background (the handler reports the cell as not painted).
 TEST_F(field_editor_test, EveryListDrawsTheThinGrid)
@@ -1271,15 +1293,9 @@ TEST_F(field_editor_test, EveryListDrawsTheThinGrid)
     for (const char* name : {"variable_box", "gradient_box", "orientation", "data_list", "konstants"}) {
         ui::list_box* box = w->list_box(QLatin1String(name));
         ASSERT_TRUE(bool(box->on_cell_background_paint)) << name;
-        QImage cell(20, 10, QImage::Format_RGB32);
-        cell.fill(Qt::white);
-        QPainter p(&cell);
-        EXPECT_FALSE(box->on_cell_background_paint(p, 0, 0, cell.rect())) << name;
-        p.end();
-        // A quarter-point black line covers a quarter of its pixels.
-        EXPECT_LT(cell.pixelColor(0, 5).lightness(), 200) << name << ": the left edge";
-        EXPECT_LT(cell.pixelColor(10, 0).lightness(), 200) << name << ": the top edge";
-        EXPECT_EQ(cell.pixelColor(10, 5), QColor(Qt::white)) << name << ": nothing inside";
+        expect_thin_grid(name, [box](QPainter& p, const QRect& cell) {
+            return box->on_cell_background_paint(p, 0, 0, cell);
+        });
     }
 }
 
@@ -1420,13 +1436,6 @@ TEST_F(field_editor_test, TheControlsAnswerThroughTheirNamedHandlers)
          [&](QPainter& g, const QRect& r) { return layout.orientation_CellBackgroundPaint(g, 0, 0, r); }},
     };
     for (const auto& [name, paint] : painters) {
-        QImage cell(20, 10, QImage::Format_RGB32);
-        cell.fill(Qt::white);
-        QPainter g(&cell);
-        EXPECT_FALSE(paint(g, cell.rect())) << name;
-        g.end();
-        EXPECT_LT(cell.pixelColor(0, 5).lightness(), 200) << name << ": the left edge";
-        EXPECT_LT(cell.pixelColor(10, 0).lightness(), 200) << name << ": the top edge";
-        EXPECT_EQ(cell.pixelColor(10, 5), QColor(Qt::white)) << name << ": nothing inside";
+        expect_thin_grid(name, paint);
     }
 }
