@@ -92,24 +92,59 @@ public:
         threads_ = options.threads < 0 ? photo_pipeline::default_threads() : options.threads;
     }
 
+    // The thread body of an album laid out side by side: its page groups in order, then the
+    // end of the run.
+    void album_hor_Run()
+    {
+        for (int group_index = 0; next_group(group_index); ++group_index) {
+            begin_group(group_index);
+            QStringList plan;
+            // Without an album size every album page gets a sheet of its own, unless the
+            // pages repeat: then they are laid out on the grid.
+            if (no_album_size_ && !job_.m_repeat_pages) {
+                plan = one_sheet_per_page(job_, l_);
+            } else {
+                lay_out_group();
+                if (!select_group_pages(group_index))
+                    continue;
+                plan = plan_group_sheets();
+            }
+            write_group(plan, false);
+        }
+        end_of_run();
+    }
+
+    // The thread body of an album laid out one page above the other: its page groups in
+    // order, then the end of the run.
+    void album_ver_Run()
+    {
+        for (int group_index = 0; next_group(group_index); ++group_index) {
+            begin_group(group_index);
+            QStringList plan;
+            // Without an album size every album page gets a sheet of its own.
+            if (no_album_size_) {
+                plan = one_sheet_per_page(job_, l_);
+            } else {
+                lay_out_group();
+                const bool any_page = select_group_pages(group_index);
+                fill_left_placeholders(group_index);
+                if (!any_page)
+                    continue;
+                plan = plan_group_sheets();
+            }
+            // The vertical album asks before it clears an old split-image folder.
+            write_group(plan, true);
+        }
+        end_of_run();
+    }
+
+    /// The thread body of the job's own layout.
     void run()
     {
-        for (int g = 0; g < job_.groups.size(); ++g) {
-            if (report_.cancelled())
-                break;
-            if (job_.groups[g].trimmed().isEmpty())
-                continue; // a substrate no page uses
-            run_group(g);
-        }
-        if (asking())
-            return;
-        if (report_.cancelled()) {
-            report_.failed(QStringLiteral("Process aborted."));
-            return;
-        }
-        copy_to_print_folder();
-        result_.album = names_.album;
-        report_.finished();
+        if (vertical())
+            album_ver_Run();
+        else
+            album_hor_Run();
     }
 
     /// Goes through the groups as run() does, as far as their questions, without writing
@@ -192,86 +227,113 @@ private:
 
     // ---- group set-up and planning
 
-    void run_group(int g)
+    // Moves `group_index` on to the next group with pages (a substrate no page uses has
+    // none); false when there is none or the run is cancelled.
+    bool next_group(int& group_index) const
     {
-        const QString entry = normalise_group(job_.groups[g]);
-        QString selection = job_.m_select_pages;
-        substrate_.clear();
-        const bool by_group = job_.m_separate_substrate || job_.m_separate_lamination;
-        if (by_group) {
-            substrate_ = job_.group_names.value(g);
-            selection = entry;
-        }
+        while (group_index < job_.groups.size() && job_.groups[group_index].trimmed().isEmpty())
+            ++group_index;
+        return group_index < job_.groups.size() && !report_.cancelled();
+    }
+
+    // The group's own selection, substrate or lamination, and layout numbers.
+    void begin_group(int group_index)
+    {
+        group_entry_ = normalise_group(job_.groups[group_index]);
+        c_substrate.clear();
+        registered_.clear();
+        if (by_group())
+            c_substrate = job_.group_names.value(group_index);
         set_up_group(job_, l_);
         no_album_size_ = no_album_size(l_);
-        QStringList plan;
-        QStringList registered;
-        plan_counts counts;
-        // Without an album size every album page gets a sheet of its own; a horizontal album
-        // that repeats pages lays them out on its grid instead.
-        if (no_album_size_ && (vertical() || !job_.m_repeat_pages)) {
-            plan = one_sheet_per_page(job_, l_);
-            counts.cells = 1;
-        } else {
-            QString why;
-            if (!lay_out_grid(job_, l_, &why))
-                stop(why);
-            const auto chosen = select_pages(selection, job_.m_select_pages_actual,
-                                             job_.printed + result_.printed_added);
-            if (!chosen.already_printed.isEmpty() && !continue_printed(g, chosen.already_printed))
-                stop_as_told(QStringLiteral("Job Aborted by user."));
-            if (vertical())
-                fill_left_placeholders(g);
-            registered = chosen.registered;
-            pages_ = chosen.pages;
-            // Nothing selected, or every page printed before ("Others"): the group has no
-            // sheet, and a PDF of no pages is no output; the next group goes on.
-            if (pages_.isEmpty())
-                return;
-            counts = planning_counts(job_, l_, substrate_);
-            complete_pages(job_, counts, pages_);
-            plan = plan_sheets(job_, l_, counts, pages_);
-        }
+    }
+
+    bool by_group() const { return job_.m_separate_substrate || job_.m_separate_lamination; }
+
+    void lay_out_group()
+    {
+        QString why;
+        if (!lay_out_grid(job_, l_, &why))
+            stop(why);
+    }
+
+    // The group's pages, after the question about pages printed before. False when the
+    // group has no sheet: nothing selected, or every page printed before ("Others"); a PDF
+    // of no pages is no output, and the next group goes on.
+    bool select_group_pages(int group_index)
+    {
+        const QString selection = by_group() ? group_entry_ : job_.m_select_pages;
+        const auto chosen = select_pages(selection, job_.m_select_pages_actual, job_.printed + result_.printed_added);
+        if (!chosen.already_printed.isEmpty() && !continue_printed(group_index, chosen.already_printed))
+            stop_as_told(QStringLiteral("Job Aborted by user."));
+        registered_ = chosen.registered;
+        pages_ = chosen.pages;
+        return !pages_.isEmpty();
+    }
+
+    QStringList plan_group_sheets()
+    {
+        plan_counts counts = planning_counts(job_, l_, c_substrate);
+        complete_pages(job_, counts, pages_);
+        return plan_sheets(job_, l_, counts, pages_);
+    }
+
+    // The group's output set-up and sheets; its pages count as printed once written.
+    void write_group(const QStringList& plan, bool ask_split_folder)
+    {
+        if (by_group())
+            ++result_.out_files;
         // A group planned with fronts only (transparent sheets, "One Side") still mirrors
         // the grid of every second sheet of a duplex job, as its backs would be.
-        if (by_group)
-            ++result_.out_files;
         mirror_odd_sheets_ = job_.m_duplex;
         result_.pdf_pages = pages_;
-        set_up_output();
+        set_up_output(ask_split_folder);
         write_sheets(plan);
         if (report_.cancelled())
             return;
-        // Pages count as printed once their output is written.
-        result_.printed_added += registered;
+        result_.printed_added += registered_;
     }
 
-    void set_up_output()
+    // After the last group: the outputs go to the print folder, or a cancel is told.
+    void end_of_run()
+    {
+        if (asking())
+            return;
+        if (report_.cancelled()) {
+            report_.failed(QStringLiteral("Process aborted."));
+            return;
+        }
+        copy_to_print_folder();
+        result_.album = names_.album;
+        report_.finished();
+    }
+
+    void set_up_output(bool ask_split_folder)
     {
         const QString folder = job_.m_output_folder_name.isEmpty() ? job_.default_folder : job_.m_output_folder_name;
         if (folder.isEmpty())
             stop(QStringLiteral("No output folder is known for the album."));
-        parent_ = to_path(folder);
+        parent_folder = to_path(folder);
         names_ = split_user_text(job_.user_text);
         if (job_.user_text.isEmpty())
             stop(QStringLiteral("No album name was given."));
         std::error_code code;
-        if (!fs::is_directory(parent_, code))
+        if (!fs::is_directory(parent_folder, code))
             stop(QStringLiteral("The output folder ") + folder + QStringLiteral(" does not exist."));
         // An earlier output that cannot be replaced stops the run before the split-image
         // folder is touched.
         if (job_.m_combine_jpegs) {
-            group_file_ = unique_output(parent_ / to_path(group_output_name(job_, names_.album, substrate_)));
+            group_file_ = unique_output(parent_folder / to_path(group_output_name(job_, names_.album, c_substrate)));
             if (const QString refusal = not_replaceable(group_file_); !refusal.isEmpty())
                 stop_as_told(refusal);
         }
         if (job_.m_save_split && !split_ready_) {
             // Emptied once per run, so that a later group keeps the split images of the groups
-            // before it. The vertical album asks first; the horizontal one clears it unasked.
-            split_folder_ = parent_ / "Split_Jpegs";
+            // before it; cleared unasked unless the run asks first.
+            split_folder_ = parent_folder / "Split_Jpegs";
             const QString shown = from_path(split_folder_);
             if (fs::exists(fs::symlink_status(split_folder_, code))) {
-                if (vertical() && !clear_split_folder(shown))
+                if (ask_split_folder && !clear_split_folder(shown))
                     stop_as_told(QStringLiteral("Job aborted by user"));
                 // The user is told the item that could not go, then the run stops.
                 if (!asking() &&
@@ -552,7 +614,7 @@ private:
                         continue;
                     const auto& src = sources_[static_cast<std::size_t>(*named - 1)];
                     open_output(unique_output(
-                        parent_ / to_path(sheet_output_name(job_.images[static_cast<std::size_t>(src.image)], src.part))));
+                        parent_folder / to_path(sheet_output_name(job_.images[static_cast<std::size_t>(src.image)], src.part))));
                 }
                 sheet_failed_ = false;
                 draw_sheet(pdf, photos, plan, ip, cells, pv);
@@ -873,11 +935,13 @@ private:
     QStringList sides_;
     int threads_ = 1;
     album_names names_;
-    QString substrate_;
+    QString c_substrate;   // the substrate or lamination of the group being written
+    QString group_entry_;  // the group's page numbers
+    QStringList registered_; // the group's pages that count as printed once written
     QStringList pages_;
     bool no_album_size_ = false;
     bool mirror_odd_sheets_ = false;
-    fs::path parent_;
+    fs::path parent_folder;
     fs::path split_folder_;
     bool split_ready_ = false;
     fs::path group_file_;
@@ -905,11 +969,18 @@ void ask_before_run(album_job& job, const std::function<bool(const QString& ques
     }
 }
 
-void run_album(const album_job& job, run_report& report, album_result& result, const run_options& options)
+namespace {
+
+// Runs `body` of a run of `job` laid out as `hor_ver` says; a stop or a failure reaches the
+// report.
+void run_as(const album_job& job, const QString& hor_ver, void (album_run::*body)(), run_report& report,
+            album_result& result, const run_options& options)
 {
     try {
-        album_run run(job, report, result, options);
-        run.run();
+        album_job laid_out = job;
+        laid_out.m_hor_ver = hor_ver;
+        album_run run(laid_out, report, result, options);
+        (run.*body)();
     } catch (const run_stopped&) {
         // The report has the message.
     } catch (const std::exception& e) {
@@ -918,6 +989,26 @@ void run_album(const album_job& job, run_report& report, album_result& result, c
     } catch (...) {
         report.failed(QStringLiteral("The album could not be made.") + written_before(result));
     }
+}
+
+} // namespace
+
+void album_hor_Run(const album_job& job, run_report& report, album_result& result, const run_options& options)
+{
+    run_as(job, QStringLiteral("Hor"), &album_run::album_hor_Run, report, result, options);
+}
+
+void album_ver_Run(const album_job& job, run_report& report, album_result& result, const run_options& options)
+{
+    run_as(job, QStringLiteral("Ver"), &album_run::album_ver_Run, report, result, options);
+}
+
+void run_album(const album_job& job, run_report& report, album_result& result, const run_options& options)
+{
+    if (same_text(job.m_hor_ver, "Hor"))
+        album_hor_Run(job, report, result, options);
+    else
+        album_ver_Run(job, report, result, options);
 }
 
 namespace {

@@ -35,8 +35,14 @@ using fill_placeholders = std::function<QString(const QString& text, const QStri
 void ask_before_run(album_job& job, const std::function<bool(const QString& question)>& ask,
                     const fill_placeholders& fill = {});
 
-/// The whole run, horizontal ("Hor") or vertical. `result` is complete when the report is
-/// told the run finished or failed; the window reads it then, never before.
+/// The run of an album whose pages stand side by side ("Hor"), its worker thread's body.
+/// `result` is complete when the report is told the run finished or failed; the window
+/// reads it then, never before.
+void album_hor_Run(const album_job& job, run_report& report, album_result& result, const run_options& options = {});
+/// The run of an album whose pages stand one above the other ("Ver"), as album_hor_Run.
+void album_ver_Run(const album_job& job, run_report& report, album_result& result, const run_options& options = {});
+
+/// The run the job's layout takes: album_hor_Run for "Hor", album_ver_Run otherwise.
 void run_album(const album_job& job, run_report& report, album_result& result, const run_options& options = {});
 
 /// The message the window shows when a run ends with "END".

@@ -557,6 +557,49 @@ TEST_F(AlbumAcceptance, AMarkKindOrSidesChosenDuringTheRunMarkTheFollowingSheets
     }
 }
 
+// Each layout has its own run: album_hor_Run lays the pages out side by side and
+// album_ver_Run one above the other, as run_album does for the menu's "Hor" and "Ver".
+TEST_F(AlbumAcceptance, EachLayoutHasItsOwnRun)
+{
+    using run_fn = void (*)(const album::album_job&, album::run_report&, album::album_result&,
+                            const album::run_options&);
+    const struct {
+        const char* layout;
+        run_fn named;
+    } cases[] = {{"Hor", &album::album_hor_Run}, {"Ver", &album::album_ver_Run}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout);
+        job.m_hor_ver = QString::fromLatin1(c.layout);
+        const auto by_menu = run(job);
+        ASSERT_EQ(by_menu.status, "END") << by_menu.message;
+        const fs::path pdf = out / "Smith Wedding_All.pdf";
+        const auto expected = page_sizes(pdf);
+        std::vector<std::vector<placed>> expected_photos;
+        for (std::size_t page = 1; page <= expected.size(); ++page)
+            expected_photos.push_back(placed_images(pdf, static_cast<int>(page)));
+        fs::remove(pdf);
+        // The menu names the other layout: the named run keeps its own.
+        job.m_hor_ver = QString::fromLatin1(c.layout == std::string("Hor") ? "Ver" : "Hor");
+        album::kept_report report;
+        album::album_result result;
+        c.named(job, report, result, {});
+        ASSERT_EQ(report.status(), album::kept_report::state::finished) << report.message().toStdString();
+        ASSERT_EQ(page_sizes(pdf), expected);
+        for (std::size_t page = 1; page <= expected.size(); ++page) {
+            const auto photos = placed_images(pdf, static_cast<int>(page));
+            ASSERT_EQ(photos.size(), expected_photos[page - 1].size()) << "sheet " << page;
+            for (std::size_t i = 0; i < photos.size(); ++i) {
+                const placed& want = expected_photos[page - 1][i];
+                EXPECT_NEAR(photos[i].x, want.x, 0.01) << "sheet " << page;
+                EXPECT_NEAR(photos[i].top, want.top, 0.01) << "sheet " << page;
+                EXPECT_NEAR(photos[i].width, want.width, 0.01) << "sheet " << page;
+                EXPECT_NEAR(photos[i].height, want.height, 0.01) << "sheet " << page;
+            }
+        }
+        fs::remove(pdf);
+    }
+}
+
 // The list's "None" has no four numbers: its sheet is painted with no ink over the whole
 // sheet, first of all; a name the list does not hold paints nothing.
 TEST_F(AlbumAcceptance, SheetColourNoneIsASheetOfNoInk)
