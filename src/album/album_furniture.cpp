@@ -58,15 +58,15 @@ text_run plain(const QString& text)
 void write_runs(engine::pdf_engine& pdf, const converted_text& line, double x, double y)
 {
     // What of the line the font cannot show is told of the whole line, not of its pieces.
-    if (line.runs.size() > 1) {
+    if (line.string_parts.size() > 1) {
         std::string whole;
-        for (const auto& run : line.runs)
+        for (const auto& run : line.string_parts)
             if (!run.colour)
                 whole += utf8(run.text);
         pdf.check_text(whole);
     }
     // The "|" of "[|]" is drawn like any run, though the line's width leaves it out.
-    for (const auto& run : line.runs) {
+    for (const auto& run : line.string_parts) {
         if (run.colour) {
             pdf.set_fill_color(run.values);
         } else if (!run.text.isEmpty()) {
@@ -126,8 +126,8 @@ void write_desc_text(engine::pdf_engine& pdf, const furniture_context& ctx, doub
         return;
     const double ascent = pdf.ascent(), descent = -pdf.descent(); // descent as a depth
     const bool odd = same_text(side, "o");
-    const auto line = convert_text(ctx, text, pdf.color_space() == engine::device_space::cmyk);
-    const double w = pdf.text_width(utf8(line.text));
+    const auto line = get_text(ctx, text, pdf.color_space() == engine::device_space::cmyk);
+    const double w = pdf.text_width(utf8(line.actual_string));
     if (same_text(edge, "m")) {
         const double base_x = odd ? x + mm(1) + ascent : x + pts(ctx, g.ps_w) - mm(1) - descent;
         const double start = a == 0 ? y + mm(2) : a == 1 ? y + pts(ctx, g.ps_h / 2) - w / 2 : y + pts(ctx, g.ps_h) - w;
@@ -167,8 +167,8 @@ void write_desc_text_ver(engine::pdf_engine& pdf, const furniture_context& ctx, 
         return;
     const double ascent = pdf.ascent(), descent = -pdf.descent();
     const bool odd = same_text(side, "o");
-    const auto line = convert_text(ctx, text, pdf.color_space() == engine::device_space::cmyk);
-    const double w = pdf.text_width(utf8(line.text));
+    const auto line = get_text(ctx, text, pdf.color_space() == engine::device_space::cmyk);
+    const double w = pdf.text_width(utf8(line.actual_string));
     if (same_text(edge, "m")) {
         const double base_y = odd ? y + pts(ctx, g.ps_h) - mm(1) - ascent : y + mm(1) + descent;
         const double start = a == 0   ? x + pts(ctx, g.dm) + mm(2)
@@ -221,12 +221,12 @@ void write_default_text(engine::pdf_engine& pdf, const furniture_context& ctx, d
     for (const auto& line : lines) {
         const QString prefix = line.left(4);
         if (same_text(prefix, "[bc]") || same_text(prefix, "[qr]")) {
-            const auto data = convert_text(ctx, line.mid(4), cmyk);
-            write_var_barcode(pdf, ctx, same_text(prefix, "[bc]") ? 20 : 58, data.text, align);
+            const auto data = get_text(ctx, line.mid(4), cmyk);
+            write_var_barcode(pdf, ctx, same_text(prefix, "[bc]") ? 20 : 58, data.actual_string, align);
             continue;
         }
-        const auto converted = convert_text(ctx, line, cmyk);
-        const double w = pdf.text_width(utf8(converted.text));
+        const auto converted = get_text(ctx, line, cmyk);
+        const double w = pdf.text_width(utf8(converted.actual_string));
         double start = 0;
         if (a == 0)
             start = x + (odd ? pts(ctx, g.bm) : 0) + mm(2);
@@ -254,14 +254,14 @@ std::int64_t font_style_code(const QString& type)
     return 0;
 }
 
-converted_text convert_text(const furniture_context& ctx, const QString& line, bool cmyk)
+converted_text get_text(const furniture_context& ctx, const QString& line, bool cmyk)
 {
     converted_text out;
     const album_job& job = *ctx.job;
-    out.runs.push_back(colour_run(cmyk, {0, 0, 0, 1}, {0, 0, 0}));
+    out.string_parts.push_back(colour_run(cmyk, {0, 0, 0, 1}, {0, 0, 0}));
     const auto add = [&](const QString& value) {
-        out.runs.push_back(plain(value));
-        out.text += value;
+        out.string_parts.push_back(plain(value));
+        out.actual_string += value;
     };
     const album_page_info* row = page_row(ctx);
     const bool running = job.m_running && !same_text(job.m_select_pages_actual, "All");
@@ -294,7 +294,7 @@ converted_text convert_text(const furniture_context& ctx, const QString& line, b
         const auto colour = std::find_if(colours.begin(), colours.end(),
                                          [&](const auto& entry) { return marker == QLatin1String(entry.first); });
         if (colour != colours.end()) {
-            out.runs.push_back(colour_run(cmyk, colour->second.first, colour->second.second));
+            out.string_parts.push_back(colour_run(cmyk, colour->second.first, colour->second.second));
         } else if (marker == QLatin1String("[co_name]")) {
             add(job.m_co_name);
         } else if (marker == QLatin1String("[album]")) {
@@ -330,7 +330,7 @@ converted_text convert_text(const furniture_context& ctx, const QString& line, b
             text_run bar;
             bar.separator = true;
             bar.text = QStringLiteral("|");
-            out.runs.push_back(bar);
+            out.string_parts.push_back(bar);
         }
         // Any other marker adds nothing.
     }

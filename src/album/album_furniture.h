@@ -25,8 +25,8 @@ struct text_run {
 };
 
 struct converted_text {
-    QString text;               // the visible text (what is measured)
-    std::vector<text_run> runs; // the first run switches to black
+    QString actual_string;              // the visible text (what is measured)
+    std::vector<text_run> string_parts; // the first run switches to black
 };
 
 // The page being drawn and the job it belongs to.
@@ -44,7 +44,7 @@ struct furniture_context {
 };
 
 /// Markers and colour codes of one description line replaced.
-converted_text convert_text(const furniture_context& ctx, const QString& line, bool cmyk);
+converted_text get_text(const furniture_context& ctx, const QString& line, bool cmyk);
 
 /// The page descriptions ("s": the sheet line) at (x, y).
 void write_desc(engine::pdf_engine& pdf, const furniture_context& ctx, double x, double y, const QString& side);

@@ -432,55 +432,56 @@ private:
         const auto& image = job_.images[static_cast<std::size_t>(src.image)];
         const auto& info = job_.pages.size() >= static_cast<std::size_t>(page) ? job_.pages[static_cast<std::size_t>(page - 1)]
                                                                                : album_page_info{};
-        p.fill = resolve_fill(info.fill);
+        const QString& cell_fill = info.fill;
+        p.fill = resolve_fill(cell_fill);
         const double parts = static_cast<double>(std::max<std::int64_t>(1, image.parts));
-        const double album_w = pts(leading_number(l.alb_wd)), album_h = pts(leading_number(l.alb_ht));
+        const double album_w_pt = pts(leading_number(l.alb_wd)), album_h_pt = pts(leading_number(l.alb_ht));
         const double B = pts(l.bm), D = pts(l.dm);
         // Only the halves of a two-page spread reach into the binding margin.
         p.aext = image.parts == 2 ? pts(job_.m_extend_image) : 0;
         const double A = p.aext;
         const bool odd = same_text(side_of(page), "o");
         if (!vertical()) {
-            double draw_w = album_w, draw_h = album_h;
+            double draw_w = album_w_pt, draw_h = album_h_pt;
             if (!p.fill.isEmpty()) {
                 draw_w = pts(image.width) / parts;
                 draw_h = pts(image.height);
             }
             double gap_left = 0, gap_right = 0, gap_tb = 0;
-            if (draw_w != album_w) {
-                const double gap = album_w - draw_w;
+            if (draw_w != album_w_pt) {
+                const double gap_w = album_w_pt - draw_w;
                 if (image.parts <= 1)
-                    gap_left = gap_right = gap * 0.5;
+                    gap_left = gap_right = gap_w * 0.5;
                 else if (odd)
-                    gap_right = gap;
+                    gap_right = gap_w;
                 else
-                    gap_left = gap;
+                    gap_left = gap_w;
             }
-            if (draw_h != album_h)
-                gap_tb = (album_h - draw_h) * 0.5;
+            if (draw_h != album_h_pt)
+                gap_tb = (album_h_pt - draw_h) * 0.5;
             const double left = odd ? B : 0;
-            p.fill_picture = box(left, D, album_w, album_h);
+            p.fill_picture = box(left, D, album_w_pt, album_h_pt);
             if (gap_left > 0)
-                p.strips.push_back(box(left, D, gap_left, album_h));
+                p.strips.push_back(box(left, D, gap_left, album_h_pt));
             if (gap_right > 0)
-                p.strips.push_back(box(left + gap_left + draw_w, D, gap_right, album_h));
+                p.strips.push_back(box(left + gap_left + draw_w, D, gap_right, album_h_pt));
             if (gap_tb > 0) {
                 const double sx = odd ? B - A : 0;
                 p.strips.push_back(box(sx, D, draw_w + A, gap_tb));
                 p.strips.push_back(box(sx, D + gap_tb + draw_h, draw_w + A, gap_tb));
             }
             p.photo = box((odd ? B - A : 0) + gap_left, D + gap_tb, draw_w + A, draw_h);
-            p.clip = box(odd ? B - A : 0, D, album_w + A, album_h);
+            p.clip = box(odd ? B - A : 0, D, album_w_pt + A, album_h_pt);
         } else {
-            double w = album_w, h = album_h;
+            double w = album_w_pt, h = album_h_pt;
             if (!p.fill.isEmpty()) {
                 w = pts(image.width);
                 h = pts(image.height) / parts;
             }
-            const double X = w != album_w ? (album_w - w) / 2 : 0;
+            const double X = w != album_w_pt ? (album_w_pt - w) / 2 : 0;
             double T = 0, U = 0;
-            if (h != album_h) {
-                const double gap = album_h - h;
+            if (h != album_h_pt) {
+                const double gap = album_h_pt - h;
                 if (image.parts <= 1)
                     T = U = gap / 2;
                 else if (odd)
@@ -490,17 +491,17 @@ private:
             }
             const double base = odd ? 0 : B - A; // the album page's lower edge, less the extension below it
             const double area = odd ? 0 : B;
-            p.fill_picture = box(D, area, album_w, album_h);
+            p.fill_picture = box(D, area, album_w_pt, album_h_pt);
             if (X > 0) {
-                p.strips.push_back(box(D, base, X, album_h + A));
-                p.strips.push_back(box(D + X + w, base, X, album_h + A));
+                p.strips.push_back(box(D, base, X, album_h_pt + A));
+                p.strips.push_back(box(D + X + w, base, X, album_h_pt + A));
             }
             if (T > 0)
-                p.strips.push_back(box(D, area, album_w, T));
+                p.strips.push_back(box(D, area, album_w_pt, T));
             if (U > 0)
-                p.strips.push_back(box(D, area + T + h, album_w, U));
+                p.strips.push_back(box(D, area + T + h, album_w_pt, U));
             p.photo = box(D + X, base + T, w, h + A);
-            p.clip = box(D, base, album_w, album_h + A);
+            p.clip = box(D, base, album_w_pt, album_h_pt + A);
         }
         p.target_w = pixels(p.photo.width());
         p.target_h = pixels(p.photo.height());
@@ -556,8 +557,9 @@ private:
                 const auto cells = cells_of(entry);
                 if (!cells.empty())
                     size_sheet_from_image(l, cells.front());
-                const auto cell_count = static_cast<std::size_t>(std::trunc(leading_number(l.rows) * leading_number(l.columns)));
-                for (std::size_t i = 0; i < cell_count && i < cells.size(); ++i)
+                const auto slots_per_sheet =
+                    static_cast<std::size_t>(std::trunc(leading_number(l.rows) * leading_number(l.columns)));
+                for (std::size_t i = 0; i < slots_per_sheet && i < cells.size(); ++i)
                     if (has_photo(cells[i]))
                         requests.push_back(request_for(l, cells[i]));
             }
@@ -604,9 +606,9 @@ private:
                 if (report_.cancelled())
                     break;
                 const auto cells = cells_of(plan[ip]);
-                const std::int64_t first = cells.empty() ? 0 : cells.front();
-                if (first >= 1)
-                    size_sheet_from_image(l_, first);
+                const std::int64_t cell_page = cells.empty() ? 0 : cells.front();
+                if (cell_page >= 1)
+                    size_sheet_from_image(l_, cell_page);
                 if (!job_.m_combine_jpegs) {
                     // Named after its first page; a sheet without pages is no output.
                     const auto named = std::find_if(cells.begin(), cells.end(), [this](auto c) { return known(c); });
@@ -677,47 +679,47 @@ private:
         pdf.set_page_height(pts(leading_number(l_.sh_ht)));
         const bool intent = !same_text(job_.m_render, "Rendering Intent None");
         if (intent) {
-            engine::ext_gstate gs;
+            engine::ext_gstate render_gs;
             if (same_text(job_.m_render, "Perceptual"))
-                gs.rendering_intent = 1;
+                render_gs.rendering_intent = 1;
             else if (same_text(job_.m_render, "Saturation"))
-                gs.rendering_intent = 3;
+                render_gs.rendering_intent = 3;
             else if (same_text(job_.m_render, "Absolute Calorimetric"))
-                gs.rendering_intent = 0;
+                render_gs.rendering_intent = 0;
             else if (same_text(job_.m_render, "Relative Calorimetric"))
-                gs.rendering_intent = 2;
-            const auto handle = pdf.create_ext_gstate(gs);
+                render_gs.rendering_intent = 2;
+            const auto render_gs_handle = pdf.create_ext_gstate(render_gs);
             pdf.save_state();
-            pdf.set_ext_gstate(handle);
+            pdf.set_ext_gstate(render_gs_handle);
         }
         const std::int64_t first = cells.empty() ? 0 : cells.front();
         if (first >= 1)
             draw_background(pdf, ip);
 
         const std::int64_t C = l_.column_count(), R = l_.row_count();
-        const double row_start = mirror_odd_sheets_ && ip % 2 == 1
+        const double row_start_x = mirror_odd_sheets_ && ip % 2 == 1
                                      ? pts(leading_number(l_.sh_wd)) - pts(l_.grid_left) - C * pts(l_.ps_w) -
                                            (C - 1) * pts(l_.g_x)
                                      : pts(l_.grid_left);
-        double cell_x = row_start;
+        double cell_x = row_start_x;
         double cell_y = job_.m_top_down ? pts((l_.ps_h + l_.g_y) * (R - 1) + l_.grid_bottom) : pts(l_.grid_bottom);
-        std::int64_t row = 1, col = 1;
-        const auto cell_count = static_cast<std::int64_t>(std::trunc(leading_number(l_.rows) * leading_number(l_.columns)));
+        std::int64_t grid_row = 1, grid_col = 1;
+        const auto slots_per_sheet = static_cast<std::int64_t>(std::trunc(leading_number(l_.rows) * leading_number(l_.columns)));
         furniture_context ctx = context(ip, plan.size());
-        for (std::int64_t ips = 1; ips <= cell_count; ++ips) {
+        for (std::int64_t ips = 1; ips <= slots_per_sheet; ++ips) {
             if (report_.cancelled())
                 break;
             report_.progress(++pv);
-            const std::int64_t page = ips <= static_cast<std::int64_t>(cells.size()) ? cells[ips - 1] : 0;
-            if (known(page)) // a page number the album does not have leaves its cell empty
-                draw_cell(pdf, photos, ctx, page, ip, row, col, cell_x, cell_y);
-            if (C > col) {
+            const std::int64_t cell_page = ips <= static_cast<std::int64_t>(cells.size()) ? cells[ips - 1] : 0;
+            if (known(cell_page)) // a page number the album does not have leaves its cell empty
+                draw_cell(pdf, photos, ctx, cell_page, ip, grid_row, grid_col, cell_x, cell_y);
+            if (C > grid_col) {
                 cell_x += pts(l_.ps_w + l_.g_x);
-                ++col;
+                ++grid_col;
             } else {
-                ++row;
-                col = 1;
-                cell_x = row_start;
+                ++grid_row;
+                grid_col = 1;
+                cell_x = row_start_x;
                 cell_y += job_.m_top_down ? -pts(l_.ps_h + l_.g_y) : pts(l_.ps_h + l_.g_y);
             }
         }
@@ -765,30 +767,30 @@ private:
         if (ip >= static_cast<int>(job_.pages.size()))
             return; // more sheets than rows: nothing to read
         const auto& info = job_.pages[static_cast<std::size_t>(ip)];
-        const QString entry = info.sheet_col;
-        if (entry.isEmpty())
+        const QString sheet_colour = info.sheet_col;
+        if (sheet_colour.isEmpty())
             return;
         const double w = pts(leading_number(l_.sh_wd)), h = pts(leading_number(l_.sh_ht));
-        if (is_picture_name(entry)) {
+        if (is_picture_name(sheet_colour)) {
             insert_picture(pdf, info.sheet_path, box(0, 0, w, h), QStringLiteral("Sheet"));
             return;
         }
         // The list's "None" holds no four numbers: the sheet gets no ink (0 0 0 0). A name
         // the list does not hold paints nothing.
         const bool listed = std::any_of(job_.colour_names.begin(), job_.colour_names.end(),
-                                        [&](const QString& n) { return n.compare(entry, Qt::CaseInsensitive) == 0; });
-        if (!listed && !entry.startsWith(QLatin1Char('(')))
+                                        [&](const QString& n) { return n.compare(sheet_colour, Qt::CaseInsensitive) == 0; });
+        if (!listed && !sheet_colour.startsWith(QLatin1Char('(')))
             return;
-        fill_colour(pdf, resolve_fill(entry), {box(0, 0, w, h)});
+        fill_colour(pdf, resolve_fill(sheet_colour), {box(0, 0, w, h)});
     }
 
-    void draw_cell(engine::pdf_engine& pdf, photo_pipeline& photos, furniture_context& ctx, std::int64_t page, int ip,
-                   std::int64_t row, std::int64_t col, double cell_x, double cell_y)
+    void draw_cell(engine::pdf_engine& pdf, photo_pipeline& photos, furniture_context& ctx, std::int64_t cell_page, int ip,
+                   std::int64_t cell_row, std::int64_t cell_column, double cell_x, double cell_y)
     {
-        const auto& src = sources_[static_cast<std::size_t>(page - 1)];
-        const auto& image = job_.images[static_cast<std::size_t>(src.image)];
-        const QString& side = side_of(page);
-        ctx.c_page = job_.m_trans ? page - 1 : page;
+        const std::int64_t cell_image = sources_[static_cast<std::size_t>(cell_page - 1)].image;
+        const auto& image = job_.images[static_cast<std::size_t>(cell_image)];
+        const QString& side = side_of(cell_page);
+        ctx.c_page = job_.m_trans ? cell_page - 1 : cell_page;
         ctx.r_page = ip + 1;
         ctx.c_file = image.file.isEmpty() ? QString() : image.file.section(QLatin1Char('/'), -1);
         last_c_page_ = ctx.c_page;
@@ -796,14 +798,14 @@ private:
         pdf.translate(cell_x, cell_y);
         if (job_.m_head) {
             const std::int64_t parity = ip % 2;
-            const bool turn = (same_text(job_.m_row_col, "Column") && col % 2 == parity) ||
-                              (same_text(job_.m_row_col, "Row") && row % 2 == parity);
+            const bool turn = (same_text(job_.m_row_col, "Column") && cell_column % 2 == parity) ||
+                              (same_text(job_.m_row_col, "Row") && cell_row % 2 == parity);
             if (turn)
                 pdf.rotate(180, pts(l_.ps_w), pts(l_.ps_h));
         }
         const bool blank = image.file.isEmpty();
         if (!blank) {
-            const placement p = place(l_, page);
+            const placement p = place(l_, cell_page);
             engine::prepared_photo photo = photos.next();
             if (!photo.ok) {
                 if (report_.cancelled())
@@ -821,11 +823,11 @@ private:
             }
             if (!photo.copy_error.empty()) {
                 ++result_.split_failures;
-                result_.notes << QStringLiteral("Split image of page ") + QString::number(page) +
+                result_.notes << QStringLiteral("Split image of page ") + QString::number(cell_page) +
                                      QStringLiteral(" not written: ") + QString::fromStdString(photo.copy_error);
             }
-            const auto& info = static_cast<std::size_t>(page) <= job_.pages.size()
-                                   ? job_.pages[static_cast<std::size_t>(page - 1)]
+            const auto& info = static_cast<std::size_t>(cell_page) <= job_.pages.size()
+                                   ? job_.pages[static_cast<std::size_t>(cell_page - 1)]
                                    : album_page_info{};
             if (!p.fill.isEmpty() && p.fill != QLatin1String("None")) {
                 if (is_picture_name(p.fill))
@@ -837,9 +839,10 @@ private:
             pdf.save_state();
             pdf.rectangle(p.clip.left, p.clip.bottom, p.clip.width(), p.clip.height(), engine::paint::none);
             pdf.clip(engine::clip_rule::nonzero);
-            const auto* data = reinterpret_cast<const std::uint8_t*>(photo.jpeg.data());
+            const std::string& photo_blob = photo.jpeg;
+            const auto* data = reinterpret_cast<const std::uint8_t*>(photo_blob.data());
             if (pdf.insert_image(p.photo.left, p.photo.bottom, p.photo.width(), p.photo.height(),
-                                 std::span<const std::uint8_t>(data, photo.jpeg.size())) < 0)
+                                 std::span<const std::uint8_t>(data, photo_blob.size())) < 0)
                 stop(QStringLiteral("The photo ") + ctx.c_file + QStringLiteral(" could not be placed: ") +
                      QString::fromStdString(pdf.last_error()));
             pdf.restore_state();

@@ -43,7 +43,7 @@ furniture_context context_of(const album_job& job, const layout& l, std::int64_t
 QStringList runs_of(const album::converted_text& t)
 {
     QStringList out;
-    for (const auto& r : t.runs) {
+    for (const auto& r : t.string_parts) {
         if (r.colour) {
             QStringList v;
             for (double d : r.values)
@@ -80,24 +80,24 @@ TEST(AlbumMarkers, LinesAreConverted)
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.line);
-        const auto t = album::convert_text(ctx, QLatin1String(r.line), true);
-        EXPECT_EQ(t.text, QLatin1String(r.text));
+        const auto t = album::get_text(ctx, QLatin1String(r.line), true);
+        EXPECT_EQ(t.actual_string, QLatin1String(r.text));
         EXPECT_EQ(runs_of(t).join('|'), QLatin1String(r.runs));
     }
-    EXPECT_EQ(runs_of(album::convert_text(ctx, QStringLiteral("[k][r]"), false)).join('|'),
+    EXPECT_EQ(runs_of(album::get_text(ctx, QStringLiteral("[k][r]"), false)).join('|'),
               QStringLiteral("[rgb]0 0 0|[rgb]0 0 0|[rgb]1 0 0|"));
     // A blank page has no file name: the marker adds nothing at all.
     ctx.c_file.clear();
-    EXPECT_EQ(album::convert_text(ctx, QStringLiteral("[filename]"), true).runs.size(), 2u);
+    EXPECT_EQ(album::get_text(ctx, QStringLiteral("[filename]"), true).string_parts.size(), 2u);
     // "[date]" is the day on which the line is drawn: an album written past midnight
     // shows the new day from then on.
     int day = 18;
     job.date_text = [&day] { return QString::number(day++) + QStringLiteral("-12-2026"); };
-    EXPECT_EQ(album::convert_text(ctx, QStringLiteral("[date]"), true).text, QStringLiteral("18-12-2026"));
-    EXPECT_EQ(album::convert_text(ctx, QStringLiteral("[date]"), true).text, QStringLiteral("19-12-2026"));
+    EXPECT_EQ(album::get_text(ctx, QStringLiteral("[date]"), true).actual_string, QStringLiteral("18-12-2026"));
+    EXPECT_EQ(album::get_text(ctx, QStringLiteral("[date]"), true).actual_string, QStringLiteral("19-12-2026"));
     // A value that begins with "[" is printed as typed.
     ctx.names.customer = QStringLiteral("[VIP] Smith");
-    EXPECT_EQ(album::convert_text(ctx, QStringLiteral("[customer]"), true).text, QStringLiteral("[VIP] Smith"));
+    EXPECT_EQ(album::get_text(ctx, QStringLiteral("[customer]"), true).actual_string, QStringLiteral("[VIP] Smith"));
 }
 
 TEST(AlbumMarkers, RunningPages)
@@ -109,14 +109,14 @@ TEST(AlbumMarkers, RunningPages)
     auto ctx = context_of(job, l, 7);
     ctx.r_page = 3;
     ctx.selected = 12;
-    EXPECT_EQ(album::convert_text(ctx, QStringLiteral("[page]"), true).text, QStringLiteral("7 (3)"));
-    EXPECT_EQ(album::convert_text(ctx, QStringLiteral("[pageof]"), true).text, QStringLiteral("7 of 24 (3 of 12)"));
+    EXPECT_EQ(album::get_text(ctx, QStringLiteral("[page]"), true).actual_string, QStringLiteral("7 (3)"));
+    EXPECT_EQ(album::get_text(ctx, QStringLiteral("[pageof]"), true).actual_string, QStringLiteral("7 of 24 (3 of 12)"));
     job.m_select_pages_actual = QStringLiteral("ALL");
-    EXPECT_EQ(album::convert_text(ctx, QStringLiteral("[page]"), true).text, QStringLiteral("7"));
-    EXPECT_EQ(album::convert_text(ctx, QStringLiteral("[pageof]"), true).text, QStringLiteral("7 of 24"));
+    EXPECT_EQ(album::get_text(ctx, QStringLiteral("[page]"), true).actual_string, QStringLiteral("7"));
+    EXPECT_EQ(album::get_text(ctx, QStringLiteral("[pageof]"), true).actual_string, QStringLiteral("7 of 24"));
     job.m_trans = true; // the page-list rows are read one further on
     job.pages[7].remarks = QStringLiteral("row 8");
-    EXPECT_EQ(album::convert_text(ctx, QStringLiteral("[remarks]"), true).text, QStringLiteral("row 8"));
+    EXPECT_EQ(album::get_text(ctx, QStringLiteral("[remarks]"), true).actual_string, QStringLiteral("row 8"));
 }
 
 // Draws on a fresh page and returns what MuPDF traces of it.
