@@ -179,6 +179,10 @@ private:
 
     bool asking() const { return ask_ != nullptr; }
 
+    // The CANCEL button's request, polled at the head of every group, sheet and cell, after
+    // a sheet's cells and at the end of the run.
+    bool cancel_job() const { return report_.cancelled(); }
+
     // A question of the run: asked while asking, the recorded answer in the run itself.
     bool continue_printed(int group, const QString& pages)
     {
@@ -233,7 +237,7 @@ private:
     {
         while (group_index < job_.groups.size() && job_.groups[group_index].trimmed().isEmpty())
             ++group_index;
-        return group_index < job_.groups.size() && !report_.cancelled();
+        return group_index < job_.groups.size() && !cancel_job();
     }
 
     // The group's own selection, substrate or lamination, and layout numbers.
@@ -289,7 +293,7 @@ private:
         result_.pdf_pages = pages_;
         set_up_output(ask_split_folder);
         write_sheets(plan);
-        if (report_.cancelled())
+        if (cancel_job())
             return;
         result_.printed_added += registered_;
     }
@@ -299,7 +303,7 @@ private:
     {
         if (asking())
             return;
-        if (report_.cancelled()) {
+        if (cancel_job()) {
             report_.failed(QStringLiteral("Process aborted."));
             return;
         }
@@ -564,7 +568,7 @@ private:
                         requests.push_back(request_for(l, cells[i]));
             }
         }
-        photo_pipeline photos(std::move(requests), threads_, [this] { return report_.cancelled(); });
+        photo_pipeline photos(std::move(requests), threads_, [this] { return cancel_job(); });
 
         engine::pdf_engine pdf;
         engine::image_policy policy;
@@ -603,7 +607,7 @@ private:
             report_.progress(0);
             std::int64_t pv = 0;
             for (int ip = 0; ip < plan.size(); ++ip) {
-                if (report_.cancelled())
+                if (cancel_job())
                     break;
                 const auto cells = cells_of(plan[ip]);
                 const std::int64_t cell_page = cells.empty() ? 0 : cells.front();
@@ -620,7 +624,7 @@ private:
                 }
                 sheet_failed_ = false;
                 draw_sheet(pdf, photos, plan, ip, cells, pv);
-                if (report_.cancelled())
+                if (cancel_job())
                     break;
                 if (!job_.m_combine_jpegs) {
                     if (sheet_failed_)
@@ -629,7 +633,7 @@ private:
                         finish_output(pdf, temporary, target);
                 }
             }
-            if (report_.cancelled()) {
+            if (cancel_job()) {
                 drop_output();
                 return;
             }
@@ -707,7 +711,7 @@ private:
         const auto slots_per_sheet = static_cast<std::int64_t>(std::trunc(leading_number(l_.rows) * leading_number(l_.columns)));
         furniture_context ctx = context(ip, plan.size());
         for (std::int64_t ips = 1; ips <= slots_per_sheet; ++ips) {
-            if (report_.cancelled())
+            if (cancel_job())
                 break;
             report_.progress(++pv);
             const std::int64_t cell_page = ips <= static_cast<std::int64_t>(cells.size()) ? cells[ips - 1] : 0;
@@ -725,7 +729,7 @@ private:
         }
         if (intent)
             pdf.restore_state();
-        if (report_.cancelled())
+        if (cancel_job())
             return;
         draw_sheet_furniture(pdf, ctx);
     }
@@ -808,7 +812,7 @@ private:
             const placement p = place(l_, cell_page);
             engine::prepared_photo photo = photos.next();
             if (!photo.ok) {
-                if (report_.cancelled())
+                if (cancel_job())
                     return;
                 result_.failed_photos << image.file;
                 const QString why = QStringLiteral("The photo ") + QString::fromStdString(photo.error);
