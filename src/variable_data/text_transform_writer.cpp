@@ -166,7 +166,7 @@ void transform_field::with_matrix(const std::function<void()>& write)
 // "$dc" the field's fill), each written through the matrix.
 void transform_field::draw_inline(const QString& line)
 {
-    set_field_paint(f_, colours_);
+    set_text_colours(f_, colours_);
     // Only a CMYK fill is the colour "$dc" goes back to; "None" and a spot colour leave it.
     if (!is_none(colours_.fill) && !colours_.fill.startsWith(QLatin1String("S-"), Qt::CaseInsensitive))
         default_colour_ = colours_.fill;
@@ -210,7 +210,7 @@ void transform_field::draw_inline(const QString& line)
 // One character at a time: random colours and a growing size.
 void transform_field::draw_letters(const QString& line)
 {
-    set_field_paint(f_, colours_);
+    set_text_colours(f_, colours_);
     std::mt19937_64 rng = field_random(f_);
     double size = size_;
     with_matrix([&] {
@@ -266,12 +266,12 @@ void transform_field::draw_gradient(const QString& line, double x, double y)
 
 } // namespace
 
-void write_text_transform(field_call& f)
+void write_var_text_transform(field_call& f)
 {
     transform_field(f).draw();
 }
 
-void write_text_clip(field_call& f)
+void write_var_textclip(field_call& f)
 {
     const double x0 = field_anchor(f, f.cell(1), f.pw, far_edge::below_zero);
     const double y0 = field_anchor(f, f.cell(2), f.ph, far_edge::below_zero);
@@ -326,7 +326,7 @@ QString fill_text(const field_call& f)
 
 } // namespace
 
-void write_text_fill(field_call& f)
+void write_var_textfill(field_call& f)
 {
     const double w = f.length(f.cell(5), false), h = f.length(f.cell(6), false);
     const double x0 = field_anchor(f, f.cell(1), f.pw, far_edge::minus_sign);
@@ -360,7 +360,7 @@ void write_text_fill(field_call& f)
     const double bx = across == u'C' ? -w / 2 : across == u'R' ? -w : 0;
     const double by = up == u'C' ? -h / 2 : up == u'T' ? -h : 0;
     const colour_items& c = colours_of(f, f.cell(10));
-    set_field_paint(f, c);
+    set_text_colours(f, c);
     f.pdf.rectangle(bx, by, w, h, engine::paint::none);
     f.pdf.clip(engine::clip_rule::even_odd);
     std::mt19937_64 rng = field_random(f);
@@ -371,7 +371,7 @@ void write_text_fill(field_call& f)
     f.pdf.restore_state();
 }
 
-void write_text_repeat(field_call& f)
+void write_var_textrepeat(field_call& f)
 {
     const double w = f.length(f.cell(5), false);
     const double n = number_value(f.cell(6));
@@ -413,7 +413,7 @@ void write_text_repeat(field_call& f)
     const double band = s * std::clamp(n, 0.0, double(max_count));
     double y0 = up == u'C' ? -band / 2 : up == u'T' ? -band : 0;
     const colour_items& c = colours_of(f, f.cell(10));
-    set_field_paint(f, c);
+    set_text_colours(f, c);
     // The band's clip box reaches from the descenders of the first line up s per line.
     f.pdf.rectangle(x0, y0 + f.pdf.descent(), w, band, engine::paint::none);
     f.pdf.clip(engine::clip_rule::even_odd);
