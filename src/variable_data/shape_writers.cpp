@@ -293,8 +293,8 @@ void write_gradient_box(field_call& f, const shape_frame& s, const gradient_item
     const field_frame p = box_placement(f, s, true);
     const auto shadings =
         make_shadings(f, g, s, p, line ? radius_rule::half_diagonal : radius_rule::width_factor, !line);
-    // An opacity item the setting lacks reads as 0, as every missing number does.
-    const double fill_alpha = number_value(g.value(8)) / 100, stroke_alpha = number_value(g.value(9)) / 100;
+    // As every gradient: an opacity item written empty is 0 %, one the setting lacks 100 %.
+    const double fill_alpha = g.written_opacity(8), stroke_alpha = g.written_opacity(9);
     if (!line)
         set_opacity(f, fill_alpha, stroke_alpha, g.value(10) == QLatin1String("1"));
     p.apply(f.pdf);
