@@ -18,15 +18,15 @@ page_size read_page_size(const engine::pdf_engine& pdf, int page)
 {
     page_size size;
     size.rotation = normalised_rotation(pdf.in_rotation(page));
-    const auto crop = pdf.in_box(page, engine::box_kind::crop);
-    if (crop) {
-        size.width = crop->width();
-        size.height = crop->height();
+    const auto crop_box = pdf.in_box(page, engine::box_kind::crop);
+    if (crop_box) {
+        size.width = crop_box->width();
+        size.height = crop_box->height();
     }
     if (size.width < 1.0) {
-        const auto media = pdf.in_box(page, engine::box_kind::media);
-        size.width = media ? media->width() : 0;
-        size.height = media ? media->height() : 0;
+        const auto media_box = pdf.in_box(page, engine::box_kind::media);
+        size.width = media_box ? media_box->width() : 0;
+        size.height = media_box ? media_box->height() : 0;
     }
     if (size.rotation == 90 || size.rotation == 270)
         std::swap(size.width, size.height);

@@ -111,7 +111,7 @@ void write_texts(field_call& f, const symbology_row& s, const QString& data, con
 
 } // namespace
 
-void write_barcode(field_call& f)
+void write_var_barcode(field_call& f)
 {
     const symbology_row* s = find_symbology(f.type);
     if (!s)

@@ -96,7 +96,7 @@ void add_path(field_call& f)
 
 } // namespace
 
-void write_clip_path(field_call& f)
+void write_var_clip(field_call& f)
 {
     const double w = std::abs(f.length(f.cell(5))), h = std::abs(f.length(f.cell(6)));
     double x = clip_position(f, f.cell(1), f.pw), y = clip_position(f, f.cell(2), f.ph);

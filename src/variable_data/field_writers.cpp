@@ -79,46 +79,46 @@ const field_writer_table& default_field_writers()
 {
     static const field_writer_table table = [] {
         field_writer_table t;
-        t.add(QStringLiteral("Variable"), write_variable_field);
-        t.add(QStringLiteral("Text"), write_text_field);
-        t.add(QStringLiteral("Text Kern"), write_text_field);
-        t.add(QStringLiteral("Text Fit"), write_text_field);
-        t.add(QStringLiteral("Text Circle"), write_text_circle);
-        t.add(QStringLiteral("Text Random"), write_text_random);
-        t.add(QStringLiteral("Text Transform"), write_text_transform);
-        t.add(QStringLiteral("Text Clip"), write_text_clip);
-        t.add(QStringLiteral("Text Fill"), write_text_fill);
-        t.add(QStringLiteral("Text Repeat"), write_text_repeat);
+        t.add(QStringLiteral("Variable"), write_var_variable);
+        t.add(QStringLiteral("Text"), write_var_text);
+        t.add(QStringLiteral("Text Kern"), write_var_text);
+        t.add(QStringLiteral("Text Fit"), write_var_text);
+        t.add(QStringLiteral("Text Circle"), write_var_ctext);
+        t.add(QStringLiteral("Text Random"), write_var_rtext);
+        t.add(QStringLiteral("Text Transform"), write_var_text_transform);
+        t.add(QStringLiteral("Text Clip"), write_var_textclip);
+        t.add(QStringLiteral("Text Fill"), write_var_textfill);
+        t.add(QStringLiteral("Text Repeat"), write_var_textrepeat);
         t.add(QStringLiteral("Text Swing"), write_var_stext);
-        t.add(QStringLiteral("Text Split"), write_text_split);
-        t.add(QStringLiteral("Text Vertical"), write_text_vertical);
-        t.add(QStringLiteral("Text Para"), write_text_para);
+        t.add(QStringLiteral("Text Split"), write_var_sptext);
+        t.add(QStringLiteral("Text Vertical"), write_var_vtext);
+        t.add(QStringLiteral("Text Para"), write_var_ptext);
         // The clip bracket: what the fields between "Start Clip" and "End Clip" draw
         // after "Set Clip" is cut to the outline the "Clip" fields built.
         t.add(QStringLiteral("Start Clip"), [](field_call& f) { f.pdf.save_state(); });
         t.add(QStringLiteral("Set Clip"), [](field_call& f) { f.pdf.clip(engine::clip_rule::even_odd); });
         t.add(QStringLiteral("End Clip"), [](field_call& f) { f.pdf.restore_state(); });
-        t.add(QStringLiteral("Clip"), write_clip_path);
+        t.add(QStringLiteral("Clip"), write_var_clip);
         t.add(QStringLiteral("Rectangle"), write_var_rect);
         t.add(QStringLiteral("Circle"), write_var_circle);
-        t.add(QStringLiteral("Line"), write_line);
-        t.add(QStringLiteral("Tick"), write_tick);
-        t.add(QStringLiteral("OPA"), write_opa);
-        t.add(QStringLiteral("L MARK"), write_l_mark);
-        t.add(QStringLiteral("TOYO"), write_toyo);
-        t.add(QStringLiteral("VERTEX"), write_vertex);
-        t.add(QStringLiteral("Image"), write_image);
-        t.add(QStringLiteral("PDF"), write_pdf_page);
-        t.add(QStringLiteral("PDF Function"), write_pdf_function);
+        t.add(QStringLiteral("Line"), write_var_line);
+        t.add(QStringLiteral("Tick"), write_var_tick);
+        t.add(QStringLiteral("OPA"), draw_opa);
+        t.add(QStringLiteral("L MARK"), draw_lmark);
+        t.add(QStringLiteral("TOYO"), draw_toyo);
+        t.add(QStringLiteral("VERTEX"), draw_vertex);
+        t.add(QStringLiteral("Image"), write_var_image);
+        t.add(QStringLiteral("PDF"), write_var_pdf);
+        t.add(QStringLiteral("PDF Function"), write_var_fpdf);
         for (const char* type : {"Code 128", "EAN 13", "UPC A", "Code 39", "Code i25", "QR Code", "Data Matrix",
                                  "PDF 417"})
-            t.add(QLatin1String(type), write_barcode);
+            t.add(QLatin1String(type), write_var_barcode);
         return t;
     }();
     return table;
 }
 
-void write_variable_field(field_call& f)
+void write_var_variable(field_call& f)
 {
     const QString value = f.cell(7);
     f.ctx.vars.insert(f.cell(1), value.isEmpty() ? QString() : variable_value(f.ctx, value));

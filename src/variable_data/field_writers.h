@@ -72,11 +72,13 @@ struct writer_cache {
 /// A page that "PDF Function" fields place: imported once per output document, keyed by
 /// the field's Text as written (letter case ignored).
 struct pdf_function_source {
-    QString key;
-    QString file; // the Text before its first "(", in the input document's folder
-    int page = 1;
-    engine::template_id tpl = -1;
-    double width = 0, height = 0; // page 1 of the file, by the page-size rule
+    QString m_cpdfn;   // the key
+    QString m_cpdf;    // the file name: the key before its first "("
+    int m_cpdfp = 1;   // the page
+    QString cpdf_file; // m_cpdf in the input document's folder
+    engine::template_id cpdf_template = -1;
+    double cpdf_width = 0, cpdf_height = 0; // by the page-size rule, read from page 1 of the file
+    int cpdf_rot = 0;                       // that page's orientation
 };
 
 /// One field row being drawn.
@@ -145,18 +147,18 @@ private:
 const field_writer_table& default_field_writers();
 
 // The writers of this folder.
-void write_variable_field(field_call& f);
-void write_text_field(field_call& f); // "Text", "Text Kern", "Text Fit"
-void write_text_circle(field_call& f);
-void write_text_random(field_call& f);
-void write_text_transform(field_call& f);
-void write_text_clip(field_call& f);
-void write_text_fill(field_call& f);
-void write_text_repeat(field_call& f);
+void write_var_variable(field_call& f);
+void write_var_text(field_call& f); // "Text", "Text Kern", "Text Fit"
+void write_var_ctext(field_call& f);
+void write_var_rtext(field_call& f);
+void write_var_text_transform(field_call& f);
+void write_var_textclip(field_call& f);
+void write_var_textfill(field_call& f);
+void write_var_textrepeat(field_call& f);
 void write_var_stext(field_call& f); // "Text Swing"
-void write_text_split(field_call& f);
-void write_text_vertical(field_call& f);
-void write_text_para(field_call& f);
+void write_var_sptext(field_call& f);
+void write_var_vtext(field_call& f);
+void write_var_ptext(field_call& f);
 
 colour_items read_colour_items(const QString& color_cell);
 /// The same, remembered for the run.

@@ -9,23 +9,23 @@ namespace vd {
 
 void write_var_rect(field_call& f);   // "Rectangle"
 void write_var_circle(field_call& f); // "Circle"
-void write_line(field_call& f);
-void write_tick(field_call& f);
-void write_clip_path(field_call& f);
+void write_var_line(field_call& f);
+void write_var_tick(field_call& f);
+void write_var_clip(field_call& f);
 
 /// Sine and cosine of the shapes' geometry: pi taken as 3.14159, rounded to 4 decimals.
 double rounded_sin(double degrees);
 double rounded_cos(double degrees);
 
-void write_image(field_call& f);
-void write_pdf_page(field_call& f);     // "PDF": file and page from the record
-void write_pdf_function(field_call& f); // "PDF Function": a page the run imported once
+void write_var_image(field_call& f);
+void write_var_pdf(field_call& f);  // "PDF": file and page from the record
+void write_var_fpdf(field_call& f); // "PDF Function": a page the run imported once
 
-void write_barcode(field_call& f); // the eight symbologies, chosen by the field type
+void write_var_barcode(field_call& f); // the eight symbologies, chosen by the field type
 
-void write_opa(field_call& f);
-void write_l_mark(field_call& f);
-void write_toyo(field_call& f);
-void write_vertex(field_call& f);
+void draw_opa(field_call& f);
+void draw_lmark(field_call& f);
+void draw_toyo(field_call& f);
+void draw_vertex(field_call& f);
 
 } // namespace vd

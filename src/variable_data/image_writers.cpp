@@ -116,7 +116,7 @@ void place_pages(field_call& f, engine::template_id tpl, double w, double h)
 
 } // namespace
 
-void write_image(field_call& f)
+void write_var_image(field_call& f)
 {
     // A Text naming no file before its first "." is no field (an empty picture value);
     // what the template functions then make of it is looked for like any name.
@@ -194,7 +194,7 @@ void write_image(field_call& f)
     f.pdf.restore_state();
 }
 
-void write_pdf_page(field_call& f)
+void write_var_pdf(field_call& f)
 {
     // A Text naming no file before its first "." is no field; what the template functions
     // then make of it is looked for like any name (one that comes out empty names nothing).
@@ -249,15 +249,15 @@ void write_pdf_page(field_call& f)
     place_pages(f, tpl, w, h);
 }
 
-void write_pdf_function(field_call& f)
+void write_var_fpdf(field_call& f)
 {
     if (!f.pdf_sources)
         return;
     const QString key = f.cell(7);
     for (const pdf_function_source& s : *f.pdf_sources) {
-        if (s.key.compare(key, Qt::CaseInsensitive) != 0)
+        if (s.m_cpdfn.compare(key, Qt::CaseInsensitive) != 0)
             continue;
-        if (s.tpl < 0)
+        if (s.cpdf_template < 0)
             return;
         // The page was imported before the first record; the file that the Text names for
         // this record (its markers replaced, no template functions run) must be there.
@@ -267,9 +267,9 @@ void write_pdf_function(field_call& f)
             log_missing_pdf(f, name);
             return;
         }
-        const auto [w, h] = field_size(f.length(f.cell(5), false), f.length(f.cell(6), false), s.width, s.height,
-                                       false);
-        place_pages(f, s.tpl, w, h);
+        const auto [w, h] = field_size(f.length(f.cell(5), false), f.length(f.cell(6), false), s.cpdf_width,
+                                       s.cpdf_height, false);
+        place_pages(f, s.cpdf_template, w, h);
         return;
     }
 }

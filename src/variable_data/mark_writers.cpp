@@ -38,7 +38,7 @@ imposition::cmyk four_numbers(const QString& text)
 // A frame of marks: "HxV" across and down, squares ("R") or discs ("C") of Size, each on
 // a margin White wide; the mark and margin colours are the Color cell's two items. A
 // header row of a layout frames the sheet's print area; any other row its own area.
-void write_vertex(field_call& f)
+void draw_vertex(field_call& f)
 {
     const QString type = f.cell(9);
     imposition::opa_spec s;
@@ -72,17 +72,17 @@ void write_vertex(field_call& f)
     imposition::draw_opa(f.pdf, s);
 }
 
-void write_opa(field_call& f)
+void draw_opa(field_call& f)
 {
     write_corner_marks(f, imposition::opa_kind::circle);
 }
 
-void write_l_mark(field_call& f)
+void draw_lmark(field_call& f)
 {
     write_corner_marks(f, imposition::opa_kind::l_marks);
 }
 
-void write_toyo(field_call& f)
+void draw_toyo(field_call& f)
 {
     write_corner_marks(f, imposition::opa_kind::toyo);
 }

@@ -57,12 +57,12 @@ QString output_file(const run_job& job, bool numbered, std::int64_t file_no)
 {
     const QString ending = numbered ? QStringLiteral("_variable_") + QString::number(file_no) + QStringLiteral(".pdf")
                                     : QStringLiteral("_variable.pdf");
-    const QString back = job.m_reverse ? QStringLiteral("_Back") : QString();
+    const QString back_suffix = job.m_reverse ? QStringLiteral("_Back") : QString();
     if (job.data_file.isEmpty())
-        return QFileInfo(job.input_file).dir().filePath(base_name(job.input_file) + back + ending);
+        return QFileInfo(job.input_file).dir().filePath(base_name(job.input_file) + back_suffix + ending);
     return QFileInfo(job.data_file)
         .dir()
-        .filePath(base_name(job.input_file) + u'_' + base_name(job.data_file) + back + ending);
+        .filePath(base_name(job.input_file) + u'_' + base_name(job.data_file) + back_suffix + ending);
 }
 
 run_files run_file_names(const run_job& job)

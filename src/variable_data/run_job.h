@@ -22,7 +22,7 @@ namespace vd {
 using field_row = QStringList;
 
 struct spot_colour {
-    QString name;
+    QString spot_name;
     std::array<double, 4> cmyk{0, 0, 0, 1};
 };
 

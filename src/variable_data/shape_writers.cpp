@@ -24,48 +24,51 @@ namespace {
 
 // Where one copy of a shape stands and what it repeats.
 struct shape_frame {
-    double w = 0, h = 0;
-    double x = 0, y = 0;
-    std::int64_t copies = 1;
-    double step_x = 0, step_y = 0;
+    double shape_w = 0, shape_h = 0;
+    double pos_x = 0, pos_y = 0;
+    std::int64_t rep_count = 1;
+    double rep_dx = 0, rep_dy = 0;
 };
 
 // Size, text widening, anchor and the writer's own repeat "X+n,dx,dy".
 shape_frame read_frame(field_call& f, bool widen_by_text)
 {
     shape_frame s;
-    s.w = f.length(f.cell(5));
-    s.h = f.length(f.cell(6));
+    s.shape_w = f.length(f.cell(5));
+    s.shape_h = f.length(f.cell(6));
     const QString text_cell = f.cell(7);
     if (widen_by_text && !text_cell.isEmpty()) {
         const QString font = f.cell(8);
-        const double size = number_value(f.cell(9).section(u',', 0, 0));
-        f.pdf.set_font(font.section(u'*', 0, 0).toStdString(), shape_style(font.section(u'*', 1, 1)), size);
-        s.w += f.pdf.text_width(f.unbracketed_text(text_cell).toStdString());
+        const QString shape_font = font.section(u'*', 0, 0);
+        const std::int64_t shape_font_style = shape_style(font.section(u'*', 1, 1));
+        const double shape_font_size = number_value(f.cell(9).section(u',', 0, 0));
+        f.pdf.set_font(shape_font.toStdString(), shape_font_style, shape_font_size);
+        const QString shape_text = f.unbracketed_text(text_cell);
+        s.shape_w += f.pdf.text_width(shape_text.toStdString());
     }
     const QString y_cell = f.cell(2);
     if (y_cell.isEmpty()) {
-        s.y = f.ph / 2;
+        s.pos_y = f.ph / 2;
     } else {
-        s.y = f.length(y_cell);
-        if (s.y < 0 || y_cell.startsWith(u'-'))
-            s.y += f.ph;
+        s.pos_y = f.length(y_cell);
+        if (s.pos_y < 0 || y_cell.startsWith(u'-'))
+            s.pos_y += f.ph;
     }
     const QString x_cell = f.cell(1);
     const QString x_part = x_cell.section(u'+', 0, 0);
     if (x_part.isEmpty()) {
-        s.x = f.pw / 2;
+        s.pos_x = f.pw / 2;
     } else {
-        s.x = f.length(x_part);
-        if (s.x < 0 || x_part.startsWith(u'-'))
-            s.x += f.pw;
+        s.pos_x = f.length(x_part);
+        if (s.pos_x < 0 || x_part.startsWith(u'-'))
+            s.pos_x += f.pw;
     }
     const QString repeat = x_cell.section(u'+', 1, 1);
     if (!repeat.isEmpty()) {
         const QStringList parts = repeat.split(u',');
-        s.copies = bounded_count(f, std::trunc(number_value(parts.value(0))), QStringLiteral("Copies"));
-        s.step_x = f.length(parts.value(1));
-        s.step_y = f.length(parts.value(2));
+        s.rep_count = bounded_count(f, std::trunc(number_value(parts.value(0))), QStringLiteral("Copies"));
+        s.rep_dx = f.length(parts.value(1));
+        s.rep_dy = f.length(parts.value(2));
     }
     return s;
 }
@@ -73,19 +76,19 @@ shape_frame read_frame(field_call& f, bool widen_by_text)
 // The shifts of the box shapes (rectangle, line, tick): first letter C/R, the rest C/T.
 field_frame box_placement(const field_call& f, const shape_frame& s, bool vertical_too)
 {
-    field_frame p{s.x, s.y, number_value(f.cell(4)), 0, 0};
+    field_frame p{s.pos_x, s.pos_y, number_value(f.cell(4)), 0, 0};
     const QString align = f.cell(3);
     const QChar first = align.isEmpty() ? QChar() : align.front().toUpper();
     if (first == u'C')
-        p.shift_x = -s.w / 2;
+        p.shift_x = -s.shape_w / 2;
     else if (first == u'R')
-        p.shift_x = -s.w;
+        p.shift_x = -s.shape_w;
     if (vertical_too) {
         const QString rest = align.mid(1);
         if (rest.compare(QLatin1String("C"), Qt::CaseInsensitive) == 0)
-            p.shift_y = -s.h / 2;
+            p.shift_y = -s.shape_h / 2;
         else if (rest.compare(QLatin1String("T"), Qt::CaseInsensitive) == 0)
-            p.shift_y = -s.h;
+            p.shift_y = -s.shape_h;
     }
     return p;
 }
@@ -99,7 +102,7 @@ std::vector<engine::shading_id> make_shadings(field_call& f, const gradient_item
 {
     const double a = number_value(f.cell(4));
     const double c = rounded_cos(a), sn = rounded_sin(a);
-    const double W = s.w, H = s.h, X = s.x, Y = s.y;
+    const double W = s.shape_w, H = s.shape_h, X = s.pos_x, Y = s.pos_y;
     const QString code = f.cell(3).toUpper();
     static const QStringList codes = {"LB", "CB", "RB", "LC", "CC", "RC", "LT", "CT", "RT"};
     const bool known = codes.contains(code);
@@ -110,20 +113,20 @@ std::vector<engine::shading_id> make_shadings(field_call& f, const gradient_item
     // The axis: along the bottom edge for "0"/"180", across the shape otherwise.
     const QString angle_text = g.value(3);
     const bool horizontal = angle_text == QLatin1String("0") || angle_text == QLatin1String("180");
-    double sx = 0, sy = 0, ex = 0, ey = 0;
+    double sX = 0, sY = 0, eX = 0, eY = 0;
     if (horizontal && known) {
-        sx = X - fx * W * c + fy * H * sn;
-        sy = Y - fx * W * sn - fy * H * c;
-        ex = sx + W * c;
-        ey = sy + W * sn;
+        sX = X - fx * W * c + fy * H * sn;
+        sY = Y - fx * W * sn - fy * H * c;
+        eX = sX + W * c;
+        eY = sY + W * sn;
     } else if (!horizontal) {
         const QString rest = code.mid(1);
         if (rest == QLatin1String("B") || rest == QLatin1String("C") || rest == QLatin1String("T")) {
             const double ry = fraction(rest[0], u'B', u'T');
-            sx = X + ry * H * sn;
-            sy = Y - ry * H * c;
-            ex = sx - H * sn;
-            ey = sy + H * c;
+            sX = X + ry * H * sn;
+            sY = Y - ry * H * c;
+            eX = sX - H * sn;
+            eY = sY + H * c;
         }
     }
 
@@ -131,12 +134,12 @@ std::vector<engine::shading_id> make_shadings(field_call& f, const gradient_item
     if (g.linear()) {
         if (!linear_sequence(angle_text, stops))
             return {};
-        page_point start{sx, sy};
-        return axial_chain(f.pdf, stops, start, {ex - sx, ey - sy}, p, false);
+        page_point start{sX, sY};
+        return axial_chain(f.pdf, stops, start, {eX - sX, eY - sY}, p, false);
     }
 
     // Radial: rings about the middle of the box the code names, inwards from R.
-    double cx = sx, cy = sy;
+    double cx = sX, cy = sY;
     if (known) {
         const double u = (0.5 - fx) * W, v = (0.5 - fy) * H;
         cx = X + u * c - v * sn;
@@ -231,29 +234,29 @@ void write_box_shape(field_call& f, shape_kind kind)
 {
     shape_frame s = read_frame(f, true);
     const colour_items c = shape_colours(f);
-    std::mt19937_64 rng = field_rng(f);
-    for (std::int64_t copy = 0; copy < s.copies; ++copy) {
+    std::mt19937_64 color_random = field_rng(f);
+    for (std::int64_t rep_no = 1; rep_no <= s.rep_count; ++rep_no) {
         f.pdf.save_state();
-        field_frame p{s.x, s.y, number_value(f.cell(4)), 0, 0};
+        field_frame p{s.pos_x, s.pos_y, number_value(f.cell(4)), 0, 0};
         if (kind == shape_kind::rectangle) {
             p = box_placement(f, s, true);
         } else {
             // A circle stands centred on its anchor unless the cell names a side.
             const QString align = f.cell(3);
             const QChar first = align.isEmpty() ? QChar() : align.front().toUpper();
-            p.shift_x = first == u'L' ? s.w / 2 : first == u'R' ? -s.w / 2 : 0;
+            p.shift_x = first == u'L' ? s.shape_w / 2 : first == u'R' ? -s.shape_w / 2 : 0;
             const QString rest = align.mid(1);
             if (rest.compare(QLatin1String("B"), Qt::CaseInsensitive) == 0)
-                p.shift_y = s.h / 2;
+                p.shift_y = s.shape_h / 2;
             else if (rest.compare(QLatin1String("T"), Qt::CaseInsensitive) == 0)
-                p.shift_y = -s.h / 2;
+                p.shift_y = -s.shape_h / 2;
         }
         const double radius = corner_radius(f);
         auto outline = [&](engine::paint mode) {
             if (kind == shape_kind::rectangle)
-                f.pdf.rounded_rectangle(0, 0, s.w, s.h, radius, mode);
+                f.pdf.rounded_rectangle(0, 0, s.shape_w, s.shape_h, radius, mode);
             else
-                f.pdf.chord(0, 0, s.w, s.h, 0, 360, mode);
+                f.pdf.chord(0, 0, s.shape_w, s.shape_h, 0, 360, mode);
         };
         if (is_gradient(c.fill)) {
             const gradient_items g(c.fill);
@@ -270,7 +273,7 @@ void write_box_shape(field_call& f, shape_kind kind)
                 set_opacity(f, g.written_opacity(8), g.written_opacity(9), std::nullopt);
             paint_shadings(f, shadings);
         } else {
-            set_plain_colours(f, c, rng);
+            set_plain_colours(f, c, color_random);
             p.apply(f.pdf);
             set_opacity(f, c.fill_alpha, c.stroke_alpha, c.overprint);
             f.pdf.set_line_width(c.line_width);
@@ -279,8 +282,8 @@ void write_box_shape(field_call& f, shape_kind kind)
                 outline(mode);
         }
         f.pdf.restore_state();
-        s.x += s.step_x;
-        s.y += s.step_y;
+        s.pos_x += s.rep_dx;
+        s.pos_y += s.rep_dy;
     }
 }
 
@@ -290,13 +293,13 @@ void write_gradient_box(field_call& f, const shape_frame& s, const gradient_item
     const field_frame p = box_placement(f, s, true);
     const auto shadings =
         make_shadings(f, g, s, p, line ? radius_rule::half_diagonal : radius_rule::width_factor, !line);
-    // An opacity item the setting lacks reads as 0, as every missing number does.
-    const double fill_alpha = number_value(g.value(8)) / 100, stroke_alpha = number_value(g.value(9)) / 100;
+    // As every gradient: an opacity item written empty is 0 %, one the setting lacks 100 %.
+    const double fill_alpha = g.written_opacity(8), stroke_alpha = g.written_opacity(9);
     if (!line)
         set_opacity(f, fill_alpha, stroke_alpha, g.value(10) == QLatin1String("1"));
     p.apply(f.pdf);
     const bool stroked = line && set_outline_colour(f, g);
-    f.pdf.rounded_rectangle(0, 0, s.w, s.h, corner_radius(f), engine::paint::none);
+    f.pdf.rounded_rectangle(0, 0, s.shape_w, s.shape_h, corner_radius(f), engine::paint::none);
     if (line) {
         // Without an outline colour the bar is filled in the fill colour in force.
         f.pdf.clip(engine::clip_rule::nonzero, stroked ? engine::paint::fill_stroke : engine::paint::fill);
@@ -330,14 +333,14 @@ void write_line_or_tick(field_call& f, bool line)
 {
     shape_frame s = read_frame(f, line);
     const colour_items c = shape_colours(f);
-    std::mt19937_64 rng = field_rng(f);
+    std::mt19937_64 color_random = field_rng(f);
     const QString mark = f.cell(7);
-    for (std::int64_t copy = 0; copy < s.copies; ++copy) {
+    for (std::int64_t rep_no = 1; rep_no <= s.rep_count; ++rep_no) {
         f.pdf.save_state();
         if (is_gradient(c.fill)) {
             write_gradient_box(f, s, gradient_items(c.fill), line);
         } else {
-            set_plain_colours(f, c, rng);
+            set_plain_colours(f, c, color_random);
             box_placement(f, s, !line).apply(f.pdf);
             set_opacity(f, c.fill_alpha, c.stroke_alpha, c.overprint);
             if (line && is_none(c.stroke)) {
@@ -349,7 +352,7 @@ void write_line_or_tick(field_call& f, bool line)
                 f.pdf.set_line_width(c.line_width);
                 set_dash(f);
                 f.pdf.move_to(0, 0);
-                f.pdf.line_to(s.w, 0);
+                f.pdf.line_to(s.shape_w, 0);
                 f.pdf.paint_path(engine::paint::stroke);
             } else {
                 f.pdf.set_line_width(c.line_width);
@@ -360,27 +363,27 @@ void write_line_or_tick(field_call& f, bool line)
                     // stroke: "None" there puts no ink (not the colour in force).
                 } else if (mark.compare(QLatin1String("X"), Qt::CaseInsensitive) == 0) {
                     f.pdf.move_to(0, 0);
-                    f.pdf.line_to(s.w, s.h);
-                    f.pdf.move_to(0, s.h);
-                    f.pdf.line_to(s.w, 0);
+                    f.pdf.line_to(s.shape_w, s.shape_h);
+                    f.pdf.move_to(0, s.shape_h);
+                    f.pdf.line_to(s.shape_w, 0);
                     f.pdf.paint_path(engine::paint::stroke);
                 } else if (mark.compare(QLatin1String("R"), Qt::CaseInsensitive) == 0) {
-                    f.pdf.rectangle(0, 0, s.w, s.h, engine::paint::fill);
+                    f.pdf.rectangle(0, 0, s.shape_w, s.shape_h, engine::paint::fill);
                 } else if (mark.compare(QLatin1String("C"), Qt::CaseInsensitive) == 0) {
-                    f.pdf.circle(s.w / 2, s.h / 2, s.w / 2, engine::paint::fill);
+                    f.pdf.circle(s.shape_w / 2, s.shape_h / 2, s.shape_w / 2, engine::paint::fill);
                 } else {
                     // A check mark: from half the width up the left edge, down, then up
                     // to the top-right corner.
-                    f.pdf.move_to(0, s.w / 2);
-                    f.pdf.line_to(s.w / 3, 0);
-                    f.pdf.line_to(s.w, s.h);
+                    f.pdf.move_to(0, s.shape_w / 2);
+                    f.pdf.line_to(s.shape_w / 3, 0);
+                    f.pdf.line_to(s.shape_w, s.shape_h);
                     f.pdf.paint_path(engine::paint::stroke);
                 }
             }
         }
         f.pdf.restore_state();
-        s.x += s.step_x;
-        s.y += s.step_y;
+        s.pos_x += s.rep_dx;
+        s.pos_y += s.rep_dy;
     }
 }
 
@@ -406,12 +409,12 @@ void write_var_circle(field_call& f)
     write_box_shape(f, shape_kind::circle);
 }
 
-void write_line(field_call& f)
+void write_var_line(field_call& f)
 {
     write_line_or_tick(f, true);
 }
 
-void write_tick(field_call& f)
+void write_var_tick(field_call& f)
 {
     write_line_or_tick(f, false);
 }

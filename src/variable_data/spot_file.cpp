@@ -19,7 +19,7 @@ std::optional<spot_colour> parse_spot_line(const QString& line)
     static const QRegularExpression separator(QStringLiteral("[ ,]"));
     const QStringList values = colour.section(u'-', 1, 1).split(separator);
     spot_colour s;
-    s.name = name;
+    s.spot_name = name;
     for (int k = 0; k < 4; ++k)
         s.cmyk[static_cast<std::size_t>(k)] = number_value(values.value(k));
     return s;

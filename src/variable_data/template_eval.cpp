@@ -117,7 +117,8 @@ QString file_name(const QString& path)
 QString padded_number(const eval_context& ctx, double n)
 {
     const int64_t digits = std::min<int64_t>(whole_number(ctx.numbering.digits), max_count);
-    return format_number(n, core::repeat_text(QStringLiteral("0"), digits));
+    const QString number_mask = core::repeat_text(QStringLiteral("0"), digits);
+    return format_number(n, number_mask);
 }
 
 QString running_number(const eval_context& ctx, double offset)

@@ -154,7 +154,12 @@ QString field_text(const field_call& f)
     return f.cell(7).isEmpty() ? running_number(f) : f.evaluated_text(f.cell(7));
 }
 
-QStringList field_lines(const field_call& f)
+QString prepare_field_line(const field_call& f, const QString& line)
+{
+    return restore_brackets(line_text(f.ctx, line));
+}
+
+QStringList get_field_lines(const field_call& f)
 {
     if (f.cell(7).isEmpty())
         return {running_number(f)};
@@ -164,7 +169,7 @@ QStringList field_lines(const field_call& f)
         f.ctx, f.ctx.records->count() == 0 ? f.cell(7).split(u'|') : marked_lines(f.ctx, f.cell(7), false));
     QStringList lines;
     for (const QString& line : held)
-        lines << restore_brackets(line_text(f.ctx, line));
+        lines << prepare_field_line(f, line);
     return lines;
 }
 

@@ -70,6 +70,11 @@ std::int64_t random_between(std::mt19937_64& rng, double a, double b);
 /// The fixed colours (a "Random" side is left to the letters), the draw mode, opacity,
 /// overprint and line width of a Color cell.
 void set_field_paint(field_call& f, const colour_items& c);
+/// The same step as the Text Transform, Text Fill and Text Repeat writers take it.
+inline void set_text_colours(field_call& f, const colour_items& c)
+{
+    set_field_paint(f, c);
+}
 /// The per-letter random colours of a Color cell.
 void random_letter_colours(field_call& f, const colour_items& c, std::mt19937_64& rng);
 
@@ -79,10 +84,13 @@ QString field_text(const field_call& f);
 /// field_text for a writer that reads inline codes (see evaluated_code_text).
 QString field_code_text(const field_call& f);
 /// The field's lines, the Text cut at "|" once its markers are filled in and before its
-/// template functions run, each line's functions on their own and then its markers
-/// filled in again (the running number for an empty Text). Without records the Text is
-/// cut as typed, so a line's functions run before its markers.
-QStringList field_lines(const field_call& f);
+/// template functions run, each line's functions on their own and then each line made
+/// ready by prepare_field_line (the running number for an empty Text). Without records
+/// the Text is cut as typed, so a line's functions run before its markers.
+QStringList get_field_lines(const field_call& f);
+/// The last evaluation of one line of get_field_lines: its markers filled in again (a
+/// marker a function formed is replaced as well), then "((" and "))" made brackets.
+QString prepare_field_line(const field_call& f, const QString& line);
 /// The running number as the field's markers write it.
 QString running_number(const field_call& f);
 

@@ -24,6 +24,12 @@ field_font formatted_font(const QString& font_cell)
     return font;
 }
 
+// The field font set on the engine at `size`.
+engine::font_id set_field_font(field_call& f, const field_font& font, double size)
+{
+    return f.pdf.set_font(to_utf8(font.family), font.style, size);
+}
+
 QChar first_upper(const QString& s)
 {
     return s.isEmpty() ? QChar() : s.front().toUpper();
@@ -56,7 +62,7 @@ void write_var_stext(field_call& f)
     const field_font font = formatted_font(f.cell(8));
     const double column_size = number_value(f.cell(9));
     // A field not drawn still fills in its markers: the counters they move move on.
-    const QStringList lines = field_lines(f);
+    const QStringList lines = get_field_lines(f);
     if (!usable_size(f, column_size))
         return;
     const double y = field_anchor(f, f.cell(2), f.ph, far_edge::either);
@@ -68,11 +74,11 @@ void write_var_stext(field_call& f)
     const QChar align = first_upper(f.cell(3));
     for (const QString& line : lines) {
         double size = column_size;
-        log_missing_glyphs(f, f.pdf.set_font(to_utf8(font.family), font.style, size), font.family, line);
+        log_missing_glyphs(f, set_field_font(f, font, size), font.family, line);
         double w = line_width(f, font, size, line);
         if (max_width > 0 && w > max_width) {
             size *= max_width / w;
-            f.pdf.set_font(to_utf8(font.family), font.style, size);
+            set_field_font(f, font, size);
             w = f.pdf.text_width(to_utf8(line));
         }
         f.pdf.save_state();
@@ -101,7 +107,7 @@ void write_var_stext(field_call& f)
     }
 }
 
-void write_text_split(field_call& f)
+void write_var_sptext(field_call& f)
 {
     double max_width = f.length(f.cell(5));
     if (max_width == 0)
@@ -110,7 +116,7 @@ void write_text_split(field_call& f)
     const field_font font = formatted_font(f.cell(8));
     const double size = number_value(f.cell(9));
     std::mt19937_64 rng = field_random(f);
-    const QStringList lines = field_lines(f);
+    const QStringList lines = get_field_lines(f);
     if (!usable_size(f, size))
         return;
     // A blank Bleed stands, as a blank X does, for the middle of the page: both half-way
@@ -127,7 +133,7 @@ void write_text_split(field_call& f)
     const colour_items& c = colours_of(f, f.cell(10));
     const double angle = number_value(f.cell(4));
     for (const QString& line : lines) {
-        log_missing_glyphs(f, f.pdf.set_font(to_utf8(font.family), font.style, size), font.family, line);
+        log_missing_glyphs(f, set_field_font(f, font, size), font.family, line);
         // Measuring leaves current the font the line is scanned and drawn in.
         double scale = 1;
         double w = line_width(f, font, size, line);
@@ -181,7 +187,7 @@ void write_text_split(field_call& f)
     }
 }
 
-void write_text_vertical(field_call& f)
+void write_var_vtext(field_call& f)
 {
     double leading = f.cell(6).isEmpty() ? number_value(f.cell(9)) : f.length(f.cell(6));
     double max_height = f.length(f.cell(4));
@@ -193,7 +199,7 @@ void write_text_vertical(field_call& f)
     // left out: every column sets its own font before it draws.
     const double size = number_value(f.cell(9));
     if (const double first = number_value(f.cell(9).split(u'+').value(0)); std::isfinite(first) && first > 0)
-        f.pdf.set_font(to_utf8(font.family), font.style, first);
+        set_field_font(f, font, first);
     const QStringList lines = field_text(f).split(u'|');
     if (!usable_size(f, size))
         return;
@@ -219,7 +225,7 @@ void write_text_vertical(field_call& f)
         const double s = max_height >= n * leading ? 1.0 : max_height / (n * leading);
         if (!usable_size(f, size * s))
             return;
-        log_missing_glyphs(f, f.pdf.set_font(to_utf8(font.family), font.style, size * s), font.family, line);
+        log_missing_glyphs(f, set_field_font(f, font, size * s), font.family, line);
         f.pdf.save_state();
         f.pdf.translate(x, y);
         if (up == u'C')
@@ -290,7 +296,7 @@ QString paragraph_commands(const QString& text, const QString& field_family)
 
 } // namespace
 
-void write_text_para(field_call& f)
+void write_var_ptext(field_call& f)
 {
     // An empty Text cell is an empty paragraph: no font is chosen and nothing is drawn.
     if (f.cell(7).isEmpty())
@@ -305,7 +311,7 @@ void write_text_para(field_call& f)
     // The width goes to the paragraph as typed: 0 breaks no line, a negative width lays
     // the paragraph out leftwards from the anchor.
     const field_font font = formatted_font(f.cell(8));
-    const engine::font_id handle = f.pdf.set_font(to_utf8(font.family), font.style, size);
+    const engine::font_id handle = set_field_font(f, font, size);
     if (!f.job.m_ignore_linebreak)
         text.replace(u'|', u'\r');
     if (!text.isEmpty())

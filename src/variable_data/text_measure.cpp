@@ -118,7 +118,7 @@ string_width get_string_width(const font_choice& start, const font_choice& defau
         for (qsizetype i = 0; i + 1 < part.size(); ++i)
             if (part[i].isHighSurrogate() && part[i + 1].isLowSurrogate())
                 --characters, ++i;
-        result.characters += static_cast<int64_t>(characters);
+        result.str_len += static_cast<int64_t>(characters);
         }
     }
     return result;

@@ -40,7 +40,7 @@ using text_width_fn = std::function<double(const font_choice& font, const QStrin
 
 struct string_width {
     double width = 0;
-    int64_t characters = 0; // characters of the measured pieces
+    int64_t str_len = 0; // characters of the measured pieces
     bool font_selected = false;
     font_choice last_font; // the font of the last measured piece (size scaled)
 };

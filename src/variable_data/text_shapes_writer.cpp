@@ -10,7 +10,7 @@
 
 namespace vd {
 
-void write_text_circle(field_call& f)
+void write_var_ctext(field_call& f)
 {
     const QString text = f.cell(7).isEmpty() ? QString() : f.evaluated_text(f.cell(7));
     const double y = field_anchor(f, f.cell(2), f.ph, far_edge::either);
@@ -82,7 +82,7 @@ void write_text_circle(field_call& f)
     }
 }
 
-void write_text_random(field_call& f)
+void write_var_rtext(field_call& f)
 {
     const double size = number_value(f.cell(9));
     const QStringList font = f.cell(8).split(u'*');

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace vd {
 
@@ -166,7 +167,7 @@ void transform_field::with_matrix(const std::function<void()>& write)
 // "$dc" the field's fill), each written through the matrix.
 void transform_field::draw_inline(const QString& line)
 {
-    set_field_paint(f_, colours_);
+    set_text_colours(f_, colours_);
     // Only a CMYK fill is the colour "$dc" goes back to; "None" and a spot colour leave it.
     if (!is_none(colours_.fill) && !colours_.fill.startsWith(QLatin1String("S-"), Qt::CaseInsensitive))
         default_colour_ = colours_.fill;
@@ -210,7 +211,7 @@ void transform_field::draw_inline(const QString& line)
 // One character at a time: random colours and a growing size.
 void transform_field::draw_letters(const QString& line)
 {
-    set_field_paint(f_, colours_);
+    set_text_colours(f_, colours_);
     std::mt19937_64 rng = field_random(f_);
     double size = size_;
     with_matrix([&] {
@@ -266,48 +267,9 @@ void transform_field::draw_gradient(const QString& line, double x, double y)
 
 } // namespace
 
-void write_text_transform(field_call& f)
+void write_var_text_transform(field_call& f)
 {
     transform_field(f).draw();
-}
-
-void write_text_clip(field_call& f)
-{
-    const double x0 = field_anchor(f, f.cell(1), f.pw, far_edge::below_zero);
-    const double y0 = field_anchor(f, f.cell(2), f.ph, far_edge::below_zero);
-    const double size = number_value(f.cell(9));
-    const double leading = f.length(f.cell(6), false);
-    if (!usable_size(f, size)) {
-        field_text(f); // its markers' counters move on as when it is drawn
-        return;
-    }
-    const field_font font = font_of_cell(f.cell(8));
-    const double a = number_value(f.cell(4));
-    f.pdf.translate(x0, y0);
-    f.pdf.rotate(a);
-    const engine::font_id id = f.pdf.set_font(to_utf8(font.family), font.style, size);
-    f.pdf.set_text_render(engine::text_render::clip);
-    const QChar align = f.cell(3).isEmpty() ? QChar() : f.cell(3).front().toUpper();
-    double dy = 0;
-    // The running number, which an empty Text clips to, is one line whatever it holds.
-    const QStringList lines = f.cell(7).isEmpty() ? QStringList{running_number(f)} : field_text(f).split(u'|');
-    for (const QString& line : lines) {
-        const std::string s = to_utf8(line);
-        const double w = f.pdf.text_width(s);
-        // Only a line that is written can lack a glyph on the page.
-        if (align == u'L' || align == u'C' || align == u'R')
-            log_missing_glyphs(f, id, font.family, line);
-        if (align == u'L')
-            f.pdf.write_text(0, dy, s);
-        else if (align == u'C')
-            f.pdf.write_text(-w / 2, dy, s);
-        else if (align == u'R')
-            f.pdf.write_text(-w, dy, s);
-        dy -= leading;
-    }
-    // Undone by inverse moves, not a restore: the clip stays for the fields that follow.
-    f.pdf.rotate(-a);
-    f.pdf.translate(-x0, -y0);
 }
 
 namespace {
@@ -324,24 +286,100 @@ QString fill_text(const field_call& f)
     return restore_brackets(plain_text(get_text(f.ctx, text)));
 }
 
+enum class placed_text { clip, fill, repeat };
+
+// What the preamble of a Text Clip, Text Fill or Text Repeat field hands on.
+struct text_preamble {
+    double x0 = 0, y0 = 0; // the field origin, now (0, 0) of the turned system
+    double angle = 0;
+    double size = 0;
+    field_font font;
+    engine::font_id font_id = -1;
+    QStringList lines; // Text Clip: its lines; Text Fill and Text Repeat: the field text alone
+};
+
+// The field text as each writer makes it.
+QStringList preamble_text(const field_call& f, placed_text kind)
+{
+    switch (kind) {
+    case placed_text::clip:
+        // The running number, which an empty Text clips to, is one line whatever it holds.
+        return f.cell(7).isEmpty() ? QStringList{running_number(f)} : field_text(f).split(u'|');
+    case placed_text::fill: return {fill_text(f)};
+    case placed_text::repeat:
+        // The running number, repeated when the Text is empty, is finished as a Text is:
+        // its functions run and its "((" "))" print as brackets.
+        return {f.cell(7).isEmpty() ? f.finished_text(running_number(f)) : field_text(f)};
+    }
+    return {};
+}
+
+// The preamble these three writers share: the field origin (a coordinate counts from the
+// far edge when its value is below 0 for Text Clip, when its cell begins with "-" for the
+// other two), a saved state for Text Fill and Text Repeat, the move and turn onto the
+// origin, the field font at the Size (Text Repeat: the piece before its ","), then the
+// field text. A size the engine cannot take is logged and nothing is placed; the text is
+// made all the same, so that its markers' counters move on as when it is drawn.
+std::optional<text_preamble> prepare_text_field(field_call& f, placed_text kind)
+{
+    text_preamble p;
+    const far_edge rule = kind == placed_text::clip ? far_edge::below_zero : far_edge::minus_sign;
+    p.x0 = field_anchor(f, f.cell(1), f.pw, rule);
+    p.y0 = field_anchor(f, f.cell(2), f.ph, rule);
+    p.size = number_value(kind == placed_text::repeat ? f.cell(9).section(u',', 0, 0) : f.cell(9));
+    if (!usable_size(f, p.size)) {
+        preamble_text(f, kind);
+        return std::nullopt;
+    }
+    p.font = font_of_cell(f.cell(8));
+    p.angle = number_value(f.cell(4));
+    if (kind != placed_text::clip)
+        f.pdf.save_state();
+    f.pdf.translate(p.x0, p.y0);
+    f.pdf.rotate(p.angle);
+    p.font_id = f.pdf.set_font(to_utf8(p.font.family), p.font.style, p.size);
+    p.lines = preamble_text(f, kind);
+    return p;
+}
+
 } // namespace
 
-void write_text_fill(field_call& f)
+void write_var_textclip(field_call& f)
+{
+    const double leading = f.length(f.cell(6), false);
+    const std::optional<text_preamble> p = prepare_text_field(f, placed_text::clip);
+    if (!p)
+        return;
+    f.pdf.set_text_render(engine::text_render::clip);
+    const QChar align = f.cell(3).isEmpty() ? QChar() : f.cell(3).front().toUpper();
+    double dy = 0;
+    for (const QString& line : p->lines) {
+        const std::string s = to_utf8(line);
+        const double w = f.pdf.text_width(s);
+        // Only a line that is written can lack a glyph on the page.
+        if (align == u'L' || align == u'C' || align == u'R')
+            log_missing_glyphs(f, p->font_id, p->font.family, line);
+        if (align == u'L')
+            f.pdf.write_text(0, dy, s);
+        else if (align == u'C')
+            f.pdf.write_text(-w / 2, dy, s);
+        else if (align == u'R')
+            f.pdf.write_text(-w, dy, s);
+        dy -= leading;
+    }
+    // Undone by inverse moves, not a restore: the clip stays for the fields that follow.
+    f.pdf.rotate(-p->angle);
+    f.pdf.translate(-p->x0, -p->y0);
+}
+
+void write_var_textfill(field_call& f)
 {
     const double w = f.length(f.cell(5), false), h = f.length(f.cell(6), false);
-    const double x0 = field_anchor(f, f.cell(1), f.pw, far_edge::minus_sign);
-    const double y0 = field_anchor(f, f.cell(2), f.ph, far_edge::minus_sign);
-    const double size = number_value(f.cell(9));
-    if (!usable_size(f, size)) {
-        fill_text(f); // its markers' counters move on as when it is drawn
+    const std::optional<text_preamble> p = prepare_text_field(f, placed_text::fill);
+    if (!p)
         return;
-    }
-    const field_font font = font_of_cell(f.cell(8));
-    f.pdf.save_state();
-    f.pdf.translate(x0, y0);
-    f.pdf.rotate(number_value(f.cell(4)));
-    const engine::font_id id = f.pdf.set_font(to_utf8(font.family), font.style, size);
-    const QString text = fill_text(f);
+    const double size = p->size;
+    const QString text = p->lines.value(0);
     const double tw = f.pdf.text_width(to_utf8(text));
     const std::int64_t copies =
         tw > 0 ? bounded_count(f, std::ceil(w / tw), QStringLiteral("Repeat count")) : 0;
@@ -352,7 +390,7 @@ void write_text_fill(field_call& f)
     }
     // Only text that is written can lack a glyph on the page.
     if (rows > 0 && copies > 0)
-        log_missing_glyphs(f, id, font.family, text);
+        log_missing_glyphs(f, p->font_id, p->font.family, text);
     const std::string repeated = to_utf8(text.repeated(copies));
     const QString align = f.cell(3);
     const QChar across = align.isEmpty() ? QChar() : align.front().toUpper();
@@ -360,7 +398,7 @@ void write_text_fill(field_call& f)
     const double bx = across == u'C' ? -w / 2 : across == u'R' ? -w : 0;
     const double by = up == u'C' ? -h / 2 : up == u'T' ? -h : 0;
     const colour_items& c = colours_of(f, f.cell(10));
-    set_field_paint(f, c);
+    set_text_colours(f, c);
     f.pdf.rectangle(bx, by, w, h, engine::paint::none);
     f.pdf.clip(engine::clip_rule::even_odd);
     std::mt19937_64 rng = field_random(f);
@@ -371,31 +409,20 @@ void write_text_fill(field_call& f)
     f.pdf.restore_state();
 }
 
-void write_text_repeat(field_call& f)
+void write_var_textrepeat(field_call& f)
 {
     const double w = f.length(f.cell(5), false);
     const double n = number_value(f.cell(6));
-    const double x = field_anchor(f, f.cell(1), f.pw, far_edge::minus_sign);
-    const double y = field_anchor(f, f.cell(2), f.ph, far_edge::minus_sign);
-    const QStringList size_cell = f.cell(9).split(u',');
-    const double s = number_value(size_cell.value(0));
-    if (!usable_size(f, s)) {
-        field_text(f); // its markers' counters move on as when it is drawn
+    const std::optional<text_preamble> p = prepare_text_field(f, placed_text::repeat);
+    if (!p)
         return;
-    }
-    double step = f.length(size_cell.value(1), false);
+    const double s = p->size;
+    double step = f.length(f.cell(9).section(u',', 1, 1), false);
     if (step == 0)
         step = s;
     std::int64_t lines = bounded_count(f, std::floor(n), QStringLiteral("Lines"));
-    const field_font font = font_of_cell(f.cell(8));
-    f.pdf.save_state();
-    f.pdf.translate(x, y);
-    f.pdf.rotate(number_value(f.cell(4)));
-    const engine::font_id id = f.pdf.set_font(to_utf8(font.family), font.style, s);
-    // The running number, repeated when the Text is empty, is finished as a Text is: its
-    // functions run and its "((" "))" print as brackets.
-    const QString text = f.cell(7).isEmpty() ? f.finished_text(running_number(f)) : field_text(f);
-    log_missing_glyphs(f, id, font.family, text);
+    const QString text = p->lines.value(0);
+    log_missing_glyphs(f, p->font_id, p->font.family, text);
     const double tw = f.pdf.text_width(to_utf8(text));
     const std::int64_t copies =
         tw > 0 ? bounded_count(f, std::ceil(w / tw), QStringLiteral("Repeat count")) : 0;
@@ -413,7 +440,7 @@ void write_text_repeat(field_call& f)
     const double band = s * std::clamp(n, 0.0, double(max_count));
     double y0 = up == u'C' ? -band / 2 : up == u'T' ? -band : 0;
     const colour_items& c = colours_of(f, f.cell(10));
-    set_field_paint(f, c);
+    set_text_colours(f, c);
     // The band's clip box reaches from the descenders of the first line up s per line.
     f.pdf.rectangle(x0, y0 + f.pdf.descent(), w, band, engine::paint::none);
     f.pdf.clip(engine::clip_rule::even_odd);

@@ -440,7 +440,7 @@ void text_field::draw_gradient(const QString& line)
 
 } // namespace
 
-void write_text_field(field_call& f)
+void write_var_text(field_call& f)
 {
     text_field(f).draw();
 }

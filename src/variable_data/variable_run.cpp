@@ -152,7 +152,7 @@ private:
     void card_start();
     void registration_marks();
     void place_and_draw();
-    void field_loop(bool header);
+    void field_loop(bool var_head);
     struct row_kind;
     void draw_field(std::int64_t cr, const field_row& cells, const row_kind& kind, bool header);
     void page_field(const QString& type, const field_row& cells);
@@ -164,7 +164,7 @@ private:
     void reset_grid();
     bool at_start_corner() const;
     void step_grid();
-    void create_spots();
+    void create_spot();
     void log_card(const QString& text) { log_.write(QStringLiteral("Card ") + QString::number(ctx_.cv) + text); }
 
     const run_job& job_;
@@ -188,7 +188,7 @@ private:
     // What each field row is, worked out once.
     struct row_kind {
         bool header = false;
-        QString type; // without "H_"
+        QString field_type; // without "H_"
         const field_writer* writer = nullptr;
         bool page_row = false, start_clip = false, end_clip = false;
     };
@@ -196,10 +196,10 @@ private:
 
     // Set-up.
     QList<field_row> fields_;
-    std::int64_t header_count_ = 0;
-    std::int64_t per_file_count_ = 0;
+    std::int64_t header_count = 0;
+    std::int64_t per_file_count = 0;
     std::int64_t file_no_ = 1;
-    bool output_open_ = false;
+    bool output_open = false;
     bool log_open_ = false;
     QList<output_file_entry> outputs_;
     QStringList warnings_;
@@ -210,19 +210,19 @@ private:
 
     // Sources.
     QList<pdf_function_source> sources_;
-    engine::import_id template_file_ = -1;
-    int input_page_count_ = 0;
-    QList<engine::template_id> template_pages_;
-    engine::template_id template_page_ = -1;
-    QSet<QString> selected_pages_;
+    engine::import_id template_file = -1;
+    int input_page_count = 0;
+    QList<engine::template_id> template_pages;
+    engine::template_id template_page = -1;
+    QSet<QString> selected_pages;
     QHash<QString, engine::colorspace_id> spots_;
 
     // Plan and loop.
     std::int64_t sides_ = 0;
-    QList<std::int64_t> data_sequence_;
-    std::int64_t card_no_ = 1;
-    double pw_ = 0, ph_ = 0, page_rotation_ = 0;
-    std::int64_t template_index_ = 0;
+    QList<std::int64_t> data_sequence;
+    std::int64_t card_no = 1;
+    double pw_ = 0, ph_ = 0, page_orientation = 0;
+    std::int64_t template_index = 0;
     bool page_open_ = false;
     QSet<QString> reported_types_;
     QSet<QString> missing_fields_;
@@ -308,8 +308,8 @@ bool variable_run::set_up()
                     QStringLiteral(" holds no records."));
     for (const field_row& row : fields_)
         if (row[0].startsWith(QLatin1String("H_"), Qt::CaseInsensitive))
-            ++header_count_;
-    per_file_count_ = whole_number(job_.m_qty_per_file);
+            ++header_count;
+    per_file_count = whole_number(job_.m_qty_per_file);
     files_ = run_file_names(job_);
 
     std::error_code removed;
@@ -395,11 +395,11 @@ bool variable_run::set_up()
     for (const field_row& row : fields_) {
         row_kind k;
         k.header = row[0].startsWith(QLatin1String("H_"), Qt::CaseInsensitive);
-        k.type = k.header ? row[0].mid(2) : row[0];
-        k.writer = writers_.find(k.type);
-        k.page_row = same(k.type, "Next Page") || same(k.type, "Add Pages");
-        k.start_clip = same(k.type, "Start Clip");
-        k.end_clip = same(k.type, "End Clip");
+        k.field_type = k.header ? row[0].mid(2) : row[0];
+        k.writer = writers_.find(k.field_type);
+        k.page_row = same(k.field_type, "Next Page") || same(k.field_type, "Add Pages");
+        k.start_clip = same(k.field_type, "Start Clip");
+        k.end_clip = same(k.field_type, "End Clip");
         kinds_ << k;
     }
 
@@ -415,14 +415,14 @@ bool variable_run::set_up()
         const QString key = row[7];
         bool known = false;
         for (const pdf_function_source& s : sources_)
-            known = known || s.key.compare(key, Qt::CaseInsensitive) == 0;
+            known = known || s.m_cpdfn.compare(key, Qt::CaseInsensitive) == 0;
         if (known)
             continue;
         pdf_function_source s;
-        s.key = key;
+        s.m_cpdfn = key;
         const qsizetype paren = key.indexOf(u'(');
-        s.file = paren < 0 ? key : key.left(paren);
-        s.page = paren < 0 ? 1 : static_cast<int>(std::max<std::int64_t>(1, whole_number(key.mid(paren + 1))));
+        s.m_cpdf = paren < 0 ? key : key.left(paren);
+        s.m_cpdfp = paren < 0 ? 1 : static_cast<int>(std::max<std::int64_t>(1, whole_number(key.mid(paren + 1))));
         sources_ << s;
     }
     return begin_document();
@@ -431,35 +431,36 @@ bool variable_run::set_up()
 // A new output document with the job's sources and template pages imported once.
 bool variable_run::begin_document()
 {
-    const bool numbered = per_file_count_ != 0;
-    const QString target = output_file(job_, numbered, file_no_);
-    if (!QFileInfo(target).dir().exists())
-        return fail(QStringLiteral("Unable to write ") + QFileInfo(target).fileName() + QStringLiteral(": the folder ") +
-                    QDir::toNativeSeparators(QFileInfo(target).path()) + QStringLiteral(" does not exist."));
-    output_file_entry entry{target, target + QStringLiteral(".vexa-part")};
+    const bool numbered = per_file_count != 0;
+    const QString out_file = output_file(job_, numbered, file_no_);
+    if (!QFileInfo(out_file).dir().exists())
+        return fail(QStringLiteral("Unable to write ") + QFileInfo(out_file).fileName() +
+                    QStringLiteral(": the folder ") + QDir::toNativeSeparators(QFileInfo(out_file).path()) +
+                    QStringLiteral(" does not exist."));
+    output_file_entry entry{out_file, out_file + QStringLiteral(".vexa-part")};
     if (!pdf_.create_document(fs_path(entry.temporary)))
-        return fail(QStringLiteral("Unable to write ") + QFileInfo(target).fileName() + QStringLiteral(": ") +
+        return fail(QStringLiteral("Unable to write ") + QFileInfo(out_file).fileName() + QStringLiteral(": ") +
                     engine_cause());
     // Each finished sheet goes to the file at once, so memory does not grow with the
     // number of cards; the file is renamed into place when the run is complete. When the
     // file cannot be made here, the document is written at the end, which says why.
     pdf_.write_pages_as_they_finish();
     outputs_ << entry;
-    output_open_ = true;
+    output_open = true;
     spots_.clear();
     cache_.gstates.clear();
     cache_.pdf_pages.clear();
-    create_spots();
+    create_spot();
     return open_sources() && open_input();
 }
 
-void variable_run::create_spots()
+void variable_run::create_spot()
 {
     // "S-name" finds the first colour of that name, letter case ignored; every line of the
     // file is defined in the document all the same.
     for (const spot_colour& s : job_.spots) {
-        const engine::colorspace_id cs = pdf_.create_spot_color(s.name.toStdString(), s.cmyk);
-        const QString key = s.name.toCaseFolded();
+        const engine::colorspace_id cs = pdf_.create_spot_color(s.spot_name.toStdString(), s.cmyk);
+        const QString key = s.spot_name.toCaseFolded();
         if (!spots_.contains(key))
             spots_.insert(key, cs);
     }
@@ -469,48 +470,51 @@ bool variable_run::open_sources()
 {
     const QDir folder = QFileInfo(job_.input_file).dir();
     for (pdf_function_source& s : sources_) {
-        const QString path = folder.filePath(s.file);
+        s.cpdf_file = folder.filePath(s.m_cpdf);
         // A name that is no file there (an empty name names the folder itself) is not found.
-        if (!QFileInfo(path).isFile()) {
-            const QString line = QStringLiteral(" : PDF ") + s.file + QStringLiteral(" not found");
+        if (!QFileInfo(s.cpdf_file).isFile()) {
+            const QString line = QStringLiteral(" : PDF ") + s.m_cpdf + QStringLiteral(" not found");
             log_card(line);
             // The log line is also what the user is told.
             return fail(QStringLiteral("Card ") + QString::number(ctx_.cv) + line);
         }
         // A file that is there but cannot be read is no "not found": the message says why.
-        if (pdf_.open_import_file(fs_path(path)) < 0)
-            return fail(QStringLiteral("Unable to read ") + s.file + QStringLiteral(": ") + engine_cause() +
+        const engine::import_id cpdf_handle = pdf_.open_import_file(fs_path(s.cpdf_file));
+        if (cpdf_handle < 0)
+            return fail(QStringLiteral("Unable to read ") + s.m_cpdf + QStringLiteral(": ") + engine_cause() +
                         QStringLiteral("."));
-        s.tpl = pdf_.import_page_upright(s.page);
-        if (s.tpl < 0)
-            return fail(QStringLiteral("Unable to read ") + s.file + QStringLiteral(": ") + engine_cause());
-        const toolkit::page_size size = measure(s.page);
-        s.width = size.width;
-        s.height = size.height;
+        s.cpdf_template = pdf_.import_page_upright(s.m_cpdfp);
+        if (s.cpdf_template < 0)
+            return fail(QStringLiteral("Unable to read ") + s.m_cpdf + QStringLiteral(": ") + engine_cause());
+        const toolkit::page_size size = measure(s.m_cpdfp);
+        s.cpdf_width = size.width;
+        s.cpdf_height = size.height;
+        s.cpdf_rot = size.rotation;
     }
     return true;
 }
 
 bool variable_run::open_input()
 {
-    template_file_ = pdf_.open_import_file(fs_path(job_.input_file));
-    if (template_file_ < 0)
+    template_file = pdf_.open_import_file(fs_path(job_.input_file));
+    if (template_file < 0)
         return fail(QStringLiteral("Unable to read ") + QFileInfo(job_.input_file).fileName() + QStringLiteral(": ") +
                     engine_cause() + QStringLiteral("."));
-    input_page_count_ = pdf_.in_page_count();
-    template_pages_.clear();
-    selected_pages_.clear();
-    const QString selection = core::page_selection(job_.m_pg_no, input_page_count_);
-    const QStringList pages = selection.isEmpty() ? QStringList() : selection.split(u',');
+    input_page_count = pdf_.in_page_count();
+    template_pages.clear();
+    selected_pages.clear();
+    const QString selection = core::page_selection(job_.m_pg_no, input_page_count);
+    const QStringList listed = selection.isEmpty() ? QStringList() : selection.split(u',');
     if (job_.m_use_as_template) {
-        for (const QString& p : pages)
-            template_pages_ << pdf_.import_page_upright(static_cast<int>(whole_number(p)));
-        if (template_pages_.isEmpty())
+        const QStringList template_page_list = listed;
+        for (const QString& p : template_page_list)
+            template_pages << pdf_.import_page_upright(static_cast<int>(whole_number(p)));
+        if (template_pages.isEmpty())
             return fail(QStringLiteral("No template page selected."));
     } else {
-        template_page_ = pdf_.import_page_upright(1);
-        for (const QString& p : pages)
-            selected_pages_.insert(p);
+        template_page = pdf_.import_page_upright(1);
+        for (const QString& p : listed)
+            selected_pages.insert(p);
     }
     // A template page that could not be taken would leave every card without it.
     if (!pdf_.page_not_taken().empty())
@@ -522,7 +526,7 @@ bool variable_run::open_input()
 bool variable_run::plan()
 {
     if (!job_.m_use_as_template)
-        pg_qty_ = QString::number(input_page_count_);
+        pg_qty_ = QString::number(input_page_count);
     const QString& prefix = job_.m_prefix_text;
     const QString& suffix = job_.m_suffix_text;
     const double start = number_value(job_.m_num_start);
@@ -541,30 +545,30 @@ bool variable_run::plan()
             n = static_cast<double>(whole_number(n + skip));
         }
     } else {
-        const std::int64_t per_page = whole_number(rows_value_ * cols_value_);
-        if (per_page < 1)
+        const std::int64_t cards_per_page = whole_number(rows_value_ * cols_value_);
+        if (cards_per_page < 1)
             return fail(QStringLiteral("Cut & Stack needs at least one row and one column."));
         const double qty = number_value(pg_qty_);
-        const std::int64_t sheets = whole_number(std::ceil(qty / static_cast<double>(per_page)));
-        if (sheets > max_items / per_page)
+        const std::int64_t sheets = whole_number(std::ceil(qty / static_cast<double>(cards_per_page)));
+        if (sheets > max_items / cards_per_page)
             return fail(QStringLiteral("Quantity is too large."));
-        pg_qty_ = QString::number(sheets * per_page);
+        pg_qty_ = QString::number(sheets * cards_per_page);
         if (number_value(pg_set_) == 0)
             pg_set_ = QString::number(sheets);
         const double p = number_value(pg_set_);
         const std::int64_t whole_p = std::max<std::int64_t>(1, whole_number(p));
-        const std::int64_t per_set = whole_number(p * static_cast<double>(per_page));
+        const std::int64_t per_set = whole_number(p * static_cast<double>(cards_per_page));
         const std::int64_t sets = whole_number(std::ceil(static_cast<double>(sheets) / p));
         std::int64_t last = sheets % whole_p;
         if (last == 0)
             last = whole_p;
-        const std::int64_t total = sheets * per_page;
+        const std::int64_t total = sheets * cards_per_page;
         for (std::int64_t set = 1; set <= sets && std::cmp_less(numbers.size(), total); ++set)
             for (std::int64_t s = 0; s <= whole_p - 1 && std::cmp_less(numbers.size(), total); ++s) {
                 std::int64_t n = whole_number(start + static_cast<double>((set - 1) * per_set + s));
-                for (std::int64_t c = 1; c <= per_page && std::cmp_less(numbers.size(), total); ++c) {
+                for (std::int64_t c = 1; c <= cards_per_page && std::cmp_less(numbers.size(), total); ++c) {
                     numbers.push_back(n);
-                    data_sequence_ << whole_number(static_cast<double>(n) - start);
+                    data_sequence << whole_number(static_cast<double>(n) - start);
                     n = set < sets ? whole_number(static_cast<double>(n) + p) : n + last;
                 }
             }
@@ -595,7 +599,7 @@ void variable_run::reset_grid()
         ctx_.shc = cols_;
         ctx_.shr = rows_;
     }
-    card_no_ = 1;
+    card_no = 1;
 }
 
 bool variable_run::at_start_corner() const
@@ -649,7 +653,7 @@ bool variable_run::new_page()
     pdf_.append_page();
     page_open_ = true;
     pdf_.set_color_space(engine::device_space::cmyk);
-    card_no_ = 1;
+    card_no = 1;
     if (job_.m_layout) {
         pdf_.set_page_width(lp_.sheet_w);
         pdf_.set_page_height(lp_.sheet_h);
@@ -683,7 +687,7 @@ void variable_run::outer_cut_marks()
 
 void variable_run::header_pass()
 {
-    if (header_count_ <= 0)
+    if (header_count <= 0)
         return;
     pdf_.save_state();
     const double keep_w = pw_, keep_h = ph_;
@@ -711,7 +715,7 @@ void variable_run::card_start()
     const double y = lp_.margin_b + static_cast<double>(ctx_.shr - 1) * (lp_.gutter_y + ph_);
     pdf_.translate(x, y);
     // An orientation list shorter than the grid leaves the other cards upright.
-    const std::int64_t angle = card_no_ - 1 < job_.m_orient.size() ? job_.m_orient[card_no_ - 1] : 0;
+    const std::int64_t angle = card_no - 1 < job_.m_orient.size() ? job_.m_orient[card_no - 1] : 0;
     if (angle > 0)
         core::rotate_page_coords(pdf_, angle, pw_, ph_);
     registration_marks();
@@ -731,12 +735,11 @@ void variable_run::place_and_draw()
         pdf_.clip(engine::clip_rule::nonzero);
     }
     if (job_.m_place_template) {
-        const engine::template_id t = job_.m_use_as_template ? template_pages_.value(template_index_, -1)
-                                                             : template_page_;
+        const engine::template_id t = job_.m_use_as_template ? template_pages.value(template_index, -1) : template_page;
         if (t >= 0)
             pdf_.place_template(t, 0, 0, pw_, ph_);
     }
-    if (!job_.m_use_as_template && !selected_pages_.contains(QString::number(ctx_.cv)))
+    if (!job_.m_use_as_template && !selected_pages.contains(QString::number(ctx_.cv)))
         return;
     if (job_.m_number_selected)
         ctx_.page_no = whole_number(static_cast<double>(ctx_.page_no) + number_value(job_.m_skip));
@@ -744,16 +747,17 @@ void variable_run::place_and_draw()
     field_loop(false);
 }
 
-void variable_run::field_loop(bool header)
+void variable_run::field_loop(bool var_head)
 {
     int open_clips = 0; // "Start Clip" brackets of this pass still open
     // A cancel is seen inside a card too: one card may ask for a great deal of work.
-    for (std::int64_t cr = 0; cr < fields_.size() && !report_.cancelled(); ++cr) {
+    const std::int64_t v_count = fields_.size() - 1;
+    for (std::int64_t cr = 0; cr <= v_count && !report_.cancelled(); ++cr) {
         field_row& row = fields_[cr];
         const row_kind& kind = kinds_[cr];
-        if (kind.header != header)
+        if (kind.header != var_head)
             continue;
-        if (header) {
+        if (var_head) {
             draw_field(cr, row, kind, true);
             continue;
         }
@@ -788,8 +792,8 @@ void variable_run::field_loop(bool header)
             if (k > 0 && (text_.card_full || report_.cancelled()))
                 break;
             if (kind.page_row) {
-                page_field(kind.type, row);
-                if (same(kind.type, "Add Pages"))
+                page_field(kind.field_type, row);
+                if (same(kind.field_type, "Add Pages"))
                     break;
             } else if (kind.end_clip && open_clips == 0) {
                 // An "End Clip" that closes nothing of this pass does nothing.
@@ -815,7 +819,7 @@ void variable_run::draw_field(std::int64_t cr, const field_row& cells, const row
     if (!page_open_)
         return;
     if (!kind.writer) {
-        const QString& type = kind.type;
+        const QString& type = kind.field_type;
         if (type.isEmpty() || kind.page_row)
             return;
         if (!reported_types_.contains(type.toCaseFolded())) {
@@ -826,8 +830,8 @@ void variable_run::draw_field(std::int64_t cr, const field_row& cells, const row
         }
         return;
     }
-    field_call call{pdf_, job_,   ctx_,  text_,      cells,     kind.type, cr,   pw_,
-                    ph_,  header, &spots_, log_line_, &cache_,   &sources_, tell_};
+    field_call call{pdf_, job_,   ctx_,    text_,     cells,   kind.field_type, cr,   pw_,
+                    ph_,  header, &spots_, log_line_, &cache_, &sources_,       tell_};
     (*kind.writer)(call);
 }
 
@@ -844,14 +848,13 @@ void variable_run::page_field(const QString& type, const field_row& cells)
 void variable_run::next_page(const field_row& cells)
 {
     const QString page = cells[7].trimmed();
-    template_index_ = page.isEmpty() ? template_index_ + 1 : whole_number(page) - 1;
-    if (template_index_ >= template_pages_.size() || template_index_ < 0)
-        template_index_ = 0;
-    if (!new_page_of(static_cast<int>(template_index_ + 1)))
+    template_index = page.isEmpty() ? template_index + 1 : whole_number(page) - 1;
+    if (template_index >= template_pages.size() || template_index < 0)
+        template_index = 0;
+    if (!new_page_of(static_cast<int>(template_index + 1)))
         return;
     if (job_.m_place_template) {
-        const engine::template_id t = job_.m_use_as_template ? template_pages_.value(template_index_, -1)
-                                                             : template_page_;
+        const engine::template_id t = job_.m_use_as_template ? template_pages.value(template_index, -1) : template_page;
         if (t >= 0)
             pdf_.place_template(t, 0, 0, pw_, ph_);
     }
@@ -864,13 +867,13 @@ bool variable_run::new_page_of(int page)
     pdf_.end_page();
     pdf_.append_page();
     page_open_ = true;
-    pdf_.reopen_import_file(template_file_);
+    pdf_.reopen_import_file(template_file);
     // A page number outside the input keeps the size of the page before.
-    if (page >= 1 && page <= input_page_count_) {
+    if (page >= 1 && page <= input_page_count) {
         const toolkit::page_size size = measure(page);
         pw_ = size.width;
         ph_ = size.height;
-        page_rotation_ = size.rotation;
+        page_orientation = size.rotation;
     }
     pdf_.set_page_width(pw_);
     pdf_.set_page_height(ph_);
@@ -887,16 +890,16 @@ void variable_run::add_pages(const field_row& cells)
         // Nothing after the dash ("3-") is the first page alone, as no dash is.
         const QString end = range[1].trimmed();
         if (same(end, "Last") || same(end, "L"))
-            last = input_page_count_ - 1;
+            last = input_page_count - 1;
         else if (!end.isEmpty())
             last = whole_number(end) - 1;
     }
     first = std::max<std::int64_t>(first, 0);
-    last = std::min<std::int64_t>(last, input_page_count_ - 1);
+    last = std::min<std::int64_t>(last, input_page_count - 1);
     const QString input_name = QFileInfo(job_.input_file).fileName();
     if (last < first) {
         // Nothing to add: the rows after it go on drawing on the page that is open.
-        if (first < input_page_count_)
+        if (first < input_page_count)
             log_card(QStringLiteral(" : Pages : ") + cells[7].trimmed() + QStringLiteral(" of PDF ") + input_name +
                      QStringLiteral(" : the range holds no page"));
         else
@@ -909,9 +912,9 @@ void variable_run::add_pages(const field_row& cells)
             return;
         if (!job_.m_place_template)
             continue;
-        engine::template_id t = template_page_;
+        engine::template_id t = template_page;
         if (job_.m_use_as_template) {
-            t = template_pages_.value(i, -1);
+            t = template_pages.value(i, -1);
             if (t < 0)
                 log_card(QStringLiteral(" : Page : ") + QString::number(i + 1) + QStringLiteral(" of PDF ") +
                          input_name + QStringLiteral(" not found"));
@@ -935,15 +938,15 @@ void variable_run::card_end()
         pdf_.end_page();
         page_open_ = false;
     } else {
-        ++card_no_;
+        ++card_no;
         step_grid();
     }
 }
 
 bool variable_run::copy()
 {
-    const double keep_w = pw_, keep_h = ph_, keep_rotation = page_rotation_;
-    template_index_ = 0;
+    const double copy_pw = pw_, copy_ph = ph_, copy_orientation = page_orientation;
+    template_index = 0;
     // A split closes the open sheet and returns to the start corner, so a copy never
     // finds no sheet; the test of a sheet still open is only a guard.
     if (at_start_corner() || !page_open_) {
@@ -955,9 +958,9 @@ bool variable_run::copy()
     card_start();
     place_and_draw();
     card_end();
-    pw_ = keep_w;
-    ph_ = keep_h;
-    page_rotation_ = keep_rotation;
+    pw_ = copy_pw;
+    ph_ = copy_ph;
+    page_orientation = copy_orientation;
     return true;
 }
 
@@ -969,7 +972,7 @@ bool variable_run::item()
     record_index_ = -1;
     short_fields_.clear();
     if (records.count() > 0) {
-        const std::int64_t i = job_.m_cut_stack ? data_sequence_.value(cv - 1, -1) : cv - 1;
+        const std::int64_t i = job_.m_cut_stack ? data_sequence.value(cv - 1, -1) : cv - 1;
         if (i >= 0 && i < records.count()) {
             record = records.filedata()[i];
             record_index_ = i;
@@ -986,31 +989,31 @@ bool variable_run::item()
     check_record_width();
 
     if (!job_.m_use_as_template) {
-        pdf_.reopen_import_file(template_file_);
-        if (cv <= input_page_count_) {
-            template_page_ = pdf_.import_page_upright(static_cast<int>(cv));
-            if (template_page_ < 0)
+        pdf_.reopen_import_file(template_file);
+        if (cv <= input_page_count) {
+            template_page = pdf_.import_page_upright(static_cast<int>(cv));
+            if (template_page < 0)
                 return fail(QStringLiteral("Unable to read ") + QFileInfo(job_.input_file).fileName() +
                             QStringLiteral(": ") + engine_cause());
             const toolkit::page_size size = measure(static_cast<int>(cv));
             pw_ = size.width;
             ph_ = size.height;
-            page_rotation_ = size.rotation;
+            page_orientation = size.rotation;
         } else {
             // Past the input's last page: the copies get no template.
-            template_page_ = -1;
+            template_page = -1;
             log_card(QStringLiteral(" : Page : ") + QString::number(cv) + QStringLiteral(" of PDF ") +
                      QFileInfo(job_.input_file).fileName() + QStringLiteral(" not found"));
         }
     }
 
     const double m = number_value(job_.m_multiples);
-    std::int64_t copies = 0;
+    std::int64_t copy_count = 0;
     if (!job_.m_qty_field_name.isEmpty()) {
         const qsizetype column = records.column_of(job_.m_qty_field_name);
         const QString quantity = column > 0 ? record_store::field(record, column) : QString();
         const double q = number_value(quantity);
-        copies = m == 0 ? 0 : whole_number(std::ceil(q / m) * m);
+        copy_count = m == 0 ? 0 : whole_number(std::ceil(q / m) * m);
         if (column > 0 && record_index_ >= 0 && !writes_a_number(quantity))
             log_card(quantity.trimmed().isEmpty()
                          ? QStringLiteral(" : Quantity field ") + job_.m_qty_field_name +
@@ -1018,9 +1021,9 @@ bool variable_run::item()
                          : QStringLiteral(" : Quantity ") + quantity + QStringLiteral(" in field ") +
                                job_.m_qty_field_name + QStringLiteral(" is no number: no copy made"));
     } else {
-        copies = whole_number(m);
+        copy_count = whole_number(m);
     }
-    for (std::int64_t k = 1; k <= copies; ++k) {
+    for (std::int64_t copy_no = 1; copy_no <= copy_count; ++copy_no) {
         if (cancelled() || !copy())
             return false;
     }
@@ -1031,7 +1034,7 @@ bool variable_run::end_item()
 {
     if (job_.m_save_number)
         ctx_.page_no = ctx_.saved_page_number;
-    if (per_file_count_ > 0 && ctx_.cv % per_file_count_ == 0) {
+    if (per_file_count > 0 && ctx_.cv % per_file_count == 0) {
         // The next file starts a fresh sheet at the start corner.
         if (page_open_) {
             pdf_.end_page();
@@ -1050,7 +1053,7 @@ bool variable_run::end_item()
 bool variable_run::write_output()
 {
     const output_file_entry& o = outputs_.last();
-    output_open_ = false;
+    output_open = false;
     page_open_ = false;
     if (pdf_.page_count() == 0) {
         // Every item of this file was filtered out: a file without pages is no PDF.
@@ -1081,12 +1084,12 @@ run_outcome variable_run::run()
     out.error_log = files_.error_log;
     const int first =
         job_.m_use_as_template
-            ? static_cast<int>(whole_number(core::page_selection(job_.m_pg_no, input_page_count_).section(u',', 0, 0)))
+            ? static_cast<int>(whole_number(core::page_selection(job_.m_pg_no, input_page_count).section(u',', 0, 0)))
             : 1;
     const toolkit::page_size size = measure(first);
     pw_ = size.width;
     ph_ = size.height;
-    page_rotation_ = size.rotation;
+    page_orientation = size.rotation;
     if (!plan())
         return out;
     for (ctx_.cv = 1; ctx_.cv <= sides_; ++ctx_.cv) {
@@ -1098,7 +1101,7 @@ run_outcome variable_run::run()
     if (cancelled())
         return out;
     log_.close();
-    if (output_open_ && !write_output())
+    if (output_open && !write_output())
         return out;
     if (outputs_.isEmpty()) {
         fail(QStringLiteral("No record was selected: no file was written."));

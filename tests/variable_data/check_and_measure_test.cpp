@@ -91,7 +91,7 @@ TEST(TextMeasure, InlineCodesChangeTheFontOfLaterPieces)
     auto r = vd::get_string_width(start, defaults, fscale, "A~$fs20~B", width);
     EXPECT_DOUBLE_EQ(r.width, 30);
     EXPECT_EQ(r.last_font.size, 20);
-    EXPECT_EQ(r.characters, 2);
+    EXPECT_EQ(r.str_len, 2);
 
     calls.clear();
     r = vd::get_string_width(start, defaults, fscale, "~$fnMono~$ftBold~$cc1 0 0 0~ab~~cd~$df~e~$ftOdd~f", width);

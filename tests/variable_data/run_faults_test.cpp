@@ -348,11 +348,12 @@ TEST_F(RunFaults, ACancelIsSeenInsideACard)
     };
     const card_case cases[] = {
         {"Rectangle", row({"Rectangle", "10+9999,0,0", "10", "", "0", "5", "5", "", "", "", black, ""}), nullptr},
-        {"Text Fill", row({"Text Fill", "10+9999,0,0", "10", "", "0", "280", "180", ".", "DejaVu Sans", "0.1", black, ""}),
-         vd::write_text_fill},
+        {"Text Fill",
+         row({"Text Fill", "10+9999,0,0", "10", "", "0", "280", "180", ".", "DejaVu Sans", "0.1", black, ""}),
+         vd::write_var_textfill},
         {"Text Repeat",
          row({"Text Repeat", "10+9999,0,0", "10", "", "0", "280", "180", ".", "DejaVu Sans", "0.1,0", black, ""}),
-         vd::write_text_repeat},
+         vd::write_var_textrepeat},
     };
     for (const card_case& c : cases) {
         SCOPED_TRACE(c.type);

@@ -559,10 +559,10 @@ TEST_F(RunLayout, ANewFieldKindIsARowOfTheWriterTable)
     table.add("PDF Function", [&s](vd::field_call& f) {
         ++s.calls;
         s.sources = f.pdf_sources->size();
-        s.page = f.pdf_sources->value(0).page;
-        s.width = f.pdf_sources->value(0).width;
+        s.page = f.pdf_sources->value(0).m_cpdfp;
+        s.width = f.pdf_sources->value(0).cpdf_width;
         s.pw = f.pw;
-        f.pdf.place_template(f.pdf_sources->value(0).tpl, 5, 5, 40, 30);
+        f.pdf.place_template(f.pdf_sources->value(0).cpdf_template, 5, 5, 40, 30);
     });
     engine::pdf_engine pdf;
     vd::kept_report report;

@@ -368,7 +368,7 @@ TEST_F(ShapeWriters, AGradientWrittenWithAnEmptyFillOpacityPaintsNoInk)
     expect_cyan(cases);
 }
 
-TEST_F(ShapeWriters, ALineOrTickGradientWrittenWithAnEmptyFillOpacityPaintsNoInk)
+TEST_F(ShapeWriters, ALineOrTickGradientWrittenWithAnEmptyFillOpacityPaintsNoInkAndOneWithoutItIsOpaque)
 {
     draw({row({"Line", "10", "100", "LB", "0", "80", "50", "", "", "", cyan_written_empty.c_str(), ""}),
           row({"Tick", "150", "10", "LB", "0", "60", "60", "X", "", "", cyan_written_empty.c_str(), ""}),
@@ -377,8 +377,8 @@ TEST_F(ShapeWriters, ALineOrTickGradientWrittenWithAnEmptyFillOpacityPaintsNoInk
     const cyan_point cases[] = {
         {50, 125, 0},  // line: written empty, 0 %
         {180, 40, 0},  // tick: written empty, 0 %
-        {250, 125, 0}, // line: a setting without its opacity items, 0 % too
-        {330, 40, 0},  // tick: the same
+        {250, 125, 255}, // line: a setting without its opacity items is opaque
+        {330, 40, 255},  // tick: the same
     };
     expect_cyan(cases);
 }

@@ -45,7 +45,7 @@ TEST_P(SpotLines, ReadAsTheFileSays)
     ASSERT_EQ(s.has_value(), c.defined);
     if (!s)
         return;
-    EXPECT_EQ(s->name.toStdString(), c.name);
+    EXPECT_EQ(s->spot_name.toStdString(), c.name);
     for (int k = 0; k < 4; ++k)
         EXPECT_DOUBLE_EQ(s->cmyk[static_cast<std::size_t>(k)], c.cmyk[static_cast<std::size_t>(k)]) << k;
 }
@@ -72,8 +72,8 @@ TEST(SpotFile, ColoursOfTheFileInTheirOrderAndNoneWithoutAFile)
     f.close();
     const auto spots = vd::read_spot_file(path);
     ASSERT_EQ(spots.size(), 2);
-    EXPECT_EQ(spots[0].name, "Gold");
-    EXPECT_EQ(spots[1].name, "Reflex Blue");
+    EXPECT_EQ(spots[0].spot_name, "Gold");
+    EXPECT_EQ(spots[1].spot_name, "Reflex Blue");
     EXPECT_DOUBLE_EQ(spots[1].cmyk[1], 0.7);
 }
 
