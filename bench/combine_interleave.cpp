@@ -54,7 +54,7 @@ void BM_interleave_two_files_beside_qpdf(benchmark::State& state)
     for (auto _ : state) {
         const child_run vexa = in_child([&] {
             engine::pdf_engine pdf;
-            return pagetools::write_interleaved(pdf, files).ok ? 0 : 1;
+            return pagetools::do_int(pdf, files).ok ? 0 : 1;
         });
         const child_run qpdf = in_child([&] {
             execlp("qpdf", "qpdf", "--empty", "--collate", "--pages", a.c_str(), b.c_str(), "--", qpdf_out.c_str(),

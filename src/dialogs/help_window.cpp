@@ -49,17 +49,23 @@ help_window* open_help_window(const QString& name)
     return w && !w->is_closed() ? w.data() : nullptr;
 }
 
-void show_help(const QString& tool)
+help_window* help_instance(const QString& tool)
 {
     const help_entry* entry = help_for_tool(tool);
     if (entry == nullptr)
-        return;
+        return nullptr;
     help_window* w = open_help_window(entry->name);
     if (w == nullptr) {
         w = new help_window(*entry);
         open_windows_by_name()[entry->name] = w;
     }
-    w->show_blocking();
+    return w;
+}
+
+void show_help(const QString& tool)
+{
+    if (help_window* w = help_instance(tool))
+        w->show_blocking();
 }
 
 void close_help(const QString& tool)

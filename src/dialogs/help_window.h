@@ -26,6 +26,10 @@ private:
 /// The open help window of that name, or nullptr.
 help_window* open_help_window(const QString& name);
 
+/// The help window that the HELP button of `tool` shows: the open one, or a new one;
+/// nullptr for a tool that has no help window.
+help_window* help_instance(const QString& tool);
+
 /// The HELP button of `tool`: shows its help window (the open one, or a new
 /// one) and returns when that window has closed. Does nothing for a tool that
 /// has no help window.

@@ -22,14 +22,14 @@ constexpr std::array<const char*, 106> widths = {
 
 const std::array<std::string, 106>& table()
 {
-    static const std::array<std::string, 106> patterns = [] {
+    static const std::array<std::string, 106> c128_code = [] {
         std::array<std::string, 106> out;
         for (std::size_t v = 0; v < widths.size(); ++v)
             for (int k = 0; widths[v][k] != '\0'; ++k)
                 out[v].append(static_cast<std::size_t>(widths[v][k] - '0'), k % 2 == 0 ? '1' : '0');
         return out;
     }();
-    return patterns;
+    return c128_code;
 }
 
 } // namespace
@@ -53,14 +53,14 @@ symbol encode(std::string_view text)
         return out;
     // Start B, one symbol per character, the weighted check character.
     out.values.push_back(start_b);
-    int64_t check = start_b;
+    int64_t check_value = start_b;
     int64_t weight = 0;
     for (const char c : text) {
         const int value = static_cast<unsigned char>(c) - 32;
         out.values.push_back(value);
-        check += ++weight * value;
+        check_value += ++weight * value;
     }
-    out.values.push_back(static_cast<int>(check % 103));
+    out.values.push_back(static_cast<int>(check_value % 103));
     for (const int v : out.values)
         out.modules += pattern(v);
     out.modules += stop_pattern;

@@ -225,7 +225,7 @@ std::string opa_circles(const marks_settings& s, const std::string& side, const 
     return out;
 }
 
-std::string one_barcode(const barcode_column& column, const std::string& text)
+std::string one_barcode(const barcode_column& column, const std::string& barcode_text)
 {
     const double W = mm_points(value_of(column[2])), H = mm_points(value_of(column[3]));
     double X = mm_points(value_of(column[0]));
@@ -235,8 +235,9 @@ std::string one_barcode(const barcode_column& column, const std::string& text)
         X -= W;
     const double Y = mm_points(value_of(column[1]));
     const auto R = static_cast<int64_t>(std::trunc(value_of(column[5])));
-    const code128::symbol symbol = code128::encode(text);
-    const double w = round_to(W / static_cast<double>(symbol.modules.size()), 3);
+    const std::string bar_pattern = code128::encode(barcode_text).modules;
+    const double w = round_to(W / static_cast<double>(bar_pattern.size()), 3);
+    const std::string module_width_text = fixed(w, 3);
     std::string out = std::string("q 0 0 0 1 k 0 0 0 1 K") + cr;
     out += "1 0 0 1 " + mark_number(X) + " " + mark_number(Y) + " cm" + cr;
     if (R != 0) {
@@ -244,11 +245,11 @@ std::string one_barcode(const barcode_column& column, const std::string& text)
         const double c = round_to(std::cos(radians), 4), s = round_to(std::sin(radians), 4);
         out += mark_number(c) + " " + mark_number(s) + " " + mark_number(-s) + " " + mark_number(c) + " 0 0 cm" + cr;
     }
-    out += fixed(w, 3) + " w" + cr;
+    out += module_width_text + " w" + cr;
     // Positions are whole multiples of the rounded module width, so they carry
     // no floating-point noise.
-    for (std::size_t k = 0; k < symbol.modules.size(); ++k)
-        if (symbol.modules[k] == '1') {
+    for (std::size_t k = 0; k < bar_pattern.size(); ++k)
+        if (bar_pattern[k] == '1') {
             const double x = round_to(static_cast<double>(k) * w, 4);
             out += line_op(x, 0, x, H);
         }
@@ -572,39 +573,40 @@ public:
         std::size_t room = 64;
         for (const slot& s : slots_)
             room += (s.raw.empty() ? 96 : s.raw.size()) + (s.is_stream ? s.stream.size() + 32 : 0) + 48;
-        std::string out;
-        out.reserve(room);
-        out += "%PDF-" + version + cr; // the one header line
-        std::vector<int64_t> offsets;
-        offsets.reserve(slots_.size());
+        std::string out_stream;
+        out_stream.reserve(room);
+        out_stream += "%PDF-" + version + cr; // the one header line
+        std::vector<int64_t> obj_loc;
+        obj_loc.reserve(slots_.size());
         for (std::size_t k = 0; k < slots_.size(); ++k) {
             const slot& s = slots_[k];
-            offsets.push_back(static_cast<int64_t>(out.size()));
-            out += std::to_string(k + 1) + " 0 obj" + cr;
-            out += s.raw.empty() ? write_value(s.value) : s.raw;
+            obj_loc.push_back(static_cast<int64_t>(out_stream.size()));
+            const std::size_t obj_no = k + 1;
+            out_stream += std::to_string(obj_no) + " 0 obj" + cr;
+            out_stream += s.raw.empty() ? write_value(s.value) : s.raw;
             if (s.is_stream) {
-                out += cr;
-                out += "stream\r\n";
-                out += s.stream;
-                out += cr;
-                out += "endstream";
+                out_stream += cr;
+                out_stream += "stream\r\n";
+                out_stream += s.stream;
+                out_stream += cr;
+                out_stream += "endstream";
             }
-            out += cr;
-            out += "endobj";
-            out += cr;
+            out_stream += cr;
+            out_stream += "endobj";
+            out_stream += cr;
         }
-        const int64_t xref = static_cast<int64_t>(out.size());
-        out += std::string("xref") + cr + "0 " + std::to_string(slots_.size() + 1) + "\n";
-        out += std::string("0000000000 65535 f ") + cr;
-        for (const int64_t offset : offsets)
-            out += zero_padded(offset, 10) + " 00000 n " + cr;
+        const int64_t xref = static_cast<int64_t>(out_stream.size());
+        out_stream += std::string("xref") + cr + "0 " + std::to_string(slots_.size() + 1) + "\n";
+        out_stream += std::string("0000000000 65535 f ") + cr;
+        for (const int64_t offset : obj_loc)
+            out_stream += zero_padded(offset, 10) + " 00000 n " + cr;
         // "<</Size n /Root r>>", and the document information where the input has it.
-        out += std::string("trailer") + cr + "<<";
+        out_stream += std::string("trailer") + cr + "<<";
         for (std::size_t k = 0; k < trailer.entries.size(); ++k)
-            out += (k ? " /" : "/") + trailer.entries[k].key + " " + write_value(trailer.entries[k].value);
-        out += std::string(">>") + cr;
-        out += std::string("startxref") + cr + std::to_string(xref) + cr + "%%EOF";
-        return out;
+            out_stream += (k ? " /" : "/") + trailer.entries[k].key + " " + write_value(trailer.entries[k].value);
+        out_stream += std::string(">>") + cr;
+        out_stream += std::string("startxref") + cr + std::to_string(xref) + cr + "%%EOF";
+        return out_stream;
     }
 
 private:
@@ -756,7 +758,7 @@ marked_bytes marked_pdf_bytes(document& doc, const marks_input& input, const mar
     }
 
     const int64_t batch_start = leading_int(s.batch_no);
-    std::string csv = barcodes ? std::string(marks_text::csv_header) + "\r\n" : std::string();
+    std::string csv_stream = barcodes ? std::string(marks_text::csv_header) + "\r\n" : std::string();
     bool first_row = true;
     if (s.stage)
         s.stage("Adding Registration Marks");
@@ -795,8 +797,8 @@ marked_bytes marked_pdf_bytes(document& doc, const marks_input& input, const mar
             dict.set("Rotate", pdf_value::make_integer(page.rotation));
 
         if (selected[static_cast<std::size_t>(i + 1)]) {
-            const auto [width, height] = shown_size(page);
-            const bool wider = points_mm(height) < points_mm(width);
+            const auto [pg_width, pg_height] = shown_size(page);
+            const bool wider = points_mm(pg_height) < points_mm(pg_width);
             const std::string& top = wider ? s.side_margin : s.top_margin;
             const std::string& side = wider ? s.top_margin : s.side_margin;
             std::string space = "OPA";
@@ -814,23 +816,23 @@ marked_bytes marked_pdf_bytes(document& doc, const marks_input& input, const mar
                 resources.set("ColorSpace", std::move(spaces));
                 dict.set("Resources", std::move(resources));
             }
-            std::string content = std::string("q") + cr;
+            std::string page_content = std::string("q") + cr;
             if (const std::string place = shown_to_page(page); !place.empty())
-                content += place + cr;
-            content += opa ? opa_circles(s, side, top, width, height, space)
-                           : cnc_marks(s, side, top, width, height);
+                page_content += place + cr;
+            page_content += opa ? opa_circles(s, side, top, pg_width, pg_height, space)
+                                : cnc_marks(s, side, top, pg_width, pg_height);
             if (barcodes) {
                 // Landscape pages place their barcodes from the turned margins;
                 // the others use the table as it stood when the run began.
                 const barcode_table table = wider ? placed_barcode_table(s.sheet_width, side, top, s.opa_dia)
                                                   : s.bar_box;
-                const std::string text = s.batch_string + std::to_string(batch_start + i);
-                csv += (first_row ? "" : "\r\n") + std::to_string(i + 1) + "," + text;
+                const std::string barcode_text = s.batch_string + std::to_string(batch_start + i);
+                csv_stream += (first_row ? "" : "\r\n") + std::to_string(i + 1) + "," + barcode_text;
                 first_row = false;
-                content += one_barcode(table[0], text) + one_barcode(table[1], text);
+                page_content += one_barcode(table[0], barcode_text) + one_barcode(table[1], barcode_text);
             }
-            content += std::string("Q") + cr;
-            output_objects::slot marks = stream_slot(deflate_stream(content));
+            page_content += std::string("Q") + cr;
+            output_objects::slot marks = stream_slot(deflate_stream(page_content));
             marks.value.set("Filter", pdf_value::make_name("FlateDecode"));
             const int64_t marks_no = out.add(std::move(marks));
             // The page's own content streams stay as they are, byte for byte.
@@ -854,10 +856,10 @@ marked_bytes marked_pdf_bytes(document& doc, const marks_input& input, const mar
 
     // The catalog keeps everything (outlines, output intents, metadata, forms,
     // names, structure) but its page tree, which is the new Pages node.
-    pdf_value root = catalog->value;
-    root.set("Pages", pdf_value::make_reference(pages_node, true));
-    out.renumber(root);
-    out.at(catalog_no).value = std::move(root);
+    pdf_value new_root = catalog->value;
+    new_root.set("Pages", pdf_value::make_reference(pages_node, true));
+    out.renumber(new_root);
+    out.at(catalog_no).value = std::move(new_root);
 
     pdf_value trailer = pdf_value::make_dictionary();
     trailer.set("Root", pdf_value::make_reference(catalog_no, true));
@@ -875,7 +877,7 @@ marked_bytes marked_pdf_bytes(document& doc, const marks_input& input, const mar
         s.stage("Writing Cross Reference Table");
     const std::string version = objects.header_version();
     result.pdf = out.write(version < "1.4" ? "1.4" : version, trailer);
-    result.csv = std::move(csv);
+    result.csv = std::move(csv_stream);
     for (std::string& note : doc.take_messages())
         result.notes.push_back(std::move(note));
     result.ok = true;

@@ -66,7 +66,8 @@ public:
     void action_button_DropObject(const QStringList& files);
 
     // HELP and the script protocol.
-    void help_button_Action();
+    /// Shows the tool's help window and returns when it has closed.
+    virtual void help_button_Action();
     void Timer1_Action();
     void script_button_Action();
     void load_script();

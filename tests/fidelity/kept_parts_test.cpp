@@ -195,9 +195,10 @@ TEST(KeptParts, PageToolsKeepTheDocumentDataOfTheirInput)
     const row rows[] = {
         {"rotate", [&] { return pagetools::write_rotated({}, pdf, q(a)); }, 2, 3, true},
         {"select", [&] { return pagetools::write_selected({.ex_pages = "2,3"}, pdf, q(a)); }, 1, 2, false},
-        {"combine", [&] { return pagetools::write_combined({}, pdf, {q(a), q(b)}); }, 2, 3, false},
-        {"interleave", [&] { return pagetools::write_interleaved(pdf, {q(a), q(b)}); }, 3, 5, false},
-        {"insert", [&] { return pagetools::write_inserted({.last_insert = true, .after = "1"}, pdf, {q(a), q(b)}); },
+        {"combine", [&] { return pagetools::do_combine({}, pdf, {q(a), q(b)}); }, 2, 3, false},
+        {"interleave", [&] { return pagetools::do_int(pdf, {q(a), q(b)}); }, 3, 5, false},
+        {"insert",
+         [&] { return pagetools::do_insert_replace("i", {.last_insert = true, .after = "1"}, pdf, {q(a), q(b)}); },
          5, 6, false},
         {"place",
          [&] {
@@ -205,7 +206,7 @@ TEST(KeptParts, PageToolsKeepTheDocumentDataOfTheirInput)
              s.place = true;
              s.plx = 0;
              s.ply = 0;
-             return pagetools::write_placed(s, pdf, {q(a), q(b)});
+             return pagetools::do_place(s, pdf, {q(a), q(b)});
          },
          2, 3, false},
         {"join",
@@ -253,7 +254,7 @@ TEST(KeptParts, PlacedAndTiledPagesKeepTheirLinksAndBoxes)
         s.place = true;
         s.plx = 100;
         s.ply = 50;
-        const auto result = pagetools::write_placed(s, pdf, {q(a), q(small)});
+        const auto result = pagetools::do_place(s, pdf, {q(a), q(small)});
         ASSERT_TRUE(result.ok) << result.error.toStdString();
         const opened out(result.output);
         ASSERT_EQ(out.pages.size(), 3u);
@@ -398,7 +399,7 @@ TEST(KeptParts, JoinedSheetsOfAPageAndABlankTakeNoneOfItsBoxes)
         SCOPED_TRACE("combine's join");
         pagetools::combine_settings s;
         s.join_hor = true;
-        const auto r = pagetools::write_joined_files(s, pdf, {q(a), q(dir / "one_page.pdf")});
+        const auto r = pagetools::do_attach(s, pdf, {q(a), q(dir / "one_page.pdf")});
         ASSERT_TRUE(r.ok) << r.error.toStdString();
         const opened out(r.output);
         ASSERT_EQ(out.pages.size(), 3u);

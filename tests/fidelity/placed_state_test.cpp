@@ -194,7 +194,7 @@ QString combine_place(const fs::path& in, engine::pdf_engine& pdf, QString& erro
     s.plx = 0;
     s.ply = 0;
     s.pages = "All";
-    const auto r = pagetools::write_placed(s, pdf, {q(under), q(in)}, {});
+    const auto r = pagetools::do_place(s, pdf, {q(under), q(in)}, {});
     error = r.error;
     return r.ok ? r.output : QString();
 }

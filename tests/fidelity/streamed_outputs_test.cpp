@@ -133,7 +133,7 @@ case_writer flipped(pagetools::flip_axis axis, const std::string& input)
     s.rotate_flip = pagetools::rotate_mode::flip;
     s.hor_ver = axis;
     return [s, input](engine::pdf_engine& pdf, const fs::path& dir) {
-        return written(pagetools::write_flipped(s, pdf, q(copied_input(input, dir))));
+        return written(pagetools::write_pdf_flip(s, pdf, q(copied_input(input, dir))));
     };
 }
 

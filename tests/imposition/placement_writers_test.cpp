@@ -213,7 +213,7 @@ outcome join_side(const std::filesystem::path& dir, double side_height)
     collecting_reporter report;
     const auto page = make_input(dir / "page.pdf", {{300, 400, 0}});
     const auto side = make_input(dir / "side.pdf", {{100, side_height, 0}});
-    return from(pagetools::write_joined_side(s, pdf, {qpath(page), qpath(side)}, report), report);
+    return from(pagetools::do_join(s, pdf, {qpath(page), qpath(side)}, report), report);
 }
 
 // An A2 poster tiled onto A4 with a 10 mm margin and info space, or onto sheets no

@@ -118,7 +118,7 @@ TEST_F(CombineLayout, JoinsTheLastFilesPageOnTheChosenSide)
     };
     for (const side_case& c : cases) {
         const QString side = make("side.pdf", {c.side});
-        const auto r = pagetools::write_joined_side(c.settings, pdf_, {a, side});
+        const auto r = pagetools::do_join(c.settings, pdf_, {a, side});
         ASSERT_TRUE(r.ok) << c.name << ": " << r.error.toStdString();
         EXPECT_EQ(r.output, path(c.output)) << c.name;
         EXPECT_EQ(sizes(r.output), std::vector<size>{c.page}) << c.name;
@@ -133,7 +133,7 @@ TEST_F(CombineLayout, JoinsEveryFileButTheLastAndTurnedPagesAsShown)
     // b's page is stored 700 x 500 and turned a quarter: it shows 500 x 700.
     const QStringList files = {make("a.pdf", {{500, 700, 'r'}, {400, 700, 'b'}}),
                                make("b.pdf", {{700, 500, 'b', 90}}), make("side.pdf", {{100, 700, 'g'}})};
-    const auto r = pagetools::write_joined_side({.left_side = true}, pdf_, files);
+    const auto r = pagetools::do_join({.left_side = true}, pdf_, files);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(r.output, path("b_Join_left.pdf"));
     EXPECT_EQ(sizes(path("a_Join_left.pdf")), (std::vector<size>{{600, 700}, {500, 700}}));
@@ -146,12 +146,12 @@ TEST_F(CombineLayout, RefusesASidePieceOfSeveralPagesOrTooFewFilesWritingNothing
 {
     const QString a = make("a.pdf", {{500, 700, 'r'}});
     const QString side = make("side.pdf", {{100, 700, 'g'}, {100, 700, 'g'}});
-    const auto r = pagetools::write_joined_side({.left_side = true}, pdf_, {a, side});
+    const auto r = pagetools::do_join({.left_side = true}, pdf_, {a, side});
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.error, "Last PDF should have only one page.");
     for (const auto& refused :
-         {pagetools::write_joined_side({.left_side = true}, pdf_, {a}), pagetools::write_placed({}, pdf_, {a}),
-          pagetools::write_each_with_last(pdf_, {a}), pagetools::write_joined_files({.join_hor = true}, pdf_, {})}) {
+         {pagetools::do_join({.left_side = true}, pdf_, {a}), pagetools::do_place({}, pdf_, {a}),
+          pagetools::do_last_pdf(pdf_, {a}), pagetools::do_attach({.join_hor = true}, pdf_, {})}) {
         EXPECT_FALSE(refused.ok);
         EXPECT_FALSE(refused.error.isEmpty());
     }
@@ -164,7 +164,7 @@ TEST_F(CombineLayout, JoinsFilesInARowOrAColumn)
                                make("b.pdf", {{150, 300, 'b'}, {150, 300, 'b'}, {150, 300, 'b'}}),
                                make("c.pdf", {{50, 100, 'g'}})};
     {
-        const auto r = pagetools::write_joined_files({.gx = 10.0, .join_hor = true}, pdf_, files);
+        const auto r = pagetools::do_attach({.gx = 10.0, .join_hor = true}, pdf_, files);
         ASSERT_TRUE(r.ok) << r.error.toStdString();
         EXPECT_EQ(r.output, path("a_Join_Hor.pdf"));
         EXPECT_EQ(sizes(r.output), (std::vector<size>(3, {320, 300})));
@@ -180,7 +180,7 @@ TEST_F(CombineLayout, JoinsFilesInARowOrAColumn)
     {
         // Reversed, the last file is at the left; alternating, every other page flips.
         const auto r =
-            pagetools::write_joined_files({.gx = 10.0, .join_hor = true, .alternate = true, .reverse = true}, pdf_, files);
+            pagetools::do_attach({.gx = 10.0, .join_hor = true, .alternate = true, .reverse = true}, pdf_, files);
         ASSERT_TRUE(r.ok) << r.error.toStdString();
         EXPECT_EQ(colour(r.output, 1, 25, 50), 'g');
         EXPECT_EQ(colour(r.output, 1, 270, 100), 'r');
@@ -191,7 +191,7 @@ TEST_F(CombineLayout, JoinsFilesInARowOrAColumn)
     {
         // A column: the first file at the top; a negative gutter overlaps.
         const QStringList two = {make("top.pdf", {{100, 200, 'r'}}), make("bottom.pdf", {{100, 200, 'b'}})};
-        const auto r = pagetools::write_joined_files({.gx = -20.0, .join_ver = true}, pdf_, two);
+        const auto r = pagetools::do_attach({.gx = -20.0, .join_ver = true}, pdf_, two);
         ASSERT_TRUE(r.ok) << r.error.toStdString();
         EXPECT_EQ(r.output, path("top_Join_Ver.pdf"));
         EXPECT_EQ(sizes(r.output), (std::vector<size>{{100, 380}}));
@@ -205,7 +205,7 @@ TEST_F(CombineLayout, ALaterPageOfAnotherSizeIsFittedIntoItsSlotCentred)
 {
     // a's second page is square: in a 100 x 200 slot it is drawn 100 x 100, centred.
     const QStringList files = {make("a.pdf", {{100, 200, 'r'}, {200, 200, 'r'}}), make("b.pdf", {{100, 200, 'b'}})};
-    const auto r = pagetools::write_joined_files({.join_hor = true}, pdf_, files);
+    const auto r = pagetools::do_attach({.join_hor = true}, pdf_, files);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(colour(r.output, 2, 50, 100), 'r');
     EXPECT_EQ(colour(r.output, 2, 50, 170), 'w');
@@ -221,7 +221,7 @@ TEST_F(CombineLayout, PlacesTheLastFilesPagesOnTheChosenPages)
     const QString logo = make("logo.pdf", {{40, 40, 'g'}, {40, 40, 'b'}});
     combine_settings s{.place = true, .plx = -28.35, .ply = -28.35, .plx_far = true, .ply_far = true, .align = 8,
                        .scale_factor = 50.0, .pages = "Odd"};
-    const auto r = pagetools::write_placed(s, pdf_, {a, logo});
+    const auto r = pagetools::do_place(s, pdf_, {a, logo});
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(r.output, path("a_Placed.pdf"));
     EXPECT_EQ(sizes(r.output), (std::vector<size>(6, {200, 300})));
@@ -242,7 +242,7 @@ TEST_F(CombineLayout, ANegativeAnchorCountsFromTheFarEdgeOnlyWhenTypedSo)
     const QString logo = make("logo.pdf", {{40, 40, 'g'}});
     for (const bool far : {false, true}) {
         const combine_settings s{.place = true, .plx = -20.0, .ply = 10.0, .plx_far = far};
-        const auto r = pagetools::write_placed(s, pdf_, {a, logo});
+        const auto r = pagetools::do_place(s, pdf_, {a, logo});
         ASSERT_TRUE(r.ok) << r.error.toStdString();
         EXPECT_EQ(colour(r.output, 1, 10, 30), far ? 'w' : 'g') << far;
         EXPECT_EQ(colour(r.output, 1, 190, 30), far ? 'g' : 'w') << far;
@@ -254,7 +254,7 @@ TEST_F(CombineLayout, PlacingRepeatsTheShorterFileAndCentresAnEmptyAnchor)
     const QString a = make("a.pdf", {{200, 300, 'w'}, {300, 200, 'w'}});
     const QString logo = make("logo.pdf", {{20, 20, 'g'}, {20, 20, 'b'}, {20, 20, 'r'}});
     combine_settings s{.place = true, .align = 4};
-    const auto r = pagetools::write_placed(s, pdf_, {a, logo});
+    const auto r = pagetools::do_place(s, pdf_, {a, logo});
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     // Three pages: the target's pages start again; the empty scale is its own size.
     EXPECT_EQ(sizes(r.output), (std::vector<size>{{200, 300}, {300, 200}, {200, 300}}));
@@ -270,7 +270,7 @@ TEST_F(CombineLayout, PlacingWithNoScaleAboveZeroPlacesAtItsOwnSizeAndSaysSo)
     const QString logo = make("logo.pdf", {{20, 20, 'g'}});
     for (const std::optional<double> scale : {std::optional<double>{}, std::optional<double>{0.0}}) {
         combine_settings s{.place = true, .align = 4, .scale_factor = scale};
-        const auto r = pagetools::write_placed(s, pdf_, {a, logo});
+        const auto r = pagetools::do_place(s, pdf_, {a, logo});
         ASSERT_TRUE(r.ok) << r.error.toStdString();
         EXPECT_EQ(colour(r.output, 1, 100, 150), 'g');
         EXPECT_EQ(colour(r.output, 1, 100, 165), 'w') << "20 x 20 points, as the page is";
@@ -294,17 +294,17 @@ TEST_F(CombineLayout, PagesPastTheTargetsLastOneAreChosenWhenTheListNamesThem)
     };
     for (const auto& c : cases) {
         combine_settings s{.place = true, .align = 4, .pages = c.pages};
-        const auto r = pagetools::write_placed(s, pdf_, {a, logo});
+        const auto r = pagetools::do_place(s, pdf_, {a, logo});
         ASSERT_TRUE(r.ok) << c.pages.toStdString() << ": " << r.error.toStdString();
         EXPECT_TRUE(r.warnings.isEmpty()) << c.pages.toStdString() << ": " << r.warnings.join(' ').toStdString();
         for (int p = 1; p <= 4; ++p)
             EXPECT_EQ(colour(r.output, p, 100, 150), c.expected[size_t(p - 1)]) << c.pages.toStdString() << " page " << p;
     }
     // A page past the output's last one is still told.
-    const auto past = pagetools::write_placed({.place = true, .align = 4, .pages = "2-6"}, pdf_, {a, logo});
+    const auto past = pagetools::do_place({.place = true, .align = 4, .pages = "2-6"}, pdf_, {a, logo});
     ASSERT_TRUE(past.ok) << past.error.toStdString();
     EXPECT_EQ(past.warnings.size(), 1);
-    const auto none = pagetools::write_placed({.place = true, .align = 4, .pages = "5-6"}, pdf_, {a, logo});
+    const auto none = pagetools::do_place({.place = true, .align = 4, .pages = "5-6"}, pdf_, {a, logo});
     EXPECT_FALSE(none.ok);
 }
 
@@ -314,7 +314,7 @@ TEST_F(CombineLayout, TurnedPagesArePlacedAsTheyAreShown)
     // 40 x 20 turned a quarter shows 20 x 40. Placed "Right Top" at its own size.
     const QString a = make("a.pdf", {{300, 200, 'w', 90}});
     const QString logo = make("logo.pdf", {{40, 20, 'g', 90}});
-    const auto r = pagetools::write_placed({.place = true, .plx = -0.0, .ply = -0.0, .plx_far = true, .ply_far = true, .align = 8}, pdf_, {a, logo});
+    const auto r = pagetools::do_place({.place = true, .plx = -0.0, .ply = -0.0, .plx_far = true, .ply_far = true, .align = 8}, pdf_, {a, logo});
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(sizes(r.output), (std::vector<size>{{200, 300}}));
     EXPECT_EQ(colour(r.output, 1, 190, 290), 'g');
@@ -322,7 +322,7 @@ TEST_F(CombineLayout, TurnedPagesArePlacedAsTheyAreShown)
     EXPECT_EQ(colour(r.output, 1, 190, 265), 'g') << "and 40 high";
 
     const QStringList files = {make("row.pdf", {{300, 200, 'r', 90}}), make("next.pdf", {{100, 300, 'b'}})};
-    const auto row = pagetools::write_joined_files({.join_hor = true}, pdf_, files);
+    const auto row = pagetools::do_attach({.join_hor = true}, pdf_, files);
     ASSERT_TRUE(row.ok) << row.error.toStdString();
     EXPECT_EQ(sizes(row.output), (std::vector<size>{{300, 300}}));
     EXPECT_EQ(colour(row.output, 1, 100, 280), 'r');
@@ -334,7 +334,7 @@ TEST_F(CombineLayout, PlacedBehindIsCoveredWhereverThePagePaints)
     const QString a = make("a.pdf", {{200, 300, 'r'}});
     const QString logo = make("logo.pdf", {{40, 40, 'g'}});
     for (int behind : {0, 1}) {
-        const auto r = pagetools::write_placed({.place = true, .top_bottom = behind, .align = 4}, pdf_, {a, logo});
+        const auto r = pagetools::do_place({.place = true, .top_bottom = behind, .align = 4}, pdf_, {a, logo});
         ASSERT_TRUE(r.ok) << r.error.toStdString();
         EXPECT_EQ(colour(r.output, 1, 100, 150), behind ? 'r' : 'g');
     }
@@ -345,7 +345,7 @@ TEST_F(CombineLayout, AOnePageLogoIsOneFormPerOutput)
     std::vector<solid_page> white(10, {200, 300, 'w'});
     const QString a = make("a.pdf", white);
     const QString logo = make("logo.pdf", {{40, 40, 'g'}});
-    const auto r = pagetools::write_placed({.place = true}, pdf_, {a, logo});
+    const auto r = pagetools::do_place({.place = true}, pdf_, {a, logo});
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     const auto qdf = vexa_test::run_command({"qpdf", "--qdf", "--object-streams=disable", r.output.toStdString(), "-"});
     int forms = 0;
@@ -359,7 +359,7 @@ TEST_F(CombineLayout, EachFileFollowedByTheLast)
 {
     const QStringList files = {make("a.pdf", {{100, 300, 'r'}, {101, 300, 'r'}, {102, 300, 'r'}}),
                                make("b.pdf", {{200, 300, 'b'}}), make("t.pdf", {{300, 300, 'g'}, {301, 300, 'g'}})};
-    const auto r = pagetools::write_each_with_last(pdf_, files);
+    const auto r = pagetools::do_last_pdf(pdf_, files);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(r.output, path("b_Combined.pdf"));
     EXPECT_EQ(sizes(path("a_Combined.pdf")),

@@ -47,7 +47,7 @@ TEST_F(CombineWriter, PutsEveryFileAfterTheOtherInListOrder)
 {
     const QStringList files = {make("a.pdf", 3, 100), make("b.pdf", 2, 200), make("c.pdf", 1, 300)};
     engine::pdf_engine pdf;
-    const toolkit::write_result r = pagetools::write_combined({}, pdf, files);
+    const toolkit::write_result r = pagetools::do_combine({}, pdf, files);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(r.output, path("a_Combined.pdf"));
     EXPECT_EQ(widths(r.output), (std::vector<double>{100, 101, 102, 200, 201, 300}));
@@ -68,13 +68,13 @@ TEST_F(CombineWriter, ReadsTheFilesUnderTheCaptionTheOperationShows)
     using write = std::function<toolkit::write_result(engine::pdf_engine&, const toolkit::reporter&)>;
     const std::vector<std::tuple<const char*, write, QStringList>> cases = {
         {"in list order", [&](engine::pdf_engine& pdf, const toolkit::reporter& r) {
-             return pagetools::write_combined({}, pdf, files, r);
+             return pagetools::do_combine({}, pdf, files, r);
          }, {"Reading PDF", "Combining PDFs"}},
         {"each with the last", [&](engine::pdf_engine& pdf, const toolkit::reporter& r) {
-             return pagetools::write_each_with_last(pdf, files, r);
+             return pagetools::do_last_pdf(pdf, files, r);
          }, {"Reading PDF", "Combining PDFs"}},
         {"interleaved", [&](engine::pdf_engine& pdf, const toolkit::reporter& r) {
-             return pagetools::write_interleaved(pdf, files, r);
+             return pagetools::do_int(pdf, files, r);
          }, {"Reading PDF"}},
     };
     for (const auto& [name, run, captions] : cases) {
@@ -99,7 +99,7 @@ TEST_F(CombineWriter, TellsEachFileDoneOnceItsPagesAreIn)
     engine::pdf_engine pdf;
     std::vector<std::pair<int, int>> told; // file, output pages at that moment
     const toolkit::write_result r =
-        pagetools::write_combined(s, pdf, files, {}, {}, [&](int file) { told.emplace_back(file, pdf.page_count()); });
+        pagetools::do_combine(s, pdf, files, {}, {}, [&](int file) { told.emplace_back(file, pdf.page_count()); });
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(told, (std::vector<std::pair<int, int>>{{0, 4}, {1, 6}, {2, 8}}));
 }
@@ -134,7 +134,7 @@ TEST_F(CombineWriter, FillsEachFileUpWithBlanksOfItsLastPage)
         s.add_blank = c.add_blank;
         s.multiples = c.multiples;
         engine::pdf_engine pdf;
-        const toolkit::write_result r = pagetools::write_combined(s, pdf, files);
+        const toolkit::write_result r = pagetools::do_combine(s, pdf, files);
         ASSERT_TRUE(r.ok) << r.error.toStdString();
         EXPECT_EQ(widths(r.output), c.expected);
         EXPECT_TRUE(pagetools_test::qpdf_clean(r.output));
@@ -170,7 +170,7 @@ TEST_F(CombineWriter, InterleavesPageByPageRepeatingShorterFiles)
             return true;
         };
         engine::pdf_engine pdf;
-        const toolkit::write_result r = pagetools::write_interleaved(pdf, files, report);
+        const toolkit::write_result r = pagetools::do_int(pdf, files, report);
         ASSERT_TRUE(r.ok) << r.error.toStdString();
         EXPECT_EQ(r.output, path("f0_Combined.pdf"));
         EXPECT_EQ(asked, c.questions);
@@ -186,7 +186,7 @@ TEST_F(CombineWriter, InterleavingStopsAtTheFirstNo)
     toolkit::reporter report;
     report.ask_yes_no = [&](const QString&) { return ++asked > 1 ? false : true; };
     engine::pdf_engine pdf;
-    const toolkit::write_result r = pagetools::write_interleaved(pdf, files, report);
+    const toolkit::write_result r = pagetools::do_int(pdf, files, report);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.error, "Unable to interleave PDFs");
     EXPECT_EQ(asked, 2);
@@ -200,10 +200,10 @@ TEST_F(CombineWriter, RefusesWithoutWritingAnything)
         std::function<toolkit::write_result(engine::pdf_engine&, const QStringList&, const QStringList& run_inputs)>;
     const writer writers[] = {
         [](engine::pdf_engine& pdf, const QStringList& files, const QStringList& run) {
-        return pagetools::write_combined({}, pdf, files, {}, run);
+        return pagetools::do_combine({}, pdf, files, {}, run);
         },
         [](engine::pdf_engine& pdf, const QStringList& files, const QStringList& run) {
-        return pagetools::write_interleaved(pdf, files, {}, run);
+        return pagetools::do_int(pdf, files, {}, run);
     },
                  };
     for (const auto& write : writers) {
@@ -249,8 +249,8 @@ TEST_F(CombineWriter, CancelledMidwayLeavesNoOutput)
         toolkit::reporter report;
         report.cancel_check = [&] { return ++polls > 3; };
         engine::pdf_engine pdf;
-        const toolkit::write_result r = which == 0 ? pagetools::write_combined({}, pdf, files, report)
-                                                   : pagetools::write_interleaved(pdf, files, report);
+        const toolkit::write_result r = which == 0 ? pagetools::do_combine({}, pdf, files, report)
+                                                   : pagetools::do_int(pdf, files, report);
         EXPECT_FALSE(r.ok);
         EXPECT_TRUE(r.cancelled);
         EXPECT_FALSE(QFile::exists(path("a_Combined.pdf")));
@@ -284,8 +284,8 @@ TEST_F(CombineWriter, InsertsOrReplacesPagesOfTheFirstFile)
         engine::pdf_engine pdf;
         int told = 0; // no row of the list turns bold
         const auto turned = [&](int) { ++told; };
-        const toolkit::write_result r = c.insert ? pagetools::write_inserted(s, pdf, files, {}, {}, turned)
-                                                 : pagetools::write_replaced(s, pdf, files, {}, {}, turned);
+        const toolkit::write_result r =
+            pagetools::do_insert_replace(c.insert ? "i" : "r", s, pdf, files, {}, {}, turned);
         ASSERT_TRUE(r.ok) << r.error.toStdString();
         EXPECT_EQ(told, 0);
         EXPECT_EQ(r.output, path(c.insert ? "main_Inserted.pdf" : "main_Replaced.pdf"));
@@ -314,8 +314,7 @@ TEST_F(CombineWriter, RefusesPageNumbersOutsideTheFirstFile)
         pagetools::combine_settings s;
         (c.insert ? s.after : s.replace_page) = c.field;
         engine::pdf_engine pdf;
-        const toolkit::write_result r = c.insert ? pagetools::write_inserted(s, pdf, files)
-                                                 : pagetools::write_replaced(s, pdf, files);
+        const toolkit::write_result r = pagetools::do_insert_replace(c.insert ? "i" : "r", s, pdf, files);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.error, "Invalid page numbers.");
         EXPECT_FALSE(QFile::exists(path("main_Inserted.pdf")));
@@ -323,7 +322,7 @@ TEST_F(CombineWriter, RefusesPageNumbersOutsideTheFirstFile)
         EXPECT_TRUE(leftovers().isEmpty());
     }
     engine::pdf_engine pdf;
-    const toolkit::write_result one = pagetools::write_inserted({}, pdf, {make("main.pdf", 2, 100)});
+    const toolkit::write_result one = pagetools::do_insert_replace("i", {}, pdf, {make("main.pdf", 2, 100)});
     EXPECT_FALSE(one.ok);
     EXPECT_EQ(one.error, "Two files should be selected.");
 }

@@ -175,7 +175,7 @@ TEST_F(Optimize, EveryOptionAtOnceKeepsWhatThePressNeeds)
     s.flatten = s.convert_gray = s.text_outline = s.low_res = true;
     s.image_res = 150;
     s.jpeg_quality = 80;
-    const auto r = write_optimized(s, core::shared_pdf_engine(), input, {}, {input});
+    const auto r = optimize_pages(s, core::shared_pdf_engine(), input, {}, {input});
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(r.output, path("x_Optimized.pdf"));
     EXPECT_EQ(r.warnings.value(0), "x.pdf optimized and saved as x_Optimized.pdf");
@@ -263,7 +263,7 @@ TEST_F(Optimize, EachOptionAloneKeepsTheFormFieldAndTheLink)
         s.low_res = c.low_res;
         s.image_res = 150;
         s.jpeg_quality = 80;
-        const auto r = write_optimized(s, core::shared_pdf_engine(), input, {}, {input});
+        const auto r = optimize_pages(s, core::shared_pdf_engine(), input, {}, {input});
         ASSERT_TRUE(r.ok) << c.what << ": " << r.error.toStdString();
         ASSERT_EQ(r.output, path("form_Optimized.pdf")) << c.what;
         EXPECT_TRUE(pagetools_test::qpdf_clean(r.output)) << c.what;
@@ -313,7 +313,7 @@ TEST_F(Optimize, GreyKeepsJpegPicturesAsJpeg)
     }
     optimize_settings s;
     s.convert_gray = true;
-    const auto r = write_optimized(s, core::shared_pdf_engine(), input, {}, {input});
+    const auto r = optimize_pages(s, core::shared_pdf_engine(), input, {}, {input});
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     QPDF pdf;
     pdf.processFile(r.output.toStdString().c_str());
@@ -559,7 +559,7 @@ TEST_F(Optimize, EachOptionKeepsColoursAndPicturesAndIsNoLarger)
             const std::string label = std::string(f.name) + " / " + o.name;
             optimize_settings s;
             o.tick(s);
-            const auto r = write_optimized(s, core::shared_pdf_engine(), input, {}, {input});
+            const auto r = optimize_pages(s, core::shared_pdf_engine(), input, {}, {input});
             ASSERT_TRUE(r.ok) << label << ": " << r.error.toStdString();
             // Glyphs drawn as outlines may take more room than the font did, a tiny picture
             // recompressed at the lower resolution more than it had.
@@ -603,7 +603,7 @@ TEST_F(Optimize, EveryInputIsWrittenOutWhetherOrNotItGetsSmaller)
         QFile::remove(path("small_Optimized.pdf"));
         optimize_settings s;
         tick(s);
-        const auto r = write_optimized(s, core::shared_pdf_engine(), input, {}, {input});
+        const auto r = optimize_pages(s, core::shared_pdf_engine(), input, {}, {input});
         EXPECT_TRUE(r.ok) << r.error.toStdString();
         EXPECT_EQ(r.output, path("small_Optimized.pdf"));
         EXPECT_TRUE(QFileInfo::exists(path("small_Optimized.pdf")));
@@ -623,7 +623,7 @@ TEST_F(Optimize, ACancelledRunWritesNothing)
         int polls = 0;
         toolkit::reporter report;
         report.cancel_check = [&] { return ++polls >= at; };
-        const auto r = write_optimized(s, core::shared_pdf_engine(), input, report, {input});
+        const auto r = optimize_pages(s, core::shared_pdf_engine(), input, report, {input});
         EXPECT_FALSE(r.ok);
         EXPECT_TRUE(r.cancelled);
         EXPECT_GE(polls, at);

@@ -53,7 +53,7 @@ std::vector<tool_case> tool_cases()
          }},
         {"flip", "_flipped.pdf",
          [](engine::pdf_engine& pdf, const toolkit::reporter& r, const QString& in, const QStringList& inputs) {
-        return write_flipped(rotate_settings{}, pdf, in, r, inputs);
+        return write_pdf_flip(rotate_settings{}, pdf, in, r, inputs);
          }},
         {"blank", "_blank.pdf",
          [](engine::pdf_engine& pdf, const toolkit::reporter& r, const QString& in, const QStringList& inputs) {
@@ -202,7 +202,7 @@ std::vector<tool_case> tool_cases()
          }},
         {"combine", "_Combined.pdf",
          [](engine::pdf_engine& pdf, const toolkit::reporter& r, const QString& in, const QStringList& inputs) {
-        return write_combined(combine_settings{}, pdf, {in}, r, inputs);
+        return do_combine(combine_settings{}, pdf, {in}, r, inputs);
          }},
         {"opa_marks", "_opa.pdf",
          [](engine::pdf_engine&, const toolkit::reporter& r, const QString& in, const QStringList& inputs) {
@@ -210,7 +210,7 @@ std::vector<tool_case> tool_cases()
          }},
         {"combine_join", "_Join_Hor.pdf",
          [](engine::pdf_engine& pdf, const toolkit::reporter& r, const QString& in, const QStringList& inputs) {
-        return write_joined_files(combine_settings{.join_hor = true}, pdf, {in}, r, inputs);
+        return do_attach(combine_settings{.join_hor = true}, pdf, {in}, r, inputs);
          }},
         };
 }

@@ -127,9 +127,9 @@ TEST(PagesKept, CopiedPagesKeepTheirContentBytesAndTheirLinks)
     const std::vector<copy_case> cases = {
         {"reverse", [&] { return pagetools::write_reversed(pdf, a); }, {3, 2, 1}, {0, 0, 1}},
         {"select", [&] { return pagetools::write_selected({.ex_pages = "1,3"}, pdf, a); }, {1, 3}, {2, 0}},
-        {"combine", [&] { return pagetools::write_combined({}, pdf, {a, b}); }, {1, 2, 3, 1, 2, 3},
+        {"combine", [&] { return pagetools::do_combine({}, pdf, {a, b}); }, {1, 2, 3, 1, 2, 3},
          {3, 0, 0, 6, 0, 0}},
-        {"interleave", [&] { return pagetools::write_interleaved(pdf, {a, b}); }, {1, 1, 2, 2, 3, 3},
+        {"interleave", [&] { return pagetools::do_int(pdf, {a, b}); }, {1, 1, 2, 2, 3, 3},
          {5, 6, 0, 0, 0, 0}},
     };
     for (const copy_case& c : cases) {
@@ -232,7 +232,7 @@ TEST(PagesKept, ALinkToANamedDestinationTheOutputLeavesOutLeadsNowhere)
             return pagetools::write_selected({.ex_pages = pages}, pdf, a);
         };
     };
-    const auto combine = [&](const QString& a, const QString& b) { return pagetools::write_combined({}, pdf, {a, b}); };
+    const auto combine = [&](const QString& a, const QString& b) { return pagetools::do_combine({}, pdf, {a, b}); };
     const std::vector<named_case> cases = {
         {"page 1 of the name tree", false, select("1"), {{1, {"", "", "one"}}}, {"one"}},
         {"pages 1 and 3 of the name tree", false, select("1,3"), {{1, {"", "three", "one"}}}, {"one", "three"}},

@@ -113,7 +113,7 @@ TEST_F(RotateWriter, FlipsMirrorTheChosenPagesOnPagesOfTheirShownSize)
         SCOPED_TRACE(c.name);
         const QString input = make_pdf(path("flip.pdf"), {c.page, c.page});
         using pagetools::flip_axis;
-        const auto r = pagetools::write_flipped({.hor_ver = c.horizontal ? flip_axis::horizontal : flip_axis::vertical,
+        const auto r = pagetools::write_pdf_flip({.hor_ver = c.horizontal ? flip_axis::horizontal : flip_axis::vertical,
                                                  .sides = pagetools::page_set::select,
                                                  .ex_pages = "1"},
                                                 core::shared_pdf_engine(), input);
@@ -142,7 +142,7 @@ TEST_F(RotateWriter, ABrokenInputIsReportedWithNoOutput)
 {
     const QString input = make_broken(path("bad.pdf"));
     for (const auto& r : {pagetools::write_rotated({}, core::shared_pdf_engine(), input),
-                          pagetools::write_flipped({}, core::shared_pdf_engine(), input)}) {
+                          pagetools::write_pdf_flip({}, core::shared_pdf_engine(), input)}) {
         EXPECT_FALSE(r.ok);
         EXPECT_TRUE(r.error.startsWith("Unable to open bad.pdf")) << r.error.toStdString();
     }

@@ -340,7 +340,7 @@ std::vector<placed_case> placed_cases()
     return {
         {"flip",
          [](engine::pdf_engine& pdf, const QString& in) {
-        return pagetools::write_flipped({.hor_ver = pagetools::flip_axis::horizontal}, pdf, in);
+        return pagetools::write_pdf_flip({.hor_ver = pagetools::flip_axis::horizontal}, pdf, in);
          },
          3,
          1,

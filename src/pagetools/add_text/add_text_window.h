@@ -98,11 +98,17 @@ private:
     std::unique_ptr<gradient_editor> gradient_;
 };
 
+/// The window's one instance: the open one, or a new one made and opened.
+inline add_text* add_text_instance()
+{
+    return ui::instance<add_text>();
+}
+
 /// Registers the tool: the start window's button opens it, and the script runner opens
 /// it for a step "add_text".
 inline void register_add_text_tool()
 {
-    toolkit::register_tool_window<add_text>("add_text", "ADD TEXT");
+    toolkit::register_tool({"add_text", "ADD TEXT", [] { return add_text_instance(); }, true});
 }
 
 } // namespace pagetools

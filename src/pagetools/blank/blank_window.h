@@ -40,11 +40,17 @@ protected:
     void read_record(const toolkit::script_record& record) override;
 };
 
+/// The window's one instance: the open one, or a new one made and opened.
+inline blank_page* blank_page_instance()
+{
+    return ui::instance<blank_page>();
+}
+
 /// Registers the tool: the start window\'s button opens it, and the script runner
 /// opens it for a step "blank_page".
 inline void register_blank_page_tool()
 {
-    toolkit::register_tool_window<blank_page>("blank_page", "BLANKS");
+    toolkit::register_tool({"blank_page", "BLANKS", [] { return blank_page_instance(); }, true});
 }
 
 } // namespace pagetools

@@ -29,11 +29,17 @@ protected:
     void read_record(const toolkit::script_record& record) override;
 };
 
+/// The window's one instance: the open one, or a new one made and opened.
+inline blank_pdf* blank_pdf_instance()
+{
+    return ui::instance<blank_pdf>();
+}
+
 /// Registers the tool: the start window's "BLANK PDF" button opens it, and the script
 /// runner opens it for a step "blank_pdf".
 inline void register_blank_pdf_tool()
 {
-    toolkit::register_tool_window<blank_pdf>("blank_pdf", "BLANK PDF");
+    toolkit::register_tool({"blank_pdf", "BLANK PDF", [] { return blank_pdf_instance(); }, true});
 }
 
 } // namespace pagetools

@@ -50,9 +50,8 @@ QString join_side_suffix(const combine_settings& s)
                                                                                           : "_Join_bottom.pdf";
 }
 
-toolkit::write_result write_each_with_last(engine::pdf_engine& pdf, const QStringList& files,
-                                           const toolkit::reporter& report, const QStringList& run_inputs,
-                                           const file_turn& turned)
+toolkit::write_result do_last_pdf(engine::pdf_engine& pdf, const QStringList& files, const toolkit::reporter& report,
+                                  const QStringList& run_inputs, const file_turn& turned)
 {
     if (files.size() < 2)
         return refused(two_files);
@@ -78,9 +77,8 @@ toolkit::write_result write_each_with_last(engine::pdf_engine& pdf, const QStrin
                          run_inputs, plan, build, file_reading::as_taken);
 }
 
-toolkit::write_result write_joined_side(const combine_settings& s, engine::pdf_engine& pdf, const QStringList& files,
-                                        const toolkit::reporter& report, const QStringList& run_inputs,
-                                        const file_turn& turned)
+toolkit::write_result do_join(const combine_settings& s, engine::pdf_engine& pdf, const QStringList& files,
+                              const toolkit::reporter& report, const QStringList& run_inputs, const file_turn& turned)
 {
     if (files.size() < 2)
         return refused(two_files);
@@ -142,9 +140,8 @@ toolkit::write_result write_joined_side(const combine_settings& s, engine::pdf_e
                          run_inputs, plan, build, file_reading::as_taken);
 }
 
-toolkit::write_result write_joined_files(const combine_settings& s, engine::pdf_engine& pdf, const QStringList& files,
-                                         const toolkit::reporter& report, const QStringList& run_inputs,
-                                         const file_turn& turned)
+toolkit::write_result do_attach(const combine_settings& s, engine::pdf_engine& pdf, const QStringList& files,
+                                const toolkit::reporter& report, const QStringList& run_inputs, const file_turn& turned)
 {
     if (files.isEmpty())
         return refused("No PDF files to combine.");
@@ -220,9 +217,8 @@ toolkit::write_result write_joined_files(const combine_settings& s, engine::pdf_
                          "Joining PDFs", report, run_inputs, plan, build);
 }
 
-toolkit::write_result write_placed(const combine_settings& s, engine::pdf_engine& pdf, const QStringList& files,
-                                   const toolkit::reporter& report, const QStringList& run_inputs,
-                                   const file_turn& turned)
+toolkit::write_result do_place(const combine_settings& s, engine::pdf_engine& pdf, const QStringList& files,
+                               const toolkit::reporter& report, const QStringList& run_inputs, const file_turn& turned)
 {
     if (files.size() < 2)
         return refused(two_files);
@@ -306,20 +302,20 @@ toolkit::write_result write_combine_operation(const combine_settings& s, engine:
     // place wins, as it does for the run's messages.
     // Interleaving, inserting, replacing and the row or column join mark no row bold.
     if (s.place)
-        return write_placed(s, pdf, files, report, run_inputs, turned);
+        return do_place(s, pdf, files, report, run_inputs, turned);
     if (s.join_hor || s.join_ver)
-        return write_joined_files(s, pdf, files, unbarred, run_inputs, {});
+        return do_attach(s, pdf, files, unbarred, run_inputs, {});
     if (s.left_side || s.right_side || s.top_side || s.bottom_side)
-        return write_joined_side(s, pdf, files, unbarred, run_inputs, turned);
+        return do_join(s, pdf, files, unbarred, run_inputs, turned);
     if (s.last_replace)
-        return write_replaced(s, pdf, files, unbarred, run_inputs, {});
+        return do_insert_replace("r", s, pdf, files, unbarred, run_inputs, {});
     if (s.last_insert)
-        return write_inserted(s, pdf, files, unbarred, run_inputs, {});
+        return do_insert_replace("i", s, pdf, files, unbarred, run_inputs, {});
     if (s.last_pdf)
-        return write_each_with_last(pdf, files, unbarred, run_inputs, turned);
+        return do_last_pdf(pdf, files, unbarred, run_inputs, turned);
     if (s.odd_even)
-        return write_interleaved(pdf, files, unbarred, run_inputs, {});
-    return write_combined(s, pdf, files, unbarred, run_inputs, turned);
+        return do_int(pdf, files, unbarred, run_inputs, {});
+    return do_combine(s, pdf, files, unbarred, run_inputs, turned);
 }
 
 } // namespace pagetools

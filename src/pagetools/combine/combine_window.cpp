@@ -418,4 +418,9 @@ combine_settings combine::settings() const
     return s;
 }
 
+void combine::help_button_Action()
+{
+    show_help_window(help_combine_instance());
+}
+
 } // namespace pagetools

@@ -5,6 +5,7 @@
 // joined in a row or a column; inserted; replacing pages; placed on pages). The action
 // button runs the chosen operation over the whole list at once.
 #include "pagetools/combine/combine_writer.h"
+#include "dialogs/help_window.h"
 #include "pagetools/common/page_tool_window.h"
 #include "toolkit/tool_registry.h"
 
@@ -59,6 +60,8 @@ public:
     void last_replace_Action();
     void place_Action();
 
+    /// "HELP": the tool's help window, until it closes.
+    void help_button_Action() override;
     /// The run of the chosen operation over the listed files.
     void do_action() override;
     /// The choices as the writers take them.
@@ -92,11 +95,23 @@ QString combine_summary(const combine_settings& settings, int files, const QStri
 /// The message after a failed run.
 QString combine_failure(const combine_settings& settings);
 
+/// The tool's help window: the open one, or a new one.
+inline dialogs::help_window* help_combine_instance()
+{
+    return dialogs::help_instance("combine");
+}
+
+/// The window's one instance: the open one, or a new one made and opened.
+inline combine* combine_instance()
+{
+    return ui::instance<combine>();
+}
+
 /// Registers the tool: the start window's COMBINE button opens it, and the script runner
 /// opens it for a step "combine".
 inline void register_combine_tool()
 {
-    toolkit::register_tool_window<combine>("combine", "COMBINE");
+    toolkit::register_tool({"combine", "COMBINE", [] { return combine_instance(); }, true});
 }
 
 } // namespace pagetools

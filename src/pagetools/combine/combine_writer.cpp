@@ -158,9 +158,9 @@ toolkit::write_result insert_or_replace(bool insert, const QString& field, engin
 
 } // namespace
 
-toolkit::write_result write_combined(const combine_settings& s, engine::pdf_engine& pdf, const QStringList& files,
-                                     const toolkit::reporter& report, const QStringList& run_inputs,
-                                     const file_turn& turned)
+toolkit::write_result do_combine(const combine_settings& s, engine::pdf_engine& pdf, const QStringList& files,
+                                 const toolkit::reporter& report, const QStringList& run_inputs,
+                                 const file_turn& turned)
 {
     const auto plan = [&](engine::pdf_engine&, const toolkit::writer_frame& frame, toolkit::build_result& out) {
         qint64 pages = 0;
@@ -192,9 +192,8 @@ toolkit::write_result write_combined(const combine_settings& s, engine::pdf_engi
                             file_reading::as_taken);
 }
 
-toolkit::write_result write_interleaved(engine::pdf_engine& pdf, const QStringList& files,
-                                        const toolkit::reporter& report, const QStringList& run_inputs,
-                                        const file_turn& turned)
+toolkit::write_result do_int(engine::pdf_engine& pdf, const QStringList& files, const toolkit::reporter& report,
+                             const QStringList& run_inputs, const file_turn& turned)
 {
     int passes = 0;
     const auto plan = [&](engine::pdf_engine&, const toolkit::writer_frame& frame, toolkit::build_result& out) {
@@ -225,16 +224,12 @@ toolkit::write_result write_interleaved(engine::pdf_engine& pdf, const QStringLi
     return write_one_output(pdf, files, combined_suffix, "Combining PDFs", report, run_inputs, plan, build);
 }
 
-toolkit::write_result write_inserted(const combine_settings& s, engine::pdf_engine& pdf, const QStringList& files,
-                                     const toolkit::reporter& report, const QStringList& run_inputs, const file_turn&)
+toolkit::write_result do_insert_replace(const QString& mode, const combine_settings& s, engine::pdf_engine& pdf,
+                                        const QStringList& files, const toolkit::reporter& report,
+                                        const QStringList& run_inputs, const file_turn&)
 {
-    return insert_or_replace(true, s.after, pdf, files, report, run_inputs);
-}
-
-toolkit::write_result write_replaced(const combine_settings& s, engine::pdf_engine& pdf, const QStringList& files,
-                                     const toolkit::reporter& report, const QStringList& run_inputs, const file_turn&)
-{
-    return insert_or_replace(false, s.replace_page, pdf, files, report, run_inputs);
+    const bool insert = mode == QLatin1String("i");
+    return insert_or_replace(insert, insert ? s.after : s.replace_page, pdf, files, report, run_inputs);
 }
 
 } // namespace pagetools

@@ -45,40 +45,37 @@ inline const QString join_ver_suffix = QStringLiteral("_Join_Ver.pdf");
 /// The suffix of a join on a side: the first ticked of left, right and top; else bottom.
 QString join_side_suffix(const combine_settings& settings);
 
-toolkit::write_result write_combined(const combine_settings& settings, engine::pdf_engine& pdf,
-                                     const QStringList& files, const toolkit::reporter& report = {},
-                                     const QStringList& run_inputs = {}, const file_turn& turned = {});
-toolkit::write_result write_interleaved(engine::pdf_engine& pdf, const QStringList& files,
-                                        const toolkit::reporter& report = {}, const QStringList& run_inputs = {},
-                                        const file_turn& turned = {});
+toolkit::write_result do_combine(const combine_settings& settings, engine::pdf_engine& pdf, const QStringList& files,
+                                 const toolkit::reporter& report = {}, const QStringList& run_inputs = {},
+                                 const file_turn& turned = {});
+toolkit::write_result do_int(engine::pdf_engine& pdf, const QStringList& files, const toolkit::reporter& report = {},
+                             const QStringList& run_inputs = {}, const file_turn& turned = {});
 
-/// The second file after page `after` of the first (0: before its first page). Neither
-/// of these two marks a file as done (`turned` is not told).
-toolkit::write_result write_inserted(const combine_settings& settings, engine::pdf_engine& pdf,
-                                     const QStringList& files, const toolkit::reporter& report = {},
-                                     const QStringList& run_inputs = {}, const file_turn& turned = {});
-/// The second file in the place of page `replace_page` ("5") or pages "10-15" of the first.
-toolkit::write_result write_replaced(const combine_settings& settings, engine::pdf_engine& pdf,
-                                     const QStringList& files, const toolkit::reporter& report = {},
-                                     const QStringList& run_inputs = {}, const file_turn& turned = {});
-
-/// Every file but the last, each followed by every page of the last.
-toolkit::write_result write_each_with_last(engine::pdf_engine& pdf, const QStringList& files,
-                                           const toolkit::reporter& report = {}, const QStringList& run_inputs = {},
-                                           const file_turn& turned = {});
-/// The last file's one page joined on a side of every page of each other file.
-toolkit::write_result write_joined_side(const combine_settings& settings, engine::pdf_engine& pdf,
+/// Mode "i": the second file after page `after` of the first (0: before its first
+/// page); any other mode ("r"): the second file in the place of page `replace_page`
+/// ("5") or pages "10-15" of the first. Neither marks a file as done (`turned` is not
+/// told).
+toolkit::write_result do_insert_replace(const QString& mode, const combine_settings& settings, engine::pdf_engine& pdf,
                                         const QStringList& files, const toolkit::reporter& report = {},
                                         const QStringList& run_inputs = {}, const file_turn& turned = {});
+
+/// Every file but the last, each followed by every page of the last.
+toolkit::write_result do_last_pdf(engine::pdf_engine& pdf, const QStringList& files,
+                                  const toolkit::reporter& report = {}, const QStringList& run_inputs = {},
+                                  const file_turn& turned = {});
+/// The last file's one page joined on a side of every page of each other file.
+toolkit::write_result do_join(const combine_settings& settings, engine::pdf_engine& pdf, const QStringList& files,
+                              const toolkit::reporter& report = {}, const QStringList& run_inputs = {},
+                              const file_turn& turned = {});
 /// Page j of every file in a row (join_hor) or a column, `gx` apart. Every file has the
 /// slot of its first page; a later page of another size is fitted into it, centred.
-toolkit::write_result write_joined_files(const combine_settings& settings, engine::pdf_engine& pdf,
-                                         const QStringList& files, const toolkit::reporter& report = {},
-                                         const QStringList& run_inputs = {}, const file_turn& turned = {});
+toolkit::write_result do_attach(const combine_settings& settings, engine::pdf_engine& pdf, const QStringList& files,
+                                const toolkit::reporter& report = {}, const QStringList& run_inputs = {},
+                                const file_turn& turned = {});
 /// The last file's pages placed on the chosen pages of each other file.
-toolkit::write_result write_placed(const combine_settings& settings, engine::pdf_engine& pdf,
-                                   const QStringList& files, const toolkit::reporter& report = {},
-                                   const QStringList& run_inputs = {}, const file_turn& turned = {});
+toolkit::write_result do_place(const combine_settings& settings, engine::pdf_engine& pdf, const QStringList& files,
+                               const toolkit::reporter& report = {}, const QStringList& run_inputs = {},
+                               const file_turn& turned = {});
 
 /// The writer of the operation the settings choose: interleave, each with the last,
 /// join on a side, join in a row or column, insert, replace, place, else combine.

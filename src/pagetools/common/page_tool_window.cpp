@@ -1,6 +1,7 @@
 #include "pagetools/common/page_tool_window.h"
 
 #include "core/program_state.h"
+#include "dialogs/help_window.h"
 
 namespace pagetools {
 
@@ -28,6 +29,12 @@ ui::control_record page_tool_window::drop_note_row(int left, int top, const QStr
         .align(ui::align::centre)
         .form_font(drop_note_size)
         .inside(page);
+}
+
+void page_tool_window::show_help_window(dialogs::help_window* help)
+{
+    if (help != nullptr)
+        help->show_blocking();
 }
 
 void page_tool_window::open_tool()

@@ -11,6 +11,10 @@
 #include "pagetools/common/page_choice.h"
 #include "toolkit/tool_window.h"
 
+namespace dialogs {
+class help_window;
+}
+
 namespace pagetools {
 
 /// Where the page tools' runs differ: the kit's run rules.
@@ -39,6 +43,10 @@ protected:
     static ui::control_record copyright_row();
     static ui::control_record timer_row();
     static ui::control_record drop_note_row(int left, int top, const QString& page);
+
+    /// HELP of a tool that reaches its help window through its own accessor: shows it and
+    /// returns when it has closed.
+    static void show_help_window(dialogs::help_window* help);
 
     using toolkit::tool_window::tool_window;
 

@@ -38,11 +38,17 @@ protected:
     void show_resting_caption() override { show_stage("Duplicate Pages"); }
 };
 
+/// The window's one instance: the open one, or a new one made and opened.
+inline duplicate* duplicate_instance()
+{
+    return ui::instance<duplicate>();
+}
+
 /// Registers the tool: the start window's button opens it, and the script runner
 /// opens it for a step "duplicate".
 inline void register_duplicate_tool()
 {
-    toolkit::register_tool_window<duplicate>("duplicate", "DUPLICATE");
+    toolkit::register_tool({"duplicate", "DUPLICATE", [] { return duplicate_instance(); }, true});
 }
 
 } // namespace pagetools

@@ -94,4 +94,11 @@ toolkit::write_result write_duplicated(const duplicate_settings& s, engine::pdf_
     });
 }
 
+toolkit::write_result write_pdf_pages(duplicate_settings s, engine::pdf_engine& pdf, const QString& input,
+                                      const toolkit::reporter& report, const QStringList& run_inputs)
+{
+    s.page_wise = true;
+    return write_duplicated(s, pdf, input, report, run_inputs);
+}
+
 } // namespace pagetools

@@ -33,5 +33,9 @@ std::vector<int> duplicate_order(const std::vector<bool>& chosen, std::int64_t c
 toolkit::write_result write_duplicated(const duplicate_settings& settings, engine::pdf_engine& pdf,
                                        const QString& input, const toolkit::reporter& report = {},
                                        const QStringList& run_inputs = {});
+/// Page wise, whatever the settings' page_wise: the copies of a page follow one another
+/// before the next page comes.
+toolkit::write_result write_pdf_pages(duplicate_settings settings, engine::pdf_engine& pdf, const QString& input,
+                                      const toolkit::reporter& report = {}, const QStringList& run_inputs = {});
 
 } // namespace pagetools

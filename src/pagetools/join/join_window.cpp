@@ -282,4 +282,9 @@ join_settings join::settings() const
     return s;
 }
 
+void join::help_button_Action()
+{
+    show_help_window(help_join_instance());
+}
+
 } // namespace pagetools

@@ -3,6 +3,7 @@
 // or one above the other, with gutters, bleed, cut marks, a gutter fill and facing pages.
 // The "Merge" layout and the last-page options stay hidden: only a replayed script step
 // (or another option's handler) sets them.
+#include "dialogs/help_window.h"
 #include "pagetools/common/page_tool_window.h"
 #include "pagetools/join/join_writer.h"
 #include "toolkit/tool_registry.h"
@@ -52,6 +53,8 @@ public:
     void stroke_color_picker_Change();
     void fill_color_picker_Change();
 
+    /// "HELP": the tool's help window, until it closes.
+    void help_button_Action() override;
     /// The run over core::input_files.
     void do_action() override;
     /// The choices as the writer takes them.
@@ -72,11 +75,23 @@ private:
     void overlay_Action(ui::check_box* box);
 };
 
+/// The tool's help window: the open one, or a new one.
+inline dialogs::help_window* help_join_instance()
+{
+    return dialogs::help_instance("join");
+}
+
+/// The window's one instance: the open one, or a new one made and opened.
+inline join* join_instance()
+{
+    return ui::instance<join>();
+}
+
 /// Registers the tool: the start window's JOIN button opens it, and the script runner
 /// opens it for a step "join".
 inline void register_join_tool()
 {
-    toolkit::register_tool_window<join>("join", "JOIN");
+    toolkit::register_tool({"join", "JOIN", [] { return join_instance(); }, true});
 }
 
 } // namespace pagetools

@@ -155,7 +155,8 @@ void opa_marks::open_tool()
     // unit, which it leaves as it is.
     // The stream filters the marks reader takes (LZW is not among them from now on).
     core::filter_names = {"FlateDecode", "ASCIIHexDecode", "ASCII85Decode"};
-    set_table_rows(default_bar_box_rows());
+    default_value = default_bar_box_rows(); // the table as laid out, which "Default" puts back
+    set_table_rows(default_value);
     ui::align_list_column(*bar_box(), 1, Qt::AlignRight);
     ui::align_list_column(*bar_box(), 2, Qt::AlignRight);
     bar_code()->set_value(false); // the barcode controls change only with a changed tick
@@ -163,18 +164,7 @@ void opa_marks::open_tool()
     // its name after the window closes.
     core::opa_defaults_file =
         core::defaults_file.isEmpty() ? QString() : QFileInfo(core::defaults_file).dir().filePath("opa_defaults.txt");
-    const QString path = defaults_path();
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        // The first line as stored: the record drops its line end, and blanks are part of
-        // the values.
-        const QString line = QString::fromUtf8(file.readAll()).section('\n', 0, 0);
-        if (!line.isEmpty())
-            apply_settings_record(toolkit::script_record::parse(line));
-    } else if (!path.isEmpty()) {
-        QFile created(path); // made empty the first time, as the other settings files
-        created.open(QIODevice::WriteOnly);
-    }
+    read_defaults();
     sheet_width()->set_text("320");
     sheet_height()->set_text("475");
     show_resting_caption();
@@ -311,7 +301,7 @@ bool opa_marks::bar_box_CellClick(int row, int column)
 
 void opa_marks::default_button_Action()
 {
-    set_table_rows(default_bar_box_rows());
+    set_table_rows(default_value);
 }
 
 void opa_marks::PushButton18_Action()
@@ -320,6 +310,27 @@ void opa_marks::PushButton18_Action()
 }
 
 void opa_marks::PushButton17_Action()
+{
+    write_defaults();
+}
+
+void opa_marks::read_defaults()
+{
+    const QString path = defaults_path();
+    QFile opa_in(path);
+    if (opa_in.open(QIODevice::ReadOnly)) {
+        // The first line as stored: the record drops its line end, and blanks are part of
+        // the values.
+        const QString line = QString::fromUtf8(opa_in.readAll()).section('\n', 0, 0);
+        if (!line.isEmpty())
+            apply_settings_record(toolkit::script_record::parse(line));
+    } else if (!path.isEmpty()) {
+        QFile opa_out(path); // made empty the first time, as the other settings files
+        opa_out.open(QIODevice::WriteOnly);
+    }
+}
+
+void opa_marks::write_defaults()
 {
     // Through a temporary file: a write that fails (a full disk) keeps the saved defaults.
     if (!dialogs::write_text_file(defaults_path(), settings_record().line() + "\n")) // no "|" after its last item
@@ -429,6 +440,11 @@ void opa_marks::do_action()
          .summary_before_rest = true,
          .view = toolkit::viewed_output::last_named_once_open});
     hand_aside(context);
+}
+
+void opa_marks::help_button_Action()
+{
+    show_help_window(help_opa_instance());
 }
 
 } // namespace pagetools

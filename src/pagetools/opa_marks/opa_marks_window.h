@@ -3,6 +3,7 @@
 // their sizes and colour, the two Code 128 barcodes with their batch text, the
 // pages to mark, and the action button that takes the PDF files. The marks are
 // written by the program's own reader and writer (pdfreader/marks_writer.h).
+#include "dialogs/help_window.h"
 #include "pagetools/common/page_tool_window.h"
 #include "pagetools/opa_marks/opa_marks_settings.h"
 #include "toolkit/tool_registry.h"
@@ -48,7 +49,13 @@ public:
     bool bar_box_CellBackgroundPaint(QPainter& g, int row, int column, const QRect& cell);
     void PushButton17_Action(); // "Save Default"
     void PushButton18_Action(); // "Load Default"
+    /// The controls from "opa_defaults.txt" (made empty when there is none).
+    void read_defaults();
+    /// The controls into "opa_defaults.txt".
+    void write_defaults();
 
+    /// "HELP": the tool's help window, until it closes.
+    void help_button_Action() override;
     /// The run over core::input_files; the files stay as they were for the next step.
     void do_action() override;
     /// The controls as the writer takes them.
@@ -58,6 +65,7 @@ public:
     void apply_settings_record(const toolkit::script_record& record);
 
     int opa = 0; // 0 OPA circles, 1 CNC lines
+    QList<QStringList> default_value; // the barcode table as laid out when the window opened
 
 protected:
     void wire() override;
@@ -72,11 +80,23 @@ private:
     void set_table_rows(const QList<QStringList>& rows);
 };
 
+/// The tool's help window: the open one, or a new one.
+inline dialogs::help_window* help_opa_instance()
+{
+    return dialogs::help_instance("opa_marks");
+}
+
+/// The window's one instance: the open one, or a new one made and opened.
+inline opa_marks* opa_marks_instance()
+{
+    return ui::instance<opa_marks>();
+}
+
 /// Registers the tool: the start window's OPA button opens it, and the script
 /// runner opens it for a step "opa_marks".
 inline void register_opa_marks_tool()
 {
-    toolkit::register_tool_window<opa_marks>("opa_marks", "OPA");
+    toolkit::register_tool({"opa_marks", "OPA", [] { return opa_marks_instance(); }, true});
 }
 
 } // namespace pagetools

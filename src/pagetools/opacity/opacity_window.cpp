@@ -146,4 +146,9 @@ opacity_settings opacity::settings() const
     return s;
 }
 
+void opacity::help_button_Action()
+{
+    show_help_window(help_opacity_instance());
+}
+
 } // namespace pagetools

@@ -2,6 +2,7 @@
 // The Set Opacity of Pages window: a stroke and a fill opacity in per cent, the
 // pages to change, and the action button that takes the PDF files.
 #include "pagetools/opacity/opacity_writer.h"
+#include "dialogs/help_window.h"
 #include "pagetools/common/page_tool_window.h"
 #include "toolkit/tool_registry.h"
 
@@ -28,6 +29,8 @@ public:
     void stroke_opacity_value_TextChange();
     void fill_opacity_value_TextChange();
 
+    /// "HELP": the tool's help window, until it closes.
+    void help_button_Action() override;
     /// The run over core::input_files.
     void do_action() override;
     /// The controls as the writer takes them.
@@ -41,11 +44,23 @@ protected:
     void read_record(const toolkit::script_record& record) override;
 };
 
+/// The tool's help window: the open one, or a new one.
+inline dialogs::help_window* help_opacity_instance()
+{
+    return dialogs::help_instance("opacity");
+}
+
+/// The window's one instance: the open one, or a new one made and opened.
+inline opacity* opacity_instance()
+{
+    return ui::instance<opacity>();
+}
+
 /// Registers the tool: the start window\'s button opens it, and the script runner
 /// opens it for a step "opacity".
 inline void register_opacity_tool()
 {
-    toolkit::register_tool_window<opacity>("opacity", "OPACITY");
+    toolkit::register_tool({"opacity", "OPACITY", [] { return opacity_instance(); }, true});
 }
 
 } // namespace pagetools

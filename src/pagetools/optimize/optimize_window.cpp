@@ -81,7 +81,7 @@ void optimize_pdf::do_action()
     // the run is of the output the last file was to get, written or not.
     run_files(
         [this, s](const toolkit::reporter& report, const QStringList& run_inputs) {
-        toolkit::write_result r = write_optimized(s, core::shared_pdf_engine(), pdf_in, report, run_inputs);
+        toolkit::write_result r = optimize_pages(s, core::shared_pdf_engine(), pdf_in, report, run_inputs);
         // "optimized and saved as" tells how the file went, not a warning: a replay,
         // which tells no outcome, leaves it out (a file left as it was is still told).
         if (replaying() && r.ok && r.warnings.value(0) == optimized_message(pdf_in, r.output))
@@ -101,6 +101,11 @@ void optimize_pdf::read_record(const toolkit::script_record& record)
 {
     // In the record's order: "low_res" comes before the two fields it would reset.
     toolkit::apply_to_controls(*this, optimize_table(), record);
+}
+
+void optimize_pdf::help_button_Action()
+{
+    show_help_window(help_optimize_pdf_instance());
 }
 
 } // namespace pagetools

@@ -2,6 +2,7 @@
 // The Optimize PDF window: each dropped or chosen PDF rewritten into
 // "<name>_Optimized.pdf" with its annotations flattened, in grey, with text as outlines
 // or with images at a lower resolution.
+#include "dialogs/help_window.h"
 #include "pagetools/common/page_tool_window.h"
 #include "pagetools/optimize/optimize_writer.h"
 #include "toolkit/tool_registry.h"
@@ -24,6 +25,8 @@ public:
     /// resolution emptied and both fields disabled.
     void low_res_Action();
 
+    /// "HELP": the tool's help window, until it closes.
+    void help_button_Action() override;
     void do_action() override;
     optimize_settings settings() const;
 
@@ -34,11 +37,23 @@ protected:
     void read_record(const toolkit::script_record& record) override;
 };
 
+/// The tool's help window: the open one, or a new one.
+inline dialogs::help_window* help_optimize_pdf_instance()
+{
+    return dialogs::help_instance("optimize_pdf");
+}
+
+/// The window's one instance: the open one, or a new one made and opened.
+inline optimize_pdf* optimize_pdf_instance()
+{
+    return ui::instance<optimize_pdf>();
+}
+
 /// Registers the tool: the start window's "OPTIMIZE PDF" button opens it, and the script
 /// runner opens it for a step "optimize_pdf".
 inline void register_optimize_pdf_tool()
 {
-    toolkit::register_tool_window<optimize_pdf>("optimize_pdf", "OPTIMIZE PDF");
+    toolkit::register_tool({"optimize_pdf", "OPTIMIZE PDF", [] { return optimize_pdf_instance(); }, true});
 }
 
 } // namespace pagetools

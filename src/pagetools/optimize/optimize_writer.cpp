@@ -23,8 +23,8 @@ QString optimized_message(const QString& input, const QString& output)
     return QFileInfo(input).fileName() + QStringLiteral(" optimized and saved as ") + QFileInfo(output).fileName();
 }
 
-toolkit::write_result write_optimized(const optimize_settings& s, engine::pdf_engine& pdf, const QString& input,
-                                      const toolkit::reporter& report, const QStringList& run_inputs)
+toolkit::write_result optimize_pages(const optimize_settings& s, engine::pdf_engine& pdf, const QString& input,
+                                     const toolkit::reporter& report, const QStringList& run_inputs)
 {
     report.show_stage(QStringLiteral("Reading PDF"));
     toolkit::write_result r = toolkit::write_whole_document(

@@ -19,7 +19,7 @@ QString optimized_message(const QString& input, const QString& output);
 
 /// Writes the optimised output of `input` beside it, smaller or not; a file that cannot be
 /// optimised fails with "Unable to Optimize <name>" and, on the next line, the reason.
-toolkit::write_result write_optimized(const optimize_settings& s, engine::pdf_engine& pdf, const QString& input,
-                                      const toolkit::reporter& report, const QStringList& run_inputs);
+toolkit::write_result optimize_pages(const optimize_settings& s, engine::pdf_engine& pdf, const QString& input,
+                                     const toolkit::reporter& report, const QStringList& run_inputs);
 
 } // namespace pagetools

@@ -88,8 +88,8 @@ std::vector<split_file> split_plan(const QString& spec, int pages, const std::fu
     return by_ranges(ranges.join(','), pages, error);
 }
 
-toolkit::write_result write_split(const page_settings& s, engine::pdf_engine& pdf, const QString& input,
-                                  const toolkit::reporter& report, const QStringList& run_inputs)
+toolkit::write_result get_split_pages(const page_settings& s, engine::pdf_engine& pdf, const QString& input,
+                                      const toolkit::reporter& report, const QStringList& run_inputs)
 {
     toolkit::write_result result;
     result.output = input;

@@ -167,4 +167,9 @@ page_settings page::settings() const
     return s;
 }
 
+void page::help_button_Action()
+{
+    show_help_window(help_page_instance());
+}
+
 } // namespace pagetools

@@ -2,6 +2,7 @@
 // The Document Pages window: one of nine page operations (select, even, odd, reverse,
 // interleave, delete, split, calendar, black and colour), the page field or the
 // sections field it needs, and the run over the dropped or chosen files.
+#include "dialogs/help_window.h"
 #include "pagetools/common/page_tool_window.h"
 #include "pagetools/page/page_writer.h"
 #include "toolkit/tool_registry.h"
@@ -30,6 +31,8 @@ public:
     void last_page_Action();
     void back_Action();
 
+    /// "HELP": the tool's help window, until it closes.
+    void help_button_Action() override;
     /// The run over core::input_files.
     void do_action() override;
     /// The choices as the writers take them.
@@ -61,11 +64,23 @@ QString separation_summary(int files, const QString& input);
 /// The line that follows a file's failure.
 QString page_failure(const page_settings& settings, const QString& input);
 
+/// The tool's help window: the open one, or a new one.
+inline dialogs::help_window* help_page_instance()
+{
+    return dialogs::help_instance("page");
+}
+
+/// The window's one instance: the open one, or a new one made and opened.
+inline page* page_instance()
+{
+    return ui::instance<page>();
+}
+
 /// Registers the tool: the start window's PAGES button opens it, and the script runner
 /// opens it for a step "page".
 inline void register_page_tool()
 {
-    toolkit::register_tool_window<page>("page", "PAGES");
+    toolkit::register_tool({"page", "PAGES", [] { return page_instance(); }, true});
 }
 
 } // namespace pagetools

@@ -245,8 +245,8 @@ toolkit::write_result write_calendar(const page_settings& s, engine::pdf_engine&
                        run_inputs, s.ex_pages);
 }
 
-toolkit::write_result write_black_and_colour(const page_settings& s, engine::pdf_engine& pdf, const QString& input,
-                                             const toolkit::reporter& report, const QStringList& run_inputs)
+toolkit::write_result bw_color(const page_settings& s, engine::pdf_engine& pdf, const QString& input,
+                               const toolkit::reporter& report, const QStringList& run_inputs)
 {
     const QString black_file = toolkit::output_file_name(input, black_suffix);
     const QString colour_file = toolkit::output_file_name(input, colour_suffix);
@@ -359,31 +359,42 @@ toolkit::write_result write_black_and_colour(const page_settings& s, engine::pdf
     return result;
 }
 
+toolkit::write_result get_select_pages(const QString& option, const page_settings& s, engine::pdf_engine& pdf,
+                                       const QString& input, const toolkit::reporter& report,
+                                       const QStringList& run_inputs)
+{
+    if (option == QLatin1String("e"))
+        return write_even_pages(pdf, input, report, run_inputs, s.ex_pages);
+    if (option == QLatin1String("o"))
+        return write_odd_pages(pdf, input, report, run_inputs, s.ex_pages);
+    if (option == QLatin1String("r"))
+        return write_reversed(pdf, input, report, run_inputs, s.ex_pages);
+    if (option == QLatin1String("i"))
+        return write_interleaved_pages(s, pdf, input, report, run_inputs);
+    if (option == QLatin1String("d"))
+        return write_deleted(s, pdf, input, report, run_inputs);
+    if (option == QLatin1String("c"))
+        return write_calendar(s, pdf, input, report, run_inputs);
+    return write_selected(s, pdf, input, report, run_inputs);
+}
+
 toolkit::write_result write_page_operation(const page_settings& s, engine::pdf_engine& pdf, const QString& input,
                                            const toolkit::reporter& report, const QStringList& run_inputs)
 {
     switch (s.even_odd) {
-    case page_operation::even:
-        return write_even_pages(pdf, input, report, run_inputs, s.ex_pages);
-    case page_operation::odd:
-        return write_odd_pages(pdf, input, report, run_inputs, s.ex_pages);
-    case page_operation::reverse:
-        return write_reversed(pdf, input, report, run_inputs, s.ex_pages);
-    case page_operation::interleave:
-        return write_interleaved_pages(s, pdf, input, report, run_inputs);
-    case page_operation::delete_pages:
-        return write_deleted(s, pdf, input, report, run_inputs);
-    case page_operation::calendar:
-        return write_calendar(s, pdf, input, report, run_inputs);
-    case page_operation::black_and_colour:
-        return write_black_and_colour(s, pdf, input, report, run_inputs);
-    case page_operation::split:
-        return write_split(s, pdf, input, report, run_inputs);
+    case page_operation::even: return get_select_pages("e", s, pdf, input, report, run_inputs);
+    case page_operation::odd: return get_select_pages("o", s, pdf, input, report, run_inputs);
+    case page_operation::reverse: return get_select_pages("r", s, pdf, input, report, run_inputs);
+    case page_operation::interleave: return get_select_pages("i", s, pdf, input, report, run_inputs);
+    case page_operation::delete_pages: return get_select_pages("d", s, pdf, input, report, run_inputs);
+    case page_operation::calendar: return get_select_pages("c", s, pdf, input, report, run_inputs);
+    case page_operation::black_and_colour: return bw_color(s, pdf, input, report, run_inputs);
+    case page_operation::split: return get_split_pages(s, pdf, input, report, run_inputs);
     case page_operation::none:
     case page_operation::select:
         break;
     }
-    return write_selected(s, pdf, input, report, run_inputs);
+    return get_select_pages("s", s, pdf, input, report, run_inputs);
 }
 
 } // namespace pagetools

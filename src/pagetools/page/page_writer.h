@@ -81,15 +81,21 @@ toolkit::write_result write_interleaved_pages(const page_settings& settings, eng
 toolkit::write_result write_calendar(const page_settings& settings, engine::pdf_engine& pdf, const QString& input,
                                      const toolkit::reporter& report = {}, const QStringList& run_inputs = {});
 
+/// The page choice or order of a one-letter option: "s" the listed pages, "e" the even
+/// pages, "o" the odd pages, "r" every page in reverse, "i" interleaved, "d" the pages
+/// left after deleting the listed ones, "c" calendar order.
+toolkit::write_result get_select_pages(const QString& option, const page_settings& settings, engine::pdf_engine& pdf,
+                                       const QString& input, const toolkit::reporter& report = {},
+                                       const QStringList& run_inputs = {});
+
 /// The black pages into "<name>_Black.pdf", the pages that need a colour ink into
 /// "<name>_Color.pdf"; with "Include Back" the two sides of a sheet (1-2, 3-4 ...) go
 /// together, to the colour file when either needs colour. A file that would get no page
 /// is not written (an old one of that name is removed, so it is not taken for this
 /// run's) and a warning says so. The input is handed on (`result.output`), as the
 /// separation leaves no one output.
-toolkit::write_result write_black_and_colour(const page_settings& settings, engine::pdf_engine& pdf,
-                                             const QString& input, const toolkit::reporter& report = {},
-                                             const QStringList& run_inputs = {});
+toolkit::write_result bw_color(const page_settings& settings, engine::pdf_engine& pdf, const QString& input,
+                               const toolkit::reporter& report = {}, const QStringList& run_inputs = {});
 
 /// The files a split text makes of a document of `pages` pages, each a name
 /// suffix and its pages: "30" (30 pages a file, named by their range "1-30"), "1-20,35-60"
@@ -106,8 +112,8 @@ std::vector<split_file> split_plan(const QString& spec, int pages, const std::fu
 /// "<name>_<suffix>.pdf" per part. An existing folder of that name is replaced only after
 /// the user agrees ("Over write <folder> ?") and once every new file is written. The
 /// input is handed on (`result.output`), as the split leaves no one output.
-toolkit::write_result write_split(const page_settings& settings, engine::pdf_engine& pdf, const QString& input,
-                                  const toolkit::reporter& report = {}, const QStringList& run_inputs = {});
+toolkit::write_result get_split_pages(const page_settings& settings, engine::pdf_engine& pdf, const QString& input,
+                                      const toolkit::reporter& report = {}, const QStringList& run_inputs = {});
 
 /// The writer of the operation the settings choose.
 toolkit::write_result write_page_operation(const page_settings& settings, engine::pdf_engine& pdf,

@@ -34,11 +34,17 @@ protected:
     void read_record(const toolkit::script_record& record) override;
 };
 
+/// The window's one instance: the open one, or a new one made and opened.
+inline pdf_jpeg* pdf_jpeg_instance()
+{
+    return ui::instance<pdf_jpeg>();
+}
+
 /// Registers the tool: the start window's "PDF TO JPEG" button opens it, and the script
 /// runner opens it for a step "pdf_jpeg".
 inline void register_pdf_jpeg_tool()
 {
-    toolkit::register_tool_window<pdf_jpeg>("pdf_jpeg", "PDF TO JPEG");
+    toolkit::register_tool({"pdf_jpeg", "PDF TO JPEG", [] { return pdf_jpeg_instance(); }, true});
 }
 
 } // namespace pagetools

@@ -92,10 +92,16 @@ private:
     void letter_mode_Action(ui::check_box* box, const QString& letter);
 };
 
+/// The window's one instance: the open one, or a new one made and opened.
+inline resize* resize_instance()
+{
+    return ui::instance<resize>();
+}
+
 /// Registers the tool: the start window's RESIZE button and the script step "resize".
 inline void register_resize_tool()
 {
-    toolkit::register_tool_window<resize>("resize", "RESIZE");
+    toolkit::register_tool({"resize", "RESIZE", [] { return resize_instance(); }, true});
 }
 
 } // namespace pagetools

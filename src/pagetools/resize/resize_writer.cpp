@@ -239,8 +239,8 @@ bool build_margins(const resize_settings& s, engine::pdf_engine& pdf, const tool
 
 // ---- common size ---------------------------------------------------------------------
 
-bool build_set_size(const resize_settings& s, engine::pdf_engine& pdf, const toolkit::reporter& report, int count,
-                    toolkit::build_result& out)
+bool write_pdf_set(const resize_settings& s, engine::pdf_engine& pdf, const toolkit::reporter& report, int count,
+                   toolkit::build_result& out)
 {
     core::random_source random = random_for(s);
     const auto extreme = [](const QString& text) { return text == "max" || text == "min"; };
@@ -518,6 +518,19 @@ bool build_bleed(const resize_settings& s, bool rendered, engine::pdf_engine& pd
     return built;
 }
 
+// The bleed of vector copies, and the bleed of a rendering's strips.
+bool write_pdf_bleed_pdf(const resize_settings& s, engine::pdf_engine& pdf, const toolkit::reporter& report, int count,
+                         toolkit::build_result& out)
+{
+    return build_bleed(s, false, pdf, report, count, out);
+}
+
+bool write_pdf_bleed_jpeg(const resize_settings& s, engine::pdf_engine& pdf, const toolkit::reporter& report, int count,
+                          toolkit::build_result& out)
+{
+    return build_bleed(s, true, pdf, report, count, out);
+}
+
 } // namespace
 
 QString resize_suffix(resize_mode mode)
@@ -534,9 +547,9 @@ toolkit::write_result write_resize(const resize_settings& s, engine::pdf_engine&
         bool built = false;
         switch (mode) {
         case resize_mode::margins: built = build_margins(s, pdf, report, count, out); break;
-        case resize_mode::set_size: built = build_set_size(s, pdf, report, count, out); break;
-        case resize_mode::bleed_pdf: built = build_bleed(s, false, pdf, report, count, out); break;
-        case resize_mode::bleed_jpeg: built = build_bleed(s, true, pdf, report, count, out); break;
+        case resize_mode::set_size: built = write_pdf_set(s, pdf, report, count, out); break;
+        case resize_mode::bleed_pdf: built = write_pdf_bleed_pdf(s, pdf, report, count, out); break;
+        case resize_mode::bleed_jpeg: built = write_pdf_bleed_jpeg(s, pdf, report, count, out); break;
         }
         if (!built)
             return false;

@@ -8,7 +8,7 @@ void rotate::do_action()
 {
     run_files(
         [this](const toolkit::reporter& report, const QStringList& inputs) {
-        return flipping() ? write_flipped(settings(), core::shared_pdf_engine(), pdf_in, report, inputs)
+        return flipping() ? write_pdf_flip(settings(), core::shared_pdf_engine(), pdf_in, report, inputs)
                           : write_rotated(settings(), core::shared_pdf_engine(), pdf_in, report, inputs);
         },
         [this](int files, const QString& output) {

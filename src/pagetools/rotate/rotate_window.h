@@ -48,11 +48,17 @@ protected:
     void show_resting_caption() override;
 };
 
+/// The window's one instance: the open one, or a new one made and opened.
+inline rotate* rotate_instance()
+{
+    return ui::instance<rotate>();
+}
+
 /// Registers the tool: the start window\'s button opens it, and the script runner
 /// opens it for a step "rotate".
 inline void register_rotate_tool()
 {
-    toolkit::register_tool_window<rotate>("rotate", "ROTATE / FLIP");
+    toolkit::register_tool({"rotate", "ROTATE / FLIP", [] { return rotate_instance(); }, true});
 }
 
 } // namespace pagetools

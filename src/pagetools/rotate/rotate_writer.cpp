@@ -53,8 +53,8 @@ toolkit::write_result write_rotated(const rotate_settings& s, engine::pdf_engine
     });
 }
 
-toolkit::write_result write_flipped(const rotate_settings& s, engine::pdf_engine& pdf, const QString& input,
-                                    const toolkit::reporter& report, const QStringList& run_inputs)
+toolkit::write_result write_pdf_flip(const rotate_settings& s, engine::pdf_engine& pdf, const QString& input,
+                                     const toolkit::reporter& report, const QStringList& run_inputs)
 {
     return toolkit::write_output(pdf, input, flipped_suffix, run_inputs,
                                  [&](engine::pdf_engine& pdf, int n, toolkit::build_result& out) {

@@ -21,7 +21,7 @@ int rotated_angle(int angle, int page_rotation);
 
 toolkit::write_result write_rotated(const rotate_settings& settings, engine::pdf_engine& pdf, const QString& input,
                                     const toolkit::reporter& report = {}, const QStringList& run_inputs = {});
-toolkit::write_result write_flipped(const rotate_settings& settings, engine::pdf_engine& pdf, const QString& input,
-                                    const toolkit::reporter& report = {}, const QStringList& run_inputs = {});
+toolkit::write_result write_pdf_flip(const rotate_settings& settings, engine::pdf_engine& pdf, const QString& input,
+                                     const toolkit::reporter& report = {}, const QStringList& run_inputs = {});
 
 } // namespace pagetools

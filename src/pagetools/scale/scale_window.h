@@ -79,10 +79,16 @@ private:
     void set_fill_shown(bool shown);
 };
 
+/// The window's one instance: the open one, or a new one made and opened.
+inline scale* scale_instance()
+{
+    return ui::instance<scale>();
+}
+
 /// Registers the tool with the start window's button and the script runner ("scale").
 inline void register_scale_tool()
 {
-    toolkit::register_tool_window<scale>("scale", "SCALE");
+    toolkit::register_tool({"scale", "SCALE", [] { return scale_instance(); }, true});
 }
 
 } // namespace pagetools

@@ -20,9 +20,9 @@ using stamp_form::number_row;
 using stamp_form::plain_label;
 using stamp_form::tab;
 
-const QStringList anchor_names = {"Left Bottom",  "Centre Bottom", "Right Bottom", "Left Centre", "Centre Centre",
-                                  "Right Centre", "Left Top",      "Centre Top",   "Right Top"};
-const QStringList anchor_codes = {"LB", "CB", "RB", "LC", "CC", "RC", "LT", "CT", "RT"};
+const QStringList anchor_name = {"Left Bottom",  "Centre Bottom", "Right Bottom", "Left Centre", "Centre Centre",
+                                 "Right Centre", "Left Top",      "Centre Top",   "Right Top"};
+const QStringList anchor_array = {"LB", "CB", "RB", "LC", "CC", "RC", "LT", "CT", "RT"};
 
 const gradient_editor::placement& gradient_place()
 {
@@ -139,7 +139,7 @@ const std::vector<ui::control_record>& shapes::layout()
             g("ang_menu"),
             number_row("p_a", 606, 133, 41),
             caption_label("type_def7", 559, 134, 40, "Angle"),
-            record(kind::popup_menu, "anchor", 105, 132, 131, 20).items(anchor_names).selected(0).inside(tab),
+            record(kind::popup_menu, "anchor", 105, 132, 131, 20).items(anchor_name).selected(0).inside(tab),
             record(kind::check_box, "dash", 781, 265, 54, 20).caption("Dash").inside(tab),
             caption_label("Label32", 54, 132, 47, "Anchor"),
             field_row("dash_string", 779, 288, 59),
@@ -244,7 +244,7 @@ void shapes::open_tool()
     dash()->set_value(false);
     // The anchor menu opens on the nine codes, after the Line's handler has run.
     anchor()->delete_all_rows();
-    for (const QString& code : anchor_codes)
+    for (const QString& code : anchor_array)
         anchor()->add_row(code);
     anchor()->set_list_index(0);
     blank();
@@ -308,7 +308,7 @@ void shapes::line_box_Action(int index)
         // A line is anchored only once an angle is typed (p_a_TextChange).
         anchor()->setEnabled(false);
     } else {
-        for (const QString& row : index <= 2 ? anchor_names : anchor_codes)
+        for (const QString& row : index <= 2 ? anchor_name : anchor_array)
             anchor()->add_row(row);
         anchor()->set_list_index(index == 1 ? 0 : 4);
         anchor()->setEnabled(true);
@@ -330,8 +330,8 @@ void shapes::odd_even_Action(int index)
 void shapes::anchor_Change()
 {
     const int row = anchor()->list_index();
-    if (row >= 0 && row < anchor_codes.size())
-        ali = anchor_codes[row];
+    if (row >= 0 && row < anchor_array.size())
+        ali = anchor_array[row];
 }
 
 void shapes::r_n_TextChange()
@@ -412,6 +412,11 @@ shapes_settings shapes::settings() const
     shapes_settings s;
     toolkit::read_controls(*this, shapes_table(), s, shapes_unit);
     return s;
+}
+
+void shapes::help_button_Action()
+{
+    show_help_window(help_shapes_instance());
 }
 
 } // namespace pagetools

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "pagetools/common/gradient_editor.h"
+#include "dialogs/help_window.h"
 #include "pagetools/common/page_tool_window.h"
 #include "pagetools/shapes/shapes_writer.h"
 #include "toolkit/tool_registry.h"
@@ -66,6 +67,8 @@ public:
     /// The gradient settings text of the controls as they stand.
     QString get_gradient() const;
 
+    /// "HELP": the tool's help window, until it closes.
+    void help_button_Action() override;
     void do_action() override;
     shapes_settings settings() const;
 
@@ -84,11 +87,23 @@ private:
     std::unique_ptr<gradient_editor> gradient_;
 };
 
+/// The tool's help window: the open one, or a new one.
+inline dialogs::help_window* help_shapes_instance()
+{
+    return dialogs::help_instance("shapes");
+}
+
+/// The window's one instance: the open one, or a new one made and opened.
+inline shapes* shapes_instance()
+{
+    return ui::instance<shapes>();
+}
+
 /// Registers the tool: the start window's button opens it, and the script runner opens
 /// it for a step "shapes".
 inline void register_shapes_tool()
 {
-    toolkit::register_tool_window<shapes>("shapes", "SHAPES");
+    toolkit::register_tool({"shapes", "SHAPES", [] { return shapes_instance(); }, true});
 }
 
 } // namespace pagetools

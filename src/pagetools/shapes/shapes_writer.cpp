@@ -192,6 +192,25 @@ void shape_painter::draw(const shape_frame& f, double page_h)
 
 } // namespace
 
+namespace {
+
+// The shape and its repeated copies on the page just placed, of pg_width by pg_height
+// points.
+void draw_shapes(const shapes_settings& s, engine::pdf_engine& pdf, std::int64_t copies, double pg_width,
+                 double pg_height)
+{
+    const shape_frame first = shape_geometry(s, pg_width, pg_height);
+    shape_painter painter(s, pdf);
+    for (std::int64_t k = 0; k < copies; ++k) {
+        shape_frame f = first;
+        f.x += double(k) * s.r_x.value_or(0);
+        f.y += double(k) * s.r_y.value_or(0);
+        painter.draw(f, pg_height);
+    }
+}
+
+} // namespace
+
 toolkit::write_result write_shapes(const shapes_settings& s, engine::pdf_engine& pdf, const QString& input,
                                    const toolkit::reporter& report, const QStringList& run_inputs)
 {
@@ -219,14 +238,8 @@ toolkit::write_result write_shapes(const shapes_settings& s, engine::pdf_engine&
             pdf.place_template(t, 0, 0, shown.width, shown.height);
             if (!chosen(page))
                 continue;
-            const shape_frame first = shape_geometry(s, shown.width, shown.height);
-            shape_painter painter(s, pdf);
-            for (std::int64_t k = 0; k < copies; ++k) {
-                shape_frame f = first;
-                f.x += double(k) * s.r_x.value_or(0);
-                f.y += double(k) * s.r_y.value_or(0);
-                painter.draw(f, shown.height);
-            }
+            const double pg_width = shown.width, pg_height = shown.height;
+            draw_shapes(s, pdf, copies, pg_width, pg_height);
         }
         out.pages = n;
         return true;

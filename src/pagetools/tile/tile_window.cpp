@@ -173,4 +173,9 @@ void tile::read_record(const toolkit::script_record& record)
         toolkit::apply_item(*this, tile_table(), item);
 }
 
+void tile::help_button_Action()
+{
+    show_help_window(help_tile_instance());
+}
+
 } // namespace pagetools

@@ -1,6 +1,7 @@
 #pragma once
 // The Tile Pages window: print pages larger than the press's print area over several
 // sheets, as overlapping tiles.
+#include "dialogs/help_window.h"
 #include "pagetools/common/page_tool_window.h"
 #include "pagetools/tile/tile_writer.h"
 #include "toolkit/tool_registry.h"
@@ -38,6 +39,8 @@ public:
     /// "Switch" pressed.
     void BevelButton1_Action();
 
+    /// "HELP": the tool's help window, until it closes.
+    void help_button_Action() override;
     /// The run over core::input_files.
     void do_action() override;
     /// The choices as the writer takes them.
@@ -52,11 +55,23 @@ protected:
     void show_resting_caption() override { show_stage("Tiled Pages"); }
 };
 
+/// The tool's help window: the open one, or a new one.
+inline dialogs::help_window* help_tile_instance()
+{
+    return dialogs::help_instance("tile");
+}
+
+/// The window's one instance: the open one, or a new one made and opened.
+inline tile* tile_instance()
+{
+    return ui::instance<tile>();
+}
+
 /// Registers the tool: the start window's button opens it, and the script runner
 /// opens it for a step "tile".
 inline void register_tile_tool()
 {
-    toolkit::register_tool_window<tile>("tile", "TILE");
+    toolkit::register_tool({"tile", "TILE", [] { return tile_instance(); }, true});
 }
 
 } // namespace pagetools
