@@ -43,14 +43,14 @@ bool is_pdf_name(const QString& file)
 
 } // namespace
 
-QSizeF fit_picture(double pic_w, double pic_h)
+QSizeF fit_picture(double pic_w, double pic_h, double max_w, double max_h)
 {
     if (pic_w <= 0 || pic_h <= 0)
         return {0, 0};
-    const double h = pic_h / pic_w * view_max_w;
-    if (view_max_h > h)
-        return {double(view_max_w), h};
-    return {pic_w / pic_h * view_max_h, double(view_max_h)};
+    const double h = pic_h / pic_w * max_w;
+    if (max_h > h)
+        return {max_w, h};
+    return {pic_w / pic_h * max_h, max_h};
 }
 
 int zoom_scroll_limit(double length, double zoom)
@@ -260,12 +260,12 @@ void template_viewer::wire()
     w_.zoom()->on_value_changed = [this] { zoom_ValueChanged(); };
     w_.live()->on_action = [this] { w_.zoom()->setTracking(w_.live()->value()); };
     w_.hor()->on_value_changed = [this] {
-        pc_x_ = w_.hor()->value() + pic_x_;
+        pc_x = w_.hor()->value() + pic_x;
         update_visible();
         w_.pdf_canvas()->refresh();
     };
     w_.ver()->on_value_changed = [this] {
-        pc_y_ = w_.ver()->value() + pic_y_;
+        pc_y = w_.ver()->value() + pic_y;
         update_visible();
         w_.pdf_canvas()->refresh();
     };
@@ -310,6 +310,8 @@ void template_viewer::copy_color_Action()
 
 void template_viewer::opened()
 {
+    cmax_w = view_max_w;
+    cmax_h = view_max_h;
     z_value_ = 1;
     c_point_ = 0;
     w_.anchor()->set_list_index(2);
@@ -372,7 +374,7 @@ QString template_viewer::open(const QString& path, bool white_swatch)
 {
     release();
     viewing_ = true;
-    view_pdf_ = path;
+    view_pdf = path;
     w_.zoom()->set_value(100);
     z_value_ = 1;
     if (white_swatch)
@@ -382,7 +384,7 @@ QString template_viewer::open(const QString& path, bool white_swatch)
 
 QString template_viewer::do_view_action()
 {
-    const QString& path = view_pdf_;
+    const QString& path = view_pdf;
     const bool opened = renderer_.open(path.toStdString()) && boxes_.open_import_file(path.toStdString()) >= 0;
     const int pages = opened ? renderer_.page_count() : 0;
     if (opened) {
@@ -539,23 +541,24 @@ void template_viewer::picture_ready(const pdftools::page_picture& picture)
 
 void template_viewer::scale_pic()
 {
-    const double pw = picture_.width(), ph = picture_.height();
-    const QSizeF fitted = fit_picture(pw, ph);
-    img_w_ = fitted.width();
-    img_h_ = fitted.height();
+    pdf_width = picture_.width();
+    pdf_height = picture_.height();
+    const QSizeF fitted = fit_picture(pdf_width, pdf_height, cmax_w, cmax_h);
+    img_width = fitted.width();
+    img_height = fitted.height();
     ui::canvas* canvas = w_.pdf_canvas();
-    canvas->resize(int(img_w_), int(img_h_));
+    canvas->resize(int(img_width), int(img_height));
     const QRect c = canvas->geometry();
     ui::scroll_bar* hor = w_.hor();
     hor->setGeometry(hor->x(), c.y() + c.height() + 5, c.width(), hor->height());
     ui::scroll_bar* ver = w_.ver();
     ver->setGeometry(c.x() + c.width() + 5, ver->y(), ver->width(), c.height());
-    pc_x_ = pic_x_ = pw / 2;
-    pc_y_ = pic_y_ = ph / 2;
+    pc_x = pic_x = pdf_width / 2;
+    pc_y = pic_y = pdf_height / 2;
     update_visible();
     const double r = res();
-    w_.px_0()->set_text(measured_text(pw, r, w_.unit()));
-    w_.py_0()->set_text(measured_text(ph, r, w_.unit()));
+    w_.px_0()->set_text(measured_text(pdf_width, r, w_.unit()));
+    w_.py_0()->set_text(measured_text(pdf_height, r, w_.unit()));
     const int L = canvas_left, T = canvas_top, W = c.width(), H = c.height();
     const int ends[4][4] = {{L, T, L, T + H}, {L, T + H, L + W, T + H}, {L + W, T + H, L + W, T}, {L + W, T, L, T}};
     for (int i = 0; i < 4; ++i) {
@@ -570,15 +573,15 @@ void template_viewer::update_visible()
     // What the paint draws: measuring reads the same rectangle, painted or not.
     if (picture_.isNull())
         return;
-    pw_width_ = picture_.width() / z_value_;
-    pw_height_ = picture_.height() / z_value_;
-    p_x_ = pc_x_ - pw_width_ / 2;
-    p_y_ = pc_y_ - pw_height_ / 2;
+    pw_width = picture_.width() / z_value_;
+    pw_height = picture_.height() / z_value_;
+    p_x = pc_x - pw_width / 2;
+    p_y = pc_y - pw_height / 2;
 }
 
 void template_viewer::zoom_ValueChanged()
 {
-    if (view_pdf_.isEmpty() || picture_.isNull())
+    if (view_pdf.isEmpty() || picture_.isNull())
         return;
     z_value_ = w_.zoom()->value() / 100.0;
     const double lengths[2] = {double(picture_.width()), double(picture_.height())};
@@ -590,23 +593,23 @@ void template_viewer::zoom_ValueChanged()
         bar->setMaximum(limit);
         bar->setMinimum(-limit);
     }
-    pc_x_ = pic_x_ + w_.hor()->value();
-    pc_y_ = pic_y_ + w_.ver()->value();
+    pc_x = pic_x + w_.hor()->value();
+    pc_y = pic_y + w_.ver()->value();
     update_visible();
     w_.pdf_canvas()->refresh();
 }
 
 void template_viewer::paint(QPainter& p)
 {
-    if (img_w_ <= 0 || img_h_ <= 0)
+    if (img_width <= 0 || img_height <= 0)
         return; // no page fitted yet: a frame of no size would draw a speck
-    p.fillRect(QRectF(0, 0, img_w_, img_h_), Qt::white);
+    p.fillRect(QRectF(0, 0, img_width, img_height), Qt::white);
     p.setPen(Qt::black);
-    p.drawRect(QRectF(0, 0, img_w_ - 1, img_h_ - 1));
+    p.drawRect(QRectF(0, 0, img_width - 1, img_height - 1));
     if (picture_.isNull())
         return;
     update_visible();
-    p.drawImage(QRectF(0, 0, img_w_, img_h_), picture_, visible());
+    p.drawImage(QRectF(0, 0, img_width, img_height), picture_, visible());
 }
 
 void template_viewer::clear_points()
@@ -669,7 +672,7 @@ QPointF template_viewer::page_point(int x, int y) const
 
 double template_viewer::display_scale() const
 {
-    return page_w_pt_ > 0 ? img_w_ / page_w_pt_ : 1;
+    return page_w_pt_ > 0 ? img_width / page_w_pt_ : 1;
 }
 
 void template_viewer::pick_color()

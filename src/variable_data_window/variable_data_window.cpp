@@ -300,8 +300,9 @@ bool variable_data_window::Event_MouseDown(int x, int y)
     const QRect page(pdf_canvas()->mapTo(frame(), QPoint()), pdf_canvas()->size());
     if (measure_mode()->list_index() != 5 || !page.contains(x, y))
         return false;
-    box_origin_ = QPoint(x, y);
-    box_size_ = QSize(0, 0);
+    o_x = prev_x = x;
+    o_y = prev_y = y;
+    drect_width = drect_height = 0;
     draw_box();
     for (int i = 0; i <= 3; ++i)
         box_line(i)->setVisible(true);
@@ -310,7 +311,10 @@ bool variable_data_window::Event_MouseDown(int x, int y)
 
 void variable_data_window::Event_MouseDrag(int x, int y)
 {
-    box_size_ = QSize(x - box_origin_.x(), y - box_origin_.y());
+    drect_width += x - prev_x;
+    drect_height += y - prev_y;
+    prev_x = x;
+    prev_y = y;
     draw_box();
 }
 
@@ -322,12 +326,29 @@ void variable_data_window::Event_MouseUp(int, int)
 
 void variable_data_window::draw_box()
 {
-    const int x = box_origin_.x(), y = box_origin_.y();
-    const int r = x + box_size_.width(), b = y + box_size_.height();
+    const int x = o_x, y = o_y;
+    const int r = x + drect_width, b = y + drect_height;
     box_line(0)->set_points(x, y, r, y); // top
     box_line(1)->set_points(r, y, r, b); // right
     box_line(2)->set_points(x, b, r, b); // bottom
     box_line(3)->set_points(x, y, x, b); // left
+}
+
+void variable_data_window::variable_box_CellTextChange(int row, int column)
+{
+    if (var_add || row < 0)
+        return;
+    field_row cells = field_rows().value(row);
+    const cell_correction c = correct_cell(cells, column, unit());
+    var_add = true;
+    for (int k = 0; k < field_columns; ++k)
+        if (variable_box()->cell(row, k) != cells.value(k))
+            variable_box()->set_cell(row, k, cells.value(k));
+    if (c.mtext_align)
+        mtext_align()->set_list_index(*c.mtext_align);
+    if (c.vtext_align)
+        vtext_align()->set_list_index(*c.vtext_align);
+    var_add = false;
 }
 
 void variable_data_window::wire()
@@ -370,21 +391,7 @@ void variable_data_window::wire()
     // "+" adds a header field when the kind menu does not show "Variable".
     PushButton1()->on_action = [this] { add_field(variable_header()->text() != QLatin1String("Variable")); };
     PushButton4()->on_action = [this] { duplicate_fields(); };
-    variable_box()->on_cell_text_change = [this](int row, int column) {
-        if (var_add || row < 0)
-            return;
-        field_row cells = field_rows().value(row);
-        const cell_correction c = correct_cell(cells, column, unit());
-        var_add = true;
-        for (int k = 0; k < field_columns; ++k)
-            if (variable_box()->cell(row, k) != cells.value(k))
-                variable_box()->set_cell(row, k, cells.value(k));
-        if (c.mtext_align)
-            mtext_align()->set_list_index(*c.mtext_align);
-        if (c.vtext_align)
-            vtext_align()->set_list_index(*c.vtext_align);
-        var_add = false;
-    };
+    variable_box()->on_cell_text_change = [this](int row, int column) { variable_box_CellTextChange(row, column); };
     // The align menus take effect when an Align cell is clicked; the font menus write the
     // current row at once.
     font_name()->on_change = [this] { editor_to_row(); };
@@ -488,7 +495,7 @@ void variable_data_window::wire()
 
 void variable_data_window::Event_Open()
 {
-    old_pref_unit_ = core::pref_unit;
+    old_pref_unit = core::pref_unit;
     copyright_label()->set_text(core::copyright_text);
     // The program's font families (the engine's own before the start window has them),
     // the default font chosen; a default the list does not hold leaves no family chosen.
@@ -524,7 +531,7 @@ void variable_data_window::Event_Open()
     if (core::script_mode == QLatin1String("r")) {
         if (core::fin) {
             step_line_ = core::fin->read_line();
-            apply_settings(step_line_);
+            load_script(step_line_);
         }
         // A replayed step starts as soon as the window is ready: the timer presses OK on
         // the event loop's first pass after the opening instead of after its period.
@@ -538,7 +545,7 @@ void variable_data_window::Event_Close()
 {
     run_.stop_and_wait();
     view_->release();
-    core::pref_unit = old_pref_unit_; // also when none was set at opening
+    core::pref_unit = old_pref_unit; // also when none was set at opening
     core::open_windows.removeOne(QStringLiteral("variable_data"));
     dialogs::close_help(QStringLiteral("variable_data"));
 }
@@ -690,6 +697,13 @@ QString variable_data_window::write_script(const QString& path)
     return write_settings_file(path, current_settings());
 }
 
+void variable_data_window::append_script(const QString& parameter_line)
+{
+    ui::list_box* box = variable_box();
+    for (const QStringList& row : appended_field_rows(parameter_line))
+        box->add_row(row);
+}
+
 QString variable_data_window::load_settings_file(const QString& path)
 {
     const settings_file_text file = read_settings_file(path);
@@ -698,12 +712,11 @@ QString variable_data_window::load_settings_file(const QString& path)
     ui::list_box* box = variable_box();
     if (old_script()->value()) {
         // An older file sets the window up whatever the list held: its rows replace the list's.
-        apply_settings(file.parameter_line, true);
+        load_script_old(file.parameter_line);
     } else if (box->row_count() > 0) {
-        for (const QStringList& row : appended_field_rows(file.parameter_line))
-            box->add_row(row);
+        append_script(file.parameter_line);
     } else {
-        apply_settings(file.parameter_line);
+        load_script(file.parameter_line);
     }
     // The first row is highlighted only: filling the editor from it would move the font
     // menus away from the settings just loaded.
@@ -811,6 +824,24 @@ QStringList variable_data_window::choose_template()
                            .multiple = true});
 }
 
+run_job variable_data_window::load_memory() const
+{
+    run_job job = job_from_settings(current_settings(), inputs());
+    // The run takes the quantity exactly as typed: with a page as the template an empty
+    // one is refused, not replaced by the record count.
+    job.m_pg_qty = pg_qty()->text();
+    // The gradient editor: its angle, radius, kind and stops.
+    job.m_ang_menu = ang_menu()->text();
+    job.m_ang_rad = ang_rad()->text();
+    job.m_linear = linear()->value();
+    job.m_radial = Radial()->value();
+    job.m_gbox.clear();
+    const ui::list_box* stops = gradient_box();
+    for (int r = 0; r < stops->row_count(); ++r)
+        job.m_gbox.append(QStringList{stops->cell(r, 0), stops->cell(r, 1)});
+    return job;
+}
+
 bool variable_data_window::do_action(bool replay)
 {
     run_template_ = core::input_files.value(0);
@@ -829,10 +860,7 @@ bool variable_data_window::do_action(bool replay)
     };
     if (!check.isEmpty())
         return refuse(check);
-    run_job job = job_from_settings(current_settings(), inputs());
-    // The run takes the quantity exactly as typed: with a page as the template an empty
-    // one is refused, not replaced by the record count.
-    job.m_pg_qty = pg_qty()->text();
+    run_job job = load_memory();
     // The viewed template is let go once the settings are taken, before the data
     // question: a declined run leaves it closed too.
     view_->close_template();
@@ -1030,6 +1058,16 @@ const QImage& variable_data_window::page_picture() const
 
 // ---- data tab ------------------------------------------------------------------------
 
+bool variable_data_window::select_datafile()
+{
+    return read_chosen_data(true);
+}
+
+bool variable_data_window::group_datafile()
+{
+    return read_chosen_data(false);
+}
+
 bool variable_data_window::read_chosen_data(bool plain)
 {
     // Every read starts from no records; a cancelled dialog leaves none.
@@ -1057,7 +1095,8 @@ QString variable_data_window::select_data(const QString& path, bool plain)
 {
     data_read_options o;
     o.encoding = in_file_encoding()->text();
-    o.field_sep = field_sep()->text();
+    m_field_sep = field_sep()->text();
+    o.field_sep = m_field_sep;
     o.text_sep = text_sep()->text();
     o.group = group()->text();
     if (!plain) {
@@ -1110,14 +1149,17 @@ void variable_data_window::data_button_Action()
             return;
         }
     }
-    read_chosen_data(plain);
+    if (plain)
+        select_datafile();
+    else
+        group_datafile();
 }
 
 void variable_data_window::in_file_encoding_Change()
 {
     if (no_disp)
         return;
-    read_chosen_data(true);
+    select_datafile();
     view_rows()->set_text(QStringLiteral("1-") + QString::number(filedata_.size()));
     view_data_button()->push();
 }
