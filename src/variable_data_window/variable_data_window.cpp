@@ -1382,9 +1382,4 @@ void variable_data_window::maximum_grid()
     layout_->max_button_Action();
 }
 
-variable_data_window* variable_data_instance()
-{
-    return ui::instance<variable_data_window>();
-}
-
 } // namespace vd

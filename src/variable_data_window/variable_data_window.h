@@ -509,8 +509,11 @@ private:
     bool edit_mode_ = false; // the data grid's cells open for editing on a click
 };
 
-/// Opens (or raises) the one VARIABLE DATA window.
-variable_data_window* variable_data_instance();
+/// The one VARIABLE DATA window, made and opened when none is open.
+inline variable_data_window* variable_data_instance()
+{
+    return ui::instance<variable_data_window>();
+}
 inline void register_variable_data_tool()
 {
     toolkit::register_tool({"variable_data", "VARIABLE DATA", [] { return variable_data_instance(); }, true});
