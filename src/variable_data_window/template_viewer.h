@@ -104,12 +104,21 @@ public:
     void use_as_template_Action();
     /// "Copy Color": every click takes one point; ticked, the measuring choices are off.
     void copy_color_Action();
-    void paint(QPainter& p);
+    void pdf_canvas_Paint(QPainter& p);
+    void anchor_Change();
+    void live_Action();
+    bool p1_label_MouseDown(int x, int y);
+    bool p2_label_MouseDown(int x, int y);
+    void clear_button_Action();
+    void hor_ValueChanged();
+    void ver_ValueChanged();
+    /// A click on the swatch sets the picked colour back to white.
+    bool copied_color_MouseDown(int x, int y);
 
     /// The click's point from the bottom-left corner of the page, in the preferred unit.
     QPointF page_point(int x, int y) const;
     double display_scale() const; // canvas pixels per point at zoom 1
-    const QImage& picture() const { return picture_; }
+    const QImage& picture() const { return pdf_page; }
     QRectF visible() const { return {p_x, p_y, pw_width, pw_height}; }
     int c_point() const { return c_point_; }
 
@@ -151,11 +160,11 @@ private:
     bool fresh_ = false; // the next picture is the first of a newly opened file
     pdftools::repair_notice repair_;
     engine::pdf_engine boxes_; // the page boxes, read as imposition reads them
-    bool viewing_ = false;
+    bool viewing = false;
     QString view_pdf;
-    QImage picture_;
+    QImage pdf_page;
     double page_w_pt_ = 0;
-    double z_value_ = 1;
+    double z_value = 1;
     double cmax_w = view_max_w, cmax_h = view_max_h; // the largest canvas the page is fitted into
     double pdf_width = 0, pdf_height = 0;            // the picture's size in pixels
     double img_width = 0, img_height = 0;            // the canvas's size once fitted

@@ -334,6 +334,100 @@ void variable_data_window::draw_box()
     box_line(3)->set_points(x, y, x, b); // left
 }
 
+// "New": an empty job with the defaults of every page. The current row index stays
+// as it was: with the list empty it names no row, and whatever next fills the list
+// sets it.
+void variable_data_window::PushButton3_Action()
+{
+    variable_box()->delete_all_rows();
+    next_page_ = 2;
+    reset_field_editor(*this);
+    set_unit(unit_); // the unit in force; the job keeps it
+    variable_box()->set_headings(new_headings(unit()).join(u'\t'));
+    variable_type()->setCurrentText(QStringLiteral("Text"));
+    qty_per_file()->set_text(QString());
+    use_as_template()->set_value(true);
+    for (ui::text_field* f : {qty_field_name(), sort_fields()})
+        f->set_text(QString());
+    for (ui::text_field* f : {multiples(), group()})
+        f->set_text(QStringLiteral("1"));
+    if (layout()->value())
+        layout()->set_value(false);
+    cut_stack()->set_value(false);
+    for (ui::text_field* f : {sheetx(), sheety(), printx(), printy(), rows(), cols(), cardx(), cardy(),
+                              gutterx(), guttery(), pg_set(), bleed(), rm_width(), rm_height(), rm_offset()})
+        f->set_text(QString());
+    max_x()->set_text(QString());
+    max_y()->set_text(QString());
+    reg_mark()->set_list_index(0);
+    rm_align()->set_list_index(0);
+}
+
+void variable_data_window::help_button_Action()
+{
+    dialogs::show_help(QStringLiteral("variable_data"));
+}
+
+void variable_data_window::Timer1_Action()
+{
+    if (core::script_mode == QLatin1String("r"))
+        script_button()->push();
+}
+
+void variable_data_window::PushButton1_Action()
+{
+    // A header field when the kind menu does not show "Variable".
+    add_field(variable_header()->text() != QLatin1String("Variable"));
+}
+
+void variable_data_window::PushButton4_Action()
+{
+    duplicate_fields();
+}
+
+void variable_data_window::font_name_Change()
+{
+    editor_to_row();
+}
+
+void variable_data_window::num_start_TextChange()
+{
+    // The least digit count follows the start number.
+    ui::text_field* d = digits();
+    const QString digits = digits_for_start(num_start()->text(), d->text());
+    if (digits != d->text())
+        d->set_text(digits);
+}
+
+void variable_data_window::pg_no_TextChange()
+{
+    // A one-letter page choice is written out.
+    ui::text_field* pages = pg_no();
+    const QString expanded = expanded_page_choice(pages->text());
+    if (expanded != pages->text())
+        pages->set_text(expanded);
+}
+
+void variable_data_window::prefix_text_GotFocus()
+{
+    prefix_text()->selectAll();
+}
+
+void variable_data_window::num_start_GotFocus()
+{
+    num_start()->selectAll();
+}
+
+void variable_data_window::pg_qty_GotFocus()
+{
+    pg_qty()->selectAll();
+}
+
+void variable_data_window::digits_GotFocus()
+{
+    digits()->selectAll();
+}
+
 void variable_data_window::variable_box_CellTextChange(int row, int column)
 {
     if (var_add || row < 0)
@@ -358,43 +452,16 @@ void variable_data_window::wire()
     core::color_picker::attach(stroke_color_picker());
     wire_field_editor(*this);
 
-    help_button()->on_action = [] { dialogs::show_help(QStringLiteral("variable_data")); };
+    help_button()->on_action = [this] { help_button_Action(); };
     save_settings()->on_action = [this] { save_settings_Action(); };
     load_settings()->on_action = [this] { load_settings_Action(); };
-    // "New": an empty job with the defaults of every page. The current row index stays
-    // as it was: with the list empty it names no row, and whatever next fills the list
-    // sets it.
-    PushButton3()->on_action = [this] {
-        variable_box()->delete_all_rows();
-        next_page_ = 2;
-        reset_field_editor(*this);
-        set_unit(unit_); // the unit in force; the job keeps it
-        variable_box()->set_headings(new_headings(unit()).join(u'\t'));
-        variable_type()->setCurrentText(QStringLiteral("Text"));
-        qty_per_file()->set_text(QString());
-        use_as_template()->set_value(true);
-        for (ui::text_field* f : {qty_field_name(), sort_fields()})
-            f->set_text(QString());
-        for (ui::text_field* f : {multiples(), group()})
-            f->set_text(QStringLiteral("1"));
-        if (layout()->value())
-            layout()->set_value(false);
-        cut_stack()->set_value(false);
-        for (ui::text_field* f : {sheetx(), sheety(), printx(), printy(), rows(), cols(), cardx(), cardy(),
-                                  gutterx(), guttery(), pg_set(), bleed(), rm_width(), rm_height(), rm_offset()})
-            f->set_text(QString());
-        max_x()->set_text(QString());
-        max_y()->set_text(QString());
-        reg_mark()->set_list_index(0);
-        rm_align()->set_list_index(0);
-    };
-    // "+" adds a header field when the kind menu does not show "Variable".
-    PushButton1()->on_action = [this] { add_field(variable_header()->text() != QLatin1String("Variable")); };
-    PushButton4()->on_action = [this] { duplicate_fields(); };
+    PushButton3()->on_action = [this] { PushButton3_Action(); };
+    PushButton1()->on_action = [this] { PushButton1_Action(); };
+    PushButton4()->on_action = [this] { PushButton4_Action(); };
     variable_box()->on_cell_text_change = [this](int row, int column) { variable_box_CellTextChange(row, column); };
     // The align menus take effect when an Align cell is clicked; the font menus write the
     // current row at once.
-    font_name()->on_change = [this] { editor_to_row(); };
+    font_name()->on_change = [this] { font_name_Change(); };
     font_type()->on_change = [this] { font_type_Change(); };
     ang_rad()->on_text_change = [this] { ang_rad_TextChange(); };
     enter_y()->on_action = [this] { enter_y_Action(); };
@@ -406,22 +473,12 @@ void variable_data_window::wire()
     // put "Data" there from a settings line).
     num_start()->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,13}")), num_start()));
-    // The least digit count follows the start number; a one-letter page choice is
-    // written out.
-    num_start()->on_text_change = [this] {
-        ui::text_field* d = digits();
-        const QString digits = digits_for_start(num_start()->text(), d->text());
-        if (digits != d->text())
-            d->set_text(digits);
-    };
-    pg_no()->on_text_change = [this] {
-        ui::text_field* pages = pg_no();
-        const QString expanded = expanded_page_choice(pages->text());
-        if (expanded != pages->text())
-            pages->set_text(expanded);
-    };
-    for (ui::text_field* field : {num_start(), digits(), prefix_text(), pg_qty()})
-        field->on_got_focus = [field] { field->selectAll(); };
+    num_start()->on_text_change = [this] { num_start_TextChange(); };
+    pg_no()->on_text_change = [this] { pg_no_TextChange(); };
+    num_start()->on_got_focus = [this] { num_start_GotFocus(); };
+    digits()->on_got_focus = [this] { digits_GotFocus(); };
+    prefix_text()->on_got_focus = [this] { prefix_text_GotFocus(); };
+    pg_qty()->on_got_focus = [this] { pg_qty_GotFocus(); };
     qty_field_name()->on_got_focus = [this] { qty_field_name_GotFocus(); };
     multiples()->on_got_focus = [this] { multiples_GotFocus(); };
     qty_per_file()->on_got_focus = [this] { qty_per_file_GotFocus(); };
@@ -475,10 +532,7 @@ void variable_data_window::wire()
     thread_timer()->on_action = [this] { thread_timer_Action(); };
     // The tick shows progress; the run's end is taken as soon as the worker returns.
     run_.on_end = [this] { thread_timer_Action(); };
-    Timer1()->on_action = [this] {
-        if (core::script_mode == QLatin1String("r"))
-            script_button()->push();
-    };
+    Timer1()->on_action = [this] { Timer1_Action(); };
     script_button()->on_action = [this] { script_button_Action(); };
 
     // Tab leads through the data page from the data list to the data file's name, EDIT,
@@ -1196,7 +1250,7 @@ void variable_data_window::field_names_Change() {}
 
 void variable_data_window::font_type_Change()
 {
-    editor_to_row();
+    font_name_Change();
 }
 
 void variable_data_window::qty_field_name_TextChange()

@@ -336,7 +336,47 @@ public:
     /// A drop: the caption black again, then the dropped files are taken and run.
     void action_button_DropObject(const QStringList& files);
 
+    // ---- window-level buttons and the replay timer -----------------------------
+    void help_button_Action();
+    /// In a replay, presses the hidden SCRIPT button.
+    void Timer1_Action();
+
+    // ---- numbering ---------------------------------------------------------------
+    /// The least digit count follows the start number.
+    void num_start_TextChange();
+    /// "A", "O", "E" are written out as "All", "Odd", "Even".
+    void pg_no_TextChange();
+    // These fields select their whole text as they take the focus.
+    void prefix_text_GotFocus();
+    void num_start_GotFocus();
+    void pg_qty_GotFocus();
+    void digits_GotFocus();
+
     // ---- field list --------------------------------------------------------------
+    void PushButton1_Action(); // "+"
+    /// "-": the selected rows removed; no row is current, measuring back to "1 Point".
+    void PushButton2_Action();
+    void PushButton3_Action(); // "New"
+    void PushButton4_Action(); // "++"
+    void UpDownArrows1_Up();
+    void UpDownArrows1_Down();
+    /// The font or style chosen: both go into the current row's Font cell.
+    void font_name_Change();
+    // The colour editor.
+    void text_color_picker_Change();
+    void stroke_color_picker_Change();
+    void fill_opacity_TextChange();
+    void stroke_opacity_TextChange();
+    void fill_opacity_slider_ValueChanged();
+    void stroke_opacity_slider_ValueChanged();
+    /// The chosen angle goes into the angle field.
+    void ang_menu_Change();
+    void Radial_Action();
+    void linear_Action();
+    void PushButton7_Action(); // "C": every stop removed
+    /// A click in a Loc cell opens it for typing.
+    bool gradient_box_CellClick(int row, int column);
+    bool gradient_box_CellBackgroundPaint(QPainter& g, int row, int column, const QRect& cell);
     /// "+": a row of the type menu's type (a header field when `header`) after the
     /// current row, which becomes the new row.
     void add_field(bool header = false);
