@@ -68,6 +68,10 @@ struct run_job {
     bool m_ignore_linebreak = false;
     QString m_missing_glyph = QStringLiteral("?");
     QString m_ang_rad = QStringLiteral("0");
+    // The gradient editor as it stood when the run started.
+    QString m_ang_menu;
+    bool m_linear = false;
+    bool m_radial = false;
 
     // Lists.
     QList<field_row> m_var;

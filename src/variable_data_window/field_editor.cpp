@@ -886,7 +886,6 @@ void open_field_editor(variable_data_window& w)
         ui::align_list_column(*w.variable_box(), column, Qt::AlignRight, -2);
     // The condition column is as wide as the list leaves it.
     w.variable_box()->last_column_takes_the_rest();
-    w.gradient_box()->show_thin_grid();
     // The user does not resize the columns of these lists (the data list's are the user's to size).
     for (ui::list_box* box : {w.variable_box(), w.gradient_box(), w.konstants()})
         box->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -894,65 +893,25 @@ void open_field_editor(variable_data_window& w)
 
 void wire_field_editor(variable_data_window& w)
 {
-    w.text_color_picker()->on_change = [&w] {
-        if (gradient_chosen(w)) {
-            write_gradient_cell(w);
-            return;
-        }
-        picker_changed(w, "text_color_picker", "text_col");
-    };
-    w.stroke_color_picker()->on_change = [&w] { picker_changed(w, "stroke_color_picker", "stroke_col"); };
+    w.text_color_picker()->on_change = [&w] { w.text_color_picker_Change(); };
+    w.stroke_color_picker()->on_change = [&w] { w.stroke_color_picker_Change(); };
     w.stroke_width()->on_text_change = [&w] { w.stroke_width_TextChange(); };
-    for (const auto& [field, slider] : {std::pair{w.fill_opacity(), w.fill_opacity_slider()},
-                                        std::pair{w.stroke_opacity(), w.stroke_opacity_slider()}}) {
-        ui::text_field* t = field;
-        ui::slider* s = slider;
-        t->on_text_change = [&w, t, s] {
-            s->set_value(opacity_slider_value(t->text()));
-            set_color(w);
-        };
-        s->on_value_changed = [&w, t, s] {
-            // A shown or loaded opacity keeps its decimals.
-            if (w.no_disp)
-                return;
-            t->set_text(QString::number(s->value()));
-            set_color(w);
-        };
-    }
+    w.fill_opacity()->on_text_change = [&w] { w.fill_opacity_TextChange(); };
+    w.stroke_opacity()->on_text_change = [&w] { w.stroke_opacity_TextChange(); };
+    w.fill_opacity_slider()->on_value_changed = [&w] { w.fill_opacity_slider_ValueChanged(); };
+    w.stroke_opacity_slider()->on_value_changed = [&w] { w.stroke_opacity_slider_ValueChanged(); };
     w.over_print()->on_action = [&w] { w.over_print_Action(); };
-    w.ang_menu()->on_change = [&w] { w.ang_rad()->set_text(w.ang_menu()->text()); };
-    w.Radial()->on_action = [&w] {
-        if (w.Radial()->value()) {
-            w.linear()->set_value(false);
-            w.ang_menu()->setVisible(false);
-            w.ang_menu()->set_list_index(0);
-            w.ang_rad_label()->set_text(QStringLiteral("Radius"));
-            w.ang_rad_label()->setVisible(true);
-            w.ang_rad()->set_text(QStringLiteral("1.02"));
-            w.ang_rad()->setVisible(true);
-            w.ang_rad()->setEnabled(true);
-        }
-        show_angle_controls(w);
-    };
-    w.linear()->on_action = [&w] {
-        if (w.linear()->value()) {
-            w.Radial()->set_value(false);
-            w.ang_rad_label()->set_text(QStringLiteral("Angle"));
-            w.ang_rad_label()->setVisible(true);
-            w.ang_rad()->setVisible(false);
-            w.ang_menu()->setVisible(true);
-            w.ang_menu()->set_list_index(0);
-            // The angle is stored also when the menu already showed "0": a linear
-            // gradient with an empty angle would draw nothing.
-            w.ang_rad()->set_text(w.ang_menu()->text());
-        }
-        show_angle_controls(w);
-    };
-    w.PushButton7()->on_action = [&w] { w.gradient_box()->delete_all_rows(); };
+    w.ang_menu()->on_change = [&w] { w.ang_menu_Change(); };
+    w.Radial()->on_action = [&w] { w.Radial_Action(); };
+    w.linear()->on_action = [&w] { w.linear_Action(); };
+    w.PushButton7()->on_action = [&w] { w.PushButton7_Action(); };
     w.gr_add()->on_action = [&w] { w.gr_add_Action(); };
     w.gr_del()->on_action = [&w] { w.gr_del_Action(); };
     w.gradient_box()->on_cell_click = [&w](int row, int column, int, int) {
-        return ui::location_cell_click(*w.gradient_box(), row, column);
+        return w.gradient_box_CellClick(row, column);
+    };
+    w.gradient_box()->on_cell_background_paint = [&w](QPainter& g, int row, int column, const QRect& cell) {
+        return w.gradient_box_CellBackgroundPaint(g, row, column, cell);
     };
 
     w.variable_box()->on_cell_click = [&w](int row, int column, int, int) {
@@ -967,23 +926,138 @@ void wire_field_editor(variable_data_window& w)
     w.konstants()->on_cell_background_paint = [&w](QPainter& g, int row, int column, const QRect& cell) {
         return w.konstants_CellBackgroundPaint(g, row, column, cell);
     };
-    w.PushButton2()->on_action = [&w] {
-        ui::list_box* box = w.variable_box();
-        QList<int> rows;
-        for (const QModelIndex& i : box->selectionModel()->selectedRows())
-            rows << i.row();
-        std::sort(rows.begin(), rows.end(), std::greater<int>());
-        w.var_add = true;
-        for (int r : rows)
-            box->remove_row(r);
-        w.var_add = false;
-        w.crow = -1;
-        // The measuring tool goes back to "1 Point" (its handler takes the change).
-        w.measure_mode()->set_list_index(0);
-    };
-    w.UpDownArrows1()->on_up = [&w] { move_row(w, -1); };
-    w.UpDownArrows1()->on_down = [&w] { move_row(w, 1); };
+    w.PushButton2()->on_action = [&w] { w.PushButton2_Action(); };
+    w.UpDownArrows1()->on_up = [&w] { w.UpDownArrows1_Up(); };
+    w.UpDownArrows1()->on_down = [&w] { w.UpDownArrows1_Down(); };
     wire_insert_menus(w);
+}
+
+void variable_data_window::text_color_picker_Change()
+{
+    if (gradient_chosen(*this)) {
+        write_gradient_cell(*this);
+        return;
+    }
+    picker_changed(*this, "text_color_picker", "text_col");
+}
+
+void variable_data_window::stroke_color_picker_Change()
+{
+    picker_changed(*this, "stroke_color_picker", "stroke_col");
+}
+
+// An opacity typed: its slider follows, and the current row takes the colour.
+static void opacity_typed(variable_data_window& w, ui::text_field* field, ui::slider* slider)
+{
+    slider->set_value(opacity_slider_value(field->text()));
+    set_color(w);
+}
+
+// A slider moved: its field shows the value, and the current row takes the colour. A
+// shown or loaded opacity keeps its decimals.
+static void opacity_slid(variable_data_window& w, ui::text_field* field, ui::slider* slider)
+{
+    if (w.no_disp)
+        return;
+    field->set_text(QString::number(slider->value()));
+    set_color(w);
+}
+
+void variable_data_window::fill_opacity_TextChange()
+{
+    opacity_typed(*this, fill_opacity(), fill_opacity_slider());
+}
+
+void variable_data_window::stroke_opacity_TextChange()
+{
+    opacity_typed(*this, stroke_opacity(), stroke_opacity_slider());
+}
+
+void variable_data_window::fill_opacity_slider_ValueChanged()
+{
+    opacity_slid(*this, fill_opacity(), fill_opacity_slider());
+}
+
+void variable_data_window::stroke_opacity_slider_ValueChanged()
+{
+    opacity_slid(*this, stroke_opacity(), stroke_opacity_slider());
+}
+
+void variable_data_window::ang_menu_Change()
+{
+    ang_rad()->set_text(ang_menu()->text());
+}
+
+void variable_data_window::Radial_Action()
+{
+    if (Radial()->value()) {
+        linear()->set_value(false);
+        ang_menu()->setVisible(false);
+        ang_menu()->set_list_index(0);
+        ang_rad_label()->set_text(QStringLiteral("Radius"));
+        ang_rad_label()->setVisible(true);
+        ang_rad()->set_text(QStringLiteral("1.02"));
+        ang_rad()->setVisible(true);
+        ang_rad()->setEnabled(true);
+    }
+    show_angle_controls(*this);
+}
+
+void variable_data_window::linear_Action()
+{
+    if (linear()->value()) {
+        Radial()->set_value(false);
+        ang_rad_label()->set_text(QStringLiteral("Angle"));
+        ang_rad_label()->setVisible(true);
+        ang_rad()->setVisible(false);
+        ang_menu()->setVisible(true);
+        ang_menu()->set_list_index(0);
+        // The angle is stored also when the menu already showed "0": a linear
+        // gradient with an empty angle would draw nothing.
+        ang_rad()->set_text(ang_menu()->text());
+    }
+    show_angle_controls(*this);
+}
+
+void variable_data_window::PushButton7_Action()
+{
+    gradient_box()->delete_all_rows();
+}
+
+bool variable_data_window::gradient_box_CellClick(int row, int column)
+{
+    return ui::location_cell_click(*gradient_box(), row, column);
+}
+
+bool variable_data_window::gradient_box_CellBackgroundPaint(QPainter& g, int row, int column, const QRect& cell)
+{
+    return variable_box_CellBackgroundPaint(g, row, column, cell);
+}
+
+void variable_data_window::PushButton2_Action()
+{
+    ui::list_box* box = variable_box();
+    QList<int> rows;
+    for (const QModelIndex& i : box->selectionModel()->selectedRows())
+        rows << i.row();
+    std::sort(rows.begin(), rows.end(), std::greater<int>());
+    var_add = true;
+    for (int r : rows)
+        box->remove_row(r);
+    var_add = false;
+    crow = -1;
+    // The measuring tool goes back to "1 Point" (its handler takes the change).
+    measure_mode()->set_list_index(0);
+}
+
+void variable_data_window::UpDownArrows1_Up()
+{
+    move_row(*this, -1);
+}
+
+void variable_data_window::UpDownArrows1_Down()
+{
+    move_row(*this, 1);
 }
 
 bool variable_data_window::variable_box_CellClick(int row, int column)

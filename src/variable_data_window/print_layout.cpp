@@ -289,12 +289,9 @@ void print_layout::wire()
     w_.template_button()->on_action = [this] { template_button_Action(); };
     ui::bevel_button* button = w_.template_button();
     button->on_drop_object = [this](const QStringList& files) { template_button_DropObject(files); };
-    // The caption tells whether the file dragged over the button is a PDF.
-    button->on_drag_enter = [this, button](const QStringList& files) {
-        if (w_.layout()->value() && !files.isEmpty())
-            button->set_text_color(is_pdf_name(files.first()) ? QColor(0, 255, 0) : QColor(255, 0, 0));
-        return false;
-    };
+    // The caption tells whether the file dragged over the button is a PDF; the file does
+    // not change while the drag lasts, so it is told once, as the drag comes over.
+    button->on_drag_enter = [this](const QStringList& files) { return template_button_DragOver(files); };
     button->on_drag_exit = [this] { template_button_DragExit(); };
 }
 
@@ -312,6 +309,13 @@ void print_layout::template_button_DropObject(const QStringList& files)
 {
     if (!files.isEmpty())
         template_dropped(files.first());
+}
+
+bool print_layout::template_button_DragOver(const QStringList& files)
+{
+    if (w_.layout()->value() && !files.isEmpty())
+        w_.template_button()->set_text_color(is_pdf_name(files.first()) ? QColor(0, 255, 0) : QColor(255, 0, 0));
+    return false;
 }
 
 void print_layout::template_button_DragExit()

@@ -125,6 +125,8 @@ public:
     /// "Maximum", or the sheet sized around the grid already set.
     void template_dropped(const QString& pdf);
     void template_button_DropObject(const QStringList& files);
+    /// Green caption for a PDF file, red for any other, with LAYOUT ticked; never refuses.
+    bool template_button_DragOver(const QStringList& files);
     /// The drag left the button: its caption is black again (with a print layout).
     void template_button_DragExit();
     /// A click on an angle opens it for typing; the card numbers stay as they are.

@@ -43,14 +43,14 @@ bool is_pdf_name(const QString& file)
 
 } // namespace
 
-QSizeF fit_picture(double pic_w, double pic_h)
+QSizeF fit_picture(double pic_w, double pic_h, double max_w, double max_h)
 {
     if (pic_w <= 0 || pic_h <= 0)
         return {0, 0};
-    const double h = pic_h / pic_w * view_max_w;
-    if (view_max_h > h)
-        return {double(view_max_w), h};
-    return {pic_w / pic_h * view_max_h, double(view_max_h)};
+    const double h = pic_h / pic_w * max_w;
+    if (max_h > h)
+        return {max_w, h};
+    return {pic_w / pic_h * max_h, max_h};
 }
 
 int zoom_scroll_limit(double length, double zoom)
@@ -239,13 +239,8 @@ void template_viewer::wire()
     w_.pdf_canvas()->hand_on_every_file(true);
     w_.pdf_canvas()->on_drop_object = [this](const QStringList& files) { pdf_canvas_DropObject(files); };
     // A click on the swatch sets the picked colour back to white, here and program-wide.
-    new ui::press_filter(w_.copied_color(), [this] {
-        w_.dispatch([this] {
-            w_.copied_color()->set_fill(Qt::white);
-            core::copied_color = Qt::white;
-        });
-    });
-    w_.pdf_canvas()->on_paint = [this](QPainter& p) { paint(p); };
+    new ui::press_filter(w_.copied_color(), [this] { w_.dispatch([this] { copied_color_MouseDown(0, 0); }); });
+    w_.pdf_canvas()->on_paint = [this](QPainter& p) { pdf_canvas_Paint(p); };
     w_.pdf_canvas()->on_mouse_down = [this](int x, int y) { return pdf_canvas_MouseDown(x, y); };
     w_.first_button()->on_action = [this] { first_button_Action(); };
     w_.Prev_button()->on_action = [this] { Prev_button_Action(); };
@@ -258,42 +253,76 @@ void template_viewer::wire()
     // The slider reports its value when the thumb is let go, until "LIve Zoom" changes.
     w_.zoom()->setTracking(false);
     w_.zoom()->on_value_changed = [this] { zoom_ValueChanged(); };
-    w_.live()->on_action = [this] { w_.zoom()->setTracking(w_.live()->value()); };
-    w_.hor()->on_value_changed = [this] {
-        pc_x_ = w_.hor()->value() + pic_x_;
-        update_visible();
-        w_.pdf_canvas()->refresh();
-    };
-    w_.ver()->on_value_changed = [this] {
-        pc_y_ = w_.ver()->value() + pic_y_;
-        update_visible();
-        w_.pdf_canvas()->refresh();
-    };
+    w_.live()->on_action = [this] { live_Action(); };
+    w_.hor()->on_value_changed = [this] { hor_ValueChanged(); };
+    w_.ver()->on_value_changed = [this] { ver_ValueChanged(); };
     w_.measure_mode()->on_change = [this] { measure_mode_Change(); };
-    w_.anchor()->on_change = [this] {
-        clear_points();
-        c_point_ = 1;
-        set_point_color();
-    };
-    w_.p1_label()->on_mouse_down = [this](int, int) {
-        clear_points();
-        for (ui::text_field* f : {w_.px_1(), w_.py_1(), w_.px_2(), w_.py_2(), w_.px_3(), w_.py_3()})
-            f->set_text(QStringLiteral("0"));
-        c_point_ = 1;
-        set_point_color();
-        return false;
-    };
-    w_.p2_label()->on_mouse_down = [this](int, int) {
-        if (w_.measure_mode()->list_index() > 0) {
-            c_point_ = 2;
-            set_point_color();
-        }
-        return false;
-    };
-    w_.clear_button()->on_action = [this] { clear_points(); };
+    w_.anchor()->on_change = [this] { anchor_Change(); };
+    w_.p1_label()->on_mouse_down = [this](int x, int y) { return p1_label_MouseDown(x, y); };
+    w_.p2_label()->on_mouse_down = [this](int x, int y) { return p2_label_MouseDown(x, y); };
+    w_.clear_button()->on_action = [this] { clear_button_Action(); };
     core::page_list::attach(w_.pg_no());
     w_.use_as_template()->on_action = [this] { use_as_template_Action(); };
     w_.copy_color()->on_action = [this] { copy_color_Action(); };
+}
+
+bool template_viewer::copied_color_MouseDown(int, int)
+{
+    // The picked colour back to white, here and program-wide.
+    w_.copied_color()->set_fill(Qt::white);
+    core::copied_color = Qt::white;
+    return false;
+}
+
+void template_viewer::live_Action()
+{
+    // The slider reports while it is dragged only with "LIve Zoom" ticked.
+    w_.zoom()->setTracking(w_.live()->value());
+}
+
+void template_viewer::hor_ValueChanged()
+{
+    pc_x = w_.hor()->value() + pic_x;
+    update_visible();
+    w_.pdf_canvas()->refresh();
+}
+
+void template_viewer::ver_ValueChanged()
+{
+    pc_y = w_.ver()->value() + pic_y;
+    update_visible();
+    w_.pdf_canvas()->refresh();
+}
+
+void template_viewer::anchor_Change()
+{
+    clear_points();
+    c_point_ = 1;
+    set_point_color();
+}
+
+bool template_viewer::p1_label_MouseDown(int, int)
+{
+    clear_points();
+    for (ui::text_field* f : {w_.px_1(), w_.py_1(), w_.px_2(), w_.py_2(), w_.px_3(), w_.py_3()})
+        f->set_text(QStringLiteral("0"));
+    c_point_ = 1;
+    set_point_color();
+    return false;
+}
+
+bool template_viewer::p2_label_MouseDown(int, int)
+{
+    if (w_.measure_mode()->list_index() > 0) {
+        c_point_ = 2;
+        set_point_color();
+    }
+    return false;
+}
+
+void template_viewer::clear_button_Action()
+{
+    clear_points();
 }
 
 void template_viewer::copy_color_Action()
@@ -310,7 +339,9 @@ void template_viewer::copy_color_Action()
 
 void template_viewer::opened()
 {
-    z_value_ = 1;
+    cmax_w = view_max_w;
+    cmax_h = view_max_h;
+    z_value = 1;
     c_point_ = 0;
     w_.anchor()->set_list_index(2);
     w_.live()->set_value(true);
@@ -371,10 +402,10 @@ void template_viewer::open_and_tell(const QString& path, bool white_swatch)
 QString template_viewer::open(const QString& path, bool white_swatch)
 {
     release();
-    viewing_ = true;
-    view_pdf_ = path;
+    viewing = true;
+    view_pdf = path;
     w_.zoom()->set_value(100);
-    z_value_ = 1;
+    z_value = 1;
     if (white_swatch)
         w_.copied_color()->set_fill(Qt::white);
     return do_view_action();
@@ -382,7 +413,7 @@ QString template_viewer::open(const QString& path, bool white_swatch)
 
 QString template_viewer::do_view_action()
 {
-    const QString& path = view_pdf_;
+    const QString& path = view_pdf;
     const bool opened = renderer_.open(path.toStdString()) && boxes_.open_import_file(path.toStdString()) >= 0;
     const int pages = opened ? renderer_.page_count() : 0;
     if (opened) {
@@ -406,21 +437,21 @@ QString template_viewer::do_view_action()
 
 void template_viewer::release()
 {
-    if (!viewing_)
+    if (!viewing)
         return;
     // The queue's threads finish the page they render and close their renderers.
     queue_.reset();
     wanted_page_ = 0;
     renderer_.close();
     boxes_.close_import_file();
-    viewing_ = false;
+    viewing = false;
 }
 
 void template_viewer::close_template()
 {
     // Navigation stops until the next template is opened; the last picture stays on
     // the canvas.
-    if (!viewing_)
+    if (!viewing)
         return;
     release();
     disable_nav();
@@ -482,7 +513,7 @@ void template_viewer::page_field_KeyUp(const QString& key)
 
 int template_viewer::page_count() const
 {
-    return viewing_ ? renderer_.page_count() : 0;
+    return viewing ? renderer_.page_count() : 0;
 }
 
 void template_viewer::show_typed_page()
@@ -492,7 +523,7 @@ void template_viewer::show_typed_page()
 
 void template_viewer::show_page(int page)
 {
-    if (!viewing_)
+    if (!viewing)
         return;
     const int count = renderer_.page_count();
     if (count < 1)
@@ -520,11 +551,11 @@ void template_viewer::show_page(int page)
 void template_viewer::picture_ready(const pdftools::page_picture& picture)
 {
     // Only the page asked for last is shown; a failed picture leaves the one shown.
-    if (!viewing_ || picture.page != wanted_page_ || picture.requested_dpi != wanted_dpi_)
+    if (!viewing || picture.page != wanted_page_ || picture.requested_dpi != wanted_dpi_)
         return;
     wanted_page_ = 0;
     if (!picture.image.isNull() && !picture.capped()) {
-        picture_ = picture.image;
+        pdf_page = picture.image;
         page_w_pt_ = wanted_w_pt_;
         scale_pic();
         if (fresh_) {
@@ -539,23 +570,24 @@ void template_viewer::picture_ready(const pdftools::page_picture& picture)
 
 void template_viewer::scale_pic()
 {
-    const double pw = picture_.width(), ph = picture_.height();
-    const QSizeF fitted = fit_picture(pw, ph);
-    img_w_ = fitted.width();
-    img_h_ = fitted.height();
+    pdf_width = pdf_page.width();
+    pdf_height = pdf_page.height();
+    const QSizeF fitted = fit_picture(pdf_width, pdf_height, cmax_w, cmax_h);
+    img_width = fitted.width();
+    img_height = fitted.height();
     ui::canvas* canvas = w_.pdf_canvas();
-    canvas->resize(int(img_w_), int(img_h_));
+    canvas->resize(int(img_width), int(img_height));
     const QRect c = canvas->geometry();
     ui::scroll_bar* hor = w_.hor();
     hor->setGeometry(hor->x(), c.y() + c.height() + 5, c.width(), hor->height());
     ui::scroll_bar* ver = w_.ver();
     ver->setGeometry(c.x() + c.width() + 5, ver->y(), ver->width(), c.height());
-    pc_x_ = pic_x_ = pw / 2;
-    pc_y_ = pic_y_ = ph / 2;
+    pc_x = pic_x = pdf_width / 2;
+    pc_y = pic_y = pdf_height / 2;
     update_visible();
     const double r = res();
-    w_.px_0()->set_text(measured_text(pw, r, w_.unit()));
-    w_.py_0()->set_text(measured_text(ph, r, w_.unit()));
+    w_.px_0()->set_text(measured_text(pdf_width, r, w_.unit()));
+    w_.py_0()->set_text(measured_text(pdf_height, r, w_.unit()));
     const int L = canvas_left, T = canvas_top, W = c.width(), H = c.height();
     const int ends[4][4] = {{L, T, L, T + H}, {L, T + H, L + W, T + H}, {L + W, T + H, L + W, T}, {L + W, T, L, T}};
     for (int i = 0; i < 4; ++i) {
@@ -568,45 +600,45 @@ void template_viewer::scale_pic()
 void template_viewer::update_visible()
 {
     // What the paint draws: measuring reads the same rectangle, painted or not.
-    if (picture_.isNull())
+    if (pdf_page.isNull())
         return;
-    pw_width_ = picture_.width() / z_value_;
-    pw_height_ = picture_.height() / z_value_;
-    p_x_ = pc_x_ - pw_width_ / 2;
-    p_y_ = pc_y_ - pw_height_ / 2;
+    pw_width = pdf_page.width() / z_value;
+    pw_height = pdf_page.height() / z_value;
+    p_x = pc_x - pw_width / 2;
+    p_y = pc_y - pw_height / 2;
 }
 
 void template_viewer::zoom_ValueChanged()
 {
-    if (view_pdf_.isEmpty() || picture_.isNull())
+    if (view_pdf.isEmpty() || pdf_page.isNull())
         return;
-    z_value_ = w_.zoom()->value() / 100.0;
-    const double lengths[2] = {double(picture_.width()), double(picture_.height())};
+    z_value = w_.zoom()->value() / 100.0;
+    const double lengths[2] = {double(pdf_page.width()), double(pdf_page.height())};
     ui::scroll_bar* const bars[2] = {w_.hor(), w_.ver()};
     for (int k = 0; k < 2; ++k) {
         ui::scroll_bar* bar = bars[k];
         bar->set_value(0);
-        const int limit = zoom_scroll_limit(lengths[k], z_value_);
+        const int limit = zoom_scroll_limit(lengths[k], z_value);
         bar->setMaximum(limit);
         bar->setMinimum(-limit);
     }
-    pc_x_ = pic_x_ + w_.hor()->value();
-    pc_y_ = pic_y_ + w_.ver()->value();
+    pc_x = pic_x + w_.hor()->value();
+    pc_y = pic_y + w_.ver()->value();
     update_visible();
     w_.pdf_canvas()->refresh();
 }
 
-void template_viewer::paint(QPainter& p)
+void template_viewer::pdf_canvas_Paint(QPainter& p)
 {
-    if (img_w_ <= 0 || img_h_ <= 0)
+    if (img_width <= 0 || img_height <= 0)
         return; // no page fitted yet: a frame of no size would draw a speck
-    p.fillRect(QRectF(0, 0, img_w_, img_h_), Qt::white);
+    p.fillRect(QRectF(0, 0, img_width, img_height), Qt::white);
     p.setPen(Qt::black);
-    p.drawRect(QRectF(0, 0, img_w_ - 1, img_h_ - 1));
-    if (picture_.isNull())
+    p.drawRect(QRectF(0, 0, img_width - 1, img_height - 1));
+    if (pdf_page.isNull())
         return;
     update_visible();
-    p.drawImage(QRectF(0, 0, img_w_, img_h_), picture_, visible());
+    p.drawImage(QRectF(0, 0, img_width, img_height), pdf_page, visible());
 }
 
 void template_viewer::clear_points()
@@ -660,7 +692,7 @@ QPointF template_viewer::page_point(int x, int y) const
 {
     const QWidget* canvas = w_.pdf_canvas();
     const edge_distances d = click_distances(x, y, canvas->width(), canvas->height(), visible(),
-                                             QSizeF(picture_.width(), picture_.height()));
+                                             QSizeF(pdf_page.width(), pdf_page.height()));
     const double r = res();
     if (r <= 0)
         return {};
@@ -669,33 +701,33 @@ QPointF template_viewer::page_point(int x, int y) const
 
 double template_viewer::display_scale() const
 {
-    return page_w_pt_ > 0 ? img_w_ / page_w_pt_ : 1;
+    return page_w_pt_ > 0 ? img_width / page_w_pt_ : 1;
 }
 
 void template_viewer::pick_color()
 {
     const double w0 = core::number_value(w_.px_0()->text());
     const double h0 = core::number_value(w_.py_0()->text());
-    if (w0 == 0 || h0 == 0 || picture_.isNull())
+    if (w0 == 0 || h0 == 0 || pdf_page.isNull())
         return; // no finite place on the picture
     const double rx = core::number_value(w_.px_1()->text()) / w0;
     const double ry = core::number_value(w_.py_1()->text()) / h0;
-    const int ix = std::clamp(int(std::trunc(picture_.width() * rx)), 0, picture_.width() - 1);
-    const int iy = std::clamp(int(std::trunc(picture_.height() - picture_.height() * ry)), 0, picture_.height() - 1);
-    w_.copied_color()->set_fill(picture_.pixelColor(ix, iy));
+    const int ix = std::clamp(int(std::trunc(pdf_page.width() * rx)), 0, pdf_page.width() - 1);
+    const int iy = std::clamp(int(std::trunc(pdf_page.height() - pdf_page.height() * ry)), 0, pdf_page.height() - 1);
+    w_.copied_color()->set_fill(pdf_page.pixelColor(ix, iy));
     core::copied_color = w_.copied_color()->fill();
 }
 
 bool template_viewer::pdf_canvas_MouseDown(int x, int y)
 {
-    if (picture_.isNull())
+    if (pdf_page.isNull())
         return false; // nothing shown: nothing to measure
     const double r = res();
     if (r <= 0)
         return false;
     const QWidget* canvas = w_.pdf_canvas();
     const edge_distances d = click_distances(x, y, canvas->width(), canvas->height(), visible(),
-                                             QSizeF(picture_.width(), picture_.height()));
+                                             QSizeF(pdf_page.width(), pdf_page.height()));
     const QPointF at = from_corner(d, w_.anchor()->list_index());
     const int mode = w_.measure_mode()->list_index();
     const bool row = w_.crow >= 0 && w_.crow < w_.variable_box()->row_count();

@@ -35,9 +35,9 @@ class variable_data_window;
 inline constexpr int view_max_w = 320;
 inline constexpr int view_max_h = 460;
 
-/// A picture of pic_w x pic_h pixels fitted into the display area, proportions kept; a
-/// page exactly as tall as the area counts as height-limited.
-QSizeF fit_picture(double pic_w, double pic_h);
+/// A picture of pic_w x pic_h pixels fitted into a display area of max_w x max_h,
+/// proportions kept; a page exactly as tall as the area counts as height-limited.
+QSizeF fit_picture(double pic_w, double pic_h, double max_w = view_max_w, double max_h = view_max_h);
 
 /// The scroll range that lets a view zoomed by `zoom` move from one edge of a picture
 /// `length` pixels long to the other: -m..m with m cut to a whole number.
@@ -104,13 +104,22 @@ public:
     void use_as_template_Action();
     /// "Copy Color": every click takes one point; ticked, the measuring choices are off.
     void copy_color_Action();
-    void paint(QPainter& p);
+    void pdf_canvas_Paint(QPainter& p);
+    void anchor_Change();
+    void live_Action();
+    bool p1_label_MouseDown(int x, int y);
+    bool p2_label_MouseDown(int x, int y);
+    void clear_button_Action();
+    void hor_ValueChanged();
+    void ver_ValueChanged();
+    /// A click on the swatch sets the picked colour back to white.
+    bool copied_color_MouseDown(int x, int y);
 
     /// The click's point from the bottom-left corner of the page, in the preferred unit.
     QPointF page_point(int x, int y) const;
     double display_scale() const; // canvas pixels per point at zoom 1
-    const QImage& picture() const { return picture_; }
-    QRectF visible() const { return {p_x_, p_y_, pw_width_, pw_height_}; }
+    const QImage& picture() const { return pdf_page; }
+    QRectF visible() const { return {p_x, p_y, pw_width, pw_height}; }
     int c_point() const { return c_point_; }
 
 private:
@@ -125,7 +134,7 @@ private:
     void pdf_canvas_DropObject(const QStringList& files);
     void dropped(const QStringList& files, bool on_button);
     void open_and_tell(const QString& path, bool white_swatch);
-    /// Loads `view_pdf_`, shows its page count on the file button, enables navigation
+    /// Loads `view_pdf`, shows its page count on the file button, enables navigation
     /// and presses "<<"; the error text, or empty.
     QString do_view_action();
     void enable_nav();
@@ -151,14 +160,16 @@ private:
     bool fresh_ = false; // the next picture is the first of a newly opened file
     pdftools::repair_notice repair_;
     engine::pdf_engine boxes_; // the page boxes, read as imposition reads them
-    bool viewing_ = false;
-    QString view_pdf_;
-    QImage picture_;
+    bool viewing = false;
+    QString view_pdf;
+    QImage pdf_page;
     double page_w_pt_ = 0;
-    double z_value_ = 1;
-    double img_w_ = 0, img_h_ = 0;
-    double pic_x_ = 0, pic_y_ = 0, pc_x_ = 0, pc_y_ = 0;
-    double p_x_ = 0, p_y_ = 0, pw_width_ = 0, pw_height_ = 0;
+    double z_value = 1;
+    double cmax_w = view_max_w, cmax_h = view_max_h; // the largest canvas the page is fitted into
+    double pdf_width = 0, pdf_height = 0;            // the picture's size in pixels
+    double img_width = 0, img_height = 0;            // the canvas's size once fitted
+    double pic_x = 0, pic_y = 0, pc_x = 0, pc_y = 0;
+    double p_x = 0, p_y = 0, pw_width = 0, pw_height = 0;
     int c_point_ = 0;
 };
 

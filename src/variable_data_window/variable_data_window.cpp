@@ -300,8 +300,9 @@ bool variable_data_window::Event_MouseDown(int x, int y)
     const QRect page(pdf_canvas()->mapTo(frame(), QPoint()), pdf_canvas()->size());
     if (measure_mode()->list_index() != 5 || !page.contains(x, y))
         return false;
-    box_origin_ = QPoint(x, y);
-    box_size_ = QSize(0, 0);
+    o_x = prev_x = x;
+    o_y = prev_y = y;
+    drect_width = drect_height = 0;
     draw_box();
     for (int i = 0; i <= 3; ++i)
         box_line(i)->setVisible(true);
@@ -310,7 +311,10 @@ bool variable_data_window::Event_MouseDown(int x, int y)
 
 void variable_data_window::Event_MouseDrag(int x, int y)
 {
-    box_size_ = QSize(x - box_origin_.x(), y - box_origin_.y());
+    drect_width += x - prev_x;
+    drect_height += y - prev_y;
+    prev_x = x;
+    prev_y = y;
     draw_box();
 }
 
@@ -322,12 +326,123 @@ void variable_data_window::Event_MouseUp(int, int)
 
 void variable_data_window::draw_box()
 {
-    const int x = box_origin_.x(), y = box_origin_.y();
-    const int r = x + box_size_.width(), b = y + box_size_.height();
+    const int x = o_x, y = o_y;
+    const int r = x + drect_width, b = y + drect_height;
     box_line(0)->set_points(x, y, r, y); // top
     box_line(1)->set_points(r, y, r, b); // right
     box_line(2)->set_points(x, b, r, b); // bottom
     box_line(3)->set_points(x, y, x, b); // left
+}
+
+// "New": an empty job with the defaults of every page. The current row index stays
+// as it was: with the list empty it names no row, and whatever next fills the list
+// sets it.
+void variable_data_window::PushButton3_Action()
+{
+    variable_box()->delete_all_rows();
+    next_page_ = 2;
+    reset_field_editor(*this);
+    set_unit(unit_); // the unit in force; the job keeps it
+    variable_box()->set_headings(new_headings(unit()).join(u'\t'));
+    variable_type()->setCurrentText(QStringLiteral("Text"));
+    qty_per_file()->set_text(QString());
+    use_as_template()->set_value(true);
+    for (ui::text_field* f : {qty_field_name(), sort_fields()})
+        f->set_text(QString());
+    for (ui::text_field* f : {multiples(), group()})
+        f->set_text(QStringLiteral("1"));
+    if (layout()->value())
+        layout()->set_value(false);
+    cut_stack()->set_value(false);
+    for (ui::text_field* f : {sheetx(), sheety(), printx(), printy(), rows(), cols(), cardx(), cardy(),
+                              gutterx(), guttery(), pg_set(), bleed(), rm_width(), rm_height(), rm_offset()})
+        f->set_text(QString());
+    max_x()->set_text(QString());
+    max_y()->set_text(QString());
+    reg_mark()->set_list_index(0);
+    rm_align()->set_list_index(0);
+}
+
+void variable_data_window::help_button_Action()
+{
+    dialogs::show_help(QStringLiteral("variable_data"));
+}
+
+void variable_data_window::Timer1_Action()
+{
+    if (core::script_mode == QLatin1String("r"))
+        script_button()->push();
+}
+
+void variable_data_window::PushButton1_Action()
+{
+    // A header field when the kind menu does not show "Variable".
+    add_field(variable_header()->text() != QLatin1String("Variable"));
+}
+
+void variable_data_window::PushButton4_Action()
+{
+    duplicate_fields();
+}
+
+void variable_data_window::font_name_Change()
+{
+    editor_to_row();
+}
+
+void variable_data_window::num_start_TextChange()
+{
+    // The least digit count follows the start number.
+    ui::text_field* d = digits();
+    const QString digits = digits_for_start(num_start()->text(), d->text());
+    if (digits != d->text())
+        d->set_text(digits);
+}
+
+void variable_data_window::pg_no_TextChange()
+{
+    // A one-letter page choice is written out.
+    ui::text_field* pages = pg_no();
+    const QString expanded = expanded_page_choice(pages->text());
+    if (expanded != pages->text())
+        pages->set_text(expanded);
+}
+
+void variable_data_window::prefix_text_GotFocus()
+{
+    prefix_text()->selectAll();
+}
+
+void variable_data_window::num_start_GotFocus()
+{
+    num_start()->selectAll();
+}
+
+void variable_data_window::pg_qty_GotFocus()
+{
+    pg_qty()->selectAll();
+}
+
+void variable_data_window::digits_GotFocus()
+{
+    digits()->selectAll();
+}
+
+void variable_data_window::variable_box_CellTextChange(int row, int column)
+{
+    if (var_add || row < 0)
+        return;
+    field_row cells = field_rows().value(row);
+    const cell_correction c = correct_cell(cells, column, unit());
+    var_add = true;
+    for (int k = 0; k < field_columns; ++k)
+        if (variable_box()->cell(row, k) != cells.value(k))
+            variable_box()->set_cell(row, k, cells.value(k));
+    if (c.mtext_align)
+        mtext_align()->set_list_index(*c.mtext_align);
+    if (c.vtext_align)
+        vtext_align()->set_list_index(*c.vtext_align);
+    var_add = false;
 }
 
 void variable_data_window::wire()
@@ -337,57 +452,16 @@ void variable_data_window::wire()
     core::color_picker::attach(stroke_color_picker());
     wire_field_editor(*this);
 
-    help_button()->on_action = [] { dialogs::show_help(QStringLiteral("variable_data")); };
+    help_button()->on_action = [this] { help_button_Action(); };
     save_settings()->on_action = [this] { save_settings_Action(); };
     load_settings()->on_action = [this] { load_settings_Action(); };
-    // "New": an empty job with the defaults of every page. The current row index stays
-    // as it was: with the list empty it names no row, and whatever next fills the list
-    // sets it.
-    PushButton3()->on_action = [this] {
-        variable_box()->delete_all_rows();
-        next_page_ = 2;
-        reset_field_editor(*this);
-        set_unit(unit_); // the unit in force; the job keeps it
-        variable_box()->set_headings(new_headings(unit()).join(u'\t'));
-        variable_type()->setCurrentText(QStringLiteral("Text"));
-        qty_per_file()->set_text(QString());
-        use_as_template()->set_value(true);
-        for (ui::text_field* f : {qty_field_name(), sort_fields()})
-            f->set_text(QString());
-        for (ui::text_field* f : {multiples(), group()})
-            f->set_text(QStringLiteral("1"));
-        if (layout()->value())
-            layout()->set_value(false);
-        cut_stack()->set_value(false);
-        for (ui::text_field* f : {sheetx(), sheety(), printx(), printy(), rows(), cols(), cardx(), cardy(),
-                                  gutterx(), guttery(), pg_set(), bleed(), rm_width(), rm_height(), rm_offset()})
-            f->set_text(QString());
-        max_x()->set_text(QString());
-        max_y()->set_text(QString());
-        reg_mark()->set_list_index(0);
-        rm_align()->set_list_index(0);
-    };
-    // "+" adds a header field when the kind menu does not show "Variable".
-    PushButton1()->on_action = [this] { add_field(variable_header()->text() != QLatin1String("Variable")); };
-    PushButton4()->on_action = [this] { duplicate_fields(); };
-    variable_box()->on_cell_text_change = [this](int row, int column) {
-        if (var_add || row < 0)
-            return;
-        field_row cells = field_rows().value(row);
-        const cell_correction c = correct_cell(cells, column, unit());
-        var_add = true;
-        for (int k = 0; k < field_columns; ++k)
-            if (variable_box()->cell(row, k) != cells.value(k))
-                variable_box()->set_cell(row, k, cells.value(k));
-        if (c.mtext_align)
-            mtext_align()->set_list_index(*c.mtext_align);
-        if (c.vtext_align)
-            vtext_align()->set_list_index(*c.vtext_align);
-        var_add = false;
-    };
+    PushButton3()->on_action = [this] { PushButton3_Action(); };
+    PushButton1()->on_action = [this] { PushButton1_Action(); };
+    PushButton4()->on_action = [this] { PushButton4_Action(); };
+    variable_box()->on_cell_text_change = [this](int row, int column) { variable_box_CellTextChange(row, column); };
     // The align menus take effect when an Align cell is clicked; the font menus write the
     // current row at once.
-    font_name()->on_change = [this] { editor_to_row(); };
+    font_name()->on_change = [this] { font_name_Change(); };
     font_type()->on_change = [this] { font_type_Change(); };
     ang_rad()->on_text_change = [this] { ang_rad_TextChange(); };
     enter_y()->on_action = [this] { enter_y_Action(); };
@@ -399,22 +473,12 @@ void variable_data_window::wire()
     // put "Data" there from a settings line).
     num_start()->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,13}")), num_start()));
-    // The least digit count follows the start number; a one-letter page choice is
-    // written out.
-    num_start()->on_text_change = [this] {
-        ui::text_field* d = digits();
-        const QString digits = digits_for_start(num_start()->text(), d->text());
-        if (digits != d->text())
-            d->set_text(digits);
-    };
-    pg_no()->on_text_change = [this] {
-        ui::text_field* pages = pg_no();
-        const QString expanded = expanded_page_choice(pages->text());
-        if (expanded != pages->text())
-            pages->set_text(expanded);
-    };
-    for (ui::text_field* field : {num_start(), digits(), prefix_text(), pg_qty()})
-        field->on_got_focus = [field] { field->selectAll(); };
+    num_start()->on_text_change = [this] { num_start_TextChange(); };
+    pg_no()->on_text_change = [this] { pg_no_TextChange(); };
+    num_start()->on_got_focus = [this] { num_start_GotFocus(); };
+    digits()->on_got_focus = [this] { digits_GotFocus(); };
+    prefix_text()->on_got_focus = [this] { prefix_text_GotFocus(); };
+    pg_qty()->on_got_focus = [this] { pg_qty_GotFocus(); };
     qty_field_name()->on_got_focus = [this] { qty_field_name_GotFocus(); };
     multiples()->on_got_focus = [this] { multiples_GotFocus(); };
     qty_per_file()->on_got_focus = [this] { qty_per_file_GotFocus(); };
@@ -468,10 +532,7 @@ void variable_data_window::wire()
     thread_timer()->on_action = [this] { thread_timer_Action(); };
     // The tick shows progress; the run's end is taken as soon as the worker returns.
     run_.on_end = [this] { thread_timer_Action(); };
-    Timer1()->on_action = [this] {
-        if (core::script_mode == QLatin1String("r"))
-            script_button()->push();
-    };
+    Timer1()->on_action = [this] { Timer1_Action(); };
     script_button()->on_action = [this] { script_button_Action(); };
 
     // Tab leads through the data page from the data list to the data file's name, EDIT,
@@ -488,7 +549,7 @@ void variable_data_window::wire()
 
 void variable_data_window::Event_Open()
 {
-    old_pref_unit_ = core::pref_unit;
+    old_pref_unit = core::pref_unit;
     copyright_label()->set_text(core::copyright_text);
     // The program's font families (the engine's own before the start window has them),
     // the default font chosen; a default the list does not hold leaves no family chosen.
@@ -524,7 +585,7 @@ void variable_data_window::Event_Open()
     if (core::script_mode == QLatin1String("r")) {
         if (core::fin) {
             step_line_ = core::fin->read_line();
-            apply_settings(step_line_);
+            load_script(step_line_);
         }
         // A replayed step starts as soon as the window is ready: the timer presses OK on
         // the event loop's first pass after the opening instead of after its period.
@@ -538,7 +599,7 @@ void variable_data_window::Event_Close()
 {
     run_.stop_and_wait();
     view_->release();
-    core::pref_unit = old_pref_unit_; // also when none was set at opening
+    core::pref_unit = old_pref_unit; // also when none was set at opening
     core::open_windows.removeOne(QStringLiteral("variable_data"));
     dialogs::close_help(QStringLiteral("variable_data"));
 }
@@ -690,6 +751,13 @@ QString variable_data_window::write_script(const QString& path)
     return write_settings_file(path, current_settings());
 }
 
+void variable_data_window::append_script(const QString& parameter_line)
+{
+    ui::list_box* box = variable_box();
+    for (const QStringList& row : appended_field_rows(parameter_line))
+        box->add_row(row);
+}
+
 QString variable_data_window::load_settings_file(const QString& path)
 {
     const settings_file_text file = read_settings_file(path);
@@ -698,12 +766,11 @@ QString variable_data_window::load_settings_file(const QString& path)
     ui::list_box* box = variable_box();
     if (old_script()->value()) {
         // An older file sets the window up whatever the list held: its rows replace the list's.
-        apply_settings(file.parameter_line, true);
+        load_script_old(file.parameter_line);
     } else if (box->row_count() > 0) {
-        for (const QStringList& row : appended_field_rows(file.parameter_line))
-            box->add_row(row);
+        append_script(file.parameter_line);
     } else {
-        apply_settings(file.parameter_line);
+        load_script(file.parameter_line);
     }
     // The first row is highlighted only: filling the editor from it would move the font
     // menus away from the settings just loaded.
@@ -811,6 +878,24 @@ QStringList variable_data_window::choose_template()
                            .multiple = true});
 }
 
+run_job variable_data_window::load_memory() const
+{
+    run_job job = job_from_settings(current_settings(), inputs());
+    // The run takes the quantity exactly as typed: with a page as the template an empty
+    // one is refused, not replaced by the record count.
+    job.m_pg_qty = pg_qty()->text();
+    // The gradient editor: its angle, radius, kind and stops.
+    job.m_ang_menu = ang_menu()->text();
+    job.m_ang_rad = ang_rad()->text();
+    job.m_linear = linear()->value();
+    job.m_radial = Radial()->value();
+    job.m_gbox.clear();
+    const ui::list_box* stops = gradient_box();
+    for (int r = 0; r < stops->row_count(); ++r)
+        job.m_gbox.append(QStringList{stops->cell(r, 0), stops->cell(r, 1)});
+    return job;
+}
+
 bool variable_data_window::do_action(bool replay)
 {
     run_template_ = core::input_files.value(0);
@@ -829,10 +914,7 @@ bool variable_data_window::do_action(bool replay)
     };
     if (!check.isEmpty())
         return refuse(check);
-    run_job job = job_from_settings(current_settings(), inputs());
-    // The run takes the quantity exactly as typed: with a page as the template an empty
-    // one is refused, not replaced by the record count.
-    job.m_pg_qty = pg_qty()->text();
+    run_job job = load_memory();
     // The viewed template is let go once the settings are taken, before the data
     // question: a declined run leaves it closed too.
     view_->close_template();
@@ -1030,6 +1112,16 @@ const QImage& variable_data_window::page_picture() const
 
 // ---- data tab ------------------------------------------------------------------------
 
+bool variable_data_window::select_datafile()
+{
+    return read_chosen_data(true);
+}
+
+bool variable_data_window::group_datafile()
+{
+    return read_chosen_data(false);
+}
+
 bool variable_data_window::read_chosen_data(bool plain)
 {
     // Every read starts from no records; a cancelled dialog leaves none.
@@ -1057,7 +1149,8 @@ QString variable_data_window::select_data(const QString& path, bool plain)
 {
     data_read_options o;
     o.encoding = in_file_encoding()->text();
-    o.field_sep = field_sep()->text();
+    m_field_sep = field_sep()->text();
+    o.field_sep = m_field_sep;
     o.text_sep = text_sep()->text();
     o.group = group()->text();
     if (!plain) {
@@ -1110,14 +1203,17 @@ void variable_data_window::data_button_Action()
             return;
         }
     }
-    read_chosen_data(plain);
+    if (plain)
+        select_datafile();
+    else
+        group_datafile();
 }
 
 void variable_data_window::in_file_encoding_Change()
 {
     if (no_disp)
         return;
-    read_chosen_data(true);
+    select_datafile();
     view_rows()->set_text(QStringLiteral("1-") + QString::number(filedata_.size()));
     view_data_button()->push();
 }
@@ -1154,7 +1250,7 @@ void variable_data_window::field_names_Change() {}
 
 void variable_data_window::font_type_Change()
 {
-    editor_to_row();
+    font_name_Change();
 }
 
 void variable_data_window::qty_field_name_TextChange()
@@ -1338,11 +1434,6 @@ void variable_data_window::show_marker_hint()
 void variable_data_window::maximum_grid()
 {
     layout_->max_button_Action();
-}
-
-variable_data_window* variable_data_instance()
-{
-    return ui::instance<variable_data_window>();
 }
 
 } // namespace vd

@@ -294,6 +294,12 @@ public:
     /// `old_layout`: the line of an older file, whose field cells are joined by "^" and
     /// which knows fewer keys (the others keep their values).
     void apply_settings(const QString& parameter_line, bool old_layout = false);
+    /// The readers "Load" chooses between: the current layout into an empty field list,
+    /// the older layout (replacing the list and the settings), and the field rows alone
+    /// appended to a list that holds rows.
+    void load_script(const QString& parameter_line) { apply_settings(parameter_line); }
+    void load_script_old(const QString& parameter_line) { apply_settings(parameter_line, true); }
+    void append_script(const QString& parameter_line);
     /// "Save" and "Load": a file dialog, then the file written or read; a failure is told.
     void save_settings_Action();
     void load_settings_Action();
@@ -306,6 +312,9 @@ public:
 
     // ---- the run -----------------------------------------------------------------
     job_inputs inputs() const;
+    /// What the run works on, copied from the controls, the lists and the records: the
+    /// run reads nothing else.
+    run_job load_memory() const;
     /// The checks on the texts, the data question, the snapshot and the start, on the
     /// current input files (asking for them when there are none); false when no run
     /// started.
@@ -327,7 +336,47 @@ public:
     /// A drop: the caption black again, then the dropped files are taken and run.
     void action_button_DropObject(const QStringList& files);
 
+    // ---- window-level buttons and the replay timer -----------------------------
+    void help_button_Action();
+    /// In a replay, presses the hidden SCRIPT button.
+    void Timer1_Action();
+
+    // ---- numbering ---------------------------------------------------------------
+    /// The least digit count follows the start number.
+    void num_start_TextChange();
+    /// "A", "O", "E" are written out as "All", "Odd", "Even".
+    void pg_no_TextChange();
+    // These fields select their whole text as they take the focus.
+    void prefix_text_GotFocus();
+    void num_start_GotFocus();
+    void pg_qty_GotFocus();
+    void digits_GotFocus();
+
     // ---- field list --------------------------------------------------------------
+    void PushButton1_Action(); // "+"
+    /// "-": the selected rows removed; no row is current, measuring back to "1 Point".
+    void PushButton2_Action();
+    void PushButton3_Action(); // "New"
+    void PushButton4_Action(); // "++"
+    void UpDownArrows1_Up();
+    void UpDownArrows1_Down();
+    /// The font or style chosen: both go into the current row's Font cell.
+    void font_name_Change();
+    // The colour editor.
+    void text_color_picker_Change();
+    void stroke_color_picker_Change();
+    void fill_opacity_TextChange();
+    void stroke_opacity_TextChange();
+    void fill_opacity_slider_ValueChanged();
+    void stroke_opacity_slider_ValueChanged();
+    /// The chosen angle goes into the angle field.
+    void ang_menu_Change();
+    void Radial_Action();
+    void linear_Action();
+    void PushButton7_Action(); // "C": every stop removed
+    /// A click in a Loc cell opens it for typing.
+    bool gradient_box_CellClick(int row, int column);
+    bool gradient_box_CellBackgroundPaint(QPainter& g, int row, int column, const QRect& cell);
     /// "+": a row of the type menu's type (a header field when `header`) after the
     /// current row, which becomes the new row.
     void add_field(bool header = false);
@@ -350,9 +399,11 @@ public:
     template_viewer& viewer() { return *view_; }
 
     // ---- data tab ----------------------------------------------------------------
-    /// Reads the data file (asking for one when none is chosen): the plain reader, or the
-    /// grouping reader the group text asks for; false when nothing was read.
-    bool read_chosen_data(bool plain);
+    /// Reads the data file (asking for one when none is chosen) one line per record, or
+    /// as many lines as the group text's leading number; false when nothing was read.
+    bool select_datafile();
+    /// The same, grouped as the group text asks; false when nothing was read.
+    bool group_datafile();
     /// Reads a data file, asking whether its first line is a heading. `plain`: one line
     /// per record (or as many as the group text's leading number), never grouped by key.
     QString select_data(const QString& path, bool plain = false);
@@ -383,6 +434,9 @@ public:
     // The field editor's handlers.
     /// A click on a field row loads it into the editor and makes it the current row.
     bool variable_box_CellClick(int row, int column);
+    /// A typed change in a cell: the cells of that row corrected as the type needs, the
+    /// align menus following an X or Y cell.
+    void variable_box_CellTextChange(int row, int column);
     void stroke_width_TextChange();
     /// "Over Print": a gradient written back into the current row, else the colour cell.
     void over_print_Action();
@@ -464,6 +518,7 @@ private:
     /// run started.
     bool do_action(bool replay);
     void replay_failed();
+    bool read_chosen_data(bool plain);
 
     ui::background_run run_{*this};
     bool replay_ = false;   // this run was started by a replayed step
@@ -482,17 +537,23 @@ private:
     record_list filedata_;
     std::vector<int> drow_; // the record shown on each row of the data grid
     int data_row_ = -1;     // the grid row last clicked, which UPDATE writes back; none after View Data
-    QString old_pref_unit_;
+    QString old_pref_unit; // the preferred unit found at opening, put back at closing
+    QString m_field_sep;   // the field separator of the last read
     QString step_line_;    // the settings line of a replayed step, as read
     QString run_template_; // the template of the run last started or refused
     int next_page_ = 2;
-    QPoint box_origin_; // the rubber band's origin and size, window coordinates
-    QSize box_size_;
+    // The rubber band, in window coordinates: its origin, the last point dragged to, and
+    // its size (either side may be negative).
+    int o_x = 0, o_y = 0, prev_x = 0, prev_y = 0;
+    int drect_width = 0, drect_height = 0;
     bool edit_mode_ = false; // the data grid's cells open for editing on a click
 };
 
-/// Opens (or raises) the one VARIABLE DATA window.
-variable_data_window* variable_data_instance();
+/// The one VARIABLE DATA window, made and opened when none is open.
+inline variable_data_window* variable_data_instance()
+{
+    return ui::instance<variable_data_window>();
+}
 inline void register_variable_data_tool()
 {
     toolkit::register_tool({"variable_data", "VARIABLE DATA", [] { return variable_data_instance(); }, true});

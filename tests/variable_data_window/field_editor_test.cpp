@@ -1299,8 +1299,9 @@ TEST_F(field_editor_test, EveryListDrawsTheThinGrid)
     }
 }
 
-// The editor's, the record list's, the konstants', the angle list's, "Copy Color"'s and
-// the Template button's events reach the window's handlers of their names: each control
+// The editor's, the field list's buttons', the numbering fields', the replay timer's, the
+// record list's, the konstants', the angle list's, the measuring panel's, "Copy Color"'s
+// and the Template button's events reach the window's handlers of their names: each control
 // is wired, and the handler, called by name with the wiring taken off, does the work.
 TEST_F(field_editor_test, TheControlsAnswerThroughTheirNamedHandlers)
 {
@@ -1359,15 +1360,6 @@ TEST_F(field_editor_test, TheControlsAnswerThroughTheirNamedHandlers)
              stops->set_list_index(0);
          },
          [&] { w->gr_del_Action(); }, [&] { return stops->row_count() == 1 && stops->list_index() == 0; }},
-        {"qty_field_name_GotFocus", bool(w->text_field("qty_field_name")->on_got_focus),
-         [&] { w->text_field("qty_field_name")->setText("Qty"); }, [&] { w->qty_field_name_GotFocus(); },
-         [&] { return w->text_field("qty_field_name")->selectedText() == "Qty"; }},
-        {"multiples_GotFocus", bool(w->text_field("multiples")->on_got_focus),
-         [&] { w->text_field("multiples")->setText("12"); }, [&] { w->multiples_GotFocus(); },
-         [&] { return w->text_field("multiples")->selectedText() == "12"; }},
-        {"qty_per_file_GotFocus", bool(w->text_field("qty_per_file")->on_got_focus),
-         [&] { w->text_field("qty_per_file")->setText("500"); }, [&] { w->qty_per_file_GotFocus(); },
-         [&] { return w->text_field("qty_per_file")->selectedText() == "500"; }},
         {"orientation_CellClick", bool(angles->on_cell_click),
          [&] {
              angles->on_cell_click = nullptr;
@@ -1404,12 +1396,153 @@ TEST_F(field_editor_test, TheControlsAnswerThroughTheirNamedHandlers)
          },
          [&] { layout.template_button_DropObject({card}); },
          [&] { return w->text_field("cardx")->text() == "50.80" && w->text_field("cardy")->text() == "25.40"; }},
+        {"template_button_DragOver", bool(templ->on_drag_enter), [&] { templ->on_drag_enter = nullptr; },
+         [&] { EXPECT_FALSE(layout.template_button_DragOver({card})); },
+         [&] { return caption() == QColor(0, 255, 0); }},
+        {"variable_box_CellTextChange", bool(fields->on_cell_text_change),
+         [&] {
+             fields->on_cell_text_change = nullptr;
+             w->popup("mtext_align")->set_list_index(0);
+             fields->set_cell(0, 1, "");
+         },
+         [&] { w->variable_box_CellTextChange(0, 1); },
+         [&] { return w->popup("mtext_align")->text() == "Centre"; }},
+        {"gradient_box_CellClick", bool(stops->on_cell_click),
+         [&] {
+             stops->on_cell_click = nullptr;
+             w->tab_panel("TabPanel1")->set_value(0);
+         },
+         [&] { EXPECT_FALSE(w->gradient_box_CellClick(0, 1)); }, [&] { return vd_window::editing(stops); }},
+        {"PushButton7_Action", bool(w->push_button("PushButton7")->on_action),
+         [&] { w->push_button("PushButton7")->on_action = nullptr; }, [&] { w->PushButton7_Action(); },
+         [&] { return stops->row_count() == 0; }},
+        {"fill_opacity_TextChange", bool(w->text_field("fill_opacity")->on_text_change),
+         [&] {
+             w->text_field("fill_opacity")->on_text_change = nullptr;
+             w->text_field("fill_opacity")->set_text("40");
+         },
+         [&] { w->fill_opacity_TextChange(); }, [&] { return w->slider("fill_opacity_slider")->value() == 40; }},
+        {"stroke_opacity_slider_ValueChanged", bool(w->slider("stroke_opacity_slider")->on_value_changed),
+         [&] {
+             w->slider("stroke_opacity_slider")->on_value_changed = nullptr;
+             w->slider("stroke_opacity_slider")->set_value(30);
+         },
+         [&] { w->stroke_opacity_slider_ValueChanged(); },
+         [&] { return w->text_field("stroke_opacity")->text() == "30"; }},
+        {"Radial_Action", bool(w->check_box("Radial")->on_action),
+         [&] {
+             w->check_box("Radial")->on_action = nullptr;
+             w->check_box("Radial")->set_value(true);
+         },
+         [&] { w->Radial_Action(); }, [&] { return w->text_field("ang_rad")->text() == "1.02"; }},
+        {"linear_Action", bool(w->check_box("linear")->on_action),
+         [&] {
+             w->check_box("linear")->on_action = nullptr;
+             w->check_box("linear")->set_value(true);
+         },
+         [&] { w->linear_Action(); },
+         [&] { return !w->check_box("Radial")->value() && !w->popup("ang_menu")->isHidden(); }},
+        {"ang_menu_Change", bool(w->popup("ang_menu")->on_change),
+         [&] {
+             w->popup("ang_menu")->on_change = nullptr;
+             w->popup("ang_menu")->set_list_index(1);
+         },
+         [&] { w->ang_menu_Change(); },
+         [&] { return w->text_field("ang_rad")->text() == w->popup("ang_menu")->text(); }},
+        {"font_name_Change", bool(w->popup("font_name")->on_change),
+         [&] {
+             w->popup("font_name")->on_change = nullptr;
+             w->popup("font_name")->set_list_index(0);
+         },
+         [&] { w->font_name_Change(); },
+         [&] { return fields->cell(1, 8).startsWith(w->popup("font_name")->text() + "*"); }},
+        {"UpDownArrows1_Up", bool(w->up_down("UpDownArrows1")->on_up),
+         [&] { w->up_down("UpDownArrows1")->on_up = nullptr; }, [&] { w->UpDownArrows1_Up(); },
+         [&] { return w->crow == 0; }},
+        {"UpDownArrows1_Down", bool(w->up_down("UpDownArrows1")->on_down),
+         [&] { w->up_down("UpDownArrows1")->on_down = nullptr; }, [&] { w->UpDownArrows1_Down(); },
+         [&] { return w->crow == 1; }},
+        {"PushButton1_Action", bool(w->push_button("PushButton1")->on_action),
+         [&] { w->push_button("PushButton1")->on_action = nullptr; }, [&] { w->PushButton1_Action(); },
+         [&] { return fields->row_count() == 3; }},
+        {"PushButton4_Action", bool(w->push_button("PushButton4")->on_action),
+         [&] {
+             w->push_button("PushButton4")->on_action = nullptr;
+             fields->set_list_index(0);
+         },
+         [&] { w->PushButton4_Action(); }, [&] { return fields->row_count() == 4; }},
+        {"PushButton2_Action", bool(w->push_button("PushButton2")->on_action),
+         [&] {
+             w->push_button("PushButton2")->on_action = nullptr;
+             fields->set_list_index(0);
+         },
+         [&] { w->PushButton2_Action(); }, [&] { return fields->row_count() == 3 && w->crow == -1; }},
+        {"PushButton3_Action", bool(w->push_button("PushButton3")->on_action),
+         [&] { w->push_button("PushButton3")->on_action = nullptr; }, [&] { w->PushButton3_Action(); },
+         [&] { return fields->row_count() == 0; }},
+        {"num_start_TextChange", bool(w->text_field("num_start")->on_text_change),
+         [&] {
+             w->text_field("num_start")->on_text_change = nullptr;
+             w->text_field("digits")->set_text("1");
+             w->text_field("num_start")->set_text("12345");
+         },
+         [&] { w->num_start_TextChange(); }, [&] { return w->text_field("digits")->text() == "5"; }},
+        {"pg_no_TextChange", bool(w->text_field("pg_no")->on_text_change),
+         [&] {
+             w->text_field("pg_no")->on_text_change = nullptr;
+             w->text_field("pg_no")->set_text("O");
+         },
+         [&] { w->pg_no_TextChange(); }, [&] { return w->text_field("pg_no")->text() == "Odd"; }},
+        {"Timer1_Action", bool(w->timer("Timer1")->on_action),
+         [&] {
+             core::script_mode = QStringLiteral("r");
+             w->push_button("script_button")->on_action = [&] { core::script_mode = QStringLiteral("pressed"); };
+         },
+         [&] { w->Timer1_Action(); }, [&] { return core::script_mode == "pressed"; }},
+        {"anchor_Change", bool(w->popup("anchor")->on_change), [&] { w->popup("anchor")->on_change = nullptr; },
+         [&] { w->viewer().anchor_Change(); }, [&] { return w->viewer().c_point() == 1; }},
+        {"p2_label_MouseDown", bool(w->label("p2_label")->on_mouse_down),
+         [&] { w->popup("measure_mode")->set_list_index(1); },
+         [&] { EXPECT_FALSE(w->viewer().p2_label_MouseDown(0, 0)); }, [&] { return w->viewer().c_point() == 2; }},
+        {"p1_label_MouseDown", bool(w->label("p1_label")->on_mouse_down), [] {},
+         [&] { EXPECT_FALSE(w->viewer().p1_label_MouseDown(0, 0)); },
+         [&] { return w->viewer().c_point() == 1 && w->text_field("px_1")->text() == "0"; }},
+        {"clear_button_Action", bool(w->push_button("clear_button")->on_action),
+         [&] { w->push_button("clear_button")->on_action = nullptr; }, [&] { w->viewer().clear_button_Action(); },
+         [&] { return w->text_field("px_1")->text().isEmpty(); }},
+        {"live_Action", bool(w->check_box("live")->on_action),
+         [&] {
+             w->check_box("live")->on_action = nullptr;
+             w->check_box("live")->set_value(false);
+         },
+         [&] { w->viewer().live_Action(); }, [&] { return !w->slider("zoom")->hasTracking(); }},
+        {"copied_color_MouseDown", true, [] { core::copied_color = Qt::red; },
+         [&] { EXPECT_FALSE(w->viewer().copied_color_MouseDown(0, 0)); },
+         [&] { return core::copied_color == QColor(Qt::white); }},
     };
     for (const auto& s : steps) {
         EXPECT_TRUE(s.wired) << s.handler;
         s.before();
         s.call();
         EXPECT_TRUE(s.done()) << s.handler;
+    }
+    // The fields that select their whole text as they take the focus.
+    const std::pair<const char*, std::function<void()>> focus_handlers[] = {
+        {"prefix_text", [&] { w->prefix_text_GotFocus(); }},
+        {"num_start", [&] { w->num_start_GotFocus(); }},
+        {"pg_qty", [&] { w->pg_qty_GotFocus(); }},
+        {"digits", [&] { w->digits_GotFocus(); }},
+        {"qty_field_name", [&] { w->qty_field_name_GotFocus(); }},
+        {"multiples", [&] { w->multiples_GotFocus(); }},
+        {"qty_per_file", [&] { w->qty_per_file_GotFocus(); }},
+    };
+    for (const auto& [name, got_focus] : focus_handlers) {
+        ui::text_field* f = w->text_field(QLatin1String(name));
+        EXPECT_TRUE(f->on_got_focus) << name;
+        f->setText("12");
+        f->deselect();
+        got_focus();
+        EXPECT_EQ(f->selectedText(), "12") << name;
     }
     // The angle or radius typed, the measuring boxes and the data-field menu have
     // handlers that change nothing.
@@ -1426,6 +1559,8 @@ TEST_F(field_editor_test, TheControlsAnswerThroughTheirNamedHandlers)
     // background to the list.
     using painter = std::function<bool(QPainter&, const QRect&)>;
     const std::pair<const char*, painter> painters[] = {
+        {"gradient_box_CellBackgroundPaint",
+         [&](QPainter& g, const QRect& r) { return w->gradient_box_CellBackgroundPaint(g, 0, 0, r); }},
         {"variable_box_CellBackgroundPaint",
          [&](QPainter& g, const QRect& r) { return w->variable_box_CellBackgroundPaint(g, 0, 0, r); }},
         {"data_list_CellBackgroundPaint",
