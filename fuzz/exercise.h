@@ -13,7 +13,7 @@ namespace reader_exercise {
 
 /// Aborts when the entry lists are not parallel or an in-use offset lies
 /// outside the file: the fuzzer then reports the input.
-inline void check_model(const pdf_reader::document& doc)
+inline void check_model(const pdf_reader::pdf_reader_state& doc)
 {
     const std::size_t n = doc.object_nos.size();
     if (doc.object_free.size() != n || doc.object_loc.size() != n || doc.object_ver.size() != n)
@@ -39,9 +39,9 @@ inline pdf_reader::messages run_every_command(pdf_reader::analyzer& a)
     for (const char* position : {"-5", "0", "99999999999"}) {
         a.fields.set_pos = position;
         a.fields.nchar = "1000000000000";
-        add(a.read());
+        add(a.do_read());
         a.fields.nchar.clear();
-        add(a.read());
+        add(a.do_read());
     }
     for (const char* text : {"", "obj", "xref", "startxref"}) {
         a.fields.search = text;

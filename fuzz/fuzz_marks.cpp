@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (choice & 16)
         settings.batch_string = "Job 1234-";
 
-    pdf_reader::document doc(fuzz_limits());
+    pdf_reader::pdf_reader_state doc(fuzz_limits());
     doc.set_bytes(std::string(reinterpret_cast<const char*>(data), size));
     pdf_reader::marks_input input;
     std::string error;
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const pdf_reader::marked_bytes out = pdf_reader::checked_marked_pdf_bytes(doc, input, settings);
     if (!out.ok)
         return 0;
-    pdf_reader::document again(fuzz_limits());
+    pdf_reader::pdf_reader_state again(fuzz_limits());
     again.set_bytes(out.pdf);
     pdf_reader::marks_input found;
     if (!pdf_reader::analyze_for_marks(again, found, &error) || found.pages.size() != input.pages.size())

@@ -8,7 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    pdf_reader::document doc(fuzz_limits());
+    pdf_reader::pdf_reader_state doc(fuzz_limits());
     doc.set_bytes("%PDF-1.4\n" + std::string(reinterpret_cast<const char*>(data), size));
     doc.xref_start = 9;
     doc.get_xrefs();

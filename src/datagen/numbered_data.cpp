@@ -222,10 +222,10 @@ void write_random(run_frame& frame, const numbered_settings& s, code_maker& make
     QSet<QString> used;
     const qint64 total = frame.merge_run() ? -1 : records_asked(s, {}, limit);
     for (double k = 1; k <= limit; k += 1) {
-        QString code = maker.next();
+        QString code = maker.get_number();
         if (s.unique) {
             while (used.contains(code))
-                code = maker.next();
+                code = maker.get_number();
             used.insert(code);
         }
         if (k > 1)

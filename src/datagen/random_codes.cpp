@@ -71,7 +71,7 @@ QChar code_maker::draw_mixed()
     return QChar(static_cast<char16_t>(source_.in_range(65, 90)));
 }
 
-QString code_maker::next()
+QString code_maker::get_number()
 {
     if (settings_.random_numbers && !settings_.unique_digits)
         return pad_with_zeros(source_.in_range(settings_.lower, settings_.upper), settings_.zeros);

@@ -37,7 +37,7 @@ public:
     /// 64-bit value). Only valid when `refusal` is empty.
     qint64 distinct_codes() const;
     /// One code; draws afresh from the random source at every call.
-    QString next();
+    QString get_number();
 
 private:
     QChar draw_mixed();

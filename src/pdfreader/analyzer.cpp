@@ -45,7 +45,7 @@ namespace {
 // The commands that copy whole files end here when memory runs out: the
 // window shows a message instead of the program ending.
 template <typename Command>
-messages guarded(document& doc, Command command)
+messages guarded(pdf_reader_state& doc, Command command)
 {
     try {
         return command();
@@ -194,7 +194,7 @@ messages analyzer::get_obj()
         const int64_t at = find_token(doc.mb, fields.search, 0);
         if (at >= 0) {
             fields.set_pos = std::to_string(at);
-            auto more = read();
+            auto more = do_read();
             auto out = doc.take_messages();
             out.insert(out.end(), more.begin(), more.end());
             return out;
@@ -206,7 +206,7 @@ messages analyzer::get_obj()
     return out;
 }
 
-messages analyzer::read()
+messages analyzer::do_read()
 {
     if (fields.set_pos.empty())
         return {};
@@ -375,7 +375,7 @@ messages analyzer::cell_click(std::size_t row, std::size_t column)
         fields.search = cell(0) + " 0 obj";
         fields.set_pos = cell(2);
         fields.nchar.clear();
-        said = read();
+        said = do_read();
     }
     if (column == 0)
         said.insert(said.begin(), cell(4));
@@ -394,7 +394,7 @@ messages analyzer::labels()
     const std::string text(doc.get_object(leading_int(field(value, 1))));
     // The body of each referenced object, fetched once per element.
     std::unordered_map<std::string, std::string> bodies;
-    for (const std::string& ref : document::get_obj_refs(text)) {
+    for (const std::string& ref : pdf_reader_state::get_obj_refs(text)) {
         if (bodies.count(ref) || doc.out_of_work())
             continue;
         // The element's number is its trailing digits ("[12" names 12).
@@ -442,7 +442,7 @@ messages analyzer::images_info(const std::function<void()>& row_added)
     doc.xobjects.clear();
     fields.objects_list.set_layout(5, "80,150,65,65,100",
                                    {"Object No.", "Image Color Space", "Width Px", "Height Px", "Pages"});
-    document::image_lookup_cache cache;
+    pdf_reader_state::image_lookup_cache cache;
     scan_objects(
         [&](const scanned_object& object) {
         if (doc.out_of_work())

@@ -48,7 +48,7 @@ class analyzer {
 public:
     explicit analyzer(limits l = {});
 
-    document doc;
+    pdf_reader_state doc;
     analyzer_fields fields;
 
     // "Select" and drops on "Analyze PDF": reads the file, then analyses it
@@ -64,7 +64,7 @@ public:
     void show_page_obj();    // "Page Obj"
     messages xrefs();        // "xrefs"
     messages get_obj();      // "Get Obj"
-    messages read();         // "Read"
+    messages do_read();      // "Read"
     void first();            // "First"
     void next();             // "Next"
     void prev();             // "Prev"

@@ -17,12 +17,12 @@
 
 namespace pdf_reader {
 
-document::document(limits l) : limits_(l)
+pdf_reader_state::pdf_reader_state(limits l) : limits_(l)
 {
     begin_command();
 }
 
-bool document::load_file(const std::filesystem::path& path, std::string* error)
+bool pdf_reader_state::load_file(const std::filesystem::path& path, std::string* error)
 {
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
@@ -48,14 +48,14 @@ bool document::load_file(const std::filesystem::path& path, std::string* error)
     return true;
 }
 
-void document::set_bytes(std::string bytes)
+void pdf_reader_state::set_bytes(std::string bytes)
 {
     mb = std::move(bytes);
     current_object_ = {};
     begin_command();
 }
 
-void document::begin_command()
+void pdf_reader_state::begin_command()
 {
     work_left_ = add_sat(limits_.work_fixed,
                          static_cast<int64_t>(mb.size()) > INT64_MAX / std::max<int64_t>(1, limits_.work_per_file_byte)
@@ -70,7 +70,7 @@ void document::begin_command()
     entries_reported_ = false;
 }
 
-bool document::charge(int64_t bytes)
+bool pdf_reader_state::charge(int64_t bytes)
 {
     if (work_left_ < 0)
         return false;
@@ -84,7 +84,7 @@ bool document::charge(int64_t bytes)
     return true;
 }
 
-void document::note_object_problem(int64_t number, bool is_free)
+void pdf_reader_state::note_object_problem(int64_t number, bool is_free)
 {
     if (!noted_.insert(number).second)
         return;
@@ -93,7 +93,7 @@ void document::note_object_problem(int64_t number, bool is_free)
     (is_free ? free_ : missing_).push_back(number);
 }
 
-std::vector<std::string> document::take_messages()
+std::vector<std::string> pdf_reader_state::take_messages()
 {
     std::vector<std::string> out = std::move(messages_);
     messages_.clear();
@@ -125,19 +125,19 @@ std::vector<std::string> document::take_messages()
     return out;
 }
 
-int64_t document::index_of(int64_t number) const
+int64_t pdf_reader_state::index_of(int64_t number) const
 {
     const auto it = first_index_.find(number);
     return it == first_index_.end() ? -1 : static_cast<int64_t>(it->second);
 }
 
-int64_t document::cob_index_of(int64_t number) const
+int64_t pdf_reader_state::cob_index_of(int64_t number) const
 {
     const auto it = cob_first_index_.find(number);
     return it == cob_first_index_.end() ? -1 : static_cast<int64_t>(it->second);
 }
 
-void document::reindex()
+void pdf_reader_state::reindex()
 {
     first_index_.clear();
     for (std::size_t i = 0; i < object_nos.size(); ++i)
@@ -147,7 +147,7 @@ void document::reindex()
         cob_first_index_.emplace(cob_nos[i], i);
 }
 
-bool document::add_entry(int64_t number, std::string kind, int64_t loc, int64_t ver)
+bool pdf_reader_state::add_entry(int64_t number, std::string kind, int64_t loc, int64_t ver)
 {
     if (static_cast<int64_t>(object_nos.size()) >= limits_.max_entries) {
         if (!entries_reported_)
@@ -163,7 +163,7 @@ bool document::add_entry(int64_t number, std::string kind, int64_t loc, int64_t 
     return true;
 }
 
-void document::clear_entries()
+void pdf_reader_state::clear_entries()
 {
     object_nos.clear();
     object_free.clear();
@@ -172,7 +172,7 @@ void document::clear_entries()
     first_index_.clear();
 }
 
-void document::blank()
+void pdf_reader_state::blank()
 {
     cpos = 0;
     clear_entries();
@@ -184,7 +184,7 @@ void document::blank()
     current_object_ = {};
 }
 
-std::string document::cut_trailer(int64_t trailer_keyword) const
+std::string pdf_reader_state::cut_trailer(int64_t trailer_keyword) const
 {
     if (trailer_keyword < 0)
         return {};
@@ -203,7 +203,7 @@ std::string document::cut_trailer(int64_t trailer_keyword) const
     return mb.substr(a, e - a + 1);
 }
 
-std::string document::inflate_counted(std::string_view data)
+std::string pdf_reader_state::inflate_counted(std::string_view data)
 {
     const int64_t room = std::min(limits_.max_stream_output, limits_.max_total_decoded - decoded_total_);
     if (room <= 0) {
@@ -224,7 +224,7 @@ std::string document::inflate_counted(std::string_view data)
     return out;
 }
 
-bool document::analyze()
+bool pdf_reader_state::analyze()
 {
     if (!read_cross_references())
         return false;
@@ -244,7 +244,7 @@ bool document::analyze()
     return true;
 }
 
-bool document::read_cross_references()
+bool pdf_reader_state::read_cross_references()
 {
     // A file that is not a PDF leaves the model, the range read last included, as it was.
     if (mb.size() < 4 || mb.compare(0, 4, "%PDF") != 0) {
@@ -283,7 +283,7 @@ bool document::read_cross_references()
     return true;
 }
 
-std::string_view document::get_object(int64_t number)
+std::string_view pdf_reader_state::get_object(int64_t number)
 {
     if (number == 0)
         return {};

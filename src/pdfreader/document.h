@@ -50,12 +50,15 @@ inline constexpr const char* too_many_entries =
     "This file lists more objects than the reader takes; the rest were left out.";
 } // namespace text
 
-class document {
+/// One file's reader state: its bytes, the cross-reference entries, the objects
+/// unpacked from object streams and the page list. Each window that reads files
+/// (the analysis window, the OPA marks writer) holds one and reads one file at a time.
+class pdf_reader_state {
 public:
-    explicit document(limits l = {});
+    explicit pdf_reader_state(limits l = {});
     // Views handed out point into the document itself.
-    document(const document&) = delete;
-    document& operator=(const document&) = delete;
+    pdf_reader_state(const pdf_reader_state&) = delete;
+    pdf_reader_state& operator=(const pdf_reader_state&) = delete;
 
     const limits& limit() const { return limits_; }
 

@@ -125,7 +125,7 @@ std::vector<int64_t> content_streams(object_reader& objects, const pdf_value& co
 
 /// The first page (from 1) with a content stream whose compressed data do not decode; 0
 /// when every page's content can be read. Pages share streams: each is judged once.
-int64_t page_with_damaged_content(document& doc, object_reader& objects, const std::vector<marks_page>& pages)
+int64_t page_with_damaged_content(pdf_reader_state& doc, object_reader& objects, const std::vector<marks_page>& pages)
 {
     // Decoding keeps nothing; the budget only keeps a file of small streams that would
     // each decode to a great deal from taking long.
@@ -294,7 +294,7 @@ barcode_table placed_barcode_table(const std::string& sheet_width, const std::st
 
 namespace {
 
-std::string unreadable_message(const document& doc)
+std::string unreadable_message(const pdf_reader_state& doc)
 {
     return "Unable to open " + (doc.pdf_in.empty() ? std::string("the file") : doc.pdf_in.filename().string()) +
            ": it is not a readable PDF file.";
@@ -302,7 +302,7 @@ std::string unreadable_message(const document& doc)
 
 } // namespace
 
-bool analyze_for_marks(document& doc, marks_input& input, std::string* error,
+bool analyze_for_marks(pdf_reader_state& doc, marks_input& input, std::string* error,
                        const std::function<void(const std::string& stage)>& stage,
                        const std::function<void(int64_t value, int64_t maximum)>& progress)
 {
@@ -656,7 +656,7 @@ std::string free_colour_space_name(const pdf_value& colour_spaces)
 
 } // namespace
 
-marked_bytes marked_pdf_bytes(document& doc, const marks_input& input, const marks_settings& s)
+marked_bytes marked_pdf_bytes(pdf_reader_state& doc, const marks_input& input, const marks_settings& s)
 {
     marked_bytes result;
     const bool opa = s.opa == 0;
@@ -884,13 +884,13 @@ marked_bytes marked_pdf_bytes(document& doc, const marks_input& input, const mar
     return result;
 }
 
-marked_bytes checked_marked_pdf_bytes(document& doc, const marks_input& input, const marks_settings& settings)
+marked_bytes checked_marked_pdf_bytes(pdf_reader_state& doc, const marks_input& input, const marks_settings& settings)
 {
     marked_bytes bytes = marked_pdf_bytes(doc, input, settings);
     if (!bytes.ok)
         return bytes;
     // Read back with the reader itself: the marked file must hold the input's pages.
-    document copy(doc.limit());
+    pdf_reader_state copy(doc.limit());
     copy.set_bytes(bytes.pdf);
     marks_input again;
     std::string problem;
@@ -922,7 +922,7 @@ std::filesystem::path batch_name(const std::filesystem::path& input)
 marks_result write_marked(const std::filesystem::path& input, const marks_settings& settings, limits l)
 {
     marks_result result;
-    document doc(l);
+    pdf_reader_state doc(l);
     if (!doc.load_file(input, &result.error))
         return result;
     doc.pdf_in = input;

@@ -119,7 +119,7 @@ struct marks_input {
 /// with `error` set when the file is not a PDF, cannot be read, is encrypted or
 /// has no page. `stage` is told the reading stages (marks_settings::stage), `progress`
 /// the bar's value and maximum (marks_settings::progress).
-bool analyze_for_marks(document& doc, marks_input& input, std::string* error,
+bool analyze_for_marks(pdf_reader_state& doc, marks_input& input, std::string* error,
                        const std::function<void(const std::string& stage)>& stage = {},
                        const std::function<void(int64_t value, int64_t maximum)>& progress = {});
 
@@ -135,11 +135,11 @@ struct marked_bytes {
 };
 
 /// The marked file and batch file of an analysed document.
-marked_bytes marked_pdf_bytes(document& doc, const marks_input& input, const marks_settings& settings);
+marked_bytes marked_pdf_bytes(pdf_reader_state& doc, const marks_input& input, const marks_settings& settings);
 
 /// marked_pdf_bytes, read back with the reader: a marked file that does not
 /// hold the input's pages is refused ("... could not be marked: ...").
-marked_bytes checked_marked_pdf_bytes(document& doc, const marks_input& input, const marks_settings& settings);
+marked_bytes checked_marked_pdf_bytes(pdf_reader_state& doc, const marks_input& input, const marks_settings& settings);
 
 /// "<stem>_opa.pdf" or "<stem>_cnc.pdf" and "<stem>_csv.csv" beside the input,
 /// the stem being the name without its final ".pdf".

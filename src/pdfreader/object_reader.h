@@ -15,7 +15,7 @@ namespace pdf_reader {
 
 class object_reader {
 public:
-    explicit object_reader(document& doc) : doc_(doc) {}
+    explicit object_reader(pdf_reader_state& doc) : doc_(doc) {}
 
     /// Object `number`, or nullptr when the file does not hold it (not listed,
     /// free, not where the table says, or not readable).
@@ -35,14 +35,14 @@ public:
     /// The version in the file's header ("1.4"), "1.4" when it has none.
     std::string header_version() const;
 
-    document& doc() { return doc_; }
+    pdf_reader_state& doc() { return doc_; }
 
 private:
     bool read(int64_t number, pdf_object& out);
     bool read_at(std::string_view data, std::size_t position, int64_t number, pdf_object& out,
                  std::size_t* after = nullptr);
 
-    document& doc_;
+    pdf_reader_state& doc_;
     std::unordered_map<int64_t, std::optional<pdf_object>> cache_;
     std::unordered_set<int64_t> reading_; // objects being read: a /Length that names one of them is not used
     pdf_value null_;

@@ -45,7 +45,7 @@ std::string_view first_word(std::string_view text)
 
 } // namespace
 
-std::vector<std::string> document::kids_list(std::string_view value, std::unordered_set<int64_t>& arrays_used)
+std::vector<std::string> pdf_reader_state::kids_list(std::string_view value, std::unordered_set<int64_t>& arrays_used)
 {
     // A Kids value that is a reference to an array object lists that array,
     // once: a second node naming the same array adds nothing.
@@ -59,7 +59,7 @@ std::vector<std::string> document::kids_list(std::string_view value, std::unorde
     return reference_numbers(value);
 }
 
-void document::get_pages(std::string_view node)
+void pdf_reader_state::get_pages(std::string_view node)
 {
     // Depth-first expansion gives the same order as replacing each node by its
     // kids level by level, and visits every node once.
@@ -142,7 +142,7 @@ void document::get_pages(std::string_view node)
     inherited_ = nullptr;
 }
 
-std::string document::get_dimension(int64_t page)
+std::string pdf_reader_state::get_dimension(int64_t page)
 {
     const std::string crop = get_page_dimension(page, "CropBox");
     const std::string bleed = get_page_dimension(page, "BleedBox");
@@ -159,7 +159,7 @@ std::string document::get_dimension(int64_t page)
     return box;
 }
 
-std::string document::get_page_dimension(int64_t object, std::string_view key)
+std::string pdf_reader_state::get_page_dimension(int64_t object, std::string_view key)
 {
     std::vector<int64_t> chain;
     std::unordered_set<int64_t> visited;
@@ -195,7 +195,7 @@ std::string document::get_page_dimension(int64_t object, std::string_view key)
     return answer({}); // a Parent chain that comes back: no value
 }
 
-std::string document::get_contents(std::string_view page)
+std::string pdf_reader_state::get_contents(std::string_view page)
 {
     std::vector<std::string> list = reference_numbers(get_dict_value(page, "Contents"));
     std::unordered_set<int64_t> arrays_entered;
@@ -226,7 +226,7 @@ std::string document::get_contents(std::string_view page)
     return {};
 }
 
-void document::get_page_objects(int64_t start)
+void pdf_reader_state::get_page_objects(int64_t start)
 {
     page_objects.clear();
     page_objects.push_back(start);
@@ -263,7 +263,7 @@ void document::get_page_objects(int64_t start)
     }
 }
 
-std::vector<std::string> document::get_obj_refs(std::string_view object)
+std::vector<std::string> pdf_reader_state::get_obj_refs(std::string_view object)
 {
     const std::string text = squeeze_spaces(object);
     std::vector<std::string> out;
@@ -287,7 +287,7 @@ std::vector<std::string> document::get_obj_refs(std::string_view object)
     }
 }
 
-std::string document::get_resource(std::string_view page)
+std::string pdf_reader_state::get_resource(std::string_view page)
 {
     auto resolve = [&](const std::string& value) {
         if (!value.empty() && value[0] == '<')
@@ -324,7 +324,7 @@ bool matches_reference(std::string_view dictionary, std::string_view reference)
 
 } // namespace
 
-std::string document::get_image_pages(std::string_view image, image_lookup_cache* cache)
+std::string pdf_reader_state::get_image_pages(std::string_view image, image_lookup_cache* cache)
 {
     image_lookup_cache local;
     image_lookup_cache& memo = cache ? *cache : local;
@@ -360,7 +360,7 @@ std::string document::get_image_pages(std::string_view image, image_lookup_cache
     return out;
 }
 
-document::page_summary document::display_pages(std::string_view pref_unit) const
+pdf_reader_state::page_summary pdf_reader_state::display_pages(std::string_view pref_unit) const
 {
     auto shown = [&](double points) { return fixed(to_pref_unit(points, pref_unit), 2); };
     auto size_text = [&](std::string_view box) {

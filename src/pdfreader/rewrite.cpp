@@ -42,7 +42,7 @@ namespace {
 /// An object stored in the file, `cut` being the reader's text of it, as PDF
 /// reads it, so that "endobj" in a string, a comment or stream data does not
 /// end it early; the cut itself when the object cannot be read so.
-std::string_view whole_object(document& doc, object_reader& objects, int64_t number, std::string_view cut)
+std::string_view whole_object(pdf_reader_state& doc, object_reader& objects, int64_t number, std::string_view cut)
 {
     const std::string_view file(doc.mb);
     if (cut.empty() || cut.data() < file.data() || cut.data() + cut.size() > file.data() + file.size())
@@ -54,7 +54,7 @@ std::string_view whole_object(document& doc, object_reader& objects, int64_t num
 
 } // namespace
 
-std::string standard_pdf_bytes(document& doc, std::string* error)
+std::string standard_pdf_bytes(pdf_reader_state& doc, std::string* error)
 {
     int64_t largest = 0;
     for (std::size_t i = 0; i < doc.object_nos.size(); ++i) {
@@ -68,12 +68,13 @@ std::string standard_pdf_bytes(document& doc, std::string* error)
         return {};
     }
 
-    std::string out = doc.mb.substr(0, 8) + "\r";
+    std::string out_stream = doc.mb.substr(0, 8) + "\r";
+    // Per object written: its number, the offsets before and after it, its generation.
     struct entry {
-        int64_t number, offset, generation;
-        bool operator<(const entry& other) const { return number < other.number; }
+        int64_t obj_no, obj_loc, obj_end, generation;
+        bool operator<(const entry& other) const { return obj_no < other.obj_no; }
     };
-    std::vector<entry> written{{0, 0, 65535}};
+    std::vector<entry> written{{0, 0, 0, 65535}};
     // A file with updates lists a number once per revision, the newest first; the
     // object the reader finds for it is the one copied, once.
     std::unordered_set<int64_t> taken;
@@ -95,25 +96,26 @@ std::string standard_pdf_bytes(document& doc, std::string* error)
             ++misplaced;
             continue;
         }
-        written.push_back({number, static_cast<int64_t>(out.size()), generation});
-        out.append(object);
-        out.push_back('\r');
+        const auto obj_loc = static_cast<int64_t>(out_stream.size());
+        out_stream.append(object);
+        out_stream.push_back('\r');
+        written.push_back({number, obj_loc, static_cast<int64_t>(out_stream.size()), generation});
     }
     if (misplaced > 0)
         doc.add_message(std::to_string(misplaced) + (misplaced == 1 ? " object was" : " objects were") +
                         " not where the cross-reference table puts it and was left out.");
     std::sort(written.begin(), written.end());
-    const int64_t size = written.back().number + 1;
-    const int64_t xref = static_cast<int64_t>(out.size());
-    out += "xref\r0 " + std::to_string(size) + "\n";
+    const int64_t size = written.back().obj_no + 1;
+    const int64_t xref = static_cast<int64_t>(out_stream.size());
+    out_stream += "xref\r0 " + std::to_string(size) + "\n";
     std::size_t cursor = 0;
     for (int64_t i = 0; i < size; ++i) {
-        if (cursor < written.size() && written[cursor].number == i) {
-            out += zero_padded(written[cursor].offset, 10) + " " + zero_padded(written[cursor].generation, 5) +
+        if (cursor < written.size() && written[cursor].obj_no == i) {
+            out_stream += zero_padded(written[cursor].obj_loc, 10) + " " + zero_padded(written[cursor].generation, 5) +
                    (i == 0 ? " f \r" : " n \r");
             ++cursor;
         } else {
-            out += "0000000000 00000 f \r";
+            out_stream += "0000000000 00000 f \r";
         }
     }
     std::string root;
@@ -133,9 +135,9 @@ std::string standard_pdf_bytes(document& doc, std::string* error)
             value.remove_suffix(1);
         root = std::string(value);
     }
-    out += "trailer\r<</Size " + std::to_string(size) + " /Root " + root + ">>\r";
-    out += "startxref\r" + std::to_string(xref) + "\r%%EOF";
-    return out;
+    out_stream += "trailer\r<</Size " + std::to_string(size) + " /Root " + root + ">>\r";
+    out_stream += "startxref\r" + std::to_string(xref) + "\r%%EOF";
+    return out_stream;
 }
 
 bool write_file_atomically(const std::filesystem::path& target, const std::string& bytes, std::string* error)
@@ -178,9 +180,9 @@ bool write_file_atomically(const std::filesystem::path& target, const std::strin
     return true;
 }
 
-std::string read_back_problem(const document& doc, const std::string& bytes)
+std::string read_back_problem(const pdf_reader_state& doc, const std::string& bytes)
 {
-    document copy(doc.limit());
+    pdf_reader_state copy(doc.limit());
     copy.set_bytes(bytes);
     bool sound = copy.analyze() && !copy.std_pdf_visible && copy.pages.size() == doc.pages.size();
     for (std::size_t i = 0; sound && i < copy.object_nos.size(); ++i) {
@@ -199,7 +201,7 @@ std::string read_back_problem(const document& doc, const std::string& bytes)
            " did not read back as a sound PDF; it was not written.";
 }
 
-rewrite_result write_pdf(document& doc)
+rewrite_result write_pdf(pdf_reader_state& doc)
 {
     rewrite_result result;
     if (doc.pdf_in.empty()) {

@@ -24,7 +24,7 @@ std::filesystem::path standard_name(const std::filesystem::path& input);
 /// copied once (the newest revision) and its table entry has the generation of
 /// its header; an object whose header does not name its number is left out, with
 /// a message.
-std::string standard_pdf_bytes(document& doc, std::string* error);
+std::string standard_pdf_bytes(pdf_reader_state& doc, std::string* error);
 
 struct rewrite_result {
     bool ok = false;
@@ -36,10 +36,10 @@ struct rewrite_result {
 /// back with the reader itself, they must analyse as a classic-table file with the
 /// same number of pages, every in-use entry pointing at the header of its own
 /// number and generation.
-std::string read_back_problem(const document& doc, const std::string& bytes);
+std::string read_back_problem(const pdf_reader_state& doc, const std::string& bytes);
 
 /// Writes the standard version beside `doc.pdf_in`, only when it reads back.
-rewrite_result write_pdf(document& doc);
+rewrite_result write_pdf(pdf_reader_state& doc);
 
 /// The number and generation of an object's header "N G obj" at the start of
 /// `object`; false when it does not start with one.

@@ -16,7 +16,7 @@
 
 namespace pdf_reader {
 
-void document::get_xrefs()
+void pdf_reader_state::get_xrefs()
 {
     cobjects.clear();
     std::unordered_set<int64_t> cobject_set;
@@ -25,7 +25,7 @@ void document::get_xrefs()
         unpack_object_streams();
 }
 
-void document::read_table_sections(std::unordered_set<int64_t>& cobject_set)
+void pdf_reader_state::read_table_sections(std::unordered_set<int64_t>& cobject_set)
 {
     clear_entries();
     const int64_t size = static_cast<int64_t>(mb.size());
@@ -80,8 +80,8 @@ void document::read_table_sections(std::unordered_set<int64_t>& cobject_set)
             if (prev.empty() && i == 0 && equals_ci(field(lines[1], 2), "65535") && equals_ci(field(lines[1], 3), "f"))
                 start = 0;
             // A count larger than the lines that follow stops at the last line.
-            const int64_t count = std::clamp<int64_t>(leading_int(field(lines[i], 2)), 0, line_count - 1 - i);
-            for (int64_t k = 0; k < count; ++k) {
+            const int64_t object_count = std::clamp<int64_t>(leading_int(field(lines[i], 2)), 0, line_count - 1 - i);
+            for (int64_t k = 0; k < object_count; ++k) {
                 ++i;
                 const std::string_view entry = lines[i];
                 const std::string_view kind = field(entry, 3);
@@ -177,7 +177,7 @@ uint64_t big_endian(const unsigned char* bytes, int64_t count)
 
 } // namespace
 
-bool document::get_xref_stream()
+bool pdf_reader_state::get_xref_stream()
 {
     clear_entries();
     cobjects.clear();
@@ -219,7 +219,7 @@ bool document::get_xref_stream()
     return true;
 }
 
-std::string document::stream_bytes(std::string_view dictionary, std::string_view raw)
+std::string pdf_reader_state::stream_bytes(std::string_view dictionary, std::string_view raw)
 {
     // Stream data are read as zlib data, whatever filter the stream names; data
     // stored without a filter that are no whole zlib stream are taken as they stand.
@@ -232,7 +232,7 @@ std::string document::stream_bytes(std::string_view dictionary, std::string_view
     return inflate_counted(raw);
 }
 
-bool document::xref_stream_rows(std::string_view object, bool hidden, std::unordered_set<int64_t>& cobject_set,
+bool pdf_reader_state::xref_stream_rows(std::string_view object, bool hidden, std::unordered_set<int64_t>& cobject_set,
                                 bool& entries_full)
 {
     const bool predictor = !get_dict_value(object, "DecodeParms").empty();
@@ -310,7 +310,7 @@ bool document::xref_stream_rows(std::string_view object, bool hidden, std::unord
     return true;
 }
 
-void document::unpack_object_streams()
+void pdf_reader_state::unpack_object_streams()
 {
     // A stream that cannot be found or cut is skipped: its objects are then
     // reported as not found when asked for.

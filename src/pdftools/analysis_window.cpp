@@ -21,7 +21,9 @@ using pdf_reader::messages;
 // File text shows each byte as its Mac Roman character.
 constexpr const char* file_encoding = "macintosh";
 
-QString file_text(const std::string& bytes)
+} // namespace
+
+QString pdf_analyzer::file_text_converter::text(const std::string& bytes) const
 {
     QStringDecoder decode(file_encoding);
     if (!decode.isValid())
@@ -29,7 +31,7 @@ QString file_text(const std::string& bytes)
     return decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
-std::string file_bytes(const QString& text)
+std::string pdf_analyzer::file_text_converter::bytes(const QString& text) const
 {
     QStringEncoder encode(file_encoding);
     if (!encode.isValid())
@@ -37,6 +39,8 @@ std::string file_bytes(const QString& text)
     const QByteArray bytes = encode(text);
     return bytes.toStdString();
 }
+
+namespace {
 
 QString plain(const std::string& utf8)
 {
@@ -56,15 +60,17 @@ std::function<messages()> command(F f)
     };
 }
 
-void add_list_row(ui::list_box& list, const std::vector<std::string>& row)
+void add_list_row(ui::list_box& list, const std::vector<std::string>& row,
+                  const pdf_analyzer::file_text_converter& text_converter)
 {
     QStringList cells;
     for (const std::string& cell : row)
-        cells << file_text(cell);
+        cells << text_converter.text(cell);
     list.add_row(cells);
 }
 
-void show_list(ui::list_box& list, const pdf_reader::list_box& rows)
+void show_list(ui::list_box& list, const pdf_reader::list_box& rows,
+               const pdf_analyzer::file_text_converter& text_converter)
 {
     list.delete_all_rows();
     list.setColumnCount(rows.columns);
@@ -76,7 +82,7 @@ void show_list(ui::list_box& list, const pdf_reader::list_box& rows)
     list.horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed); // the user cannot drag them
     list.setUpdatesEnabled(false);
     for (const auto& row : rows.rows)
-        add_list_row(list, row);
+        add_list_row(list, row, text_converter);
     list.setUpdatesEnabled(true);
 }
 
@@ -293,7 +299,7 @@ void pdf_analyzer::PushButton7_Action()
 void pdf_analyzer::PushButton18_Action()
 {
     auto& r = reader_;
-    run(command([&r] { return r.read(); }));
+    run(command([&r] { return r.do_read(); }));
 }
 
 void pdf_analyzer::PushButton19_Action()
@@ -415,14 +421,14 @@ void pdf_analyzer::pull()
     auto& f = reader_.fields;
     f.object_no = object_no()->text().toStdString();
     f.nchar = nchar()->text().toStdString();
-    f.search = file_bytes(search()->text());
+    f.search = text_converter.bytes(search()->text());
     f.set_pos = set_pos()->text().toStdString();
     f.decode_length = decode_length()->text().toStdString();
     f.only_open = only_open()->value();
     f.pref_unit = core::pref_unit.isEmpty() ? std::string("mm") : core::pref_unit.toStdString();
     // Text typed or pasted into the area replaces what the reader showed there.
     if (content()->text() != shown_content_text_)
-        f.content = file_bytes(content()->text());
+        f.content = text_converter.bytes(content()->text());
 }
 
 void pdf_analyzer::push(const messages& said)
@@ -432,7 +438,7 @@ void pdf_analyzer::push(const messages& said)
     display()->set_text(plain(f.display));
     object_no()->set_text(plain(f.object_no));
     nchar()->set_text(plain(f.nchar));
-    search()->set_text(file_text(f.search));
+    search()->set_text(text_converter.text(f.search));
     set_pos()->set_text(plain(f.set_pos));
     decode_length()->set_text(plain(f.decode_length));
     no_of_objects()->set_text(plain(f.no_of_objects));
@@ -440,13 +446,13 @@ void pdf_analyzer::push(const messages& said)
     font_count()->set_text(plain(f.font_count));
     if (f.content != shown_content_ || content()->text() != shown_content_text_) {
         shown_content_ = f.content;
-        content()->set_text(ui::shown_text(file_text(f.content)));
+        content()->set_text(ui::shown_text(text_converter.text(f.content)));
         shown_content_text_ = content()->text();
     }
     const auto& list = f.objects_list;
     if (list.columns != shown_list_.columns || list.widths != shown_list_.widths ||
         list.headings != shown_list_.headings || list.rows != shown_list_.rows) {
-        show_list(*objects_list(), list);
+        show_list(*objects_list(), list, text_converter);
         shown_list_ = list;
     }
     std_pdf()->setVisible(f.std_pdf_visible);
@@ -465,10 +471,10 @@ void pdf_analyzer::show_added_rows(bool whole_list)
 {
     const auto& list = reader_.fields.objects_list;
     if (whole_list) {
-        show_list(*objects_list(), list);
+        show_list(*objects_list(), list, text_converter);
     } else {
         for (std::size_t r = shown_list_.rows.size(); r < list.rows.size(); ++r)
-            add_list_row(*objects_list(), list.rows[r]);
+            add_list_row(*objects_list(), list.rows[r], text_converter);
     }
     shown_list_ = list;
     objects_list()->repaint();

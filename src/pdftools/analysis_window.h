@@ -111,6 +111,13 @@ public:
     /// The reader with its whole state (file bytes, entry lists, pages ...).
     const pdf_reader::analyzer& reader() const { return reader_; }
 
+    /// The file's bytes as the text the fields show, and typed text back to bytes: each
+    /// byte is its Mac Roman character.
+    struct file_text_converter {
+        QString text(const std::string& bytes) const;
+        std::string bytes(const QString& text) const;
+    };
+
 protected:
     void wire() override;
     void Event_Open() override;
@@ -128,6 +135,7 @@ private:
     /// it has gained since it was last shown.
     void show_added_rows(bool whole_list);
 
+    file_text_converter text_converter;
     pdf_reader::analyzer reader_;
     std::string shown_content_;  // the reader's content as last shown
     QString shown_content_text_; // and its text in the area

@@ -135,7 +135,7 @@ pdf_view::edge_distances pdf_view::distances(double x, double y) const
 {
     // The part of the picture shown, as the paint draws it (also before the first paint).
     const double pw = pdf_page_.width() / z_value_, ph = pdf_page_.height() / z_value_;
-    const double left = pc_x_ - pw / 2, top = pc_y_ - ph / 2;
+    const double left = pc_x - pw / 2, top = pc_y - ph / 2;
     const double cw = pdf_canvas()->width(), ch = pdf_canvas()->height();
     const double along_x = cw > 0 ? x / cw * pw : 0;
     const double along_y = ch > 0 ? y / ch * ph : 0;
@@ -197,15 +197,15 @@ void pdf_view::two_point_results(int m)
 void pdf_view::flip_sign()
 {
     if (ssign()->text() == "+-" || ssign()->text() == "-+")
-        splitsign_ = splitsign_ == "-" ? QString() : QString("-");
+        splitsign = splitsign == "-" ? QString() : QString("-");
 }
 
 void pdf_view::record_part()
 {
-    lastpart_x_ -= value_of(px(3));
-    lastpart_y_ -= value_of(py(3));
-    px(3)->set_text(splitsign_ + px(3)->text());
-    py(3)->set_text(splitsign_ + py(3)->text());
+    lastpart_x -= value_of(px(3));
+    lastpart_y -= value_of(py(3));
+    px(3)->set_text(splitsign + px(3)->text());
+    py(3)->set_text(splitsign + py(3)->text());
     core::measured_parts_1.append(value_of(px(3)));
     core::measured_parts_2.append(value_of(py(3)));
     flip_sign();
@@ -236,9 +236,9 @@ bool pdf_view::pdf_canvas_MouseDown(int x, int y)
         if (m == margins) {
             write_point(1, d, false, false);
             const QPoint o = pdf_canvas()->mapTo(frame(), QPoint(0, 0));
-            o_x_ = prev_x_ = o.x() + x;
-            o_y_ = prev_y_ = o.y() + y;
-            drect_width_ = drect_height_ = 0;
+            o_x = prev_x = o.x() + x;
+            o_y = prev_y = o.y() + y;
+            drect_width = drect_height = 0;
             c_point_ = 2;
             set_point_color();
             return true;
@@ -247,12 +247,12 @@ bool pdf_view::pdf_canvas_MouseDown(int x, int y)
         if (copy_color()->value())
             pick_color(d);
         if (m == white_space || m == color_space) {
-            const int column = std::clamp(static_cast<int>(d.left), 0, pdf_page_.width() - 1);
-            const int row = std::clamp(static_cast<int>(d.top), 0, pdf_page_.height() - 1);
-            const QSize band = m == white_space ? band_of_colour(pdf_page_, column, row, copied_color()->fill().rgb())
-                                                : inked_block(pdf_page_, column, row);
-            px(3)->set_text(two_decimals(margin_length(band.width(), pdf_page_.width(), picture_dpi_)));
-            py(3)->set_text(two_decimals(margin_length(band.height(), pdf_page_.height(), picture_dpi_)));
+            clicked_pixel_ = QPoint(std::clamp(static_cast<int>(d.left), 0, pdf_page_.width() - 1),
+                                    std::clamp(static_cast<int>(d.top), 0, pdf_page_.height() - 1));
+            if (m == white_space)
+                read_white_space();
+            else
+                read_color_space();
         }
         if (m >= centre && m <= angle) {
             c_point_ = 2;
@@ -275,15 +275,31 @@ bool pdf_view::pdf_canvas_MouseDown(int x, int y)
     return false;
 }
 
+void pdf_view::show_space(QSize band)
+{
+    px(3)->set_text(two_decimals(margin_length(band.width(), pdf_page_.width(), picture_dpi_)));
+    py(3)->set_text(two_decimals(margin_length(band.height(), pdf_page_.height(), picture_dpi_)));
+}
+
+void pdf_view::read_white_space()
+{
+    show_space(band_of_colour(pdf_page_, clicked_pixel_.x(), clicked_pixel_.y(), copied_color()->fill().rgb()));
+}
+
+void pdf_view::read_color_space()
+{
+    show_space(inked_block(pdf_page_, clicked_pixel_.x(), clicked_pixel_.y()));
+}
+
 void pdf_view::pdf_canvas_MouseDrag(int x, int y)
 {
     const QPoint o = pdf_canvas()->mapTo(frame(), QPoint(0, 0));
     x = std::clamp(x, 0, pdf_canvas()->width()) + o.x();
     y = std::clamp(y, 0, pdf_canvas()->height()) + o.y();
-    drect_width_ += x - prev_x_;
-    drect_height_ += y - prev_y_;
-    prev_x_ = x;
-    prev_y_ = y;
+    drect_width += x - prev_x;
+    drect_height += y - prev_y;
+    prev_x = x;
+    prev_y = y;
     pdf_canvas()->refresh();
 }
 
@@ -292,9 +308,9 @@ void pdf_view::pdf_canvas_MouseUp(int x, int y)
     x = std::clamp(x, 0, pdf_canvas()->width());
     y = std::clamp(y, 0, pdf_canvas()->height());
     const QPoint o = pdf_canvas()->mapTo(frame(), QPoint(0, 0));
-    o_x_ = o.x();
-    o_y_ = o.y();
-    drect_width_ = drect_height_ = 0;
+    o_x = o.x();
+    o_y = o.y();
+    drect_width = drect_height = 0;
     pdf_canvas()->refresh();
     const edge_distances d = distances(x, y);
     px(2)->set_text(unit_text(d.right));
@@ -368,9 +384,9 @@ void pdf_view::successive_Action()
         set_point_color();
         core::measured_parts_1.clear();
         core::measured_parts_2.clear();
-        splitsign_ = ssign()->text() == "-+" ? "-" : "";
-        lastpart_x_ = value_of(px(0));
-        lastpart_y_ = value_of(py(0));
+        splitsign = ssign()->text() == "-+" ? "-" : "";
+        lastpart_x = value_of(px(0));
+        lastpart_y = value_of(py(0));
     } else {
         clear_points();
         c_point_ = 1;
@@ -381,13 +397,13 @@ void pdf_view::successive_Action()
 void pdf_view::ssign_Change()
 {
     if (successive()->value())
-        splitsign_ = ssign()->text() == "-+" ? "-" : "";
+        splitsign = ssign()->text() == "-+" ? "-" : "";
 }
 
 void pdf_view::last_part_Action()
 {
-    px(3)->set_text(splitsign_ + two_decimals(lastpart_x_));
-    py(3)->set_text(splitsign_ + two_decimals(lastpart_y_));
+    px(3)->set_text(splitsign + two_decimals(lastpart_x));
+    py(3)->set_text(splitsign + two_decimals(lastpart_y));
     core::measured_parts_1.append(value_of(px(3)));
     core::measured_parts_2.append(value_of(py(3)));
     flip_sign();
@@ -430,7 +446,7 @@ int pdf_view::table_rows() const
 {
     return static_cast<int>(
         std::min({core::view_margins_1.size(), core::view_margins_2.size(), core::view_margins_3.size(),
-                  core::view_margins_4.size(), core::view_page_align.size(), core::view_page_value.size(),
+                  core::view_margins_4.size(), core::view_margins_align.size(), core::view_margins_angle.size(),
                   qsizetype(margin_box()->row_count())}));
 }
 
@@ -471,7 +487,7 @@ void pdf_view::read_margins_Action()
         return;
     }
     measure_mode()->set_list_index(color_space);
-    core::view_file = QString::fromStdString(view_pdf_.string());
+    core::view_file = QString::fromStdString(view_pdf.string());
     get_margins();
 }
 
@@ -487,11 +503,11 @@ void pdf_view::get_margins()
         ui::message("Please enter a resolution between 1 and 10000.");
         return;
     }
-    const std::vector<page_scan> scans = scan_page_margins(view_pdf_, first, last, dpi);
+    const std::vector<page_scan> scans = scan_page_margins(view_pdf, first, last, dpi);
     QStringList failed;
     pixel_margins least;
     double least_dpi = dpi;
-    QSize least_size; // the last page measured: its picture converts the bounding margins
+    QSize least_size;        // the last page measured: its picture converts the bounding margins
     bool have_least = false; // a page with content has set the running minima
     const QString align = align_menu()->text();
     for (const page_scan& scan : scans) {
@@ -518,7 +534,7 @@ void pdf_view::get_margins()
         }
         set_measured_row(row, pm, QSize(scan.width, scan.height), scan.dpi);
         margin_box()->set_cell(row, 5, align);
-        core::view_page_align[row] = align;
+        core::view_margins_align[row] = align;
         if (scan.page == core::number_value(page_field()->text())) {
             px(1)->set_text(margin_box()->cell(row, 1));
             py(1)->set_text(margin_box()->cell(row, 3));
@@ -554,9 +570,9 @@ void pdf_view::copy_margins_Action()
         if (row <= last) {
             const double a = stored_angle(value_of(px(1)), value_of(py(1)), value_of(px(2)), value_of(py(2)),
                                           value_of(px(3)));
-            core::view_page_value[row] = a;
+            core::view_margins_angle[row] = a;
             margin_box()->set_cell(row, 6, core::fixed_decimal_text(a, 2));
-            core::view_page_align[row] = "ROTATE";
+            core::view_margins_align[row] = "ROTATE";
             margin_box()->set_cell(row, 5, "ROTATE");
         }
         c_point_ = 1;
@@ -576,7 +592,7 @@ void pdf_view::copy_margins_Action()
         empty_range_fields();
         ui::message(every ? "Current Margin copied to all pages" : "Current Margin copied to current pages");
     }
-    core::view_file = QString::fromStdString(view_pdf_.string());
+    core::view_file = QString::fromStdString(view_pdf.string());
 }
 
 void pdf_view::clear_margins_Action()
@@ -594,10 +610,10 @@ void pdf_view::clear_margins_Action()
         set_table_row(row, zero);
         for (int side = 1; side <= 4; ++side)
             margin_box()->set_cell(row, side, "0");
-        core::view_page_align[row] = align;
+        core::view_margins_align[row] = align;
         margin_box()->set_cell(row, 5, align);
         if (angles) {
-            core::view_page_value[row] = 0;
+            core::view_margins_angle[row] = 0;
             margin_box()->set_cell(row, 6, {});
         }
     }
@@ -614,7 +630,7 @@ void pdf_view::clear_margins_Action()
 
 void pdf_view::reset_margins_Action()
 {
-    core::view_page_align.clear();
+    core::view_margins_align.clear();
     for (int side = 0; side < 4; ++side)
         margin_list(side)->clear();
     core::view_file.clear();
@@ -629,8 +645,8 @@ void pdf_view::align_menu_Change()
     if (row < 0 || row >= margin_box()->row_count())
         return;
     margin_box()->set_cell(row, 5, align_menu()->text());
-    if (row < core::view_page_align.size())
-        core::view_page_align[row] = align_menu()->text();
+    if (row < core::view_margins_align.size())
+        core::view_margins_align[row] = align_menu()->text();
 }
 
 void pdf_view::PushButton1_Action()
@@ -659,10 +675,11 @@ bool pdf_view::margin_box_CellClick(int row, int column)
     return false;
 }
 
-void pdf_view::copied_color_MouseDown()
+bool pdf_view::copied_color_MouseDown()
 {
     copied_color()->set_fill(Qt::white);
     core::copied_color = Qt::white;
+    return false;
 }
 
 bool pdf_view::margin_box_CellBackgroundPaint(QPainter& p, int, int, const QRect& cell)
@@ -718,7 +735,7 @@ bool pdf_view::range_field_MouseDown(int side, bool maximum)
 
 void pdf_view::get_range_Action()
 {
-    const margin_range r = range_of(list_rows(), o_e_index_);
+    const margin_range r = range_of(list_rows(), o_e_index);
     for (int side = 0; side < 4; ++side) {
         min_field(side)->set_text(two_decimals(r.minimum[side]));
         max_field(side)->set_text(two_decimals(r.maximum[side]));
@@ -727,7 +744,7 @@ void pdf_view::get_range_Action()
 
 void pdf_view::o_e_Action(int index)
 {
-    o_e_index_ = index;
+    o_e_index = index;
     empty_range_fields();
 }
 
@@ -743,7 +760,7 @@ void pdf_view::save_data_Action()
                                           .default_name = suggested});
     if (chosen.isEmpty())
         return;
-    const QString document = QFileInfo(QString::fromStdString(view_pdf_.string())).absoluteFilePath();
+    const QString document = QFileInfo(QString::fromStdString(view_pdf.string())).absoluteFilePath();
     // Written whole to a temporary file and renamed: a failure keeps the old file.
     QSaveFile out(chosen);
     if (!out.open(QIODevice::WriteOnly) ||
@@ -775,8 +792,8 @@ void pdf_view::load_data_Action()
     }
     // The table is replaced only by a file of this document: a cancelled or refused load
     // leaves it, and the list, as they were.
-    core::view_page_align.clear();
-    core::view_page_value.clear();
+    core::view_margins_align.clear();
+    core::view_margins_angle.clear();
     for (int side = 0; side < 4; ++side)
         margin_list(side)->clear();
     margin_box()->delete_all_rows();
@@ -785,8 +802,8 @@ void pdf_view::load_data_Action()
         add_margin_row(QStringList{QString::number(i + 1)} + cells.mid(1, 6));
         for (int side = 0; side < 4; ++side)
             margin_list(side)->append(table_points(core::number_value(cells[side + 1])));
-        core::view_page_align.append(cells[5]);
-        core::view_page_value.append(core::number_value(cells[6]));
+        core::view_margins_align.append(cells[5]);
+        core::view_margins_angle.append(core::number_value(cells[6]));
     }
 }
 

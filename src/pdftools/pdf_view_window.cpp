@@ -242,8 +242,8 @@ void pdf_view::Event_Open()
     copyright_label()->set_text(core::copyright_text);
     pdf_view_button()->accept_files(core::drop_extensions(core::pdf_file_type().name));
     pdf_canvas()->accept_files(core::drop_extensions(core::pdf_file_type().name));
-    cmax_w_ = 325;
-    cmax_h_ = 460;
+    cmax_w = 325;
+    cmax_h = 460;
     anchor()->set_list_index(2);
     live()->set_value(true);
     live_Action();
@@ -257,14 +257,14 @@ void pdf_view::Event_Open()
             menu->add_row(position);
         menu->set_list_index(1);
     }
-    enable_nav(false);
+    disable_nav();
 }
 
 void pdf_view::Event_Close()
 {
     viewing_ = false;
     queue_->set_file({}, 0);
-    enable_nav(false);
+    disable_nav();
     core::open_windows.removeOne("pdf_view");
     dialogs::close_help("pdf_view");
 }
@@ -322,64 +322,79 @@ void pdf_view::pdf_canvas_DropObject(const QStringList& files)
 bool pdf_view::load(const QString& file, bool from_button)
 {
     viewing_ = true;
-    view_pdf_ = std::filesystem::path(file.toStdString());
+    view_pdf = std::filesystem::path(file.toStdString());
     if (from_button)
         core::view_file.clear();
     zoom()->set_value(100);
     z_value_ = 1;
+    do_view_action();
+    return viewing_;
+}
+
+void pdf_view::do_view_action()
+{
     cap_told_ = false;
     shown_page_ = 0; // the old picture stays until page 1 of this file arrives
 
     // The window's thread only opens the file and counts its pages; pages are rendered
     // by the queue's worker.
     engine::page_renderer probe;
-    page_count_ = probe.open(view_pdf_) ? probe.page_count() : 0;
-    repair_.opened(QString::fromStdString(view_pdf_.filename().string()), probe.repaired());
+    page_count_ = probe.open(view_pdf) ? probe.page_count() : 0;
+    repair_.opened(QString::fromStdString(view_pdf.filename().string()), probe.repaired());
     if (page_count_ < 1) {
         viewing_ = false;
         page_count_ = 0;
         wanted_page_ = shown_page_ = 0;
         pdf_page_ = QImage();
         queue_->set_file({}, 0);
-        enable_nav(false);
+        disable_nav();
         pdf_view_button()->set_caption("Select PDF");
         pdf_canvas()->refresh();
-        ui::message("The PDF file " + QFileInfo(file).fileName() +
+        ui::message("The PDF file " + QString::fromStdString(view_pdf.filename().string()) +
                     " cannot be shown: it is damaged or protected by a password.");
-        return false;
+        return;
     }
-    queue_->set_file(view_pdf_, page_count_);
+    queue_->set_file(view_pdf, page_count_);
     pdf_view_button()->set_caption(page_count_ == 1 ? QString("PDF Loaded - 1 page")
                                                     : "PDF Loaded - " + QString::number(page_count_) + " pages");
-    enable_nav(true);
+    enable_nav();
 
     // One default row per page in the margin table and its list.
     core::view_margins_1.clear();
     core::view_margins_2.clear();
     core::view_margins_3.clear();
     core::view_margins_4.clear();
-    core::view_page_align.clear();
-    core::view_page_value.clear();
+    core::view_margins_align.clear();
+    core::view_margins_angle.clear();
     margin_box()->delete_all_rows();
     const QString align = align_menu()->text();
     for (int i = 1; i <= page_count_; ++i) {
         for (QList<double>* list : {&core::view_margins_1, &core::view_margins_2, &core::view_margins_3,
-                                    &core::view_margins_4, &core::view_page_value})
+                                    &core::view_margins_4, &core::view_margins_angle})
             list->append(0);
-        core::view_page_align.append(align);
+        core::view_margins_align.append(align);
         add_margin_row({QString::number(i), "0", "0", "0", "0", align, ""});
     }
     empty_range_fields();
     first_button()->push();
-    core::view_file = QString::fromStdString(view_pdf_.string());
-    return true;
+    core::view_file = QString::fromStdString(view_pdf.string());
 }
 
-void pdf_view::enable_nav(bool on)
+void pdf_view::set_nav_enabled(bool on)
 {
     for (QWidget* w : std::initializer_list<QWidget*>{first_button(), Prev_button(), next_button(), last_button(),
                                                       go_button(), page_field()})
         w->setEnabled(on);
+}
+
+void pdf_view::enable_nav()
+{
+    set_nav_enabled(true);
+}
+
+void pdf_view::disable_nav()
+{
+    set_nav_enabled(false);
 }
 
 // ---- navigation ----------------------------------------------------------------------------
@@ -487,24 +502,26 @@ void pdf_view::tell_repair(const page_picture& picture)
 
 void pdf_view::scale_pic()
 {
-    const double w = pdf_page_.width(), h = pdf_page_.height();
+    pdf_width = pdf_page_.width();
+    pdf_height = pdf_page_.height();
+    const double w = pdf_width, h = pdf_height;
     if (w < 1 || h < 1)
         return;
-    const double t = h / w * cmax_w_;
-    if (cmax_h_ > t) {
-        img_width_ = cmax_w_;
-        img_height_ = t;
+    const double t = h / w * cmax_w;
+    if (cmax_h > t) {
+        img_width = cmax_w;
+        img_height = t;
     } else {
-        img_height_ = cmax_h_;
-        img_width_ = w / h * cmax_h_;
+        img_height = cmax_h;
+        img_width = w / h * cmax_h;
     }
     ui::canvas* c = pdf_canvas();
-    c->resize(static_cast<int>(img_width_), static_cast<int>(img_height_));
+    c->resize(static_cast<int>(img_width), static_cast<int>(img_height));
     hor()->setGeometry(c->x(), c->y() + c->height() + 5, c->width(), hor()->height());
     ver()->setGeometry(c->x() + c->width() + 5, c->y(), ver()->width(), c->height());
-    pc_x_ = pic_x_ = w / 2;
-    pc_y_ = pic_y_ = h / 2;
-    p_x_ = p_y_ = 0;
+    pc_x = pic_x = w / 2;
+    pc_y = pic_y = h / 2;
+    p_x = p_y = 0;
     px(0)->set_text(core::fixed_decimal_text(pixels_to_unit(w, picture_dpi_)));
     py(0)->set_text(core::fixed_decimal_text(pixels_to_unit(h, picture_dpi_)));
     const int row = field_row();
@@ -525,22 +542,22 @@ void pdf_view::scale_pic()
 
 void pdf_view::pdf_canvas_Paint(QPainter& p)
 {
-    p.fillRect(QRectF(0, 0, cmax_w_, cmax_h_), frame()->palette().window());
-    p.fillRect(QRectF(0, 0, img_width_, img_height_), Qt::white);
+    p.fillRect(QRectF(0, 0, cmax_w, cmax_h), frame()->palette().window());
+    p.fillRect(QRectF(0, 0, img_width, img_height), Qt::white);
     p.setPen(Qt::black);
-    p.drawRect(QRectF(0, 0, img_width_, img_height_));
+    p.drawRect(QRectF(0, 0, img_width, img_height));
     if (!pdf_page_.isNull()) {
-        pw_width_ = pdf_page_.width() / z_value_;
-        pw_height_ = pdf_page_.height() / z_value_;
-        p_x_ = pc_x_ - pw_width_ / 2;
-        p_y_ = pc_y_ - pw_height_ / 2;
+        pw_width = pdf_page_.width() / z_value_;
+        pw_height = pdf_page_.height() / z_value_;
+        p_x = pc_x - pw_width / 2;
+        p_y = pc_y - pw_height / 2;
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(QRectF(0, 0, img_width_, img_height_), pdf_page_, QRectF(p_x_, p_y_, pw_width_, pw_height_));
+        p.drawImage(QRectF(0, 0, img_width, img_height), pdf_page_, QRectF(p_x, p_y, pw_width, pw_height));
     }
     const QPoint o = pdf_canvas()->mapTo(frame(), QPoint(0, 0));
     p.setPen(Qt::black);
     p.setBrush(Qt::NoBrush);
-    p.drawRect(o_x_ - o.x(), o_y_ - o.y(), drect_width_, drect_height_);
+    p.drawRect(o_x - o.x(), o_y - o.y(), drect_width, drect_height);
 }
 
 // ---- zoom and scrolling --------------------------------------------------------------------
@@ -567,13 +584,13 @@ void pdf_view::live_Action()
 
 void pdf_view::hor_ValueChanged()
 {
-    pc_x_ = pic_x_ + hor()->value();
+    pc_x = pic_x + hor()->value();
     pdf_canvas()->refresh();
 }
 
 void pdf_view::ver_ValueChanged()
 {
-    pc_y_ = pic_y_ + ver()->value();
+    pc_y = pic_y + ver()->value();
     pdf_canvas()->refresh();
 }
 

@@ -6,6 +6,7 @@
 // (which the resize tool reads) and kept in "<name>_m.txt"; successive parts for the
 // split and scale tools' "Memory"; a colour picked for the CMYK dialog's COPY.
 #include <QImage>
+#include <QPoint>
 #include <QString>
 #include <filesystem>
 #include <memory>
@@ -158,7 +159,7 @@ public:
     bool max_bm_MouseDown();
     bool range_field_MouseDown(int side, bool maximum);
     /// A press on the colour swatch: the picked colour is white again, here and program-wide.
-    void copied_color_MouseDown();
+    bool copied_color_MouseDown();
     void get_range_Action();
     void o_e_Action(int index);
     void save_data_Action();
@@ -167,12 +168,23 @@ public:
     /// The viewer takes no part in scripts: its hidden script button does nothing.
     void script_button_Action();
 
-    /// Loads `file` as the three ways in do (`from_button`: the margin file name is
-    /// emptied first); false when the file could not be opened.
+    /// Takes `file` for viewing as the three ways in do (`from_button`: the margin file name
+    /// is emptied first) and runs do_view_action; false when the file could not be opened.
     bool load(const QString& file, bool from_button);
+    /// Opens `view_pdf`, shows its page count on the file button, enables the page buttons,
+    /// gives the margin table one default row per page, shows page 1 and makes the file the
+    /// margin table's.
+    void do_view_action();
     void clear_points();
     void set_point_color();
-    void enable_nav(bool on);
+    /// "White Space": the band of whole columns and of whole rows in the swatch's colour
+    /// around the pixel last pressed, into the Space X,Y row.
+    void read_white_space();
+    /// "Color Space": the block of inked columns around the pixel last pressed and the
+    /// inked height of the page there, into the Space X,Y row.
+    void read_color_space();
+    void enable_nav();
+    void disable_nav();
 
     // What tests and the benchmark look at.
     bool viewing() const { return viewing_; }
@@ -185,7 +197,7 @@ public:
     bool waiting_for_page() const { return wanted_page_ != 0 && wanted_page_ != shown_page_; }
     int rendered_pages() const { return queue_->rendered_pages(); }
     double z_value() const { return z_value_; }
-    QSizeF image_size() const { return {img_width_, img_height_}; }
+    QSizeF image_size() const { return {img_width, img_height}; }
     int c_point() const { return c_point_; }
 
 protected:
@@ -201,6 +213,7 @@ private:
     /// it, when the open or the rendering of `picture` found so.
     void tell_repair(const page_picture& picture);
     void scale_pic();
+    void set_nav_enabled(bool on);
     /// The current page number, the field's text truncated (0 for no number).
     int field_page() const;
     /// The margin-table row of the page in the page field: its number less one, cut toward
@@ -216,6 +229,8 @@ private:
     void pick_color(const edge_distances& d);
     void two_point_results(int mode);
     void record_part();
+    /// Writes a band of `band` picture pixels into the Space X,Y row in the preferred unit.
+    void show_space(QSize band);
     void flip_sign();
     /// Rows of the margin table and list that a Copy or Clear reaches: the shown page's,
     /// or every page's; only rows the table and the list both have.
@@ -231,7 +246,7 @@ private:
     QList<QStringList> list_rows() const;
 
     std::unique_ptr<page_view_queue> queue_;
-    std::filesystem::path view_pdf_;
+    std::filesystem::path view_pdf;
     bool viewing_ = false;
     int page_count_ = 0;
     int wanted_page_ = 0;
@@ -242,17 +257,19 @@ private:
 
     QImage pdf_page_;
     double picture_dpi_ = 0;
-    double cmax_w_ = 0, cmax_h_ = 0;
-    double img_width_ = 0, img_height_ = 0;
+    double pdf_width = 0, pdf_height = 0; // the picture's size in pixels, as last fitted
+    double cmax_w = 0, cmax_h = 0;
+    double img_width = 0, img_height = 0;
     double z_value_ = 1;
-    double pic_x_ = 0, pic_y_ = 0, pc_x_ = 0, pc_y_ = 0;
-    double p_x_ = 0, p_y_ = 0, pw_width_ = 0, pw_height_ = 0;
+    double pic_x = 0, pic_y = 0, pc_x = 0, pc_y = 0;
+    double p_x = 0, p_y = 0, pw_width = 0, pw_height = 0;
 
     int c_point_ = 0;
-    int o_x_ = 0, o_y_ = 0, prev_x_ = 0, prev_y_ = 0, drect_width_ = 0, drect_height_ = 0;
-    QString splitsign_;
-    double lastpart_x_ = 0, lastpart_y_ = 0;
-    int o_e_index_ = 0;
+    int o_x = 0, o_y = 0, prev_x = 0, prev_y = 0, drect_width = 0, drect_height = 0;
+    QString splitsign;
+    double lastpart_x = 0, lastpart_y = 0;
+    int o_e_index = 0;
+    QPoint clicked_pixel_; // the picture pixel under the last press on the page
 };
 
 /// The open viewer, or a new one.

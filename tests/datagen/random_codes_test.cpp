@@ -20,24 +20,24 @@ TEST(code_maker, makes_every_kind_of_code)
     core::random_source source(5);
     // Ten distinct digits are an arrangement of all ten.
     code_maker digits(codes(true, true, 10), source);
-    QString code = digits.next();
+    QString code = digits.get_number();
     std::sort(code.begin(), code.end());
     EXPECT_EQ(code, "0123456789");
     // 36 distinct characters are every digit and every capital once.
     code_maker mixed(codes(false, true, 36), source);
-    code = mixed.next();
+    code = mixed.get_number();
     std::sort(code.begin(), code.end());
     EXPECT_EQ(code, "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
     // Equal bounds always give that bound, padded by the pattern.
     code_settings range = codes(true, false, 0);
     range.lower = range.upper = 42, range.zeros = 4;
     code_maker fixed(range, source);
-    EXPECT_EQ(fixed.next(), "0042");
+    EXPECT_EQ(fixed.get_number(), "0042");
     EXPECT_EQ(fixed.distinct_codes(), 1);
     // No length, or a negative one, makes the empty code.
     for (const qint64 length : {0, -3}) {
-        EXPECT_EQ(code_maker(codes(false, false, length), source).next(), "");
-        EXPECT_EQ(code_maker(codes(true, true, length), source).next(), "");
+        EXPECT_EQ(code_maker(codes(false, false, length), source).get_number(), "");
+        EXPECT_EQ(code_maker(codes(true, true, length), source).get_number(), "");
     }
 }
 
@@ -45,7 +45,7 @@ TEST(code_maker, mixes_digits_and_capital_letters_only)
 {
     core::random_source source(9);
     code_maker mixed(codes(false, false, 2000), source);
-    const QString code = mixed.next();
+    const QString code = mixed.get_number();
     std::set<QChar> seen(code.begin(), code.end());
     for (const QChar c : seen)
         EXPECT_TRUE((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z')) << int(c.unicode());

@@ -205,6 +205,30 @@ TEST_F(ListPdf, TheTablesHaveNoGridOfTheirOwn)
     }
 }
 
+// Every control of the window is reached through the member of its name, in the window's
+// order, and that member gives the control of that name.
+TEST_F(ListPdf, EveryControlHasAMemberOfItsName)
+{
+    list_pdf* w = open<list_pdf>();
+    const std::vector<QObject*> members = {
+        w->help_button(),   w->copyright_label(), w->script_button(), w->Timer1(),       w->TabPanel1(),
+        w->action_button(), w->PushButton1(),     w->PushButton2(),   w->PushButton3(),  w->PushButton4(),
+        w->PushButton5(),   w->total_pages(),     w->total_label1(),  w->Label1(),       w->pages_per_side(),
+        w->total_sides(),   w->total_pdfs(),      w->total_label(),   w->duplex(),       w->total_sheets(),
+        w->file_list(),     w->total_value(),     w->rate_box(),      w->stock(),        w->PushButton6(),
+        w->PushButton7(),   w->Label3(),          w->l_date(),        w->Label4(),       w->c_date(),
+        w->PushButton8(),   w->PushButton9(),     w->PushButton10(),  w->PushButton11(), w->jobs()};
+    const auto& layout = list_pdf::layout();
+    ASSERT_EQ(members.size(), layout.size());
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        ASSERT_NE(members[i], nullptr) << layout[i].name.toStdString();
+        if (layout[i].kind == ui::kind::timer)
+            EXPECT_EQ(members[i], w->timer(layout[i].name)); // a timer is no widget and has no name of its own
+        else
+            EXPECT_EQ(members[i]->objectName(), layout[i].name);
+    }
+}
+
 // The settings and the three tables reach the window's handlers of their names: a change
 // of the pages per side or of duplex prices the jobs again through its own handler, and
 // each table's cells are painted through its handler, which draws their left and top
@@ -260,7 +284,7 @@ TEST_F(ListPdf, TheSettingsAndTheTablesAnswerThroughTheirNamedHandlers)
 TEST_F(ListPdf, TheButtonsTimerAndDropAnswerThroughTheirNamedHandlers)
 {
     list_pdf* w = open<list_pdf>();
-    w->timer("Timer1")->set_mode(ui::timer_mode::off); // raised below by hand only
+    w->Timer1()->set_mode(ui::timer_mode::off); // raised below by hand only
     const QString pdf = make_pdf(dir("Job 1_NT_P_2_a.pdf"), 2);
     const auto replaying = [&](const char* mode) {
         core::script_mode = mode;
@@ -277,18 +301,17 @@ TEST_F(ListPdf, TheButtonsTimerAndDropAnswerThroughTheirNamedHandlers)
         std::function<bool()> done;
     };
     const handler handlers[] = {
-        {"help_button_Action", [] {}, [&] { w->help_button_Action(); },
-         [&] { w->push_button("help_button")->push(); },
+        {"help_button_Action", [] {}, [&] { w->help_button_Action(); }, [&] { w->help_button()->push(); },
          [&] { return answers.messages().last() == "No Help available"; }},
         {"action_button_Action", [&] { answers.save_answers.push_back({}); }, [&] { w->action_button_Action(); },
          [&] { w->action_button()->push(); }, [&] { return answers.texts("save").size() == saves + 1; }},
         {"script_button_Action", [&] { replaying(""); }, [&] { w->script_button_Action(); },
-         [&] { w->push_button("script_button")->push(); }, resumes},
-        {"Timer1_Action", [&] { replaying("r"); }, [&] { w->Timer1_Action(); },
-         [&] { w->timer("Timer1")->on_action(); }, resumes},
+         [&] { w->script_button()->push(); }, resumes},
+        {"Timer1_Action", [&] { replaying("r"); }, [&] { w->Timer1_Action(); }, [&] { w->Timer1()->on_action(); },
+         resumes},
         {"file_list_DropObject", [] {}, [&] { w->file_list_DropObject({pdf}); },
          [&] { w->file_list()->on_drop_object({pdf}); },
-         [&] { return w->total("total_pdfs")->text() == QString::number(w->job_rows().size()); }},
+         [&] { return w->total_pdfs()->text() == QString::number(w->job_rows().size()); }},
     };
     int save_asked = 0;
     for (const handler& h : handlers) {
@@ -343,9 +366,8 @@ TEST_F(ListPdf, ThreeJobsAreCostedAndListed)
                                                       "", "Substrate wise Total", ""}));
     EXPECT_EQ(column(w->file_list(), 2), (QStringList{"NT", "NT", "CLR", "", "NT", "CLR"}));
     EXPECT_EQ(column(w->file_list(), 7), (QStringList{"5", "3", "3", "", "8", "3"}));
-    const QStringList totals = {w->total("total_pdfs")->text(), w->total("total_sides")->text(),
-                                w->total("total_pages")->text(), w->total("total_sheets")->text(),
-                                w->total("total_value")->text()};
+    const QStringList totals = {w->total_pdfs()->text(), w->total_sides()->text(), w->total_pages()->text(),
+                                w->total_sheets()->text(), w->total_value()->text()};
     EXPECT_EQ(totals, (QStringList{"3", "16", "64", "11", "496.00"}));
     vexa_test::save_screenshot(w->frame(), "list_pdf_window");
 
@@ -364,11 +386,11 @@ TEST_F(ListPdf, ThreeJobsAreCostedAndListed)
     EXPECT_EQ(w->file_list()->cell(1, 1), "Job 1_NT_P_2_a.pdf");
     EXPECT_EQ(w->file_list()->cell(1, 0), "2");
     w->PushButton1_Action();
-    EXPECT_EQ(w->total("total_pdfs")->text(), "2");
-    EXPECT_EQ(w->total("total_value")->text(), "354.00");
+    EXPECT_EQ(w->total_pdfs()->text(), "2");
+    EXPECT_EQ(w->total_value()->text(), "354.00");
     w->PushButton5_Action();
     EXPECT_EQ(w->file_list()->row_count(), 0);
-    EXPECT_EQ(w->total("total_value")->text(), "");
+    EXPECT_EQ(w->total_value()->text(), "");
 
     // An unreadable file is a job of the list with no sides, and the user is warned.
     make_pdf(dir("fine.pdf"), 1);
@@ -382,7 +404,7 @@ TEST_F(ListPdf, ThreeJobsAreCostedAndListed)
     EXPECT_EQ(w->job_rows().size(), 2u);
     EXPECT_EQ(column(w->file_list(), 1).mid(0, 2), (QStringList{"broken.pdf", "fine.pdf"}));
     EXPECT_EQ(column(w->file_list(), 5).mid(0, 2), (QStringList{"0", "1"}));
-    EXPECT_EQ(w->total("total_pdfs")->text(), "2");
+    EXPECT_EQ(w->total_pdfs()->text(), "2");
     EXPECT_EQ(answers.messages().last(), "WARNING : broken.pdf could not be read as a PDF: it is listed with 0 sides.");
     w->add_files({dir("broken 9_NT_P_1_x.pdf"), dir("broken.pdf")});
     EXPECT_EQ(w->job_rows().size(), 4u);
@@ -424,7 +446,7 @@ TEST_F(ListPdf, TheWindowOpensReplaysAndClosesAsTheToolDoes)
             << c;
     EXPECT_FALSE(w->jobs()->value()) << "no shared stock location";
 
-    w->push_button("help_button")->push();
+    w->help_button()->push();
     EXPECT_EQ(answers.messages().last(), "No Help available");
 
     // "Select files to list": several PDFs from the Desktop; a cancel changes nothing.
@@ -439,7 +461,7 @@ TEST_F(ListPdf, TheWindowOpensReplaysAndClosesAsTheToolDoes)
     ASSERT_EQ(dialog->request.types.size(), 1u);
     EXPECT_EQ(dialog->request.types[0].extensions, QStringList{"pdf"});
     EXPECT_EQ(w->file_list()->row_count(), 3);
-    EXPECT_EQ(w->total("total_pdfs")->text(), "1");
+    EXPECT_EQ(w->total_pdfs()->text(), "1");
 
     // The replay branch: the timer presses SCRIPT only while a script replays, which acts
     // only on files handed over; with the replay paused the user resumes it.
@@ -498,7 +520,7 @@ TEST_F(ListPdf, AnIntakeLeavesTheListsLastRowCurrent)
     w->PushButton3_Action();
     EXPECT_EQ(w->job_rows().size(), 3u);
     EXPECT_EQ(column(w->file_list(), 1).mid(0, 3), names);
-    EXPECT_EQ(w->total("total_pdfs")->text(), "3");
+    EXPECT_EQ(w->total_pdfs()->text(), "3");
 }
 
 // "^" and "v" exchange two jobs' rows as they stand, all but "Sl.", and cost nothing again;
@@ -511,9 +533,8 @@ TEST_F(ListPdf, AMoveExchangesTheRowsAsTheyStandAndARateEditPricesOnly)
                   make_pdf(dir("Job 3_CLR_W_1_c.pdf"), 3)});
     ASSERT_EQ(column(w->file_list(), 7).mid(0, 3), (QStringList{"5", "5", "3"}));
     const auto totals = [w] {
-        return QStringList{w->total("total_pdfs")->text(), w->total("total_sides")->text(),
-                           w->total("total_pages")->text(), w->total("total_sheets")->text(),
-                           w->total("total_value")->text()};
+        return QStringList{w->total_pdfs()->text(), w->total_sides()->text(), w->total_pages()->text(),
+                           w->total_sheets()->text(), w->total_value()->text()};
     };
     const QStringList before = totals();
     EXPECT_EQ(before, (QStringList{"3", "23", "23", "13", "445.00"}));
@@ -562,12 +583,12 @@ TEST_F(ListPdf, AMoveExchangesTheRowsAsTheyStandAndARateEditPricesOnly)
     w->rate_box_CellTextChange(0, 2);
     EXPECT_EQ(column(w->file_list(), 7).mid(0, 3), (QStringList{"5", "5", "3"}));
     EXPECT_EQ(w->file_list()->cell(1, 9), "150.00");
-    EXPECT_EQ(w->total("total_value")->text(), "450.00");
-    EXPECT_EQ(w->total("total_sheets")->text(), "13");
+    EXPECT_EQ(w->total_value()->text(), "450.00");
+    EXPECT_EQ(w->total_sheets()->text(), "13");
     // A costing pass costs the jobs in their new order: the first job has no code above it.
     w->pages_per_side()->set_text("1 ");
     EXPECT_EQ(column(w->file_list(), 7).mid(0, 3), (QStringList{"10", "5", "3"}));
-    EXPECT_EQ(w->total("total_sheets")->text(), "18");
+    EXPECT_EQ(w->total_sheets()->text(), "18");
 }
 
 // A job file whose pages could be counted only by repairing it is listed with the pages the
@@ -650,7 +671,7 @@ TEST_F(ListPdf, TheTotalsLinePrintsTheTotalsTheWindowShows)
 {
     list_pdf* w = with_jobs();
     w->PushButton5_Action();
-    ASSERT_EQ(w->total("total_sheets")->text(), "");
+    ASSERT_EQ(w->total_sheets()->text(), "");
     answers.save_answers.push_back(dir("cleared.pdf"));
     w->action_button()->push();
     EXPECT_EQ(answers.messages().last(), "List completed.");
@@ -668,7 +689,7 @@ TEST_F(ListPdf, TheReportPrintsAValueTypedForAJobWithoutARate)
     w->file_list_CellClick(1, 9);
     w->file_list()->set_cell(1, 9, "77.00");
     w->file_list_CellTextChange(1, 9);
-    EXPECT_EQ(w->total("total_value")->text(), "222.00");
+    EXPECT_EQ(w->total_value()->text(), "222.00");
     answers.save_answers.push_back(dir("typed.pdf"));
     w->action_button()->push();
     EXPECT_EQ(answers.messages().last(), "List completed.");
@@ -740,9 +761,9 @@ TEST_F(ListPdf, TheValueTotalAndTheClosingBalancesComeFromTheCells)
         w->file_list()->delete_all_rows();
         for (const QString& v : c.values)
             w->file_list()->add_row(QStringList{"", "", "", "", "", "", "", "", "", v});
-        w->total("total_pdfs")->set_text(c.count);
+        w->total_pdfs()->set_text(c.count);
         w->get_value();
-        EXPECT_EQ(w->total("total_value")->text(), c.total) << c.count << " " << c.values.join(',').toStdString();
+        EXPECT_EQ(w->total_value()->text(), c.total) << c.count << " " << c.values.join(',').toStdString();
     }
 
     w->stock()->delete_all_rows();

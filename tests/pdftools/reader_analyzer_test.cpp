@@ -52,7 +52,7 @@ TEST(reader_analyzer, intake_replaces_the_summary_and_keeps_bytes_on_failure)
     a.intake(dir / "y.ps");
     a.fields.set_pos = "5";
     a.fields.nchar = "";
-    a.read();
+    a.do_read();
     EXPECT_EQ(a.doc.current_object(), "5 0 obj\n<< /Filter /LZWDecode >>\nendobj");
     EXPECT_EQ(a.analyze(), messages{"Not a valid pdfo."});
     EXPECT_EQ(a.doc.current_object(), "5 0 obj\n<< /Filter /LZWDecode >>\nendobj");
@@ -110,19 +110,19 @@ TEST(reader_analyzer, get_obj_and_read)
     a->fields.search = "";
     a->fields.set_pos = std::to_string(file.find("4 0 obj"));
     a->fields.nchar = "";
-    a->read();
+    a->do_read();
     EXPECT_EQ(a->fields.content, "4 0 obj\n(four)\nendobj");
     EXPECT_EQ(a->fields.nchar, "21");
     EXPECT_EQ(a->fields.set_pos, std::to_string(file.find("4 0 obj") + 21));
     a->fields.set_pos.clear();
     a->fields.content = "kept";
-    a->read();
+    a->do_read();
     EXPECT_EQ(a->fields.content, "kept");
     // "startxref": up to the last byte but one.
     a->fields.search = "startxref";
     a->fields.set_pos = std::to_string(a->doc.mb.rfind("startxref"));
     a->fields.nchar = "";
-    a->read();
+    a->do_read();
     EXPECT_EQ(a->fields.content,
               a->doc.mb.substr(a->doc.mb.rfind("startxref"), std::string::npos).substr(0, a->fields.content.size()));
     EXPECT_EQ(a->fields.set_pos, std::to_string(a->doc.mb.size() - 1));
@@ -162,7 +162,7 @@ TEST(reader_analyzer, text_past_the_display_ceiling_is_told)
 
     a.fields.set_pos = std::to_string(a.doc.mb.find("3 0 obj"));
     a.fields.nchar = "";
-    EXPECT_EQ(a.read(), messages{"Only the first 40 of 77 bytes are shown."});
+    EXPECT_EQ(a.do_read(), messages{"Only the first 40 of 77 bytes are shown."});
     EXPECT_EQ(a.doc.current_object().size(), 77u); // "Decode" still has it all
 
     EXPECT_EQ(a.xrefs(), messages{"Only the first 1 of 5 cross-reference entries are listed."});

@@ -111,12 +111,12 @@ TEST(reader_damaged, reads_and_searches_clamp_their_ranges)
 {
     analyzer a;
     a.fields.set_pos = "5";
-    EXPECT_TRUE(a.read().empty()); // no file yet: empty bytes
+    EXPECT_TRUE(a.do_read().empty()); // no file yet: empty bytes
     EXPECT_EQ(a.fields.content, "");
     a.doc.set_bytes("%PDF-1.4\n1 0 obj 5 endobj");
     a.fields.set_pos = "-5";
     a.fields.nchar = "1000000000000";
-    a.read();
+    a.do_read();
     EXPECT_EQ(a.fields.content, a.doc.mb);
     a.fields.search = "";
     EXPECT_TRUE(a.all().empty());

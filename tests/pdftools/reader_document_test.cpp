@@ -140,7 +140,7 @@ TEST(reader_document, page_tree_boxes_and_rotation)
         {8, "90"},
         {9, "[0 0 612 792]"},
     }));
-    document& doc = a->doc;
+    pdf_reader_state& doc = a->doc;
     EXPECT_EQ(doc.pages, (std::vector<std::string>{"3 0 R", "5 0 R", "6 0 R", "7 0 R"}));
     EXPECT_EQ(doc.page_dim, (std::vector<std::string>{"10 10 585 832", "0 0 792 612", "0 0 595 842", "0 0 842 595"}));
     EXPECT_TRUE(doc.diff_size);
@@ -198,13 +198,13 @@ TEST(reader_document, references_contents_and_resources)
         {19, "[13 0 R 18 0 R]"},
         {20, "<< /XObject << /Im1 112 0 R >> >>"},
     }));
-    document& doc = a->doc;
+    pdf_reader_state& doc = a->doc;
     doc.get_page_objects(12);
     EXPECT_EQ(doc.page_objects, (std::vector<int64_t>{12, 13, 14, 15}));
-    EXPECT_EQ(document::get_obj_refs("[12 0 R 13 0 R]"), (std::vector<std::string>{"[12", " 13"}));
-    EXPECT_EQ(document::get_obj_refs("<< /Nums [0 12 0 R 4 13\n0  R] >>"), (std::vector<std::string>{" 12", " 13"}));
-    EXPECT_TRUE(document::get_obj_refs("").empty());
-    EXPECT_EQ(document::get_obj_refs(" 0 R 7 0 R"), std::vector<std::string>{" 7"});
+    EXPECT_EQ(pdf_reader_state::get_obj_refs("[12 0 R 13 0 R]"), (std::vector<std::string>{"[12", " 13"}));
+    EXPECT_EQ(pdf_reader_state::get_obj_refs("<< /Nums [0 12 0 R 4 13\n0  R] >>"), (std::vector<std::string>{" 12", " 13"}));
+    EXPECT_TRUE(pdf_reader_state::get_obj_refs("").empty());
+    EXPECT_EQ(pdf_reader_state::get_obj_refs(" 0 R 7 0 R"), std::vector<std::string>{" 7"});
 
     EXPECT_EQ(doc.get_contents(doc.get_object(12)), "13 0 R");
     EXPECT_EQ(doc.get_contents(doc.get_object(16)), "13 0 R 18 0 R");

@@ -54,7 +54,7 @@ std::string page_text(const fs::path& pdf, int page)
 
 /// A marked file read with the reader: its pages and their objects.
 struct marked_file {
-    document doc;
+    pdf_reader_state doc;
     marks_input input;
     explicit marked_file(const fs::path& pdf)
     {
@@ -245,7 +245,7 @@ TEST(reader_marks_syntax, a_page_count_that_changes_is_a_refusal)
 
     // Bytes that would not read back with the input's pages are refused: here
     // the second page is written with a /Kids entry, which makes it a node.
-    document doc;
+    pdf_reader_state doc;
     doc.set_bytes(vexa_test::read_file(input));
     doc.pdf_in = input;
     marks_input found;

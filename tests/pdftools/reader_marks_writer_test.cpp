@@ -117,7 +117,7 @@ std::vector<std::string> scan_barcodes(const fs::path& pdf, int page, const fs::
 // stream on a marked page, the page's own last stream on an unmarked one.
 std::vector<std::string> page_contents(const std::string& bytes)
 {
-    document doc;
+    pdf_reader_state doc;
     doc.set_bytes(bytes);
     marks_input input;
     std::string error;
@@ -224,7 +224,7 @@ TEST(reader_marks_writer, exact_objects_of_a_small_file)
     });
     for (const bool scodix : {false, true}) {
         SCOPED_TRACE(scodix);
-        document doc;
+        pdf_reader_state doc;
         doc.set_bytes(file);
         marks_input input;
         std::string error;
@@ -284,7 +284,7 @@ TEST(reader_marks_writer, trailer_keeps_the_document_information_and_no_file_ide
             {5, "<< /Title (Proof) >>"},
         },
         " /Info 5 0 R /ID [<0102> <0304>]");
-    document doc;
+    pdf_reader_state doc;
     doc.set_bytes(file);
     marks_input input;
     std::string error;
@@ -334,7 +334,7 @@ TEST(reader_marks_writer, the_pages_node_and_the_spot_colour_object)
             s.opa_value = "0 0 0 1";
         if (c.none_selected)
             s.selected_pages = [](int64_t) { return std::vector<int64_t>{}; };
-        document doc;
+        pdf_reader_state doc;
         doc.set_bytes(three_pages());
         marks_input found;
         std::string error;

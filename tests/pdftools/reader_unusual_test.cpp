@@ -157,7 +157,7 @@ TEST_P(UnusualFile, ReadsAsQpdfAndIsMarkedWithItsPages)
     }
 
     // The marks writer's reading.
-    document doc;
+    pdf_reader_state doc;
     std::string error;
     ASSERT_TRUE(doc.load_file(input, &error)) << error;
     marks_input read;
@@ -182,7 +182,7 @@ TEST_P(UnusualFile, ReadsAsQpdfAndIsMarkedWithItsPages)
         EXPECT_EQ(result.warnings, outside_filter_notes(f.name));
         expect_clean(result.pdf_out);
         EXPECT_EQ(page_texts(result.pdf_out), texts);
-        document back;
+        pdf_reader_state back;
         ASSERT_TRUE(back.load_file(result.pdf_out, &error)) << error;
         marks_input marked;
         ASSERT_TRUE(analyze_for_marks(back, marked, &error)) << error;

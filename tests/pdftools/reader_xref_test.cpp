@@ -28,7 +28,7 @@ std::ostream& operator<<(std::ostream& os, const entry& e)
     return os << e.number << "/" << e.kind << "/" << e.loc << "/" << e.ver;
 }
 
-std::vector<entry> entries(const document& doc)
+std::vector<entry> entries(const pdf_reader_state& doc)
 {
     std::vector<entry> out;
     for (std::size_t i = 0; i < doc.object_nos.size(); ++i)
@@ -37,7 +37,7 @@ std::vector<entry> entries(const document& doc)
 }
 
 // Runs the classic reader over `bytes` from the section at `xref`.
-std::vector<entry> read_table(document& doc, const std::string& bytes, int64_t xref)
+std::vector<entry> read_table(pdf_reader_state& doc, const std::string& bytes, int64_t xref)
 {
     doc.set_bytes(bytes);
     doc.xref_start = xref;
@@ -80,7 +80,7 @@ TEST(reader_xref, classic_sections)
          {{0, "f", 0, 65535}, {1, "n", 10, 0}}},
     };
     for (const auto& c : cases) {
-        document doc;
+        pdf_reader_state doc;
         EXPECT_EQ(read_table(doc, c.table, 0), c.expected) << c.name;
     }
 }
@@ -94,7 +94,7 @@ TEST(reader_xref, prev_chain_newest_entry_wins)
     const std::string newer_at = std::to_string(older.size());
     const std::string newer = "xref\n0 1\n0000000000 65535 f \n3 2\n0000000000 00001 f \n0000000444 00000 n \n"
                               "trailer\n<< /Size 6 /Prev 0 >>\n";
-    document doc;
+    pdf_reader_state doc;
     const auto got = read_table(doc, older + newer, static_cast<int64_t>(older.size()));
     const std::vector<entry> expected{{0, "f", 0, 65535}, {4, "n", 444, 0}, {1, "n", 10, 0},
                                       {2, "n", 20, 0},    {3, "n", 30, 0},  {5, "n", 50, 0}};
@@ -152,7 +152,7 @@ TEST(reader_xref, stream_rows_plain_and_with_predictor)
     for (const auto& [rows, extra] :
          {std::pair{plain, std::string()},
           std::pair{predicted, std::string("/DecodeParms << /Columns 4 /Predictor 12 >>")}}) {
-        document doc;
+        pdf_reader_state doc;
         doc.set_bytes(stream_file(rows, extra, pad + objstm));
         doc.xref_start = static_cast<int64_t>(doc.mb.find("99 0 obj"));
         ASSERT_TRUE(doc.get_xref_stream());
@@ -170,7 +170,7 @@ TEST(reader_xref, stream_rows_plain_and_with_predictor)
 TEST(reader_xref, stream_index_tags_and_refusals)
 {
     const std::string three = bytes_of({1, 0, 10, 0, 1, 0, 20, 0, 1, 0, 30, 0});
-    document doc;
+    pdf_reader_state doc;
     doc.set_bytes(stream_file(three, "/Index [3 2 10 1]"));
     doc.xref_start = 9;
     ASSERT_TRUE(doc.get_xref_stream());
@@ -216,7 +216,7 @@ TEST(reader_xref, stream_chain_keeps_the_newest_row)
     const std::size_t newer_at = file.size();
     file += "99 0 obj\n<< /Type /XRef /W [1 2 1] /Index [7 1 9 1] /Prev 9 /Length " +
             std::to_string(newer_data.size()) + " >>\nstream\n" + newer_data + "\nendstream\nendobj\n";
-    document doc;
+    pdf_reader_state doc;
     doc.set_bytes(file);
     doc.xref_start = static_cast<int64_t>(newer_at);
     ASSERT_TRUE(doc.get_xref_stream());
@@ -241,7 +241,7 @@ const std::map<int64_t, std::string> one_page_objects{
 /// The page numbers the marks writer's reading finds, or the error it gives.
 std::string marks_pages(const std::string& bytes, bool* trailers_as_pdf = nullptr)
 {
-    document doc;
+    pdf_reader_state doc;
     doc.set_bytes(bytes);
     marks_input input;
     std::string error;
@@ -330,7 +330,7 @@ TEST(reader_xref, the_marks_reading_follows_the_whole_trailer)
         SCOPED_TRACE(c.name);
         ASSERT_EQ(c.bytes.compare(0, 5, "%PDF-"), 0);
         for (const bool as_pdf : {false, true}) {
-            document doc;
+            pdf_reader_state doc;
             doc.set_bytes(c.bytes);
             doc.trailers_as_pdf = as_pdf;
             ASSERT_TRUE(doc.read_cross_references());
@@ -355,7 +355,7 @@ TEST(reader_object, lookup_and_messages)
                                           {2, "<< /Type /Pages /Kids [3 0 R] >>"},
                                           {3, "<< /Type /Page /Parent 2 0 R >>"},
                                           {5, "[1 2 3]"}}));
-    document& doc = a->doc;
+    pdf_reader_state& doc = a->doc;
     doc.begin_command();
     EXPECT_TRUE(doc.get_object(0).empty());
     EXPECT_TRUE(doc.take_messages().empty());

@@ -129,21 +129,21 @@ void list_pdf::wire()
 {
     ui::attach_menu_bar(frame());
     auto on = [this](void (list_pdf::*handler)()) { return [this, handler] { (this->*handler)(); }; };
-    push_button("help_button")->on_action = on(&list_pdf::help_button_Action);
-    push_button("script_button")->on_action = on(&list_pdf::script_button_Action);
-    timer("Timer1")->on_action = on(&list_pdf::Timer1_Action);
+    help_button()->on_action = on(&list_pdf::help_button_Action);
+    script_button()->on_action = on(&list_pdf::script_button_Action);
+    Timer1()->on_action = on(&list_pdf::Timer1_Action);
     action_button()->on_action = on(&list_pdf::action_button_Action);
-    push_button("PushButton1")->on_action = on(&list_pdf::PushButton1_Action);
-    push_button("PushButton2")->on_action = on(&list_pdf::PushButton2_Action);
-    push_button("PushButton3")->on_action = on(&list_pdf::PushButton3_Action);
-    push_button("PushButton4")->on_action = on(&list_pdf::PushButton4_Action);
-    push_button("PushButton5")->on_action = on(&list_pdf::PushButton5_Action);
-    push_button("PushButton6")->on_action = on(&list_pdf::PushButton6_Action);
-    push_button("PushButton7")->on_action = on(&list_pdf::PushButton7_Action);
-    push_button("PushButton8")->on_action = on(&list_pdf::PushButton8_Action);
-    push_button("PushButton9")->on_action = on(&list_pdf::PushButton9_Action);
-    push_button("PushButton10")->on_action = on(&list_pdf::PushButton10_Action);
-    push_button("PushButton11")->on_action = on(&list_pdf::PushButton11_Action);
+    PushButton1()->on_action = on(&list_pdf::PushButton1_Action);
+    PushButton2()->on_action = on(&list_pdf::PushButton2_Action);
+    PushButton3()->on_action = on(&list_pdf::PushButton3_Action);
+    PushButton4()->on_action = on(&list_pdf::PushButton4_Action);
+    PushButton5()->on_action = on(&list_pdf::PushButton5_Action);
+    PushButton6()->on_action = on(&list_pdf::PushButton6_Action);
+    PushButton7()->on_action = on(&list_pdf::PushButton7_Action);
+    PushButton8()->on_action = on(&list_pdf::PushButton8_Action);
+    PushButton9()->on_action = on(&list_pdf::PushButton9_Action);
+    PushButton10()->on_action = on(&list_pdf::PushButton10_Action);
+    PushButton11()->on_action = on(&list_pdf::PushButton11_Action);
     pages_per_side()->on_text_change = on(&list_pdf::pages_per_side_TextChange);
     duplex()->on_action = on(&list_pdf::duplex_Action);
     file_list()->on_drop_object = [this](const QStringList& files) { file_list_DropObject(files); };
@@ -189,7 +189,7 @@ void list_pdf::script_button_Action()
 void list_pdf::Timer1_Action()
 {
     if (core::script_mode == "r")
-        push_button("script_button")->push();
+        script_button()->push();
 }
 
 void list_pdf::action_button_Action()
@@ -224,7 +224,7 @@ bool list_pdf::stock_CellBackgroundPaint(QPainter& g, int, int, const QRect& cel
 
 void list_pdf::Event_Open()
 {
-    label("copyright_label")->set_text(core::copyright_text);
+    copyright_label()->set_text(core::copyright_text);
     core::pdf_delimiters = core::pdf_delimiter_text();
     loading_ = true;
     rate_box()->delete_all_rows();
@@ -289,11 +289,11 @@ void list_pdf::do_calc()
         pqty.append(used.sheets);
     }
     show_jobs();
-    total("total_pdfs")->set_text(QString::number(costing_.total_pdfs));
-    total("total_sides")->set_text(QString::number(costing_.total_sides));
-    total("total_sheets")->set_text(QString::number(costing_.total_sheets));
-    total("total_pages")->set_text(QString::number(costing_.total_pages));
-    total("total_value")->set_text(money_text(costing_.total_value));
+    total_pdfs()->set_text(QString::number(costing_.total_pdfs));
+    total_sides()->set_text(QString::number(costing_.total_sides));
+    total_sheets()->set_text(QString::number(costing_.total_sheets));
+    total_pages()->set_text(QString::number(costing_.total_pages));
+    total_value()->set_text(money_text(costing_.total_value));
 }
 
 void list_pdf::show_jobs()
@@ -310,8 +310,8 @@ void list_pdf::show_jobs()
 
 void list_pdf::clear_totals()
 {
-    for (const char* name : {"total_pdfs", "total_pages", "total_sides", "total_sheets", "total_value"})
-        total(name)->set_text("");
+    for (ui::label* total : {total_pdfs(), total_pages(), total_sides(), total_sheets(), total_value()})
+        total->set_text("");
 }
 
 void list_pdf::PushButton1_Action()
@@ -398,12 +398,12 @@ void list_pdf::get_value()
 {
     // The summary rows below the jobs hold no value; a count past the list reads no row
     // that is not there.
-    const double n = core::number_value(total("total_pdfs")->text());
+    const double n = core::number_value(total_pdfs()->text());
     double sum = 0;
     for (int i = 0; i < file_list()->row_count() && i <= n - 1; ++i)
         sum = core::number_value(file_list()->cell(i, 9)) + sum;
     costing_.total_value = sum;
-    total("total_value")->set_text(money_text(sum));
+    total_value()->set_text(money_text(sum));
 }
 
 bool list_pdf::rate_box_CellClick(int row, int column)
@@ -435,7 +435,7 @@ void list_pdf::load_rate()
     // A rate edit prices the jobs again; pages, sheets and the summary stay as they are.
     reprice_jobs(costing_, jobs_, rates_);
     show_jobs();
-    if (core::number_value(total("total_pdfs")->text()) > 0)
+    if (core::number_value(total_pdfs()->text()) > 0)
         get_value();
 }
 
@@ -443,15 +443,15 @@ void list_pdf::do_action()
 {
     core::input_files.clear();
     const auto& pdf = core::pdf_file_type();
-    pdf_out = ui::save_file({.types = {{pdf.name, {"pdf"}}},
-                             .default_name = job_report_name(core::date_stamp(), total("total_pdfs")->text())});
+    pdf_out = ui::save_file(
+        {.types = {{pdf.name, {"pdf"}}}, .default_name = job_report_name(core::date_stamp(), total_pdfs()->text())});
     const QString file = pdf_out;
     if (file.isEmpty())
         return;
     report_layout report = job_report(costing_, QFileInfo(file).completeBaseName(), core::default_font);
     // The totals line prints the sheets and value totals as the window shows them.
-    report.closing[1].text = total("total_sheets")->text();
-    report.closing[2].text = total("total_value")->text();
+    report.closing[1].text = total_sheets()->text();
+    report.closing[2].text = total_value()->text();
     QString error;
     if (!write_report(core::shared_pdf_engine(), file, report, error)) {
         ui::message("Unable to write the list " + QFileInfo(file).fileName() + ": " + error);

@@ -21,16 +21,42 @@ public:
     list_pdf();
     static const std::vector<ui::control_record>& layout();
 
+    // Controls, in the window's order.
+    ui::push_button* help_button() const { return push_button("help_button"); }
+    ui::label* copyright_label() const { return label("copyright_label"); }
+    ui::push_button* script_button() const { return push_button("script_button"); }
+    ui::timer* Timer1() const { return timer("Timer1"); }
+    ui::tab_panel* TabPanel1() const { return tab_panel("TabPanel1"); }
+    ui::bevel_button* action_button() const { return bevel_button("action_button"); }
+    ui::push_button* PushButton1() const { return push_button("PushButton1"); }
+    ui::push_button* PushButton2() const { return push_button("PushButton2"); }
+    ui::push_button* PushButton3() const { return push_button("PushButton3"); }
+    ui::push_button* PushButton4() const { return push_button("PushButton4"); }
+    ui::push_button* PushButton5() const { return push_button("PushButton5"); }
+    ui::label* total_pages() const { return label("total_pages"); }
+    ui::label* total_label1() const { return label("total_label1"); }
+    ui::label* Label1() const { return label("Label1"); }
+    ui::text_field* pages_per_side() const { return text_field("pages_per_side"); }
+    ui::label* total_sides() const { return label("total_sides"); }
+    ui::label* total_pdfs() const { return label("total_pdfs"); }
+    ui::label* total_label() const { return label("total_label"); }
+    ui::check_box* duplex() const { return check_box("duplex"); }
+    ui::label* total_sheets() const { return label("total_sheets"); }
     ui::list_box* file_list() const { return list_box("file_list"); }
+    ui::label* total_value() const { return label("total_value"); }
     ui::list_box* rate_box() const { return list_box("rate_box"); }
     ui::list_box* stock() const { return list_box("stock"); }
-    ui::text_field* pages_per_side() const { return text_field("pages_per_side"); }
-    ui::check_box* duplex() const { return check_box("duplex"); }
-    ui::check_box* jobs() const { return check_box("jobs"); }
+    ui::push_button* PushButton6() const { return push_button("PushButton6"); }
+    ui::push_button* PushButton7() const { return push_button("PushButton7"); }
+    ui::label* Label3() const { return label("Label3"); }
     ui::text_field* l_date() const { return text_field("l_date"); }
+    ui::label* Label4() const { return label("Label4"); }
     ui::text_field* c_date() const { return text_field("c_date"); }
-    ui::bevel_button* action_button() const { return bevel_button("action_button"); }
-    ui::label* total(const char* name) const { return label(name); }
+    ui::push_button* PushButton8() const { return push_button("PushButton8"); }
+    ui::push_button* PushButton9() const { return push_button("PushButton9"); }
+    ui::push_button* PushButton10() const { return push_button("PushButton10"); }
+    ui::push_button* PushButton11() const { return push_button("PushButton11"); }
+    ui::check_box* jobs() const { return check_box("jobs"); }
 
     void help_button_Action();   // "HELP"
     void script_button_Action(); // the hidden "SCRIPT", pressed by Timer1 during a replay
