@@ -178,10 +178,10 @@ inline manual* manual_instance()
     return ui::instance<manual>();
 }
 
-/// Registers the window as the start window's "MANUAL" button.
+/// Registers the window as the start window's "MANUAL" button; it takes no script step.
 inline void register_manual_tool()
 {
-    toolkit::register_tool({"manual", "MANUAL", [] { return manual_instance(); }, true});
+    toolkit::register_tool({"manual", "MANUAL", [] { return manual_instance(); }, false});
 }
 
 } // namespace imposition
