@@ -328,7 +328,7 @@ void apply_company(album_window& w, const company_defaults& c)
     // The logo's record names the logo file, or none (as Save writes it): a file that
     // is gone is no logo either.
     if (c.logo_file)
-        core::album_logo_file = !c.logo_file->isEmpty() && QFileInfo::exists(*c.logo_file) ? *c.logo_file : QString();
+        core::company_logo_file = !c.logo_file->isEmpty() && QFileInfo::exists(*c.logo_file) ? *c.logo_file : QString();
     for (const auto& [member, reference] :
          {std::pair{&company_defaults::default_file_front, &core::default_front_image},
           std::pair{&company_defaults::default_file_back, &core::default_back_image}})
@@ -498,14 +498,14 @@ void album_window::bc_w_TextChange(ui::text_field* field)
 // The company logo, whose controls are laid out hidden.
 void album_window::logo_image_Action()
 {
-    core::album_logo_file = ui::open_files({.types = core::dialog_types(core::jpeg_file_type().name)}).value(0);
+    core::company_logo_file = ui::open_files({.types = core::dialog_types(core::jpeg_file_type().name)}).value(0);
     canvas("logo_canvas")->refresh();
     enable_save(*this);
 }
 
 void album_window::logo_canvas_Paint(QPainter& p)
 {
-    const QImage logo = core::album_logo_file.isEmpty() ? QImage() : QImage(core::album_logo_file);
+    const QImage logo = core::company_logo_file.isEmpty() ? QImage() : QImage(core::company_logo_file);
     if (logo.isNull())
         return;
     const double h = 100.0 / logo.width() * logo.height();

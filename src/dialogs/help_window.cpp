@@ -49,23 +49,23 @@ help_window* open_help_window(const QString& name)
     return w && !w->is_closed() ? w.data() : nullptr;
 }
 
-help_window* help_instance(const QString& tool)
+help_window* help_instance(const QString& name)
 {
-    const help_entry* entry = help_for_tool(tool);
-    if (entry == nullptr)
-        return nullptr;
-    help_window* w = open_help_window(entry->name);
+    help_window* w = open_help_window(name);
     if (w == nullptr) {
+        const help_entry* entry = find_help(name);
+        Q_ASSERT(entry != nullptr);
         w = new help_window(*entry);
-        open_windows_by_name()[entry->name] = w;
+        open_windows_by_name()[name] = w;
+        w->open();
     }
     return w;
 }
 
 void show_help(const QString& tool)
 {
-    if (help_window* w = help_instance(tool))
-        w->show_blocking();
+    if (const help_entry* entry = help_for_tool(tool))
+        help_instance(entry->name)->show_blocking();
 }
 
 void close_help(const QString& tool)

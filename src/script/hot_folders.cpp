@@ -151,7 +151,7 @@ hot_folder_cycle::hot_folder_cycle(hot_folder_paths paths, clock_function clock)
 QStringList hot_folder_cycle::missing_folders() const
 {
     QStringList missing;
-    for (const QString& folder : {paths_.in, paths_.temp, paths_.out, paths_.ok})
+    for (const QString& folder : {paths_.hot_input, paths_.hot_temp, paths_.hot_output, paths_.hot_ok})
         if (!QFileInfo(folder).isDir())
             missing << folder;
     return missing;
@@ -159,7 +159,7 @@ QStringList hot_folder_cycle::missing_folders() const
 
 QString hot_folder_cycle::log_path() const
 {
-    return QDir(QFileInfo(paths_.in).absolutePath()).filePath("hot_log.txt");
+    return QDir(QFileInfo(paths_.hot_input).absolutePath()).filePath("hot_log.txt");
 }
 
 void hot_folder_cycle::report(const QString& key, const QString& text)
@@ -211,7 +211,7 @@ QString hot_folder_cycle::ready_file()
     const qint64 now = clock_();
     QMap<QString, seen_file> seen;
     QStringList quiet;
-    for (const QFileInfo& info : QDir(paths_.in).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name)) {
+    for (const QFileInfo& info : QDir(paths_.hot_input).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name)) {
         const QString path = info.absoluteFilePath();
         seen_file current{info.size(), info.lastModified(), now};
         const auto before = seen_.constFind(path);
@@ -291,15 +291,15 @@ bool hot_folder_cycle::take(const QString& path, work& w)
     const QString name = QFileInfo(path).fileName();
     const QFileInfo stamp(path);
     auto give_up = [&] { given_up_.insert(path, {stamp.size(), stamp.lastModified(), 0}); };
-    const QString copy = unused_path(paths_.ok, name);
+    const QString copy = unused_path(paths_.hot_ok, name);
     if (!copy_beside_events(path, copy)) {
         give_up();
         log("copy:" + path, name, "Unable to copy " + name + " into hot1_ok; " + where_is(path, name) + ".");
         return false;
     }
-    QString folder = QDir(paths_.temp).filePath(name + ".work");
+    QString folder = QDir(paths_.hot_temp).filePath(name + ".work");
     for (int n = 2; QFileInfo::exists(folder); ++n)
-        folder = QDir(paths_.temp).filePath(name + " (" + QString::number(n) + ").work");
+        folder = QDir(paths_.hot_temp).filePath(name + " (" + QString::number(n) + ").work");
     w = {folder, name, copy, 1};
     if (!QDir().mkdir(folder) || !write_journal(w)) {
         QDir(folder).removeRecursively();
@@ -323,7 +323,7 @@ bool hot_folder_cycle::take(const QString& path, work& w)
 void hot_folder_cycle::recover()
 {
     looked_for_left_work_ = true;
-    for (const QFileInfo& folder : QDir(paths_.temp).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+    for (const QFileInfo& folder : QDir(paths_.hot_temp).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
         QFile journal(QDir(folder.absoluteFilePath()).filePath(journal_name));
         if (!journal.open(QIODevice::ReadOnly))
             continue; // not a work folder of a cycle
@@ -333,7 +333,7 @@ void hot_folder_cycle::recover()
         journal.close();
         if (other_copy_alive(items.value("pid").toLongLong()))
             continue; // another copy of the program is working on it
-        work w{folder.absoluteFilePath(), items.value("name"), QDir(paths_.ok).filePath(items.value("ok")),
+        work w{folder.absoluteFilePath(), items.value("name"), QDir(paths_.hot_ok).filePath(items.value("ok")),
                items.value("starts").toInt()};
         const QString file = QDir(w.folder).filePath(w.name);
         if (w.name.isEmpty() || !QFileInfo(file).isFile()) {
@@ -379,7 +379,7 @@ void hot_folder_cycle::process(const work& w, const run_function& run)
         const QString told = unattended.told().join(" / ");
         if (result.stopped) {
             // Nothing of it is kept: the file waits in hot1_in again.
-            const QString back = unused_path(paths_.in, name);
+            const QString back = unused_path(paths_.hot_input, name);
             if (QFileInfo(file).isFile() && QFile::rename(file, back)) {
                 QFile::remove(w.ok_copy);
                 log({}, name, "Processing was stopped before its end; the file was put back in hot1_in" +
@@ -419,7 +419,7 @@ void hot_folder_cycle::process(const work& w, const run_function& run)
     if (result.ok) {
         for (const QString& output : result.outputs) {
             const QString out_name = QFileInfo(output).fileName();
-            if (!QFile::rename(output, unused_path(paths_.out, out_name))) {
+            if (!QFile::rename(output, unused_path(paths_.hot_output, out_name))) {
                 const bool in_work = QFileInfo(output).absolutePath() == QFileInfo(w.folder).absoluteFilePath();
                 keep_folder = keep_folder || in_work;
                 log("out:" + output, name,
@@ -454,7 +454,7 @@ bool hot_folder_cycle::tick(const run_function& run)
         files_done();
         return true;
     }
-    for (const QString& name : core::undecodable_names(paths_.in))
+    for (const QString& name : core::undecodable_names(paths_.hot_input))
         log("name:" + name, name,
             "The name is not valid UTF-8 text, so the file cannot be taken; it was left in "
             "hot1_in. Rename it to have it processed.");

@@ -39,7 +39,10 @@
 namespace script {
 
 struct hot_folder_paths {
-    QString in, temp, out, ok;
+    QString hot_input;  // "hot1_in": files waiting
+    QString hot_temp;   // "hot_temp": the work folders
+    QString hot_output; // "hot1_out": the results
+    QString hot_ok;     // "hot1_ok": a copy of each file as it was taken
     /// The folders under the Desktop's "hot folders".
     static hot_folder_paths on_desktop();
 };

@@ -8,7 +8,6 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationVersion("2.0.0");
     QApplication::setQuitOnLastWindowClosed(true);
-    uninstaller::uninstall window;
-    window.show();
+    uninstaller::uninstall_instance();
     return app.exec();
 }

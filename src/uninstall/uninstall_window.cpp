@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QMessageBox>
+#include <QPointer>
 #include <QStandardPaths>
 #include <filesystem>
 #include <system_error>
@@ -72,8 +73,31 @@ bool remove_installation_files(const QString& folder)
     return true;
 }
 
+namespace {
+
+QPointer<uninstall>& instance_slot()
+{
+    static QPointer<uninstall> current;
+    return current;
+}
+
+} // namespace
+
+uninstall* uninstall_instance()
+{
+    QPointer<uninstall>& current = instance_slot();
+    if (!current) {
+        auto* w = new uninstall();
+        w->setAttribute(Qt::WA_DeleteOnClose, true);
+        w->show();
+    }
+    return current;
+}
+
 uninstall::uninstall(message_box show_message) : show_message_(std::move(show_message))
 {
+    if (!instance_slot())
+        instance_slot() = this;
     if (!show_message_) {
         show_message_ = [](QWidget* parent, const QString& text) { QMessageBox::information(parent, QString(), text); };
     }
@@ -132,12 +156,12 @@ void uninstall::PushButton1_Action()
         else
             show_message_(this, actual_product_name + " installation files not found.");
     }
-    close();
+    uninstall_instance()->close();
 }
 
 void uninstall::PushButton2_Action()
 {
-    close();
+    uninstall_instance()->close();
 }
 
 } // namespace uninstaller

@@ -47,4 +47,8 @@ private:
     message_box show_message_;
 };
 
+/// The window's one instance: the open one, or a new one made and shown. A window
+/// made directly (as the tests do) is that instance until it is destroyed.
+uninstall* uninstall_instance();
+
 } // namespace uninstaller

@@ -310,7 +310,7 @@ TEST_F(album_step_test, a_pdf_in_an_album_hot_folder_is_logged_and_the_cycle_goe
     const fs::path root = dir.path() / "hot folders";
     const script::hot_folder_paths paths{q(root / "hot1_in"), q(root / "hot_temp"), q(root / "hot1_out"),
                                          q(root / "hot1_ok")};
-    for (const QString& folder : {paths.in, paths.temp, paths.out, paths.ok})
+    for (const QString& folder : {paths.hot_input, paths.hot_temp, paths.hot_output, paths.hot_ok})
         QDir().mkpath(folder);
     const fs::path script = dir.path() / "album.sts";
     // One photo a run: without Combine Images the album is not duplex, so one page makes it.
@@ -330,8 +330,8 @@ TEST_F(album_step_test, a_pdf_in_an_album_hot_folder_is_logged_and_the_cycle_goe
     fs::copy_file(dir.path() / "photos" / "p01.jpg", root / "hot1_in" / "p01.jpg");
     cycle.tick(run);
     ASSERT_TRUE(cycle.tick(run)) << "the next file is taken";
-    EXPECT_EQ(QDir(paths.out).entryList(QDir::Files), QStringList{"p01.pdf"});
-    EXPECT_EQ(QDir(paths.ok).entryList(QDir::Files, QDir::Name), (QStringList{"notes.pdf", "p01.jpg"}));
+    EXPECT_EQ(QDir(paths.hot_output).entryList(QDir::Files), QStringList{"p01.pdf"});
+    EXPECT_EQ(QDir(paths.hot_ok).entryList(QDir::Files, QDir::Name), (QStringList{"notes.pdf", "p01.jpg"}));
     const QString log = QString::fromStdString(read_file(cycle.log_path().toStdString()));
     EXPECT_NE(log.indexOf("\tnotes.pdf\t"), -1) << log.toStdString();
     EXPECT_NE(log.indexOf("notes.pdf is not a JPEG, PNG or TIFF image"), -1) << log.toStdString();

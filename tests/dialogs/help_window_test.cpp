@@ -7,6 +7,7 @@
 
 #include "common/unfocused_selection.h"
 #include "common/window_test.h"
+#include "core/program_state.h"
 #include "dialogs/help_texts.h"
 #include "dialogs/help_window.h"
 
@@ -34,6 +35,38 @@ TEST_F(HelpWindow, TheSelectionIsHiddenWhileTheTextHasNoFocus)
     QApplication::setActiveWindow(w->frame());
     ASSERT_TRUE(QTest::qWaitForWindowActive(w->frame()));
     vexa_test::expect_selection_only_with_focus(w->TextArea1());
+}
+
+// Each help window's getter gives its one instance, opened with the notice filled in; a
+// closed window gives way to a new one with the text at its start.
+TEST_F(HelpWindow, EachGetterGivesTheOneOpenInstance)
+{
+    const QString notice = core::copyright_text;
+    core::copyright_text = "(c) test";
+    struct getter {
+        const char* name;
+        dialogs::help_window* (*get)();
+    };
+    for (const getter& g : {getter{"help_split", dialogs::help_split_instance},
+                            getter{"help_script", dialogs::help_script_instance},
+                            getter{"help_manual", dialogs::help_manual_instance},
+                            getter{"help_single", dialogs::help_single_instance}}) {
+        dialogs::help_window* w = g.get();
+        ASSERT_NE(w, nullptr) << g.name;
+        EXPECT_EQ(w->name(), g.name);
+        EXPECT_TRUE(w->is_open()) << g.name;
+        EXPECT_EQ(w->copyright_label()->text(), "(c) test") << g.name;
+        EXPECT_EQ(g.get(), w) << g.name << ": a second call gives the same window";
+        EXPECT_EQ(dialogs::open_help_window(g.name), w) << g.name;
+        w->close();
+        flush();
+        EXPECT_EQ(dialogs::open_help_window(g.name), nullptr) << g.name;
+        dialogs::help_window* again = g.get();
+        EXPECT_NE(again, nullptr) << g.name;
+        again->close();
+        flush();
+    }
+    core::copyright_text = notice;
 }
 
 } // namespace

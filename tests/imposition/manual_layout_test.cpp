@@ -37,6 +37,9 @@ TEST(ManualLayout, LoadClassifiesPagesAgainstThePrintSize)
     EXPECT_EQ(l.rows[0][col_width], "210");
     EXPECT_EQ(l.rows[0][col_scale], "1");
     EXPECT_EQ(msg, "Pages 3,4 exceed the print size. You can ignore them or scale them.\r");
+    EXPECT_EQ(l.page_array, (QList<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(l.width_array, (QList<double>{210, 400, 460, 320, 315}));
+    EXPECT_EQ(l.height_array, (QList<double>{297, 300, 300, 320, 450}));
 
     l.prt_wd = "300";
     l.prt_ht = "250";
@@ -52,6 +55,21 @@ TEST(ManualLayout, BackSideLoadKeepsTheLayout)
     l.load_pages({{100, 100}, {100, 100}});
     ASSERT_EQ(l.rows.size(), 1u);
     EXPECT_EQ(l.rows[0][col_x], "100.00");
+}
+
+TEST(ManualLayout, ClearingForgetsTheRowsAndThePagesAndSelectionKeepsThePreviousRow)
+{
+    manual_layout l;
+    l.load_pages({{100, 100}, {100, 100}, {100, 100}});
+    l.select(2);
+    l.select(1);
+    EXPECT_EQ(l.prev_page, 2);
+    EXPECT_EQ(l.current_page, 1);
+    l.clear_pages();
+    EXPECT_TRUE(l.rows.empty());
+    EXPECT_TRUE(l.page_array.isEmpty());
+    EXPECT_TRUE(l.width_array.isEmpty());
+    EXPECT_TRUE(l.height_array.isEmpty());
 }
 
 TEST(ManualLayout, AlignsToEveryMargin)

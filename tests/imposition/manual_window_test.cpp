@@ -457,10 +457,16 @@ TEST_F(manual_window_test, the_manual_button_opens_the_window_and_help_works)
 {
     imposition::register_manual_tool();
     EXPECT_TRUE(start::has_tool_button("manual"));
-    ASSERT_TRUE(toolkit::has_tool("manual"));
-    toolkit::tool_window* w = toolkit::open_tool_window("manual");
+    // No script step opens it: the runner has no step word for it.
+    EXPECT_FALSE(toolkit::has_tool("manual"));
+    EXPECT_EQ(toolkit::open_tool_window("manual"), nullptr);
+    EXPECT_FALSE(toolkit::step_words().contains("manual"));
+    const toolkit::tool_entry* entry = toolkit::find_tool("manual");
+    ASSERT_NE(entry, nullptr);
+    manual* w = dynamic_cast<manual*>(entry->open());
     keep(w);
-    ASSERT_NE(dynamic_cast<manual*>(w), nullptr);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w, imposition::manual_instance()) << "one instance";
     EXPECT_TRUE(w->is_open());
     QString title;
     QTimer::singleShot(0, [&] {

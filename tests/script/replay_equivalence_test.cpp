@@ -275,8 +275,6 @@ const QMap<QString, QString>& not_recorded_here()
         {"variable_data", "the variable-data step runs off the window's thread from a template and a data file; "
                           "its replays are tested with its own files"},
         {"pdf_jpeg", "its outputs are JPEG pictures, whose size is set in pixels, not lengths"},
-        {"manual", "its window records no step (the user places pages by hand and keeps the layout in "
-                   "layout.txt); opened by a replay it reads no record line"},
     };
     return words;
 }

@@ -578,7 +578,7 @@ protected:
     {
         ScriptWindow::SetUp();
         const auto p = script::hot_folder_paths::on_desktop();
-        for (const QString& f : {p.in, p.temp, p.out, p.ok})
+        for (const QString& f : {p.hot_input, p.hot_temp, p.hot_output, p.hot_ok})
             QDir().mkpath(f);
         paths = p;
     }
@@ -654,8 +654,8 @@ protected:
     {
         QPointer<script::script_window> scripts = w;
         const QString log = w->hot.log_path();
-        put(paths.in + "/job.pdf");
-        put(paths.in + "/next.pdf");
+        put(paths.hot_input + "/job.pdf");
+        put(paths.hot_input + "/next.pdf");
         w->PushButton(10)->push();
         const bool closed = wait_until([&] { return !start_window || start_window->is_closed(); });
         script::tool_step_opened = {};
@@ -663,8 +663,8 @@ protected:
         EXPECT_EQ(answers.texts("yes_no"),
                   QStringList{"There are Open Windows. Do you wish to close them and logout?"});
         EXPECT_TRUE(!scripts || scripts->is_closed());
-        EXPECT_EQ(entries(paths.out), QStringList{finished}) << "the file at work was finished";
-        EXPECT_EQ(entries(paths.in), QStringList{"next.pdf"}) << "no file was taken after QUIT";
+        EXPECT_EQ(entries(paths.hot_output), QStringList{finished}) << "the file at work was finished";
+        EXPECT_EQ(entries(paths.hot_input), QStringList{"next.pdf"}) << "no file was taken after QUIT";
         EXPECT_FALSE(QFile::exists(log)) << read_text(log).toStdString();
     }
     script::hot_folder_paths paths;
@@ -674,21 +674,21 @@ protected:
 TEST_F(HotFolders, AFileDroppedInComesOutProcessedWithItsOriginalKept)
 {
     write_script("hot", {"add_text", "tag~done|"});
-    EXPECT_TRUE(paths.in.startsWith(root() + "/home/Desktop/hot folders/")) << paths.in.toStdString();
+    EXPECT_TRUE(paths.hot_input.startsWith(root() + "/home/Desktop/hot folders/")) << paths.hot_input.toStdString();
     auto* w = open_window();
     choose(w, "hot");
     tick_by_seconds(w);
-    put(paths.in + "/job.pdf");
-    put(paths.out + "/job_done.pdf", "older result");
+    put(paths.hot_input + "/job.pdf");
+    put(paths.hot_output + "/job_done.pdf", "older result");
     w->PushButton(10)->push();
     EXPECT_EQ(w->PushButton(10)->text(), "Disable Hot Folders");
     ui::timer::time_scale = 0.02;
     ASSERT_TRUE(
-        wait_until([&] { return !entries(paths.ok).isEmpty() && entries(paths.in).isEmpty() && !w->running(); }));
-    EXPECT_EQ(entries(paths.ok), QStringList{"job.pdf"});
-    EXPECT_EQ(entries(paths.out), (QStringList{"job_done (2).pdf", "job_done.pdf"})) << "the older result is kept";
-    EXPECT_EQ(read_text(paths.out + "/job_done.pdf"), "older result");
-    EXPECT_TRUE(everything(paths.temp).isEmpty());
+        wait_until([&] { return !entries(paths.hot_ok).isEmpty() && entries(paths.hot_input).isEmpty() && !w->running(); }));
+    EXPECT_EQ(entries(paths.hot_ok), QStringList{"job.pdf"});
+    EXPECT_EQ(entries(paths.hot_output), (QStringList{"job_done (2).pdf", "job_done.pdf"})) << "the older result is kept";
+    EXPECT_EQ(read_text(paths.hot_output + "/job_done.pdf"), "older result");
+    EXPECT_TRUE(everything(paths.hot_temp).isEmpty());
     EXPECT_TRUE(w->file_list()->row_count() == 0) << "the user's file list is not used";
     w->PushButton(10)->push();
     EXPECT_EQ(w->PushButton(10)->text(), "Enable Hot Folders");
@@ -728,8 +728,8 @@ TEST_F(HotFolders, PollingPausesDuringACycleAndGoesOnAfterIt)
             after_presses = w->check_input()->mode();
         };
         const QString name = "job" + QString::number(c.presses);
-        put(paths.in + "/" + name + ".pdf");
-        const bool done = wait_until([&] { return entries(paths.out).contains(name + "_done.pdf") && !w->running(); });
+        put(paths.hot_input + "/" + name + ".pdf");
+        const bool done = wait_until([&] { return entries(paths.hot_output).contains(name + "_done.pdf") && !w->running(); });
         script::tool_step_opened = {};
         ASSERT_TRUE(done);
         EXPECT_EQ(during, ui::timer_mode::off) << "no tick while the cycle runs";
@@ -761,27 +761,27 @@ TEST_F(HotFolders, TheFileAtWorkIsListedWhileItsCycleRuns)
         paths_listed = rows(w->file_list(), 1);
         caption = w->execute_button()->text();
     };
-    put(paths.in + "/job.pdf");
+    put(paths.hot_input + "/job.pdf");
     w->PushButton(10)->push();
-    const bool done = wait_until([&] { return !entries(paths.out).isEmpty() && !w->running(); });
+    const bool done = wait_until([&] { return !entries(paths.hot_output).isEmpty() && !w->running(); });
     script::tool_step_opened = {};
     w->PushButton(10)->push();
     ASSERT_TRUE(done);
     EXPECT_EQ(names, (QStringList{"mine.pdf", "job.pdf"}));
     ASSERT_EQ(paths_listed.size(), 2);
-    EXPECT_TRUE(paths_listed[1].startsWith(paths.temp + "/")) << paths_listed[1].toStdString();
+    EXPECT_TRUE(paths_listed[1].startsWith(paths.hot_temp + "/")) << paths_listed[1].toStdString();
     EXPECT_TRUE(paths_listed[1].endsWith("/job.pdf")) << paths_listed[1].toStdString();
     EXPECT_EQ(caption, "Execute Script - 2 Files, 1 file at a time.");
     EXPECT_EQ(rows(w->file_list(), 1), mine);
-    EXPECT_EQ(entries(paths.out), QStringList{"job_done.pdf"});
+    EXPECT_EQ(entries(paths.hot_output), QStringList{"job_done.pdf"});
     EXPECT_EQ(script_test::tag_tool::runs().size(), 1u) << "only the file taken is run";
 }
 
 TEST_F(HotFolders, AFailedRunKeepsTheOriginalAndLeavesNoResult)
 {
     auto cycle = cycle_on_test_clock();
-    put(paths.temp + "/.keep");
-    put(paths.in + "/bad.pdf");
+    put(paths.hot_temp + "/.keep");
+    put(paths.hot_input + "/bad.pdf");
     auto run = [&](const QString& f) {
         put(f + ".part");
         return script::hot_run_result{false, {f + ".part"}};
@@ -789,9 +789,9 @@ TEST_F(HotFolders, AFailedRunKeepsTheOriginalAndLeavesNoResult)
     cycle.tick(run);
     now += quiet;
     EXPECT_TRUE(cycle.tick(run));
-    EXPECT_EQ(entries(paths.ok), QStringList{"bad.pdf"});
-    EXPECT_TRUE(entries(paths.out).isEmpty());
-    EXPECT_EQ(everything(paths.temp), QStringList{".keep"}) << "only what the cycle put there is removed";
+    EXPECT_EQ(entries(paths.hot_ok), QStringList{"bad.pdf"});
+    EXPECT_TRUE(entries(paths.hot_output).isEmpty());
+    EXPECT_EQ(everything(paths.hot_temp), QStringList{".keep"}) << "only what the cycle put there is removed";
     now += quiet;
     EXPECT_FALSE(cycle.tick(run)) << "nothing is taken twice";
 }
@@ -804,32 +804,32 @@ TEST_F(HotFolders, AGrowingFileWaitsAndAMissingFolderIsToldOnce)
         ++runs;
         return script::hot_run_result{true, {f}};
     };
-    put(paths.in + "/a.pdf", "%PDF-1.4\n1\n%%EOF\n");
+    put(paths.hot_input + "/a.pdf", "%PDF-1.4\n1\n%%EOF\n");
     EXPECT_FALSE(cycle.tick(run)) << "first seen";
     now += quiet - 1;
-    put(paths.in + "/a.pdf", "%PDF-1.4\n12\n%%EOF\n");
+    put(paths.hot_input + "/a.pdf", "%PDF-1.4\n12\n%%EOF\n");
     EXPECT_FALSE(cycle.tick(run)) << "still growing";
     now += quiet - 1;
     EXPECT_FALSE(cycle.tick(run)) << "not yet still for the quiet period";
     now += 1;
     EXPECT_TRUE(cycle.tick(run));
-    EXPECT_EQ(entries(paths.out), QStringList{"a.pdf"}) << "a script with no output passes the file itself";
+    EXPECT_EQ(entries(paths.hot_output), QStringList{"a.pdf"}) << "a script with no output passes the file itself";
 
-    QDir(paths.ok).removeRecursively(); // copies cannot be made now
-    put(paths.in + "/b.pdf");
+    QDir(paths.hot_ok).removeRecursively(); // copies cannot be made now
+    put(paths.hot_input + "/b.pdf");
     cycle.tick(run);
     for (int i = 0; i < 3; ++i) {
         now += quiet;
         EXPECT_FALSE(cycle.tick(run));
     }
-    EXPECT_EQ(answers.messages(), QStringList{"Hot folder not found: " + paths.ok});
+    EXPECT_EQ(answers.messages(), QStringList{"Hot folder not found: " + paths.hot_ok});
     EXPECT_EQ(runs, 1);
-    QDir().mkpath(paths.ok);
+    QDir().mkpath(paths.hot_ok);
     cycle.tick(run);
     now += quiet;
     cycle.tick(run);
     EXPECT_EQ(runs, 2) << "taken once the folder is back";
-    EXPECT_EQ(entries(paths.ok), QStringList{"b.pdf"});
+    EXPECT_EQ(entries(paths.hot_ok), QStringList{"b.pdf"});
 }
 
 TEST_F(ScriptWindow, ExecuteEndsWithoutAWordOfItsOwn)
@@ -888,8 +888,8 @@ TEST_F(ScriptWindow, ExportOffersTheTextFileType)
 TEST_F(HotFolders, AFailedRunIsLoggedWithoutAMessageBoxAndTheCycleGoesOn)
 {
     auto cycle = cycle_on_test_clock();
-    put(paths.in + "/bad.pdf");
-    put(paths.ok + "/bad.pdf", "an older copy");
+    put(paths.hot_input + "/bad.pdf");
+    put(paths.hot_ok + "/bad.pdf", "an older copy");
     int runs = 0;
     auto run = [&](const QString& f) {
         ++runs;
@@ -904,14 +904,14 @@ TEST_F(HotFolders, AFailedRunIsLoggedWithoutAMessageBoxAndTheCycleGoesOn)
     cycle.tick(run);
     now += quiet;
     EXPECT_TRUE(cycle.tick(run));
-    put(paths.in + "/good.pdf");
+    put(paths.hot_input + "/good.pdf");
     cycle.tick(run);
     now += quiet;
     EXPECT_TRUE(cycle.tick(run)) << "the cycle goes on after a failure";
     EXPECT_EQ(runs, 2);
     EXPECT_TRUE(answers.calls().empty()) << "nothing modal was shown";
-    EXPECT_EQ(entries(paths.out), QStringList{"good.pdf"});
-    EXPECT_EQ(entries(paths.ok), (QStringList{"bad (2).pdf", "bad.pdf", "good.pdf"}));
+    EXPECT_EQ(entries(paths.hot_output), QStringList{"good.pdf"});
+    EXPECT_EQ(entries(paths.hot_ok), (QStringList{"bad (2).pdf", "bad.pdf", "good.pdf"}));
 
     const QString log = read_text(cycle.log_path());
     EXPECT_EQ(QFileInfo(cycle.log_path()).dir().dirName(), "hot folders");
@@ -936,13 +936,13 @@ TEST_F(HotFolders, TheWindowsCycleShowsNoMessageBoxForAFailedFile)
     auto* w = open_window();
     choose(w, "hot");
     tick_by_seconds(w);
-    put(paths.in + "/bad.pdf");
+    put(paths.hot_input + "/bad.pdf");
     w->PushButton(10)->push();
     ui::timer::time_scale = 0.02;
     const QString log = script::hot_folder_cycle(paths).log_path();
-    ASSERT_TRUE(wait_until([&] { return QFile::exists(log) && entries(paths.in).isEmpty() && !w->running(); }));
-    put(paths.in + "/next.pdf");
-    ASSERT_TRUE(wait_until([&] { return entries(paths.out) == QStringList{"next_done.pdf"} && !w->running(); }));
+    ASSERT_TRUE(wait_until([&] { return QFile::exists(log) && entries(paths.hot_input).isEmpty() && !w->running(); }));
+    put(paths.hot_input + "/next.pdf");
+    ASSERT_TRUE(wait_until([&] { return entries(paths.hot_output) == QStringList{"next_done.pdf"} && !w->running(); }));
     EXPECT_TRUE(answers.messages().isEmpty()) << answers.messages().join('\n').toStdString();
     EXPECT_NE(read_text(log).indexOf("\tbad.pdf\tStep 1 (add_text) could not process bad.pdf"), -1)
         << read_text(log).toStdString();
@@ -958,10 +958,10 @@ TEST_F(HotFolders, AWarningOfAStepIsLoggedAndTheFileProcessed)
     auto* w = open_window();
     choose(w, "hot");
     tick_by_seconds(w);
-    put(paths.in + "/warn.pdf");
+    put(paths.hot_input + "/warn.pdf");
     w->PushButton(10)->push();
     ui::timer::time_scale = 0.02;
-    ASSERT_TRUE(wait_until([&] { return entries(paths.out) == QStringList{"warn_done.pdf"} && !w->running(); }));
+    ASSERT_TRUE(wait_until([&] { return entries(paths.hot_output) == QStringList{"warn_done.pdf"} && !w->running(); }));
     EXPECT_TRUE(answers.messages().isEmpty()) << answers.messages().join('\n').toStdString();
     const QString log = script::hot_folder_cycle(paths).log_path();
     EXPECT_NE(read_text(log).indexOf("\twarn.pdf\tProcessed. Step 1 (add_text), warn.pdf: warn.pdf was tagged with a "
@@ -975,7 +975,7 @@ TEST_F(HotFolders, AWarningOfAStepIsLoggedAndTheFileProcessed)
 TEST_F(HotFolders, AFileNameThatIsNotUtf8IsLoggedOnce)
 {
     auto cycle = cycle_on_test_clock();
-    const QByteArray raw = QFile::encodeName(paths.in) + "/caf\xe9.pdf";
+    const QByteArray raw = QFile::encodeName(paths.hot_input) + "/caf\xe9.pdf";
     {
         std::ofstream(raw.toStdString(), std::ios::binary) << "%PDF-1.4\n";
     }
@@ -1004,7 +1004,7 @@ TEST_F(HotFolders, AFileStillBeingWrittenIsTakenOnlyWhenClosedAndQuiet)
     for (int i = 0; i < 2000; ++i)
         whole += "1 0 obj << /Length 0 >> stream\nendstream endobj\n";
     whole += "%%EOF\n";
-    const QString path = paths.in + "/copying.pdf";
+    const QString path = paths.hot_input + "/copying.pdf";
     {
         QFile writer(path);
         ASSERT_TRUE(writer.open(QIODevice::WriteOnly));
@@ -1025,8 +1025,8 @@ TEST_F(HotFolders, AFileStillBeingWrittenIsTakenOnlyWhenClosedAndQuiet)
     now += quiet;
     EXPECT_TRUE(cycle.tick(run));
     EXPECT_EQ(processed, whole);
-    EXPECT_EQ(bytes_of(paths.ok + "/copying.pdf"), whole);
-    EXPECT_EQ(bytes_of(paths.out + "/copying.pdf"), whole);
+    EXPECT_EQ(bytes_of(paths.hot_ok + "/copying.pdf"), whole);
+    EXPECT_EQ(bytes_of(paths.hot_output + "/copying.pdf"), whole);
 }
 
 // The memory a file's run freed is handed back when the file is done, whatever the run's
@@ -1039,8 +1039,8 @@ TEST_F(HotFolders, EachFileDoneHandsTheFreedMemoryBack)
     ASSERT_TRUE(cycle.hand_back_memory) << "the program's cycle hands it back";
     cycle.hand_back_memory = [&] { ++handed_back; };
     auto run = [](const QString& f) { return script::hot_run_result{!f.contains("bad"), {f}}; };
-    put(paths.in + "/good.pdf");
-    put(paths.in + "/bad.pdf");
+    put(paths.hot_input + "/good.pdf");
+    put(paths.hot_input + "/bad.pdf");
     EXPECT_FALSE(cycle.tick(run));
     EXPECT_EQ(handed_back, 0);
     now += quiet;
@@ -1051,7 +1051,7 @@ TEST_F(HotFolders, EachFileDoneHandsTheFreedMemoryBack)
     EXPECT_EQ(handed_back, 3) << "the folders fell idle";
     EXPECT_FALSE(cycle.tick(run));
     EXPECT_EQ(handed_back, 3);
-    EXPECT_EQ(entries(paths.out), QStringList{"good.pdf"});
+    EXPECT_EQ(entries(paths.hot_output), QStringList{"good.pdf"});
 }
 
 // Copying a file taken into hot1_ok ends by syncing it to the disk, seconds while the disk
@@ -1061,8 +1061,8 @@ TEST_F(HotFolders, TheCopyIntoHot1OkLeavesTheEventLoopRunning)
 {
     auto cycle = cycle_on_test_clock();
     auto run = [](const QString& f) { return script::hot_run_result{true, {f}}; };
-    put(paths.in + "/job.pdf");
-    put(paths.in + "/next.pdf");
+    put(paths.hot_input + "/job.pdf");
+    put(paths.hot_input + "/next.pdf");
     EXPECT_FALSE(cycle.tick(run));
     now += quiet;
 
@@ -1084,27 +1084,27 @@ TEST_F(HotFolders, TheCopyIntoHot1OkLeavesTheEventLoopRunning)
     EXPECT_TRUE(answered) << "the event loop ran while the file was copied";
     EXPECT_TRUE(off_the_window_thread);
     EXPECT_FALSE(ticked_meanwhile) << "no second file is taken while one is at work";
-    EXPECT_EQ(entries(paths.out), QStringList{"job.pdf"});
-    EXPECT_EQ(entries(paths.ok), QStringList{"job.pdf"});
+    EXPECT_EQ(entries(paths.hot_output), QStringList{"job.pdf"});
+    EXPECT_EQ(entries(paths.hot_ok), QStringList{"job.pdf"});
 
     cycle.copy_file = [](const QString&, const QString&) { return false; };
     EXPECT_FALSE(cycle.tick(run));
-    EXPECT_EQ(entries(paths.in), QStringList{"next.pdf"}) << "a file that could not be copied stays";
-    EXPECT_EQ(entries(paths.ok), QStringList{"job.pdf"});
+    EXPECT_EQ(entries(paths.hot_input), QStringList{"next.pdf"}) << "a file that could not be copied stays";
+    EXPECT_EQ(entries(paths.hot_ok), QStringList{"job.pdf"});
     EXPECT_NE(read_text(cycle.log_path()).indexOf("Unable to copy next.pdf into hot1_ok"), -1);
 }
 
 // A file opened only for reading is not being written.
 TEST_F(HotFolders, AFileOpenForReadingIsNotHeld)
 {
-    const QString path = paths.in + "/read.pdf";
+    const QString path = paths.hot_input + "/read.pdf";
     put(path);
     QFile reader(path);
     ASSERT_TRUE(reader.open(QIODevice::ReadOnly));
     EXPECT_TRUE(script::held_open_for_writing({path}).isEmpty());
     QFile writer(path);
     ASSERT_TRUE(writer.open(QIODevice::ReadWrite));
-    EXPECT_EQ(script::held_open_for_writing({path, paths.in + "/none.pdf"}), QSet<QString>{path});
+    EXPECT_EQ(script::held_open_for_writing({path, paths.hot_input + "/none.pdf"}), QSet<QString>{path});
 }
 
 // A PDF whose writer closed it between two parts (an incremental update after a
@@ -1118,22 +1118,22 @@ TEST_F(HotFolders, APdfThatDoesNotEndAsAPdfWaitsForItsEnd)
         taken << QString::fromLatin1(bytes_of(f));
         return script::hot_run_result{true, {f}};
     };
-    put(paths.in + "/update.pdf", "%PDF-1.4\nfirst revision\n%%EOF\n");
+    put(paths.hot_input + "/update.pdf", "%PDF-1.4\nfirst revision\n%%EOF\n");
     cycle.tick(run);
     now += 3500;
-    append(paths.in + "/update.pdf", "the update, ");
+    append(paths.hot_input + "/update.pdf", "the update, ");
     EXPECT_FALSE(cycle.tick(run)) << "changed within the quiet period";
     now += quiet;
     EXPECT_FALSE(cycle.tick(run)) << "the update has not ended yet";
     now += quiet;
-    append(paths.in + "/update.pdf", "ended\n%%EOF\n");
+    append(paths.hot_input + "/update.pdf", "ended\n%%EOF\n");
     EXPECT_FALSE(cycle.tick(run));
     now += quiet;
     EXPECT_TRUE(cycle.tick(run));
     EXPECT_EQ(taken, QStringList{"%PDF-1.4\nfirst revision\n%%EOF\nthe update, ended\n%%EOF\n"});
     EXPECT_FALSE(QFile::exists(cycle.log_path()));
 
-    put(paths.in + "/cut.pdf", "%PDF-1.4\ncut short");
+    put(paths.hot_input + "/cut.pdf", "%PDF-1.4\ncut short");
     cycle.tick(run);
     now += script::hot_folder_cycle::incomplete_wait_ms - 1;
     EXPECT_FALSE(cycle.tick(run));
@@ -1146,7 +1146,7 @@ TEST_F(HotFolders, APdfThatDoesNotEndAsAPdfWaitsForItsEnd)
         << lines[0].toStdString();
 
     // Seen next 59 seconds past the bound: still the two minutes that have passed.
-    put(paths.in + "/late.pdf", "%PDF-1.4\ncut short");
+    put(paths.hot_input + "/late.pdf", "%PDF-1.4\ncut short");
     cycle.tick(run);
     now += script::hot_folder_cycle::incomplete_wait_ms + 59000;
     EXPECT_TRUE(cycle.tick(run));
@@ -1162,13 +1162,13 @@ TEST_F(HotFolders, APdfThatDoesNotEndAsAPdfWaitsForItsEnd)
 TEST_F(HotFolders, ARunWhoseResultIsMissingIsNotCountedAsProcessed)
 {
     auto cycle = cycle_on_test_clock();
-    put(paths.in + "/job.pdf");
+    put(paths.hot_input + "/job.pdf");
     auto run = [&](const QString& f) { return script::hot_run_result{true, {f + "_gone.pdf"}}; };
     cycle.tick(run);
     now += quiet;
     EXPECT_TRUE(cycle.tick(run));
-    EXPECT_TRUE(entries(paths.out).isEmpty());
-    EXPECT_TRUE(everything(paths.temp).isEmpty());
+    EXPECT_TRUE(entries(paths.hot_output).isEmpty());
+    EXPECT_TRUE(everything(paths.hot_temp).isEmpty());
     const QStringList lines = log_lines(cycle);
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].endsWith("\tjob.pdf\tThe result job.pdf_gone.pdf no longer exists; the file was not "
@@ -1180,7 +1180,7 @@ TEST_F(HotFolders, ARunWhoseResultIsMissingIsNotCountedAsProcessed)
 TEST_F(HotFolders, AStoppedRunPutsTheFileBack)
 {
     auto cycle = cycle_on_test_clock();
-    put(paths.in + "/big.pdf");
+    put(paths.hot_input + "/big.pdf");
     auto run = [&](const QString& f) {
         put(f + "_rotated.pdf", "half made");
         return script::hot_run_result{false, {}, true};
@@ -1188,9 +1188,9 @@ TEST_F(HotFolders, AStoppedRunPutsTheFileBack)
     cycle.tick(run);
     now += quiet;
     EXPECT_TRUE(cycle.tick(run));
-    EXPECT_EQ(entries(paths.in), QStringList{"big.pdf"});
-    EXPECT_TRUE(entries(paths.ok).isEmpty()) << "it was not taken after all";
-    EXPECT_TRUE(everything(paths.temp).isEmpty());
+    EXPECT_EQ(entries(paths.hot_input), QStringList{"big.pdf"});
+    EXPECT_TRUE(entries(paths.hot_ok).isEmpty()) << "it was not taken after all";
+    EXPECT_TRUE(everything(paths.hot_temp).isEmpty());
     const QStringList lines = log_lines(cycle);
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].endsWith("\tbig.pdf\tProcessing was stopped before its end; the file was put back in "
@@ -1203,7 +1203,7 @@ TEST_F(HotFolders, AStoppedRunPutsTheFileBack)
 // file during whose run the program was killed twice is not started again.
 TEST_F(HotFolders, ARunKilledMidwayIsTakenUpAgain)
 {
-    put(paths.in + "/big.pdf", "%PDF-1.4\nthe whole job\n%%EOF\n");
+    put(paths.hot_input + "/big.pdf", "%PDF-1.4\nthe whole job\n%%EOF\n");
     auto killed_run = [&](const QString& f) {
         put(QFileInfo(f).absolutePath() + "/big_rotated.pdf", "half made");
         ::kill(::getpid(), SIGKILL);
@@ -1223,13 +1223,13 @@ TEST_F(HotFolders, ARunKilledMidwayIsTakenUpAgain)
         return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
     };
     ASSERT_TRUE(die_in_a_child());
-    EXPECT_TRUE(entries(paths.in).isEmpty());
-    EXPECT_EQ(entries(paths.ok), QStringList{"big.pdf"});
-    ASSERT_EQ(everything(paths.temp), QStringList{"big.pdf.work"});
+    EXPECT_TRUE(entries(paths.hot_input).isEmpty());
+    EXPECT_EQ(entries(paths.hot_ok), QStringList{"big.pdf"});
+    ASSERT_EQ(everything(paths.hot_temp), QStringList{"big.pdf.work"});
 
     auto cycle = cycle_on_test_clock();
     QStringList beside;
-    put(paths.in + "/new.pdf");
+    put(paths.hot_input + "/new.pdf");
     now += quiet;
     auto run = [&](const QString& f) {
         beside = everything(QFileInfo(f).absolutePath());
@@ -1238,10 +1238,10 @@ TEST_F(HotFolders, ARunKilledMidwayIsTakenUpAgain)
     };
     EXPECT_TRUE(cycle.tick(run));
     EXPECT_EQ(beside, (QStringList{".hot_cycle", "big.pdf"})) << "what the killed run began is gone";
-    EXPECT_EQ(entries(paths.out), QStringList{"big_rotated.pdf"}) << "the left file goes first";
-    EXPECT_EQ(bytes_of(paths.out + "/big_rotated.pdf"), "%PDF-1.4\nthe whole job\n%%EOF\n");
-    EXPECT_TRUE(everything(paths.temp).isEmpty());
-    EXPECT_EQ(entries(paths.ok), QStringList{"big.pdf"}) << "its copy is not made twice";
+    EXPECT_EQ(entries(paths.hot_output), QStringList{"big_rotated.pdf"}) << "the left file goes first";
+    EXPECT_EQ(bytes_of(paths.hot_output + "/big_rotated.pdf"), "%PDF-1.4\nthe whole job\n%%EOF\n");
+    EXPECT_TRUE(everything(paths.hot_temp).isEmpty());
+    EXPECT_EQ(entries(paths.hot_ok), QStringList{"big.pdf"}) << "its copy is not made twice";
     QStringList lines = log_lines(cycle);
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].endsWith("\tbig.pdf\tThe program ended while it processed big.pdf; it is processed again."))
@@ -1249,14 +1249,14 @@ TEST_F(HotFolders, ARunKilledMidwayIsTakenUpAgain)
     EXPECT_FALSE(cycle.tick(run)) << "the new file is seen for the first time";
     now += quiet;
     EXPECT_TRUE(cycle.tick(run));
-    EXPECT_EQ(entries(paths.out), (QStringList{"big_rotated.pdf", "new_rotated.pdf"}));
+    EXPECT_EQ(entries(paths.hot_output), (QStringList{"big_rotated.pdf", "new_rotated.pdf"}));
 
     // Killed twice: the file is not started a third time.
-    QFile::remove(paths.ok + "/big.pdf");
-    put(paths.in + "/big.pdf");
+    QFile::remove(paths.hot_ok + "/big.pdf");
+    put(paths.hot_input + "/big.pdf");
     ASSERT_TRUE(die_in_a_child());
     ASSERT_TRUE(die_in_a_child()) << "taken up again, and killed again";
-    ASSERT_EQ(everything(paths.temp), QStringList{"big.pdf.work"});
+    ASSERT_EQ(everything(paths.hot_temp), QStringList{"big.pdf.work"});
     auto last = cycle_on_test_clock();
     int runs = 0;
     EXPECT_FALSE(last.tick([&](const QString&) {
@@ -1264,8 +1264,8 @@ TEST_F(HotFolders, ARunKilledMidwayIsTakenUpAgain)
         return script::hot_run_result{};
     }));
     EXPECT_EQ(runs, 0);
-    EXPECT_TRUE(everything(paths.temp).isEmpty());
-    EXPECT_EQ(entries(paths.ok), (QStringList{"big.pdf", "new.pdf"}));
+    EXPECT_TRUE(everything(paths.hot_temp).isEmpty());
+    EXPECT_EQ(entries(paths.hot_ok), (QStringList{"big.pdf", "new.pdf"}));
     lines = log_lines(last);
     EXPECT_TRUE(lines.last().endsWith("\tbig.pdf\tThe program ended 2 times while it processed big.pdf; it is not "
                                       "started again. No result was made; the file is kept in hot1_ok as big.pdf."))
@@ -1301,7 +1301,7 @@ TEST_F(HotFolders, AStepThatWouldWaitForAPersonEndsTheFilesRunAndTheCycleGoesOn)
         if (w->check_input()->mode() == ui::timer_mode::off)
             w->PushButton(10)->push();
         const QString name = c.script + ".pdf";
-        put(paths.in + "/" + name);
+        put(paths.hot_input + "/" + name);
         ASSERT_TRUE(wait_until([&] { return read_text(log).contains("\t" + name + "\t") && !w->running(); }))
             << c.script.toStdString();
         EXPECT_NE(read_text(log).indexOf("\t" + name + "\t" + c.logged + " No result was made; the file is kept in "
@@ -1310,8 +1310,8 @@ TEST_F(HotFolders, AStepThatWouldWaitForAPersonEndsTheFilesRunAndTheCycleGoesOn)
             << read_text(log).toStdString();
     }
     EXPECT_TRUE(answers.messages().isEmpty()) << answers.messages().join('\n').toStdString();
-    EXPECT_TRUE(entries(paths.out).isEmpty());
-    EXPECT_TRUE(everything(paths.temp).isEmpty());
+    EXPECT_TRUE(entries(paths.hot_output).isEmpty());
+    EXPECT_TRUE(everything(paths.hot_temp).isEmpty());
     EXPECT_TRUE(core::open_windows.filter("add_text").isEmpty()) << "no step window is left waiting";
     w->PushButton(10)->push();
 }
@@ -1334,7 +1334,7 @@ TEST_F(HotFolders, OptimizingThatDoesNotEndInTimeIsStoppedAndTheCycleGoesOn)
     w->PushButton(10)->push();
     const QString log = w->hot.log_path();
     for (const QString name : {"first.pdf", "second.pdf"}) {
-        put(paths.in + "/" + name, core::start_pdf_bytes());
+        put(paths.hot_input + "/" + name, core::start_pdf_bytes());
         ASSERT_TRUE(wait_until([&] { return read_text(log).contains("\t" + name + "\t") && !w->running(); }))
             << name.toStdString();
     }
@@ -1345,8 +1345,8 @@ TEST_F(HotFolders, OptimizingThatDoesNotEndInTimeIsStoppedAndTheCycleGoesOn)
         EXPECT_TRUE(line.contains("No result was made")) << line.toStdString();
     }
     EXPECT_TRUE(answers.messages().isEmpty()) << answers.messages().join('\n').toStdString();
-    EXPECT_TRUE(entries(paths.out).isEmpty());
-    EXPECT_TRUE(everything(paths.temp).isEmpty());
+    EXPECT_TRUE(entries(paths.hot_output).isEmpty());
+    EXPECT_TRUE(everything(paths.hot_temp).isEmpty());
     w->PushButton(10)->push();
 }
 
@@ -1390,16 +1390,16 @@ TEST_F(HotFolders, ClosingTheWindowDuringACycleClosesItWhenTheFileIsDone)
     };
     QPointer<script::script_window> scripts = w;
     const QString log = w->hot.log_path();
-    put(paths.in + "/job.pdf");
-    put(paths.in + "/next.pdf");
+    put(paths.hot_input + "/job.pdf");
+    put(paths.hot_input + "/next.pdf");
     w->PushButton(10)->push();
     const bool closed = wait_until([&] { return !scripts || scripts->is_closed(); });
     script::tool_step_opened = {};
     ASSERT_TRUE(closed);
     EXPECT_TRUE(open_after_close_box) << "it stays until the file is done";
-    EXPECT_EQ(entries(paths.out), QStringList{"job_done.pdf"});
-    EXPECT_EQ(entries(paths.in), QStringList{"next.pdf"});
-    EXPECT_TRUE(everything(paths.temp).isEmpty());
+    EXPECT_EQ(entries(paths.hot_output), QStringList{"job_done.pdf"});
+    EXPECT_EQ(entries(paths.hot_input), QStringList{"next.pdf"});
+    EXPECT_TRUE(everything(paths.hot_temp).isEmpty());
     EXPECT_TRUE(answers.calls().empty());
     EXPECT_FALSE(QFile::exists(log));
 }
@@ -1415,16 +1415,16 @@ TEST_F(HotFolders, AStoppedCyclePutsTheFileBackToWait)
     ui::timer::time_scale = 0.02;
     script::tool_step_opened = [&](toolkit::tool_window&) { QTimer::singleShot(0, [] { script::stop_script_run(); }); };
     const QString log = w->hot.log_path();
-    put(paths.in + "/job.pdf");
+    put(paths.hot_input + "/job.pdf");
     w->PushButton(10)->push();
     const bool logged = wait_until([&] { return QFile::exists(log) && !w->running(); });
     script::tool_step_opened = {};
     w->PushButton(10)->push();
     ASSERT_TRUE(logged);
-    EXPECT_EQ(entries(paths.in), QStringList{"job.pdf"});
-    EXPECT_TRUE(entries(paths.ok).isEmpty());
-    EXPECT_TRUE(entries(paths.out).isEmpty());
-    EXPECT_TRUE(everything(paths.temp).isEmpty());
+    EXPECT_EQ(entries(paths.hot_input), QStringList{"job.pdf"});
+    EXPECT_TRUE(entries(paths.hot_ok).isEmpty());
+    EXPECT_TRUE(entries(paths.hot_output).isEmpty());
+    EXPECT_TRUE(everything(paths.hot_temp).isEmpty());
     EXPECT_TRUE(read_text(log).contains("\tjob.pdf\tProcessing was stopped before its end; the file was put back in "
                                         "hot1_in."))
         << read_text(log).toStdString();
@@ -1436,7 +1436,7 @@ TEST_F(HotFolders, AStoppedCyclePutsTheFileBackToWait)
 // ended, the next start takes the file up again.
 TEST_F(HotFolders, AWorkFolderOfAnotherCopyStillRunningIsLeftToIt)
 {
-    put(paths.in + "/theirs.pdf", "%PDF-1.4\ntheir job\n%%EOF\n");
+    put(paths.hot_input + "/theirs.pdf", "%PDF-1.4\ntheir job\n%%EOF\n");
     int at_work[2];
     ASSERT_EQ(::pipe(at_work), 0);
     const pid_t other = ::fork();
@@ -1459,7 +1459,7 @@ TEST_F(HotFolders, AWorkFolderOfAnotherCopyStillRunningIsLeftToIt)
     ::close(at_work[0]);
     ::close(at_work[1]);
     const QStringList theirs = {".hot_cycle", "theirs.pdf", "theirs_done.pdf"};
-    ASSERT_EQ(everything(paths.temp + "/theirs.pdf.work"), theirs);
+    ASSERT_EQ(everything(paths.hot_temp + "/theirs.pdf.work"), theirs);
 
     auto cycle = cycle_on_test_clock();
     QStringList ran;
@@ -1468,14 +1468,14 @@ TEST_F(HotFolders, AWorkFolderOfAnotherCopyStillRunningIsLeftToIt)
         QFile::copy(f, f.chopped(4) + "_done.pdf");
         return script::hot_run_result{true, {f.chopped(4) + "_done.pdf"}};
     };
-    put(paths.in + "/mine.pdf");
+    put(paths.hot_input + "/mine.pdf");
     cycle.tick(run);
     now += quiet;
     EXPECT_TRUE(cycle.tick(run));
     EXPECT_EQ(ran, QStringList{"mine.pdf"});
-    EXPECT_EQ(entries(paths.out), QStringList{"mine_done.pdf"});
-    EXPECT_EQ(everything(paths.temp), QStringList{"theirs.pdf.work"}) << "only this copy's work folder went";
-    EXPECT_EQ(everything(paths.temp + "/theirs.pdf.work"), theirs) << "nothing of the other copy's run was touched";
+    EXPECT_EQ(entries(paths.hot_output), QStringList{"mine_done.pdf"});
+    EXPECT_EQ(everything(paths.hot_temp), QStringList{"theirs.pdf.work"}) << "only this copy's work folder went";
+    EXPECT_EQ(everything(paths.hot_temp + "/theirs.pdf.work"), theirs) << "nothing of the other copy's run was touched";
     EXPECT_FALSE(QFile::exists(cycle.log_path())) << read_text(cycle.log_path()).toStdString();
 
     ::kill(other, SIGKILL);
@@ -1484,9 +1484,9 @@ TEST_F(HotFolders, AWorkFolderOfAnotherCopyStillRunningIsLeftToIt)
     ran.clear();
     EXPECT_TRUE(restarted.tick(run));
     EXPECT_EQ(ran, QStringList{"theirs.pdf"});
-    EXPECT_EQ(bytes_of(paths.out + "/theirs_done.pdf"), "%PDF-1.4\ntheir job\n%%EOF\n");
-    EXPECT_TRUE(everything(paths.temp).isEmpty());
-    EXPECT_EQ(entries(paths.ok), (QStringList{"mine.pdf", "theirs.pdf"}));
+    EXPECT_EQ(bytes_of(paths.hot_output + "/theirs_done.pdf"), "%PDF-1.4\ntheir job\n%%EOF\n");
+    EXPECT_TRUE(everything(paths.hot_temp).isEmpty());
+    EXPECT_EQ(entries(paths.hot_ok), (QStringList{"mine.pdf", "theirs.pdf"}));
 }
 
 // QUIT clicked while a step of the cycle works: the click waits for the step's end and is
@@ -1524,7 +1524,7 @@ TEST_F(HotFolders, QuitClickedWhileAStepWorksIsAskedOfTheUserWhenTheStepEnds)
     EXPECT_EQ(steps, 1);
     EXPECT_TRUE(asked_during_the_step.isEmpty()) << asked_during_the_step.join(" / ").toStdString();
     EXPECT_TRUE(start_window_greyed) << "the program shows that it is busy";
-    EXPECT_TRUE(everything(paths.temp).isEmpty());
+    EXPECT_TRUE(everything(paths.hot_temp).isEmpty());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 
 #include "common/focus_chain.h"
 #include "common/screenshots.h"
@@ -86,6 +87,23 @@ TEST_F(Uninstall, TheLogoIsTheCanvassBackdrop)
     EXPECT_GT(middle.lightness(), 200) << middle.name().toStdString();
     EXPECT_LT(edge.red(), 80) << edge.name().toStdString();
     EXPECT_GT(edge.blue(), 90) << edge.name().toStdString();
+}
+
+// The window has one instance: the program opens it through uninstall_instance, which
+// gives the open window again; once it is gone the next call makes and shows a new one.
+TEST_F(Uninstall, TheGetterGivesTheOneOpenWindow)
+{
+    {
+        uninstaller::uninstall window([](QWidget*, const QString&) { ADD_FAILURE(); });
+        EXPECT_EQ(uninstaller::uninstall_instance(), &window);
+    }
+    QPointer<uninstaller::uninstall> made = uninstaller::uninstall_instance();
+    ASSERT_FALSE(made.isNull());
+    EXPECT_TRUE(made->isVisible());
+    EXPECT_EQ(uninstaller::uninstall_instance(), made.data());
+    made->PushButton2->click(); // QUIT closes it through the getter
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(made.isNull()) << "a closed window ends its instance";
 }
 
 TEST_F(Uninstall, QuitAndUntickedYesTouchNothing)

@@ -130,6 +130,9 @@ QString manual_layout::load_pages(const std::vector<page_size_mm>& pages)
     if (back_side)
         return {};
     rows.clear();
+    page_array.clear();
+    width_array.clear();
+    height_array.clear();
     const double pw = value(prt_wd), ph = value(prt_ht);
     QStringList oversize;
     for (std::size_t i = 0; i < pages.size(); ++i) {
@@ -147,8 +150,25 @@ QString manual_layout::load_pages(const std::vector<page_size_mm>& pages)
             row[col_r] = QStringLiteral("90");
         }
         rows.push_back(row);
+        page_array.append(static_cast<int>(i) + 1);
+        width_array.append(w);
+        height_array.append(h);
     }
     return oversize_message(oversize);
+}
+
+void manual_layout::clear_pages()
+{
+    rows.clear();
+    page_array.clear();
+    width_array.clear();
+    height_array.clear();
+}
+
+void manual_layout::select(int row)
+{
+    prev_page = current_page;
+    current_page = row;
 }
 
 void manual_layout::write_xy(manual_row& row, double x, double y)

@@ -10,6 +10,7 @@
 #include "imposition/manual/manual_settings.h"
 
 #include <QString>
+#include <QList>
 #include <QStringList>
 
 #include <array>
@@ -50,6 +51,10 @@ public:
     int sheet_count = 1;
     QString sheet_no = QStringLiteral("1");
     int current_page = 0; // selected row; -1 for none
+    int prev_page = 0;    // the selected row before the last change of selection
+    // Every page of the loaded file, in page order: its number and shown size (mm).
+    QList<int> page_array;
+    QList<double> width_array, height_array;
 
     // The value of a text: its leading number, 0 when it has none ("12.5mm" -> 12.5).
     static double value(const QString& text);
@@ -69,8 +74,8 @@ public:
     // The page's footprint for the quarter turns; nullopt for any other angle or "X".
     static std::optional<sheet_rect> footprint(const manual_row& row);
 
-    // Replaces the table by one row per page (unless back_side is ticked, which keeps the
-    // layout for the backs). Returns the oversize message, empty when no page is oversize.
+    // Replaces the table and the page lists by one row per page (unless back_side is
+    // ticked, which keeps the layout for the backs). Returns the oversize message, empty when no page is oversize.
     QString load_pages(const std::vector<page_size_mm>& pages);
 
     // The sheet editor's pointer: the selected row's anchor corner goes to (x, y), as
@@ -127,7 +132,7 @@ public:
     // (empty: one booklet of the whole table), four rows per sheet.
     QString centre_pin(const QString& every);
     enum class sort_key { page, width, height };
-    // Reorders the rows by the key, ascending; rows of equal keys keep their order.
+    // Reorders the rows by the key, largest first; rows of equal keys keep their order.
     void sort_rows(sort_key key);
 
     // CLEAR: every page of the current sheet taken off it (Sheet, X and Y emptied).
@@ -154,6 +159,11 @@ public:
     // current sheet at a random whole angle and place between the margins.
     // `draw(lo, hi)` gives a whole number from lo to hi, both included.
     void scatter(int from, const std::function<int(int lo, int hi)>& draw);
+
+    // "C": every row and every page of the loaded file forgotten.
+    void clear_pages();
+    // A change of the table's selection: the row selected before is kept in prev_page.
+    void select(int row);
 
     // NEW: every placement taken off the sheets (or, with clear_rows, every row removed),
     // one sheet again, the front side.

@@ -350,7 +350,7 @@ void manual::page_details_Change()
 {
     if (showing_)
         return;
-    model_.current_page = page_details()->list_index();
+    model_.select(page_details()->list_index());
     sheets()->refresh();
 }
 
@@ -670,7 +670,7 @@ void manual::new_button_Action()
 
 void manual::PushButton1_Action()
 {
-    model_.rows.clear();
+    model_.clear_pages();
     page_count_ = 0;
     showing_ = true;
     page_details()->delete_all_rows();

@@ -123,6 +123,12 @@ public:
     /// Orders the page table by the key the label `sort_order` shows (page, width or
     /// height), largest first, each row moved whole; the selection and the preview stay.
     void sort_data();
+    // Sheet stepping is navigate_Up and navigate_Down; these take no part in it.
+    void go_current() {}
+    void go_first() {}
+    void go_last() {}
+    void go_next() {}
+    void go_prev() {}
 
     /// The random source of the scatter; tests put their own in its place.
     std::function<int(int lo, int hi)> random_draw;
@@ -165,10 +171,17 @@ private:
     bool showing_ = false; // fields are being set from the model: their handlers do nothing
 };
 
-/// Registers the window as the start window's "MANUAL" button.
+/// The manual imposition window's one instance: the open one, or a new one made and
+/// opened.
+inline manual* manual_instance()
+{
+    return ui::instance<manual>();
+}
+
+/// Registers the window as the start window's "MANUAL" button; it takes no script step.
 inline void register_manual_tool()
 {
-    toolkit::register_tool_window<manual>("manual", "MANUAL");
+    toolkit::register_tool({"manual", "MANUAL", [] { return manual_instance(); }, false});
 }
 
 } // namespace imposition

@@ -420,7 +420,7 @@ combine_settings combine::settings() const
 
 void combine::help_button_Action()
 {
-    show_help_window(help_combine_instance());
+    show_help_window(dialogs::help_combine_instance());
 }
 
 } // namespace pagetools

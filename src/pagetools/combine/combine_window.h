@@ -95,12 +95,6 @@ QString combine_summary(const combine_settings& settings, int files, const QStri
 /// The message after a failed run.
 QString combine_failure(const combine_settings& settings);
 
-/// The tool's help window: the open one, or a new one.
-inline dialogs::help_window* help_combine_instance()
-{
-    return dialogs::help_instance("combine");
-}
-
 /// The window's one instance: the open one, or a new one made and opened.
 inline combine* combine_instance()
 {

@@ -284,7 +284,7 @@ join_settings join::settings() const
 
 void join::help_button_Action()
 {
-    show_help_window(help_join_instance());
+    show_help_window(dialogs::help_join_instance());
 }
 
 } // namespace pagetools

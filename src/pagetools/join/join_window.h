@@ -75,12 +75,6 @@ private:
     void overlay_Action(ui::check_box* box);
 };
 
-/// The tool's help window: the open one, or a new one.
-inline dialogs::help_window* help_join_instance()
-{
-    return dialogs::help_instance("join");
-}
-
 /// The window's one instance: the open one, or a new one made and opened.
 inline join* join_instance()
 {

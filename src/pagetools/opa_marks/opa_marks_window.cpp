@@ -444,7 +444,7 @@ void opa_marks::do_action()
 
 void opa_marks::help_button_Action()
 {
-    show_help_window(help_opa_instance());
+    show_help_window(dialogs::help_opa_instance());
 }
 
 } // namespace pagetools

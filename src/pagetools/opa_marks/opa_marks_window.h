@@ -80,12 +80,6 @@ private:
     void set_table_rows(const QList<QStringList>& rows);
 };
 
-/// The tool's help window: the open one, or a new one.
-inline dialogs::help_window* help_opa_instance()
-{
-    return dialogs::help_instance("opa_marks");
-}
-
 /// The window's one instance: the open one, or a new one made and opened.
 inline opa_marks* opa_marks_instance()
 {

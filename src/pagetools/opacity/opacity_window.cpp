@@ -148,7 +148,7 @@ opacity_settings opacity::settings() const
 
 void opacity::help_button_Action()
 {
-    show_help_window(help_opacity_instance());
+    show_help_window(dialogs::help_opacity_instance());
 }
 
 } // namespace pagetools

@@ -44,12 +44,6 @@ protected:
     void read_record(const toolkit::script_record& record) override;
 };
 
-/// The tool's help window: the open one, or a new one.
-inline dialogs::help_window* help_opacity_instance()
-{
-    return dialogs::help_instance("opacity");
-}
-
 /// The window's one instance: the open one, or a new one made and opened.
 inline opacity* opacity_instance()
 {

@@ -105,7 +105,7 @@ void optimize_pdf::read_record(const toolkit::script_record& record)
 
 void optimize_pdf::help_button_Action()
 {
-    show_help_window(help_optimize_pdf_instance());
+    show_help_window(dialogs::help_optimize_pdf_instance());
 }
 
 } // namespace pagetools

@@ -37,12 +37,6 @@ protected:
     void read_record(const toolkit::script_record& record) override;
 };
 
-/// The tool's help window: the open one, or a new one.
-inline dialogs::help_window* help_optimize_pdf_instance()
-{
-    return dialogs::help_instance("optimize_pdf");
-}
-
 /// The window's one instance: the open one, or a new one made and opened.
 inline optimize_pdf* optimize_pdf_instance()
 {

@@ -169,7 +169,7 @@ page_settings page::settings() const
 
 void page::help_button_Action()
 {
-    show_help_window(help_page_instance());
+    show_help_window(dialogs::help_page_instance());
 }
 
 } // namespace pagetools

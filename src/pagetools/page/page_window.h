@@ -64,12 +64,6 @@ QString separation_summary(int files, const QString& input);
 /// The line that follows a file's failure.
 QString page_failure(const page_settings& settings, const QString& input);
 
-/// The tool's help window: the open one, or a new one.
-inline dialogs::help_window* help_page_instance()
-{
-    return dialogs::help_instance("page");
-}
-
 /// The window's one instance: the open one, or a new one made and opened.
 inline page* page_instance()
 {

@@ -416,7 +416,7 @@ shapes_settings shapes::settings() const
 
 void shapes::help_button_Action()
 {
-    show_help_window(help_shapes_instance());
+    show_help_window(dialogs::help_shapes_instance());
 }
 
 } // namespace pagetools

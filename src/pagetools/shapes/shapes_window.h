@@ -87,12 +87,6 @@ private:
     std::unique_ptr<gradient_editor> gradient_;
 };
 
-/// The tool's help window: the open one, or a new one.
-inline dialogs::help_window* help_shapes_instance()
-{
-    return dialogs::help_instance("shapes");
-}
-
 /// The window's one instance: the open one, or a new one made and opened.
 inline shapes* shapes_instance()
 {

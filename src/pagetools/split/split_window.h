@@ -85,10 +85,16 @@ private:
     void set_rows(const QStringList& rows);
 };
 
+/// The split window's one instance: the open one, or a new one made and opened.
+inline split* split_instance()
+{
+    return ui::instance<split>();
+}
+
 /// Registers the tool with the start window's button and the script runner ("split").
 inline void register_split_tool()
 {
-    toolkit::register_tool_window<split>("split", "SPLIT");
+    toolkit::register_tool({"split", "SPLIT", [] { return split_instance(); }, true});
 }
 
 } // namespace pagetools

@@ -175,7 +175,7 @@ void tile::read_record(const toolkit::script_record& record)
 
 void tile::help_button_Action()
 {
-    show_help_window(help_tile_instance());
+    show_help_window(dialogs::help_tile_instance());
 }
 
 } // namespace pagetools

@@ -55,12 +55,6 @@ protected:
     void show_resting_caption() override { show_stage("Tiled Pages"); }
 };
 
-/// The tool's help window: the open one, or a new one.
-inline dialogs::help_window* help_tile_instance()
-{
-    return dialogs::help_instance("tile");
-}
-
 /// The window's one instance: the open one, or a new one made and opened.
 inline tile* tile_instance()
 {

@@ -67,7 +67,7 @@ script::script_window* scripts_window_for(const QFileInfo& script)
     const QString name = script.completeBaseName();
     QFile::copy(script.absoluteFilePath(), script::script_path(name));
     const auto paths = script::hot_folder_paths::on_desktop();
-    for (const QString& folder : {paths.in, paths.temp, paths.out, paths.ok})
+    for (const QString& folder : {paths.hot_input, paths.hot_temp, paths.hot_output, paths.hot_ok})
         QDir().mkpath(folder);
     auto* w = script::script_instance();
     core::open_windows << "script";
@@ -86,8 +86,8 @@ script::script_window* scripts_window_for(const QFileInfo& script)
 void run_hot_folders(const QFileInfo& script, const QString& input)
 {
     const auto paths = script::hot_folder_paths::on_desktop();
-    QDir().mkpath(paths.in);
-    QFile::copy(input, QDir(paths.in).filePath(QFileInfo(input).fileName()));
+    QDir().mkpath(paths.hot_input);
+    QFile::copy(input, QDir(paths.hot_input).filePath(QFileInfo(input).fileName()));
     script::tool_step_opened = [](toolkit::tool_window&) { ::raise(SIGTERM); };
     ui::timer::time_scale = 0.05;
     auto* w = scripts_window_for(script);
