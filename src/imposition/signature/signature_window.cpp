@@ -134,6 +134,7 @@ void signature::load_signature_template()
 {
     // The hidden text area holds the library as its text, one line per record line.
     find<ui::text_area>("template")->set_text(signature_library_text());
+    sig_template = core::split_lines(find<ui::text_area>("template")->text());
     signature_type()->delete_all_rows();
     for (const QString& row : signature_menu_rows())
         signature_type()->add_row(row);
@@ -160,11 +161,11 @@ void signature::signature_type_Change()
     if (row != 0) {
         // A library template, or no row at all: the template controls as for a library
         // template, filled only when a template is chosen.
-        copy_template_ = false;
+        copy_template = false;
         set_template_editable(false);
         if (row < 0)
             return;
-        const auto t = library_template(row);
+        const auto t = template_in_lines(sig_template, signature_type()->text());
         if (!t)
             return;
         const QStringList h = t->header.split(u' ');
@@ -176,7 +177,7 @@ void signature::signature_type_Change()
         rotatepage = template_turns_quarter(custom()->text());
         return;
     }
-    if (!copy_template_) {
+    if (!copy_template) {
         for (const char* name : {"sides", "rows", "columns", "sec_pages"})
             field(name)->set_text(QString());
         custom()->set_text(QString());
@@ -238,7 +239,7 @@ void signature::gap_changed(ui::text_field* gap)
 
 void signature::copy_to_custom_Action()
 {
-    copy_template_ = true;
+    copy_template = true;
     signature_type()->set_list_index(0);
 }
 
