@@ -496,9 +496,9 @@ TEST_F(signature_window_test, a_run_imposes_and_tells_the_output)
     }
 
     // A half-filled sheet size is refused before anything is written.
-    w->menu("set_names")->set_list_index(0); // "Custom": 320 x 475, the print area following it
+    w->menu("set_names")->set_list_index(0); // "Custom": 320 x 475 and its own print area
     EXPECT_EQ(text_of(w, "sh_ht"), "475.00");
-    EXPECT_EQ(text_of(w, "prt_wd"), "320.00");
+    EXPECT_EQ(text_of(w, "prt_wd"), "310.00");
     w->field("sh_ht")->set_text("");
     w->do_action();
     EXPECT_EQ(answers.messages().last(), "Please specify Sheet size");
@@ -782,6 +782,25 @@ TEST_F(signature_window_test, none_empties_the_sheet_whatever_is_selected)
     EXPECT_EQ(w->menu("set_names")->text(), "Custom");
     EXPECT_EQ(text_of(w, "sh_wd"), "320.00");
     EXPECT_EQ(text_of(w, "prt_ht"), "475.00");
+}
+
+// A sheet preset's print area is shown as the preset gives it, though choosing the preset
+// selects the sheet width; the print area follows the sheet only when the user edits it.
+TEST_F(signature_window_test, a_sheet_preset_keeps_its_own_print_area)
+{
+    core::sheet_names = {"SRA2"};
+    core::sheet_settings = {preset("SRA2", {"type", "sheet", "pref_unit", "mm", "sh_wd", "450", "sh_ht", "640",
+                                            "prt_wd", "430", "prt_ht", "620"})};
+    signature* w = open_signature();
+    w->menu("set_names")->set_list_index(1);
+    ASSERT_EQ(w->menu("set_names")->text(), "SRA2");
+    EXPECT_EQ(text_of(w, "sh_wd"), "450.00");
+    EXPECT_EQ(text_of(w, "prt_wd"), "430.00");
+    EXPECT_EQ(text_of(w, "prt_ht"), "620.00");
+    EXPECT_EQ(w->field("sh_wd")->selectedText(), "450.00");
+    w->field("sh_wd")->set_text("460.00");
+    w->field("sh_wd")->selectAll();
+    EXPECT_EQ(text_of(w, "prt_wd"), "460.00");
 }
 
 // Of presets "A4" and "a4" each row loads its own, and keys match exactly; "custom" and

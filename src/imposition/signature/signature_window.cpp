@@ -346,9 +346,12 @@ void signature::init_defaults()
 // "a4" each row loads its own, and a preset named "none" is a preset.
 void signature::load_defaults(const QString& set_name)
 {
+    // The preset's print area stands as the preset gives it: selecting the sheet width
+    // for the user is no edit of the sheet.
+    const QScopedValueRollback applying(sheet_by_code_, true);
     if (!apply_sheet_preset(*this, set_name, Qt::CaseSensitive))
-        return;                         // removed since the menu was filled: the window stays as it is
-    field("sh_wd")->focus_and_select(); // the print area follows the sheet's width
+        return; // removed since the menu was filled: the window stays as it is
+    field("sh_wd")->focus_and_select();
 }
 
 void signature::load_plate(const QString& name)
@@ -365,7 +368,7 @@ void signature::set_names_Change()
     if (name == u"None") {
         // Emptying a field clears any selection in it: that is no edit of the sheet, and
         // must not bring the built-in sheet back.
-        const QScopedValueRollback clearing(clearing_sheet_, true);
+        const QScopedValueRollback clearing(sheet_by_code_, true);
         for (const char* f : {"sh_wd", "sh_ht"}) {
             field(f)->set_text(QString());
             field(f)->setEnabled(false);
@@ -413,7 +416,7 @@ void signature::sh_ht_SelChange()
 
 void signature::sheet_changed(bool width)
 {
-    if (clearing_sheet_)
+    if (sheet_by_code_)
         return;
     if (field("sh_wd")->text().isEmpty() && field("sh_ht")->text().isEmpty() && menu("set_names")->list_index() != 0)
         menu("set_names")->set_list_index(0);

@@ -106,7 +106,7 @@ private:
     std::unique_ptr<description_panel> descriptions_;
     form::chosen_plate plate_; // the chosen plate, in the unit when it was applied
     QString start_unit_;
-    bool clearing_sheet_ = false; // "None" is emptying the sheet fields
+    bool sheet_by_code_ = false; // the window itself is setting the sheet fields, no edit of the sheet
 };
 
 /// Where the last run of each input laid its odd section aside (absolute paths): what a
