@@ -349,7 +349,9 @@ void signature::load_defaults(const QString& set_name)
     // The preset's print area stands as the preset gives it: selecting the sheet width
     // for the user is no edit of the sheet.
     const QScopedValueRollback applying(sheet_by_code_, true);
-    if (!apply_sheet_preset(*this, set_name, Qt::CaseSensitive))
+    if (set_name == u"Custom")
+        apply_sheet_values(*this, custom_sheet_values(custom_print::wide));
+    else if (!apply_sheet_preset(*this, set_name, Qt::CaseSensitive))
         return; // removed since the menu was filled: the window stays as it is
     field("sh_wd")->focus_and_select();
 }
