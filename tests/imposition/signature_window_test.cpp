@@ -810,6 +810,19 @@ TEST_F(signature_window_test, custom_is_the_built_in_sheet_in_the_preferred_unit
     core::pref_unit = "mm";
 }
 
+// "Switch" turns the sheet and the print area, each as it stands.
+TEST_F(signature_window_test, switch_turns_the_sheet_and_the_print_area)
+{
+    signature* w = open_signature();
+    w->menu("set_names")->set_list_index(0); // "Custom": 320 x 475, printing 315 x 450
+    w->bevel_button("BevelButton1")->click();
+    EXPECT_EQ(text_of(w, "sh_wd"), "475.00");
+    EXPECT_EQ(text_of(w, "sh_ht"), "320.00");
+    EXPECT_EQ(text_of(w, "prt_wd"), "450.00");
+    EXPECT_EQ(text_of(w, "prt_ht"), "315.00");
+    EXPECT_EQ(w->field("sh_wd")->selectedText(), "475.00");
+}
+
 // A sheet preset's print area is shown as the preset gives it, though choosing the preset
 // selects the sheet width; the print area follows the sheet only when the user edits it.
 TEST_F(signature_window_test, a_sheet_preset_keeps_its_own_print_area)

@@ -430,6 +430,8 @@ void signature::sheet_changed(bool width)
 
 void signature::BevelButton1_Action()
 {
+    // Both sizes are turned as they stand: the swapped sheet is no edit the print area follows.
+    const QScopedValueRollback switching(sheet_by_code_, true);
     for (const auto& [a, b] : {std::pair{"sh_wd", "sh_ht"}, std::pair{"prt_wd", "prt_ht"}}) {
         const QString t = field(a)->text();
         field(a)->set_text(field(b)->text());
