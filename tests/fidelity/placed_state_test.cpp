@@ -150,7 +150,7 @@ QString labels(const fs::path& in, engine::pdf_engine& pdf, QString& error)
     s.rm_width = 10;
     s.rm_height = 10;
     s.rm_offset = 4;
-    const auto r = imposition::write_labels(s, pdf, {});
+    const auto r = imposition::impose_labels(s, pdf, {});
     error = r.error;
     return r.ok ? r.output : QString();
 }

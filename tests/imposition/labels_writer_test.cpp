@@ -56,7 +56,7 @@ struct lbl_files {
 labels_result impose(const labels_settings& s, const toolkit::reporter& report = {})
 {
     engine::pdf_engine pdf;
-    return write_labels(s, pdf, report);
+    return impose_labels(s, pdf, report);
 }
 
 labels_settings lbl(const lbl_files& f, label_alignment align = label_alignment::centre)

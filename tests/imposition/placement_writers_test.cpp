@@ -143,7 +143,7 @@ outcome labels(const labels_settings& s)
 {
     engine::pdf_engine pdf;
     collecting_reporter report;
-    return from(write_labels(s, pdf, report), report);
+    return from(impose_labels(s, pdf, report), report);
 }
 
 // One A4 page typed at (x, y) mm on the 320 x 475 mm sheet.

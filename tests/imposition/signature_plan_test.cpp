@@ -74,8 +74,8 @@ TEST(signature_plan, s1_eight_portrait_on_a_custom_sheet)
     EXPECT_NEAR(c[0].y, 34.015, 1e-6);
     EXPECT_NEAR(c[2].y, 453.545, 1e-6);
     // Section marks: 3 mm wide, 12 mm long, stepping up section by section.
-    EXPECT_NEAR(p.sec_marks.width, 8.5, 1e-9);
-    EXPECT_NEAR(p.sec_marks.length, 34.02, 1e-9);
+    EXPECT_NEAR(p.sec_marks.sec_mark_width, 8.5, 1e-9);
+    EXPECT_NEAR(p.sec_marks.sec_mark_height, 34.02, 1e-9);
     EXPECT_TRUE(p.sec_marks.form_label);
     EXPECT_DOUBLE_EQ(p.sides[0].sec_mark_base, 0);
     EXPECT_NEAR(p.sides[2].sec_mark_base, 34.02, 1e-9);
@@ -192,7 +192,7 @@ TEST(signature_plan, odd_section_positions)
         QString error;
         ASSERT_TRUE(plan_signature(s, sized(100, 100, 100), std::nullopt, p, error)) << r.odd;
         EXPECT_EQ(p.odd_warning, QString(r.warning)) << r.odd;
-        EXPECT_EQ(p.odd_section_start.value_or(-1), r.start) << r.odd;
+        EXPECT_EQ(p.last_sec_start.value_or(-1), r.start) << r.odd;
         std::vector<bool> placed(101, false);
         for (const auto& side : p.sides)
             for (const auto& c : side.cells)
@@ -386,8 +386,8 @@ TEST(signature_settings, section_mark_text)
                         {"3,12,f ", 8.5, 34.02, false}};
     for (const row& r : rows) {
         const section_mark_size m = read_section_marks(r.text, "mm");
-        EXPECT_NEAR(m.width, r.width, 1e-9) << r.text;
-        EXPECT_NEAR(m.length, r.length, 1e-9) << r.text;
+        EXPECT_NEAR(m.sec_mark_width, r.width, 1e-9) << r.text;
+        EXPECT_NEAR(m.sec_mark_height, r.length, 1e-9) << r.text;
         EXPECT_EQ(m.form_label, r.form) << r.text;
     }
 }

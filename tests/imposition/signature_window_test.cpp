@@ -496,9 +496,9 @@ TEST_F(signature_window_test, a_run_imposes_and_tells_the_output)
     }
 
     // A half-filled sheet size is refused before anything is written.
-    w->menu("set_names")->set_list_index(0); // "Custom": 320 x 475, the print area following it
+    w->menu("set_names")->set_list_index(0); // "Custom": 320 x 475 and its own print area
     EXPECT_EQ(text_of(w, "sh_ht"), "475.00");
-    EXPECT_EQ(text_of(w, "prt_wd"), "320.00");
+    EXPECT_EQ(text_of(w, "prt_wd"), "315.00");
     w->field("sh_ht")->set_text("");
     w->do_action();
     EXPECT_EQ(answers.messages().last(), "Please specify Sheet size");
@@ -782,6 +782,64 @@ TEST_F(signature_window_test, none_empties_the_sheet_whatever_is_selected)
     EXPECT_EQ(w->menu("set_names")->text(), "Custom");
     EXPECT_EQ(text_of(w, "sh_wd"), "320.00");
     EXPECT_EQ(text_of(w, "prt_ht"), "475.00");
+}
+
+// The built-in sheet "Custom" prints 315 x 450 mm on its 320 x 475 mm sheet, shown in the
+// preferred unit, with 1 mm cut marks in black and no bleed.
+TEST_F(signature_window_test, custom_is_the_built_in_sheet_in_the_preferred_unit)
+{
+    const struct {
+        const char* unit;
+        QStringList texts; // sh_wd, sh_ht, prt_wd, prt_ht, bleed, bleed_length, bleed_offset
+    } rows[] = {{"mm", {"320.00", "475.00", "315.00", "450.00", "0.00", "1.00", "1.00"}},
+                {"in", {"12.60", "18.70", "12.40", "17.72", "0.00", "0.04", "0.04"}},
+                {"cm", {"32.00", "47.50", "31.50", "45.00", "0.00", "0.10", "0.10"}}};
+    for (const auto& r : rows) {
+        core::pref_unit = r.unit;
+        signature* w = open_signature();
+        w->menu("cut_color_picker")->set_list_index(2); // "White"
+        w->menu("set_names")->set_list_index(0);
+        ASSERT_EQ(w->menu("set_names")->text(), "Custom");
+        const char* names[] = {"sh_wd", "sh_ht", "prt_wd", "prt_ht", "bleed", "bleed_length", "bleed_offset"};
+        for (int i = 0; i < 7; ++i)
+            EXPECT_EQ(text_of(w, names[i]), r.texts[i]) << r.unit << " " << names[i];
+        EXPECT_EQ(w->menu("cut_color_picker")->text(), "Black") << r.unit;
+        w->close();
+        QCoreApplication::processEvents();
+    }
+    core::pref_unit = "mm";
+}
+
+// "Switch" turns the sheet and the print area, each as it stands.
+TEST_F(signature_window_test, switch_turns_the_sheet_and_the_print_area)
+{
+    signature* w = open_signature();
+    w->menu("set_names")->set_list_index(0); // "Custom": 320 x 475, printing 315 x 450
+    w->bevel_button("BevelButton1")->click();
+    EXPECT_EQ(text_of(w, "sh_wd"), "475.00");
+    EXPECT_EQ(text_of(w, "sh_ht"), "320.00");
+    EXPECT_EQ(text_of(w, "prt_wd"), "450.00");
+    EXPECT_EQ(text_of(w, "prt_ht"), "315.00");
+    EXPECT_EQ(w->field("sh_wd")->selectedText(), "475.00");
+}
+
+// A sheet preset's print area is shown as the preset gives it, though choosing the preset
+// selects the sheet width; the print area follows the sheet only when the user edits it.
+TEST_F(signature_window_test, a_sheet_preset_keeps_its_own_print_area)
+{
+    core::sheet_names = {"SRA2"};
+    core::sheet_settings = {preset("SRA2", {"type", "sheet", "pref_unit", "mm", "sh_wd", "450", "sh_ht", "640",
+                                            "prt_wd", "430", "prt_ht", "620"})};
+    signature* w = open_signature();
+    w->menu("set_names")->set_list_index(1);
+    ASSERT_EQ(w->menu("set_names")->text(), "SRA2");
+    EXPECT_EQ(text_of(w, "sh_wd"), "450.00");
+    EXPECT_EQ(text_of(w, "prt_wd"), "430.00");
+    EXPECT_EQ(text_of(w, "prt_ht"), "620.00");
+    EXPECT_EQ(w->field("sh_wd")->selectedText(), "450.00");
+    w->field("sh_wd")->set_text("460.00");
+    w->field("sh_wd")->selectAll();
+    EXPECT_EQ(text_of(w, "prt_wd"), "460.00");
 }
 
 // Of presets "A4" and "a4" each row loads its own, and keys match exactly; "custom" and

@@ -210,8 +210,8 @@ TEST_F(signature_writer_test, odd_section_then_last)
                                     "Inner cut marks left out on 240 page edges: the gap and bleed there are narrower "
                                     "than the marks' offset and length."}));
     EXPECT_EQ(r.sheets, 12);
-    ASSERT_TRUE(r.odd_section_start);
-    EXPECT_EQ(*r.odd_section_start, 48);
+    ASSERT_TRUE(r.last_sec_start);
+    EXPECT_EQ(*r.last_sec_start, 48);
     EXPECT_TRUE(qpdf_clean(dir / "long_signature.pdf"));
 
     s.last_section = true;

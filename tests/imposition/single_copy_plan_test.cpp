@@ -337,11 +337,11 @@ TEST(single_copy_plan, sequence_in_every_repeat_mode)
         const single_copy_sequence s = plan_sequence(r.pages, r.cols, r.rows, g);
         EXPECT_EQ(s.error, r.error);
         EXPECT_EQ(s.ask_blanks, r.ask);
-        EXPECT_EQ(sheet_texts(s.sheets).join("; "), r.sheets);
+        EXPECT_EQ(sheet_texts(s.sheet_list).join("; "), r.sheets);
         QString backs;
-        for (const single_copy_side& side : s.sheets)
+        for (const single_copy_side& side : s.sheet_list)
             backs += side.back ? "B" : "-";
-        EXPECT_EQ(backs, r.backs.isEmpty() ? QString(s.sheets.size(), '-') : r.backs);
+        EXPECT_EQ(backs, r.backs.isEmpty() ? QString(s.sheet_list.size(), '-') : r.backs);
     }
 }
 

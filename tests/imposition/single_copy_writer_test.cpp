@@ -169,14 +169,14 @@ TEST_F(SingleCopyWriter, EveryRepeatModeFillsTheCellsAsPlanned)
         const toolkit::write_result w = write(s, input(r.pages, 200, 300));
         ASSERT_TRUE(w.ok) << w.error.toStdString();
         const single_copy_sequence plan = plan_sequence(r.pages, 2, 2, g);
-        ASSERT_EQ(read_back(out()).count, static_cast<int>(plan.sheets.size()));
+        ASSERT_EQ(read_back(out()).count, static_cast<int>(plan.sheet_list.size()));
         EXPECT_TRUE(qpdf_clean(out()));
         // The grid is centred: 40 pt either side and 30 pt above and below.
         const cell_pt cells[] = {{40, 30}, {260, 30}, {40, 370}, {260, 370}};
-        for (std::size_t n = 0; n < plan.sheets.size(); ++n) {
+        for (std::size_t n = 0; n < plan.sheet_list.size(); ++n) {
             const image img = render(out(), static_cast<int>(n) + 1, 72);
             for (int k = 0; k < 4; ++k)
-                expect_cell(img, cells[k], 200, 300, plan.sheets[n].cells[static_cast<std::size_t>(k)]);
+                expect_cell(img, cells[k], 200, 300, plan.sheet_list[n].cells[static_cast<std::size_t>(k)]);
         }
     }
 }

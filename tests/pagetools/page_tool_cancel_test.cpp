@@ -118,7 +118,7 @@ std::vector<tool_case> tool_cases()
         s.unit = "pt";
         s.sh_wd = 600;
         s.sh_ht = 842.0 * 1000;
-        return toolkit::write_result(imposition::write_labels(s, pdf, r, inputs));
+        return toolkit::write_result(imposition::impose_labels(s, pdf, r, inputs));
          },
          250},
         {"gang", "_gang_ht.pdf",

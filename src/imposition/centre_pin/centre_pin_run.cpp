@@ -49,7 +49,9 @@ void centre_pin::do_action()
     run_files(
         context,
         [&](const toolkit::reporter& report, const QString& input, const QStringList& run_inputs) {
-        const centre_pin_result result = write_centre_pin(s, pdf, input, report, run_inputs);
+        const centre_pin_result result = s.hor == fold_layout::vertical
+                                             ? write_pdf_ver(s, pdf, input, report, run_inputs)
+                                             : write_pdf_hor(s, pdf, input, report, run_inputs);
         pdf_out = result.output;
         if (result.ok)
             sec_details = result.sec_details;

@@ -69,11 +69,17 @@ private:
     void show_marker_options(bool shown, const QString& width);
 };
 
+/// The window's one instance: the open one, or a new one made and opened.
+inline centre_pin* centre_pin_instance()
+{
+    return ui::instance<centre_pin>();
+}
+
 /// Registers the window as the start window's "CENTRE PIN" button and under its script
 /// word "centre_pin".
 inline void register_centre_pin_tool()
 {
-    toolkit::register_tool_window<centre_pin>("centre_pin", "CENTRE PIN");
+    toolkit::register_tool({"centre_pin", "CENTRE PIN", [] { return centre_pin_instance(); }, true});
 }
 
 } // namespace imposition

@@ -320,4 +320,20 @@ centre_pin_result write_centre_pin(const centre_pin_settings& s, engine::pdf_eng
     return result;
 }
 
+centre_pin_result write_pdf_ver(const centre_pin_settings& settings, engine::pdf_engine& pdf, const QString& input,
+                                const toolkit::reporter& report, const QStringList& run_inputs)
+{
+    centre_pin_settings s = settings;
+    s.hor = fold_layout::vertical;
+    return write_centre_pin(s, pdf, input, report, run_inputs);
+}
+
+centre_pin_result write_pdf_hor(const centre_pin_settings& settings, engine::pdf_engine& pdf, const QString& input,
+                                const toolkit::reporter& report, const QStringList& run_inputs)
+{
+    centre_pin_settings s = settings;
+    s.hor = fold_layout::horizontal;
+    return write_centre_pin(s, pdf, input, report, run_inputs);
+}
+
 } // namespace imposition

@@ -36,4 +36,12 @@ centre_pin_result write_centre_pin(const centre_pin_settings& settings, engine::
                                    const QString& input, const toolkit::reporter& report = {},
                                    const QStringList& run_inputs = {});
 
+/// The book with the two pages of a side one above the other (the "Vertical" layout) and
+/// side by side (the other), whatever layout `settings` names; the run calls the one its
+/// buttons choose.
+centre_pin_result write_pdf_ver(const centre_pin_settings& settings, engine::pdf_engine& pdf, const QString& input,
+                                const toolkit::reporter& report = {}, const QStringList& run_inputs = {});
+centre_pin_result write_pdf_hor(const centre_pin_settings& settings, engine::pdf_engine& pdf, const QString& input,
+                                const toolkit::reporter& report = {}, const QStringList& run_inputs = {});
+
 } // namespace imposition

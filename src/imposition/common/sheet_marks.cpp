@@ -57,11 +57,11 @@ void draw_sheet_centre_lines(engine::pdf_engine& pdf, const cmyk& color, double 
 
 void draw_registration_marks(engine::pdf_engine& pdf, double left_x, double right_x, double y)
 {
-    const double r = mm_points(3) / 2, e = r + mm_points(1);
+    const double reg_radius = mm_points(3) / 2, e = reg_radius + mm_points(1);
     pdf.set_stroke_color({1, 1, 1, 1});
     pdf.set_line_width(0.25);
-    pdf.circle(left_x, y, r, engine::paint::stroke);
-    pdf.circle(right_x, y, r, engine::paint::stroke);
+    pdf.circle(left_x, y, reg_radius, engine::paint::stroke);
+    pdf.circle(right_x, y, reg_radius, engine::paint::stroke);
     pdf.move_to(left_x + e, y);
     pdf.line_to(left_x - e, y);
     pdf.move_to(left_x, y - e);
@@ -80,10 +80,11 @@ void draw_job_description(engine::pdf_engine& pdf, const QString& font, double s
         return;
     const std::string utf8 = text.toStdString();
     pdf.set_font(font.toStdString(), 0, size);
+    const double m5 = mm_points(5);
     pdf.save_state();
     switch (place) {
     case job_text_place::right_of_grid:
-        pdf.translate(frame.grid_right + mm_points(5), frame.grid_bottom + mm_points(5));
+        pdf.translate(frame.grid_right + m5, frame.grid_bottom + m5);
         pdf.rotate(90, 0, 0);
         break;
     case job_text_place::below_grid: {
@@ -92,11 +93,10 @@ void draw_job_description(engine::pdf_engine& pdf, const QString& font, double s
         break;
     }
     case job_text_place::in_grid_gap:
-        pdf.translate(frame.sheet_width - frame.grid_left - mm_points(5) - pdf.text_width(utf8),
-                      frame.gap_middle - pdf.ascent());
+        pdf.translate(frame.sheet_width - frame.grid_left - m5 - pdf.text_width(utf8), frame.gap_middle - pdf.ascent());
         break;
     case job_text_place::up_sheet_middle:
-        pdf.translate(frame.sheet_width / 2 + pdf.ascent(), frame.grid_bottom + mm_points(5));
+        pdf.translate(frame.sheet_width / 2 + pdf.ascent(), frame.grid_bottom + m5);
         pdf.rotate(90, 0, 0);
         break;
     case job_text_place::beside_cut_marks: {

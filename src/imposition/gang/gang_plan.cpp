@@ -120,7 +120,7 @@ std::vector<int> order_pages(const std::vector<gang_page>& pages, const gang_ord
 {
     const int n = static_cast<int>(pages.size());
     const sort_by by = sort_of(options);
-    // The keys' page numbers, in key order: text order of the keys is size, then page.
+    // The keys' page numbers, in key p_o: text p_o of the keys is size, then page.
     std::vector<int> sorted(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i)
         sorted[static_cast<std::size_t>(i)] = i + 1;
@@ -134,17 +134,17 @@ std::vector<int> order_pages(const std::vector<gang_page>& pages, const gang_ord
         std::sort(sorted.begin(), sorted.end(), [&](int a, int b) { return keys[a - 1] < keys[b - 1]; });
     }
     // Walk the sorted list by single pages, or by pairs in duplex, from either end; a
-    // pair keeps its inner order.
+    // pair keeps its inner p_o.
     const int step = options.duplex ? 2 : 1;
-    std::vector<int> order;
-    order.reserve(static_cast<std::size_t>(n));
+    std::vector<int> p_o;
+    p_o.reserve(static_cast<std::size_t>(n));
     const int groups = (n + step - 1) / step;
     for (int g = 0; g < groups; ++g) {
         const int group = options.reverse ? groups - 1 - g : g;
         for (int k = group * step; k < std::min(n, group * step + step); ++k)
-            order.push_back(sorted[static_cast<std::size_t>(k)]);
+            p_o.push_back(sorted[static_cast<std::size_t>(k)]);
     }
-    return order;
+    return p_o;
 }
 
 gang_plan plan_gang(const std::vector<gang_page>& pages, const gang_layout& l, const gang_order_options& options)

@@ -86,11 +86,17 @@ private:
     std::unique_ptr<description_panel> descriptions_;
 };
 
+/// The window's one instance: the open one, or a new one made and opened.
+inline gang* gang_instance()
+{
+    return ui::instance<gang>();
+}
+
 /// Registers the tool: the start window's GANG button opens it, and the script runner
 /// opens it for a step "gang".
 inline void register_gang_tool()
 {
-    toolkit::register_tool_window<gang>("gang", "GANG");
+    toolkit::register_tool({"gang", "GANG", [] { return gang_instance(); }, true});
 }
 
 } // namespace imposition

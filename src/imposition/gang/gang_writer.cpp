@@ -281,4 +281,20 @@ toolkit::write_result write_gang(const gang_settings& s, engine::pdf_engine& pdf
     });
 }
 
+toolkit::write_result write_width_wise(const gang_settings& s, engine::pdf_engine& pdf, const QString& input,
+                                       const toolkit::reporter& report, const QStringList& run_inputs)
+{
+    gang_settings wide = s;
+    wide.width_wise = true;
+    return write_gang(wide, pdf, input, report, run_inputs);
+}
+
+toolkit::write_result write_height_wise(const gang_settings& s, engine::pdf_engine& pdf, const QString& input,
+                                        const toolkit::reporter& report, const QStringList& run_inputs)
+{
+    gang_settings high = s;
+    high.width_wise = false;
+    return write_gang(high, pdf, input, report, run_inputs);
+}
+
 } // namespace imposition

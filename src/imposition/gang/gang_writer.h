@@ -40,4 +40,11 @@ gang_values gang_values_from(const gang_settings& s);
 toolkit::write_result write_gang(const gang_settings& s, engine::pdf_engine& pdf, const QString& input,
                                  const toolkit::reporter& report, const QStringList& run_inputs = {});
 
+/// The gang run packed width-wise ("Width Wise" ticked, "_gang_wd…") and height-wise
+/// ("_gang_ht…"), whatever `s` says of "Width Wise"; the run calls the one its box chooses.
+toolkit::write_result write_width_wise(const gang_settings& s, engine::pdf_engine& pdf, const QString& input,
+                                       const toolkit::reporter& report, const QStringList& run_inputs = {});
+toolkit::write_result write_height_wise(const gang_settings& s, engine::pdf_engine& pdf, const QString& input,
+                                        const toolkit::reporter& report, const QStringList& run_inputs = {});
+
 } // namespace imposition

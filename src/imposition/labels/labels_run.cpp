@@ -30,7 +30,8 @@ void labels::do_action()
     run_files(
         context,
         [&](const toolkit::reporter& report, const QString&, const QStringList& run_inputs) {
-        labels_result result = write_labels(s, pdf, report, run_inputs + context.protected_files);
+        const auto writer = s.row_align == label_alignment::random ? impose_labels_random : impose_labels;
+        labels_result result = writer(s, pdf, report, run_inputs + context.protected_files);
         if (!result.ok && !result.cancelled && !result.error.isEmpty())
             file_failed(s.designs.front().path);
         pdf_out = result.ok ? result.output : pdf_out;

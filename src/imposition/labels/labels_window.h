@@ -105,10 +105,16 @@ private:
     QStringList repair_told_;     // designs whose preview has told that they were repaired
 };
 
+/// The window's one instance: the open one, or a new one made and opened.
+inline labels* labels_instance()
+{
+    return ui::instance<labels>();
+}
+
 /// Registers the tool for the start window's LABELS button; no script step opens it.
 inline void register_labels_tool()
 {
-    toolkit::register_tool({"labels", "LABELS", [] { return ui::instance<labels>(); }, false});
+    toolkit::register_tool({"labels", "LABELS", [] { return labels_instance(); }, false});
 }
 
 } // namespace imposition

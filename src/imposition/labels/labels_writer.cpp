@@ -60,6 +60,19 @@ cut_mark_style label_cut_style(const label_plan& plan)
     return style;
 }
 
+// The registration marks of one row, before its labels; `next` moves past them.
+void draw_row_reg_marks(engine::pdf_engine& pdf, const label_plan& plan, std::int64_t row, std::size_t& next)
+{
+    for (; next < plan.marks.size() && plan.marks[next].row == row; ++next)
+        draw_mark(pdf, plan.marks[next]);
+}
+
+// The cut marks all round one placed label.
+void draw_label_cut_marks(engine::pdf_engine& pdf, const cut_mark_style& style, const placed_label& l)
+{
+    draw_cut_marks(pdf, style, cut_block::main_grid, {l.x, l.y, l.width, l.height});
+}
+
 } // namespace
 
 QString labels_output_name(const QString& first_design)
@@ -85,8 +98,8 @@ std::vector<design_size> measure_designs(engine::pdf_engine& pdf, const QStringL
     return sizes;
 }
 
-labels_result write_labels(const labels_settings& s, engine::pdf_engine& pdf, const toolkit::reporter& report,
-                           const QStringList& run_inputs)
+labels_result impose_labels(const labels_settings& s, engine::pdf_engine& pdf, const toolkit::reporter& report,
+                            const QStringList& run_inputs)
 {
     labels_result result;
     report.show_stage("Reading PDF");
@@ -146,12 +159,11 @@ labels_result write_labels(const labels_settings& s, engine::pdf_engine& pdf, co
                 result.cancelled = true;
                 return failed({});
             }
-            for (; next_mark < plan.marks.size() && plan.marks[next_mark].row == row; ++next_mark)
-                draw_mark(pdf, plan.marks[next_mark]);
+            draw_row_reg_marks(pdf, plan, row, next_mark);
         }
         place_label(pdf, templates[l.design], l, result.sizes[l.design]);
         if (plan.cut_marks)
-            draw_cut_marks(pdf, cut_style, cut_block::main_grid, {l.x, l.y, l.width, l.height});
+            draw_label_cut_marks(pdf, cut_style, l);
     }
     if (!frame.end_output(0, 1, error) || !frame.commit(error))
         return failed(error);
@@ -163,6 +175,14 @@ labels_result write_labels(const labels_settings& s, engine::pdf_engine& pdf, co
     if (!plan.warning.isEmpty())
         result.warnings.prepend(plan.warning);
     return result;
+}
+
+labels_result impose_labels_random(const labels_settings& settings, engine::pdf_engine& pdf,
+                                   const toolkit::reporter& report, const QStringList& run_inputs)
+{
+    labels_settings s = settings;
+    s.row_align = label_alignment::random;
+    return impose_labels(s, pdf, report, run_inputs);
 }
 
 } // namespace imposition

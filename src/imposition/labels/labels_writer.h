@@ -25,10 +25,16 @@ struct labels_result : toolkit::write_result {
     std::int64_t labels = 0;
 };
 
-/// Reports the stages "Reading PDF" and "Imposing Labels", asks the reporter once per row
-/// (lane) whether the run was cancelled; `run_inputs` are never written over.
-labels_result write_labels(const labels_settings& settings, engine::pdf_engine& pdf, const toolkit::reporter& report,
-                           const QStringList& run_inputs = {});
+/// The label sheet: identical rows of the listed designs, aligned in each row as the
+/// settings say (with "Random" the lanes of impose_labels_random). Reports the stages
+/// "Reading PDF" and "Imposing Labels", asks the reporter once per row (lane) whether the
+/// run was cancelled; `run_inputs` are never written over.
+labels_result impose_labels(const labels_settings& settings, engine::pdf_engine& pdf, const toolkit::reporter& report,
+                            const QStringList& run_inputs = {});
+
+/// The label sheet in lanes of random row alignment, whatever alignment `settings` names.
+labels_result impose_labels_random(const labels_settings& settings, engine::pdf_engine& pdf,
+                                   const toolkit::reporter& report, const QStringList& run_inputs = {});
 
 /// "<name>_labels.pdf" beside the first design.
 QString labels_output_name(const QString& first_design);

@@ -66,9 +66,10 @@ QList<preset_item> sheet_preset_values(const QString& setting, const QString& na
     return out;
 }
 
-QList<preset_item> custom_sheet_values()
+QList<preset_item> custom_sheet_values(custom_print print)
 {
-    return {{"sh_wd", "320.00mm"},      {"sh_ht", "475.00mm"},      {"prt_wd", "310.00mm"}, {"prt_ht", "450.00mm"},
+    const QString print_width = print == custom_print::nup ? QStringLiteral("310.00mm") : QStringLiteral("315.00mm");
+    return {{"sh_wd", "320.00mm"},      {"sh_ht", "475.00mm"},      {"prt_wd", print_width}, {"prt_ht", "450.00mm"},
             {"left_margin", ""},        {"bottom_margin", ""},      {"bleed", "0.00"},      {"bleed_length", "1.00mm"},
             {"bleed_offset", "1.00mm"}, {"cut_mark_color", "Black"}};
 }

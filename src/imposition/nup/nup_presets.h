@@ -41,8 +41,12 @@ QList<preset_item> preset_items(const QString& setting, const QString& name, Qt:
 QList<preset_item> sheet_preset_values(const QString& setting, const QString& name, const QString& into = {},
                                        Qt::CaseSensitivity cs = Qt::CaseInsensitive);
 
+/// How wide the built-in sheet "Custom" prints: 310 mm in the n-up window, 315 mm in the
+/// other imposition windows.
+enum class custom_print { nup, wide };
+
 /// The built-in sheet "Custom": the texts of its ten controls, in order.
-QList<preset_item> custom_sheet_values();
+QList<preset_item> custom_sheet_values(custom_print print = custom_print::nup);
 
 /// What the sheet preset `name` of the program's lists puts into a window ("Custom":
 /// the built-in sheet); nothing when the lists hold no such preset. `cs` applies to the

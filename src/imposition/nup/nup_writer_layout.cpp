@@ -161,7 +161,7 @@ bool place_single(const nup_settings& s, const nup_values& v, sheet_grid& g, QSt
     g.total = g.ocol * g.orow;
 
     // Mixed layout: turned cells right of the grid, else above it.
-    g.mixed_cols = g.mixed_rows = false;
+    g.mixed_cols_flag = g.mixed_rows_flag = false;
     g.aocol = g.aorow = 0;
     if (s.mixed) {
         const double across = g.ch + g.ogy, up = g.cw + g.ogx;
@@ -169,7 +169,7 @@ bool place_single(const nup_settings& s, const nup_values& v, sheet_grid& g, QSt
                                    std::clamp(std::floor((g.opx - g.grid_w()) / across), -1.0, double(max_copies)))
                              : 0;
         if (g.aocol > 0) {
-            g.mixed_cols = true;
+            g.mixed_cols_flag = true;
             g.aorow = std::min(fitting(g.opy, g.cw, g.ogx), max_copies);
             g.plm = (g.osx - g.grid_w() - double(g.aocol) * across) / 2;
             g.total += g.aorow * g.aocol;
@@ -178,7 +178,7 @@ bool place_single(const nup_settings& s, const nup_values& v, sheet_grid& g, QSt
                                    std::clamp(std::floor((g.opy - g.grid_h()) / up), 0.0, double(max_copies)))
                              : 0;
             if (g.aorow > 0) {
-                g.mixed_rows = true;
+                g.mixed_rows_flag = true;
                 g.aocol = std::min(fitting(g.opx, g.ch, g.ogy), max_copies);
                 g.pbm = (g.osy - g.grid_h() - double(g.aorow) * up) / 2;
             }
@@ -253,14 +253,14 @@ void place_pairs(const nup_settings& s, const nup_values& v, work_style style, s
 bool lay_out_sheet(const nup_settings& s, const nup_values& v, std::optional<work_style> pairs,
                    const toolkit::page_size& page, sheet_grid& g, QString& error)
 {
-    const double zone = v.cut.zone();
+    const double mark_zone = v.cut.zone();
     g.ogx = v.xg;
     g.ogy = v.yg;
     if (s.auto_) {
         // The sheet is sized to this page's grid, the cut marks' room around it.
         const double c = v.columns, r = v.rows;
-        g.osx = c * page.width + (c - 1) * g.ogx + 2 * zone;
-        g.osy = r * page.height + (r - 1) * g.ogy + 2 * zone;
+        g.osx = c * page.width + (c - 1) * g.ogx + 2 * mark_zone;
+        g.osy = r * page.height + (r - 1) * g.ogy + 2 * mark_zone;
         g.opx = g.print_w = g.osx;
         g.opy = g.print_h = g.osy;
     } else {
@@ -271,8 +271,8 @@ bool lay_out_sheet(const nup_settings& s, const nup_values& v, std::optional<wor
         g.opx = pairs ? g.print_w : g.print_w + s.tolerance;
         g.opy = pairs ? g.print_h : g.print_h + s.tolerance;
     }
-    g.opx -= 2 * zone;
-    g.opy -= 2 * zone;
+    g.opx -= 2 * mark_zone;
+    g.opy -= 2 * mark_zone;
 
     g.page_w = page.width;
     g.page_h = page.height;

@@ -60,7 +60,7 @@ struct sheet_grid {
     std::int64_t aocol = 0, aorow = 0; // mixed layout: the added block
     std::int64_t total = 0;
     bool turned = false; // pages a quarter turn in their cells
-    bool mixed_cols = false, mixed_rows = false;
+    bool mixed_cols_flag = false, mixed_rows_flag = false;
     double grid_w() const { return double(ocol) * cw + double(ocol - 1) * ogx; }
     double grid_h() const { return double(orow) * ch + double(orow - 1) * ogy; }
 };

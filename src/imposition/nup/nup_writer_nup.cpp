@@ -39,8 +39,8 @@ public:
         const bool follows_grid = v_.plate.width <= 0 && s_.flexible_height;
         return {l.plm,
                 l.pbm,
-                l.grid_w() + (l.mixed_cols ? double(l.aocol) * (l.ch + l.ogy) : 0),
-                l.grid_h() + (l.mixed_rows ? double(l.aorow) * (l.cw + l.ogx) : 0),
+                l.grid_w() + (l.mixed_cols_flag ? double(l.aocol) * (l.ch + l.ogy) : 0),
+                l.grid_h() + (l.mixed_rows_flag ? double(l.aorow) * (l.cw + l.ogx) : 0),
                 l.osx,
                 follows_grid ? 0 : l.osy,
                 l.ocol,
@@ -52,7 +52,7 @@ public:
 
 private:
     void sheet_marks(int i, int page_count, sheet_grid& l);
-    void place_copies(int i, const sheet_grid& l, engine::template_id t);
+    void place_copies(int i, const sheet_grid& l, engine::template_id page_template);
 
     const nup_settings& s_;
     const nup_values v_;
@@ -60,31 +60,39 @@ private:
     const toolkit::reporter& reporter_;
     QString input_name_;
     QString date_;
-    std::vector<toolkit::page_size> pages_{toolkit::page_size{}}; // index 0 unused
+    // Each input page's width and height in points and its rotation, by page number;
+    // index 0 holds 0.
+    std::vector<double> p_w{0}, p_h{0};
+    std::vector<int> p_r{0};
     const nup_cut_values& cut_ = v_.cut;
 };
 
 bool nup_run::read_sizes(int page_count, QString& error)
 {
     reporter_.show_stage(QStringLiteral("Reading page sizes."));
-    pages_.reserve(static_cast<std::size_t>(page_count) + 1);
+    for (auto* table : {&p_w, &p_h})
+        table->reserve(static_cast<std::size_t>(page_count) + 1);
+    p_r.reserve(static_cast<std::size_t>(page_count) + 1);
     for (int i = 1; i <= page_count; ++i) {
         const toolkit::page_size p = toolkit::read_page_size(pdf_, i);
         if (s_.duplex && i % 2 == 0) {
-            const toolkit::page_size& front = pages_[static_cast<std::size_t>(i - 1)];
-            if (std::abs(p.width - front.width) > s_.tolerance || std::abs(p.height - front.height) > s_.tolerance) {
+            const auto front = static_cast<std::size_t>(i - 1);
+            if (std::abs(p.width - p_w[front]) > s_.tolerance || std::abs(p.height - p_h[front]) > s_.tolerance) {
                 error = toolkit::different_sizes_message(i - 1, i);
                 return false;
             }
         }
-        pages_.push_back(p);
+        p_w.push_back(p.width);
+        p_h.push_back(p.height);
+        p_r.push_back(p.rotation);
     }
     return true;
 }
 
 bool nup_run::lay_out(int i, sheet_grid& l, QString& error) const
 {
-    return lay_out_sheet(s_, v_, std::nullopt, pages_[static_cast<std::size_t>(i)], l, error);
+    const auto k = static_cast<std::size_t>(i);
+    return lay_out_sheet(s_, v_, std::nullopt, {p_w[k], p_h[k], p_r[k]}, l, error);
 }
 
 void nup_run::sheet_marks(int i, int page_count, sheet_grid& l)
@@ -110,20 +118,20 @@ void nup_run::sheet_marks(int i, int page_count, sheet_grid& l)
     if (s_.sheet_centre && v_.cut_color)
         draw_sheet_centre_lines(pdf_, *v_.cut_color, l.osx, l.osy, l.ocol, l.orow);
     if (s_.r_mark) {
-        const double ro = v_.r_offset;
-        draw_registration_marks(pdf_, l.plm - ro, right + ro, l.osy / 2);
+        const double reg_offset = v_.r_offset;
+        draw_registration_marks(pdf_, l.plm - reg_offset, right + reg_offset, l.osy / 2);
     }
     if (s_.top_strip && l.osy >= top + mm_points(5))
         core::draw_target_mark(pdf_, l.osx / 2, top + mm_points(3), 0, l.plm);
     if (s_.side_lay)
         draw_side_lay(pdf_, v_.cut_color, l.osx, l.pbm, s_.default_font);
-    const QString job = expand_markers(s_.job_desc, input_name_, date_, i, page_count);
-    draw_job_description(pdf_, s_.default_font, v_.job_desc_size, job,
+    const QString desc_text = expand_markers(s_.job_desc, input_name_, date_, i, page_count);
+    draw_job_description(pdf_, s_.default_font, v_.job_desc_size, desc_text,
                          s_.job_location == 0 ? job_text_place::right_of_grid : job_text_place::below_grid,
                          {right, l.pbm, cut_.bleed_offset + cut_.bleed_length});
 }
 
-void nup_run::place_copies(int i, const sheet_grid& l, engine::template_id t)
+void nup_run::place_copies(int i, const sheet_grid& l, engine::template_id page_template)
 {
     const bool back = s_.duplex && i % 2 == 0;
     const bool even = i % 2 == 0;
@@ -135,7 +143,7 @@ void nup_run::place_copies(int i, const sheet_grid& l, engine::template_id t)
         if (!s_.place_template)
             return;
         if (quarter == 0 && !half) {
-            pdf_.place_template(t, x, y, pw, ph);
+            pdf_.place_template(page_template, x, y, pw, ph);
             return;
         }
         pdf_.save_state();
@@ -144,7 +152,7 @@ void nup_run::place_copies(int i, const sheet_grid& l, engine::template_id t)
             core::rotate_page_coords(pdf_, quarter, pw, ph);
         if (half)
             core::rotate_page_coords(pdf_, 180, pw, ph);
-        pdf_.place_template(t, 0, 0, pw, ph);
+        pdf_.place_template(page_template, 0, 0, pw, ph);
         pdf_.restore_state();
     };
 
@@ -178,7 +186,7 @@ void nup_run::place_copies(int i, const sheet_grid& l, engine::template_id t)
     // The added cells hold the page a quarter turn from the grid's, and back sides turn
     // the other way unless Flip Back Side is ticked.
     const int added_quarter = (!back || s_.flip_back) ? 90 : 270;
-    if (l.mixed_cols) {
+    if (l.mixed_cols_flag) {
         // Right of the grid on a front; on a back the mirror of that block, at its left.
         const double front_x = l.plm + l.grid_w() + l.ogy;
         const double block_w = double(l.aocol) * l.ch + double(l.aocol - 1) * l.ogy;
@@ -195,7 +203,7 @@ void nup_run::place_copies(int i, const sheet_grid& l, engine::template_id t)
             x += l.ch + l.ogy;
         }
     }
-    if (l.mixed_rows) {
+    if (l.mixed_rows_flag) {
         double cy = l.pbm + l.grid_h() + l.ogx;
         cut_mark_batch block_marks(pdf_, style, cut_block::added_rows);
         for (std::int64_t m = 1; m <= l.aorow; ++m) {
@@ -218,14 +226,14 @@ std::vector<toolkit::sheet_box> nup_run::copy_boxes(const sheet_grid& l) const
     for (std::int64_t r = 0; r < l.orow; ++r)
         for (std::int64_t c = 0; c < l.ocol; ++c)
             boxes.push_back({l.plm + double(c) * (l.cw + l.ogx), l.pbm + double(r) * (l.ch + l.ogy), l.cw, l.ch});
-    if (l.mixed_cols) {
+    if (l.mixed_cols_flag) {
         const double y0 = (l.osy - double(l.aorow) * l.cw - double(l.aorow - 1) * l.ogx) / 2;
         for (std::int64_t k = 0; k < l.aocol; ++k)
             for (std::int64_t m = 0; m < l.aorow; ++m)
                 boxes.push_back({l.plm + l.grid_w() + l.ogy + double(k) * (l.ch + l.ogy),
                                  y0 + double(m) * (l.cw + l.ogx), l.ch, l.cw});
     }
-    if (l.mixed_rows) {
+    if (l.mixed_rows_flag) {
         const double x0 = (l.osx - double(l.aocol) * l.ch - double(l.aocol - 1) * l.ogy) / 2;
         for (std::int64_t m = 0; m < l.aorow; ++m)
             for (std::int64_t k = 0; k < l.aocol; ++k)
@@ -238,17 +246,17 @@ std::vector<toolkit::sheet_box> nup_run::copy_boxes(const sheet_grid& l) const
 void nup_run::draw_sheet(int i, int page_count, sheet_grid& l)
 {
     sheet_marks(i, page_count, l);
-    engine::template_id t = pdf_.import_page(i);
-    const int rot = pages_[static_cast<std::size_t>(i)].rotation;
-    if (rot > 0)
-        t = pdf_.rotate_template(t, rot);
-    place_copies(i, l, t);
+    engine::template_id page_template = pdf_.import_page(i);
+    const int page_rot = p_r[static_cast<std::size_t>(i)];
+    if (page_rot > 0)
+        page_template = pdf_.rotate_template(page_template, page_rot);
+    place_copies(i, l, page_template);
     if (opa_wanted(s_))
         draw_opa_marks(pdf_, v_, l.osx, l.osy, l.print_w, l.print_h);
     if (s_.plate_desc.isEmpty())
         return;
-    const QString plate = expand_markers(s_.plate_desc, input_name_, date_, i, page_count);
-    draw_plate_description(pdf_, s_.default_font, v_.plate_desc_size, plate, l.osx);
+    const QString desc_text = expand_markers(s_.plate_desc, input_name_, date_, i, page_count);
+    draw_plate_description(pdf_, s_.default_font, v_.plate_desc_size, desc_text, l.osx);
 }
 
 } // namespace

@@ -68,16 +68,16 @@ void work_run::furniture(std::int64_t sheet, std::int64_t sheet_count)
     if (s_.sheet_centre && v_.cut_color)
         draw_sheet_centre_lines(pdf_, *v_.cut_color, g_.osx, g_.osy, turn() ? 2 : 1, turn() ? 1 : 2);
     if (s_.r_mark) {
-        const double ro = v_.r_offset;
-        draw_registration_marks(pdf_, g_.plm - ro, grid_right() + ro, g_.osy / 2);
+        const double reg_offset = v_.r_offset;
+        draw_registration_marks(pdf_, g_.plm - reg_offset, grid_right() + reg_offset, g_.osy / 2);
     }
     if (s_.top_strip)
         core::draw_target_mark(pdf_, g_.osx / 2, grid_top() + mm_points(5), 0, g_.plm);
     if (s_.side_lay)
         draw_side_lay(pdf_, v_.cut_color, g_.osx, g_.pbm, s_.default_font);
-    const QString job = expand_markers(s_.job_desc, input_name_, date_, sheet + 1, sheet_count);
-    draw_job_description(pdf_, s_.default_font, turn() ? v_.job_desc_size : 10, job, job_text_place::right_of_grid,
-                         {grid_right(), g_.pbm, 0});
+    const QString desc_text = expand_markers(s_.job_desc, input_name_, date_, sheet + 1, sheet_count);
+    draw_job_description(pdf_, s_.default_font, turn() ? v_.job_desc_size : 10, desc_text,
+                         job_text_place::right_of_grid, {grid_right(), g_.pbm, 0});
 }
 
 void work_run::place(const std::vector<std::int64_t>& cells)
@@ -97,15 +97,15 @@ void work_run::place(const std::vector<std::int64_t>& cells)
             ++f;
             const bool back_half = 2 * k > inner;
             if (page > 0) {
-                engine::template_id t = pdf_.import_page(static_cast<int>(page));
-                const int rot = rotations_[static_cast<std::size_t>(page)];
-                if (rot > 0)
-                    t = pdf_.rotate_template(t, rot);
+                engine::template_id page_template = pdf_.import_page(static_cast<int>(page));
+                const int page_rot = rotations_[static_cast<std::size_t>(page)];
+                if (page_rot > 0)
+                    page_template = pdf_.rotate_template(page_template, page_rot);
                 // The back of a pair reads right after the sheet is turned over: a tumbled
                 // upright page, or a turned page laid on its side, stands upside down.
                 const bool half = back_half && ((turn() ? g_.turned : !g_.turned) != s_.flip_back);
                 if (!g_.turned && !half) {
-                    pdf_.place_template(t, x, y, pw, ph);
+                    pdf_.place_template(page_template, x, y, pw, ph);
                 } else {
                     pdf_.save_state();
                     pdf_.translate(x, y);
@@ -113,7 +113,7 @@ void work_run::place(const std::vector<std::int64_t>& cells)
                         core::rotate_page_coords(pdf_, turn() && s_.head ? 270 : 90, pw, ph);
                     if (half)
                         core::rotate_page_coords(pdf_, 180, pw, ph);
-                    pdf_.place_template(t, 0, 0, pw, ph);
+                    pdf_.place_template(page_template, 0, 0, pw, ph);
                     pdf_.restore_state();
                 }
                 if (s_.cut_marks && v_.cut_color)

@@ -138,11 +138,17 @@ private:
     bool applying_record_ = false; // a script step is being applied: no messages
 };
 
+/// The window's one instance: the open one, or a new one made and opened.
+inline ups* ups_instance()
+{
+    return ui::instance<ups>();
+}
+
 /// Registers the n-up window as the start window's "MULTIPLE COPIES" button
 /// and under its script word "ups".
 inline void register_nup_tool()
 {
-    toolkit::register_tool_window<ups>("ups", "MULTIPLE COPIES");
+    toolkit::register_tool({"ups", "MULTIPLE COPIES", [] { return ups_instance(); }, true});
 }
 
 } // namespace imposition

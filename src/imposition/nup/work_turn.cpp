@@ -9,7 +9,8 @@ std::vector<std::vector<std::int64_t>> work_sheets(work_style style, std::int64_
     const std::int64_t n = columns * rows;
     if (n <= 0 || page_count <= 0)
         return sheets;
-    const std::int64_t sheet_count = (page_count + n - 1) / n;
+    // The page slots, with filler slots up to whole sheets.
+    const std::int64_t slot_count = (page_count + n - 1) / n * n;
     // Slot s shows page s; a filler slot repeats the document from page 1 or stays empty.
     const auto page_of = [&](std::int64_t slot) -> std::int64_t {
         if (slot <= page_count)
@@ -20,7 +21,7 @@ std::vector<std::vector<std::int64_t>> work_sheets(work_style style, std::int64_
     // Along the paired direction: `across` cells, the front half first.
     const std::int64_t across = turn ? columns : rows, lines = turn ? rows : columns;
     const std::int64_t half = across / 2;
-    for (std::int64_t k = 0; k < sheet_count; ++k) {
+    for (std::int64_t k = 0; k * n < slot_count; ++k) {
         std::vector<std::int64_t> cells;
         cells.reserve(static_cast<std::size_t>(n));
         for (std::int64_t line = 1; line <= lines; ++line)

@@ -89,7 +89,7 @@ QString signature_size_message()
 }
 
 bool plan_signature(const signature_settings& s, const std::vector<toolkit::page_size>& pages,
-                    std::optional<std::int64_t> stored_odd_start, signature_plan& p, QString& error)
+                    std::optional<std::int64_t> last_sec_start, signature_plan& p, QString& error)
 {
     p = signature_plan{};
     p.page_count = static_cast<std::int64_t>(pages.size());
@@ -177,7 +177,7 @@ bool plan_signature(const signature_settings& s, const std::vector<toolkit::page
 
     // Sections, blank pages and the odd section.
     const std::int64_t n = p.page_count;
-    std::int64_t page_offset = 0, odd_no = -1, odd_pages = 0;
+    std::int64_t page_offset = 0, odd_section_no = -1, odd_pages = 0;
     if (s.add_blanks) {
         p.sections = (n + p.osecpages - 1) / p.osecpages;
         p.blank_pages = p.sections * p.osecpages - n;
@@ -192,8 +192,8 @@ bool plan_signature(const signature_settings& s, const std::vector<toolkit::page
                 return false;
             }
             odd_pages = n - p.sections * p.osecpages;
-            odd_no = odd_section_number(s.odd_section, p.sections);
-            if (odd_no < 1 || odd_no > p.sections + 1) {
+            odd_section_no = odd_section_number(s.odd_section, p.sections);
+            if (odd_section_no < 1 || odd_section_no > p.sections + 1) {
                 error = QStringLiteral("Odd Section %1 is not a place among the %2 sections (1 to %3): the %4 "
                                        "leftover pages would not be imposed.")
                             .arg(s.odd_section)
@@ -202,20 +202,21 @@ bool plan_signature(const signature_settings& s, const std::vector<toolkit::page
                             .arg(odd_pages);
                 return false;
             }
-            p.odd_warning = QStringLiteral("Warning : %1 pages in Section number %2").arg(odd_pages).arg(odd_no);
-            if (odd_no == 1) {
+            p.odd_warning =
+                QStringLiteral("Warning : %1 pages in Section number %2").arg(odd_pages).arg(odd_section_no);
+            if (odd_section_no == 1) {
                 page_offset = odd_pages;
-                p.odd_section_start = 0;
+                p.last_sec_start = 0;
             }
         }
     }
     if (s.last_section) {
-        if (!stored_odd_start) {
+        if (!last_sec_start) {
             error = QStringLiteral("No odd section of this file has been laid aside yet: impose it without \"Last\" "
                                    "first.");
             return false;
         }
-        page_offset = *stored_odd_start;
+        page_offset = *last_sec_start;
         p.sections = 1;
     }
     if (p.sections * p.lines > toolkit::max_output_pages) {
@@ -224,7 +225,7 @@ bool plan_signature(const signature_settings& s, const std::vector<toolkit::page
     }
 
     p.sec_marks = read_section_marks(s.sec_width, s.unit);
-    bool length_fixed = p.sec_marks.length > 0;
+    bool length_fixed = p.sec_marks.sec_mark_height > 0;
     double base = 0;
     std::int64_t side_no = 0;
     p.sides.reserve(static_cast<std::size_t>(p.sections * p.lines));
@@ -275,7 +276,7 @@ bool plan_signature(const signature_settings& s, const std::vector<toolkit::page
                         c.section_first = text.page % p.osecpages == 1;
                         c.section_last = text.page % p.osecpages == 0;
                         if (!length_fixed) {
-                            p.sec_marks.length = c.height / double(p.sections);
+                            p.sec_marks.sec_mark_height = c.height / double(p.sections);
                             length_fixed = true;
                         }
                         side.cells.push_back(c);
@@ -293,11 +294,11 @@ bool plan_signature(const signature_settings& s, const std::vector<toolkit::page
             p.sides.push_back(std::move(side));
         }
         page_offset += p.osecpages;
-        if (section + 1 == odd_no) {
-            p.odd_section_start = page_offset;
+        if (section + 1 == odd_section_no) {
+            p.last_sec_start = page_offset;
             page_offset += odd_pages;
         }
-        base += p.sec_marks.length;
+        base += p.sec_marks.sec_mark_height;
     }
     p.placement_warning = check.warning();
     if (inner_left_out > 0)

@@ -52,14 +52,14 @@ struct signature_plan {
     QString odd_warning;                                // "Warning : 4 pages in Section number 4"
     QString placement_warning;                          // "2 pages lie partly outside the sheet"
     QString inner_marks_warning;                        // inner marks with no room beside a page
-    std::optional<std::int64_t> odd_section_start;      // where the laid-aside odd section begins
+    std::optional<std::int64_t> last_sec_start;         // where the laid-aside odd section begins
     std::vector<signature_side> sides;
 };
 
-/// Plans the run. `stored_odd_start` is where an earlier run of the same input laid its
+/// Plans the run. `last_sec_start` is where an earlier run of the same input laid its
 /// odd section aside (read by "Last"). False with `error` set when the run is refused.
 bool plan_signature(const signature_settings& s, const std::vector<toolkit::page_size>& pages,
-                    std::optional<std::int64_t> stored_odd_start, signature_plan& plan, QString& error);
+                    std::optional<std::int64_t> last_sec_start, signature_plan& plan, QString& error);
 
 /// "Cannot impose pages with different page sizes. Please use Scale of Resize module to
 /// set it right."

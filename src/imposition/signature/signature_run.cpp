@@ -62,7 +62,7 @@ void signature::do_action()
         if (s.sec_pages.value_or(0) == 0 && result.sec_pages > 0)
             field("sec_pages")->set_text(QString::number(result.sec_pages));
         if (result.ok) {
-            store_odd_section(input, result.odd_section_start);
+            store_odd_section(input, result.last_sec_start);
             pdf.close_import_file();
         }
         return toolkit::write_result(result);

@@ -72,8 +72,8 @@ section_mark_size read_section_marks(const QString& text, const QString& unit)
         return has_unit ? std::abs(*n) : number_points(*n, unit);
     };
     section_mark_size m;
-    m.width = item_points(0);
-    m.length = item_points(1);
+    m.sec_mark_width = item_points(0);
+    m.sec_mark_height = item_points(1);
     m.form_label = items.size() > 2 && items[2].compare(QStringLiteral("f"), Qt::CaseInsensitive) == 0;
     return m;
 }

@@ -68,8 +68,8 @@ const toolkit::settings_table<signature_settings>& signature_table();
 /// or "cm" in that unit, "pt" is not a unit here), each into points, sign dropped;
 /// a missing item reads 0.
 struct section_mark_size {
-    double width = 0, length = 0;
-    bool form_label = false; // third item "F" (either case)
+    double sec_mark_width = 0, sec_mark_height = 0; // line width, mark length
+    bool form_label = false;                        // third item "F" (either case)
 };
 section_mark_size read_section_marks(const QString& text, const QString& unit);
 

@@ -97,6 +97,20 @@ std::optional<signature_template> library_template(int menu_row)
     return library[static_cast<std::size_t>(menu_row - 1)];
 }
 
+std::optional<signature_template> template_in_lines(const QStringList& lines, const QString& name)
+{
+    const qsizetype at = lines.indexOf(QStringLiteral("name~") + name);
+    if (at < 0)
+        return std::nullopt;
+    signature_template t;
+    t.name = name;
+    t.header = lines.value(at + 1);
+    const auto sides =
+        static_cast<qsizetype>(std::max(0.0, std::trunc(core::number_value(t.header.section(u' ', 0, 0)))));
+    t.sides = lines.mid(at + 2, sides);
+    return t;
+}
+
 signature_cell_text read_signature_cell(const QString& cell)
 {
     // Each part is read by the number it begins with ("5", "+5", "5.9" and "5x" are page

@@ -36,6 +36,10 @@ QString signature_library_text();
 QStringList signature_menu_rows();
 /// The library record of a menu row (1..24); nullopt for "Custom" (0) and rows outside it.
 std::optional<signature_template> library_template(int menu_row);
+/// The record named `name` in the lines of a library text: its name line "name~<name>",
+/// the header line after it and as many side lines as the header's first number gives;
+/// nullopt when no name line carries that name.
+std::optional<signature_template> template_in_lines(const QStringList& lines, const QString& name);
 
 /// A template's cell: its page within the section (0 for a blank cell) and its turn.
 struct signature_cell_text {

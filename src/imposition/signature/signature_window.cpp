@@ -134,6 +134,7 @@ void signature::load_signature_template()
 {
     // The hidden text area holds the library as its text, one line per record line.
     find<ui::text_area>("template")->set_text(signature_library_text());
+    sig_template = core::split_lines(find<ui::text_area>("template")->text());
     signature_type()->delete_all_rows();
     for (const QString& row : signature_menu_rows())
         signature_type()->add_row(row);
@@ -160,11 +161,11 @@ void signature::signature_type_Change()
     if (row != 0) {
         // A library template, or no row at all: the template controls as for a library
         // template, filled only when a template is chosen.
-        copy_template_ = false;
+        copy_template = false;
         set_template_editable(false);
         if (row < 0)
             return;
-        const auto t = library_template(row);
+        const auto t = template_in_lines(sig_template, signature_type()->text());
         if (!t)
             return;
         const QStringList h = t->header.split(u' ');
@@ -176,7 +177,7 @@ void signature::signature_type_Change()
         rotatepage = template_turns_quarter(custom()->text());
         return;
     }
-    if (!copy_template_) {
+    if (!copy_template) {
         for (const char* name : {"sides", "rows", "columns", "sec_pages"})
             field(name)->set_text(QString());
         custom()->set_text(QString());
@@ -238,7 +239,7 @@ void signature::gap_changed(ui::text_field* gap)
 
 void signature::copy_to_custom_Action()
 {
-    copy_template_ = true;
+    copy_template = true;
     signature_type()->set_list_index(0);
 }
 
@@ -345,9 +346,14 @@ void signature::init_defaults()
 // "a4" each row loads its own, and a preset named "none" is a preset.
 void signature::load_defaults(const QString& set_name)
 {
-    if (!apply_sheet_preset(*this, set_name, Qt::CaseSensitive))
-        return;                         // removed since the menu was filled: the window stays as it is
-    field("sh_wd")->focus_and_select(); // the print area follows the sheet's width
+    // The preset's print area stands as the preset gives it: selecting the sheet width
+    // for the user is no edit of the sheet.
+    const QScopedValueRollback applying(sheet_by_code_, true);
+    if (set_name == u"Custom")
+        apply_sheet_values(*this, custom_sheet_values(custom_print::wide));
+    else if (!apply_sheet_preset(*this, set_name, Qt::CaseSensitive))
+        return; // removed since the menu was filled: the window stays as it is
+    field("sh_wd")->focus_and_select();
 }
 
 void signature::load_plate(const QString& name)
@@ -364,7 +370,7 @@ void signature::set_names_Change()
     if (name == u"None") {
         // Emptying a field clears any selection in it: that is no edit of the sheet, and
         // must not bring the built-in sheet back.
-        const QScopedValueRollback clearing(clearing_sheet_, true);
+        const QScopedValueRollback clearing(sheet_by_code_, true);
         for (const char* f : {"sh_wd", "sh_ht"}) {
             field(f)->set_text(QString());
             field(f)->setEnabled(false);
@@ -412,7 +418,7 @@ void signature::sh_ht_SelChange()
 
 void signature::sheet_changed(bool width)
 {
-    if (clearing_sheet_)
+    if (sheet_by_code_)
         return;
     if (field("sh_wd")->text().isEmpty() && field("sh_ht")->text().isEmpty() && menu("set_names")->list_index() != 0)
         menu("set_names")->set_list_index(0);
@@ -424,6 +430,8 @@ void signature::sheet_changed(bool width)
 
 void signature::BevelButton1_Action()
 {
+    // Both sizes are turned as they stand: the swapped sheet is no edit the print area follows.
+    const QScopedValueRollback switching(sheet_by_code_, true);
     for (const auto& [a, b] : {std::pair{"sh_wd", "sh_ht"}, std::pair{"prt_wd", "prt_ht"}}) {
         const QString t = field(a)->text();
         field(a)->set_text(field(b)->text());

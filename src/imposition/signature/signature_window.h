@@ -83,6 +83,10 @@ public:
 
     QString pdf_in, pdf_out;
     bool rotatepage = false;
+    QStringList sig_template; // the lines of the template library text
+    // Set by "Copy to Custom" until a library template is chosen: "Custom" then keeps the
+    // template on show for editing.
+    bool copy_template = false;
 
 protected:
     void wire() override;
@@ -102,8 +106,7 @@ private:
     std::unique_ptr<description_panel> descriptions_;
     form::chosen_plate plate_; // the chosen plate, in the unit when it was applied
     QString start_unit_;
-    bool copy_template_ = false;
-    bool clearing_sheet_ = false; // "None" is emptying the sheet fields
+    bool sheet_by_code_ = false; // the window itself is setting the sheet fields, no edit of the sheet
 };
 
 /// Where the last run of each input laid its odd section aside (absolute paths): what a
@@ -111,11 +114,17 @@ private:
 std::optional<std::int64_t> stored_odd_section(const QString& input);
 void store_odd_section(const QString& input, std::optional<std::int64_t> start);
 
+/// The window's one instance: the open one, or a new one made and opened.
+inline signature* signature_instance()
+{
+    return ui::instance<signature>();
+}
+
 /// Registers the window as the start window's "SIGNATURE" button and its script word
 /// "signature".
 inline void register_signature_tool()
 {
-    toolkit::register_tool_window<signature>("signature", "SIGNATURE");
+    toolkit::register_tool({"signature", "SIGNATURE", [] { return signature_instance(); }, true});
 }
 
 } // namespace imposition

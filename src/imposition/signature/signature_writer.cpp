@@ -23,8 +23,8 @@ bool no_mark(const QString& colour)
 }
 
 // The job and plate descriptions' markers for one side; "[section]" only in the job's.
-QString side_text(const QString& text, const signature_plan& p, const signature_side& side, const QString& file_name,
-                  const QString& date, bool with_section)
+QString replace_description_markers(const QString& text, const signature_plan& p, const signature_side& side,
+                                    const QString& file_name, const QString& date, bool with_section)
 {
     // In this order, each on what the one before left, so a marker that the file's name
     // holds is filled in too.
@@ -58,6 +58,81 @@ void cell_cut_marks(engine::pdf_engine& pdf, const cut_mark_style& style, const 
     draw_cut_marks(pdf, style, cut_block::main_grid, cell);
 }
 
+// Places the pages of one side, with their page numbers, section marks and form labels,
+// and the cut marks of each cell.
+bool place_side_cells(engine::pdf_engine& pdf, const signature_settings& s, const signature_plan& p,
+                      const signature_side& side, const std::vector<toolkit::page_size>& pages,
+                      std::vector<engine::template_id>& templates, QString& error)
+{
+    const std::string font = s.default_font.toStdString();
+    const cmyk cut_color = cmyk_from_text(s.cut_mark_color);
+    cut_mark_style style;
+    style.color = cut_color;
+    style.bleed = p.bleed;
+    style.length = p.mark_length;
+    style.offset = p.mark_offset;
+    const bool sec_marks = p.sec_marks.sec_mark_width > 0;
+    const bool sec_stroke = sec_marks && !no_mark(s.sec_color);
+    const cmyk sec_color = cmyk_from_text(s.sec_color);
+    for (const signature_cell& c : side.cells) {
+        engine::template_id& t = templates[static_cast<std::size_t>(c.page)];
+        if (t < 0) {
+            t = pdf.import_page(c.page);
+            const int r = pages[static_cast<std::size_t>(c.page - 1)].rotation;
+            if (r > 0 && t >= 0)
+                t = pdf.rotate_template(t, r);
+            if (t < 0) {
+                error = QStringLiteral("Page %1 could not be read: %2")
+                            .arg(c.page)
+                            .arg(QString::fromStdString(pdf.last_error()));
+                return false;
+            }
+        }
+        const double w = c.width, h = c.height;
+        pdf.save_state();
+        pdf.translate(c.x, c.y);
+        core::rotate_page_coords(pdf, c.turn, w, h);
+        pdf.place_template(t, 0, 0, w, h);
+        if (s.pageno) {
+            pdf.set_font(font, 0, 7);
+            pdf.set_fill_color({0, 0, 0, 1});
+            pdf.write_text(mm_points(2), -mm_points(2), "Page " + std::to_string(c.page));
+        }
+        if (sec_marks) {
+            const double base = side.sec_mark_base, top_y = base + p.sec_marks.sec_mark_height;
+            if (sec_stroke)
+                pdf.set_stroke_color(sec_color);
+            pdf.set_fill_color({0, 0, 0, 1});
+            if (c.section_first) {
+                if (sec_stroke) {
+                    pdf.set_line_width(p.sec_marks.sec_mark_width);
+                    pdf.move_to(0, base);
+                    pdf.line_to(0, top_y);
+                    pdf.paint_path(engine::paint::stroke);
+                }
+                if (p.sec_marks.form_label) {
+                    pdf.save_state();
+                    pdf.translate(mm_points(2) + p.sec_marks.sec_mark_width, mm_points(10));
+                    pdf.rotate(90, 0, 0);
+                    pdf.set_font(font, 0, 10);
+                    pdf.write_text(0, 0, "Form " + std::to_string(side.section));
+                    pdf.restore_state();
+                }
+            }
+            if (c.section_last && sec_stroke) {
+                pdf.set_line_width(p.sec_marks.sec_mark_width);
+                pdf.move_to(w, base);
+                pdf.line_to(w, top_y);
+                pdf.paint_path(engine::paint::stroke);
+            }
+        }
+        pdf.restore_state();
+        if (s.cut_marks && !no_mark(s.cut_mark_color))
+            cell_cut_marks(pdf, style, c, p.cw, p.ch);
+    }
+    return true;
+}
+
 } // namespace
 
 QString signature_output_name(const QString& input, bool last_section)
@@ -89,7 +164,7 @@ bool draw_signature_side(engine::pdf_engine& pdf, const signature_settings& s, c
 
     // The job description: up the sheet right of the block, across the row gap, or up the
     // sheet's middle, by the gaps typed.
-    const QString job = side_text(s.job_desc, p, side, file_name, date, true);
+    const QString job = replace_description_markers(s.job_desc, p, side, file_name, date, true);
     if (!job.isEmpty()) {
         const double h_gap = s.h_gap.value_or(0), v_gap = s.v_gap.value_or(0);
         const job_text_place place = (h_gap == 0 && v_gap == 0) ? job_text_place::right_of_grid
@@ -100,70 +175,8 @@ bool draw_signature_side(engine::pdf_engine& pdf, const signature_settings& s, c
         draw_job_description(pdf, s.default_font, s.job_desc_size.value_or(0), job, place, frame);
     }
 
-    cut_mark_style style;
-    style.color = cut_color;
-    style.bleed = p.bleed;
-    style.length = p.mark_length;
-    style.offset = p.mark_offset;
-    const bool sec_marks = p.sec_marks.width > 0;
-    const bool sec_stroke = sec_marks && !no_mark(s.sec_color);
-    const cmyk sec_color = cmyk_from_text(s.sec_color);
-    for (const signature_cell& c : side.cells) {
-        engine::template_id& t = templates[static_cast<std::size_t>(c.page)];
-        if (t < 0) {
-            t = pdf.import_page(c.page);
-            const int r = pages[static_cast<std::size_t>(c.page - 1)].rotation;
-            if (r > 0 && t >= 0)
-                t = pdf.rotate_template(t, r);
-            if (t < 0) {
-                error = QStringLiteral("Page %1 could not be read: %2")
-                            .arg(c.page)
-                            .arg(QString::fromStdString(pdf.last_error()));
-                return false;
-            }
-        }
-        const double w = c.width, h = c.height;
-        pdf.save_state();
-        pdf.translate(c.x, c.y);
-        core::rotate_page_coords(pdf, c.turn, w, h);
-        pdf.place_template(t, 0, 0, w, h);
-        if (s.pageno) {
-            pdf.set_font(font, 0, 7);
-            pdf.set_fill_color({0, 0, 0, 1});
-            pdf.write_text(mm_points(2), -mm_points(2), "Page " + std::to_string(c.page));
-        }
-        if (sec_marks) {
-            const double base = side.sec_mark_base, top_y = base + p.sec_marks.length;
-            if (sec_stroke)
-                pdf.set_stroke_color(sec_color);
-            pdf.set_fill_color({0, 0, 0, 1});
-            if (c.section_first) {
-                if (sec_stroke) {
-                    pdf.set_line_width(p.sec_marks.width);
-                    pdf.move_to(0, base);
-                    pdf.line_to(0, top_y);
-                    pdf.paint_path(engine::paint::stroke);
-                }
-                if (p.sec_marks.form_label) {
-                    pdf.save_state();
-                    pdf.translate(mm_points(2) + p.sec_marks.width, mm_points(10));
-                    pdf.rotate(90, 0, 0);
-                    pdf.set_font(font, 0, 10);
-                    pdf.write_text(0, 0, "Form " + std::to_string(side.section));
-                    pdf.restore_state();
-                }
-            }
-            if (c.section_last && sec_stroke) {
-                pdf.set_line_width(p.sec_marks.width);
-                pdf.move_to(w, base);
-                pdf.line_to(w, top_y);
-                pdf.paint_path(engine::paint::stroke);
-            }
-        }
-        pdf.restore_state();
-        if (s.cut_marks && !no_mark(s.cut_mark_color))
-            cell_cut_marks(pdf, style, c, p.cw, p.ch);
-    }
+    if (!place_side_cells(pdf, s, p, side, pages, templates, error))
+        return false;
 
     // Below the sheet, on the plate: the colour bar and the plate description. Without a
     // plate the description hangs from the sheet's foot, or from the middle of the side
@@ -174,7 +187,7 @@ bool draw_signature_side(engine::pdf_engine& pdf, const signature_settings& s, c
         y = -p.plate.gripper;
         draw_colour_bar(pdf, s.default_font, size, p.osx / 2, y);
     }
-    const QString plate = side_text(s.plate_desc, p, side, file_name, date, false);
+    const QString plate = replace_description_markers(s.plate_desc, p, side, file_name, date, false);
     if (!plate.isEmpty()) {
         const std::string utf8 = plate.toStdString();
         pdf.set_font(font, 0, size);
@@ -187,7 +200,7 @@ bool draw_signature_side(engine::pdf_engine& pdf, const signature_settings& s, c
 
 bool write_signature(const signature_settings& s, engine::pdf_engine& pdf, const toolkit::reporter& reporter,
                      const QString& input, signature_result& result, const QStringList& run_inputs,
-                     std::optional<std::int64_t> stored_odd_start)
+                     std::optional<std::int64_t> last_sec_start)
 {
     result = signature_result{};
     result.output = signature_output_name(input, s.last_section);
@@ -203,7 +216,7 @@ bool write_signature(const signature_settings& s, engine::pdf_engine& pdf, const
     for (int i = 1; i <= page_count; ++i)
         pages.push_back(toolkit::read_page_size(pdf, i));
     signature_plan plan;
-    const bool planned = plan_signature(s, pages, stored_odd_start, plan, result.error);
+    const bool planned = plan_signature(s, pages, last_sec_start, plan, result.error);
     result.sec_pages = plan.osecpages; // known once the grid is read, also when the plan fails later
     if (!planned)
         return false;
@@ -240,7 +253,7 @@ bool write_signature(const signature_settings& s, engine::pdf_engine& pdf, const
     if (!finished)
         return false;
     result.sheets = total;
-    result.odd_section_start = plan.odd_section_start;
+    result.last_sec_start = plan.last_sec_start;
     result.ok = true;
     return true;
 }

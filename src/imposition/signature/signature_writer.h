@@ -18,15 +18,15 @@
 namespace imposition {
 
 struct signature_result : toolkit::write_result {
-    std::int64_t sheets = 0;                       // output pages written
-    std::int64_t sec_pages = 0;                    // pages per section the run used
-    std::optional<std::int64_t> odd_section_start; // where this run laid its odd section aside
+    std::int64_t sheets = 0;                    // output pages written
+    std::int64_t sec_pages = 0;                 // pages per section the run used
+    std::optional<std::int64_t> last_sec_start; // where this run laid its odd section aside
 };
 
 /// "<name>_signature.pdf", or "<name>_last_signature.pdf" for a "Last" run.
 QString signature_output_name(const QString& input, bool last_section);
 
-/// Imposes `input`. `stored_odd_start`: where an earlier run of this input laid its odd
+/// Imposes `input`. `last_sec_start`: where an earlier run of this input laid its odd
 /// section aside (what "Last" imposes). The writer reports "Reading page sizes.",
 /// "Laying out pages." and "Wrting Imposed PDF", tells the odd-section warning, asks
 /// before completing the last section with blank pages, and polls the cancel once per
@@ -34,7 +34,7 @@ QString signature_output_name(const QString& input, bool last_section);
 /// pages) and no output left behind.
 bool write_signature(const signature_settings& settings, engine::pdf_engine& pdf, const toolkit::reporter& reporter,
                      const QString& input, signature_result& result, const QStringList& run_inputs = {},
-                     std::optional<std::int64_t> stored_odd_start = std::nullopt);
+                     std::optional<std::int64_t> last_sec_start = std::nullopt);
 
 /// Draws one planned sheet side on a fresh output page of `pdf` (its import file the
 /// input). `templates` caches the imported pages by input page (index 0 unused). False

@@ -32,29 +32,29 @@ std::optional<int> sheet_count_percent(double pages, double sheets, const single
     constexpr int max_steps = 10000;
     if (sheets >= pages)
         return std::nullopt;
-    double by_columns = 0;
+    double fit_scale = 0;
     int cols = 1, rows = 1;
     for (int step = 0; sheets * cols * rows < pages; ++step) {
         ++cols;
-        by_columns = fill_factor(g.opx, g.ogx, cols, g.placed_w);
-        if (by_columns <= 0 || step > max_steps) {
+        fit_scale = fill_factor(g.opx, g.ogx, cols, g.placed_w);
+        if (fit_scale <= 0 || step > max_steps) {
             too_small = true;
             return std::nullopt;
         }
-        rows = static_cast<int>(std::floor((g.opy + g.ogy) / (by_columns * g.placed_h + g.ogy)));
+        rows = static_cast<int>(std::floor((g.opy + g.ogy) / (fit_scale * g.placed_h + g.ogy)));
     }
-    int percent = static_cast<int>(std::floor(100 * by_columns));
-    double by_rows = 0;
+    int percent = static_cast<int>(std::floor(100 * fit_scale));
+    fit_scale = 0;
     cols = rows = 1;
     for (int step = 0; sheets * cols * rows < pages; ++step) {
         ++rows;
-        by_rows = fill_factor(g.opy, g.ogy, rows, g.placed_h);
-        if (by_rows <= 0 || step > max_steps)
+        fit_scale = fill_factor(g.opy, g.ogy, rows, g.placed_h);
+        if (fit_scale <= 0 || step > max_steps)
             break;
-        cols = static_cast<int>(std::floor((g.opx + g.ogx) / (by_rows * g.placed_w + g.ogx)));
+        cols = static_cast<int>(std::floor((g.opx + g.ogx) / (fit_scale * g.placed_w + g.ogx)));
     }
-    if (by_rows > percent / 100.0)
-        percent = static_cast<int>(std::floor(100 * by_rows));
+    if (fit_scale > percent / 100.0)
+        percent = static_cast<int>(std::floor(100 * fit_scale));
     return percent;
 }
 
@@ -224,9 +224,9 @@ single_copy_grid plan_grid(double page_w, double page_h, double read_w, double r
     if (g.fit_sheets) {
         // An empty or non-positive sheet count would search for ever: one sheet is meant.
         const double sheets = std::max(1.0, g.no_pg.value_or(1));
-        const double sides = g.duplex ? 2 : 1;
+        const double side_count = g.duplex ? 2 : 1;
         bool too_small = false;
-        r.written_percent = sheet_count_percent(pages / sides, sheets, r, too_small);
+        r.written_percent = sheet_count_percent(pages / side_count, sheets, r, too_small);
         if (too_small) {
             r.error = sheet_small;
             return r;
@@ -319,30 +319,30 @@ void lines_sequence(std::vector<int>& e, int pages, int ocol, int orow, const si
 {
     const bool columns = g.repeat == repeat_mode::column_wise;
     const int lines = columns ? ocol : orow;
-    const int sides = g.duplex ? 2 : 1;
+    const int side_count = g.duplex ? 2 : 1;
     // Pages, or whole front-and-back pairs. Where the sheets those make would leave the
     // last page of an odd duplex job out of the run, that page counts as a pair of its own.
     const auto sheets_for = [&](int units) { return std::lcm(lines, units) / lines; };
-    int sheets = sheets_for(pages / sides);
-    if (sheets * lines * sides < pages)
-        sheets = sheets_for((pages + sides - 1) / sides);
-    const int length = sheets * lines * sides;
+    int sheets = sheets_for(pages / side_count);
+    if (sheets * lines * side_count < pages)
+        sheets = sheets_for((pages + side_count - 1) / side_count);
+    const int length = sheets * lines * side_count;
     for (int k = pages; k < length; ++k)
         e.push_back(e[k % pages]);
     for (int t = 0; t < sheets; ++t) {
-        const int b = t * lines * sides;
+        const int b = t * lines * side_count;
         single_copy_side front, back;
         back.back = true;
         for (int i = 0; i < orow; ++i)
             for (int c = 0; c < ocol; ++c) {
                 const int line = columns ? c : i;
-                front.cells.push_back(e[b + line * sides]);
+                front.cells.push_back(e[b + line * side_count]);
                 if (g.duplex)
                     back.cells.push_back(e[b + 1 + (columns ? ocol - 1 - c : i) * 2]);
             }
-        out.sheets.push_back(front);
+        out.sheet_list.push_back(front);
         if (g.duplex)
-            out.sheets.push_back(back);
+            out.sheet_list.push_back(back);
     }
 }
 
@@ -361,8 +361,8 @@ single_copy_sequence plan_sequence(int pages, int ocol, int orow, const single_c
     }
 
     const int cells = ocol * orow;
-    const int sides = g.duplex ? 2 : 1;
-    const int press = cells * sides;
+    const int side_count = g.duplex ? 2 : 1;
+    const int press = cells * side_count;
     const int rest = pages % press;
     if (rest != 0) {
         const int missing = press - rest;
@@ -387,9 +387,9 @@ single_copy_sequence plan_sequence(int pages, int ocol, int orow, const single_c
                     if (g.duplex && static_cast<int>(e.size()) < press)
                         e.push_back(page + 1 <= pages ? page + 1 : 0);
                 }
-                page += sides;
+                page += side_count;
                 if (page > pages)
-                    page -= sides;
+                    page -= side_count;
             }
             break;
         }
@@ -406,10 +406,10 @@ single_copy_sequence plan_sequence(int pages, int ocol, int orow, const single_c
         for (int b = 0; b < length; b += press) {
             single_copy_side front;
             for (int k = 0; k < cells; ++k)
-                front.cells.push_back(e[b + k * sides]);
-            out.sheets.push_back(front);
+                front.cells.push_back(e[b + k * side_count]);
+            out.sheet_list.push_back(front);
             if (g.duplex)
-                out.sheets.push_back({mirrored(ocol, orow, [&](int k) { return e[b + 1 + k * 2]; }), true});
+                out.sheet_list.push_back({mirrored(ocol, orow, [&](int k) { return e[b + 1 + k * 2]; }), true});
         }
         return out;
     }
@@ -430,7 +430,7 @@ single_copy_sequence plan_sequence(int pages, int ocol, int orow, const single_c
             else
                 for (int k = 0; k < cells; ++k)
                     side.cells.push_back(entry(k));
-            out.sheets.push_back(side);
+            out.sheet_list.push_back(side);
         }
     }
     return out;

@@ -98,7 +98,7 @@ struct single_copy_side {
 struct single_copy_sequence {
     QString error;      // not empty: the run is refused with this text
     int ask_blanks = 0; // Repeat Off: "Add <n> pages at end and proceed ?" (the sheets already hold them)
-    std::vector<single_copy_side> sheets;
+    std::vector<single_copy_side> sheet_list;
 };
 
 single_copy_sequence plan_sequence(int pages, int ocol, int orow, const single_copy_geometry& g);

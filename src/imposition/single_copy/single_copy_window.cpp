@@ -440,10 +440,7 @@ void single_copy::load_defaults(const QString& set_name)
     // Names and keys match exactly, so of presets "A4" and "a4" each row loads its own.
     std::optional<QList<preset_item>> values;
     if (set_name == u"Custom") {
-        values = custom_sheet_values();
-        for (preset_item& item : *values)
-            if (item.key == "prt_wd")
-                item.value = "315.00mm"; // this tool's built-in sheet prints 315 mm wide
+        values = custom_sheet_values(custom_print::wide);
     } else if (const auto setting = find_preset(core::sheet_names, core::sheet_settings, set_name, Qt::CaseSensitive)) {
         values = sheet_preset_values(*setting, set_name, {}, Qt::CaseSensitive);
     }

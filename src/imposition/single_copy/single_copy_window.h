@@ -105,11 +105,17 @@ private:
     std::unique_ptr<description_panel> descriptions_;
 };
 
+/// The window's one instance: the open one, or a new one made and opened.
+inline single_copy* single_copy_instance()
+{
+    return ui::instance<single_copy>();
+}
+
 /// Registers the tool: the start window's SINGLE COPY button opens it, and the script
 /// runner opens it for a step "single_copy".
 inline void register_single_copy_tool()
 {
-    toolkit::register_tool_window<single_copy>("single_copy", "SINGLE COPY");
+    toolkit::register_tool({"single_copy", "SINGLE COPY", [] { return single_copy_instance(); }, true});
 }
 
 } // namespace imposition

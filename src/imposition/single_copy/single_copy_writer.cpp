@@ -278,7 +278,7 @@ bool plan_job(const single_copy_settings& s, engine::pdf_engine& engine, int pag
     }
     if (job.plan.ask_blanks > 0 && !s.unattended && !report.ask(blanks_question(job.plan.ask_blanks)))
         return false; // declined: no file and nothing to tell
-    if (const QString limit = toolkit::page_limit_error(static_cast<qint64>(job.plan.sheets.size()));
+    if (const QString limit = toolkit::page_limit_error(static_cast<qint64>(job.plan.sheet_list.size()));
         !limit.isEmpty()) {
         out.error = limit;
         return false;
@@ -297,7 +297,7 @@ bool plan_job(const single_copy_settings& s, engine::pdf_engine& engine, int pag
     toolkit::placement_check check(QStringLiteral("copy"), QStringLiteral("copies"));
     side_lay_check side_lay;
     std::vector<toolkit::sheet_box> copies;
-    for (const single_copy_side& side : job.plan.sheets) {
+    for (const single_copy_side& side : job.plan.sheet_list) {
         copies.clear();
         std::size_t k = 0;
         for (int r = 1; r <= grid.orow; ++r)
@@ -320,11 +320,11 @@ bool plan_job(const single_copy_settings& s, engine::pdf_engine& engine, int pag
 bool draw_sides(single_copy_emitter& emitter, const single_copy_job& job, std::size_t first, std::size_t count,
                 const toolkit::reporter& report, toolkit::build_result& out)
 {
-    const auto total = static_cast<std::int64_t>(job.plan.sheets.size());
+    const auto total = static_cast<std::int64_t>(job.plan.sheet_list.size());
     for (std::size_t n = first; n < first + count; ++n) {
         if (toolkit::cancelled(report, out))
             return false;
-        emitter.side(job.plan.sheets[n], static_cast<std::int64_t>(n) + 1, total);
+        emitter.side(job.plan.sheet_list[n], static_cast<std::int64_t>(n) + 1, total);
         report.show_progress(static_cast<qint64>(n) + 1, total);
     }
     return true;
@@ -374,10 +374,10 @@ toolkit::write_result write_single_copy(const single_copy_settings& s, engine::p
             return false;
         report.show_stage(QStringLiteral("Laying out pages."));
         single_copy_emitter emitter(s, engine, report, input, job.grid);
-        if (!draw_sides(emitter, job, 0, job.plan.sheets.size(), report, out))
+        if (!draw_sides(emitter, job, 0, job.plan.sheet_list.size(), report, out))
             return false;
         report.show_stage(QStringLiteral("Wrting Imposed PDF"));
-        out.pages = static_cast<int>(job.plan.sheets.size());
+        out.pages = static_cast<int>(job.plan.sheet_list.size());
         return true;
     });
 }
@@ -492,7 +492,7 @@ single_copy_stacks write_single_copy_stacks(const single_copy_settings& s, engin
             return fail(out.error);
         }
     }
-    const std::vector<int> sizes = stack_file_sizes(static_cast<int>(job.plan.sheets.size()),
+    const std::vector<int> sizes = stack_file_sizes(static_cast<int>(job.plan.sheet_list.size()),
                                                     s.geometry.pages_per_stack);
 
     const QString base = base_name(input);
