@@ -428,12 +428,12 @@ void album_window::show_pages()
 
 QStringList album_window::substrates() const
 {
-    return paper_;
+    return paper;
 }
 
 QStringList album_window::laminations() const
 {
-    return lamination_;
+    return lamination;
 }
 
 void album_window::take_paper_lists(bool substrates, bool laminations)
@@ -446,9 +446,9 @@ void album_window::take_paper_lists(bool substrates, bool laminations)
         return out;
     };
     if (substrates)
-        paper_ = rows("substrate_list");
+        paper = rows("substrate_list");
     if (laminations)
-        lamination_ = rows("lamination_list");
+        lamination = rows("lamination_list");
 }
 
 // ---- small handlers -------------------------------------------------------------------
@@ -542,16 +542,17 @@ void album_window::bind_margin_TextChange()
 
 int album_window::chosen_mark_kind() const
 {
-    for (int i = 0; i < 4; ++i)
-        if (radio_button("opa_cnc", i)->value())
-            return i;
-    return 0;
+    return static_cast<int>(opa_mark);
 }
 
 void album_window::opa_cnc_Action()
 {
+    opa_mark = 0;
+    for (int i = 0; i < 4; ++i)
+        if (radio_button("opa_cnc", i)->value())
+            opa_mark = i;
     // A kind chosen while an album is written marks its following sheets.
-    opa_cnc_now_->set(chosen_mark_kind());
+    opa_cnc_now_->set(opa_mark);
     mark_type_chosen(*this);
 }
 

@@ -305,8 +305,12 @@ public:
     /// list name the file could not keep (naming the list). True when written.
     bool save_all_defaults();
 
+    /// The registration mark kind last chosen: 0 none, 1 OPA, 2 L mark, 3 plus mark.
+    std::int64_t opa_mark = 0;
     /// The output choice last selected: 0 "Default Folder", 1 "Desktop", 2 "Custom Folder".
     std::int64_t m_output = 0;
+    /// The substrate and lamination names as last taken (take_paper_lists).
+    QStringList paper, lamination;
     /// The unit the unit labels show, taken when the window opens.
     QString cunit;
     /// The JPEG quality a new album and a template without one start from.
@@ -409,7 +413,6 @@ private:
     bool close_when_done_ = false;
     int crow_ = 0; // the first row is the current one until a row is chosen
     QStringList opf_; // images out of proportion: their pages get a white fill
-    QStringList paper_, lamination_; // the lists as last read, saved or imported
     bool edit_mode_ = false;
     // The album name, order and customer a replayed step gives ("album~order~customer");
     // empty: the first image's name.

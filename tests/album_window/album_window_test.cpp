@@ -1158,6 +1158,7 @@ TEST_F(album_window_test, the_handlers_answer_to_their_names)
     EXPECT_TRUE(w->is_open());
     // The mark kind's saved lengths, or its defaults, with its captions.
     w->radio_button("opa_cnc", 1)->set_value(true);
+    EXPECT_EQ(w->opa_mark, 1);
     w->text_field("opa_dia")->set_text({});
     w->load_opa();
     EXPECT_FALSE(w->text_field("opa_dia")->text().isEmpty());
@@ -1219,6 +1220,11 @@ TEST_F(album_window_test, the_handlers_answer_to_their_names)
     w->bg_name_DropObject("/photos/back.jpg");
     EXPECT_EQ(w->bg_folder, "/photos/back.jpg");
     EXPECT_EQ(w->text_field("bg_name")->text(), "back.jpg");
+    // The substrate and lamination names the pages and the run go by.
+    w->list_box("substrate_list")->add_row(QString("Gloss"));
+    w->take_paper_lists();
+    EXPECT_TRUE(w->paper.contains("Gloss"));
+    EXPECT_EQ(w->lamination.size(), w->list_box("lamination_list")->row_count());
     // The company defaults' buttons: a cancelled export and import and a refused
     // deletion change nothing; Save writes the file and is disabled again.
     answers.save_answers.push_back({});
