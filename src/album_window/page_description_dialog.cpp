@@ -330,7 +330,7 @@ QString album_window::filled_placeholders(const QString& text, const QString& ti
 {
     core::variables_title = title;
     core::variables_text = text;
-    ui::run_modal(*new dialogs::get_variables());
+    ui::run_modal(*dialogs::get_variables_instance());
     return core::variables_text;
 }
 

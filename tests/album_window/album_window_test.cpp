@@ -1241,6 +1241,18 @@ TEST_F(album_window_test, the_handlers_answer_to_their_names)
     EXPECT_TRUE(fs::exists(out.path() / "album_format.txt"));
     core::album_format_file.clear();
 
+    // The small dialogs the album's descriptions go through.
+    core::variables_title = "Data for Job Description";
+    core::variables_text = "{who} and {who}";
+    dialogs::get_variables* form = dialogs::get_variables_instance();
+    EXPECT_EQ(form, dialogs::get_variables_instance());
+    EXPECT_EQ(form->v, QStringList{"who"});
+    form->close();
+    core::input_text = "typed";
+    dialogs::get_input* input = dialogs::get_input_instance();
+    EXPECT_EQ(input->TextArea1()->text(), "typed");
+    input->close();
+
     core::input_text = "one^two";
     album_ui::get_album_desc* desc = album_ui::get_album_desc_instance();
     EXPECT_EQ(desc, album_ui::get_album_desc_instance());
