@@ -103,6 +103,12 @@ void album_window::ex_pages_TextChange()
     ex_pages_changed(*this);
 }
 
+void album_window::ex_pages_GotFocus()
+{
+    // The page field takes the focus with its whole text selected: typing replaces it.
+    text_field("ex_pages")->selectAll();
+}
+
 // Sides chosen while an album is written are the ones its following sheets' marks take.
 void album_window::left_right_Change()
 {
@@ -139,8 +145,7 @@ void wire_marks_tab(album_window& w)
     w.push_button("save_opa_button")->on_action = [&w] { w.save_opa_button_Action(); };
     w.text_field("ex_pages")->on_text_change = [&w] { w.ex_pages_TextChange(); };
     core::page_list::attach(w.text_field("ex_pages")); // the keys o, e, r and b give their words
-    // The page field takes the focus with its whole text selected: typing replaces it.
-    w.text_field("ex_pages")->on_got_focus = [&w] { w.text_field("ex_pages")->selectAll(); };
+    w.text_field("ex_pages")->on_got_focus = [&w] { w.ex_pages_GotFocus(); };
 }
 
 void mark_type_chosen(album_window& w)

@@ -199,6 +199,8 @@ public:
     void load_opa();
     /// "Select Pages": a text beginning with "a" becomes "All".
     void ex_pages_TextChange();
+    /// "Select Pages" takes the focus with its whole text selected.
+    void ex_pages_GotFocus();
     /// The side menus: the sides the marks of the run's following sheets take.
     void left_right_Change();
     void top_bottom_Change();

@@ -1162,6 +1162,11 @@ TEST_F(album_window_test, the_handlers_answer_to_their_names)
     w->text_field("opa_dia")->set_text({});
     w->load_opa();
     EXPECT_FALSE(w->text_field("opa_dia")->text().isEmpty());
+    // The mark pages are selected whole when the field is entered.
+    w->text_field("ex_pages")->set_text("1-3");
+    w->text_field("ex_pages")->deselect();
+    w->ex_pages_GotFocus();
+    EXPECT_EQ(w->text_field("ex_pages")->selectedText(), "1-3");
     // The layout's counts and margins take a typed unit as the other lengths do.
     for (auto member : {&album_window::rows_TextChange, &album_window::columns_TextChange,
                         &album_window::left_margin_TextChange, &album_window::top_margin_TextChange}) {
