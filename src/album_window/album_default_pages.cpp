@@ -25,25 +25,20 @@ QString& reference(bool front)
     return front ? core::default_front_image : core::default_back_image;
 }
 
-// The picture of a default page, decoded once per file and kept small for the preview.
-struct cached_picture {
-    QString path;
-    QImage picture;
-};
-cached_picture cached_pages[2];
-
-QImage picture_of(bool front)
+// The picture of a default page, decoded once per file and kept small for the preview;
+// it names the file it was decoded from.
+QImage& picture_of(album_window& w, bool front)
 {
-    cached_picture& c = cached_pages[front ? 0 : 1];
-    if (c.path != reference(front)) {
-        c.path = reference(front);
-        const QImage full(c.path);
-        c.picture = full.isNull() ? QImage() : full.scaled(432, 432, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QImage& picture = front ? w.default_picture_front : w.default_picture_back;
+    if (picture.isNull() || picture.text("file") != reference(front)) {
+        const QImage full(reference(front));
+        picture = full.isNull() ? QImage() : full.scaled(432, 432, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         // The preview keeps the file's own proportions and pixel size for the fitting rule.
-        c.picture.setText("width", QString::number(full.width()));
-        c.picture.setText("height", QString::number(full.height()));
+        picture.setText("file", reference(front));
+        picture.setText("width", QString::number(full.width()));
+        picture.setText("height", QString::number(full.height()));
     }
-    return c.picture;
+    return picture;
 }
 
 QSizeF pixels_of(const QImage& picture)
@@ -58,7 +53,7 @@ QSizeF pixels_of(const QImage& picture)
 void fit_preview(album_window& w, bool front)
 {
     ui::canvas* c = preview(w, front);
-    const QImage picture = picture_of(front);
+    const QImage& picture = picture_of(w, front);
     if (!picture.isNull()) {
         const QSizeF size = default_preview_size(pixels_of(picture), c->height());
         c->resize(static_cast<int>(size.width()), static_cast<int>(size.height()));
@@ -69,7 +64,7 @@ void fit_preview(album_window& w, bool front)
 void paint_preview(album_window& w, bool front, QPainter& p)
 {
     ui::canvas* c = preview(w, front);
-    const QImage picture = picture_of(front);
+    const QImage& picture = picture_of(w, front);
     if (!picture.isNull()) {
         const QSizeF size = default_preview_size(pixels_of(picture), c->height());
         p.drawImage(QRectF(QPointF(0, 0), size), picture);
@@ -131,6 +126,7 @@ void choose_default_page(album_window& w, bool front)
             return;
         // The file stays in the folder until "Delete Defaults".
         reference(front).clear();
+        (front ? w.default_picture_front : w.default_picture_back) = QImage();
         preview(w, front)->refresh();
         w.push_button("save_button")->setEnabled(true);
         return;
@@ -153,16 +149,17 @@ void choose_default_page(album_window& w, bool front)
         }
     }
     // The file may have been replaced under the same name: its picture is decoded anew.
-    for (cached_picture& c : cached_pages)
-        if (c.path == target)
-            c = {};
+    for (QImage* picture : {&w.default_picture_front, &w.default_picture_back})
+        if (picture->text("file") == target)
+            *picture = QImage();
     reference(front) = target;
     fit_preview(w, front);
     w.push_button("save_button")->setEnabled(true);
 }
 
-void delete_default_pages(album_window& w)
+void album_window::PushButton18_Action()
 {
+    album_window& w = *this;
     if (!ui::ask_yes_no("Delete all Default Jpegs ?"))
         return;
     QStringList left;
@@ -173,19 +170,20 @@ void delete_default_pages(album_window& w)
                 left << entry.fileName();
     if (!left.isEmpty())
         ui::message("Unable to delete " + left.join(", ") + " from the default pages folder.");
+    w.default_picture_front = w.default_picture_back = QImage();
     for (const bool front : {true, false}) {
         reference(front).clear();
         preview(w, front)->refresh();
     }
     w.push_button("save_button")->setEnabled(true);
-    save_company_defaults(w);
+    w.save_all_defaults();
 }
 
 void wire_default_pages(album_window& w)
 {
     w.push_button("default_front")->on_action = [&w] { w.default_front_Action(); };
     w.push_button("default_back")->on_action = [&w] { w.default_back_Action(); };
-    w.push_button("PushButton18")->on_action = [&w] { delete_default_pages(w); };
+    w.push_button("PushButton18")->on_action = [&w] { w.PushButton18_Action(); };
     preview(w, true)->on_paint = [&w](QPainter& p) { w.default_canvas_front_Paint(p); };
     preview(w, false)->on_paint = [&w](QPainter& p) { w.default_canvas_back_Paint(p); };
 }

@@ -21,8 +21,6 @@ QString default_page_target(const QString& picked, const QString& folder, const 
 
 /// "Front Default" (`front`) or "Back Default": choose, replace or remove the page.
 void choose_default_page(album_window& w, bool front);
-/// "Delete Defaults".
-void delete_default_pages(album_window& w);
 /// Hooks the two buttons, "Delete Defaults" and the two previews.
 void wire_default_pages(album_window& w);
 

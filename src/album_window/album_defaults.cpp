@@ -327,8 +327,10 @@ void apply_company(album_window& w, const company_defaults& c)
         w.text_field("co_name")->set_text(*c.co_name);
     // The logo's record names the logo file, or none (as Save writes it): a file that
     // is gone is no logo either.
-    if (c.logo_file)
+    if (c.logo_file) {
         core::company_logo_file = !c.logo_file->isEmpty() && QFileInfo::exists(*c.logo_file) ? *c.logo_file : QString();
+        w.logo_picture = core::company_logo_file.isEmpty() ? QImage() : QImage(core::company_logo_file);
+    }
     for (const auto& [member, reference] :
          {std::pair{&company_defaults::default_file_front, &core::default_front_image},
           std::pair{&company_defaults::default_file_back, &core::default_back_image}})
@@ -350,8 +352,10 @@ void apply_company(album_window& w, const company_defaults& c)
         w.text_field("bc_h")->set_text(stored_length(*c.bc_h));
     if (c.bc_s)
         w.text_field("bc_s")->set_text(stored_length(*c.bc_s));
-    if (c.desc)
-        w.text_field("desc")->set_text(*c.desc);
+    if (c.desc) {
+        w.default_desc = *c.desc;
+        w.text_field("desc")->set_text(w.default_desc);
+    }
     if (c.substrate)
         show_names(w, "substrate_list", "substrate_picker", list_names(*c.substrate));
     if (c.lamination)
@@ -373,8 +377,9 @@ void read_company_defaults(album_window& w)
     w.push_button("save_button")->setEnabled(false);
 }
 
-bool save_company_defaults(album_window& w)
+bool album_window::save_all_defaults()
 {
+    album_window& w = *this;
     if (!list_names_fit(w))
         return false;
     const company_defaults c = company_from_window(w);
@@ -442,9 +447,9 @@ bool import_company_defaults(album_window& w)
 
 void wire_defaults_tab(album_window& w)
 {
-    w.push_button("save_button")->on_action = [&w] { save_company_defaults(w); };
-    w.push_button("export_button")->on_action = [&w] { export_company_defaults(w); };
-    w.push_button("import_button")->on_action = [&w] { import_company_defaults(w); };
+    w.push_button("save_button")->on_action = [&w] { w.save_button_Action(); };
+    w.push_button("export_button")->on_action = [&w] { w.export_button_Action(); };
+    w.push_button("import_button")->on_action = [&w] { w.import_button_Action(); };
     w.text_field("co_name")->on_text_change = [&w] { w.co_name_TextChange(); };
     w.text_field("dp_textf")->on_text_change = [&w] { w.dp_textf_TextChange(); };
     w.text_field("dp_textb")->on_text_change = [&w] { w.dp_textb_TextChange(); };
@@ -495,6 +500,16 @@ void album_window::bc_w_TextChange(ui::text_field* field)
     enable_save(*this);
 }
 
+void album_window::export_button_Action()
+{
+    export_company_defaults(*this);
+}
+
+void album_window::import_button_Action()
+{
+    import_company_defaults(*this);
+}
+
 // The company logo, whose controls are laid out hidden.
 void album_window::logo_image_Action()
 {
@@ -505,7 +520,9 @@ void album_window::logo_image_Action()
 
 void album_window::logo_canvas_Paint(QPainter& p)
 {
-    const QImage logo = core::company_logo_file.isEmpty() ? QImage() : QImage(core::company_logo_file);
+    // The file is opened again at each paint.
+    logo_picture = core::company_logo_file.isEmpty() ? QImage() : QImage(core::company_logo_file);
+    const QImage& logo = logo_picture;
     if (logo.isNull())
         return;
     const double h = 100.0 / logo.width() * logo.height();

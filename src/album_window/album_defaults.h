@@ -98,9 +98,6 @@ void apply_company(album_window& w, const company_defaults& company);
 /// exists), Save disabled. An unreadable file is said, and the window keeps its
 /// opening values.
 void read_company_defaults(album_window& w);
-/// "Save": refuses a list name the file could not keep (naming the list), else writes
-/// the file with the templates as they stand. True when written.
-bool save_company_defaults(album_window& w);
 /// "Export" and "Import".
 bool export_company_defaults(album_window& w);
 bool import_company_defaults(album_window& w);

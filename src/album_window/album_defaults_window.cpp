@@ -397,16 +397,16 @@ void album_defaults::min_res_TextChange()
 bool album_defaults::Label15_MouseDown()
 {
     core::input_text = text_field("desc")->text();
-    ui::run_modal(*new get_album_desc());
+    ui::run_modal(*get_album_desc_instance());
     text_field("desc")->set_text(core::input_text);
     return false;
 }
 
 void album_defaults::Event_Open()
 {
-    start_unit_ = core::pref_unit.isEmpty() ? QStringLiteral("mm") : core::pref_unit;
+    start_unit = core::pref_unit.isEmpty() ? QStringLiteral("mm") : core::pref_unit;
     read_defaults();
-    popup("unit")->set_list_index(std::max<int>(0, static_cast<int>(units.indexOf(start_unit_))));
+    popup("unit")->set_list_index(std::max<int>(0, static_cast<int>(units.indexOf(start_unit))));
     show_formats();
     bevel_button("save_button")->setEnabled(false);
 }
@@ -434,7 +434,7 @@ bool album_defaults::Event_CancelClose()
 
 void album_defaults::Event_Close()
 {
-    core::pref_unit = start_unit_;
+    core::pref_unit = start_unit;
     core::open_windows.removeOne(QStringLiteral("album_defaults"));
     dialogs::close_help(QStringLiteral("album_defaults"));
     // Open album windows offer the templates and formats as the file now holds them.
@@ -449,7 +449,7 @@ void album_defaults::Event_Close()
     if (auto* w = ui::existing_instance<jpeg_pdf>())
         w->show_template_picker();
     else
-        ui::instance<jpeg_pdf>();
+        jpeg_pdf_instance();
 }
 
 QString album_defaults::unit() const
@@ -564,7 +564,7 @@ void album_defaults::focus_sheet_width()
 
 void album_defaults::load_new()
 {
-    popup("unit")->set_list_index(std::max<int>(0, static_cast<int>(units.indexOf(start_unit_))));
+    popup("unit")->set_list_index(std::max<int>(0, static_cast<int>(units.indexOf(start_unit))));
     clear_fields();
 }
 

@@ -84,7 +84,8 @@ private:
     /// Stores the fields as the format named in `set_name`: replaced in place, or added
     /// as the last row.
     void add_setting();
-    QString start_unit_;
+    /// The preferred unit when the window opened; closing puts it back.
+    QString start_unit;
 };
 
 /// One line of a format record: name, key and value, parted by ":" (the form this window

@@ -129,6 +129,12 @@ void album_window::wire_list_editing()
     list_box("file_list_single")->on_cell_click = [this](int row, int column, int, int) {
         return file_list_single_CellClick(row, column);
     };
+    list_box("file_list_single")->on_cell_text_change = [this](int row, int column) {
+        file_list_single_CellTextChange(row, column);
+    };
+    list_box("file_list_single")->on_cell_return = [this](int row, int column) {
+        file_list_single_CellKeyDown(row, column);
+    };
     check_box("split_jpeg")->on_action = [this] { split_jpeg_Action(); };
     check_box("combine_jpegs")->on_action = [this] { combine_jpegs_Action(); };
     push_button("PushButton17")->on_action = [this] { PushButton17_Action(); };

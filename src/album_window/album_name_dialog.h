@@ -36,4 +36,16 @@ private:
     QString rows_, columns_;
 };
 
+/// The dialog asked for: the one open, or a new one made and opened on the asking album
+/// window's rows and columns.
+inline get_album_name* get_album_name_instance(const QString& rows, const QString& columns)
+{
+    QPointer<get_album_name>& current = ui::instance_slot<get_album_name>();
+    if (!current || current->is_closed()) {
+        current = new get_album_name(rows, columns);
+        current->open();
+    }
+    return current;
+}
+
 } // namespace album_ui

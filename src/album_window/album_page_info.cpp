@@ -20,9 +20,6 @@ namespace {
 
 enum page_column { p_substrate = 2, p_lamination = 3, p_fill = 4, p_sheet = 5, p_remarks = 6 };
 
-// The file of the chosen background image, kept on the window (none when empty).
-const char* const bg_folder = "bg_folder";
-
 bool same(const QString& a, const char* b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
@@ -42,7 +39,7 @@ void colour_entry(album_window& w, int row, int column)
     if (same(choice, "Jpeg")) {
         // Without a background image the cell takes the empty name and its path cell,
         // having no file to name, stays as it is.
-        const QString file = w.property(bg_folder).toString();
+        const QString file = w.bg_folder;
         info->set_cell(row, column, w.text_field("bg_name")->text());
         if (!file.isEmpty())
             info->set_cell(row, column == p_fill ? 7 : 8, file);
@@ -81,7 +78,7 @@ void fill_row(album_window& w, int i, int column, bool heading)
 
 void set_background(album_window& w, const QString& file)
 {
-    w.setProperty(bg_folder, file);
+    w.bg_folder = file;
     w.text_field("bg_name")->set_text(file.isEmpty() ? QString() : QFileInfo(file).fileName());
 }
 
@@ -190,8 +187,9 @@ bool album_window::var_list_HeaderPressed(int column)
     return true;
 }
 
-void clear_page_info(album_window& w)
+void album_window::PushButton10_Action()
 {
+    album_window& w = *this;
     ui::list_box* info = w.list_box("var_list");
     info->delete_all_rows();
     const bool trans = w.check_box("trans")->value();
@@ -211,26 +209,30 @@ void wire_page_info_tab(album_window& w)
     info->setSortingEnabled(false);
     // The page information keeps its columns as laid out: none can be widened or narrowed.
     info->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    w.push_button("PushButton10")->on_action = [&w] { clear_page_info(w); };
+    w.push_button("PushButton10")->on_action = [&w] { w.PushButton10_Action(); };
     w.check_box("separate_substrate")->on_action = [&w] { w.separate_substrate_Action(); };
     w.check_box("separate_lamination")->on_action = [&w] { w.separate_lamination_Action(); };
     ui::popup_menu* picker = w.popup("fill_color_picker");
-    picker->on_change = [&w, picker] {
-        const core::color_picker* p = core::color_picker::of(picker);
-        if (p == nullptr || picker->list_index() < 0)
-            return;
-        // "Custom" gives what the colour dialog hands back; a cancelled dialog keeps the
-        // colour chosen before. A replay shows no dialog and gives nothing.
-        const QString value = p->color_value(picker->list_index());
-        if (value.isEmpty() && picker->text() == QLatin1String("Custom") &&
-            core::script_mode.compare(QLatin1String("r"), Qt::CaseInsensitive) != 0)
-            return;
-        w.text_field("fill_col")->set_text(value);
-    };
+    picker->on_change = [&w] { w.fill_color_picker_Change(); };
     core::album_color_picker::attach(picker);
     w.text_field("bg_name")->setAcceptDrops(true);
     w.text_field("bg_name")->installEventFilter(new background_drop(w));
     on_press(w, w.text_field("bg_name"), [&w] { w.bg_name_MouseDown(); });
+}
+
+void album_window::fill_color_picker_Change()
+{
+    ui::popup_menu* picker = popup("fill_color_picker");
+    const core::color_picker* p = core::color_picker::of(picker);
+    if (p == nullptr || picker->list_index() < 0)
+        return;
+    // "Custom" gives what the colour dialog hands back; a cancelled dialog keeps the
+    // colour chosen before. A replay shows no dialog and gives nothing.
+    const QString value = p->color_value(picker->list_index());
+    if (value.isEmpty() && picker->text() == QLatin1String("Custom") &&
+        core::script_mode.compare(QLatin1String("r"), Qt::CaseInsensitive) != 0)
+        return;
+    text_field("fill_col")->set_text(value);
 }
 
 void album_window::separate_substrate_Action()
@@ -272,6 +274,7 @@ void wire_output_folders(album_window& w)
 
 void album_window::output_Action(int index)
 {
+    m_output = index;
     if (index == 0)
         text_field("output_folder_name")->set_text({});
     else if (index == 1)
@@ -280,7 +283,7 @@ void album_window::output_Action(int index)
 
 bool album_window::output_folder_name_MouseDown()
 {
-    if (!radio_button("output", 2)->value())
+    if (m_output != 2)
         return false;
     const QString now = text_field("output_folder_name")->text();
     const QString folder = ui::choose_folder(

@@ -21,9 +21,6 @@ class album_window;
 /// transparent sheet of its own, and the sheets pair rows 1 and 2, 3 and 4, ...
 int partner_row(int row, int rows, bool trans);
 
-/// "Clear Data".
-void clear_page_info(album_window& w);
-
 void wire_page_info_tab(album_window& w);
 void wire_output_folders(album_window& w);
 

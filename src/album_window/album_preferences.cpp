@@ -88,11 +88,6 @@ void convert_typed_length(ui::text_field* field)
 
 } // namespace
 
-void attach_length_rule(ui::text_field* field)
-{
-    field->on_text_change = [field] { convert_typed_length(field); };
-}
-
 void album_window::s_margin_TextChange(ui::text_field* field)
 {
     convert_typed_length(field);
@@ -106,6 +101,12 @@ void album_window::save_opa_button_Action()
 void album_window::ex_pages_TextChange()
 {
     ex_pages_changed(*this);
+}
+
+void album_window::ex_pages_GotFocus()
+{
+    // The page field takes the focus with its whole text selected: typing replaces it.
+    text_field("ex_pages")->selectAll();
 }
 
 // Sides chosen while an album is written are the ones its following sheets' marks take.
@@ -132,18 +133,19 @@ void wire_marks_tab(album_window& w)
         {"gutter_y", &album_window::gutter_y_TextChange},
         {"desc_margin", &album_window::desc_margin_TextChange},
         {"extend_image", &album_window::extend_image_TextChange},
+        {"rows", &album_window::rows_TextChange},
+        {"columns", &album_window::columns_TextChange},
+        {"left_margin", &album_window::left_margin_TextChange},
+        {"top_margin", &album_window::top_margin_TextChange},
     };
     for (const auto& [name, member] : lengths) {
         ui::text_field* field = w.text_field(name);
         field->on_text_change = [&w, field, member] { (w.*member)(field); };
     }
-    for (const char* name : {"rows", "columns", "left_margin", "top_margin"})
-        attach_length_rule(w.text_field(name));
     w.push_button("save_opa_button")->on_action = [&w] { w.save_opa_button_Action(); };
     w.text_field("ex_pages")->on_text_change = [&w] { w.ex_pages_TextChange(); };
     core::page_list::attach(w.text_field("ex_pages")); // the keys o, e, r and b give their words
-    // The page field takes the focus with its whole text selected: typing replaces it.
-    w.text_field("ex_pages")->on_got_focus = [&w] { w.text_field("ex_pages")->selectAll(); };
+    w.text_field("ex_pages")->on_got_focus = [&w] { w.ex_pages_GotFocus(); };
 }
 
 void mark_type_chosen(album_window& w)
@@ -165,15 +167,16 @@ void mark_type_chosen(album_window& w)
         w.popup("top_bottom")->set_list_index(0);
         w.push_button("save_opa_button")->setEnabled(false);
     } else {
-        load_marks(w); // the lengths and sides saved for the type, or its defaults
+        w.load_opa(); // the lengths and sides saved for the type, or its defaults
         w.push_button("save_opa_button")->setEnabled(true);
         w.text_field("ex_pages")->setEnabled(true);
     }
     // The captions and unit labels keep the enabled state the tab is laid out with.
 }
 
-void load_marks(album_window& w)
+void album_window::load_opa()
 {
+    album_window& w = *this;
     const int type = w.chosen_mark_kind();
     const QString* line = preference_line(type);
     if (line == nullptr)
@@ -216,7 +219,7 @@ bool save_marks(album_window& w)
     p.top_bottom = std::max(0, w.popup("top_bottom")->list_index());
     // The lengths are in the unit their labels show (the preferred unit when the window
     // opened), whatever another window has made the preferred unit since.
-    const QString saved = mark_line(p, w.label("unit_label", 8)->text());
+    const QString saved = mark_line(p, w.cunit);
     QString lines[3] = {core::opa_pref_1, core::opa_pref_2, core::opa_pref_3};
     lines[type - 1] = saved;
     if (core::opa_pref_file.isEmpty() ||

@@ -54,15 +54,10 @@ QString fourth_length_caption(int type);
 /// Hooks "Save Preferences", "Select Pages" and the length-field rule of the four mark
 /// lengths and of the gutters, margins and image extension.
 void wire_marks_tab(album_window& w);
-/// The length-field rule: a length typed with a unit ("mm", "cm", "in", "pt") becomes the
-/// preferred unit's, with two decimals; any other text stays as typed.
-void attach_length_rule(ui::text_field* field);
 
 /// A mark type was chosen: NONE empties and disables the lengths; a type fills them from
 /// its saved line, or from its defaults.
 void mark_type_chosen(album_window& w);
-/// Fills the tab for the chosen type.
-void load_marks(album_window& w);
 /// "Save Preferences": refuses a length that is no number (naming its caption), else
 /// stores the type's line and rewrites the file. True when the file was written.
 bool save_marks(album_window& w);

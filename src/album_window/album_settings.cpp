@@ -55,21 +55,21 @@ sheet_fit fit_album_to_sheets(const sheet_fit_input& in)
     const double ps_h = in.hor ? in.album_ht : in.album_ht + bm;
     const double sides = in.both_sides ? 2 : 1;
     const double target = in.pages / (in.sheets * sides);
-    double s = 1.0;
+    double img_scale = 1.0;
     long long rows = 1, columns = 1;
     for (;;) {
         if (static_cast<double>(columns * rows) >= target)
             break;
         const double wa = in.sheet_wd - in.allowance;
         const double ha = in.sheet_ht - in.allowance;
-        const long long across = pages_along(ps_w * s, in.gutter_x, in.hor ? 0 : dm + tdm, wa);
-        const long long down = pages_along(ps_h * s, in.gutter_y, in.hor ? dm + tdm : 0, ha);
+        const long long across = pages_along(ps_w * img_scale, in.gutter_x, in.hor ? 0 : dm + tdm, wa);
+        const long long down = pages_along(ps_h * img_scale, in.gutter_y, in.hor ? dm + tdm : 0, ha);
         if (across < 0 || down < 0)
             return r; // these settings fit nothing
         columns = across;
         rows = down;
-        s -= 0.01;
-        if (s <= 0.01)
+        img_scale -= 0.01;
+        if (img_scale <= 0.01)
             break;
     }
     // Fewer pages than the counts hold: one row or column less, never none.
@@ -80,7 +80,7 @@ sheet_fit fit_album_to_sheets(const sheet_fit_input& in)
     r.fitted = true;
     r.rows = rows;
     r.columns = columns;
-    r.scale = s;
+    r.scale = img_scale;
     return r;
 }
 
@@ -106,9 +106,6 @@ void album_window::wire_settings()
     text_field("desc")->on_text_change = [this] { desc_TextChange(); };
     popup("font_name")->on_change = [this] { font_name_Change(); };
     push_button("PushButton21")->on_action = [this] { PushButton21_Action(); };
-    // The rows and columns take a typed unit as the other lengths do.
-    for (const char* name : {"rows", "columns"})
-        attach_length_rule(text_field(name));
 }
 
 void album_window::head_Action()
@@ -158,9 +155,11 @@ void album_window::fit_page_GotFocus()
 {
     if (!text_field("fit_page")->text().isEmpty())
         return;
-    saved_sizes_ = {text_field("alb_wd")->text(), text_field("alb_ht")->text(), text_field("bind_margin")->text(),
-                    text_field("extend_image")->text()};
-    scale_change_ = true;
+    old_wd = text_field("alb_wd")->text();
+    old_ht = text_field("alb_ht")->text();
+    old_bm = text_field("bind_margin")->text();
+    old_ext = text_field("extend_image")->text();
+    scale_change = true;
 }
 
 void album_window::refresh_list_sizes()
@@ -184,10 +183,11 @@ void album_window::fit_page_TextChange()
 {
     const QString text = text_field("fit_page")->text();
     // Every change, emptying included, starts again from the sizes kept.
-    if (scale_change_) {
-        const char* names[] = {"alb_wd", "alb_ht", "bind_margin", "extend_image"};
-        for (int i = 0; i < 4; ++i)
-            text_field(names[i])->set_text(saved_sizes_[static_cast<std::size_t>(i)]);
+    if (scale_change) {
+        text_field("alb_wd")->set_text(old_wd);
+        text_field("alb_ht")->set_text(old_ht);
+        text_field("bind_margin")->set_text(old_bm);
+        text_field("extend_image")->set_text(old_ext);
     }
     refresh_list_sizes();
     label("Label38")->set_text(text == "1" ? "Page" : "Pages");

@@ -2,19 +2,21 @@
 // is recorded and reads when a replay opens it.
 //
 //   jpeg_pdf
-//   sh_wd~320.00|sh_ht~450.00|unit_menu~mm|combine_jpegs~1|split_jpeg~0|hor_ver~0|
-//   fill_col~0 0 0 1|fill_color_picker~0|desc_margin~6.00|font_size~10|desc~...|
-//   bind_margin~10.00|extend_image~3.00|desc_loc~0|opa_mark~1|s_margin~3.00|
-//   t_margin~12.50|w_margin~2.00|ex_pages~All|alb_wd~...|alb_ht~...|max_res~200|
-//   max_quality~90|opa_dia~4.00|left_right~0|top_bottom~0|output~0|output_folder_name~|
+//   sh_wd~320.00mm|sh_ht~450.00mm|unit_menu~mm|combine_jpegs~1|split_jpeg~0|hor_ver~0|
+//   fill_col~0 0 0 1|fill_color_picker~0|desc_margin~6.00mm|font_size~10|desc~...|
+//   bind_margin~10.00mm|extend_image~3.00mm|desc_loc~0|opa_mark~1|s_margin~3.00mm|
+//   t_margin~12.50mm|w_margin~2.00mm|ex_pages~All|alb_wd~...|alb_ht~...|max_res~200|
+//   max_quality~90|opa_dia~4.00mm|left_right~0|top_bottom~0|output~0|output_folder_name~|
 //   album_name~Smith Wedding|order_no~1234|cust_name~Smith
 //
 // (one line; wrapped here). The nineteen items up to "ex_pages" are the step's own;
 // the album size, the resolutions, the first mark length, the mark sides and the output
 // folder follow, since the run uses them too, and the album's name, order number and
-// customer, which a replay cannot ask for. "unit_menu" is written and never applied:
-// a replay takes the same numbers in whatever unit is preferred then. Values go through
-// the record codec's escapes; no "|" follows the last item.
+// customer, which a replay cannot ask for. Each length carries the unit it was recorded
+// in, which its field converts to the unit preferred at the replay; "unit_menu" is
+// written and never applied. Lines whose lengths have no unit still read, their numbers
+// taken in the unit preferred then. Values go through the record codec's escapes; no
+// "|" follows the last item.
 #include "album_window/album_window.h"
 
 #include "album/album_plan.h"
@@ -22,12 +24,13 @@
 #include "core/script_values.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace album_ui {
 
 namespace {
 
-enum class item_kind { text, flag, row, member, unit };
+enum class item_kind { text, length, flag, row, member, unit };
 
 // When an item is applied: the step's own items in the line's order; what the run uses
 // besides either before them, as the window's opening would have set it, or after the
@@ -42,31 +45,31 @@ struct step_item {
 };
 
 const step_item step_items[] = {
-    {"sh_wd", "sh_wd", item_kind::text},
-    {"sh_ht", "sh_ht", item_kind::text},
+    {"sh_wd", "sh_wd", item_kind::length},
+    {"sh_ht", "sh_ht", item_kind::length},
     {"unit_menu", "", item_kind::unit},
     {"combine_jpegs", "combine_jpegs", item_kind::flag},
     {"split_jpeg", "split_jpeg", item_kind::flag},
     {"hor_ver", "hor_ver", item_kind::row},
     {"fill_col", "fill_col", item_kind::text},
     {"fill_color_picker", "fill_color_picker", item_kind::row},
-    {"desc_margin", "desc_margin", item_kind::text},
+    {"desc_margin", "desc_margin", item_kind::length},
     {"font_size", "font_size", item_kind::text},
     {"desc", "desc", item_kind::text},
-    {"bind_margin", "bind_margin", item_kind::text},
-    {"extend_image", "extend_image", item_kind::text},
+    {"bind_margin", "bind_margin", item_kind::length},
+    {"extend_image", "extend_image", item_kind::length},
     {"desc_loc", "desc_loc", item_kind::row},
     {"opa_mark", "opa_cnc", item_kind::member},
-    {"s_margin", "s_margin", item_kind::text},
-    {"t_margin", "t_margin", item_kind::text},
-    {"w_margin", "w_margin", item_kind::text},
+    {"s_margin", "s_margin", item_kind::length},
+    {"t_margin", "t_margin", item_kind::length},
+    {"w_margin", "w_margin", item_kind::length},
     {"ex_pages", "ex_pages", item_kind::text},
     // What the run uses besides.
-    {"alb_wd", "alb_wd", item_kind::text, item_turn::before},
-    {"alb_ht", "alb_ht", item_kind::text, item_turn::before},
+    {"alb_wd", "alb_wd", item_kind::length, item_turn::before},
+    {"alb_ht", "alb_ht", item_kind::length, item_turn::before},
     {"max_res", "max_res", item_kind::text, item_turn::before},
     {"max_quality", "max_quality", item_kind::text, item_turn::before},
-    {"opa_dia", "opa_dia", item_kind::text, item_turn::after},
+    {"opa_dia", "opa_dia", item_kind::length, item_turn::after},
     {"left_right", "left_right", item_kind::row, item_turn::after},
     {"top_bottom", "top_bottom", item_kind::row, item_turn::after},
     {"output", "output", item_kind::member, item_turn::before},
@@ -83,10 +86,19 @@ int chosen_member(const album_window& w, const char* set)
     return 0;
 }
 
+// A length as recorded: a number followed by the unit the window's lengths are in, so a
+// replay under another preferred unit converts it; an empty field or a word stays as typed.
+QString recorded_length(const album_window& w, const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*-?(\\d+\\.?\\d*|\\.\\d+)\\s*$"));
+    return number.match(text).hasMatch() ? text.trimmed() + w.cunit : text;
+}
+
 QString control_value(const album_window& w, const step_item& item)
 {
     switch (item.kind) {
     case item_kind::text: return w.text_field(item.control)->text();
+    case item_kind::length: return recorded_length(w, w.text_field(item.control)->text());
     case item_kind::flag: return core::one_zero(w.check_box(item.control)->value());
     case item_kind::row: return QString::number(w.popup(item.control)->list_index());
     case item_kind::member: return QString::number(chosen_member(w, item.control));
@@ -113,7 +125,8 @@ int recorded_index(const QString& value)
 void apply_item(album_window& w, const step_item& item, const QString& value)
 {
     switch (item.kind) {
-    case item_kind::text: w.text_field(item.control)->set_text(value); return;
+    case item_kind::text:
+    case item_kind::length: w.text_field(item.control)->set_text(value); return; // its handler converts a unit
     case item_kind::flag: w.check_box(item.control)->set_value(core::true_false(value)); return;
     case item_kind::row: {
         auto* menu = w.popup(item.control);

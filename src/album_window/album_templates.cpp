@@ -273,12 +273,12 @@ void album_window::set_names_Change()
     template_row_ = picker->list_index();
     // The sizes kept for "Fit in" belong to the album left: emptying or setting "Fit in"
     // below must not bring them back into the new one.
-    scale_change_ = false;
+    scale_change = false;
     // The list is emptied; an empty one is left alone, so a window opening for a replay
     // keeps the batch it is given.
     if (list_box("file_list")->row_count() > 0)
         set_rows({});
-    printed_.clear();
+    pdf_pages_saved.clear();
     if (picker->list_index() == 0) {
         load_new();
         text_field("sh_wd")->setFocus();
@@ -306,7 +306,7 @@ void album_window::load_new()
     popup("render")->set_list_index(0);
     text_field("min_res")->set_text("150");
     text_field("max_res")->set_text("200");
-    text_field("max_quality")->set_text("90");
+    text_field("max_quality")->set_text(QString::number(default_quality));
     check_box("save_split")->set_value(false);
     check_box("cut_marks")->set_value(true);
     text_field("desc")->set_text({});
@@ -380,7 +380,7 @@ void album_window::load_defaults(const QString& name)
         }
         case v::text: text_field(k->control)->set_text(value); break;
         case v::max_res: text_field(k->control)->set_text(value.isEmpty() ? QStringLiteral("200") : value); break;
-        case v::jpeg_quality: text_field(k->control)->set_text(value.isEmpty() ? QStringLiteral("90") : value); break;
+        case v::jpeg_quality: text_field(k->control)->set_text(value.isEmpty() ? QString::number(default_quality) : value); break;
         case v::length:
             text_field(k->control)->set_text(value.isEmpty() ? QString() : core::convert_measure_text(value));
             break;

@@ -78,14 +78,14 @@ void album_window::wire()
     // The action button starts the album; it takes no dropped PDF files.
     action_button()->accept_files({});
     action_button()->on_action = [this] { start_album(); };
-    push_button("script_button")->on_action = [this] { script_button_pressed(); };
+    push_button("script_button")->on_action = [this] { script_button_Action(); };
     push_button("PushButton4")->on_action = [this] { PushButton4_Action(); };
     push_button("PushButton19")->on_action = [this] { PushButton19_Action(); };
     push_button("PushButton23")->on_action = [this] { PushButton23_Action(); };
     timer("thread_timer")->on_action = [this] { thread_timer_Action(); };
     push_button("PushButton1")->on_action = [this] { PushButton1_Action(); };
-    up_down("UpDownArrows1")->on_up = [this] { move_row(-1); };
-    up_down("UpDownArrows1")->on_down = [this] { move_row(1); };
+    up_down("UpDownArrows1")->on_up = [this] { UpDownArrows1_Up(); };
+    up_down("UpDownArrows1")->on_down = [this] { UpDownArrows1_Down(); };
     push_button("PushButton9")->on_action = [this] { PushButton9_Action(); };
     text_field("select_pages")->on_text_change = [this] { select_pages_TextChange(); };
     core::page_list_only::attach(text_field("select_pages")); // "a" gives "All", "o" "Others"
@@ -147,6 +147,7 @@ void album_window::open_tool()
     const QString unit = core::pref_unit.isEmpty() ? QStringLiteral("mm") : core::pref_unit;
     for (auto* l : members<ui::label>("unit_label"))
         l->set_text(unit);
+    cunit = unit;
     text_field("bind_margin")->set_text({});
     text_field("desc_margin")->set_text({});
     check_box("centre_image")->set_value(false);
@@ -154,7 +155,7 @@ void album_window::open_tool()
     text_field("bc_w")->set_text(two_decimals(30 * per_mm));
     text_field("bc_h")->set_text(two_decimals(10 * per_mm));
     text_field("bc_s")->set_text(two_decimals(25 * per_mm));
-    text_field("max_quality")->set_text("90");
+    text_field("max_quality")->set_text(QString::number(default_quality));
     radio_button("opa_cnc", 0)->set_value(true);
     auto* fonts = popup("font_name");
     {
@@ -427,12 +428,12 @@ void album_window::show_pages()
 
 QStringList album_window::substrates() const
 {
-    return paper_;
+    return paper;
 }
 
 QStringList album_window::laminations() const
 {
-    return lamination_;
+    return lamination;
 }
 
 void album_window::take_paper_lists(bool substrates, bool laminations)
@@ -445,9 +446,9 @@ void album_window::take_paper_lists(bool substrates, bool laminations)
         return out;
     };
     if (substrates)
-        paper_ = rows("substrate_list");
+        paper = rows("substrate_list");
     if (laminations)
-        lamination_ = rows("lamination_list");
+        lamination = rows("lamination_list");
 }
 
 // ---- small handlers -------------------------------------------------------------------
@@ -493,16 +494,16 @@ void album_window::move_row(int step)
 
 void album_window::PushButton9_Action()
 {
-    printed_.clear();
+    pdf_pages_saved.clear();
     text_field("select_pages")->set_text("All");
 }
 
 void album_window::select_pages_TextChange()
 {
     auto* pages = text_field("select_pages");
-    if (pages->text().compare("All", Qt::CaseInsensitive) != 0 || printed_.isEmpty())
+    if (pages->text().compare("All", Qt::CaseInsensitive) != 0 || pdf_pages_saved.isEmpty())
         return;
-    if (printed_.size() < label("total")->text().toInt())
+    if (pdf_pages_saved.size() < label("total")->text().toInt())
         pages->set_text("Others");
 }
 
@@ -541,16 +542,17 @@ void album_window::bind_margin_TextChange()
 
 int album_window::chosen_mark_kind() const
 {
-    for (int i = 0; i < 4; ++i)
-        if (radio_button("opa_cnc", i)->value())
-            return i;
-    return 0;
+    return static_cast<int>(opa_mark);
 }
 
 void album_window::opa_cnc_Action()
 {
+    opa_mark = 0;
+    for (int i = 0; i < 4; ++i)
+        if (radio_button("opa_cnc", i)->value())
+            opa_mark = i;
     // A kind chosen while an album is written marks its following sheets.
-    opa_cnc_now_->set(chosen_mark_kind());
+    opa_cnc_now_->set(opa_mark);
     mark_type_chosen(*this);
 }
 
@@ -685,7 +687,7 @@ album::album_job album_window::job_from_controls() const
         job.colour_names = picker->cname;
         job.colour_values = picker->cvalue;
     }
-    job.printed = printed_;
+    job.printed = pdf_pages_saved;
     job.m_output_folder_name = output_folder();
     job.default_folder = default_folder_;
     job.m_print_folder_name = text_field("print_folder_name")->text();
@@ -768,7 +770,7 @@ bool album_window::start_album()
         core::user_text = step_names_.isEmpty() ? album::first_image_name(first_image) : step_names_;
     } else if (check_box("combine_jpegs")->value()) {
         core::user_text.clear();
-        ui::run_modal(*new get_album_name(text_field("rows")->text(), text_field("columns")->text()));
+        ui::run_modal(*get_album_name_instance(text_field("rows")->text(), text_field("columns")->text()));
         if (core::user_text.isEmpty())
             return false; // CANCEL: nothing starts
     } else {
@@ -822,8 +824,8 @@ void album_window::thread_timer_Action()
     // stopped it.
     const auto register_printed = [this] {
         for (const QString& page : result_->printed_added)
-            if (!printed_.contains(page))
-                printed_ << page;
+            if (!pdf_pages_saved.contains(page))
+                pdf_pages_saved << page;
     };
     switch (t.what) {
     case tick::idle:
@@ -897,7 +899,7 @@ void album_window::PushButton23_Action()
         run_->channel().cancel();
 }
 
-void album_window::script_button_pressed()
+void album_window::script_button_Action()
 {
     if (album_running())
         return;

@@ -12,6 +12,8 @@
 #include "toolkit/tool_window.h"
 #include "ui/run_channel.h"
 
+#include <QImage>
+
 #include <array>
 #include <memory>
 #include <vector>
@@ -44,6 +46,8 @@ public:
     /// "x": removes the current row. The arrows move it up (-1) or down (1).
     void PushButton1_Action();
     void move_row(int step);
+    void UpDownArrows1_Up() { move_row(-1); }
+    void UpDownArrows1_Down() { move_row(1); }
     /// The row the row buttons act on (clicked last, or added last by an intake), which
     /// the list shows selected and scrolled into view.
     int current_row() const { return crow_; }
@@ -75,6 +79,12 @@ public:
     /// "All Pages"); false: the list goes on and selects the row.
     bool var_list_CellClick(int row, int column);
 
+    /// "Clear Data": the page table made again from the image list, one row per page.
+    void PushButton10_Action();
+    /// The fill colour chosen: its colour text into the hidden "fill_col".
+    void fill_color_picker_Change();
+    /// The chosen background image's file (empty: none).
+    QString bg_folder;
     /// "Save by substrate" and "Save by lamination": the one ticked unticks the other.
     void separate_substrate_Action();
     void separate_lamination_Action();
@@ -111,6 +121,9 @@ public:
     void file_list_CellTextChange(int row, int column);
     /// Return in a Width, Height or Res cell being edited: the other two sizes follow.
     void file_list_CellKeyDown(int row, int column);
+    /// The single-page list's cells are edited as the image list's are.
+    void file_list_single_CellKeyDown(int row, int column) { file_list_CellKeyDown(row, column); }
+    void file_list_single_CellTextChange(int row, int column) { file_list_CellTextChange(row, column); }
     /// "Split Images": every row one page or a spread.
     void split_jpeg_Action();
     /// "+Blank": a blank page at the current row, or at the end with "At End".
@@ -176,10 +189,18 @@ public:
     void gutter_y_TextChange(ui::text_field* field) { s_margin_TextChange(field); }
     void desc_margin_TextChange(ui::text_field* field) { s_margin_TextChange(field); }
     void extend_image_TextChange(ui::text_field* field) { s_margin_TextChange(field); }
+    void rows_TextChange(ui::text_field* field) { s_margin_TextChange(field); }
+    void columns_TextChange(ui::text_field* field) { s_margin_TextChange(field); }
+    void left_margin_TextChange(ui::text_field* field) { s_margin_TextChange(field); }
+    void top_margin_TextChange(ui::text_field* field) { s_margin_TextChange(field); }
     /// "Save Preferences": the chosen mark's lengths and sides into "opa_pref.txt".
     void save_opa_button_Action();
+    /// The captions, lengths and sides saved for the chosen mark kind, or its defaults.
+    void load_opa();
     /// "Select Pages": a text beginning with "a" becomes "All".
     void ex_pages_TextChange();
+    /// "Select Pages" takes the focus with its whole text selected.
+    void ex_pages_GotFocus();
     /// The side menus: the sides the marks of the run's following sheets take.
     void left_right_Change();
     void top_bottom_Change();
@@ -194,6 +215,12 @@ public:
     void bc_w_TextChange(ui::text_field* field);
     void bc_h_TextChange(ui::text_field* field) { bc_w_TextChange(field); }
     void bc_s_TextChange(ui::text_field* field) { bc_w_TextChange(field); }
+    /// "Save", "Export" and "Import" of the company defaults.
+    void save_button_Action() { save_all_defaults(); }
+    void export_button_Action();
+    void import_button_Action();
+    /// "Delete Defaults": after a question, both default pages go and the defaults are saved.
+    void PushButton18_Action();
     /// "Company Logo": the JPEG chosen is the logo (none when the choice is cancelled).
     void logo_image_Action();
     /// Draws the logo 100 pixels wide at its own proportions.
@@ -271,15 +298,37 @@ public:
     const album::album_job& job() const { return job_; }
     /// The job the window's controls give now.
     album::album_job job_from_controls() const;
-    /// Pages printed by the window's earlier runs.
-    const QStringList& printed() const { return printed_; }
+    /// Pages printed by the window's earlier runs, each once.
+    QStringList pdf_pages_saved;
 
     void do_action() override { start_album(); }
+
+    /// "Save": the company defaults and the templates into "album_format.txt"; refuses a
+    /// list name the file could not keep (naming the list). True when written.
+    bool save_all_defaults();
+
+    /// The registration mark kind last chosen: 0 none, 1 OPA, 2 L mark, 3 plus mark.
+    std::int64_t opa_mark = 0;
+    /// The output choice last selected: 0 "Default Folder", 1 "Desktop", 2 "Custom Folder".
+    std::int64_t m_output = 0;
+    /// The substrate and lamination names as last taken (take_paper_lists).
+    QStringList paper, lamination;
+    /// The unit the unit labels show, taken when the window opens.
+    QString cunit;
+    /// The JPEG quality a new album and a template without one start from.
+    static constexpr int default_quality = 90;
+    /// The description the company defaults give.
+    QString default_desc;
+    /// The pictures of the default front and back pages (kept small for the previews;
+    /// each names the file it was decoded from), and of the company logo.
+    QImage default_picture_front, default_picture_back, logo_picture;
 
     /// The folder the intake dialogs start in (the one used last).
     const QString& last_folder() const { return last_folder_; }
     /// Writes the window's "jpeg_pdf" step into the script being recorded.
     void record_step() const;
+    /// The hidden OK a replay presses: the step's images into the list, then the album.
+    void script_button_Action();
 
 protected:
     explicit album_window(bool jpeg);
@@ -313,9 +362,9 @@ private:
     /// Opens a size cell of the image list (Split while "Split Images" is ticked).
     void open_size_cell(int row, int column);
     // The sizes "Fit in" starts from, kept when the empty field was entered: album
-    // width and height, binding margin, extension.
-    std::array<QString, 4> saved_sizes_;
-    bool scale_change_ = false;
+    // width and height, binding margin, extension; `scale_change` while they are kept.
+    QString old_wd, old_ht, old_bm, old_ext;
+    bool scale_change = false;
     /// Shows the Split column's page total under "PAGE COUNT" after a recount.
     void show_split_total();
     void set_row_style(int row, bool italic);
@@ -336,7 +385,6 @@ private:
     void set_rows(const std::vector<QStringList>& rows);
     void finish_run();
     void reset_progress(); // the bar back to 0 and hidden, once a run's end has been told
-    void script_button_pressed();
     void duplex_Action();
     void bind_margin_TextChange();
     void opa_cnc_Action();
@@ -364,11 +412,9 @@ private:
     QString last_folder_;
     QString default_folder_;
     double cor_wd_ = 0, cor_ht_ = 0;
-    QStringList printed_;
     bool close_when_done_ = false;
     int crow_ = 0; // the first row is the current one until a row is chosen
     QStringList opf_; // images out of proportion: their pages get a white fill
-    QStringList paper_, lamination_; // the lists as last read, saved or imported
     bool edit_mode_ = false;
     // The album name, order and customer a replayed step gives ("album~order~customer");
     // empty: the first image's name.
@@ -387,6 +433,18 @@ public:
     jpeg_pdf();
 };
 
+/// The one album window, made when none is open.
+inline image_pdf* image_pdf_instance()
+{
+    return ui::instance<image_pdf>();
+}
+
+/// The one JPEG-only album window, made when none is open.
+inline jpeg_pdf* jpeg_pdf_instance()
+{
+    return ui::instance<jpeg_pdf>();
+}
+
 /// The message that refuses a second start while an album is being made.
 inline constexpr const char* run_going_on = "An album is being made. Wait for it to end or press CANCEL.";
 
@@ -398,8 +456,8 @@ inline void register_album_tools()
 {
     // The start grid's IMAGE TO PDF. Both windows record their step as "jpeg_pdf", which
     // a replay opens in the JPEG-only window.
-    toolkit::register_tool({"image_pdf", "IMAGE TO PDF", [] { return ui::instance<image_pdf>(); }, false});
-    toolkit::register_tool_window<jpeg_pdf>("jpeg_pdf", "JPEG to PDF");
+    toolkit::register_tool({"image_pdf", "IMAGE TO PDF", [] { return image_pdf_instance(); }, false});
+    toolkit::register_tool({"jpeg_pdf", "JPEG to PDF", [] { return jpeg_pdf_instance(); }, true});
 }
 
 } // namespace album_ui

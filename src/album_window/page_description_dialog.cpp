@@ -189,6 +189,7 @@ bool get_album_desc::area_event(int index, ui::text_area* a, QEvent* event)
 
 void get_album_desc::Event_Open()
 {
+    verbs = description_placeholders();
     const QStringList fields = description_fields(core::input_text);
     for (int i = 0; i < 9; ++i)
         area(i)->set_text(fields[i]);
@@ -223,7 +224,7 @@ void get_album_desc::PopupMenu1_Change()
     const int row = PopupMenu1()->list_index();
     if (row <= 0)
         return;
-    const QString placeholder = description_placeholders().value(row);
+    const QString placeholder = verbs.value(row);
     if (ui::text_area* t = target(cfield_)) {
         const QString text = t->text();
         const int at = std::min(ix_, static_cast<int>(text.size()));
@@ -251,6 +252,7 @@ void get_album_desc::PushButton6_Action()
 void get_album_desc::PushButton22_Action()
 {
     if (core::input_text.isEmpty() || ui::ask_yes_no("Replace description with default description ?")) {
+        verbs = description_placeholders();
         const QStringList fields = description_fields(default_description);
         for (int i = 0; i < 9; ++i)
             area(i)->set_text(fields[i]);
@@ -320,7 +322,7 @@ void album_window::PushButton20_Action()
 void album_window::edit_description(ui::text_field* field)
 {
     core::input_text = field->text();
-    ui::run_modal(*new get_album_desc());
+    ui::run_modal(*get_album_desc_instance());
     field->set_text(core::input_text);
 }
 
@@ -328,7 +330,7 @@ QString album_window::filled_placeholders(const QString& text, const QString& ti
 {
     core::variables_title = title;
     core::variables_text = text;
-    ui::run_modal(*new dialogs::get_variables());
+    ui::run_modal(*dialogs::get_variables_instance());
     return core::variables_text;
 }
 

@@ -43,6 +43,8 @@ public:
     const QString& cfield() const { return cfield_; }
     /// Where the next placeholder goes in, in characters.
     int ix() const { return ix_; }
+    /// What each row of the placeholder menu puts in (filled when the dialog opens).
+    QStringList verbs;
     // A text got the focus: its place becomes `cfield`, one body per place.
     void TextArea1_GotFocus() { cfield_ = "l"; }
     void TextArea4_GotFocus() { TextArea1_GotFocus(); }
@@ -92,5 +94,11 @@ private:
     QString cfield_;
     int ix_ = 0;
 };
+
+/// The dialog: the one open, or a new one made and opened on core::input_text.
+inline get_album_desc* get_album_desc_instance()
+{
+    return ui::instance<get_album_desc>();
+}
 
 } // namespace album_ui

@@ -172,8 +172,7 @@ bool get_variables::var_list_CellClick(int row, int column)
 {
     if (column == 0) {
         core::input_text = var_list()->cell(row, 1);
-        get_input* dialog = new get_input();
-        ui::run_modal(*dialog);
+        ui::run_modal(*get_input_instance());
         var_list()->set_cell(row, 1, core::input_text);
     } else {
         var_list()->edit_cell(row, 1);
@@ -243,6 +242,16 @@ void get_user_input::PushButton2_Action()
 get_user_input* get_user_input_instance()
 {
     return ui::instance<get_user_input>();
+}
+
+get_input* get_input_instance()
+{
+    return ui::instance<get_input>();
+}
+
+get_variables* get_variables_instance()
+{
+    return ui::instance<get_variables>();
 }
 
 QString message_to_script_line(const QString& text)

@@ -76,6 +76,11 @@ protected:
 /// The "User Text" dialog's one instance: the open one, or a new one made and opened
 /// (its open step reads `user_text`). OK and CANCEL close it, so each showing is new.
 get_user_input* get_user_input_instance();
+/// The "Text Input" dialog's one instance, made and opened (reading `input_text`) when none is.
+get_input* get_input_instance();
+/// The "Variable Input Form"'s one instance, made and opened (reading `variables_title` and
+/// `variables_text`) when none is.
+get_variables* get_variables_instance();
 
 /// The variable names of a text: for every "{" that a "}" follows, the text
 /// between it and the first "}" after it; each name once, in order of first

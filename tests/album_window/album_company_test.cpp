@@ -883,7 +883,7 @@ TEST_F(album_company_test, page_info_clicks_set_rows_and_their_sheet_partners)
     for (const char* name : {"None", "Silk"})
         w->list_box("lamination_list")->add_row(QString(name));
     w->push_button("save_button")->setEnabled(true);
-    ASSERT_TRUE(album_ui::save_company_defaults(*w));
+    ASSERT_TRUE(w->save_all_defaults());
     auto* info = w->list_box("var_list");
     for (int p = 1; p <= 6; ++p)
         info->add_row(QStringList{"a.jpg", QString::number(p), "", "", "", "", "", "", ""});

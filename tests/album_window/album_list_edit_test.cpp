@@ -676,7 +676,7 @@ TEST_F(album_list_window_test, the_pages_take_the_substrate_lists_as_last_saved)
     EXPECT_EQ(info->cell(0, 3), "");
     core::album_format_file = path_of(in.path() / "album_format.txt");
     w->push_button("save_button")->setEnabled(true);
-    const bool saved = album_ui::save_company_defaults(*w);
+    const bool saved = w->save_all_defaults();
     core::album_format_file.clear();
     ASSERT_TRUE(saved);
     answers.open_answers.push_back({path_of(in.path() / "p1.jpg")});

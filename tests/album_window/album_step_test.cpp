@@ -113,11 +113,41 @@ TEST_F(album_step_test, the_step_records_its_items_with_no_bar_after_the_last)
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0], "jpeg_pdf") << "both album windows record under one word";
     EXPECT_EQ(lines[1].toStdString(),
-              "sh_wd~320|sh_ht~450|unit_menu~mm|combine_jpegs~0|split_jpeg~0|hor_ver~1|fill_col~0 0 0 1|"
-              "fill_color_picker~0|desc_margin~6.00|font_size~10|desc~a~pb~tc~nd|bind_margin~10|"
-              "extend_image~|desc_loc~0|opa_mark~1|s_margin~3.00|t_margin~12.50|w_margin~2.00|"
-              "ex_pages~1-2|alb_wd~|alb_ht~|max_res~200|max_quality~90|opa_dia~4.00|left_right~0|"
+              "sh_wd~320mm|sh_ht~450mm|unit_menu~mm|combine_jpegs~0|split_jpeg~0|hor_ver~1|fill_col~0 0 0 1|"
+              "fill_color_picker~0|desc_margin~6.00mm|font_size~10|desc~a~pb~tc~nd|bind_margin~10mm|"
+              "extend_image~|desc_loc~0|opa_mark~1|s_margin~3.00mm|t_margin~12.50mm|w_margin~2.00mm|"
+              "ex_pages~1-2|alb_wd~|alb_ht~|max_res~200|max_quality~90|opa_dia~4.00mm|left_right~0|"
               "top_bottom~0|output~0|output_folder_name~|album_name~|order_no~|cust_name~");
+}
+
+// A step recorded while one unit is preferred and replayed under another keeps its sizes:
+// each length carries the unit it was recorded in; a word such as "max" stays as typed.
+TEST_F(album_step_test, a_step_replayed_under_another_unit_keeps_its_lengths)
+{
+    auto* w = open<image_pdf>();
+    w->text_field("sh_wd")->set_text("320");
+    w->text_field("sh_ht")->set_text("450");
+    w->text_field("alb_wd")->set_text("100");
+    w->text_field("bind_margin")->set_text("10");
+    w->text_field("extend_image")->set_text("max");
+    const QStringList lines = recorded(w);
+    ASSERT_EQ(lines.size(), 2);
+    for (const char* item : {"sh_wd~320mm|", "sh_ht~450mm|", "bind_margin~10mm|", "extend_image~max|", "alb_wd~100mm|",
+                             "alb_ht~|"})
+        EXPECT_TRUE(lines[1].contains(item)) << item << " in " << lines[1].toStdString();
+    w->close();
+    core::open_windows.clear();
+
+    core::input_files.clear(); // nothing to run: the window stays
+    core::pref_unit = "in";
+    auto* again = replay(lines[1]);
+    const struct {
+        const char* field;
+        QString shown;
+    } cases[] = {{"sh_wd", "12.60"}, {"sh_ht", "17.72"}, {"alb_wd", "3.94"}, {"bind_margin", "0.39"}, {"alb_ht", ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(again->text_field(c.field)->text(), c.shown) << c.field;
+    core::pref_unit = "mm";
 }
 
 TEST_F(album_step_test, a_replayed_line_sets_the_controls_as_a_user_would)

@@ -4,6 +4,7 @@
 #include "album/album_run.h"
 #include "album_window/album_intake.h"
 #include "album_window/album_name_dialog.h"
+#include "album_window/page_description_dialog.h"
 #include "album_window/album_window.h"
 #include "common/focus_chain.h"
 #include "common/screenshots.h"
@@ -715,7 +716,7 @@ TEST_F(album_window_test, the_pages_of_groups_written_before_a_stop_count_as_pri
     // Told as it stands: the file's name and, on a second line, the error code.
     EXPECT_EQ(answers.messages().last(), "Unable to delete existing Smith Wedding_Matt.pdf\rI/O Error Code : 9");
     EXPECT_TRUE(fs::exists(out.path() / "Smith Wedding_Gloss.pdf"));
-    EXPECT_EQ(w->printed(), (QStringList{"1", "2"}));
+    EXPECT_EQ(w->pdf_pages_saved, (QStringList{"1", "2"}));
 }
 
 // An old Split_Jpegs folder with a file that cannot go: the window shows which one, then
@@ -951,7 +952,7 @@ TEST_F(album_window_test, the_question_comes_before_the_run_and_a_close_after_no
     const fs::path made = out.path() / "Smith Wedding_All.pdf";
     const std::string first = read_file(made);
     ASSERT_FALSE(first.empty());
-    EXPECT_EQ(w->printed().size(), 5);
+    EXPECT_EQ(w->pdf_pages_saved.size(), 5);
     // The second run's question about the pages printed before is asked as it starts, not
     // at a later tick of the timer (which does not come here); its No stops the run before
     // it writes anything, and the close finds nothing to show.
@@ -1118,6 +1119,14 @@ TEST_F(album_window_test, is_registered_and_its_help_does_nothing)
     ui::window* opened = entry->open();
     keep(opened);
     EXPECT_NE(dynamic_cast<image_pdf*>(opened), nullptr);
+    EXPECT_EQ(opened, album_ui::image_pdf_instance());
+    // A replay's step word opens the JPEG-only window, the one its accessor gives.
+    const toolkit::tool_entry* jpeg_entry = toolkit::find_tool("jpeg_pdf");
+    ASSERT_NE(jpeg_entry, nullptr);
+    EXPECT_TRUE(jpeg_entry->script_step);
+    ui::window* jpeg_opened = jpeg_entry->open();
+    keep(jpeg_opened);
+    EXPECT_EQ(jpeg_opened, album_ui::jpeg_pdf_instance());
     toolkit::clear_tools();
 
     // HELP does nothing: the album windows have no help window (one that showed would be
@@ -1137,6 +1146,129 @@ TEST_F(album_window_test, is_registered_and_its_help_does_nothing)
         EXPECT_EQ(shown, QStringList{}) << (jpeg ? "jpeg_pdf" : "image_pdf");
         EXPECT_TRUE(answers.calls().empty());
     }
+}
+
+// The handlers and dialogs answer to their own names.
+TEST_F(album_window_test, the_handlers_answer_to_their_names)
+{
+    image_pdf* w = open<image_pdf>();
+    // With no replayed images the hidden OK does nothing.
+    core::input_files.clear();
+    w->script_button_Action();
+    EXPECT_TRUE(w->is_open());
+    // The mark kind's saved lengths, or its defaults, with its captions.
+    w->radio_button("opa_cnc", 1)->set_value(true);
+    EXPECT_EQ(w->opa_mark, 1);
+    w->text_field("opa_dia")->set_text({});
+    w->load_opa();
+    EXPECT_FALSE(w->text_field("opa_dia")->text().isEmpty());
+    // The mark pages are selected whole when the field is entered.
+    w->text_field("ex_pages")->set_text("1-3");
+    w->text_field("ex_pages")->deselect();
+    w->ex_pages_GotFocus();
+    EXPECT_EQ(w->text_field("ex_pages")->selectedText(), "1-3");
+    // The layout's counts and margins take a typed unit as the other lengths do.
+    for (auto member : {&album_window::rows_TextChange, &album_window::columns_TextChange,
+                        &album_window::left_margin_TextChange, &album_window::top_margin_TextChange}) {
+        ui::text_field* field = w->text_field("rows");
+        {
+            const QSignalBlocker quiet(field);
+            field->set_text("1in");
+        }
+        (w->*member)(field);
+        EXPECT_EQ(field->text(), "25.40");
+    }
+    for (const char* name : {"columns", "left_margin", "top_margin"}) {
+        w->text_field(name)->set_text("1cm");
+        EXPECT_EQ(w->text_field(name)->text(), "10.00") << name;
+    }
+    // The single-page list's edits are the image list's.
+    answers.folder_answers.push_back(QString::fromStdString(in.path().string()));
+    w->PushButton19_Action();
+    ui::list_box* list = w->list_box("file_list");
+    const QString height = list->cell(0, 2);
+    list->set_cell(0, 1, "203.20");
+    w->file_list_single_CellKeyDown(0, 1);
+    EXPECT_EQ(list->cell(0, 2), "135.46") << height.toStdString();
+    list->set_cell(0, 4, "2");
+    w->file_list_single_CellTextChange(0, 4);
+    EXPECT_EQ(w->label("total")->text(), QString::number(list->row_count() + 1));
+    // The arrows move the current row.
+    w->set_current_row(0);
+    const QString first = list->cell(0, 0);
+    w->UpDownArrows1_Down();
+    EXPECT_EQ(w->current_row(), 1);
+    EXPECT_EQ(list->cell(1, 0), first);
+    w->UpDownArrows1_Up();
+    EXPECT_EQ(w->current_row(), 0);
+    EXPECT_EQ(list->cell(0, 0), first);
+
+    // The output choice is kept as the buttons are selected; the field asks for a folder
+    // only with "Custom Folder".
+    EXPECT_EQ(w->m_output, 0);
+    w->radio_button("output", 1)->set_value(true);
+    EXPECT_EQ(w->m_output, 1);
+    EXPECT_FALSE(w->output_folder_name_MouseDown());
+    EXPECT_EQ(w->cunit, "mm");
+    EXPECT_EQ(w->text_field("max_quality")->text(), QString::number(album_window::default_quality));
+    // PAGE INFO: "Clear Data" makes a row per page; a colour chosen is kept as its text;
+    // a background image dropped is kept whole and shown by its name.
+    w->list_box("var_list")->delete_all_rows();
+    w->PushButton10_Action();
+    EXPECT_EQ(w->list_box("var_list")->row_count(), list->row_count() + 1);
+    ui::popup_menu* fill = w->popup("fill_color_picker");
+    for (int r = 0; r < fill->row_count(); ++r)
+        if (fill->row(r) == "White")
+            fill->set_list_index(r);
+    w->fill_color_picker_Change();
+    EXPECT_EQ(w->text_field("fill_col")->text(), "0 0 0 0");
+    w->bg_name_DropObject("/photos/back.jpg");
+    EXPECT_EQ(w->bg_folder, "/photos/back.jpg");
+    EXPECT_EQ(w->text_field("bg_name")->text(), "back.jpg");
+    // The substrate and lamination names the pages and the run go by.
+    w->list_box("substrate_list")->add_row(QString("Gloss"));
+    w->take_paper_lists();
+    EXPECT_TRUE(w->paper.contains("Gloss"));
+    EXPECT_EQ(w->lamination.size(), w->list_box("lamination_list")->row_count());
+    // The company defaults' buttons: a cancelled export and import and a refused
+    // deletion change nothing; Save writes the file and is disabled again.
+    answers.save_answers.push_back({});
+    w->export_button_Action();
+    answers.open_answers.push_back({});
+    w->import_button_Action();
+    answers.yes_no_answers.push_back(false);
+    w->PushButton18_Action();
+    EXPECT_EQ(answers.texts("yes_no"), QStringList{"Delete all Default Jpegs ?"});
+    core::album_format_file = QString::fromStdString((out.path() / "album_format.txt").string());
+    w->co_name_TextChange();
+    w->save_button_Action();
+    EXPECT_FALSE(w->push_button("save_button")->isEnabled());
+    EXPECT_TRUE(fs::exists(out.path() / "album_format.txt"));
+    core::album_format_file.clear();
+
+    // The small dialogs the album's descriptions go through.
+    core::variables_title = "Data for Job Description";
+    core::variables_text = "{who} and {who}";
+    dialogs::get_variables* form = dialogs::get_variables_instance();
+    EXPECT_EQ(form, dialogs::get_variables_instance());
+    EXPECT_EQ(form->v, QStringList{"who"});
+    form->close();
+    core::input_text = "typed";
+    dialogs::get_input* input = dialogs::get_input_instance();
+    EXPECT_EQ(input->TextArea1()->text(), "typed");
+    input->close();
+
+    core::input_text = "one^two";
+    album_ui::get_album_desc* desc = album_ui::get_album_desc_instance();
+    EXPECT_EQ(desc, album_ui::get_album_desc_instance());
+    EXPECT_EQ(desc->area(1)->text(), "two");
+    desc->close();
+    core::user_text.clear();
+    album_ui::get_album_name* name = album_ui::get_album_name_instance("3", "4");
+    EXPECT_EQ(name->album_name()->text(), "album");
+    EXPECT_EQ(name->ncols()->text(), "4");
+    name->PushButton2_Action();
+    EXPECT_TRUE(name->is_closed());
 }
 
 } // namespace

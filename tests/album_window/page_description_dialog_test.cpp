@@ -244,6 +244,9 @@ TEST_F(page_description_test, default_asks_only_when_the_opener_gave_a_descripti
     EXPECT_EQ(d->area(1)->text(), "Substrate-[substrate]     Lamination-[lamination]");
     EXPECT_EQ(d->area(2)->text(), "[r]PAGE [page]");
     EXPECT_EQ(d->area(7)->text(), "");
+    // The placeholder menu inserts the same texts after the default as before it.
+    EXPECT_EQ(d->verbs, album_ui::description_placeholders());
+    EXPECT_EQ(d->verbs.size(), 23);
     d->PushButton1_Action();
     EXPECT_EQ(core::input_text, QString(album_ui::default_description) + "^^^^^^");
     flush();
