@@ -120,21 +120,25 @@ std::vector<int> order_pages(const std::vector<gang_page>& pages, const gang_ord
 {
     const int n = static_cast<int>(pages.size());
     const sort_by by = sort_of(options);
-    // The keys' page numbers, in key p_o: text p_o of the keys is size, then page.
+    // Both key tables are built; the chosen one is sorted. A key is the size, then the
+    // page, so one text sort orders by size and equal sizes by page number.
+    QStringList p_ws, p_hs;
+    p_ws.reserve(n);
+    p_hs.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        const gang_page& p = pages[static_cast<std::size_t>(i)];
+        p_ws << size_key(p.width, i + 1);
+        p_hs << size_key(p.height, i + 1);
+    }
+    const QStringList& keys = by == sort_by::width ? p_ws : p_hs;
+    // The page numbers in the order of their sorted keys.
     std::vector<int> sorted(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i)
         sorted[static_cast<std::size_t>(i)] = i + 1;
-    if (by != sort_by::none) {
-        QStringList keys;
-        keys.reserve(n);
-        for (int i = 0; i < n; ++i) {
-            const gang_page& p = pages[static_cast<std::size_t>(i)];
-            keys << size_key(by == sort_by::width ? p.width : p.height, i + 1);
-        }
+    if (by != sort_by::none)
         std::sort(sorted.begin(), sorted.end(), [&](int a, int b) { return keys[a - 1] < keys[b - 1]; });
-    }
     // Walk the sorted list by single pages, or by pairs in duplex, from either end; a
-    // pair keeps its inner p_o.
+    // pair keeps its inner order.
     const int step = options.duplex ? 2 : 1;
     std::vector<int> p_o;
     p_o.reserve(static_cast<std::size_t>(n));
