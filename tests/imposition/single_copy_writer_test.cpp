@@ -209,30 +209,77 @@ TEST_F(SingleCopyWriter, AutoRotationTurnsFrontsAQuarterOneWayAndBacksTheOther)
     }
 }
 
+// Pages of 220 x 320 with 10 pt bleed, trimmed 200 x 300 and placed edge to edge: each
+// copy's bleed shows only where its cell meets the grid's edge. Turned by the
+// auto-rotation, the clip follows the page's own sides after the quarter turn.
 TEST_F(SingleCopyWriter, ExternalBleedShowsOnlyOnTheGridsOuterSides)
 {
-    single_copy_settings s;
-    single_copy_geometry& g = s.geometry;
-    g.sheet_w = g.print_w = 600;
-    g.sheet_h = g.print_h = 500;
-    g.cut_marks = true;
-    g.bleed = 10;
-    g.bleed_length = 0;
-    g.bleed_offset = 0;
-    g.ext_bleed = true;
-    g.columns = 2;
-    g.rows = 1;
-    g.duplex = false;
-    // Pages of 220 x 320 with 10 pt bleed: trimmed 200 x 300, placed edge to edge.
-    const toolkit::write_result r = write(s, input(2, 220, 320));
-    ASSERT_TRUE(r.ok) << r.error.toStdString();
-    const image img = render(out(), 1, 72);
-    // The grid is 400 x 300 at (100, 100); page 1 shows its bleed left, page 2 right.
-    EXPECT_TRUE(near(img.at(95, 250), page_rgb(1))) << "page 1's bleed left of the grid";
-    EXPECT_TRUE(near(img.at(505, 250), page_rgb(2))) << "page 2's bleed right of the grid";
-    EXPECT_TRUE(near(img.at(298, 250), page_rgb(1))) << "page 1 up to the trim";
-    EXPECT_TRUE(near(img.at(302, 250), page_rgb(2))) << "page 2 from the trim";
-    EXPECT_TRUE(near(img.at(250, 95), page_rgb(1))) << "one row: bleed below";
+    struct probe {
+        double x, y;
+        int page;
+        const char* what;
+    };
+    struct layout_case {
+        const char* name;
+        double sheet_w;
+        bool turned;
+        int pages;
+        std::vector<probe> probes;
+    };
+    const layout_case cases[] = {
+        // Two columns and one row: the grid is 400 x 300 at (100, 100).
+        {"upright",
+         600,
+         false,
+         2,
+         {{95, 250, 1, "page 1's bleed left of the grid"},
+          {505, 250, 2, "page 2's bleed right of the grid"},
+          {298, 250, 1, "page 1 up to the trim"},
+          {302, 250, 2, "page 2 from the trim"},
+          {250, 95, 1, "one row: bleed below"}}},
+        // Three upright cells, or four turned ones of 300 x 200: the grid is 600 x 400 at
+        // (50, 50), pages 1 and 2 in the bottom row, 3 and 4 above.
+        {"turned",
+         700,
+         true,
+         4,
+         {{45, 150, 1, "bottom-left page's bleed left of the grid"},
+          {200, 45, 1, "bottom-left page's bleed below the grid"},
+          {655, 150, 2, "bottom-right page's bleed right of the grid"},
+          {500, 45, 2, "bottom-right page's bleed below the grid"},
+          {45, 350, 3, "top-left page's bleed left of the grid"},
+          {200, 455, 3, "top-left page's bleed above the grid"},
+          {655, 350, 4, "top-right page's bleed right of the grid"},
+          {500, 455, 4, "top-right page's bleed above the grid"},
+          {347, 150, 1, "page 1 up to its trim"},
+          {353, 150, 2, "page 2 from its trim"},
+          {200, 247, 1, "page 1 up to its top trim"},
+          {200, 253, 3, "page 3 from its bottom trim"}}},
+    };
+    for (const layout_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        single_copy_settings s;
+        single_copy_geometry& g = s.geometry;
+        g.sheet_w = g.print_w = c.sheet_w;
+        g.sheet_h = g.print_h = 500;
+        g.cut_marks = true;
+        g.bleed = 10;
+        g.bleed_length = 0;
+        g.bleed_offset = 0;
+        g.ext_bleed = true;
+        g.duplex = false;
+        if (c.turned) {
+            g.auto_rotate = true;
+        } else {
+            g.columns = 2;
+            g.rows = 1;
+        }
+        const toolkit::write_result r = write(s, input(c.pages, 220, 320));
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        const image img = render(out(), 1, 72);
+        for (const probe& p : c.probes)
+            EXPECT_TRUE(near(img.at(p.x, p.y), page_rgb(p.page))) << p.what;
+    }
 }
 
 TEST_F(SingleCopyWriter, RefusalsLeaveNoFile)
