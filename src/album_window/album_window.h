@@ -283,9 +283,9 @@ public:
     }
 
     // ---- the run -------------------------------------------------------------------
-    /// The action button: checks, questions and the start of the run. True when a run
+    /// The action button pressed: checks, questions and the start of the run. True when a run
     /// started.
-    bool start_album();
+    bool action_button_Action();
     /// One tick of the run timer.
     void thread_timer_Action();
     /// "Default" of the JPEG-only window: the standard description, when the user agrees.
@@ -301,7 +301,7 @@ public:
     /// Pages printed by the window's earlier runs, each once.
     QStringList pdf_pages_saved;
 
-    void do_action() override { start_album(); }
+    void do_action() override { action_button_Action(); }
 
     /// "Save": the company defaults and the templates into "album_format.txt"; refuses a
     /// list name the file could not keep (naming the list). True when written.
