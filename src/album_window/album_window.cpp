@@ -176,7 +176,7 @@ void album_window::open_tool()
     // them, so their default description stays.
     show_template_picker();
     set_names_Change();
-    read_company_defaults(*this);
+    read_defaults();
     take_paper_lists();
     // A new album: the size check and the mark types stay as the layout gives them until
     // the album or sheet size is first changed.

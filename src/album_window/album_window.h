@@ -159,8 +159,10 @@ public:
     void PushButton21_Action();
 
     // ---- templates (album_templates.cpp) -------------------------------------------
-    /// Reads the templates of "album_format.txt" into the store and the picker.
-    void read_templates();
+    /// The company defaults and the templates of "album_format.txt" into the window (when
+    /// the file exists), the picker on its first row, Save disabled. An unreadable file is
+    /// said, and the window keeps the values it shows.
+    void read_defaults();
     /// The template picker filled from the store, on its first row ("Album Format").
     void show_template_picker();
     /// The picker: row 0 starts a new album, a template row applies that template.
