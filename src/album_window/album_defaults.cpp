@@ -362,8 +362,9 @@ void apply_company(album_window& w, const company_defaults& c)
         show_names(w, "lamination_list", "lamination_picker", list_names(*c.lamination));
 }
 
-void read_company_defaults(album_window& w)
+void album_window::read_defaults()
 {
+    album_window& w = *this;
     if (const std::optional<album_format_content> content = album_format_on_disk()) {
         apply_company(w, content->company);
         take_templates(*content);

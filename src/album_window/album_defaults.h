@@ -94,10 +94,6 @@ company_defaults company_from_window(const album_window& w);
 /// Puts the records a file holds into the window; the records it lacks leave their
 /// fields. Lengths are converted from the unit they were saved in.
 void apply_company(album_window& w, const company_defaults& company);
-/// The window's opening: the company defaults and the templates from the file (when it
-/// exists), Save disabled. An unreadable file is said, and the window keeps its
-/// opening values.
-void read_company_defaults(album_window& w);
 /// "Export" and "Import".
 bool export_company_defaults(album_window& w);
 bool import_company_defaults(album_window& w);

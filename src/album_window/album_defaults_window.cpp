@@ -265,7 +265,7 @@ const std::vector<ui::control_record>& album_defaults::layout()
         caption("Label33", 380, 321, 120, "Desc. Point Size"),
         field("font_size", 510, 320, 50, "10"),
         on_page(record(kind::check_box, "in_binding", 570, 321, 200, 20).caption("Desc. in Binding Margin")),
-        caption("Label26", 380, 351, 120, "Left & Top Margins"),
+        caption("Label26", 380, 351, 120, "Left && Top Margins"),
         field("left_margin", 510, 350, 70),
         unit_label(4, 582, 351),
         field("top_margin", 614, 350, 70),

@@ -230,15 +230,6 @@ void album_window::wire_templates()
                      [this] { dispatch([this] { push_button("save_template")->push(); }); });
 }
 
-void album_window::read_templates()
-{
-    // A file that cannot be read is told as damage from its first line.
-    album_format_content content;
-    content.damaged_line = 1;
-    take_templates(album_format_on_disk().value_or(content));
-    show_template_picker();
-}
-
 void album_window::show_template_picker()
 {
     auto* picker = popup("set_names");
@@ -498,9 +489,10 @@ void album_window::delete_template_Action()
     if (!save_or_put_back(names_before, settings_before))
         return;
     ui::message(done);
-    // The picker is read again from the file, and its first row starts a new album.
-    read_templates();
+    // The picker's first row starts a new album; the file is then read again, so the
+    // company defaults apply over the new album's settings as when the window opens.
     set_names_Change();
+    read_defaults();
 }
 
 } // namespace album_ui

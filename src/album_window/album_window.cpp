@@ -77,7 +77,7 @@ void album_window::wire()
     tool_window::wire();
     // The action button starts the album; it takes no dropped PDF files.
     action_button()->accept_files({});
-    action_button()->on_action = [this] { start_album(); };
+    action_button()->on_action = [this] { action_button_Action(); };
     push_button("script_button")->on_action = [this] { script_button_Action(); };
     push_button("PushButton4")->on_action = [this] { PushButton4_Action(); };
     push_button("PushButton19")->on_action = [this] { PushButton19_Action(); };
@@ -176,7 +176,7 @@ void album_window::open_tool()
     // them, so their default description stays.
     show_template_picker();
     set_names_Change();
-    read_company_defaults(*this);
+    read_defaults();
     take_paper_lists();
     // A new album: the size check and the mark types stay as the layout gives them until
     // the album or sheet size is first changed.
@@ -696,7 +696,7 @@ album::album_job album_window::job_from_controls() const
     return job;
 }
 
-bool album_window::start_album()
+bool album_window::action_button_Action()
 {
     // Everything the run reads is copied below: a second start would share nothing with
     // the first, but two runs writing into one folder are refused all the same.
@@ -941,7 +941,7 @@ void album_window::script_button_Action()
     }
     // A replayed step's window stays open until its run ends, never cancelling it.
     close_when_done_ = true;
-    if (!start_album()) {
+    if (!action_button_Action()) {
         // A question declined or a check that refused the start: no album, and nothing of
         // the images is passed on as if it were one.
         close_when_done_ = false;

@@ -159,8 +159,10 @@ public:
     void PushButton21_Action();
 
     // ---- templates (album_templates.cpp) -------------------------------------------
-    /// Reads the templates of "album_format.txt" into the store and the picker.
-    void read_templates();
+    /// The company defaults and the templates of "album_format.txt" into the window (when
+    /// the file exists), the picker on its first row, Save disabled. An unreadable file is
+    /// said, and the window keeps the values it shows.
+    void read_defaults();
     /// The template picker filled from the store, on its first row ("Album Format").
     void show_template_picker();
     /// The picker: row 0 starts a new album, a template row applies that template.
@@ -283,9 +285,9 @@ public:
     }
 
     // ---- the run -------------------------------------------------------------------
-    /// The action button: checks, questions and the start of the run. True when a run
+    /// The action button pressed: checks, questions and the start of the run. True when a run
     /// started.
-    bool start_album();
+    bool action_button_Action();
     /// One tick of the run timer.
     void thread_timer_Action();
     /// "Default" of the JPEG-only window: the standard description, when the user agrees.
@@ -301,7 +303,7 @@ public:
     /// Pages printed by the window's earlier runs, each once.
     QStringList pdf_pages_saved;
 
-    void do_action() override { start_album(); }
+    void do_action() override { action_button_Action(); }
 
     /// "Save": the company defaults and the templates into "album_format.txt"; refuses a
     /// list name the file could not keep (naming the list). True when written.

@@ -357,6 +357,17 @@ TEST_F(album_company_test, album_defaults_takes_the_keyboard_in_the_forms_order)
         EXPECT_EQ(d->find<QWidget>(name)->focusPolicy(), Qt::NoFocus) << name;
 }
 
+// The form's captions as stored; a doubled ampersand shows as one.
+TEST_F(album_company_test, album_defaults_margin_caption_keeps_its_ampersand)
+{
+    const auto& records = album_ui::album_defaults::layout();
+    const auto it = std::find_if(records.begin(), records.end(), [](const ui::control_record& r) { return r.name == "Label26"; });
+    ASSERT_NE(it, records.end());
+    EXPECT_EQ(it->text, "Left && Top Margins");
+    auto* d = open<album_ui::album_defaults>();
+    EXPECT_EQ(d->label("Label26")->text(), "Left & Top Margins");
+}
+
 // The sizes and margins are length fields in the window's unit: the whole text selected
 // on taking the focus, two decimals on leaving, a typed unit converted into the unit menu's.
 TEST_F(album_company_test, album_defaults_length_fields_select_convert_and_show_two_decimals)

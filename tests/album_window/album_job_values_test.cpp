@@ -50,7 +50,7 @@ protected:
     {
         ui::timer::time_scale = 0.02;
         w->check_box("combine_jpegs")->set_value(false);
-        ASSERT_TRUE(w->start_album());
+        ASSERT_TRUE(w->action_button_Action());
         ASSERT_TRUE(wait_until(
             [&] { return !w->album_running() && w->timer("thread_timer")->mode() == ui::timer_mode::off; }, 60000));
     }
@@ -99,7 +99,7 @@ TEST_F(album_job_values_test, a_row_that_makes_no_page_gives_the_run_no_page)
     auto* list = w->list_box("file_list");
     for (int r = 0; r < list->row_count(); ++r)
         list->set_cell(r, album_ui::c_split, "0");
-    EXPECT_FALSE(w->start_album());
+    EXPECT_FALSE(w->action_button_Action());
     EXPECT_FALSE(w->album_running());
     EXPECT_EQ(answers.messages(), QStringList{"No image of the list makes a page: every Split is below 1."});
 }

@@ -302,7 +302,7 @@ TEST_F(album_step_test, a_recorded_step_replays_through_the_runner_to_the_same_a
         core::script_file_out = core::text_file_stream::open_write(q(script));
         core::script_file_out->write_line("Description~album");
     }
-    ASSERT_TRUE(w->start_album());
+    ASSERT_TRUE(w->action_button_Action());
     ASSERT_TRUE(wait_until(
         [&] { return !w->album_running() && w->timer("thread_timer")->mode() == ui::timer_mode::off; }, 60000));
     ASSERT_TRUE(core::script_file_out->close());

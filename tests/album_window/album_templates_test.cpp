@@ -241,6 +241,28 @@ TEST_F(album_templates_window_test, choosing_a_template_starts_a_new_album)
     EXPECT_TRUE(core::input_files.isEmpty());
 }
 
+TEST_F(album_templates_window_test, deleting_a_template_reads_the_defaults_again_as_the_opening_does)
+{
+    album_ui::company_defaults company;
+    company.co_name = "Studio North";
+    company.desc = "[album]^[page]";
+    ASSERT_TRUE(dialogs::write_text_file(core::album_format_file, album_ui::album_format_text(company, {})));
+    auto* w = open<image_pdf>();
+    ASSERT_EQ(w->text_field("desc")->text(), "[album]^[page]");
+    save(w, "T");
+    w->text_field("co_name")->set_text("Typed, not saved");
+    w->text_field("new_set")->set_text("T");
+    answers.yes_no_answers = {true};
+    w->delete_template_Action();
+    EXPECT_EQ(answers.messages().last(), "Template : T, deleted.");
+    // The new album's settings first, then the company defaults from the file just written.
+    EXPECT_EQ(w->text_field("desc")->text(), "[album]^[page]");
+    EXPECT_EQ(w->text_field("co_name")->text(), "Studio North"); // typed, never saved
+    EXPECT_FALSE(w->push_button("save_button")->isEnabled());
+    EXPECT_EQ(w->popup("set_names")->row_count(), 1);
+    EXPECT_TRUE(answers.unexpected.isEmpty());
+}
+
 TEST_F(album_templates_window_test, stored_values_apply_by_the_rules_of_their_keys)
 {
     auto* w = open<image_pdf>();

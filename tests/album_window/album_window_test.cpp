@@ -514,7 +514,7 @@ TEST_F(album_window_test, size_check_fits_the_rows_and_warns)
     EXPECT_TRUE(w->radio_button("opa_cnc", 1)->isEnabled());
     w->check_box("duplex")->set_value(false);
     answers.yes_no_answers.push_back(false);
-    EXPECT_FALSE(w->start_album());
+    EXPECT_FALSE(w->action_button_Action());
     EXPECT_EQ(answers.texts("yes_no"), QStringList{"There are 2 warnings. Proceed ?"});
     EXPECT_FALSE(w->album_running());
 }
@@ -615,7 +615,7 @@ TEST_F(album_window_test, without_combine_the_album_is_named_after_the_first_ima
     w->file_list_CellClick(0, 0);
     w->edit_button_Action();
     ASSERT_EQ(w->image_rows()[0][album_ui::c_default], "Defaultf");
-    ASSERT_TRUE(w->start_album());
+    ASSERT_TRUE(w->action_button_Action());
     ASSERT_TRUE(wait_until([&] { return !w->album_running() && w->timer("thread_timer")->mode() == ui::timer_mode::off; },
                            60000));
     EXPECT_EQ(w->job().user_text, "p01");
@@ -642,11 +642,11 @@ TEST_F(album_window_test, makes_the_album_the_headless_run_makes)
     auto* w = open<image_pdf>();
     set_album(w);
     name_album("Smith Wedding", "1234", "Smith");
-    ASSERT_TRUE(w->start_album());
+    ASSERT_TRUE(w->action_button_Action());
     EXPECT_FALSE(w->progress_bar("progress")->isHidden());
     EXPECT_EQ(w->progress_bar("progress")->maximum(), 5);
     // A second start while the run goes on is refused.
-    EXPECT_FALSE(w->start_album());
+    EXPECT_FALSE(w->action_button_Action());
     ASSERT_TRUE(wait_until([&] { return !w->album_running() && w->timer("thread_timer")->mode() == ui::timer_mode::off; },
                            60000));
     const QStringList told = answers.messages();
@@ -674,7 +674,7 @@ TEST_F(album_window_test, makes_the_album_the_headless_run_makes)
     const std::string before = read_file(made);
     name_album("Smith Wedding", "1234", "Smith");
     answers.yes_no_answers.push_back(false);
-    ASSERT_TRUE(w->start_album());
+    ASSERT_TRUE(w->action_button_Action());
     EXPECT_EQ(answers.texts("yes_no"), QStringList{"1,2,3,4,5 already printed. Continue with the Job ?"});
     ASSERT_TRUE(wait_until([&] { return !w->album_running() && w->timer("thread_timer")->mode() == ui::timer_mode::off; },
                            60000));
@@ -693,7 +693,7 @@ TEST_F(album_window_test, a_start_keeps_the_page_information)
     set_substrates(w);
     w->list_box("var_list")->set_cell(4, 4, "Black");
     name_album("Smith Wedding", "1234", "Smith");
-    ASSERT_TRUE(w->start_album());
+    ASSERT_TRUE(w->action_button_Action());
     ASSERT_TRUE(wait_until([&] { return !w->album_running() && w->timer("thread_timer")->mode() == ui::timer_mode::off; },
                            60000));
     EXPECT_EQ(w->job().groups, (QStringList{"1 2 ", "3 4 5 "}));
@@ -710,7 +710,7 @@ TEST_F(album_window_test, the_pages_of_groups_written_before_a_stop_count_as_pri
     set_substrates(w);
     fs::create_directories(out.path() / "Smith Wedding_Matt.pdf"); // no file: cannot be replaced
     name_album("Smith Wedding", "1234", "Smith");
-    ASSERT_TRUE(w->start_album());
+    ASSERT_TRUE(w->action_button_Action());
     ASSERT_TRUE(wait_until([&] { return !w->album_running() && w->timer("thread_timer")->mode() == ui::timer_mode::off; },
                            60000));
     // Told as it stands: the file's name and, on a second line, the error code.
@@ -733,7 +733,7 @@ TEST_F(album_window_test, an_old_split_folder_that_cannot_go_is_told_item_first)
     if (run_command({"chattr", "+i", locked.string()}).exit_code != 0)
         GTEST_SKIP() << "cannot lock a file here";
     name_album("Smith Wedding", "1234", "Smith");
-    const bool started = w->start_album();
+    const bool started = w->action_button_Action();
     const bool ended =
         started && wait_until([&] { return !w->album_running() && w->timer("thread_timer")->mode() == ui::timer_mode::off; },
                               60000);
@@ -750,7 +750,7 @@ TEST_F(album_window_test, the_end_of_a_run_is_shown_without_waiting_for_the_time
     auto* w = open<image_pdf>();
     set_album(w);
     name_album("Smith Wedding", "1234", "Smith");
-    ASSERT_TRUE(w->start_album());
+    ASSERT_TRUE(w->action_button_Action());
     ASSERT_TRUE(wait_until([&] { return w->timer("thread_timer")->mode() == ui::timer_mode::off; }, 60000));
     ASSERT_EQ(answers.messages().size(), 1);
     EXPECT_TRUE(answers.messages()[0].contains("Smith Wedding_All.pdf")) << answers.messages()[0].toStdString();
@@ -763,7 +763,7 @@ TEST_F(album_window_test, cancel_in_the_album_name_starts_nothing)
     auto* w = open<image_pdf>();
     set_album(w);
     name_album("x", "y", "z", false);
-    EXPECT_FALSE(w->start_album());
+    EXPECT_FALSE(w->action_button_Action());
     EXPECT_FALSE(w->album_running());
     EXPECT_TRUE(w->progress_bar("progress")->isHidden());
     EXPECT_EQ(w->timer("thread_timer")->mode(), ui::timer_mode::off);
@@ -788,7 +788,7 @@ TEST_F(album_window_test, variables_in_the_descriptions_are_asked_for_once_at_th
             d.var_list()->set_cell(0, 1, value);
             d.PushButton1_Action();
         });
-    ASSERT_TRUE(w->start_album());
+    ASSERT_TRUE(w->action_button_Action());
     EXPECT_EQ(titles, (QStringList{"Data for Job Description", "Data for Default Page Front"}));
     // The run has the filled-in texts, and the fields keep them: the next album asks nothing.
     EXPECT_EQ(w->job().m_desc, "[album]^Jones & Co^[order]");
@@ -821,7 +821,7 @@ TEST_F(album_window_test, a_vertical_album_asks_again_for_placeholders_left_in_i
         d.var_list()->set_cell(0, 1, "Jones & Co");
         d.PushButton1_Action();
     });
-    ASSERT_TRUE(w->start_album());
+    ASSERT_TRUE(w->action_button_Action());
     EXPECT_EQ(titles, (QStringList{"Data for Job Description", "Data for Job Description"}));
     ASSERT_EQ(w->job().filled_from_group.count(0), 1u);
     EXPECT_EQ(w->job().filled_from_group.at(0).desc, "[album]^Jones & Co^[order]");
@@ -835,15 +835,15 @@ TEST_F(album_window_test, refusals_and_questions_come_before_the_name)
 {
     auto* w = open<image_pdf>();
     // No images.
-    EXPECT_FALSE(w->start_album());
+    EXPECT_FALSE(w->action_button_Action());
     set_album(w);
     w->text_field("sh_ht")->set_text("");
-    EXPECT_FALSE(w->start_album());
+    EXPECT_FALSE(w->action_button_Action());
     w->text_field("sh_ht")->set_text("450");
     // Duplex with five pages: Yes adds a blank page and starts nothing.
     w->check_box("duplex")->set_value(true);
     answers.yes_no_answers.push_back(true);
-    EXPECT_FALSE(w->start_album());
+    EXPECT_FALSE(w->action_button_Action());
     EXPECT_EQ(w->label("total")->text(), "6");
     EXPECT_EQ(answers.messages(), (QStringList{"Please select IMAGES to convert", "Invalid Sheet Size",
                                                "Blank page added. Please check all Page Information and proceed"}));
@@ -870,7 +870,7 @@ TEST_F(album_window_test, the_blank_page_takes_the_last_rows_sizes_as_written)
         }
     answers.yes_no_answers.push_back(true); // the warning
     answers.yes_no_answers.push_back(true); // the blank page
-    EXPECT_FALSE(w->start_album());
+    EXPECT_FALSE(w->action_button_Action());
     ASSERT_EQ(list->row_count(), last + 2);
     EXPECT_EQ(list->cell(last + 1, 1), "200.5");
     EXPECT_EQ(list->cell(last + 1, 2), "300.25");
@@ -878,7 +878,7 @@ TEST_F(album_window_test, the_blank_page_takes_the_last_rows_sizes_as_written)
     EXPECT_EQ(list->cell(last + 1, 7), "300.25");
     EXPECT_TRUE(list->item(0, 0)->font().bold());
     answers.yes_no_answers.push_back(false);
-    EXPECT_FALSE(w->start_album());
+    EXPECT_FALSE(w->action_button_Action());
     EXPECT_EQ(answers.texts("yes_no"), (QStringList{"There is one warning. Proceed ?",
                                                     "Number of pages are not even. Add blank page at the end ?",
                                                     "There is one warning. Proceed ?"}));
@@ -891,7 +891,7 @@ TEST_F(album_window_test, no_to_the_blank_page_starts_nothing)
     set_album(w);
     w->check_box("duplex")->set_value(true);
     answers.yes_no_answers.push_back(false);
-    EXPECT_FALSE(w->start_album());
+    EXPECT_FALSE(w->action_button_Action());
     EXPECT_FALSE(w->album_running());
     EXPECT_EQ(w->label("total")->text(), "5");
     EXPECT_EQ(answers.texts("yes_no"), QStringList{"Number of pages are not even. Add blank page at the end ?"});
@@ -910,7 +910,7 @@ TEST_F(album_window_test, a_replayed_step_ends_at_the_blank_page_question_whatev
         w->check_box("duplex")->set_value(true);
         core::script_mode = "r";
         answers.yes_no_answers.push_back(yes);
-        const bool started = w->start_album();
+        const bool started = w->action_button_Action();
         core::script_mode.clear();
         EXPECT_FALSE(started) << yes;
         EXPECT_FALSE(w->album_running()) << yes;
@@ -928,7 +928,7 @@ TEST_F(album_window_test, closing_mid_run_cancels_and_leaves_nothing)
     auto* w = open<image_pdf>();
     set_album(w);
     name_album("Smith Wedding", "1234", "Smith");
-    ASSERT_TRUE(w->start_album());
+    ASSERT_TRUE(w->action_button_Action());
     w->close();
     flush();
     // The worker was joined by the close and no box was shown. A run stopped on its way
@@ -947,7 +947,7 @@ TEST_F(album_window_test, the_question_comes_before_the_run_and_a_close_after_no
     auto* w = open<image_pdf>();
     set_album(w);
     name_album("Smith Wedding", "1234", "Smith");
-    ASSERT_TRUE(w->start_album());
+    ASSERT_TRUE(w->action_button_Action());
     ASSERT_TRUE(wait_until([&] { return w->timer("thread_timer")->mode() == ui::timer_mode::off; }, 60000));
     const fs::path made = out.path() / "Smith Wedding_All.pdf";
     const std::string first = read_file(made);
@@ -959,7 +959,7 @@ TEST_F(album_window_test, the_question_comes_before_the_run_and_a_close_after_no
     ui::timer::time_scale = 1000;
     name_album("Smith Wedding", "1234", "Smith");
     answers.yes_no_answers.push_back(false);
-    ASSERT_TRUE(w->start_album());
+    ASSERT_TRUE(w->action_button_Action());
     EXPECT_EQ(answers.texts("yes_no"), QStringList{"1,2,3,4,5 already printed. Continue with the Job ?"});
     w->close();
     flush();
@@ -975,14 +975,14 @@ TEST_F(album_window_test, a_new_album_or_a_template_waits_for_the_run_to_end)
     set_album(w);
     w->popup("set_names")->add_row("Some template");
     name_album("Smith Wedding", "1234", "Smith");
-    ASSERT_TRUE(w->start_album());
+    ASSERT_TRUE(w->action_button_Action());
     ASSERT_TRUE(wait_until([&] { return w->timer("thread_timer")->mode() == ui::timer_mode::off; }, 60000));
     // The second run makes the album again (its question had Yes); the timer that would
     // show its end does not tick here.
     ui::timer::time_scale = 1000;
     name_album("Smith Wedding", "1234", "Smith");
     answers.yes_no_answers.push_back(true);
-    ASSERT_TRUE(w->start_album());
+    ASSERT_TRUE(w->action_button_Action());
     ASSERT_TRUE(w->album_running());
     const std::vector<QStringList> rows = w->image_rows();
     w->popup("set_names")->set_list_index(1);
@@ -1001,7 +1001,7 @@ TEST_F(album_window_test, cancel_ends_the_run_with_process_aborted)
     auto* w = open<image_pdf>();
     set_album(w);
     name_album("Smith Wedding", "1234", "Smith");
-    ASSERT_TRUE(w->start_album());
+    ASSERT_TRUE(w->action_button_Action());
     w->PushButton23_Action();
     ASSERT_TRUE(wait_until([&] { return w->timer("thread_timer")->mode() == ui::timer_mode::off; }, 60000));
     // The run may have ended before the press reached it; if it was stopped, nothing is left.
@@ -1022,7 +1022,7 @@ TEST_F(album_window_test, the_jpeg_window_takes_jpeg_only_and_makes_the_album)
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[3][0], "p04.jpg");
     name_album("Jones", "7", "Jones");
-    ASSERT_TRUE(w->start_album());
+    ASSERT_TRUE(w->action_button_Action());
     ASSERT_TRUE(wait_until([&] { return w->timer("thread_timer")->mode() == ui::timer_mode::off; }, 60000));
     EXPECT_EQ(files_in(out.path()), QStringList{"Jones_All.pdf"});
     EXPECT_EQ(run_command({"qpdf", "--check", (out.path() / "Jones_All.pdf").string()}).exit_code, 0);
