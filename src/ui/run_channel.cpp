@@ -22,37 +22,37 @@ namespace ui {
 void run_channel::set_status(const std::string& status)
 {
     const std::lock_guard<std::mutex> lock(mutex_);
-    status_ = status;
+    job_status = status;
 }
 
 void run_channel::fail(const std::string& message)
 {
     const std::lock_guard<std::mutex> lock(mutex_);
-    message_ = message;
-    status_ = "ERROR";
+    m_message = message;
+    job_status = "ERROR";
 }
 
 std::string run_channel::status() const
 {
     const std::lock_guard<std::mutex> lock(mutex_);
-    return status_;
+    return job_status;
 }
 
 std::string run_channel::message() const
 {
     const std::lock_guard<std::mutex> lock(mutex_);
-    return message_;
+    return m_message;
 }
 
 bool run_channel::wait_for_user(pending what, const std::string& text)
 {
     std::unique_lock<std::mutex> lock(mutex_);
-    message_ = text;
+    m_message = text;
     reply_ = reply::none;
     shown_ = false;
     pending_ = what; // last: the text is in place when the window sees it
-    answered_.wait(lock, [this] { return reply_ != reply::none || cancelled_.load(); });
-    const bool yes = reply_ == reply::yes && !cancelled_.load();
+    answered_.wait(lock, [this] { return reply_ != reply::none || cancel_job.load(); });
+    const bool yes = reply_ == reply::yes && !cancel_job.load();
     pending_ = pending::none;
     shown_ = false;
     reply_ = reply::none;
@@ -78,7 +78,7 @@ bool run_channel::answer_pending()
         if (pending_ == pending::none || shown_)
             return false; // nothing waits, or its box is open already
         what = pending_;
-        text = message_;
+        text = m_message;
         shown_ = true;
     }
     bool yes = true;
@@ -97,7 +97,7 @@ bool run_channel::answer_pending()
 
 void run_channel::cancel()
 {
-    cancelled_.store(true);
+    cancel_job.store(true);
     {
         const std::lock_guard<std::mutex> lock(mutex_); // no wake-up lost between test and wait
     }
@@ -107,14 +107,14 @@ void run_channel::cancel()
 void run_channel::restart()
 {
     const std::lock_guard<std::mutex> lock(mutex_);
-    status_ = "START";
-    message_.clear();
+    job_status = "START";
+    m_message.clear();
     pending_ = pending::none;
     shown_ = false;
     reply_ = reply::none;
     progress.store(0);
     error_count.store(0);
-    cancelled_.store(false);
+    cancel_job.store(false);
 }
 
 // ---- background_run --------------------------------------------------------

@@ -60,7 +60,7 @@ public:
     bool answer_pending();
     /// Asks the run to stop: cancelled() turns true and a wait ends at once.
     void cancel();
-    bool cancelled() const { return cancelled_.load(); }
+    bool cancelled() const { return cancel_job.load(); }
     /// Before a new run: "START", no message, counters 0, not cancelled.
     void restart();
 
@@ -71,12 +71,12 @@ private:
 
     mutable std::mutex mutex_;
     std::condition_variable answered_;
-    std::string status_;
-    std::string message_;
+    std::string job_status; // "START", "ERROR" or "END"
+    std::string m_message;  // the text shown with "ERROR" or a question/notice
     pending pending_ = pending::none; // a question or message waits to be shown
     bool shown_ = false;              // the window has taken it (asking now)
     reply reply_ = reply::none;
-    std::atomic<bool> cancelled_{false};
+    std::atomic<bool> cancel_job{false};
 };
 
 /// One background run of a window at a time. Registered with its window:
