@@ -71,6 +71,9 @@ namespace {
 
 const QString panel = QStringLiteral("TabPanel1");
 
+// The field types the type menu is made with; the opening adds the rest.
+constexpr qsizetype made_field_types = 34;
+
 double number(const QString& text)
 {
     return text.trimmed().toDouble();
@@ -103,7 +106,7 @@ static const std::vector<ui::control_record>& shell_records()
         on(record(kind::popup_menu, "variable_header", 56, 136, 119, 20).items({"Variable", "Header"}).selected(0), 1),
         on(record(kind::push_button, "PushButton4", 187, 137, 37, 20).caption("++"), 1),
         on(record(kind::text_field, "xy_step", 225, 136, 53, 20).caption("0,0").align(right), 1),
-        on(record(kind::popup_menu, "variable_type", 56, 161, 119, 20).items(field_type_names()).selected(3), 1),
+        on(record(kind::popup_menu, "variable_type", 56, 161, 119, 20).items(field_type_names().mid(0, made_field_types)).selected(0), 1),
         on(record(kind::push_button, "PushButton1", 187, 162, 37, 20).caption("+"), 1),
         on(record(kind::push_button, "PushButton2", 241, 162, 37, 20).caption("-"), 1),
         on(record(kind::popup_menu, "mtext_align", 285, 162, 80, 20).items({"Left", "Centre", "Right", "Decimal"}).selected(0), 1),
@@ -565,6 +568,12 @@ void variable_data_window::Event_Open()
     for (const QString& style : core::style_names)
         font_type()->add_row(style);
     font_type()->set_list_index(font_type()->row_count() > 0 ? 0 : -1);
+    // The type menu offers "Text" first, and the marks and "PDF 417" after the kinds it was
+    // made with.
+    ui::popup_menu* kinds = variable_type();
+    kinds->set_list_index(3);
+    for (const QString& kind : field_type_names().mid(made_field_types))
+        kinds->add_row(kind);
     open_field_editor(*this);
     set_unit(QString());
     // The list opens headed for a Text field, the type it offers first ("New" heads it

@@ -113,6 +113,15 @@ TEST_F(variable_data_window_test, OpensWithItsPagesAndASoundLayout)
     EXPECT_EQ(w->popup("variable_type")->row_count(), 39);
     EXPECT_EQ(w->popup("variable_type")->row(38), "TOYO");
     EXPECT_EQ(w->popup("variable_type")->text(), "Text");
+    // The type menu is made with the 34 first types, showing "Next Page"; the opening adds
+    // the marks and "PDF 417" after them and shows "Text".
+    const auto& records = vd::variable_data_window::layout_table();
+    const auto kinds = std::find_if(records.begin(), records.end(),
+                                    [](const ui::control_record& r) { return r.name == "variable_type"; });
+    ASSERT_NE(kinds, records.end());
+    EXPECT_EQ(kinds->rows.join('|').toStdString(), vd::field_type_names().mid(0, 34).join('|').toStdString());
+    EXPECT_EQ(kinds->rows.value(kinds->value), "Next Page");
+    EXPECT_EQ(w->popup("variable_type")->row(34), "PDF 417");
     EXPECT_EQ(w->text_field("text_col")->text(), "0 0 0 1");
     EXPECT_EQ(w->text_field("pg_no")->text(), "1");
     EXPECT_EQ(w->text_field("multiples")->text(), "1");
