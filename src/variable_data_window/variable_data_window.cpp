@@ -114,7 +114,10 @@ static const std::vector<ui::control_record>& shell_records()
         on(record(kind::popup_menu, "htext_align", 370, 162, 80, 20).items({"Left", "Centre", "Right"}).selected(0),
            1),
         on(record(kind::popup_menu, "field_names", 461, 162, 154, 20).items({"Select Fields"}).selected(0), 1),
-        on(record(kind::popup_menu, "system_variables", 698, 114, 141, 20), 1),
+        on(record(kind::popup_menu, "system_variables", 698, 114, 141, 20)
+               .items(system_variable_menu_items())
+               .selected(0),
+           1),
         on(record(kind::list_box, "variable_box", 50, 185, 799, 107)
                .reaches_panel_edge()
                .caption("Type\tX (mm)\tY (mm)\tAlign\tAngle\tKern\tLeading\tText\tFont\tsize\tColor\tIf")

@@ -5,6 +5,7 @@
 #include "core/file_types.h"
 #include "variable_data_window/variable_data_window.h"
 #include "variable_data_window/field_editor.h"
+#include "variable_data_window/insert_menus.h"
 
 #include "common/focus_chain.h"
 #include "common/widened_controls.h"
@@ -122,6 +123,19 @@ TEST_F(variable_data_window_test, OpensWithItsPagesAndASoundLayout)
     EXPECT_EQ(kinds->rows.join('|').toStdString(), vd::field_type_names().mid(0, 34).join('|').toStdString());
     EXPECT_EQ(kinds->rows.value(kinds->value), "Next Page");
     EXPECT_EQ(w->popup("variable_type")->row(34), "PDF 417");
+    // The insert menus are made with their items, their title showing.
+    const std::pair<const char*, const QStringList*> menus[] = {
+        {"system_variables", &vd::system_variable_menu_items()},
+        {"function_names", &vd::function_menu_items()},
+        {"text_styles", &vd::text_style_menu_items()}};
+    for (const auto& [name, items] : menus) {
+        const auto menu = std::find_if(records.begin(), records.end(),
+                                       [&](const ui::control_record& r) { return r.name == QLatin1String(name); });
+        ASSERT_NE(menu, records.end()) << name;
+        EXPECT_EQ(menu->rows.join('|').toStdString(), items->join('|').toStdString()) << name;
+        EXPECT_EQ(menu->value, 0) << name;
+        EXPECT_EQ(w->popup(name)->row_count(), items->size()) << name;
+    }
     EXPECT_EQ(w->text_field("text_col")->text(), "0 0 0 1");
     EXPECT_EQ(w->text_field("pg_no")->text(), "1");
     EXPECT_EQ(w->text_field("multiples")->text(), "1");
