@@ -124,9 +124,17 @@ static const std::vector<ui::control_record>& shell_records()
                .columns(12, "80,60,60,40,55,55,55,180,35,50,65"),
            1),
         on(record(kind::label, "Label12", 56, 311, 76, 20).caption("Text Color").align(right), 1),
-        on(record(kind::popup_menu, "text_color_picker", 137, 311, 97, 20), 1),
+        // The pickers' stored rows; attaching the colour pickers replaces them by the
+        // pickers' own.
+        on(record(kind::popup_menu, "text_color_picker", 137, 311, 97, 20)
+               .items({"Black", "White", "Red", "Green", "Blue", "Cyan", "Magenta", "Yellow", "Gradient", "Random"})
+               .selected(0),
+           1),
         on(record(kind::label, "stroke_label", 238, 311, 95, 20).caption("Stroke Color").align(right), 1),
-        on(record(kind::popup_menu, "stroke_color_picker", 339, 311, 97, 20), 1),
+        on(record(kind::popup_menu, "stroke_color_picker", 339, 311, 97, 20)
+               .items({"Black", "White", "Red", "Green", "Blue", "Cyan", "Magenta", "Yellow"})
+               .selected(0),
+           1),
         on(record(kind::text_field, "stroke_width", 439, 311, 43, 22).caption(".25").align(right), 1),
         on(record(kind::label, "Label14", 491, 311, 32, 20).caption("Font").align(right), 1),
         on(record(kind::popup_menu, "font_name", 528, 311, 173, 20), 1),

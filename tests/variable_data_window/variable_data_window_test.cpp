@@ -117,8 +117,11 @@ TEST_F(variable_data_window_test, OpensWithItsPagesAndASoundLayout)
     // The type menu is made with the 34 first types, showing "Next Page"; the opening adds
     // the marks and "PDF 417" after them and shows "Text".
     const auto& records = vd::variable_data_window::layout_table();
-    const auto kinds = std::find_if(records.begin(), records.end(),
-                                    [](const ui::control_record& r) { return r.name == "variable_type"; });
+    const auto record_of = [&](const char* name) {
+        return std::find_if(records.begin(), records.end(),
+                            [&](const ui::control_record& r) { return r.name == QLatin1String(name); });
+    };
+    const auto kinds = record_of("variable_type");
     ASSERT_NE(kinds, records.end());
     EXPECT_EQ(kinds->rows.join('|').toStdString(), vd::field_type_names().mid(0, 34).join('|').toStdString());
     EXPECT_EQ(kinds->rows.value(kinds->value), "Next Page");
@@ -129,12 +132,25 @@ TEST_F(variable_data_window_test, OpensWithItsPagesAndASoundLayout)
         {"function_names", &vd::function_menu_items()},
         {"text_styles", &vd::text_style_menu_items()}};
     for (const auto& [name, items] : menus) {
-        const auto menu = std::find_if(records.begin(), records.end(),
-                                       [&](const ui::control_record& r) { return r.name == QLatin1String(name); });
+        const auto menu = record_of(name);
         ASSERT_NE(menu, records.end()) << name;
         EXPECT_EQ(menu->rows.join('|').toStdString(), items->join('|').toStdString()) << name;
         EXPECT_EQ(menu->value, 0) << name;
         EXPECT_EQ(w->popup(name)->row_count(), items->size()) << name;
+    }
+    // The colour pickers are made with rows of their own, which attaching them replaces
+    // by the pickers' fourteen.
+    const QStringList stored_fill = {"Black", "White",   "Red",    "Green",    "Blue",
+                                     "Cyan",  "Magenta", "Yellow", "Gradient", "Random"};
+    const std::pair<const char*, QStringList> pickers[] = {{"text_color_picker", stored_fill},
+                                                           {"stroke_color_picker", stored_fill.mid(0, 8)}};
+    for (const auto& [name, stored] : pickers) {
+        const auto menu = record_of(name);
+        ASSERT_NE(menu, records.end()) << name;
+        EXPECT_EQ(menu->rows.join('|').toStdString(), stored.join('|').toStdString()) << name;
+        EXPECT_EQ(menu->value, 0) << name;
+        EXPECT_EQ(w->popup(name)->row_count(), 14) << name;
+        EXPECT_EQ(w->popup(name)->row(13), "Random") << name;
     }
     EXPECT_EQ(w->text_field("text_col")->text(), "0 0 0 1");
     EXPECT_EQ(w->text_field("pg_no")->text(), "1");
