@@ -172,7 +172,7 @@ static const std::vector<ui::control_record>& shell_records()
                .accepts({"*"})
                .no_focus(),
            1),
-        record(kind::progress_bar, "progress", 263, 502, 374, 20).inside("action_button").hidden(),
+        record(kind::progress_bar, "progress", 263, 502, 374, 20).inside("action_button"),
         // Out to the tab panel's foot: its lowest pixels, below the caption, are cut off.
         // Two pixels wider than the button on either side: what the sentence needs at 11 points.
         on(record(kind::label, "Label11", 250, 530, 400, 20)
@@ -598,6 +598,8 @@ void variable_data_window::Event_Open()
     core::color_picker::of(stroke_color_picker())->set_color(QStringLiteral("None"));
     stroke_col()->set_text(QStringLiteral("None"));
     use_as_template()->set_value(true);
+    // The run's bar shows only while a run goes.
+    progress()->setVisible(false);
     num_start()->focus_and_select();
     // The quantity field is empty and each record comes once.
     qty_field_name()->set_text(QString());

@@ -138,6 +138,13 @@ TEST_F(variable_data_window_test, OpensWithItsPagesAndASoundLayout)
         EXPECT_EQ(menu->value, 0) << name;
         EXPECT_EQ(w->popup(name)->row_count(), items->size()) << name;
     }
+    // The run's bar is made shown, at 0 of 100, and the opening hides it.
+    const auto bar = record_of("progress");
+    ASSERT_NE(bar, records.end());
+    EXPECT_TRUE(bar->visible);
+    EXPECT_EQ(bar->value, 0);
+    EXPECT_EQ(bar->maximum, 100);
+    EXPECT_FALSE(w->find("progress")->widget()->isVisibleTo(w->frame()));
     // The colour pickers are made with rows of their own, which attaching them replaces
     // by the pickers' fourteen.
     const QStringList stored_fill = {"Black", "White",   "Red",    "Green",    "Blue",
