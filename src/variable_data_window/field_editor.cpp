@@ -874,7 +874,9 @@ void reset_field_editor(variable_data_window& w)
 
 void open_field_editor(variable_data_window& w)
 {
-    fill_insert_menus(w);
+    // The function and system-variable menus come with their items; the field-name menu
+    // waits for a data file.
+    fill_field_names(w, {});
     clear_gradient(w);
     // The horizontal alignment menu shows in the place the two share.
     w.vtext_align()->setVisible(false);

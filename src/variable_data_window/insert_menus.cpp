@@ -142,13 +142,6 @@ void fill(ui::popup_menu* menu, const QStringList& items)
 
 } // namespace
 
-void fill_insert_menus(variable_data_window& w)
-{
-    fill(w.function_names(), function_menu_items());
-    fill(w.system_variables(), system_variable_menu_items());
-    fill_field_names(w, {});
-}
-
 void fill_field_names(variable_data_window& w, const QStringList& heading, bool after_read)
 {
     ui::popup_menu* names = w.field_names();

@@ -31,9 +31,6 @@ struct text_insert {
 text_insert insert_into_text(const QString& cell, const QString& field, const QString& function,
                              const QString& system_variable, const QString& v_start, const QString& v_end);
 
-/// The menus' items as a new window shows them; the field names menu is disabled until a
-/// data file is read.
-void fill_insert_menus(variable_data_window& w);
 /// The data fields of a data file in the field names menu after "Select Field", enabled;
 /// with no names and not after a read, the menu as at opening.
 void fill_field_names(variable_data_window& w, const QStringList& heading, bool after_read = false);

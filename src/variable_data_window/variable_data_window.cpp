@@ -71,6 +71,9 @@ namespace {
 
 const QString panel = QStringLiteral("TabPanel1");
 
+// The field types the type menu is made with; the opening adds the rest.
+constexpr qsizetype made_field_types = 34;
+
 double number(const QString& text)
 {
     return text.trimmed().toDouble();
@@ -103,7 +106,7 @@ static const std::vector<ui::control_record>& shell_records()
         on(record(kind::popup_menu, "variable_header", 56, 136, 119, 20).items({"Variable", "Header"}).selected(0), 1),
         on(record(kind::push_button, "PushButton4", 187, 137, 37, 20).caption("++"), 1),
         on(record(kind::text_field, "xy_step", 225, 136, 53, 20).caption("0,0").align(right), 1),
-        on(record(kind::popup_menu, "variable_type", 56, 161, 119, 20).items(field_type_names()).selected(3), 1),
+        on(record(kind::popup_menu, "variable_type", 56, 161, 119, 20).items(field_type_names().mid(0, made_field_types)).selected(0), 1),
         on(record(kind::push_button, "PushButton1", 187, 162, 37, 20).caption("+"), 1),
         on(record(kind::push_button, "PushButton2", 241, 162, 37, 20).caption("-"), 1),
         on(record(kind::popup_menu, "mtext_align", 285, 162, 80, 20).items({"Left", "Centre", "Right", "Decimal"}).selected(0), 1),
@@ -111,16 +114,27 @@ static const std::vector<ui::control_record>& shell_records()
         on(record(kind::popup_menu, "htext_align", 370, 162, 80, 20).items({"Left", "Centre", "Right"}).selected(0),
            1),
         on(record(kind::popup_menu, "field_names", 461, 162, 154, 20).items({"Select Fields"}).selected(0), 1),
-        on(record(kind::popup_menu, "system_variables", 698, 114, 141, 20), 1),
+        on(record(kind::popup_menu, "system_variables", 698, 114, 141, 20)
+               .items(system_variable_menu_items())
+               .selected(0),
+           1),
         on(record(kind::list_box, "variable_box", 50, 185, 799, 107)
                .reaches_panel_edge()
                .caption("Type\tX (mm)\tY (mm)\tAlign\tAngle\tKern\tLeading\tText\tFont\tsize\tColor\tIf")
                .columns(12, "80,60,60,40,55,55,55,180,35,50,65"),
            1),
         on(record(kind::label, "Label12", 56, 311, 76, 20).caption("Text Color").align(right), 1),
-        on(record(kind::popup_menu, "text_color_picker", 137, 311, 97, 20), 1),
+        // The pickers' stored rows; attaching the colour pickers replaces them by the
+        // pickers' own.
+        on(record(kind::popup_menu, "text_color_picker", 137, 311, 97, 20)
+               .items({"Black", "White", "Red", "Green", "Blue", "Cyan", "Magenta", "Yellow", "Gradient", "Random"})
+               .selected(0),
+           1),
         on(record(kind::label, "stroke_label", 238, 311, 95, 20).caption("Stroke Color").align(right), 1),
-        on(record(kind::popup_menu, "stroke_color_picker", 339, 311, 97, 20), 1),
+        on(record(kind::popup_menu, "stroke_color_picker", 339, 311, 97, 20)
+               .items({"Black", "White", "Red", "Green", "Blue", "Cyan", "Magenta", "Yellow"})
+               .selected(0),
+           1),
         on(record(kind::text_field, "stroke_width", 439, 311, 43, 22).caption(".25").align(right), 1),
         on(record(kind::label, "Label14", 491, 311, 32, 20).caption("Font").align(right), 1),
         on(record(kind::popup_menu, "font_name", 528, 311, 173, 20), 1),
@@ -158,7 +172,7 @@ static const std::vector<ui::control_record>& shell_records()
                .accepts({"*"})
                .no_focus(),
            1),
-        record(kind::progress_bar, "progress", 263, 502, 374, 20).inside("action_button").hidden(),
+        record(kind::progress_bar, "progress", 263, 502, 374, 20).inside("action_button"),
         // Out to the tab panel's foot: its lowest pixels, below the caption, are cut off.
         // Two pixels wider than the button on either side: what the sentence needs at 11 points.
         on(record(kind::label, "Label11", 250, 530, 400, 20)
@@ -565,6 +579,12 @@ void variable_data_window::Event_Open()
     for (const QString& style : core::style_names)
         font_type()->add_row(style);
     font_type()->set_list_index(font_type()->row_count() > 0 ? 0 : -1);
+    // The type menu offers "Text" first, and the marks and "PDF 417" after the kinds it was
+    // made with.
+    ui::popup_menu* kinds = variable_type();
+    kinds->set_list_index(3);
+    for (const QString& kind : field_type_names().mid(made_field_types))
+        kinds->add_row(kind);
     open_field_editor(*this);
     set_unit(QString());
     // The list opens headed for a Text field, the type it offers first ("New" heads it
@@ -578,6 +598,8 @@ void variable_data_window::Event_Open()
     core::color_picker::of(stroke_color_picker())->set_color(QStringLiteral("None"));
     stroke_col()->set_text(QStringLiteral("None"));
     use_as_template()->set_value(true);
+    // The run's bar shows only while a run goes.
+    progress()->setVisible(false);
     num_start()->focus_and_select();
     // The quantity field is empty and each record comes once.
     qty_field_name()->set_text(QString());

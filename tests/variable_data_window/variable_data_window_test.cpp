@@ -5,6 +5,7 @@
 #include "core/file_types.h"
 #include "variable_data_window/variable_data_window.h"
 #include "variable_data_window/field_editor.h"
+#include "variable_data_window/insert_menus.h"
 
 #include "common/focus_chain.h"
 #include "common/widened_controls.h"
@@ -113,6 +114,51 @@ TEST_F(variable_data_window_test, OpensWithItsPagesAndASoundLayout)
     EXPECT_EQ(w->popup("variable_type")->row_count(), 39);
     EXPECT_EQ(w->popup("variable_type")->row(38), "TOYO");
     EXPECT_EQ(w->popup("variable_type")->text(), "Text");
+    // The type menu is made with the 34 first types, showing "Next Page"; the opening adds
+    // the marks and "PDF 417" after them and shows "Text".
+    const auto& records = vd::variable_data_window::layout_table();
+    const auto record_of = [&](const char* name) {
+        return std::find_if(records.begin(), records.end(),
+                            [&](const ui::control_record& r) { return r.name == QLatin1String(name); });
+    };
+    const auto kinds = record_of("variable_type");
+    ASSERT_NE(kinds, records.end());
+    EXPECT_EQ(kinds->rows.join('|').toStdString(), vd::field_type_names().mid(0, 34).join('|').toStdString());
+    EXPECT_EQ(kinds->rows.value(kinds->value), "Next Page");
+    EXPECT_EQ(w->popup("variable_type")->row(34), "PDF 417");
+    // The insert menus are made with their items, their title showing.
+    const std::pair<const char*, const QStringList*> menus[] = {
+        {"system_variables", &vd::system_variable_menu_items()},
+        {"function_names", &vd::function_menu_items()},
+        {"text_styles", &vd::text_style_menu_items()}};
+    for (const auto& [name, items] : menus) {
+        const auto menu = record_of(name);
+        ASSERT_NE(menu, records.end()) << name;
+        EXPECT_EQ(menu->rows.join('|').toStdString(), items->join('|').toStdString()) << name;
+        EXPECT_EQ(menu->value, 0) << name;
+        EXPECT_EQ(w->popup(name)->row_count(), items->size()) << name;
+    }
+    // The run's bar is made shown, at 0 of 100, and the opening hides it.
+    const auto bar = record_of("progress");
+    ASSERT_NE(bar, records.end());
+    EXPECT_TRUE(bar->visible);
+    EXPECT_EQ(bar->value, 0);
+    EXPECT_EQ(bar->maximum, 100);
+    EXPECT_FALSE(w->find("progress")->widget()->isVisibleTo(w->frame()));
+    // The colour pickers are made with rows of their own, which attaching them replaces
+    // by the pickers' fourteen.
+    const QStringList stored_fill = {"Black", "White",   "Red",    "Green",    "Blue",
+                                     "Cyan",  "Magenta", "Yellow", "Gradient", "Random"};
+    const std::pair<const char*, QStringList> pickers[] = {{"text_color_picker", stored_fill},
+                                                           {"stroke_color_picker", stored_fill.mid(0, 8)}};
+    for (const auto& [name, stored] : pickers) {
+        const auto menu = record_of(name);
+        ASSERT_NE(menu, records.end()) << name;
+        EXPECT_EQ(menu->rows.join('|').toStdString(), stored.join('|').toStdString()) << name;
+        EXPECT_EQ(menu->value, 0) << name;
+        EXPECT_EQ(w->popup(name)->row_count(), 14) << name;
+        EXPECT_EQ(w->popup(name)->row(13), "Random") << name;
+    }
     EXPECT_EQ(w->text_field("text_col")->text(), "0 0 0 1");
     EXPECT_EQ(w->text_field("pg_no")->text(), "1");
     EXPECT_EQ(w->text_field("multiples")->text(), "1");
