@@ -187,8 +187,8 @@ void write_slug(engine::pdf_engine& pdf, const resize_settings& s, int n, double
     pdf.write_text((W - pdf.text_width(utf8)) / 2, -pdf.descent() + slug_lift, utf8);
 }
 
-bool build_margins(const resize_settings& s, engine::pdf_engine& pdf, const toolkit::reporter& report, int count,
-                   toolkit::build_result& out)
+bool write_pdf(const resize_settings& s, engine::pdf_engine& pdf, const toolkit::reporter& report, int count,
+               toolkit::build_result& out)
 {
     core::random_source random = random_for(s);
     const std::array<side, 4> sides = {side::left, side::right, side::top, side::bottom};
@@ -533,7 +533,7 @@ toolkit::write_result write_resize(const resize_settings& s, engine::pdf_engine&
                                  [&](engine::pdf_engine& pdf, int count, toolkit::build_result& out) {
         bool built = false;
         switch (mode) {
-        case resize_mode::margins: built = build_margins(s, pdf, report, count, out); break;
+        case resize_mode::margins: built = write_pdf(s, pdf, report, count, out); break;
         case resize_mode::set_size: built = write_pdf_set(s, pdf, report, count, out); break;
         case resize_mode::bleed_pdf: built = write_pdf_bleed_pdf(s, pdf, report, count, out); break;
         case resize_mode::bleed_jpeg: built = write_pdf_bleed_jpeg(s, pdf, report, count, out); break;
