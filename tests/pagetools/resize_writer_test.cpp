@@ -422,9 +422,9 @@ TEST_F(ResizeWriter, VectorBleedDrawsEveryMirroredCopyWholeAlsoBeyondASideWithou
     make_pattern_pdf(path("p.pdf"), 60, 90, false);
     // Every side with bleed, and only the left side with it: the page and its eight
     // copies each time, no copy cut to its strip.
-    for (const auto& sides : {std::vector<std::pair<QString, QString>>{{"topm", "2"}, {"leftm", "2"}, {"rightm", "2"},
-                                                                       {"bottomm", "2"}},
-                              std::vector<std::pair<QString, QString>>{{"leftm", "2"}}}) {
+    for (const auto& sides :
+         {std::vector<std::pair<QString, QString>>{{"topm", "2"}, {"leftm", "2"}, {"rightm", "2"}, {"bottomm", "2"}},
+          std::vector<std::pair<QString, QString>>{{"leftm", "2"}}}) {
         auto items = sides;
         items.push_back({"as_bleed_pdf", "1"});
         const auto result = write(settings("p.pdf", items));

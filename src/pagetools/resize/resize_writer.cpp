@@ -368,14 +368,14 @@ void draw_vector_bleed(engine::pdf_engine& pdf, const input_page& page, const ma
 {
     const double L = m.left, B = m.bottom, w = page.w, h = page.h;
     const std::array<engine::matrix, 8> copies = {
-        engine::matrix{-1, 0, 0, 1, L + w + w, B},              // right
-        engine::matrix{-1, 0, 0, 1, L, B},                      // left
-        engine::matrix{1, 0, 0, -1, L, B},                      // bottom
-        engine::matrix{1, 0, 0, -1, L, B + h + h},              // top
-        engine::matrix{-1, 0, 0, -1, L, B},                     // bottom left
-        engine::matrix{-1, 0, 0, -1, L + w + w, B},             // bottom right
-        engine::matrix{-1, 0, 0, -1, L + w + w, B + h + h},     // top right
-        engine::matrix{-1, 0, 0, -1, L, B + h + h},             // top left
+        engine::matrix{-1, 0, 0, 1, L + w + w, B},          // right
+        engine::matrix{-1, 0, 0, 1, L, B},                  // left
+        engine::matrix{1, 0, 0, -1, L, B},                  // bottom
+        engine::matrix{1, 0, 0, -1, L, B + h + h},          // top
+        engine::matrix{-1, 0, 0, -1, L, B},                 // bottom left
+        engine::matrix{-1, 0, 0, -1, L + w + w, B},         // bottom right
+        engine::matrix{-1, 0, 0, -1, L + w + w, B + h + h}, // top right
+        engine::matrix{-1, 0, 0, -1, L, B + h + h},         // top left
     };
     for (const engine::matrix& mirror : copies) {
         pdf.save_state();
@@ -473,8 +473,7 @@ bool build_bleed(const resize_settings& s, bool rendered, engine::pdf_engine& pd
         out.error = "Unable to render " + name + ".\r" + QString::fromStdString(renderer.last_error());
         return false;
     }
-    const bool built = each_page(s, pdf, report, count, {}, out,
-                                 [&](int n, const input_page& page, bool chosen) {
+    const bool built = each_page(s, pdf, report, count, {}, out, [&](int n, const input_page& page, bool chosen) {
         if (!chosen) {
             copy_page(pdf, page);
             return true;
