@@ -417,18 +417,23 @@ INSTANTIATE_TEST_SUITE_P(VectorAndRendered, ResizeBleed,
                                            bleed_case{"RenderedCmyk", true, true, 48}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ResizeWriter, VectorBleedClipsEveryMirroredCopyToItsStrip)
+TEST_F(ResizeWriter, VectorBleedDrawsEveryMirroredCopyWholeAlsoBeyondASideWithoutBleed)
 {
     make_pattern_pdf(path("p.pdf"), 60, 90, false);
-    const auto result = write(
-        settings("p.pdf", {{"as_bleed_pdf", "1"}, {"topm", "2"}, {"leftm", "2"}, {"rightm", "2"}, {"bottomm", "2"}}));
-    // The page's contents uncompressed: one clipping path (W n) per strip, each a
-    // rectangle, and nine placements of the page (the page and its eight copies).
-    const auto qdf =
-        vexa_test::run_command({"qpdf", "--qdf", "--object-streams=disable", result.output.toStdString(), "-"});
-    const QString text = QString::fromStdString(qdf.output);
-    EXPECT_EQ(text.count(QRegularExpression("re\\s+W\\s+n")), 8) << qdf.output.substr(0, 3000);
-    EXPECT_EQ(text.count(QRegularExpression("/\\w+ Do")), 9);
+    // Every side with bleed, and only the left side with it: the page and its eight
+    // copies each time, no copy cut to its strip.
+    for (const auto& sides :
+         {std::vector<std::pair<QString, QString>>{{"topm", "2"}, {"leftm", "2"}, {"rightm", "2"}, {"bottomm", "2"}},
+          std::vector<std::pair<QString, QString>>{{"leftm", "2"}}}) {
+        auto items = sides;
+        items.push_back({"as_bleed_pdf", "1"});
+        const auto result = write(settings("p.pdf", items));
+        const auto qdf =
+            vexa_test::run_command({"qpdf", "--qdf", "--object-streams=disable", result.output.toStdString(), "-"});
+        const QString text = QString::fromStdString(qdf.output);
+        EXPECT_EQ(text.count(QRegularExpression("\\bW\\s+n")), 0) << qdf.output.substr(0, 3000);
+        EXPECT_EQ(text.count(QRegularExpression("/\\w+ Do")), 9) << sides.size() << " sides";
+    }
 }
 
 TEST_F(ResizeWriter, CommonBleedTakesEveryPagesStripsFromPageOne)

@@ -187,8 +187,8 @@ void write_slug(engine::pdf_engine& pdf, const resize_settings& s, int n, double
     pdf.write_text((W - pdf.text_width(utf8)) / 2, -pdf.descent() + slug_lift, utf8);
 }
 
-bool build_margins(const resize_settings& s, engine::pdf_engine& pdf, const toolkit::reporter& report, int count,
-                   toolkit::build_result& out)
+bool write_pdf(const resize_settings& s, engine::pdf_engine& pdf, const toolkit::reporter& report, int count,
+               toolkit::build_result& out)
 {
     core::random_source random = random_for(s);
     const std::array<side, 4> sides = {side::left, side::right, side::top, side::bottom};
@@ -359,41 +359,28 @@ void set_bleed_boxes(engine::pdf_engine& pdf, int n, const margins& m, double w,
                                               std::min(trim.right, W), std::min(trim.top, H)});
 }
 
-// One mirrored strip of the bleed: the part of the bleed page it covers and the matrix
-// that mirrors the page (or its piece) into it.
-struct strip {
-    band area;
-    engine::matrix mirror;
-};
-
-// The eight strips around a page of w x h at (L, B) on a bleed page of W x H, for a
-// copy of the whole page drawn at (0, 0): mirrored in the edge it touches beside each
-// edge, turned half a turn about the corner it touches beside each corner.
-std::array<strip, 8> vector_strips(const margins& m, double w, double h)
-{
-    const double L = m.left, B = m.bottom, R = m.right, T = m.top;
-    return {
-        strip{{L + w, B, R, h}, {-1, 0, 0, 1, L + w + w, B}},              // right
-        strip{{0, B, L, h}, {-1, 0, 0, 1, L, B}},                          // left
-        strip{{L, 0, w, B}, {1, 0, 0, -1, L, B}},                          // bottom
-        strip{{L, B + h, w, T}, {1, 0, 0, -1, L, B + h + h}},              // top
-        strip{{0, 0, L, B}, {-1, 0, 0, -1, L, B}},                         // bottom left
-        strip{{L + w, 0, R, B}, {-1, 0, 0, -1, L + w + w, B}},             // bottom right
-        strip{{L + w, B + h, R, T}, {-1, 0, 0, -1, L + w + w, B + h + h}}, // top right
-        strip{{0, B + h, L, T}, {-1, 0, 0, -1, L, B + h + h}},             // top left
-    };
-}
-
+// The eight mirrored copies around a page of w x h at (L, B), for a copy of the whole
+// page drawn at (0, 0): mirrored in the edge it touches beside each edge, turned half a
+// turn about the corner it touches beside each corner. Each copy is drawn whole, also
+// beyond a side without bleed: copies and page meet edge to edge, and the bleed page's
+// edges cut off what lies beyond them.
 void draw_vector_bleed(engine::pdf_engine& pdf, const input_page& page, const margins& m)
 {
-    for (const strip& s : vector_strips(m, page.w, page.h)) {
-        if (s.area.width <= 0 || s.area.height <= 0)
-            continue;
+    const double L = m.left, B = m.bottom, w = page.w, h = page.h;
+    const std::array<engine::matrix, 8> copies = {
+        engine::matrix{-1, 0, 0, 1, L + w + w, B},          // right
+        engine::matrix{-1, 0, 0, 1, L, B},                  // left
+        engine::matrix{1, 0, 0, -1, L, B},                  // bottom
+        engine::matrix{1, 0, 0, -1, L, B + h + h},          // top
+        engine::matrix{-1, 0, 0, -1, L, B},                 // bottom left
+        engine::matrix{-1, 0, 0, -1, L + w + w, B},         // bottom right
+        engine::matrix{-1, 0, 0, -1, L + w + w, B + h + h}, // top right
+        engine::matrix{-1, 0, 0, -1, L, B + h + h},         // top left
+    };
+    for (const engine::matrix& mirror : copies) {
         pdf.save_state();
-        pdf.rectangle(s.area.x, s.area.y, s.area.width, s.area.height, engine::paint::none);
-        pdf.clip(engine::clip_rule::nonzero);
-        pdf.concat(s.mirror);
-        pdf.place_template(page.t, 0, 0, page.w, page.h);
+        pdf.concat(mirror);
+        pdf.place_template(page.t, 0, 0, w, h);
         pdf.restore_state();
     }
 }
@@ -486,8 +473,7 @@ bool build_bleed(const resize_settings& s, bool rendered, engine::pdf_engine& pd
         out.error = "Unable to render " + name + ".\r" + QString::fromStdString(renderer.last_error());
         return false;
     }
-    const bool built = each_page(s, pdf, report, count, {}, out,
-                                 [&](int n, const input_page& page, bool chosen) {
+    const bool built = each_page(s, pdf, report, count, {}, out, [&](int n, const input_page& page, bool chosen) {
         if (!chosen) {
             copy_page(pdf, page);
             return true;
@@ -546,7 +532,7 @@ toolkit::write_result write_resize(const resize_settings& s, engine::pdf_engine&
                                  [&](engine::pdf_engine& pdf, int count, toolkit::build_result& out) {
         bool built = false;
         switch (mode) {
-        case resize_mode::margins: built = build_margins(s, pdf, report, count, out); break;
+        case resize_mode::margins: built = write_pdf(s, pdf, report, count, out); break;
         case resize_mode::set_size: built = write_pdf_set(s, pdf, report, count, out); break;
         case resize_mode::bleed_pdf: built = write_pdf_bleed_pdf(s, pdf, report, count, out); break;
         case resize_mode::bleed_jpeg: built = write_pdf_bleed_jpeg(s, pdf, report, count, out); break;
