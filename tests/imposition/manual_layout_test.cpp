@@ -394,6 +394,8 @@ TEST(ManualLayout, CentresTheSheetsGroupInThePrintArea)
     const centre_case cases[] = {
         {"10", "10", "300", "450", row_of("1", "210", "297", "1", "", "20", "307"), "55", "383.5"},
         {"0", "0", "320", "475", row_of("1", "210", "297", "1", "90", "10", "10"), "11.5", "132.5"},
+        // Already centred: nothing moves, the cells are written again as plain numbers.
+        {"0", "0", "320", "475", row_of("1", "100", "75", "1", "", "110.00", "275.00"), "110", "275"},
     };
     for (const centre_case& c : cases) {
         manual_layout l;

@@ -308,8 +308,6 @@ void manual_layout::centre()
         min_bottom = std::min(min_bottom, sh - fp->bottom - bottom_margin());
     }
     const double dx = (min_right - min_left) / 2, dy = (min_top - min_bottom) / 2;
-    if (dx == 0 && dy == 0)
-        return;
     for (manual_row& row : rows) {
         if (!on_current_sheet(row))
             continue;
