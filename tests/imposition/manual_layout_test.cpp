@@ -206,12 +206,14 @@ TEST(ManualLayout, LayerExchangesWithTheNeighbourOnTheSheet)
     l.current_page = 0;
     EXPECT_TRUE(l.layer(true));
     EXPECT_EQ(l.current_page, 2);
+    EXPECT_EQ(l.prev_page, 0); // the moved row is selected anew
     EXPECT_EQ(l.rows[2][col_page], "1");
     EXPECT_EQ(l.rows[0][col_page], "3");
     EXPECT_EQ(l.rows[1][col_page], "2");
     EXPECT_FALSE(l.layer(true));
     EXPECT_TRUE(l.layer(false));
     EXPECT_EQ(l.current_page, 0);
+    EXPECT_EQ(l.prev_page, 2);
 }
 
 TEST(ManualLayout, PointingWritesThePlainPositionAndKeepsTheSheet)

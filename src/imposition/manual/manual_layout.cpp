@@ -285,7 +285,7 @@ bool manual_layout::layer(bool up)
     for (int i = current_page + step; i >= 0 && i < n; i += step) {
         if (on_current_sheet(rows[static_cast<std::size_t>(i)])) {
             std::swap(rows[static_cast<std::size_t>(i)], rows[static_cast<std::size_t>(current_page)]);
-            current_page = i;
+            select(i); // the moved page stays selected in its new row
             return true;
         }
     }
