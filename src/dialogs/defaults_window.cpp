@@ -196,7 +196,7 @@ void defaults::wire()
     save_button()->on_action = [this] { save_button_Action(); };
     set_name()->on_text_change = [this] { set_name_TextChange(); };
     paper_names()->on_change = [this] { paper_names_Change(paper_names()); };
-    plate_names()->on_change = [this] { paper_names_Change(plate_names()); };
+    plate_names()->on_change = [this] { plate_names_Change(plate_names()); };
     UpDownArrows1()->on_up = [this] { UpDownArrows1_Up(); };
     UpDownArrows1()->on_down = [this] { UpDownArrows1_Down(); };
     UpDownArrows2()->on_up = [this] { UpDownArrows2_Up(); };

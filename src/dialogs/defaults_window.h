@@ -58,6 +58,7 @@ public:
     void save_button_Action();
     void set_name_TextChange();
     void paper_names_Change(ui::list_box* list);
+    void plate_names_Change(ui::list_box* list) { paper_names_Change(list); } // one body for both lists
     void UpDownArrows1_Up();
     void UpDownArrows1_Down();
     void UpDownArrows2_Up();

@@ -331,7 +331,7 @@ QList<help_entry> build_catalogue()
                                "left out of the split file by ticking the \"Delete other pages\" box.",
                                "Drop one or more PDF files on the \"Split Pages\" button, or click the button to "
                                "browse for PDF files.",
-                               "The output PDF takes the input's name with \"_hsplit\" or \"_vsplit\" appended."},
+                               "The output PDF takes the input's name with \"_split\" appended."},
                               {1, 2, 6, {{3, 1}, {9, 1}}, {{3, 5}}})}),
               {"split"},
               {"split"}});

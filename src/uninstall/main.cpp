@@ -7,7 +7,6 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationVersion("2.0.0");
-    QApplication::setQuitOnLastWindowClosed(true);
     uninstaller::uninstall_instance();
     return app.exec();
 }

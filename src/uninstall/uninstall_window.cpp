@@ -1,5 +1,7 @@
 #include "uninstall_window.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
@@ -157,6 +159,17 @@ void uninstall::PushButton1_Action()
             show_message_(this, actual_product_name + " installation files not found.");
     }
     uninstall_instance()->close();
+}
+
+void uninstall::Event_Close()
+{
+    QApplication::setQuitOnLastWindowClosed(true);
+}
+
+void uninstall::closeEvent(QCloseEvent* event)
+{
+    Event_Close();
+    QWidget::closeEvent(event);
 }
 
 void uninstall::PushButton2_Action()

@@ -41,6 +41,11 @@ public:
 
     void PushButton1_Action();
     void PushButton2_Action();
+    /// The close handler: the program ends once its window has closed.
+    void Event_Close();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void Event_Open();

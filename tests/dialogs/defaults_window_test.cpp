@@ -306,6 +306,11 @@ TEST_F(DefaultsWindow, PlateListOrderAndSwitch)
     w->del_plate()->push();
     EXPECT_EQ(core::plate_names, (QStringList{"P1", "P3"}));
     EXPECT_EQ(w->set_name()->text(), "P1");
+    // The plate list's selection handler, called by name, shows the selected plate.
+    w->plate_names()->on_change = nullptr;
+    w->plate_names()->set_list_index(1);
+    w->plate_names_Change(w->plate_names());
+    EXPECT_EQ(w->set_name()->text(), "P3");
 
     // Switch swaps the sheet and print sizes and marks nothing unsaved.
     w->set_name()->set_text("new");

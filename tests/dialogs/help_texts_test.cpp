@@ -43,7 +43,7 @@ TEST(HelpTexts, ToolsFindTheirWindows)
         {"ups", "help_ups", "MULTIPLE COPIES - Help", "\"_ups\""},
         {"gang", "help_single", "SINGLE COPY - Help", "\"_single\""},
         {"single_copy", "help_single", "SINGLE COPY - Help", "Impose Single Copy"},
-        {"split", "help_split", "SPLIT - Help", "\"_vsplit\""},
+        {"split", "help_split", "SPLIT - Help", "with \"_split\" appended."},
         {"split", "help_split", "SPLIT - Help", "a \"Facing Page\" design into two parts for saddle-stitched"},
         {"split", "help_split", "SPLIT - Help", "(\"Parts\", \"Percentage\" or a value in mm)"},
         {"pdf_view", "help_variable_data", "VARIABLE DATA - Help", "Variable Data"},

@@ -206,12 +206,14 @@ TEST(ManualLayout, LayerExchangesWithTheNeighbourOnTheSheet)
     l.current_page = 0;
     EXPECT_TRUE(l.layer(true));
     EXPECT_EQ(l.current_page, 2);
+    EXPECT_EQ(l.prev_page, 0); // the moved row is selected anew
     EXPECT_EQ(l.rows[2][col_page], "1");
     EXPECT_EQ(l.rows[0][col_page], "3");
     EXPECT_EQ(l.rows[1][col_page], "2");
     EXPECT_FALSE(l.layer(true));
     EXPECT_TRUE(l.layer(false));
     EXPECT_EQ(l.current_page, 0);
+    EXPECT_EQ(l.prev_page, 2);
 }
 
 TEST(ManualLayout, PointingWritesThePlainPositionAndKeepsTheSheet)
@@ -394,6 +396,8 @@ TEST(ManualLayout, CentresTheSheetsGroupInThePrintArea)
     const centre_case cases[] = {
         {"10", "10", "300", "450", row_of("1", "210", "297", "1", "", "20", "307"), "55", "383.5"},
         {"0", "0", "320", "475", row_of("1", "210", "297", "1", "90", "10", "10"), "11.5", "132.5"},
+        // Already centred: nothing moves, the cells are written again as plain numbers.
+        {"0", "0", "320", "475", row_of("1", "100", "75", "1", "", "110.00", "275.00"), "110", "275"},
     };
     for (const centre_case& c : cases) {
         manual_layout l;

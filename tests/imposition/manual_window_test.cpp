@@ -1308,6 +1308,22 @@ TEST_F(manual_window_test, loading_deletes_the_earlier_output_of_the_input)
 // The sheet editor's controls answer through the window's own named handlers: each row
 // raises the control's event as the user (or the code) does, then sets the control
 // quietly and calls its handler by name, and sees the same effect both times.
+// "X" puts the page against the left margin only while the margin label reads "L M";
+// under any other caption it goes against the right margin.
+TEST_F(manual_window_test, x_aligns_to_the_left_margin_only_under_l_m)
+{
+    manual* w = open_loaded(make_input("a5.pdf", 1));
+    click_cell(w, 0, imposition::col_page);
+    ASSERT_EQ(w->model().current_page, 0);
+    const double width = w->page_details()->cell(0, imposition::col_width).toDouble();
+    const QString right = QString::number(320 - 2.5 - width, 'f', 2);
+    for (const auto& [caption, x] : {std::pair<QString, QString>{"L M", "2.50"}, {"R M", right}, {"", right}}) {
+        w->label("lm_label")->set_text(caption);
+        w->Label34_MouseDown(2, 2);
+        EXPECT_EQ(w->page_details()->cell(0, imposition::col_x), x) << caption.toStdString();
+    }
+}
+
 TEST_F(manual_window_test, the_sheet_editors_controls_answer_through_their_named_handlers)
 {
     manual* w = open_loaded(make_input("a5.pdf", 2));

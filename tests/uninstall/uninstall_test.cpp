@@ -1,6 +1,7 @@
 // The uninstaller window and what YES removes from the data folder.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -104,6 +105,23 @@ TEST_F(Uninstall, TheGetterGivesTheOneOpenWindow)
     made->PushButton2->click(); // QUIT closes it through the getter
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(made.isNull()) << "a closed window ends its instance";
+}
+
+// Closing the window, by QUIT or the title bar, ends the program: the close handler has
+// the application quit once its last window is gone.
+TEST_F(Uninstall, ClosingTheWindowEndsTheProgram)
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    {
+        uninstaller::uninstall window([](QWidget*, const QString&) { ADD_FAILURE(); });
+        window.show();
+        window.close();
+        EXPECT_TRUE(QApplication::quitOnLastWindowClosed());
+    }
+    QApplication::setQuitOnLastWindowClosed(false);
+    uninstaller::uninstall window([](QWidget*, const QString&) { ADD_FAILURE(); });
+    window.Event_Close();
+    EXPECT_TRUE(QApplication::quitOnLastWindowClosed());
 }
 
 TEST_F(Uninstall, QuitAndUntickedYesTouchNothing)

@@ -285,7 +285,7 @@ bool manual_layout::layer(bool up)
     for (int i = current_page + step; i >= 0 && i < n; i += step) {
         if (on_current_sheet(rows[static_cast<std::size_t>(i)])) {
             std::swap(rows[static_cast<std::size_t>(i)], rows[static_cast<std::size_t>(current_page)]);
-            current_page = i;
+            select(i); // the moved page stays selected in its new row
             return true;
         }
     }
@@ -308,8 +308,6 @@ void manual_layout::centre()
         min_bottom = std::min(min_bottom, sh - fp->bottom - bottom_margin());
     }
     const double dx = (min_right - min_left) / 2, dy = (min_top - min_bottom) / 2;
-    if (dx == 0 && dy == 0)
-        return;
     for (manual_row& row : rows) {
         if (!on_current_sheet(row))
             continue;

@@ -502,7 +502,7 @@ bool manual::bm_label_MouseDown(int, int)
 
 bool manual::Label34_MouseDown(int, int)
 {
-    if (model_.align_x(label("lm_label")->text() == u"R M"))
+    if (model_.align_x(label("lm_label")->text() != u"L M"))
         show_row(model_.current_page);
     sheets()->refresh();
     return false;

@@ -63,7 +63,7 @@ public:
     void rside_Action() { option_Action(QStringLiteral("rside")); }
     void auto_fill_Action() { option_Action(QStringLiteral("auto_fill")); }
     void arbitrary_Action() { option_Action(QStringLiteral("arbitrary")); } // Random
-    void cut_mark_Action() {} // the run reads the box; ticking it changes nothing on the form
+    void cut_mark_Action() {} // nothing reads the box: ticking it changes nothing
     /// The sheet and print sizes: one handler, which fits the preview to the sheet.
     void sh_wd_TextChange();
     void sh_ht_TextChange() { sh_wd_TextChange(); }
