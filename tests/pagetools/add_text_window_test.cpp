@@ -773,9 +773,11 @@ TEST_F(AddTextWindow, ADataFileChoosesItsPages)
     for (const load& c : cases) {
         SCOPED_TRACE(c.d_page);
         auto* w = open<probe>();
+        EXPECT_EQ(w->datacount, 0);
         w->d_page()->set_text(c.d_page);
         answers.open_answers.push_back({data});
         w->data_file_Action();
+        EXPECT_EQ(w->datacount, 3);
         // The data file is chosen among text files, in a dialog without a title of its own.
         EXPECT_EQ(answers.calls().back().request.title, "");
         ASSERT_FALSE(answers.calls().back().request.types.empty());
@@ -791,6 +793,7 @@ TEST_F(AddTextWindow, ADataFileChoosesItsPages)
         EXPECT_EQ(w->filedata.size(), 3u);
         w->PushButton4_Action();
         EXPECT_TRUE(w->filedata.empty());
+        EXPECT_EQ(w->datacount, 3) << "Clear Data leaves the count";
         EXPECT_TRUE(w->odd_even(2)->value());
         EXPECT_EQ(w->pg_no()->text(), "All");
         EXPECT_EQ(w->pg_qty()->text(), "");

@@ -166,7 +166,7 @@ TEST_F(AddTextWriter, AStartNumberThatIsNoNumberStillWritesTheNumberFromZero)
     s.field = 1;
     std::size_t next = 0;
     pagetools::stamp_page page;
-    page.number = 0;
+    page.page_no = 0;
     EXPECT_EQ(pagetools::compose_stamp(s, page, next), "Page 0 x");
 }
 
@@ -287,7 +287,7 @@ TEST_F(AddTextWriter, RecordsOfADataFileFollowTheNumber)
     page.total = 5;
     QStringList got;
     for (int i = 1; i <= 5; ++i) {
-        page.index = page.number = i;
+        page.index = page.page_no = i;
         got << pagetools::compose_stamp(s, page, next);
     }
     EXPECT_EQ(got, QStringList({"Page 1 x", "Page 2 y", "Page 3 z", "Page 4 ", "Page 5 "}));
@@ -300,7 +300,7 @@ TEST_F(AddTextWriter, RecordsOfADataFileFollowTheNumber)
     s.record_pages = {4, 2, 4};
     got.clear();
     for (int i = 1; i <= 5; ++i) {
-        page.index = page.number = i;
+        page.index = page.page_no = i;
         got << pagetools::compose_stamp(s, page, next);
     }
     EXPECT_EQ(got, QStringList({"", "two", "", "four", ""}));

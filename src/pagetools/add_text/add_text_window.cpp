@@ -260,6 +260,7 @@ void add_text::open_tool()
     field_label()->setEnabled(false);
     filedata.clear();
     filepage.clear();
+    datacount = 0;
     num_start()->focus_and_select();
 }
 
@@ -420,7 +421,7 @@ void add_text::data_file_Action()
     field()->set_text("");
     if (filedata.empty())
         return;
-    pg_qty()->set_text(QString::number(filedata.size()));
+    pg_qty()->set_text(QString::number(datacount));
     pg_qty()->setVisible(true);
     pg_qty()->setEnabled(true);
     const QString by_page = d_page()->text();
@@ -452,6 +453,7 @@ void add_text::data_file_Action()
 void add_text::take_records(std::vector<QStringList> records)
 {
     filedata = std::move(records);
+    datacount = std::int64_t(filedata.size());
     filepage.clear();
     const QString by_page = d_page()->text();
     if (by_page.isEmpty())

@@ -143,6 +143,7 @@ public:
     // The data file's records and the page each names (when `d_page` was filled first).
     std::vector<QStringList> filedata;
     std::vector<std::int64_t> filepage;
+    std::int64_t datacount = 0; // the lines read from the last data file, shown in Qty
 
 protected:
     void wire() override;

@@ -62,13 +62,13 @@ QString compose_stamp(const add_text_settings& s, const stamp_page& page, std::s
     if (!s.prefix_text.isEmpty())
         text = with_placeholders(s.prefix_text, page);
     if (s.num_start)
-        text += stamp_number(s, page.number, page.total);
+        text += stamp_number(s, page.page_no, page.total);
     if (!s.records.empty()) {
         if (s.num_start)
             text += u' ';
         if (!s.d_page.isEmpty()) {
             for (std::size_t r = 0; r < s.records.size() && r < s.record_pages.size(); ++r)
-                if (s.record_pages[r] == page.number) {
+                if (s.record_pages[r] == page.page_no) {
                     text += record_field(s, s.records[r]);
                     break;
                 }
@@ -395,10 +395,10 @@ toolkit::write_result write_text(const add_text_settings& s, engine::pdf_engine&
             if (!chosen(index))
                 continue;
             page.index = index;
-            page.number = s.only_selected ? start + stamped : start + index - 1;
+            page.page_no = s.only_selected ? start + stamped : start + index - 1;
             ++stamped;
             if (s.digits.what != digit_style::kind::digits &&
-                (page.number > core::roman_numeral_limit || (s.of_pages && total > core::roman_numeral_limit)))
+                (page.page_no > core::roman_numeral_limit || (s.of_pages && total > core::roman_numeral_limit)))
                 beyond_roman = true;
             const QString text = compose_stamp(s, page, next_record);
             stamper(s, pdf, style).draw(text, index, shown.width, shown.height);
