@@ -49,6 +49,44 @@ protected:
     }
 };
 
+// Every control is reached through the member named after it.
+TEST_F(AddTextWindow, EachControlHasItsMember)
+{
+    auto* w = open<probe>();
+    const std::pair<QWidget*, const char*> members[] = {
+        {w->help_button(), "help_button"}, {w->copyright_label(), "copyright_label"}, {w->TabPanel1(), "TabPanel1"},
+        {w->action_button(), "action_button"}, {w->progress(), "progress"}, {w->pdf_file(), "pdf_file"},
+        {w->Label1(), "Label1"}, {w->Label11(), "Label11"}, {w->text_color_picker(), "text_color_picker"},
+        {w->Label12(), "Label12"}, {w->text_size(), "text_size"}, {w->Label13(), "Label13"},
+        {w->font_name(), "font_name"}, {w->Label14(), "Label14"}, {w->Label15(), "Label15"},
+        {w->text_align(), "text_align"}, {w->Label16(), "Label16"}, {w->p_y(), "p_y"}, {w->Label17(), "Label17"},
+        {w->p_x(), "p_x"}, {w->Label18(), "Label18"}, {w->suffix_text(), "suffix_text"}, {w->Label19(), "Label19"},
+        {w->prefix_text(), "prefix_text"}, {w->Label20(), "Label20"}, {w->num_start(), "num_start"},
+        {w->Label23(), "Label23"}, {w->field(), "field"}, {w->field_label(), "field_label"},
+        {w->data_file(), "data_file"}, {w->Label24(), "Label24"}, {w->qty_label(), "qty_label"},
+        {w->pg_qty(), "pg_qty"}, {w->digits(), "digits"}, {w->Label22(), "Label22"}, {w->rot(), "rot"},
+        {w->Label21(), "Label21"}, {w->pg_no(), "pg_no"}, {w->text_col(), "text_col"}, {w->p_lead(), "p_lead"},
+        {w->Label25(), "Label25"}, {w->Label26(), "Label26"}, {w->first_page(), "first_page"},
+        {w->Label27(), "Label27"}, {w->fill_opacity(), "fill_opacity"},
+        {w->fill_opacity_slider(), "fill_opacity_slider"}, {w->stroke_color_picker(), "stroke_color_picker"},
+        {w->Label28(), "Label28"}, {w->Label29(), "Label29"}, {w->stroke_opacity(), "stroke_opacity"},
+        {w->stroke_opacity_slider(), "stroke_opacity_slider"}, {w->stroke_col(), "stroke_col"},
+        {w->Label30(), "Label30"}, {w->stroke_width(), "stroke_width"}, {w->Label31(), "Label31"},
+        {w->of_pages(), "of_pages"}, {w->pg_label(), "pg_label"}, {w->increase_by(), "increase_by"},
+        {w->Label32(), "Label32"}, {w->p_kern(), "p_kern"}, {w->Label33(), "Label33"}, {w->Label34(), "Label34"},
+        {w->kern_align(), "kern_align"}, {w->d_page(), "d_page"}, {w->page_label(), "page_label"},
+        {w->gradient_box(), "gradient_box"}, {w->Label35(), "Label35"}, {w->PushButton3(), "PushButton3"},
+        {w->linear(), "linear"}, {w->Radial(), "Radial"}, {w->ang_rad_label(), "ang_rad_label"},
+        {w->PushButton4(), "PushButton4"}, {w->only_selected(), "only_selected"}, {w->font_type(), "font_type"},
+        {w->ang_rad(), "ang_rad"}, {w->ang_menu(), "ang_menu"}, {w->gr_del(), "gr_del"}, {w->gr_add(), "gr_add"},
+        {w->Label36(), "Label36"}, {w->Label37(), "Label37"}, {w->script_button(), "script_button"}};
+    for (const auto& [control, name] : members)
+        EXPECT_EQ(control->objectName().toStdString(), name);
+    for (int i = 0; i <= 3; ++i)
+        EXPECT_EQ(w->odd_even(i), w->radio_button("odd_even", i));
+    EXPECT_EQ(w->Timer1(), w->timer("Timer1"));
+}
+
 TEST_F(AddTextWindow, OpensWithBlackTextOnAllPages)
 {
     auto* w = open<probe>();
@@ -735,9 +773,11 @@ TEST_F(AddTextWindow, ADataFileChoosesItsPages)
     for (const load& c : cases) {
         SCOPED_TRACE(c.d_page);
         auto* w = open<probe>();
+        EXPECT_EQ(w->datacount, 0);
         w->d_page()->set_text(c.d_page);
         answers.open_answers.push_back({data});
         w->data_file_Action();
+        EXPECT_EQ(w->datacount, 3);
         // The data file is chosen among text files, in a dialog without a title of its own.
         EXPECT_EQ(answers.calls().back().request.title, "");
         ASSERT_FALSE(answers.calls().back().request.types.empty());
@@ -753,6 +793,7 @@ TEST_F(AddTextWindow, ADataFileChoosesItsPages)
         EXPECT_EQ(w->filedata.size(), 3u);
         w->PushButton4_Action();
         EXPECT_TRUE(w->filedata.empty());
+        EXPECT_EQ(w->datacount, 3) << "Clear Data leaves the count";
         EXPECT_TRUE(w->odd_even(2)->value());
         EXPECT_EQ(w->pg_no()->text(), "All");
         EXPECT_EQ(w->pg_qty()->text(), "");

@@ -166,7 +166,7 @@ TEST_F(AddTextWriter, AStartNumberThatIsNoNumberStillWritesTheNumberFromZero)
     s.field = 1;
     std::size_t next = 0;
     pagetools::stamp_page page;
-    page.number = 0;
+    page.page_no = 0;
     EXPECT_EQ(pagetools::compose_stamp(s, page, next), "Page 0 x");
 }
 
@@ -287,7 +287,7 @@ TEST_F(AddTextWriter, RecordsOfADataFileFollowTheNumber)
     page.total = 5;
     QStringList got;
     for (int i = 1; i <= 5; ++i) {
-        page.index = page.number = i;
+        page.index = page.page_no = i;
         got << pagetools::compose_stamp(s, page, next);
     }
     EXPECT_EQ(got, QStringList({"Page 1 x", "Page 2 y", "Page 3 z", "Page 4 ", "Page 5 "}));
@@ -300,7 +300,7 @@ TEST_F(AddTextWriter, RecordsOfADataFileFollowTheNumber)
     s.record_pages = {4, 2, 4};
     got.clear();
     for (int i = 1; i <= 5; ++i) {
-        page.index = page.number = i;
+        page.index = page.page_no = i;
         got << pagetools::compose_stamp(s, page, next);
     }
     EXPECT_EQ(got, QStringList({"", "two", "", "four", ""}));
@@ -568,7 +568,6 @@ TEST_F(AddTextWriter, AColourWordThatIsNoColourPaintsInNoInk)
         {"gradient fill, no box, no stops", "Gradient", "None", "", false, 5},
         {"gradient fill, no box, two stops", "Gradient", "None", "1 0 0 0,0^0 0 1 0,1", false, 5},
         {"gradient outline", "None", "Gradient", "", false, -2},
-        {"random outline of a gradient line", "Gradient", "Random", "1 0 0 0,0^0 0 1 0,1", true, -2},
     };
     const double top = (200 - 100.0) / 200;
     for (const row& r : rows) {
@@ -593,6 +592,41 @@ TEST_F(AddTextWriter, AColourWordThatIsNoColourPaintsInNoInk)
     toolkit::settings_from_record(pagetools::add_text_table(), record, s, "mm");
     const QColor c = colour_at(render(write(s, input).output, 1, 72), (40 + 5) / 400.0, top);
     EXPECT_TRUE(is_white(c)) << rgb(c);
+}
+
+// The Width field outlines a line in fixed colours; a gradient line is outlined in the
+// line width in force, and a colour word that is no colour ("Random") outlines it in no ink.
+TEST_F(AddTextWriter, AGradientLineIsOutlinedInTheLineWidthInForce)
+{
+    const QString input = make_pdf(path("outline.pdf"), 1, white_page(400, 200));
+    struct row {
+        const char* name;
+        const char* stroke;
+        bool linear, radial;
+        bool width_written;
+    };
+    const row rows[] = {
+        {"fixed colours", "0 0 0 1", false, false, true},
+        {"linear gradient", "0 0 0 1", true, false, false},
+        {"radial gradient", "0 0 0 1", false, true, false},
+        {"random outline of a gradient line", "Random", true, false, false},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        add_text_settings s = block_line();
+        s.text_col = pagetools::parse_colour(r.linear || r.radial ? "Gradient" : "0 0 0 1");
+        s.stroke_col = pagetools::parse_colour(r.stroke);
+        s.stroke_width = 8;
+        s.stroke_opacity = 100;
+        s.gradient_box = pagetools::parse_text_stops("1 0 0 0,0^0 0 1 0,1");
+        s.linear = r.linear;
+        s.radial = r.radial;
+        const auto qdf = vexa_test::run_command(
+            {"qpdf", "--qdf", "--object-streams=disable", write(s, input).output.toStdString(), "-"});
+        EXPECT_EQ(qdf.output.find("\n8 w") != std::string::npos, r.width_written);
+        if (QString(r.stroke) == "Random")
+            EXPECT_NE(qdf.output.find("0 0 0 0 K"), std::string::npos) << "the outline in no ink";
+    }
 }
 
 TEST_F(AddTextWriter, KernedCharactersStandOnTheirKernPoints)

@@ -43,6 +43,30 @@ protected:
     vexa_test::temp_dir dir_;
 };
 
+// The option boxes choose the operation by its code; with several ticked the last of
+// them in the order of the codes wins (a row join keeps its left side piece).
+TEST(CombineChoice, TheLastTickedOptionInTheOrderOfTheCodesWins)
+{
+    using s = pagetools::combine_settings;
+    const std::vector<std::pair<std::vector<bool s::*>, int>> cases = {
+        {{}, 0},
+        {{&s::odd_even}, 1},
+        {{&s::last_pdf}, 2},
+        {{&s::last_insert}, 3},
+        {{&s::last_replace}, 4},
+        {{&s::top_side}, 6},
+        {{&s::join_hor, &s::left_side}, 7},
+        {{&s::odd_even, &s::place}, 8},
+        {{&s::last_replace, &s::last_pdf}, 4},
+    };
+    for (const auto& [ticked, code] : cases) {
+        s settings;
+        for (bool s::*box : ticked)
+            settings.*box = true;
+        EXPECT_EQ(pagetools::combine_choice(settings), code);
+    }
+}
+
 TEST_F(CombineWriter, PutsEveryFileAfterTheOtherInListOrder)
 {
     const QStringList files = {make("a.pdf", 3, 100), make("b.pdf", 2, 200), make("c.pdf", 1, 300)};

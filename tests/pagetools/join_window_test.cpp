@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QRegularExpression>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "common/screenshots.h"
@@ -10,6 +11,9 @@
 #include "core/program_state.h"
 #include "page_tool_fixtures.h"
 #include "pagetools/join/join_window.h"
+#include "pagetools/opa_marks/opa_marks_window.h"
+#include "pagetools/resize/resize_window.h"
+#include "pagetools/scale/scale_window.h"
 
 namespace {
 
@@ -296,6 +300,54 @@ TEST_F(JoinWindow, AReplayedStepTicksAnOptionBoxOnlyWithTheValueOne)
 TEST_F(JoinWindow, TheStartButtonAndTheScriptWordOpenTheTool)
 {
     expect_start_button_and_script_word_open<pagetools::join>(pagetools::register_join_tool, "join");
+}
+
+// A "Custom" colour that is cancelled (or replayed, which asks nothing) leaves the colour
+// chosen before, in every picker of these windows.
+TEST_F(JoinWindow, ACancelledCustomColourKeepsTheColourBefore)
+{
+    using picked = std::pair<ui::popup_menu*, ui::text_field*>;
+    struct row {
+        const char* window;
+        std::function<picked()> open_picker;
+    };
+    const row rows[] = {
+        {"join cut marks",
+         [this] {
+             auto* w = open<pagetools::join>();
+             return picked{w->stroke_color_picker(), w->stroke_col()};
+         }},
+        {"join fill",
+         [this] {
+             auto* w = open<pagetools::join>();
+             return picked{w->fill_color_picker(), w->fill_col()};
+         }},
+        {"resize fill",
+         [this] {
+             auto* w = open<pagetools::resize>();
+             return picked{w->fill_color_picker(), w->fill_col()};
+         }},
+        {"scale fill",
+         [this] {
+             auto* w = open<pagetools::scale>();
+             return picked{w->fill_color_picker(), w->fill_col()};
+         }},
+        {"CNC mark colour",
+         [this] {
+             auto* w = open<pagetools::opa_marks>();
+             return picked{w->cnc_color(), w->opa_value()};
+         }},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.window);
+        const auto [picker, colour] = r.open_picker();
+        core::color_picker::of(picker)->set_color("Cyan");
+        EXPECT_EQ(colour->text(), "1 0 0 0");
+        core::script_mode = "r";
+        core::color_picker::of(picker)->set_color("Custom");
+        core::script_mode.clear();
+        EXPECT_EQ(colour->text(), "1 0 0 0");
+    }
 }
 
 } // namespace

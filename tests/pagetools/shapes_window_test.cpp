@@ -34,6 +34,83 @@ public:
 
 class ShapesWindow : public page_tool_test {};
 
+// Every control is reached through the member named after it.
+TEST_F(ShapesWindow, EachControlHasItsMember)
+{
+    auto* w = open<probe>();
+    const std::pair<QWidget*, const char*> members[] = {
+        {w->help_button(), "help_button"},
+        {w->copyright_label(), "copyright_label"},
+        {w->TabPanel1(), "TabPanel1"},
+        {w->action_button(), "action_button"},
+        {w->progress(), "progress"},
+        {w->pdf_file(), "pdf_file"},
+        {w->Label1(), "Label1"},
+        {w->Label11(), "Label11"},
+        {w->script_button(), "script_button"},
+        {w->Placard1(), "Placard1"},
+        {w->anchor(), "anchor"},
+        {w->Label32(), "Label32"},
+        {w->p_a(), "p_a"},
+        {w->type_def7(), "type_def7"},
+        {w->p_x1(), "p_x1"},
+        {w->Label18(), "Label18"},
+        {w->p_y1(), "p_y1"},
+        {w->Label17(), "Label17"},
+        {w->Label21(), "Label21"},
+        {w->p_x2(), "p_x2"},
+        {w->type_def1(), "type_def1"},
+        {w->p_y2(), "p_y2"},
+        {w->type_def2(), "type_def2"},
+        {w->Label22(), "Label22"},
+        {w->p_r(), "p_r"},
+        {w->type_def4(), "type_def4"},
+        {w->Label30(), "Label30"},
+        {w->p_t(), "p_t"},
+        {w->type_def3(), "type_def3"},
+        {w->Label23(), "Label23"},
+        {w->r_n(), "r_n"},
+        {w->type_def5(), "type_def5"},
+        {w->type_def6(), "type_def6"},
+        {w->r_x(), "r_x"},
+        {w->r_y(), "r_y"},
+        {w->rx_label(), "rx_label"},
+        {w->ry_label(), "ry_label"},
+        {w->fill_color_picker(), "fill_color_picker"},
+        {w->Label12(), "Label12"},
+        {w->fill_col(), "fill_col"},
+        {w->stroke_color_picker(), "stroke_color_picker"},
+        {w->Label13(), "Label13"},
+        {w->stroke_col(), "stroke_col"},
+        {w->Label27(), "Label27"},
+        {w->fill_opacity(), "fill_opacity"},
+        {w->fill_opacity_slider(), "fill_opacity_slider"},
+        {w->Label29(), "Label29"},
+        {w->stroke_opacity(), "stroke_opacity"},
+        {w->stroke_opacity_slider(), "stroke_opacity_slider"},
+        {w->dash(), "dash"},
+        {w->dash_string(), "dash_string"},
+        {w->gradient_box(), "gradient_box"},
+        {w->PushButton1(), "PushButton1"},
+        {w->PushButton2(), "PushButton2"},
+        {w->Label31(), "Label31"},
+        {w->PushButton3(), "PushButton3"},
+        {w->linear(), "linear"},
+        {w->Radial(), "Radial"},
+        {w->ang_rad_label(), "ang_rad_label"},
+        {w->ang_rad(), "ang_rad"},
+        {w->ang_menu(), "ang_menu"},
+        {w->pg_no(), "pg_no"},
+        {w->pg_label(), "pg_label"}};
+    for (const auto& [control, name] : members)
+        EXPECT_EQ(control->objectName().toStdString(), name);
+    for (int i = 0; i <= 4; ++i)
+        EXPECT_EQ(w->line_box(i), w->radio_button("line_box", i));
+    for (int i = 0; i <= 3; ++i)
+        EXPECT_EQ(w->odd_even(i), w->radio_button("odd_even", i));
+    EXPECT_EQ(w->Timer1(), w->timer("Timer1"));
+}
+
 TEST_F(ShapesWindow, OpensOnABlackLineInMillimetres)
 {
     core::pref_unit = "in";

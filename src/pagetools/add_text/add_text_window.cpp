@@ -197,28 +197,28 @@ void add_text::wire()
     core::color_picker::attach(stroke_color_picker());
     gradient_ = std::make_unique<gradient_editor>(*this, gradient_editor::style{u'^', u',', QStringLiteral("1"), true},
                                                   gradient_place(), [this] { return text_col()->text(); });
-    push_button("gr_add")->on_action = [this] { gr_add_Action(); };
-    push_button("gr_del")->on_action = [this] { gr_del_Action(); };
+    gr_add()->on_action = [this] { gr_add_Action(); };
+    gr_del()->on_action = [this] { gr_del_Action(); };
     gradient_->answer_through(*this);
     for (int i = 0; i <= 3; ++i)
         odd_even(i)->on_action = [this] { odd_even_Action(); };
     num_start()->on_text_change = [this] { num_start_TextChange(); };
-    text_field("p_x")->on_text_change = [this] { p_x_TextChange(); };
-    text_field("p_y")->on_text_change = [this] { p_y_TextChange(); };
-    text_field("p_lead")->on_text_change = [this] { p_lead_TextChange(); };
-    text_field("p_kern")->on_text_change = [this] { p_kern_TextChange(); };
-    text_field("p_y")->on_got_focus = [this] { p_y_GotFocus(); };
-    text_field("p_x")->on_got_focus = [this] { p_x_GotFocus(); };
-    text_field("prefix_text")->on_got_focus = [this] { prefix_text_GotFocus(); };
+    p_x()->on_text_change = [this] { p_x_TextChange(); };
+    p_y()->on_text_change = [this] { p_y_TextChange(); };
+    p_lead()->on_text_change = [this] { p_lead_TextChange(); };
+    p_kern()->on_text_change = [this] { p_kern_TextChange(); };
+    p_y()->on_got_focus = [this] { p_y_GotFocus(); };
+    p_x()->on_got_focus = [this] { p_x_GotFocus(); };
+    prefix_text()->on_got_focus = [this] { prefix_text_GotFocus(); };
     num_start()->on_got_focus = [this] { num_start_GotFocus(); };
     pg_qty()->on_got_focus = [this] { pg_qty_GotFocus(); };
     digits()->on_got_focus = [this] { digits_GotFocus(); };
-    text_field("p_lead")->on_got_focus = [this] { p_lead_GotFocus(); };
-    text_field("p_kern")->on_got_focus = [this] { p_kern_GotFocus(); };
+    p_lead()->on_got_focus = [this] { p_lead_GotFocus(); };
+    p_kern()->on_got_focus = [this] { p_kern_GotFocus(); };
     text_color_picker()->on_change = [this] { text_color_picker_Change(); };
     stroke_color_picker()->on_change = [this] { stroke_color_picker_Change(); };
-    push_button("data_file")->on_action = [this] { data_file_Action(); };
-    push_button("PushButton4")->on_action = [this] { PushButton4_Action(); };
+    data_file()->on_action = [this] { data_file_Action(); };
+    PushButton4()->on_action = [this] { PushButton4_Action(); };
     // Tab leads through the tab's controls, then to HELP.
     const auto at = [this](const char* name, int index = ui::no_index) { return find<QWidget>(name, index); };
     ui::set_focus_order({at("pdf_file"), text_color_picker(), at("text_size"), font_name(), at("text_align"),
@@ -257,9 +257,10 @@ void add_text::open_tool()
     stroke_color_picker_Change(); // "None" is the menu's first row, chosen already: no change is raised
     for (const char* unit : {"Label21", "Label26", "Label34"})
         label(unit)->set_text(core::pref_unit);
-    label("field_label")->setEnabled(false);
+    field_label()->setEnabled(false);
     filedata.clear();
     filepage.clear();
+    datacount = 0;
     num_start()->focus_and_select();
 }
 
@@ -269,8 +270,8 @@ void add_text::odd_even_Action()
     const auto chosen = [this](int member) { return odd_even(member)->value(); };
     // The skip box goes with all or odd pages only.
     if (!chosen(0) && !chosen(2)) {
-        check_box("first_page")->set_value(false);
-        check_box("first_page")->setVisible(false);
+        first_page()->set_value(false);
+        first_page()->setVisible(false);
     }
     // Only a chosen page takes copies: the three page words empty and disable Qty after
     // the word's own change of the page field has run.
@@ -287,7 +288,7 @@ void add_text::odd_even_Action()
     if (!chosen(3)) {
         // No page choice at all (a step that clears every button): no copies, no pages
         // to type.
-        label("qty_label")->setVisible(false);
+        qty_label()->setVisible(false);
         pg_qty()->setVisible(false);
         pg_no()->setEnabled(false);
         return;
@@ -415,19 +416,19 @@ void add_text::data_file_Action()
     while (!in.atEnd())
         records.push_back(in.readLine().split(u'\t'));
     take_records(std::move(records));
-    label("field_label")->setVisible(false);
+    field_label()->setVisible(false);
     field()->setVisible(false);
     field()->set_text("");
     if (filedata.empty())
         return;
-    pg_qty()->set_text(QString::number(filedata.size()));
+    pg_qty()->set_text(QString::number(datacount));
     pg_qty()->setVisible(true);
     pg_qty()->setEnabled(true);
     const QString by_page = d_page()->text();
     // An empty first line has no field to offer: the Field box stays hidden and empty.
     const QStringList& first = filedata.front();
     if (!(first.size() == 1 && first.front().isEmpty())) {
-        label("field_label")->setVisible(true);
+        field_label()->setVisible(true);
         field()->setVisible(true);
         field()->set_text(by_page == "1" ? QString::number(first.size()) : QStringLiteral("1"));
     }
@@ -446,12 +447,13 @@ void add_text::data_file_Action()
         pg_no()->setEnabled(false);
     }
     odd_even(3)->set_value(true); // raises the page choice also when "Selected" stood already
-    text_field("prefix_text")->focus_and_select();
+    prefix_text()->focus_and_select();
 }
 
 void add_text::take_records(std::vector<QStringList> records)
 {
     filedata = std::move(records);
+    datacount = std::int64_t(filedata.size());
     filepage.clear();
     const QString by_page = d_page()->text();
     if (by_page.isEmpty())

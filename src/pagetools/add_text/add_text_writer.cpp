@@ -62,13 +62,13 @@ QString compose_stamp(const add_text_settings& s, const stamp_page& page, std::s
     if (!s.prefix_text.isEmpty())
         text = with_placeholders(s.prefix_text, page);
     if (s.num_start)
-        text += stamp_number(s, page.number, page.total);
+        text += stamp_number(s, page.page_no, page.total);
     if (!s.records.empty()) {
         if (s.num_start)
             text += u' ';
         if (!s.d_page.isEmpty()) {
             for (std::size_t r = 0; r < s.records.size() && r < s.record_pages.size(); ++r)
-                if (s.record_pages[r] == page.number) {
+                if (s.record_pages[r] == page.page_no) {
                     text += record_field(s, s.records[r]);
                     break;
                 }
@@ -146,7 +146,7 @@ private:
     void select(double size) { pdf_.set_font(utf8(s_.font_name), style_, size); }
     double measure(const std::vector<QString>& chars, const QString& line);
     void place(double width);
-    void set_opacity_and_width(bool gradient);
+    void set_opacity(bool gradient);
     void write(const std::vector<QString>& chars, const QString& line, std::mt19937* random);
     void draw_plain(const std::vector<QString>& chars, const QString& line, double width, std::mt19937& random);
     void draw_gradient(const std::vector<QString>& chars, const QString& line, double width);
@@ -219,12 +219,11 @@ void stamper::place(double width)
         pdf_.translate(-width, 0);
 }
 
-void stamper::set_opacity_and_width(bool gradient)
+void stamper::set_opacity(bool gradient)
 {
     // An empty opacity field is no opacity at all; the fill alpha governs a gradient.
     set_paint_opacity(pdf_, gradient || s_.text_col.painted(), s_.fill_opacity.value_or(0), s_.stroke_col.painted(),
                       s_.stroke_opacity.value_or(0));
-    pdf_.set_line_width(s_.stroke_width.value_or(0));
 }
 
 // Writes the line: whole, or character by character when a kern distance, a growing size
@@ -289,13 +288,14 @@ void stamper::draw_plain(const std::vector<QString>& chars, const QString& line,
     pdf_.set_text_render(fill.painted() && stroke.painted() ? engine::text_render::fill_stroke
                          : fill.painted()                   ? engine::text_render::fill
                                                             : engine::text_render::stroke);
-    set_opacity_and_width(false);
+    set_opacity(false);
+    pdf_.set_line_width(s_.stroke_width.value_or(0));
     const bool randomly = fill.what == paint_colour::kind::random || stroke.what == paint_colour::kind::random;
     write(chars, line, randomly ? &random : nullptr);
 }
 
-// The line is written as a clip (outlined too when it has a stroke colour) and the
-// gradient painted through it. The gradient is laid out in the line's own coordinates
+// The line is written as a clip (outlined too when it has a stroke colour, in the line
+// width in force) and the gradient painted through it. The gradient is laid out in the line's own coordinates
 // (its start at the origin, its baseline along x), so it turns and moves with the line.
 void stamper::draw_gradient(const std::vector<QString>& chars, const QString& line, double width)
 {
@@ -306,7 +306,7 @@ void stamper::draw_gradient(const std::vector<QString>& chars, const QString& li
     } else {
         pdf_.set_text_render(engine::text_render::clip);
     }
-    set_opacity_and_width(true);
+    set_opacity(true);
     write(chars, line, nullptr);
     const gradient_stops& stops = s_.gradient_box;
     if (s_.radial && !s_.linear) {
@@ -395,10 +395,10 @@ toolkit::write_result write_text(const add_text_settings& s, engine::pdf_engine&
             if (!chosen(index))
                 continue;
             page.index = index;
-            page.number = s.only_selected ? start + stamped : start + index - 1;
+            page.page_no = s.only_selected ? start + stamped : start + index - 1;
             ++stamped;
             if (s.digits.what != digit_style::kind::digits &&
-                (page.number > core::roman_numeral_limit || (s.of_pages && total > core::roman_numeral_limit)))
+                (page.page_no > core::roman_numeral_limit || (s.of_pages && total > core::roman_numeral_limit)))
                 beyond_roman = true;
             const QString text = compose_stamp(s, page, next_record);
             stamper(s, pdf, style).draw(text, index, shown.width, shown.height);

@@ -23,7 +23,7 @@ inline const QString text_suffix = QStringLiteral("_text.pdf");
 struct stamp_page {
     std::int64_t index = 1;  // the page's place in the output, from 1
     std::int64_t total = 1;  // the output's page count
-    std::int64_t number = 1; // the running number
+    std::int64_t page_no = 1; // the running number
     QString input_name{};    // "[filename]"
     QString output_name{};   // "[outfile]"
 };

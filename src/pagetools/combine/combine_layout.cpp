@@ -289,6 +289,26 @@ toolkit::write_result do_place(const combine_settings& s, engine::pdf_engine& pd
                          run_inputs, plan, build);
 }
 
+int combine_choice(const combine_settings& s)
+{
+    int choice = 0;
+    if (s.odd_even)
+        choice = 1;
+    if (s.last_pdf)
+        choice = 2;
+    if (s.last_insert)
+        choice = 3;
+    if (s.last_replace)
+        choice = 4;
+    if (s.left_side || s.top_side || s.right_side || s.bottom_side)
+        choice = 6;
+    if (s.join_hor || s.join_ver)
+        choice = 7;
+    if (s.place)
+        choice = 8;
+    return choice;
+}
+
 toolkit::write_result write_combine_operation(const combine_settings& s, engine::pdf_engine& pdf,
                                               const QStringList& files, const toolkit::reporter& report,
                                               const QStringList& run_inputs,
@@ -297,25 +317,17 @@ toolkit::write_result write_combine_operation(const combine_settings& s, engine:
     // Only placing steps the progress bar; the other operations leave it hidden.
     toolkit::reporter unbarred = report;
     unbarred.progress = nullptr;
-    // With several option boxes ticked (a replayed step sets them as recorded) the last
-    // of interleave, each with the last, insert, replace, a side, a row or column and
-    // place wins, as it does for the run's messages.
     // Interleaving, inserting, replacing and the row or column join mark no row bold.
-    if (s.place)
-        return do_place(s, pdf, files, report, run_inputs, turned);
-    if (s.join_hor || s.join_ver)
-        return do_attach(s, pdf, files, unbarred, run_inputs, {});
-    if (s.left_side || s.right_side || s.top_side || s.bottom_side)
-        return do_join(s, pdf, files, unbarred, run_inputs, turned);
-    if (s.last_replace)
-        return do_insert_replace("r", s, pdf, files, unbarred, run_inputs, {});
-    if (s.last_insert)
-        return do_insert_replace("i", s, pdf, files, unbarred, run_inputs, {});
-    if (s.last_pdf)
-        return do_last_pdf(pdf, files, unbarred, run_inputs, turned);
-    if (s.odd_even)
-        return do_int(pdf, files, unbarred, run_inputs, {});
-    return do_combine(s, pdf, files, unbarred, run_inputs, turned);
+    switch (combine_choice(s)) {
+    case 8: return do_place(s, pdf, files, report, run_inputs, turned);
+    case 7: return do_attach(s, pdf, files, unbarred, run_inputs, {});
+    case 6: return do_join(s, pdf, files, unbarred, run_inputs, turned);
+    case 4: return do_insert_replace("r", s, pdf, files, unbarred, run_inputs, {});
+    case 3: return do_insert_replace("i", s, pdf, files, unbarred, run_inputs, {});
+    case 2: return do_last_pdf(pdf, files, unbarred, run_inputs, turned);
+    case 1: return do_int(pdf, files, unbarred, run_inputs, {});
+    default: return do_combine(s, pdf, files, unbarred, run_inputs, turned);
+    }
 }
 
 } // namespace pagetools

@@ -9,41 +9,36 @@ namespace pagetools {
 
 QString combine_summary(const combine_settings& s, int files, const QString& output)
 {
-    if (s.place)
-        return "Placed PDF named " + output + " created.";
-    if (s.join_hor || s.join_ver || s.left_side || s.top_side || s.right_side || s.bottom_side)
-        return "Joined PDF named " + output + " created.";
-    if (s.last_replace)
-        return "Replaced PDF named " + output + " created.";
-    if (s.last_insert)
-        return "Inserted PDF named " + output + " created.";
-    if (s.last_pdf)
-        return QString::number(files - 1) + " combined PDFs created.";
-    if (s.odd_even)
-        return "Interleaved PDF named " + output + " created.";
-    return QString::number(files) + " PDFs combined in " + output;
+    switch (combine_choice(s)) {
+    case 8: return "Placed PDF named " + output + " created.";
+    case 7:
+    case 6: return "Joined PDF named " + output + " created.";
+    case 4: return "Replaced PDF named " + output + " created.";
+    case 3: return "Inserted PDF named " + output + " created.";
+    case 2: return QString::number(files - 1) + " combined PDFs created.";
+    case 1: return "Interleaved PDF named " + output + " created.";
+    default: return QString::number(files) + " PDFs combined in " + output;
+    }
 }
 
 QString combine_failure(const combine_settings& s)
 {
-    if (s.place)
-        return "Unable to place PDFs";
-    if (s.join_hor || s.join_ver || s.left_side || s.top_side || s.right_side || s.bottom_side)
-        return "Unable to join PDFs";
-    if (s.last_replace)
-        return "Unable to replace pages in PDF";
-    if (s.last_insert)
-        return "Unable to insert pages PDF";
-    if (s.last_pdf)
-        return "Unable to interleave last PDF";
-    if (s.odd_even)
-        return "Unable to interleave PDFs";
-    return "Unable to combine PDFs";
+    switch (combine_choice(s)) {
+    case 8: return "Unable to place PDFs";
+    case 7:
+    case 6: return "Unable to join PDFs";
+    case 4: return "Unable to replace pages in PDF";
+    case 3: return "Unable to insert pages PDF";
+    case 2: return "Unable to interleave last PDF";
+    case 1: return "Unable to interleave PDFs";
+    default: return "Unable to combine PDFs";
+    }
 }
 
 void combine::do_action()
 {
     const combine_settings s = settings();
+    choice = combine_choice(s);
     const QStringList files = listed_files();
     file_names.clear();
     if (recording()) {

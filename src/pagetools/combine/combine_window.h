@@ -67,6 +67,7 @@ public:
     /// The choices as the writers take them.
     combine_settings settings() const;
 
+    int choice = 0;     // the operation of the last run (combine_choice)
     int crow = 0;       // the row the row buttons act on
     int file_count = 0; // constant marks made minus those taken away
     QStringList file_names; // the list as the recorded step keeps it

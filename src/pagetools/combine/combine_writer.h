@@ -77,6 +77,11 @@ toolkit::write_result do_place(const combine_settings& settings, engine::pdf_eng
                                const toolkit::reporter& report = {}, const QStringList& run_inputs = {},
                                const file_turn& turned = {});
 
+/// The operation the option boxes choose, by its code: 0 combine, 1 interleave, 2 each
+/// with the last, 3 insert, 4 replace, 6 a side, 7 a row or column, 8 place. With several
+/// boxes ticked (a replayed step sets them as recorded) the last of them in that order wins.
+int combine_choice(const combine_settings& settings);
+
 /// The writer of the operation the settings choose: interleave, each with the last,
 /// join on a side, join in a row or column, insert, replace, place, else combine.
 toolkit::write_result write_combine_operation(const combine_settings& settings, engine::pdf_engine& pdf,

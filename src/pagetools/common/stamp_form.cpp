@@ -1,5 +1,6 @@
 #include "pagetools/common/stamp_form.h"
 
+#include "core/color_pickers.h"
 #include "core/text_helpers.h"
 #include "imposition/common/tool_form.h"
 #include "ui/controls.h"
@@ -69,6 +70,13 @@ void colour_opacity(ui::text_field* field, ui::slider* slider, bool none)
         field->set_text("100");
     field->setEnabled(!none);
     slider->setEnabled(!none);
+}
+
+void take_colour(ui::popup_menu* picker, ui::text_field* colour)
+{
+    const QString value = core::color_picker::of(picker)->color_value(picker->list_index());
+    if (!value.isEmpty())
+        colour->set_text(value);
 }
 
 void choose_pages(ui::text_field* pg_no, int index)

@@ -7,6 +7,7 @@
 #include "ui/control_record.h"
 
 namespace ui {
+class popup_menu;
 class slider;
 class text_field;
 } // namespace ui
@@ -45,6 +46,10 @@ void slider_to_opacity(const ui::slider* slider, ui::text_field* field);
 /// field and its slider; any other colour enables them and turns an opacity of exactly
 /// "0" into "100".
 void colour_opacity(ui::text_field* field, ui::slider* slider, bool none);
+
+/// The colour of the picker's chosen row written into its colour field; a cancelled
+/// "Custom" (or a replayed one, which asks nothing) leaves the colour chosen before.
+void take_colour(ui::popup_menu* picker, ui::text_field* colour);
 
 /// A page button pressed: the first three write "Odd", "Even" or "All" into the page
 /// field and disable it; "Selected" empties it, enables it and gives it the focus.

@@ -4,6 +4,7 @@
 #include "core/length_fields.h"
 #include "core/page_list_fields.h"
 #include "core/program_state.h"
+#include "pagetools/common/stamp_form.h"
 
 namespace pagetools {
 
@@ -266,13 +267,12 @@ void join::overlay_Action(ui::check_box* box)
 
 void join::stroke_color_picker_Change()
 {
-    stroke_col()->set_text(
-        core::color_picker::of(stroke_color_picker())->color_value(stroke_color_picker()->list_index()));
+    stamp_form::take_colour(stroke_color_picker(), stroke_col());
 }
 
 void join::fill_color_picker_Change()
 {
-    fill_col()->set_text(core::color_picker::of(fill_color_picker())->color_value(fill_color_picker()->list_index()));
+    stamp_form::take_colour(fill_color_picker(), fill_col());
 }
 
 join_settings join::settings() const

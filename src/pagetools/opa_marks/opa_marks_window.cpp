@@ -11,6 +11,7 @@
 #include "core/script_values.h"
 #include "core/text_helpers.h"
 #include "dialogs/defaults_file.h"
+#include "pagetools/common/stamp_form.h"
 #include "pagetools/opa_marks/opa_marks_writer.h"
 #include "ui/focus_order.h"
 #include "ui/list_columns.h"
@@ -282,8 +283,8 @@ void opa_marks::opa_color_Change()
 
 void opa_marks::cnc_color_Change()
 {
-    if (auto* picker = core::color_picker::of(cnc_color()))
-        opa_value()->set_text(picker->color_value(cnc_color()->list_index()));
+    if (core::color_picker::of(cnc_color()))
+        stamp_form::take_colour(cnc_color(), opa_value());
 }
 
 bool opa_marks::bar_box_CellClick(int row, int column)

@@ -6,6 +6,7 @@
 #include "core/program_state.h"
 #include "core/text_helpers.h"
 #include "core/units.h"
+#include "pagetools/common/stamp_form.h"
 #include "ui/focus_order.h"
 
 namespace pagetools {
@@ -226,7 +227,7 @@ void resize::font_size_TextChange()
 
 void resize::fill_color_picker_Change()
 {
-    fill_col()->set_text(core::color_picker::of(fill_color_picker())->color_value(fill_color_picker()->list_index()));
+    stamp_form::take_colour(fill_color_picker(), fill_col());
 }
 
 // ---- modes -----------------------------------------------------------------------------

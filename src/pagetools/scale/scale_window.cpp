@@ -11,6 +11,7 @@
 #include "core/text_helpers.h"
 #include "core/units.h"
 #include "engine/pdf_engine.h"
+#include "pagetools/common/stamp_form.h"
 #include "pagetools/scale/scale_writer.h"
 
 namespace pagetools {
@@ -312,7 +313,7 @@ void scale::sides_Action(int index)
 
 void scale::fill_color_picker_Change()
 {
-    fill_col()->set_text(core::color_picker::of(fill_color_picker())->color_value(fill_color_picker()->list_index()));
+    stamp_form::take_colour(fill_color_picker(), fill_col());
 }
 
 void scale::scale_load_Action()

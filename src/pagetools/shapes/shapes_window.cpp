@@ -157,8 +157,8 @@ void shapes::wire()
     // The place and size fields are lengths in the window's millimetres.
     for (const char* name : {"p_x1", "p_y1", "p_x2", "p_y2"})
         core::measure_n::attach(text_field(name), shapes_unit);
-    core::measure::attach(text_field("p_r"), shapes_unit);
-    text_field("p_t")->on_got_focus = [this] { p_t_GotFocus(); };
+    core::measure::attach(p_r(), shapes_unit);
+    p_t()->on_got_focus = [this] { p_t_GotFocus(); };
     fill_opacity()->on_text_change = [this] { fill_opacity_TextChange(); };
     fill_opacity_slider()->on_value_changed = [this] { fill_opacity_slider_ValueChanged(); };
     stroke_opacity()->on_text_change = [this] { stroke_opacity_TextChange(); };
@@ -167,8 +167,8 @@ void shapes::wire()
     core::color_picker::attach(stroke_color_picker());
     gradient_ = std::make_unique<gradient_editor>(*this, gradient_editor::style{u'$', u'^', QStringLiteral("1.02")}, gradient_place(),
                                                   [this] { return fill_col()->text(); });
-    push_button("PushButton1")->on_action = [this] { PushButton1_Action(); };
-    push_button("PushButton2")->on_action = [this] { PushButton2_Action(); };
+    PushButton1()->on_action = [this] { PushButton1_Action(); };
+    PushButton2()->on_action = [this] { PushButton2_Action(); };
     gradient_->answer_through(*this);
     gradient_->list()->on_cell_background_paint = [this](QPainter& g, int row, int column, const QRect& cell) {
         return gradient_box_CellBackgroundPaint(g, row, column, cell);
@@ -178,8 +178,8 @@ void shapes::wire()
     for (int i = 0; i <= 3; ++i)
         odd_even(i)->on_action = [this, i] { odd_even_Action(i); };
     anchor()->on_change = [this] { anchor_Change(); };
-    text_field("r_n")->on_text_change = [this] { r_n_TextChange(); };
-    text_field("p_a")->on_text_change = [this] { p_a_TextChange(); };
+    r_n()->on_text_change = [this] { r_n_TextChange(); };
+    p_a()->on_text_change = [this] { p_a_TextChange(); };
     dash()->on_action = [this] { dash_Action(); };
     fill_color_picker()->on_change = [this] { fill_color_picker_Change(); };
     stroke_color_picker()->on_change = [this] { stroke_color_picker_Change(); };
@@ -227,7 +227,7 @@ void shapes::open_tool()
     gradient_->show(true);
     // The angle row stands as laid out, the menu over its field, until a gradient kind
     // is ticked or unticked.
-    label("ang_rad_label")->setVisible(true);
+    ang_rad_label()->setVisible(true);
     gradient_->ang_menu()->setVisible(true);
     gradient_->ang_rad()->setVisible(true);
     // The pickers open on their first row, "None": the colour fields follow it.
@@ -257,8 +257,8 @@ void shapes::blank()
         line_box(0)->set_value(true);
     for (const char* name : {"p_x1", "p_y1", "p_x2", "p_y2", "p_a", "p_r"})
         text_field(name)->set_text("");
-    text_field("p_t")->set_text("0.25");
-    text_field("r_n")->set_text("0");
+    p_t()->set_text("0.25");
+    r_n()->set_text("0");
     dash()->set_value(false); // its pattern changes only when the tick does
     gradient_->clear();
     gradient_->linear()->setEnabled(false);
@@ -288,18 +288,18 @@ void shapes::line_box_Action(int index)
                                        {"Circle Centre X", "Circle Radius", "mm"},
                                        {"Oval Centre X", "Oval Wd.", "Ht."},
                                        {"Triangle Centre X", "Triangle Base", "Ht."}};
-    text_field("p_y2")->setVisible(true);
-    label("Label22")->setVisible(true);
-    text_field("p_r")->set_text("0");
-    text_field("p_r")->setVisible(index == 1);
-    label("type_def4")->setVisible(index == 1);
-    label("Label18")->set_text(labels[index][0]);
-    label("type_def1")->set_text(labels[index][1]);
-    label("type_def2")->set_text(labels[index][2]);
+    p_y2()->setVisible(true);
+    Label22()->setVisible(true);
+    p_r()->set_text("0");
+    p_r()->setVisible(index == 1);
+    type_def4()->setVisible(index == 1);
+    Label18()->set_text(labels[index][0]);
+    type_def1()->set_text(labels[index][1]);
+    type_def2()->set_text(labels[index][2]);
     // A circle has no height: its second field is the radius.
-    text_field("p_y2")->setVisible(index != 2);
-    text_field("p_y2")->setEnabled(index != 2);
-    label("Label22")->setVisible(index != 2);
+    p_y2()->setVisible(index != 2);
+    p_y2()->setEnabled(index != 2);
+    Label22()->setVisible(index != 2);
     anchor()->delete_all_rows();
     if (index == 0) {
         for (const char* row : {"Left", "Centre", "Right"})
@@ -318,7 +318,7 @@ void shapes::line_box_Action(int index)
     core::color_picker::of(stroke_color_picker())->set_color("Black");
     fill_color_picker()->setEnabled(true);
     stroke_color_picker()->setEnabled(true);
-    text_field("p_x1")->setFocus();
+    p_x1()->setFocus();
 }
 
 void shapes::odd_even_Action(int index)
@@ -336,14 +336,14 @@ void shapes::anchor_Change()
 
 void shapes::r_n_TextChange()
 {
-    const bool none = core::number_value(text_field("r_n")->text()) == 0;
+    const bool none = core::number_value(r_n()->text()) == 0;
     for (const char* name : {"r_x", "r_y"})
         text_field(name)->setVisible(!none);
     for (const char* name : {"rx_label", "ry_label"})
         label(name)->setVisible(!none);
-    const QString step = text_field("p_x2")->text();
-    text_field("r_x")->set_text(none ? "0" : core::number_value(step) == 0 ? "5" : step);
-    text_field("r_y")->set_text("0");
+    const QString step = p_x2()->text();
+    r_x()->set_text(none ? "0" : core::number_value(step) == 0 ? "5" : step);
+    r_y()->set_text("0");
 }
 
 void shapes::p_a_TextChange()
@@ -351,9 +351,9 @@ void shapes::p_a_TextChange()
     if (lbc != 0)
         return;
     // A line at an angle is given by its length, and may then be anchored.
-    const bool angled = !text_field("p_a")->text().isEmpty();
-    label("type_def1")->set_text(angled ? "Length" : "End Point X");
-    text_field("p_y2")->setEnabled(!angled);
+    const bool angled = !p_a()->text().isEmpty();
+    type_def1()->set_text(angled ? "Length" : "End Point X");
+    p_y2()->setEnabled(!angled);
     if (!angled)
         anchor()->set_list_index(0);
     anchor()->setEnabled(angled);
@@ -362,8 +362,8 @@ void shapes::p_a_TextChange()
 void shapes::dash_Action()
 {
     const bool on = dash()->value();
-    text_field("dash_string")->set_text(on ? "1 1,0" : "0");
-    text_field("dash_string")->setEnabled(on);
+    dash_string()->set_text(on ? "1 1,0" : "0");
+    dash_string()->setEnabled(on);
 }
 
 void shapes::fill_color_picker_Change()
@@ -382,8 +382,8 @@ void shapes::stroke_color_picker_Change()
         stroke_col()->set_text(value);
     const bool none = stroke_color_picker()->text() == "None";
     stamp_form::colour_opacity(stroke_opacity(), stroke_opacity_slider(), none);
-    text_field("p_t")->set_text(none ? (lbc == 0 ? ".25" : "0") : "0.25");
-    text_field("p_t")->setEnabled(true);
+    p_t()->set_text(none ? (lbc == 0 ? ".25" : "0") : "0.25");
+    p_t()->setEnabled(true);
 }
 
 /// The gradient settings text: ten "key@value" items joined by "%", the values as the
@@ -401,7 +401,7 @@ QString shapes::get_gradient() const
                        "gradient_box@" + stops.join(u'$'),
                        QStringLiteral("text_col@Gradient"),
                        "stroke_col@" + stroke_col()->text(),
-                       "stroke_width@" + text_field("p_t")->text(),
+                       "stroke_width@" + p_t()->text(),
                        "fill_opacity@" + fill_opacity()->text(),
                        "stroke_opacity@" + stroke_opacity()->text()}
         .join(u'%');

@@ -18,21 +18,70 @@ public:
     ~shapes() override;
     static const std::vector<ui::control_record>& layout();
 
+    // The controls, in the order they are made (HELP, the copyright line, the action
+    // button, its progress bar, the file name, the script button and the timer come
+    // with every page tool).
+    ui::tab_panel* TabPanel1() const { return tab_panel("TabPanel1"); }
+    ui::label* Label1() const { return label("Label1"); }
+    ui::label* Label11() const { return label("Label11"); }
+    ui::placard* Placard1() const { return placard("Placard1"); }
+    ui::popup_menu* anchor() const { return popup("anchor"); }
+    ui::label* Label32() const { return label("Label32"); }
+    ui::text_field* p_a() const { return text_field("p_a"); }
+    ui::label* type_def7() const { return label("type_def7"); }
+    ui::text_field* p_x1() const { return text_field("p_x1"); }
+    ui::label* Label18() const { return label("Label18"); }
+    ui::text_field* p_y1() const { return text_field("p_y1"); }
+    ui::label* Label17() const { return label("Label17"); }
+    ui::label* Label21() const { return label("Label21"); }
+    ui::text_field* p_x2() const { return text_field("p_x2"); }
+    ui::label* type_def1() const { return label("type_def1"); }
+    ui::text_field* p_y2() const { return text_field("p_y2"); }
+    ui::label* type_def2() const { return label("type_def2"); }
+    ui::label* Label22() const { return label("Label22"); }
+    ui::text_field* p_r() const { return text_field("p_r"); }
+    ui::label* type_def4() const { return label("type_def4"); }
+    ui::label* Label30() const { return label("Label30"); }
+    ui::text_field* p_t() const { return text_field("p_t"); }
+    ui::label* type_def3() const { return label("type_def3"); }
+    ui::label* Label23() const { return label("Label23"); }
+    ui::text_field* r_n() const { return text_field("r_n"); }
+    ui::label* type_def5() const { return label("type_def5"); }
+    ui::label* type_def6() const { return label("type_def6"); }
+    ui::text_field* r_x() const { return text_field("r_x"); }
+    ui::text_field* r_y() const { return text_field("r_y"); }
+    ui::label* rx_label() const { return label("rx_label"); }
+    ui::label* ry_label() const { return label("ry_label"); }
+    ui::popup_menu* fill_color_picker() const { return popup("fill_color_picker"); }
+    ui::label* Label12() const { return label("Label12"); }
+    ui::text_field* fill_col() const { return text_field("fill_col"); }
+    ui::popup_menu* stroke_color_picker() const { return popup("stroke_color_picker"); }
+    ui::label* Label13() const { return label("Label13"); }
+    ui::text_field* stroke_col() const { return text_field("stroke_col"); }
+    ui::label* Label27() const { return label("Label27"); }
+    ui::text_field* fill_opacity() const { return text_field("fill_opacity"); }
+    ui::slider* fill_opacity_slider() const { return slider("fill_opacity_slider"); }
+    ui::label* Label29() const { return label("Label29"); }
+    ui::text_field* stroke_opacity() const { return text_field("stroke_opacity"); }
+    ui::slider* stroke_opacity_slider() const { return slider("stroke_opacity_slider"); }
+    ui::check_box* dash() const { return check_box("dash"); }
+    ui::text_field* dash_string() const { return text_field("dash_string"); }
+    ui::list_box* gradient_box() const { return list_box("gradient_box"); }
+    ui::push_button* PushButton1() const { return push_button("PushButton1"); }
+    ui::push_button* PushButton2() const { return push_button("PushButton2"); }
+    ui::label* Label31() const { return label("Label31"); }
+    ui::push_button* PushButton3() const { return push_button("PushButton3"); }
+    ui::check_box* linear() const { return check_box("linear"); }
+    ui::check_box* Radial() const { return check_box("Radial"); }
+    ui::label* ang_rad_label() const { return label("ang_rad_label"); }
+    ui::text_field* ang_rad() const { return text_field("ang_rad"); }
+    ui::popup_menu* ang_menu() const { return popup("ang_menu"); }
+    ui::text_field* pg_no() const { return text_field("pg_no"); }
+    ui::label* pg_label() const { return label("pg_label"); }
     /// 0 "Line", 1 "Box", 2 "Circle", 3 "Oval", 4 "Triangle".
     ui::radio_button* line_box(int i) const { return radio_button("line_box", i); }
     /// 0 "Odd Pages", 1 "Even Pages", 2 "All Pages", 3 "Selected".
     ui::radio_button* odd_even(int i) const { return radio_button("odd_even", i); }
-    ui::popup_menu* anchor() const { return popup("anchor"); }
-    ui::popup_menu* fill_color_picker() const { return popup("fill_color_picker"); }
-    ui::popup_menu* stroke_color_picker() const { return popup("stroke_color_picker"); }
-    ui::text_field* fill_col() const { return text_field("fill_col"); }
-    ui::text_field* stroke_col() const { return text_field("stroke_col"); }
-    ui::text_field* pg_no() const { return text_field("pg_no"); }
-    ui::text_field* fill_opacity() const { return text_field("fill_opacity"); }
-    ui::slider* fill_opacity_slider() const { return slider("fill_opacity_slider"); }
-    ui::text_field* stroke_opacity() const { return text_field("stroke_opacity"); }
-    ui::slider* stroke_opacity_slider() const { return slider("stroke_opacity_slider"); }
-    ui::check_box* dash() const { return check_box("dash"); }
     gradient_editor& gradient() const { return *gradient_; }
 
     void line_box_Action(int index);
@@ -44,7 +93,7 @@ public:
     void fill_color_picker_Change();
     void stroke_color_picker_Change();
     /// The line width takes the focus with its whole text selected: typing replaces it.
-    void p_t_GotFocus() { text_field("p_t")->selectAll(); }
+    void p_t_GotFocus() { p_t()->selectAll(); }
     /// The gradient editor's buttons, boxes, angle menu and stop list: "C" clears the
     /// stops, "+" adds one, "-" removes the selected one.
     void PushButton3_Action() { gradient_->clear(); }
