@@ -208,6 +208,25 @@ TEST_F(SqlWindow, TabFollowsTheOrderTheControlsAreMadeIn)
                                    w->disconnect_button()});
 }
 
+// Each label has its accessor, with its caption, right-aligned beside its field.
+TEST_F(SqlWindow, EachLabelHasItsAccessorAndCaption)
+{
+    auto* w = open<get_sql>();
+    const struct {
+        ui::label* label;
+        const char* caption;
+        QWidget* field;
+    } labels[] = {{w->Label1(), "MySQL Host", w->sql_host()}, {w->Label2(), "MySQL Port", w->sql_port()},
+                  {w->Label3(), "Username", w->sql_user()},   {w->Label4(), "Password", w->sql_pass()},
+                  {w->Label5(), "Table Name", w->sql_table()}, {w->Label6(), "Database", w->sql_db()}};
+    for (const auto& l : labels) {
+        EXPECT_EQ(l.label->text(), l.caption);
+        EXPECT_TRUE(l.label->alignment() & Qt::AlignRight) << l.caption;
+        EXPECT_EQ(l.label->geometry().right() + 1, l.field->x() - 10) << l.caption;
+        EXPECT_EQ(l.label->y(), l.field->y()) << l.caption;
+    }
+}
+
 // Each connection field's change reaches the window's handler of its name; the five share
 // one body: Connect is offered once all five hold something.
 TEST_F(SqlWindow, EachConnectionFieldAnswersThroughItsNamedHandler)
