@@ -208,6 +208,26 @@ TEST_F(SqlWindow, TabFollowsTheOrderTheControlsAreMadeIn)
                                    w->disconnect_button()});
 }
 
+// One window at a time: asked for twice it is the same window; once closed, the next one
+// is new, with empty fields and no tables.
+TEST_F(SqlWindow, TheWindowHasOneInstance)
+{
+    get_sql* first = pdftools::get_sql_instance();
+    keep(first);
+    EXPECT_EQ(pdftools::get_sql_instance(), first);
+    first->sql_host()->set_text("db.example");
+    first->sql_table()->add_row("Select a Table");
+    QPointer<get_sql> gone = first;
+    first->close_button()->push();
+    flush();
+    EXPECT_TRUE(gone.isNull());
+    get_sql* second = pdftools::get_sql_instance();
+    keep(second);
+    EXPECT_EQ(second->sql_host()->text(), "");
+    EXPECT_EQ(second->sql_table()->row_count(), 0);
+    EXPECT_FALSE(second->connect_button()->isEnabled());
+}
+
 // Each label has its accessor, with its caption, right-aligned beside its field.
 TEST_F(SqlWindow, EachLabelHasItsAccessorAndCaption)
 {

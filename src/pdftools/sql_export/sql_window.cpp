@@ -163,4 +163,9 @@ void get_sql::close_button_Action()
     close();
 }
 
+get_sql* get_sql_instance()
+{
+    return ui::instance<get_sql>();
+}
+
 } // namespace pdftools

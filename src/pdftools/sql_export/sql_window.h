@@ -62,4 +62,8 @@ private:
     std::unique_ptr<sql_connection> db01;
 };
 
+/// The window's one instance: the open one, or a new one built and opened (not yet
+/// shown; its opener shows it as a dialog).
+get_sql* get_sql_instance();
+
 } // namespace pdftools
