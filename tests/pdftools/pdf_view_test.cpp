@@ -371,6 +371,48 @@ TEST_F(PdfView, AFileReadOnlyByRepairIsToldOnceEachTimeItIsOpened)
               QStringList{"The PDF file job.pdf cannot be shown: it is damaged or protected by a password."});
 }
 
+// The page is sized by its crop box as it is given, also where it reaches past the media
+// box; one under a point wide (or none) gives way to the media box, wherever the crop box
+// is set; a quarter turn swaps the sides.
+TEST_F(PdfView, APageIsSizedByItsCropBoxOrByItsMediaBoxWhenTheCropBoxIsUnderAPoint)
+{
+    const struct {
+        const char* pages;  // the page tree node's own entries
+        const char* page;   // the page's entries
+        QSize picture;      // at 150 dpi
+    } cases[] = {
+        {"", "/MediaBox [0 0 200 300] /CropBox [0 0 0.5 0.5]", {416, 625}},
+        {"", "/MediaBox [0 0 200 300] /CropBox [20 20 20.5 280]", {416, 625}},
+        {"/CropBox [0 0 0.5 0.5]", "/MediaBox [0 0 200 300]", {416, 625}},
+        {"", "/MediaBox [0 0 200 300] /CropBox [0 0 0.5 0.5] /Rotate 90", {625, 416}},
+        {"", "/MediaBox [0 0 200 300] /CropBox [0 0 0.5 0.5] /Rotate 180", {416, 625}},
+        {"", "/MediaBox [0 0 200 300]", {416, 625}},
+        {"", "/MediaBox [0 0 200 300] /CropBox [10 10 110 60]", {208, 104}},
+        {"", "/MediaBox [0 0 200 300] /CropBox [0 0 1 300]", {2, 625}},
+        {"/MediaBox [0 0 200 300]", "/CropBox 5 0 R", {416, 625}},
+        {"", "/MediaBox [0 0 200 300] /CropBox [0 0 300 200]", {625, 416}},
+        {"", "/MediaBox [0 0 200 300] /CropBox [0 0 300 200] /Rotate 90", {416, 625}},
+        {"", "/MediaBox [0 0 200 300] /CropBox [199.5 100 500 200]", {626, 208}},
+    };
+    auto* w = open<pdf_view>();
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string content = "0 g 0 0 200 300 re f";
+        const QString pdf = path(QString("crop%1.pdf").arg(++n));
+        std::ofstream(pdf.toStdString(), std::ios::binary) << vexa_test::classic_pdf(
+            {"<< /Type /Catalog /Pages 2 0 R >>",
+             std::string("<< /Type /Pages /Kids [3 0 R] /Count 1 ") + c.pages + " >>",
+             std::string("<< /Type /Page /Parent 2 0 R /Contents 4 0 R ") + c.page + " >>",
+             "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+             "[0 0 0.5 0.5]"});
+        w->pdf_canvas_DropObject({pdf});
+        ASSERT_TRUE(wait_for_page(w, 1)) << c.page;
+        EXPECT_EQ(w->pdf_page().size(), c.picture) << c.pages << c.page;
+        EXPECT_EQ(qGray(w->pdf_page().pixel(0, w->pdf_page().height() / 2)), 0)
+            << "the page's ink is shown: " << c.page;
+    }
+}
+
 TEST_F(PdfView, AHugePageIsRenderedWithinThePixelCap)
 {
     const QString pdf = make_pdf(path("huge.pdf"), {{14400, 14400}});
