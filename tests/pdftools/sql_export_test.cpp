@@ -339,6 +339,26 @@ TEST_F(SqlExport, ATableNameThatTriesToBeSqlIsOnlyEverAName)
     EXPECT_EQ(quoted_identifier(QString("a") + QChar(0)), "");
 }
 
+// Close closes the connection; the close box closes the window alone, and the connection
+// goes with the window once it is gone.
+TEST_F(SqlExport, TheCloseBoxLeavesTheConnectionToTheWindowsEnd)
+{
+    for (const bool by_button : {true, false}) {
+        get_sql* w = open_filled();
+        w->connect_button()->push();
+        ASSERT_TRUE(w->connection().is_open()) << answers.messages().join(" | ").toStdString();
+        QPointer<get_sql> alive = w;
+        if (by_button)
+            w->close_button()->push();
+        else
+            w->frame()->close();
+        ASSERT_FALSE(alive.isNull());
+        EXPECT_EQ(w->connection().is_open(), !by_button) << (by_button ? "Close" : "the close box");
+        flush();
+        EXPECT_TRUE(alive.isNull());
+    }
+}
+
 TEST_F(SqlExport, ConnectionStatesAndMessages)
 {
     auto* w = open<get_sql>();

@@ -68,11 +68,6 @@ void get_sql::Event_Open()
     convert_button()->setEnabled(false);
 }
 
-void get_sql::Event_Close()
-{
-    db01->close();
-}
-
 void get_sql::connection_TextChange()
 {
     bool filled = true;

@@ -52,14 +52,13 @@ public:
 protected:
     void wire() override;
     void Event_Open() override;
-    void Event_Close() override;
 
 private:
     /// Back to the state after a disconnect: no tables, only Connect offered.
     void show_disconnected();
     void connection_TextChange();
 
-    std::unique_ptr<sql_connection> db01;
+    std::unique_ptr<sql_connection> db01; // closed with the window object, not by its close box
 };
 
 /// The window's one instance: the open one, or a new one built and opened (not yet
