@@ -145,6 +145,8 @@ TEST_F(PdfView, LoadsTheFileAndFitsItsFirstPage)
     EXPECT_EQ(w->pdf_canvas()->size(), QSize(325, 459));
     EXPECT_EQ(w->px(0)->text(), "209.97");
     EXPECT_EQ(w->py(0)->text(), "296.84");
+    EXPECT_EQ(w->taken_canvas_size(), QSizeF(320, 460)) << "taken as the load began, before page 1 was fitted";
+    EXPECT_EQ(w->taken_resolution(), 150);
     for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(w->Frame(i)->isVisible());
     EXPECT_EQ(w->Frame(1)->points(), QLine(w->Frame(0)->points().p2(), w->Frame(2)->points().p1()))
@@ -161,10 +163,20 @@ TEST_F(PdfView, LoadsTheFileAndFitsItsFirstPage)
 
     // A one-page file in its place: its own table, and the singular caption.
     const QString one = make_pdf(path("one.pdf"), {{300, 600}});
+    w->view_res()->set_text("3OO");
     w->pdf_view_button_DropObject({one});
+    EXPECT_EQ(w->taken_canvas_size(), QSizeF(325, 459)) << "the size the last page's fit left";
+    EXPECT_EQ(w->taken_resolution(), 3) << "the number the text begins with";
+    w->view_res()->set_text("150");
+    w->go_button()->push();
     ASSERT_TRUE(wait_for_page(w, 1));
     EXPECT_EQ(w->pdf_view_button()->text(), "PDF Loaded - 1 page");
     EXPECT_EQ(w->pdf_canvas()->size(), QSize(230, 460)) << "the height limits";
+    w->view_res()->set_text("300");
+    press(w, 100, 300, 600);
+    EXPECT_EQ(w->taken_canvas_size(), QSizeF(230, 460)) << "taken again at the press";
+    EXPECT_EQ(w->taken_resolution(), 300);
+    w->view_res()->set_text("150");
     EXPECT_EQ(w->margin_box()->row_count(), 1);
     EXPECT_EQ(core::view_file, one);
     w->close();
