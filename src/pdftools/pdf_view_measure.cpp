@@ -215,7 +215,8 @@ bool pdf_view::pdf_canvas_MouseDown(int x, int y)
     if (pdf_page_.isNull())
         return false;
     if (snap_edge()->value()) {
-        const int snapm = 5, cw = pdf_canvas()->width(), ch = pdf_canvas()->height();
+        snapm = 5;
+        const int cw = pdf_canvas()->width(), ch = pdf_canvas()->height();
         x = x < snapm ? 0 : x > cw - snapm ? cw : x;
         y = y < snapm ? 0 : y > ch - snapm ? ch : y;
     }

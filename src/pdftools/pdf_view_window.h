@@ -202,6 +202,9 @@ public:
     /// and release on the page).
     QSizeF taken_canvas_size() const { return {pcw, pch}; }
     double taken_resolution() const { return pres; }
+    /// How near the canvas's border a press snaps onto it (set at each press while Snap to
+    /// Edge is ticked; 0 until then).
+    double snap_distance() const { return snapm; }
     int c_point() const { return c_point_; }
 
 protected:
@@ -267,6 +270,7 @@ private:
     double pdf_width = 0, pdf_height = 0; // the picture's size in pixels, as last fitted
     double cmax_w = 0, cmax_h = 0;
     double pcw = 0, pch = 0, pres = 0; // canvas size and typed resolution, see take_view_sizes()
+    double snapm = 0;                  // snapping distance in canvas pixels
     double img_width = 0, img_height = 0;
     double z_value_ = 1;
     double pic_x = 0, pic_y = 0, pc_x = 0, pc_y = 0;
