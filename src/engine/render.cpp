@@ -144,6 +144,18 @@ std::optional<page_extent> page_renderer::page_size(int page)
     return page_extent{box[2] - box[0], box[3] - box[1]};
 }
 
+bool page_renderer::show_whole_crop_box(int page)
+{
+    if (!d_->check_page(page))
+        return false;
+    std::string message;
+    if (!d_->doc->show_whole_crop_box(page - 1, message)) {
+        d_->error = std::string("cannot read page ") + std::to_string(page) + ": " + message;
+        return false;
+    }
+    return true;
+}
+
 int pixels_for(double points, double dpi)
 {
     const double pixels = dpi / 72.0 * points;

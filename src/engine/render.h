@@ -63,6 +63,11 @@ public:
     /// Hands a raster this renderer made back for its next render, which then takes no fresh
     /// memory (nor clears it) for a page of the same size or smaller.
     void recycle(raster&& done);
+    /// From now on page `page` is sized and rendered by its crop box as the page gives it,
+    /// also where that reaches past the media box (page_size() and the renders otherwise
+    /// cut it to the media box); a crop box under 1 point wide, or none, leaves the page to
+    /// its media box. For a view of the page as its boxes give it.
+    bool show_whole_crop_box(int page);
     /// Renders the page stretched to exactly `width` x `height` pixels.
     std::optional<raster> render_size(int page, int width, int height, pixel_format format = pixel_format::rgb);
 

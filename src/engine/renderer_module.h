@@ -36,6 +36,10 @@ public:
     virtual int page_count() = 0;
     /// The box of page `index` (from 0) as it is shown: x0, y0, x1, y1 in points.
     virtual bool bound(int index, float box[4], std::string& error) = 0;
+    /// From now on page `index` is shown by its crop box as the page gives it, also where
+    /// that reaches past the media box (which `bound` and `render` otherwise cut it to); a
+    /// crop box under 1 point wide, or none, leaves the page to its media box.
+    virtual bool show_whole_crop_box(int index, std::string& error) = 0;
     /// False when the file has lost page `index` or a content stream it names.
     virtual bool whole(int index, std::string& error) = 0;
     /// Renders page `index` into `samples` (`width` x `height` pixels of `format`, no row

@@ -178,6 +178,8 @@ void page_view_queue::work()
         picture.dpi = next.dpi;
         if (!open_error.empty()) {
             picture.error = QString::fromStdString(open_error);
+        } else if (!renderer.show_whole_crop_box(next.page)) {
+            picture.error = QString::fromStdString(renderer.last_error());
         } else if (auto r = renderer.render_within(next.page, next.dpi, view_pixel_cap, &picture.dpi)) {
             picture.image = to_image(std::move(*r));
         } else {

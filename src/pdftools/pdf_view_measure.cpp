@@ -136,9 +136,8 @@ pdf_view::edge_distances pdf_view::distances(double x, double y) const
     // The part of the picture shown, as the paint draws it (also before the first paint).
     const double pw = pdf_page_.width() / z_value_, ph = pdf_page_.height() / z_value_;
     const double left = pc_x - pw / 2, top = pc_y - ph / 2;
-    const double cw = pdf_canvas()->width(), ch = pdf_canvas()->height();
-    const double along_x = cw > 0 ? x / cw * pw : 0;
-    const double along_y = ch > 0 ? y / ch * ph : 0;
+    const double along_x = pcw > 0 ? x / pcw * pw : 0;
+    const double along_y = pch > 0 ? y / pch * ph : 0;
     return {left + along_x, (pdf_page_.width() - left) - along_x, top + along_y, (pdf_page_.height() - top) - along_y};
 }
 
@@ -215,12 +214,13 @@ bool pdf_view::pdf_canvas_MouseDown(int x, int y)
 {
     if (pdf_page_.isNull())
         return false;
-    const int cw = pdf_canvas()->width(), ch = pdf_canvas()->height();
     if (snap_edge()->value()) {
-        const int snapm = 5;
+        snapm = 5;
+        const int cw = pdf_canvas()->width(), ch = pdf_canvas()->height();
         x = x < snapm ? 0 : x > cw - snapm ? cw : x;
         y = y < snapm ? 0 : y > ch - snapm ? ch : y;
     }
+    take_view_sizes();
     const int m = measure_mode()->list_index();
     if (m == margins) {
         c_point_ = 1;
@@ -305,6 +305,7 @@ void pdf_view::pdf_canvas_MouseDrag(int x, int y)
 
 void pdf_view::pdf_canvas_MouseUp(int x, int y)
 {
+    take_view_sizes();
     x = std::clamp(x, 0, pdf_canvas()->width());
     y = std::clamp(y, 0, pdf_canvas()->height());
     const QPoint o = pdf_canvas()->mapTo(frame(), QPoint(0, 0));

@@ -358,6 +358,7 @@ void pdf_view::do_view_action()
     pdf_view_button()->set_caption(page_count_ == 1 ? QString("PDF Loaded - 1 page")
                                                     : "PDF Loaded - " + QString::number(page_count_) + " pages");
     enable_nav();
+    take_view_sizes();
 
     // One default row per page in the margin table and its list.
     core::view_margins_1.clear();
@@ -378,6 +379,13 @@ void pdf_view::do_view_action()
     empty_range_fields();
     first_button()->push();
     core::view_file = QString::fromStdString(view_pdf.string());
+}
+
+void pdf_view::take_view_sizes()
+{
+    pcw = pdf_canvas()->width();
+    pch = pdf_canvas()->height();
+    pres = core::number_value(view_res()->text());
 }
 
 void pdf_view::set_nav_enabled(bool on)

@@ -198,6 +198,13 @@ public:
     int rendered_pages() const { return queue_->rendered_pages(); }
     double z_value() const { return z_value_; }
     QSizeF image_size() const { return {img_width, img_height}; }
+    /// The canvas size and the typed resolution as last taken (at a load and at each press
+    /// and release on the page).
+    QSizeF taken_canvas_size() const { return {pcw, pch}; }
+    double taken_resolution() const { return pres; }
+    /// How near the canvas's border a press snaps onto it (set at each press while Snap to
+    /// Edge is ticked; 0 until then).
+    double snap_distance() const { return snapm; }
     int c_point() const { return c_point_; }
 
 protected:
@@ -243,6 +250,9 @@ private:
     void empty_range_fields();
     /// Appends a row to the margin list, its four margins right-aligned.
     void add_margin_row(const QStringList& cells);
+    /// Takes the canvas's size into `pcw` and `pch` and the number typed in Resolution into
+    /// `pres` (0 when it is none).
+    void take_view_sizes();
     QList<QStringList> list_rows() const;
 
     std::unique_ptr<page_view_queue> queue_;
@@ -259,6 +269,8 @@ private:
     double picture_dpi_ = 0;
     double pdf_width = 0, pdf_height = 0; // the picture's size in pixels, as last fitted
     double cmax_w = 0, cmax_h = 0;
+    double pcw = 0, pch = 0, pres = 0; // canvas size and typed resolution, see take_view_sizes()
+    double snapm = 0;                  // snapping distance in canvas pixels
     double img_width = 0, img_height = 0;
     double z_value_ = 1;
     double pic_x = 0, pic_y = 0, pc_x = 0, pc_y = 0;

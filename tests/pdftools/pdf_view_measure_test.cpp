@@ -104,6 +104,28 @@ TEST_F(PdfViewMeasure, DistancesAndAnglesMatchThePageWithinHalfAPixel)
     EXPECT_EQ(w->margin_box()->cell(0, 5), "ROTATE");
 }
 
+// Snap to Edge: a press less than 5 pixels from the canvas's border is taken on the
+// border; 5 pixels or more stays where it is.
+TEST_F(PdfViewMeasure, SnapToEdgeTakesPressesNearTheBorderOntoIt)
+{
+    auto* w = open_with(make_pdf(path("snap.pdf"), {lined_page()}));
+    EXPECT_EQ(w->snap_distance(), 0) << "not set before a press with the box ticked";
+    w->anchor()->set_list_index(0); // Top Left
+    w->snap_edge()->set_value(true);
+    const int cw = w->pdf_canvas()->width(), ch = w->pdf_canvas()->height();
+    w->pdf_canvas_MouseDown(4, 4);
+    EXPECT_EQ(w->snap_distance(), 5);
+    EXPECT_EQ(w->px(1)->text(), "0.00");
+    EXPECT_EQ(w->py(1)->text(), "0.00");
+    w->pdf_canvas_MouseDown(cw - 4, ch - 4);
+    EXPECT_EQ(w->px(1)->text(), w->px(0)->text()) << "the bottom right corner is the page size";
+    EXPECT_EQ(w->py(1)->text(), w->py(0)->text());
+    w->pdf_canvas_MouseDown(5, 5);
+    EXPECT_NE(w->px(1)->text(), "0.00") << "5 pixels in is not moved";
+    w->pdf_canvas_MouseDown(cw - 5, ch - 5);
+    EXPECT_NE(w->px(1)->text(), w->px(0)->text());
+}
+
 TEST_F(PdfViewMeasure, SuccessivePartsFillTheMemoryOfSplitAndScale)
 {
     auto* w = open_with(make_pdf(path("lines.pdf"), {lined_page()}));

@@ -145,6 +145,8 @@ TEST_F(PdfView, LoadsTheFileAndFitsItsFirstPage)
     EXPECT_EQ(w->pdf_canvas()->size(), QSize(325, 459));
     EXPECT_EQ(w->px(0)->text(), "209.97");
     EXPECT_EQ(w->py(0)->text(), "296.84");
+    EXPECT_EQ(w->taken_canvas_size(), QSizeF(320, 460)) << "taken as the load began, before page 1 was fitted";
+    EXPECT_EQ(w->taken_resolution(), 150);
     for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(w->Frame(i)->isVisible());
     EXPECT_EQ(w->Frame(1)->points(), QLine(w->Frame(0)->points().p2(), w->Frame(2)->points().p1()))
@@ -161,10 +163,20 @@ TEST_F(PdfView, LoadsTheFileAndFitsItsFirstPage)
 
     // A one-page file in its place: its own table, and the singular caption.
     const QString one = make_pdf(path("one.pdf"), {{300, 600}});
+    w->view_res()->set_text("3OO");
     w->pdf_view_button_DropObject({one});
+    EXPECT_EQ(w->taken_canvas_size(), QSizeF(325, 459)) << "the size the last page's fit left";
+    EXPECT_EQ(w->taken_resolution(), 3) << "the number the text begins with";
+    w->view_res()->set_text("150");
+    w->go_button()->push();
     ASSERT_TRUE(wait_for_page(w, 1));
     EXPECT_EQ(w->pdf_view_button()->text(), "PDF Loaded - 1 page");
     EXPECT_EQ(w->pdf_canvas()->size(), QSize(230, 460)) << "the height limits";
+    w->view_res()->set_text("300");
+    press(w, 100, 300, 600);
+    EXPECT_EQ(w->taken_canvas_size(), QSizeF(230, 460)) << "taken again at the press";
+    EXPECT_EQ(w->taken_resolution(), 300);
+    w->view_res()->set_text("150");
     EXPECT_EQ(w->margin_box()->row_count(), 1);
     EXPECT_EQ(core::view_file, one);
     w->close();
@@ -369,6 +381,48 @@ TEST_F(PdfView, AFileReadOnlyByRepairIsToldOnceEachTimeItIsOpened)
     EXPECT_FALSE(w->load(file, true));
     EXPECT_EQ(answers.messages().mid(before),
               QStringList{"The PDF file job.pdf cannot be shown: it is damaged or protected by a password."});
+}
+
+// The page is sized by its crop box as it is given, also where it reaches past the media
+// box; one under a point wide (or none) gives way to the media box, wherever the crop box
+// is set; a quarter turn swaps the sides.
+TEST_F(PdfView, APageIsSizedByItsCropBoxOrByItsMediaBoxWhenTheCropBoxIsUnderAPoint)
+{
+    const struct {
+        const char* pages;  // the page tree node's own entries
+        const char* page;   // the page's entries
+        QSize picture;      // at 150 dpi
+    } cases[] = {
+        {"", "/MediaBox [0 0 200 300] /CropBox [0 0 0.5 0.5]", {416, 625}},
+        {"", "/MediaBox [0 0 200 300] /CropBox [20 20 20.5 280]", {416, 625}},
+        {"/CropBox [0 0 0.5 0.5]", "/MediaBox [0 0 200 300]", {416, 625}},
+        {"", "/MediaBox [0 0 200 300] /CropBox [0 0 0.5 0.5] /Rotate 90", {625, 416}},
+        {"", "/MediaBox [0 0 200 300] /CropBox [0 0 0.5 0.5] /Rotate 180", {416, 625}},
+        {"", "/MediaBox [0 0 200 300]", {416, 625}},
+        {"", "/MediaBox [0 0 200 300] /CropBox [10 10 110 60]", {208, 104}},
+        {"", "/MediaBox [0 0 200 300] /CropBox [0 0 1 300]", {2, 625}},
+        {"/MediaBox [0 0 200 300]", "/CropBox 5 0 R", {416, 625}},
+        {"", "/MediaBox [0 0 200 300] /CropBox [0 0 300 200]", {625, 416}},
+        {"", "/MediaBox [0 0 200 300] /CropBox [0 0 300 200] /Rotate 90", {416, 625}},
+        {"", "/MediaBox [0 0 200 300] /CropBox [199.5 100 500 200]", {626, 208}},
+    };
+    auto* w = open<pdf_view>();
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string content = "0 g 0 0 200 300 re f";
+        const QString pdf = path(QString("crop%1.pdf").arg(++n));
+        std::ofstream(pdf.toStdString(), std::ios::binary) << vexa_test::classic_pdf(
+            {"<< /Type /Catalog /Pages 2 0 R >>",
+             std::string("<< /Type /Pages /Kids [3 0 R] /Count 1 ") + c.pages + " >>",
+             std::string("<< /Type /Page /Parent 2 0 R /Contents 4 0 R ") + c.page + " >>",
+             "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+             "[0 0 0.5 0.5]"});
+        w->pdf_canvas_DropObject({pdf});
+        ASSERT_TRUE(wait_for_page(w, 1)) << c.page;
+        EXPECT_EQ(w->pdf_page().size(), c.picture) << c.pages << c.page;
+        EXPECT_EQ(qGray(w->pdf_page().pixel(0, w->pdf_page().height() / 2)), 0)
+            << "the page's ink is shown: " << c.page;
+    }
 }
 
 TEST_F(PdfView, AHugePageIsRenderedWithinThePixelCap)

@@ -208,6 +208,45 @@ TEST_F(SqlWindow, TabFollowsTheOrderTheControlsAreMadeIn)
                                    w->disconnect_button()});
 }
 
+// One window at a time: asked for twice it is the same window; once closed, the next one
+// is new, with empty fields and no tables.
+TEST_F(SqlWindow, TheWindowHasOneInstance)
+{
+    get_sql* first = pdftools::get_sql_instance();
+    keep(first);
+    EXPECT_EQ(pdftools::get_sql_instance(), first);
+    first->sql_host()->set_text("db.example");
+    first->sql_table()->add_row("Select a Table");
+    QPointer<get_sql> gone = first;
+    first->close_button()->push();
+    flush();
+    EXPECT_TRUE(gone.isNull());
+    get_sql* second = pdftools::get_sql_instance();
+    keep(second);
+    EXPECT_EQ(second->sql_host()->text(), "");
+    EXPECT_EQ(second->sql_table()->row_count(), 0);
+    EXPECT_FALSE(second->connect_button()->isEnabled());
+}
+
+// Each label has its accessor, with its caption, right-aligned beside its field.
+TEST_F(SqlWindow, EachLabelHasItsAccessorAndCaption)
+{
+    auto* w = open<get_sql>();
+    const struct {
+        ui::label* label;
+        const char* caption;
+        QWidget* field;
+    } labels[] = {{w->Label1(), "MySQL Host", w->sql_host()}, {w->Label2(), "MySQL Port", w->sql_port()},
+                  {w->Label3(), "Username", w->sql_user()},   {w->Label4(), "Password", w->sql_pass()},
+                  {w->Label5(), "Table Name", w->sql_table()}, {w->Label6(), "Database", w->sql_db()}};
+    for (const auto& l : labels) {
+        EXPECT_EQ(l.label->text(), l.caption);
+        EXPECT_TRUE(l.label->alignment() & Qt::AlignRight) << l.caption;
+        EXPECT_EQ(l.label->geometry().right() + 1, l.field->x() - 10) << l.caption;
+        EXPECT_EQ(l.label->y(), l.field->y()) << l.caption;
+    }
+}
+
 // Each connection field's change reaches the window's handler of its name; the five share
 // one body: Connect is offered once all five hold something.
 TEST_F(SqlWindow, EachConnectionFieldAnswersThroughItsNamedHandler)
@@ -298,6 +337,26 @@ TEST_F(SqlExport, ATableNameThatTriesToBeSqlIsOnlyEverAName)
     EXPECT_TRUE(check.columns("orders", error).has_value()) << "orders still exists";
     EXPECT_EQ(quoted_identifier("a`b"), "`a``b`");
     EXPECT_EQ(quoted_identifier(QString("a") + QChar(0)), "");
+}
+
+// Close closes the connection; the close box closes the window alone, and the connection
+// goes with the window once it is gone.
+TEST_F(SqlExport, TheCloseBoxLeavesTheConnectionToTheWindowsEnd)
+{
+    for (const bool by_button : {true, false}) {
+        get_sql* w = open_filled();
+        w->connect_button()->push();
+        ASSERT_TRUE(w->connection().is_open()) << answers.messages().join(" | ").toStdString();
+        QPointer<get_sql> alive = w;
+        if (by_button)
+            w->close_button()->push();
+        else
+            w->frame()->close();
+        ASSERT_FALSE(alive.isNull());
+        EXPECT_EQ(w->connection().is_open(), !by_button) << (by_button ? "Close" : "the close box");
+        flush();
+        EXPECT_TRUE(alive.isNull());
+    }
 }
 
 TEST_F(SqlExport, ConnectionStatesAndMessages)

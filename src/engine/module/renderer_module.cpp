@@ -128,6 +128,34 @@ void widen_narrow_crop(fz_context* ctx, fz_document* doc, int index)
         pdf_dict_put(ctx, page, PDF_NAME(CropBox), media);
 }
 
+// Has page `index` shown by its crop box as the page gives it, also where the crop box
+// reaches past the media box, which would otherwise cut it: the media box is widened to
+// take the crop box in. A crop box under 1 point wide, or none, leaves the page to its
+// media box (widen_narrow_crop). The change stays in this renderer's copy of the document.
+int show_whole_crop(fz_context* ctx, fz_document* doc, int index, char* error)
+{
+    volatile int ok = 1;
+    fz_try(ctx)
+    {
+        if (pdf_document* pdf = pdf_specifics(ctx, doc)) {
+            pdf_obj* page = pdf_lookup_page_obj(ctx, pdf, index);
+            pdf_obj* crop = pdf_dict_get_inheritable(ctx, page, PDF_NAME(CropBox));
+            pdf_obj* media = pdf_dict_get_inheritable(ctx, page, PDF_NAME(MediaBox));
+            if (pdf_is_array(ctx, crop) && pdf_is_array(ctx, media)) {
+                const fz_rect c = pdf_to_rect(ctx, crop), m = pdf_to_rect(ctx, media);
+                if (c.x1 - c.x0 >= 1 && !fz_contains_rect(m, c))
+                    pdf_dict_put_rect(ctx, page, PDF_NAME(MediaBox), fz_union_rect(m, c));
+            }
+        }
+    }
+    fz_catch(ctx)
+    {
+        keep_message(ctx, error);
+        ok = 0;
+    }
+    return ok;
+}
+
 int bound_page(fz_context* ctx, fz_document* doc, int index, fz_rect* box, char* error)
 {
     fz_page* page = nullptr;
@@ -729,6 +757,15 @@ public:
         box[1] = r.y0;
         box[2] = r.x1;
         box[3] = r.y1;
+        return true;
+    }
+    bool show_whole_crop_box(int index, std::string& error) override
+    {
+        char message[message_size] = {};
+        if (!show_whole_crop(ctx_, doc_, index, message)) {
+            error = message;
+            return false;
+        }
         return true;
     }
     bool whole(int index, std::string& error) override

@@ -68,11 +68,6 @@ void get_sql::Event_Open()
     convert_button()->setEnabled(false);
 }
 
-void get_sql::Event_Close()
-{
-    db01->close();
-}
-
 void get_sql::connection_TextChange()
 {
     bool filled = true;
@@ -161,6 +156,11 @@ void get_sql::close_button_Action()
 {
     db01->close();
     close();
+}
+
+get_sql* get_sql_instance()
+{
+    return ui::instance<get_sql>();
 }
 
 } // namespace pdftools
