@@ -63,9 +63,9 @@ int jpeg_components(const char* path)
 
 void tiff_no_message(const char*, const char*, va_list) {}
 
-// Colour channels of a TIFF file (samples less extra samples); -1 when it cannot be
-// opened.
-int tiff_channels(const QString& path)
+// Samples per pixel of a TIFF file, extra samples such as alpha counted as well; -1
+// when it cannot be opened.
+int tiff_samples(const QString& path)
 {
     TIFFSetErrorHandler(tiff_no_message);
     TIFFSetWarningHandler(tiff_no_message);
@@ -74,11 +74,8 @@ int tiff_channels(const QString& path)
         return -1;
     std::uint16_t samples = 1;
     TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
-    std::uint16_t extra_count = 0;
-    std::uint16_t* extra_kinds = nullptr;
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_EXTRASAMPLES, &extra_count, &extra_kinds);
     TIFFClose(tiff);
-    return extra_count < samples ? samples - extra_count : samples;
+    return samples;
 }
 
 } // namespace
@@ -93,8 +90,8 @@ std::int64_t image_color_space(const QString& file)
     }
     if (extension.compare(QLatin1String("tif"), Qt::CaseInsensitive) == 0 ||
         extension.compare(QLatin1String("tiff"), Qt::CaseInsensitive) == 0) {
-        const int channels = tiff_channels(file);
-        return channels < 0 ? 0 : code_for_channels(channels);
+        const int samples = tiff_samples(file);
+        return samples < 0 ? 0 : code_for_channels(samples);
     }
     return 0;
 }

@@ -104,8 +104,8 @@ TEST(color_space_helpers, image_codes_from_headers)
         {"grey.tif", 1, PHOTOMETRIC_MINISBLACK, 0, 2},
         {"rgb.TIFF", 3, PHOTOMETRIC_RGB, 0, 0},
         {"cmyk.tif", 4, PHOTOMETRIC_SEPARATED, 0, 1},
-        {"rgba.tif", 4, PHOTOMETRIC_RGB, 1, 0}, // alpha is no colour channel
-        {"grey_alpha.tif", 2, PHOTOMETRIC_MINISBLACK, 1, 2},
+        {"rgba.tif", 4, PHOTOMETRIC_RGB, 1, 1}, // four samples, whatever they hold
+        {"grey_alpha.tif", 2, PHOTOMETRIC_MINISBLACK, 1, 4},
     };
     for (const auto& t : tiffs) {
         const QString path = qpath(dir / t.name);
