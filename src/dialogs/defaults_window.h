@@ -52,6 +52,21 @@ public:
     ui::text_field* font_size() const { return text_field("font_size"); }
     ui::push_button* PushButton4() const { return push_button("PushButton4"); }
     ui::push_button* help_button() const { return push_button("help_button"); }
+    ui::label* Label23() const { return label("Label23"); }
+    ui::label* Label24() const { return label("Label24"); }
+    ui::label* Label26() const { return label("Label26"); }
+    ui::label* Label28() const { return label("Label28"); }
+    ui::label* Label30() const { return label("Label30"); }
+    ui::label* Label32() const { return label("Label32"); }
+    ui::label* Label1() const { return label("Label1"); }
+    ui::label* Label3() const { return label("Label3"); }
+    ui::label* xlabel() const { return label("xlabel"); }
+    ui::label* xlabel2() const { return label("xlabel2"); }
+    ui::label* Label33() const { return label("Label33"); }
+    ui::label* xlabel1() const { return label("xlabel1"); }
+    ui::label* Label5() const { return label("Label5"); }
+    ui::label* Label6() const { return label("Label6"); }
+    ui::label* Label7() const { return label("Label7"); }
     ui::label* Label2() const { return label("Label2"); }
 
     // ---- handlers ----

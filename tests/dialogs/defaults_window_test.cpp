@@ -87,6 +87,25 @@ TEST_F(DefaultsWindow, OpensWithItsLayoutAndRestoresTheUnit)
     EXPECT_TRUE(answers.unexpected.isEmpty());
 }
 
+// Every label of the form is reached through a member of its own name.
+TEST_F(DefaultsWindow, EveryLabelHasAMemberOfItsName)
+{
+    auto* w = open_window();
+    const std::vector<std::pair<const char*, ui::label*>> labels = {
+        {"Label23", w->Label23()}, {"Label24", w->Label24()}, {"Label26", w->Label26()},
+        {"Label28", w->Label28()}, {"Label30", w->Label30()}, {"Label32", w->Label32()},
+        {"Label1", w->Label1()},   {"Label3", w->Label3()},   {"xlabel", w->xlabel()},
+        {"xlabel2", w->xlabel2()}, {"Label33", w->Label33()}, {"xlabel1", w->xlabel1()},
+        {"Label5", w->Label5()},   {"Label6", w->Label6()},   {"Label7", w->Label7()},
+        {"Label2", w->Label2()}};
+    for (const auto& [name, label] : labels) {
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_EQ(label->objectName(), name);
+    }
+    EXPECT_EQ(w->Label23()->text(), "Cut Mark Color");
+    EXPECT_EQ(w->Label33()->text(), "Plate Size");
+}
+
 // Tab leads through the page from the sheet size to the font size and "Switch", the hidden
 // cut mark colour in its place after the bleed offset, then to HELP.
 TEST_F(DefaultsWindow, TabLeadsThroughThePageThenToHelp)
