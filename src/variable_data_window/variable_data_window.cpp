@@ -1329,8 +1329,7 @@ void variable_data_window::row_number_TextChange()
 
 void variable_data_window::PushButton12_Action()
 {
-    auto* sql = new pdftools::get_sql();
-    ui::run_modal(*sql);
+    ui::run_modal(*pdftools::get_sql_instance());
 }
 
 void variable_data_window::view_data_button_Action()

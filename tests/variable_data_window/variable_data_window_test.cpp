@@ -16,6 +16,7 @@
 #include "dialogs/help_window.h"
 #include "engine/pdf_engine.h"
 #include "engine/picture.h"
+#include "pdftools/sql_export/sql_window.h"
 #include "run_fixtures.h"
 #include "window_fixture.h"
 #include "toolkit/tool_registry.h"
@@ -880,9 +881,15 @@ TEST_F(variable_data_window_test, TheSqlButtonOpensTheDatabaseExportWindowModall
 {
     vd::variable_data_window* w = open_window();
     QString opened;
-    answers.modal_actions.push_back([&](ui::window& dialog) { opened = dialog.title(); });
+    ui::window* shown = nullptr;
+    answers.modal_actions.push_back([&](ui::window& dialog) {
+        opened = dialog.title();
+        shown = &dialog;
+        EXPECT_EQ(&dialog, pdftools::get_sql_instance()); // the window's one instance
+    });
     w->push_button("PushButton12")->push();
     EXPECT_FALSE(opened.isEmpty());
+    EXPECT_NE(shown, nullptr);
     EXPECT_EQ(answers.unexpected, QStringList{});
 }
 
