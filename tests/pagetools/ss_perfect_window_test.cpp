@@ -135,6 +135,52 @@ TEST_F(SsPerfectWindow, RecordsItsStepAndReplaysIt)
     EXPECT_EQ(vexa_test::read_pdf_without_id(path("book_imposed_perfect.pdf").toStdString()), recorded);
 }
 
+// Each split by its own name, on the window's one instance: the file beside the input, the
+// order list, and every input page's size and turn as shown.
+TEST_F(SsPerfectWindow, EachSplitWritesTheFileAndKeepsWhatItRead)
+{
+    using centre_pin_test::a5_h;
+    using centre_pin_test::a5_w;
+    using pagetools::ss_perfect;
+    const QString three = centre_pin_test::make_book(path("three.pdf"), {{}, {a5_w, a5_h, 90}, {}});
+    ss_perfect* w = pagetools::ss_perfect_instance();
+    keep(w);
+    EXPECT_EQ(pagetools::ss_perfect_instance(), w) << "one window at a time";
+    const struct {
+        bool (ss_perfect::*split)();
+        int cut; // hor_ver member the pairing follows
+        std::vector<qint64> order;
+        double width, height;
+    } cases[] = {
+        {&ss_perfect::split_objects_hor, 0, {6, 1, 2, 5, 4, 3}, a5_w / 2, a5_h},
+        {&ss_perfect::split_objects_ver, 1, {1, 6, 5, 2, 3, 4}, a5_w, a5_h / 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cut);
+        w->hor_ver(c.cut)->set_value(true);
+        w->pdf_in = three;
+        ASSERT_TRUE((w->*c.split)());
+        EXPECT_EQ(w->pdf_out, path("three_perfect.pdf"));
+        EXPECT_EQ(w->ipage, c.order);
+        EXPECT_EQ(w->p_r, (std::vector<qint64>{0, 0, 90, 0}));
+        ASSERT_EQ(w->p_w.size(), 4u);
+        ASSERT_EQ(w->p_h.size(), 4u);
+        EXPECT_EQ(w->p_w[0], 0);
+        EXPECT_EQ(w->p_h[0], 0);
+        for (int n = 1; n <= 3; ++n) {
+            EXPECT_NEAR(w->p_w[n], a5_w, 0.01);
+            EXPECT_NEAR(w->p_h[n], a5_h, 0.01);
+        }
+        engine::pdf_engine reader;
+        ASSERT_GE(reader.open_import_file(w->pdf_out.toStdString()), 0);
+        ASSERT_EQ(reader.in_page_count(), 6);
+        const auto box = reader.in_box(1, engine::box_kind::media);
+        ASSERT_TRUE(box);
+        EXPECT_NEAR(box->width(), c.width, 0.01);
+        EXPECT_NEAR(box->height(), c.height, 0.01);
+    }
+}
+
 TEST_F(SsPerfectWindow, TheStartButtonAndTheScriptWordOpenTheTool)
 {
     expect_start_button_and_script_word_open<pagetools::ss_perfect>(pagetools::register_ss_perfect_tool,
