@@ -135,6 +135,45 @@ TEST_F(SsPerfectWindow, RecordsItsStepAndReplaysIt)
     EXPECT_EQ(vexa_test::read_pdf_without_id(path("book_imposed_perfect.pdf").toStdString()), recorded);
 }
 
+// A replayed line applies its items in their order, whatever the letter case of its keys,
+// with script variables taken at replay time.
+TEST_F(SsPerfectWindow, AReplayedLineSetsTheControlsInItsOwnOrder)
+{
+    core::script_var_names = {"sections"};
+    core::script_var_values = {"2x8"};
+    const struct {
+        const char* line;
+        bool sewn, vertical, ticked;
+        const char* sections;
+    } cases[] = {
+        {"ss_or_perfect~0,1|ex_pages~8x16,1x8|hor_ver~0,1|last_rotate~1", true, true, true, "8x16,1x8"},
+        {"ss_or_perfect~0,1|ex_pages~1x8|hor_ver~0,1|last_rotate~0", true, true, false, "1x8"},
+        {"SS_OR_PERFECT~0,1|Ex_Pages~1x8|HOR_VER~0,1|Last_Rotate~0", true, true, false, "1x8"},
+        {"ss_or_perfect~0,1|ex_pages~{sections}", true, false, false, "2x8"},
+        {"ss_or_perfect~0,1|ex_pages~{nothing}", true, false, false, ""},
+        {"ex_pages~1x8|ss_or_perfect~0,1", true, false, false, ""},
+        {"hor_ver~0,1", false, true, true, ""},
+        {"", false, false, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        replay(c.line);
+        auto* w = open<pagetools::ss_perfect>();
+        EXPECT_EQ(w->ss_or_perfect(1)->value(), c.sewn);
+        EXPECT_EQ(w->ss_or_perfect(0)->value(), !c.sewn);
+        EXPECT_EQ(w->hor_ver(1)->value(), c.vertical);
+        EXPECT_EQ(w->hor_ver(0)->value(), !c.vertical);
+        EXPECT_EQ(w->last_rotate()->value(), c.ticked);
+        EXPECT_EQ(w->last_rotate()->widget()->isVisible(), c.vertical);
+        EXPECT_EQ(w->ex_pages()->text(), c.sections);
+        w->close();
+        flush();
+    }
+    core::script_mode = "";
+    core::script_var_names.clear();
+    core::script_var_values.clear();
+}
+
 // Each split by its own name, on the window's one instance: the file beside the input, the
 // order list, and every input page's size and turn as shown.
 TEST_F(SsPerfectWindow, EachSplitWritesTheFileAndKeepsWhatItRead)
