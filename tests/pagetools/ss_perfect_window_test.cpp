@@ -34,9 +34,13 @@ TEST_F(SsPerfectWindow, OpensAsASaddleStitchCutSideBySide)
     EXPECT_EQ(w->frame()->windowTitle(), "Saddle Stitch to Perfect");
     EXPECT_TRUE(w->ss_or_perfect(0)->value());
     EXPECT_TRUE(w->hor_ver(0)->value());
-    for (ui::control* hidden : std::initializer_list<ui::control*>{w->ex_pages(), w->label("Label13"),
-                                                                    w->label("Label14"), w->last_rotate(),
-                                                                    w->progress()})
+    EXPECT_EQ(w->TabPanel1()->page_count(), 1);
+    EXPECT_EQ(w->Label1()->text(), "PDF Filename");
+    EXPECT_EQ(w->Label11()->text(), "Drop pdf files in the above box or Select pdf files");
+    EXPECT_TRUE(w->Placard1()->widget()->isVisible());
+    EXPECT_EQ(w->Label14()->text(), "Section Breakup");
+    for (ui::control* hidden : std::initializer_list<ui::control*>{w->ex_pages(), w->Label13(), w->Label14(),
+                                                                    w->last_rotate(), w->progress()})
         EXPECT_FALSE(hidden->widget()->isVisible()) << hidden->widget()->objectName().toStdString();
     EXPECT_EQ(w->action_button()->text(), "Saddle Stitch to Perfect");
     EXPECT_EQ(w->push_button("help_button")->height(), 15) << "HELP is no higher than the tab strip beside it";
@@ -47,7 +51,7 @@ TEST_F(SsPerfectWindow, OpensAsASaddleStitchCutSideBySide)
     w->ss_or_perfect(1)->set_value(true);
     EXPECT_TRUE(w->ex_pages()->widget()->isVisible());
     EXPECT_EQ(w->ex_pages()->text(), "");
-    EXPECT_EQ(w->label("Label13")->text(), "e.g. 8x16,1x8+4,1x8");
+    EXPECT_EQ(w->Label13()->text(), "e.g. 8x16,1x8+4,1x8");
     EXPECT_EQ(w->action_button()->text(), "Section Sewed Perfect to Perfect");
     w->hor_ver(1)->set_value(true);
     EXPECT_TRUE(w->last_rotate()->widget()->isVisible());

@@ -82,9 +82,9 @@ void ss_perfect::ss_or_perfect_Action(int index)
     const bool sections = index != 0;
     ex_pages()->set_text(QString());
     ex_pages()->setVisible(sections);
-    label("Label13")->set_text(sections ? "e.g. 8x16,1x8+4,1x8" : QString());
-    label("Label13")->setVisible(sections);
-    label("Label14")->setVisible(sections);
+    Label13()->set_text(sections ? "e.g. 8x16,1x8+4,1x8" : QString());
+    Label13()->setVisible(sections);
+    Label14()->setVisible(sections);
     show_resting_caption();
     if (sections)
         ex_pages()->focus_and_select();

@@ -12,6 +12,12 @@ public:
     ss_perfect();
     static const std::vector<ui::control_record>& layout();
 
+    ui::tab_panel* TabPanel1() const { return tab_panel("TabPanel1"); }
+    ui::label* Label1() const { return label("Label1"); }
+    ui::label* Label11() const { return label("Label11"); }
+    ui::canvas* Placard1() const { return canvas("Placard1"); }
+    ui::label* Label13() const { return label("Label13"); }
+    ui::label* Label14() const { return label("Label14"); }
     /// 0 "Saddle Stitch", 1 "Section Sewed Perfect".
     ui::radio_button* ss_or_perfect(int index) const { return radio_button("ss_or_perfect", index); }
     /// 0 "Horizontal", 1 "Vertical".
