@@ -109,6 +109,32 @@ TEST_F(SsPerfectWindow, ARunShowsItsStagesAndOnlyAVerticalCutItsProgress)
     }
 }
 
+// A file written by the vertical cut hides its bar again also while a script is recorded;
+// one refused for its page sizes leaves it as it stood.
+TEST_F(SsPerfectWindow, AWrittenFileHidesTheBarInEveryMode)
+{
+    const QString book = booklet("book.pdf", 8);
+    const QString mixed = centre_pin_test::make_book(path("mixed.pdf"), {{}, {500, 500}});
+    core::script_file_out = core::text_file_stream::open_write(path("rec.sts"));
+    const struct {
+        const char* mode;
+        QString file;
+        bool shown_after;
+    } cases[] = {{"", book, false}, {"n", book, false}, {"", mixed, false}, {"n", mixed, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " " + c.file.toStdString());
+        core::script_mode = c.mode;
+        auto* w = open<pagetools::ss_perfect>();
+        w->hor_ver(1)->set_value(true);
+        w->action_button_DropObject({c.file});
+        EXPECT_EQ(w->progress()->widget()->isVisible(), c.shown_after);
+        w->close();
+        flush();
+    }
+    core::script_mode = "";
+    core::script_file_out->close();
+}
+
 TEST_F(SsPerfectWindow, RecordsItsStepAndReplaysIt)
 {
     const QString book = booklet("book.pdf", 8);

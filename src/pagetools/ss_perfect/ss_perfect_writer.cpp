@@ -91,7 +91,7 @@ toolkit::write_result write_perfect(const ss_perfect_settings& s, engine::pdf_en
     lists.p_w.assign(1, 0);
     lists.p_h.assign(1, 0);
     lists.p_r.assign(1, 0);
-    return toolkit::write_output(pdf, input, perfect_suffix, run_inputs,
+    toolkit::write_result written = toolkit::write_output(pdf, input, perfect_suffix, run_inputs,
                                  [&](engine::pdf_engine& pdf, int n, toolkit::build_result& out) {
         // Only the cut one above the other shows its progress.
         const bool vertical = lists.cut == sheet_cut::vertical;
@@ -165,6 +165,11 @@ toolkit::write_result write_perfect(const ss_perfect_settings& s, engine::pdf_en
         out.pages = static_cast<int>(printed.size());
         return true;
     });
+    // A file written leaves the bar at 0 and hidden, whoever runs the tool; a refused one
+    // leaves it as it stood.
+    if (written.ok)
+        report.hide_progress(0, static_cast<qint64>(lists.ipage.size()));
+    return written;
 }
 
 } // namespace pagetools
