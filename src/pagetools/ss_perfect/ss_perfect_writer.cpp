@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/target_mark.h"
 #include "engine/pdf_engine.h"
 #include "imposition/common/section_list.h"
 #include "toolkit/page_sizes.h"
@@ -156,7 +157,7 @@ toolkit::write_result write_perfect(const ss_perfect_settings& s, engine::pdf_en
             } else {
                 // The back cover printed upside down on the first side comes back upright.
                 if (side == 1 && s.last_rotate)
-                    pdf.rotate(180, w, h / 2);
+                    core::rotate_page_coords(pdf, 180, w, h / 2);
                 pdf.place_template(t, 0, -h / 2, w, h);
             }
             pdf.restore_state();
