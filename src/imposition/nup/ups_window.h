@@ -98,11 +98,18 @@ public:
     /// The controls as the writers read them.
     nup_settings settings() const;
 
-    /// The writer a run calls for each file (work and turn, work and tumble or
-    /// n-up, as the settings ask); tests put their own in its place.
-    std::function<bool(const nup_settings&, engine::pdf_engine&, const toolkit::reporter&, const QString&, nup_result&,
-                       const QStringList&)>
-        writer = write_ups;
+    /// pdf_in imposed with the run's settings by the n-up, the work-and-turn or the
+    /// work-and-tumble writer; each sets pdf_out, ocol, orow and total and returns true
+    /// when the output was written (else the run tells the user why). A run calls the
+    /// one its printing mode asks for: turn, else tumble, else n-up.
+    bool write_pdf();
+    bool write_turn();
+    bool write_tumble();
+
+    using file_writer = std::function<bool(const nup_settings&, engine::pdf_engine&, const toolkit::reporter&,
+                                           const QString&, nup_result&, const QStringList&)>;
+    /// Tests put a writer of their own in the place of all three.
+    file_writer writer;
 
     // ---- state of the last run ------------------------------------------------------
     QString pdf_in, pdf_out;
@@ -127,6 +134,7 @@ protected:
 
 private:
     bool sheet_given() const;
+    bool write_with(const file_writer& own);
     void set_centred_state(bool centred);
     void mark_type_changed(const QString& box_name); // the body of the four mark-type handlers
 
@@ -134,6 +142,13 @@ private:
     // The chosen plate, in the unit in force when it was applied; the run converts it
     // into the window's unit of that moment.
     form::chosen_plate plate_;
+    // What the run hands the writer of its current file.
+    struct file_run {
+        const nup_settings* settings = nullptr;
+        const toolkit::reporter* report = nullptr;
+        const QStringList* run_inputs = nullptr;
+        nup_result result;
+    } file_run_;
     bool placing_ = false;         // a placement handler is setting its boxes
     bool applying_record_ = false; // a script step is being applied: no messages
 };
