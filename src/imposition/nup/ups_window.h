@@ -62,8 +62,15 @@ public:
     void fit_page_Action();
     void BevelButton1_Action();
     void equal_margins_Action();
-    void c_hor_Action(); // also c_ver_Action: one body for both boxes
+    void c_hor_Action();
+    void c_ver_Action() { c_hor_Action(); } // one body for both boxes
     bool Label41_MouseDown();
+    // The descriptions: a click on "Plate" (Label37) or "Job" (Label38) edits that text
+    // in the larger dialog; "Save Desc." (PushButton6) and "Load Desc." (PushButton7).
+    bool Label37_MouseDown() { return descriptions_->edit_plate(); }
+    bool Label38_MouseDown() { return descriptions_->edit_job(); }
+    void PushButton6_Action() { descriptions_->save(); }
+    void PushButton7_Action() { descriptions_->load(); }
     void flexible_height_Action();
     void percent_Action();
     void set_names_Change();
