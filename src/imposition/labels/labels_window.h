@@ -14,6 +14,7 @@
 #include "engine/pdf_engine.h"
 #include "imposition/labels/labels_plan.h"
 #include "imposition/labels/labels_settings.h"
+#include "imposition/labels/labels_writer.h"
 #include "toolkit/tool_registry.h"
 #include "toolkit/tool_window.h"
 
@@ -66,7 +67,12 @@ public:
     void rm_offset_SelChange(); // the body of xg_SelChange
     void max_button_Action();
 
-    /// The run over the list.
+    /// The list imposed into pdf_out: in rows aligned as `row_align` says, or in the lanes
+    /// of "Random"; true when the output was written (else the run tells the user why).
+    bool impose_labels();
+    bool impose_labels_random();
+
+    /// The run over the list: impose_labels_random for "Random", else impose_labels.
     void do_action() override;
     /// The window's settings and the list's designs, as the writer takes them.
     labels_settings settings() const;
@@ -90,6 +96,18 @@ protected:
     void open_tool() override;
 
 private:
+    using labels_writer = labels_result (*)(const labels_settings&, engine::pdf_engine&, const toolkit::reporter&,
+                                             const QStringList&);
+    bool impose_with(labels_writer writer);
+
+    // What the run hands the writer, and what the writer gave back.
+    struct labels_run {
+        const labels_settings* settings = nullptr;
+        const toolkit::reporter* report = nullptr;
+        QStringList run_inputs;
+        labels_result result;
+    } labels_run_;
+
     void add_rows(const QStringList& files, bool select);
     void swap_rows(int a, int b);
     /// Empties the list; Max follows when a selection was cleared.
