@@ -29,7 +29,8 @@ void labels::do_action()
     run_files(
         context,
         [&](const toolkit::reporter& report, const QString&, const QStringList& run_inputs) {
-        labels_run_ = {&s, &report, run_inputs + context.protected_files, {}};
+        const QStringList inputs = run_inputs + context.protected_files;
+        labels_run_ = {&s, &report, &inputs, {}};
         if (s.row_align == label_alignment::random)
             impose_labels_random();
         else
@@ -69,8 +70,10 @@ bool labels::impose_with(labels_writer writer)
     // Called outside a run, the writer takes the window's settings and list as they stand.
     const labels_settings standing = labels_run_.settings ? labels_settings{} : settings();
     const toolkit::reporter none;
+    const QStringList no_inputs;
     labels_run_.result = writer(labels_run_.settings ? *labels_run_.settings : standing, core::shared_pdf_engine(),
-                                labels_run_.report ? *labels_run_.report : none, labels_run_.run_inputs);
+                                labels_run_.report ? *labels_run_.report : none,
+                                labels_run_.run_inputs ? *labels_run_.run_inputs : no_inputs);
     if (labels_run_.result.ok)
         pdf_out = labels_run_.result.output;
     return labels_run_.result.ok;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/pdf_engine.h"
+#include "imposition/common/file_run.h"
 #include "imposition/labels/labels_plan.h"
 #include "imposition/labels/labels_settings.h"
 #include "imposition/labels/labels_writer.h"
@@ -100,13 +101,7 @@ private:
                                              const QStringList&);
     bool impose_with(labels_writer writer);
 
-    // What the run hands the writer, and what the writer gave back.
-    struct labels_run {
-        const labels_settings* settings = nullptr;
-        const toolkit::reporter* report = nullptr;
-        QStringList run_inputs;
-        labels_result result;
-    } labels_run_;
+    file_run<labels_settings, labels_result> labels_run_; // the run's list
 
     void add_rows(const QStringList& files, bool select);
     void swap_rows(int a, int b);

@@ -17,6 +17,7 @@
 
 #include "imposition/common/chosen_plate.h"
 #include "imposition/common/description_panel.h"
+#include "imposition/common/file_run.h"
 #include "imposition/nup/nup_settings.h"
 #include "imposition/nup/nup_writer.h"
 #include "toolkit/tool_registry.h"
@@ -149,13 +150,7 @@ private:
     // The chosen plate, in the unit in force when it was applied; the run converts it
     // into the window's unit of that moment.
     form::chosen_plate plate_;
-    // What the run hands the writer of its current file.
-    struct file_run {
-        const nup_settings* settings = nullptr;
-        const toolkit::reporter* report = nullptr;
-        const QStringList* run_inputs = nullptr;
-        nup_result result;
-    } file_run_;
+    file_run<nup_settings, nup_result> file_run_; // the run's current file
     bool placing_ = false;         // a placement handler is setting its boxes
     bool applying_record_ = false; // a script step is being applied: no messages
 };
