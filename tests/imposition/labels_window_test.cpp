@@ -434,6 +434,21 @@ TEST_F(labels_window_test, a_run_imposes_the_list_and_empties_it)
     EXPECT_FALSE(w->progress()->isVisible());
 }
 
+// The two writers by their own names, outside a run: the list as it stands, the output
+// after its first design; the list stays (only a run empties it).
+TEST_F(labels_window_test, each_writer_is_reached_by_its_name)
+{
+    labels* w = lbl_window();
+    for (bool (labels::*write)() : {&labels::impose_labels, &labels::impose_labels_random}) {
+        QFile::remove(output());
+        w->pdf_out.clear();
+        ASSERT_TRUE((w->*write)());
+        EXPECT_EQ(w->pdf_out, output());
+        EXPECT_EQ(read_back(output().toStdString()).count, 1);
+        EXPECT_EQ(w->file_list()->row_count(), 2);
+    }
+}
+
 // "Random" shares the free length out only when the Y gutter is empty: a text without
 // a number is a gutter of 0, so the labels touch and the lane is centred.
 TEST_F(labels_window_test, a_y_gutter_without_a_number_is_no_empty_gutter)

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "centre_pin_test_support.h"
+#include "engine/pdf_engine.h"
 #include "imposition/nup/nup_run.h"
 
 using imposition::ups;
@@ -89,6 +91,30 @@ TEST(nup_run, settings_are_checked_in_order)
     };
     for (const row& r : rows)
         EXPECT_EQ(nup_settings_problem(r.texts), r.problem) << r.texts.sh_ht.toStdString();
+}
+
+// Each writer by its own name, outside a run: the window's settings as they stand, the
+// output beside the input and the grid that was used.
+TEST_F(nup_run_test, each_writer_is_reached_by_its_name)
+{
+    ups* w = open_ups();
+    w->pdf_in = centre_pin_test::make_book(input("two.pdf"), 2);
+    const struct {
+        bool (ups::*write)();
+        const char* name;
+    } writers[] = {{&ups::write_pdf, "write_pdf"}, {&ups::write_turn, "write_turn"},
+                   {&ups::write_tumble, "write_tumble"}};
+    for (const auto& c : writers) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(input("two_ups.pdf"));
+        w->ocol = w->orow = 0;
+        ASSERT_TRUE((w->*c.write)());
+        EXPECT_EQ(w->pdf_out, input("two_ups.pdf"));
+        EXPECT_GE(w->ocol, 1);
+        EXPECT_GE(w->orow, 1);
+        engine::pdf_engine reader;
+        EXPECT_GE(reader.open_import_file(w->pdf_out.toStdString()), 0);
+    }
 }
 
 TEST_F(nup_run_test, messages_count_columns_and_rows_cards_or_files)

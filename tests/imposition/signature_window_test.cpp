@@ -523,6 +523,17 @@ TEST_F(signature_window_test, a_run_imposes_and_tells_the_output)
     EXPECT_EQ(answers.messages().last(), "Imposed file book_signature.pdf created.");
 }
 
+// The writer by its own name, outside a run: the window's settings as they stand, the
+// output beside the input.
+TEST_F(signature_window_test, the_writer_is_reached_by_its_name)
+{
+    signature* w = open_signature();
+    w->pdf_in = qpath(make_a5_input(files / "book.pdf", 8));
+    ASSERT_TRUE(w->write_pdf());
+    EXPECT_EQ(w->pdf_out, qpath(files / "book_signature.pdf"));
+    EXPECT_EQ(read_back(files / "book_signature.pdf").count, 2);
+}
+
 // SCRIPT pressed by hand: nothing with no input files; with files it imposes them and
 // closes the window.
 TEST_F(signature_window_test, script_pressed_by_hand_runs_on_the_input_files_and_closes)

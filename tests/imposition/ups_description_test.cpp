@@ -102,16 +102,16 @@ TEST_F(ups_description_test, without_a_plate_only_the_job_loads)
     EXPECT_EQ(w->job_desc()->text(), "Job");
     EXPECT_EQ(w->plate_desc()->text(), "");
 
-    w->label("Label37")->on_mouse_down(1, 1); // "Plate" while no plate is chosen: nothing
+    w->Label37_MouseDown(); // "Plate" while no plate is chosen: nothing
     EXPECT_TRUE(answers.texts("modal").isEmpty());
 }
 
 TEST_F(ups_description_test, missing_or_unwritable_files_are_reported)
 {
     ups* w = open_ups();
-    w->push_button("PushButton7")->push();
+    w->PushButton7_Action();
     core::plate_desc_file = QString::fromStdString((data / "no" / "such" / "plate_desc.txt").string());
-    w->push_button("PushButton6")->push();
+    w->PushButton6_Action();
     EXPECT_EQ(answers.messages(), (QStringList{"Saved description not available.", "Unable to save description."}));
 }
 
@@ -127,6 +127,6 @@ TEST_F(ups_description_test, the_text_dialog_edits_and_cancel_keeps_the_text)
     w->label("Label38")->on_mouse_down(1, 1);
     EXPECT_EQ(w->job_desc()->text(), "new job");
     answers.modal_actions.push_back([](ui::window& d) { dynamic_cast<dialogs::get_input&>(d).PushButton2()->push(); });
-    w->label("Label38")->on_mouse_down(1, 1);
+    w->Label38_MouseDown();
     EXPECT_EQ(w->job_desc()->text(), "new job");
 }

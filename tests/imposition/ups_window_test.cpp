@@ -245,6 +245,9 @@ TEST_F(ups_window_test, placement_modes_reach_their_end_states)
     EXPECT_TRUE(ticked("inner"));
     EXPECT_TRUE(ticked("sheet_centre"));
     EXPECT_TRUE(w->box("sheet_centre")->isVisible());
+    w->c_ver_Action(); // the body both boxes share: the centred state stands
+    EXPECT_TRUE(fields_locked());
+    EXPECT_TRUE(ticked("sheet_centre"));
 
     w->label("Label41")->on_mouse_down(1, 1); // one ticked: both ticked
     EXPECT_TRUE(ticked("c_hor") && ticked("c_ver"));

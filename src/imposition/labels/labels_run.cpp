@@ -25,13 +25,18 @@ void labels::do_action()
     // The run's one input is the first design, after which the output is named; the
     // writer reads every design of the list.
     context.files = {s.designs.front().path};
-    engine::pdf_engine& pdf = core::shared_pdf_engine();
     bool written = false;
     run_files(
         context,
         [&](const toolkit::reporter& report, const QString&, const QStringList& run_inputs) {
-        const auto writer = s.row_align == label_alignment::random ? impose_labels_random : impose_labels;
-        labels_result result = writer(s, pdf, report, run_inputs + context.protected_files);
+        const QStringList inputs = run_inputs + context.protected_files;
+        labels_run_ = {&s, &report, &inputs, {}};
+        if (s.row_align == label_alignment::random)
+            impose_labels_random();
+        else
+            impose_labels();
+        labels_result result = labels_run_.result;
+        labels_run_ = {};
         if (!result.ok && !result.cancelled && !result.error.isEmpty())
             file_failed(s.designs.front().path);
         pdf_out = result.ok ? result.output : pdf_out;
@@ -48,6 +53,30 @@ void labels::do_action()
         hand_back(context);
     }
     clear_after_run();
+}
+
+bool labels::impose_labels()
+{
+    return impose_with(imposition::impose_labels);
+}
+
+bool labels::impose_labels_random()
+{
+    return impose_with(imposition::impose_labels_random);
+}
+
+bool labels::impose_with(labels_writer writer)
+{
+    // Called outside a run, the writer takes the window's settings and list as they stand.
+    const labels_settings standing = labels_run_.settings ? labels_settings{} : settings();
+    const toolkit::reporter none;
+    const QStringList no_inputs;
+    labels_run_.result = writer(labels_run_.settings ? *labels_run_.settings : standing, core::shared_pdf_engine(),
+                                labels_run_.report ? *labels_run_.report : none,
+                                labels_run_.run_inputs ? *labels_run_.run_inputs : no_inputs);
+    if (labels_run_.result.ok)
+        pdf_out = labels_run_.result.output;
+    return labels_run_.result.ok;
 }
 
 void labels::clear_after_run()

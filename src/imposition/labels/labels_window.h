@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "engine/pdf_engine.h"
+#include "imposition/common/file_run.h"
 #include "imposition/labels/labels_plan.h"
 #include "imposition/labels/labels_settings.h"
+#include "imposition/labels/labels_writer.h"
 #include "toolkit/tool_registry.h"
 #include "toolkit/tool_window.h"
 
@@ -66,7 +68,12 @@ public:
     void rm_offset_SelChange(); // the body of xg_SelChange
     void max_button_Action();
 
-    /// The run over the list.
+    /// The list imposed into pdf_out: in rows aligned as `row_align` says, or in the lanes
+    /// of "Random"; true when the output was written (else the run tells the user why).
+    bool impose_labels();
+    bool impose_labels_random();
+
+    /// The run over the list: impose_labels_random for "Random", else impose_labels.
     void do_action() override;
     /// The window's settings and the list's designs, as the writer takes them.
     labels_settings settings() const;
@@ -90,6 +97,12 @@ protected:
     void open_tool() override;
 
 private:
+    using labels_writer = labels_result (*)(const labels_settings&, engine::pdf_engine&, const toolkit::reporter&,
+                                             const QStringList&);
+    bool impose_with(labels_writer writer);
+
+    file_run<labels_settings, labels_result> labels_run_; // the run's list
+
     void add_rows(const QStringList& files, bool select);
     void swap_rows(int a, int b);
     /// Empties the list; Max follows when a selection was cleared.

@@ -67,10 +67,17 @@ void draw_row_reg_marks(engine::pdf_engine& pdf, const label_plan& plan, std::in
         draw_mark(pdf, plan.marks[next]);
 }
 
-// The cut marks all round one placed label.
+// The eight strokes on the trim lines' extensions around the rectangle (x, y, w, h), with
+// the style's bleed, offset and length, in one stroke.
+void cut_marks(engine::pdf_engine& pdf, const cut_mark_style& style, double x, double y, double w, double h)
+{
+    draw_cut_marks(pdf, style, cut_block::main_grid, {x, y, w, h});
+}
+
+// The cut marks all round one placed label, drawn at 0.25 pt and leaving 1 pt.
 void draw_label_cut_marks(engine::pdf_engine& pdf, const cut_mark_style& style, const placed_label& l)
 {
-    draw_cut_marks(pdf, style, cut_block::main_grid, {l.x, l.y, l.width, l.height});
+    cut_marks(pdf, style, l.x, l.y, l.width, l.height);
 }
 
 } // namespace

@@ -99,13 +99,16 @@ void ups::run_nup(toolkit::run_context& context)
     const bool mixed = box("mixed")->value();
     run_files(
         context,
-        [&](const toolkit::reporter& report, const QString& input, const QStringList& run_inputs) {
-        nup_result result;
-        result.ok = writer(s, pdf, report, input, result, run_inputs);
-        pdf_out = result.output;
-        ocol = result.ocol;
-        orow = result.orow;
-        total = result.total;
+        [&](const toolkit::reporter& report, const QString&, const QStringList& run_inputs) {
+        file_run_ = {&s, &report, &run_inputs, {}};
+        if (s.turn)
+            write_turn();
+        else if (s.tumble)
+            write_tumble();
+        else
+            write_pdf();
+        nup_result result = file_run_.result;
+        file_run_ = {};
         // Any file that fails ends an n-up run.
         result.stop_run = true;
         if (result.ok)
@@ -121,6 +124,39 @@ void ups::run_nup(toolkit::run_context& context)
          .tell_empty_errors = false,
          .last_stage_stays_when_scripted = true,
          .summary_before_rest = true});
+}
+
+bool ups::write_pdf()
+{
+    return write_with(write_nup);
+}
+
+bool ups::write_turn()
+{
+    return write_with(imposition::write_turn);
+}
+
+bool ups::write_tumble()
+{
+    return write_with(imposition::write_tumble);
+}
+
+bool ups::write_with(const file_writer& own)
+{
+    // Called outside a run, the writer takes the window's settings as they stand.
+    const nup_settings standing = file_run_.settings ? nup_settings{} : settings();
+    const nup_settings& s = file_run_.settings ? *file_run_.settings : standing;
+    const toolkit::reporter none;
+    const QStringList no_inputs;
+    nup_result& result = file_run_.result;
+    result = nup_result{};
+    result.ok = (writer ? writer : own)(s, core::shared_pdf_engine(), file_run_.report ? *file_run_.report : none,
+                                        pdf_in, result, file_run_.run_inputs ? *file_run_.run_inputs : no_inputs);
+    pdf_out = result.output;
+    ocol = result.ocol;
+    orow = result.orow;
+    total = result.total;
+    return result.ok;
 }
 
 void ups::file_done()

@@ -46,7 +46,7 @@ void ups::wire()
     bevel_button("BevelButton1")->on_action = [this] { BevelButton1_Action(); };
     box("equal_margins")->on_action = [this] { equal_margins_Action(); };
     box("c_hor")->on_action = [this] { c_hor_Action(); };
-    box("c_ver")->on_action = [this] { c_hor_Action(); };
+    box("c_ver")->on_action = [this] { c_ver_Action(); };
     label("Label41")->on_mouse_down = [this](int, int) { return Label41_MouseDown(); };
     box("flexible_height")->on_action = [this] { flexible_height_Action(); };
     box("percent")->on_action = [this] { percent_Action(); };
@@ -66,7 +66,10 @@ void ups::wire()
     box("cut_marks")->on_action = [this] { cut_marks_Action(); };
     menu("cut_color_picker")->on_change = [this] { cut_color_picker_Change(); };
     menu("job_color_picker")->on_change = [this] { job_color_picker_Change(); };
-    descriptions_->hook(*this);
+    label("Label37")->on_mouse_down = [this](int, int) { return Label37_MouseDown(); };
+    label("Label38")->on_mouse_down = [this](int, int) { return Label38_MouseDown(); };
+    push_button("PushButton6")->on_action = [this] { PushButton6_Action(); };
+    push_button("PushButton7")->on_action = [this] { PushButton7_Action(); };
 }
 
 void ups::open_tool()

@@ -17,6 +17,7 @@
 
 #include "imposition/common/chosen_plate.h"
 #include "imposition/common/description_panel.h"
+#include "imposition/common/file_run.h"
 #include "imposition/nup/nup_settings.h"
 #include "imposition/nup/nup_writer.h"
 #include "toolkit/tool_registry.h"
@@ -62,8 +63,15 @@ public:
     void fit_page_Action();
     void BevelButton1_Action();
     void equal_margins_Action();
-    void c_hor_Action(); // also c_ver_Action: one body for both boxes
+    void c_hor_Action();
+    void c_ver_Action() { c_hor_Action(); } // one body for both boxes
     bool Label41_MouseDown();
+    // The descriptions: a click on "Plate" (Label37) or "Job" (Label38) edits that text
+    // in the larger dialog; "Save Desc." (PushButton6) and "Load Desc." (PushButton7).
+    bool Label37_MouseDown() { return descriptions_->edit_plate(); }
+    bool Label38_MouseDown() { return descriptions_->edit_job(); }
+    void PushButton6_Action() { descriptions_->save(); }
+    void PushButton7_Action() { descriptions_->load(); }
     void flexible_height_Action();
     void percent_Action();
     void set_names_Change();
@@ -98,11 +106,18 @@ public:
     /// The controls as the writers read them.
     nup_settings settings() const;
 
-    /// The writer a run calls for each file (work and turn, work and tumble or
-    /// n-up, as the settings ask); tests put their own in its place.
-    std::function<bool(const nup_settings&, engine::pdf_engine&, const toolkit::reporter&, const QString&, nup_result&,
-                       const QStringList&)>
-        writer = write_ups;
+    /// pdf_in imposed with the run's settings by the n-up, the work-and-turn or the
+    /// work-and-tumble writer; each sets pdf_out, ocol, orow and total and returns true
+    /// when the output was written (else the run tells the user why). A run calls the
+    /// one its printing mode asks for: turn, else tumble, else n-up.
+    bool write_pdf();
+    bool write_turn();
+    bool write_tumble();
+
+    using file_writer = std::function<bool(const nup_settings&, engine::pdf_engine&, const toolkit::reporter&,
+                                           const QString&, nup_result&, const QStringList&)>;
+    /// Tests put a writer of their own in the place of all three.
+    file_writer writer;
 
     // ---- state of the last run ------------------------------------------------------
     QString pdf_in, pdf_out;
@@ -127,6 +142,7 @@ protected:
 
 private:
     bool sheet_given() const;
+    bool write_with(const file_writer& own);
     void set_centred_state(bool centred);
     void mark_type_changed(const QString& box_name); // the body of the four mark-type handlers
 
@@ -134,6 +150,7 @@ private:
     // The chosen plate, in the unit in force when it was applied; the run converts it
     // into the window's unit of that moment.
     form::chosen_plate plate_;
+    file_run<nup_settings, nup_result> file_run_; // the run's current file
     bool placing_ = false;         // a placement handler is setting its boxes
     bool applying_record_ = false; // a script step is being applied: no messages
 };

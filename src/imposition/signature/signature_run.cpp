@@ -54,9 +54,10 @@ void signature::do_action()
         context,
         [&](const toolkit::reporter& report, const QString& input, const QStringList& run_inputs) {
         report.show_stage(QStringLiteral("Reading PDF"));
-        signature_result result;
-        result.ok = writer(s, pdf, report, input, result, run_inputs, stored_odd_section(input));
-        pdf_out = result.output;
+        file_run_ = {&s, &report, &run_inputs, {}};
+        write_pdf();
+        signature_result result = file_run_.result;
+        file_run_ = {};
         // Any file that fails ends the batch.
         result.stop_run = true;
         if (s.sec_pages.value_or(0) == 0 && result.sec_pages > 0)
@@ -75,6 +76,20 @@ void signature::do_action()
          .tell_empty_errors = false,
          .last_stage_stays_when_scripted = true});
     hand_back(context);
+}
+
+bool signature::write_pdf()
+{
+    const signature_settings standing = file_run_.settings ? signature_settings{} : settings();
+    const toolkit::reporter none;
+    const QStringList no_inputs;
+    signature_result& result = file_run_.result;
+    result = signature_result{};
+    result.ok = writer(file_run_.settings ? *file_run_.settings : standing, core::shared_pdf_engine(),
+                       file_run_.report ? *file_run_.report : none, pdf_in, result,
+                       file_run_.run_inputs ? *file_run_.run_inputs : no_inputs, stored_odd_section(pdf_in));
+    pdf_out = result.output;
+    return result.ok;
 }
 
 void signature::file_done()

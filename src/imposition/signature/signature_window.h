@@ -14,6 +14,7 @@
 #include "imposition/common/description_panel.h"
 #include "imposition/nup/nup_presets.h"
 #include "imposition/signature/signature_settings.h"
+#include "imposition/common/file_run.h"
 #include "imposition/signature/signature_writer.h"
 #include "toolkit/tool_registry.h"
 #include "toolkit/tool_window.h"
@@ -81,6 +82,11 @@ public:
                     signature_result& out, const QStringList& inputs,
                     std::optional<std::int64_t> stored) { return write_signature(s, pdf, r, in, out, inputs, stored); };
 
+    /// pdf_in imposed as folded signatures into pdf_out, with the run's settings (the
+    /// window's as they stand when called outside a run); true when the output was
+    /// written, else the run tells the user why.
+    bool write_pdf();
+
     QString pdf_in, pdf_out;
     bool rotatepage = false;
     QStringList sig_template; // the lines of the template library text
@@ -107,6 +113,7 @@ private:
     form::chosen_plate plate_; // the chosen plate, in the unit when it was applied
     QString start_unit_;
     bool sheet_by_code_ = false; // the window itself is setting the sheet fields, no edit of the sheet
+    file_run<signature_settings, signature_result> file_run_; // the run's current file
 };
 
 /// Where the last run of each input laid its odd section aside (absolute paths): what a

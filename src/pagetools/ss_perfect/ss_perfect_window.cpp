@@ -82,9 +82,9 @@ void ss_perfect::ss_or_perfect_Action(int index)
     const bool sections = index != 0;
     ex_pages()->set_text(QString());
     ex_pages()->setVisible(sections);
-    label("Label13")->set_text(sections ? "e.g. 8x16,1x8+4,1x8" : QString());
-    label("Label13")->setVisible(sections);
-    label("Label14")->setVisible(sections);
+    Label13()->set_text(sections ? "e.g. 8x16,1x8+4,1x8" : QString());
+    Label13()->setVisible(sections);
+    Label14()->setVisible(sections);
     show_resting_caption();
     if (sections)
         ex_pages()->focus_and_select();
@@ -123,7 +123,15 @@ void ss_perfect::do_action()
     run_files(
         [this](const toolkit::reporter& report, const QStringList& inputs) {
         report.show_stage("Reading PDF");
-        return write_perfect(settings(), core::shared_pdf_engine(), pdf_in, report, inputs);
+        run_report_ = &report;
+        run_inputs_ = inputs;
+        if (hor_ver(0)->value())
+            split_objects_hor();
+        else
+            split_objects_ver();
+        run_report_ = nullptr;
+        run_inputs_.clear();
+        return split_result_;
         },
         [](int files, const QString& output) {
         return files == 1 ? QFileInfo(output).fileName() + " file created with pages in Perfect Order."
@@ -135,6 +143,29 @@ void ss_perfect::do_action()
          .rest_in_every_mode = true,
          .summary_before_rest = true,
          .view = toolkit::viewed_output::last_named});
+}
+
+bool ss_perfect::split_objects_hor()
+{
+    return split_objects(sheet_cut::horizontal);
+}
+
+bool ss_perfect::split_objects_ver()
+{
+    return split_objects(sheet_cut::vertical);
+}
+
+bool ss_perfect::split_objects(sheet_cut cut)
+{
+    perfect_split lists{cut};
+    split_result_ = write_perfect(settings(), core::shared_pdf_engine(), pdf_in,
+                                  run_report_ ? *run_report_ : toolkit::reporter{}, run_inputs_, &lists);
+    pdf_out = split_result_.output;
+    ipage = std::move(lists.ipage);
+    p_w = std::move(lists.p_w);
+    p_h = std::move(lists.p_h);
+    p_r = std::move(lists.p_r);
+    return split_result_.ok;
 }
 
 void ss_perfect::write_record(toolkit::script_record& record) const

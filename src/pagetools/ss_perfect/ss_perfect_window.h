@@ -12,6 +12,12 @@ public:
     ss_perfect();
     static const std::vector<ui::control_record>& layout();
 
+    ui::tab_panel* TabPanel1() const { return tab_panel("TabPanel1"); }
+    ui::label* Label1() const { return label("Label1"); }
+    ui::label* Label11() const { return label("Label11"); }
+    ui::canvas* Placard1() const { return canvas("Placard1"); }
+    ui::label* Label13() const { return label("Label13"); }
+    ui::label* Label14() const { return label("Label14"); }
     /// 0 "Saddle Stitch", 1 "Section Sewed Perfect".
     ui::radio_button* ss_or_perfect(int index) const { return radio_button("ss_or_perfect", index); }
     /// 0 "Horizontal", 1 "Vertical".
@@ -22,10 +28,21 @@ public:
     void ss_or_perfect_Action(int index);
     void hor_ver_Action(int index);
 
-    /// The run over core::input_files.
+    /// pdf_in written again as "<name>_perfect.pdf" (pdf_out), each side cut into its left
+    /// and right halves, or its lower and upper halves; false when it was not written (the
+    /// run tells the user why). Each fills ipage, p_w, p_h and p_r anew.
+    bool split_objects_hor();
+    bool split_objects_ver();
+
+    /// The run over core::input_files: each file to the split that `hor_ver` chooses.
     void do_action() override;
     /// The choices as the writer takes them.
     ss_perfect_settings settings() const;
+
+    // The last split's lists (see perfect_split).
+    std::vector<qint64> ipage;
+    std::vector<double> p_w, p_h;
+    std::vector<qint64> p_r;
 
 protected:
     void wire() override;
@@ -34,13 +51,27 @@ protected:
     void read_record(const toolkit::script_record& record) override;
     void show_resting_caption() override;
     void file_done() override;
+
+private:
+    bool split_objects(sheet_cut cut);
+
+    // What the run hands the split of its current file.
+    const toolkit::reporter* run_report_ = nullptr;
+    QStringList run_inputs_;
+    toolkit::write_result split_result_;
 };
+
+/// The window's one instance: the open one, or a new one made and opened.
+inline ss_perfect* ss_perfect_instance()
+{
+    return ui::instance<ss_perfect>();
+}
 
 /// Registers the tool: the start window's "SS - PERFECT" button opens it, and the script
 /// runner opens it for a step "ss_perfect".
 inline void register_ss_perfect_tool()
 {
-    toolkit::register_tool_window<ss_perfect>("ss_perfect", "SS - PERFECT");
+    toolkit::register_tool({"ss_perfect", "SS - PERFECT", [] { return ss_perfect_instance(); }, true});
 }
 
 } // namespace pagetools

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/target_mark.h"
 #include "engine/pdf_engine.h"
 #include "imposition/common/section_list.h"
 #include "toolkit/page_sizes.h"
@@ -82,12 +83,19 @@ std::vector<int> printed_pages(const std::vector<int>& sections, sheet_cut cut)
 }
 
 toolkit::write_result write_perfect(const ss_perfect_settings& s, engine::pdf_engine& pdf, const QString& input,
-                                    const toolkit::reporter& report, const QStringList& run_inputs)
+                                    const toolkit::reporter& report, const QStringList& run_inputs,
+                                    perfect_split* split)
 {
-    return toolkit::write_output(pdf, input, perfect_suffix, run_inputs,
+    perfect_split own{s.hor_ver};
+    perfect_split& lists = split ? *split : own;
+    lists.ipage.clear();
+    lists.p_w.assign(1, 0);
+    lists.p_h.assign(1, 0);
+    lists.p_r.assign(1, 0);
+    toolkit::write_result written = toolkit::write_output(pdf, input, perfect_suffix, run_inputs,
                                  [&](engine::pdf_engine& pdf, int n, toolkit::build_result& out) {
         // Only the cut one above the other shows its progress.
-        const bool vertical = s.hor_ver == sheet_cut::vertical;
+        const bool vertical = lists.cut == sheet_cut::vertical;
         report.show_stage("Reading page sizes.");
         if (vertical)
             report.show_progress(0, n);
@@ -101,11 +109,15 @@ toolkit::write_result write_perfect(const ss_perfect_settings& s, engine::pdf_en
                             "the same size.";
                 return false;
             }
+            lists.p_w.push_back(size.width);
+            lists.p_h.push_back(size.height);
+            lists.p_r.push_back(size.rotation);
         }
         const std::vector<int> sections = perfect_sections(s, 2 * n, out.error);
         if (sections.empty())
             return false;
         const std::vector<int> printed = printed_pages(sections, s.hor_ver);
+        lists.ipage.assign(printed.begin(), printed.end());
 
         // Where each reading page was printed: position m holds half (m - 1) % 2 of side (m + 1) / 2.
         std::vector<int> position(printed.size() + 1, 0);
@@ -145,7 +157,7 @@ toolkit::write_result write_perfect(const ss_perfect_settings& s, engine::pdf_en
             } else {
                 // The back cover printed upside down on the first side comes back upright.
                 if (side == 1 && s.last_rotate)
-                    pdf.rotate(180, w, h / 2);
+                    core::rotate_page_coords(pdf, 180, w, h / 2);
                 pdf.place_template(t, 0, -h / 2, w, h);
             }
             pdf.restore_state();
@@ -154,6 +166,11 @@ toolkit::write_result write_perfect(const ss_perfect_settings& s, engine::pdf_en
         out.pages = static_cast<int>(printed.size());
         return true;
     });
+    // A file written leaves the bar at 0 and hidden, whoever runs the tool; a refused one
+    // leaves it as it stood.
+    if (written.ok)
+        report.hide_progress(0, static_cast<qint64>(lists.ipage.size()));
+    return written;
 }
 
 } // namespace pagetools

@@ -31,11 +31,22 @@ std::vector<int> perfect_sections(const ss_perfect_settings& settings, int halve
 /// its second half, the first half of side 2, ...), for sections in book order.
 std::vector<int> printed_pages(const std::vector<int>& sections, sheet_cut cut);
 
+/// How one file is cut, and what the writer read and ordered on the way: `ipage` holds
+/// the reading page printed at each half-side position (entry m - 1 for position m);
+/// entry n of `p_w`, `p_h` and `p_r` the shown width and height in points and the
+/// rotation in degrees of input page n, entry 0 holding 0.
+struct perfect_split {
+    sheet_cut cut = sheet_cut::horizontal; // how each side is cut; the halves pair as `hor_ver` says
+    std::vector<qint64> ipage;
+    std::vector<double> p_w, p_h;
+    std::vector<qint64> p_r;
+};
+
 /// The writer reports "Reading page sizes.", "Ordering pages." and "Writing imposed PDF",
 /// progress only when the sides are cut one above the other, and polls the cancel once
-/// per page.
+/// per page. Without `split` each side is cut as `hor_ver` pairs its halves.
 toolkit::write_result write_perfect(const ss_perfect_settings& settings, engine::pdf_engine& pdf,
                                     const QString& input, const toolkit::reporter& report = {},
-                                    const QStringList& run_inputs = {});
+                                    const QStringList& run_inputs = {}, perfect_split* split = nullptr);
 
 } // namespace pagetools
