@@ -93,7 +93,7 @@ TEST_F(album_job_values_test, a_row_that_makes_no_page_gives_the_run_no_page)
     const album::album_job job = w->job_from_controls();
     EXPECT_EQ(job.total_pages(), 3) << "the pages the list counts: a.jpg once, e.jpg twice";
     ASSERT_EQ(job.images.size(), 2u);
-    EXPECT_EQ(job.images[1].parts, 2);
+    EXPECT_EQ(job.images[1].m_parts, 2);
 
     // A list none of whose rows makes a page starts no album.
     auto* list = w->list_box("file_list");
@@ -143,7 +143,7 @@ TEST_F(album_job_values_test, the_sides_alternate_in_a_duplex_album_and_always_i
             list->add_row(cells);
         }
         w->check_box("duplex")->set_value(duplex);
-        return w->job_from_controls().sides.join(',');
+        return w->job_from_controls().pgo.join(',');
     };
     auto* image = open<image_pdf>();
     EXPECT_EQ(sides(image, false), "o,o,o,o");
