@@ -57,6 +57,7 @@ struct album_image {
     std::int64_t m_res = 0;    // pixels per inch ("Res")
     std::int64_t m_parts = 1;  // album pages the image is split into ("Split")
     QString m_default;         // "Defaultf", "Defaultb" or empty
+    QString m_pages;           // its album page numbers as the list shows them ("Pages")
 };
 
 // One row of the page-information list (one per album page).
@@ -130,6 +131,11 @@ struct album_job {
     QString default_font;                    // the program's default font family
     bool m_running = false;                  // "Running Page"
     bool m_centre_mark = false;
+    bool m_split_jpeg = false;               // "Split Images" as it stood (the list's Split column rules)
+    bool m_even_start = false;               // "Even Start": the sides in `pgo` begin with "e"
+    bool m_centre_image = false;             // "Centre Image" as it stood (no run reads it)
+    std::int64_t m_fit_page = 0;             // the sheet count typed to fit the album to (no run reads it)
+    bool custom_layout = false;              // rows or columns were typed when the job started
     bool jpeg_only = false;                  // made by the JPEG-only album window
     // The worker's priority: 1 leaves the window the larger share of the processor
     // ("Update Frequency" HIGH), 5 is the normal one (LOW).

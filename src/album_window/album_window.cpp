@@ -634,6 +634,11 @@ album::album_job album_window::job_from_controls() const
     job.default_font = core::default_font;
     job.m_running = check_box("running")->value();
     job.m_centre_mark = check_box("centre_mark")->value();
+    job.m_split_jpeg = check_box("split_jpeg")->value();
+    job.m_even_start = check_box("even_start")->value();
+    job.m_centre_image = check_box("centre_image")->value();
+    job.m_fit_page = whole(text_field("fit_page")->text());
+    job.custom_layout = !job.m_rows.isEmpty() || !job.m_columns.isEmpty();
     job.jpeg_only = jpeg_only();
     job.priority = popup("update_frequency")->text() == "HIGH" ? 1 : 5;
 
@@ -648,6 +653,7 @@ album::album_job album_window::job_from_controls() const
         image.m_res = whole(row[c_res]);
         image.m_parts = pages_of_row(row);
         image.m_default = row[c_default];
+        image.m_pages = row[c_pages];
         job.images.push_back(image);
     }
     const std::int64_t pages = job.total_pages();
@@ -670,7 +676,7 @@ album::album_job album_window::job_from_controls() const
     }
     // Sides alternate from "Even Start" in a duplex album, and in a JPEG album whether
     // duplex or not; the transparent sheet and the page after it lie on the same side.
-    QString side = check_box("even_start")->value() ? "e" : "o";
+    QString side = job.m_even_start ? "e" : "o";
     for (std::int64_t p = 1; p <= pages; ++p) {
         job.pgo << (job.m_duplex || jpeg_ ? side : QStringLiteral("o"));
         if (!(p == 1 && job.m_trans))
