@@ -49,7 +49,7 @@ album::album_job make_job(int photos, const fs::path& out)
                               300, 200, 508, 1, {}});
     const auto pages = job.total_pages();
     job.pages.resize(static_cast<std::size_t>(pages));
-    job.sides = album::page_sides(pages, false);
+    job.pgo = album::page_sides(pages, false);
     QString group, list = QStringLiteral(",");
     for (std::int64_t i = 1; i <= pages; ++i) {
         group += QString::number(i) + QLatin1Char(' ');

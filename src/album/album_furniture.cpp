@@ -304,11 +304,11 @@ converted_text get_text(const furniture_context& ctx, const QString& line, bool 
         } else if (marker == QLatin1String("[customer]")) {
             add(ctx.names.customer);
         } else if (marker == QLatin1String("[substrate]")) {
-            add(row ? row->substrate : QString());
+            add(row ? row->m_v2 : QString());
         } else if (marker == QLatin1String("[lamination]")) {
-            add(row ? row->lamination : QString());
+            add(row ? row->m_v3 : QString());
         } else if (marker == QLatin1String("[remarks]")) {
-            add(row ? row->remarks : QString());
+            add(row ? row->m_v6 : QString());
         } else if (marker == QLatin1String("[filename]")) {
             if (!ctx.c_file.isEmpty())
                 add(ctx.c_file);

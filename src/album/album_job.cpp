@@ -8,7 +8,7 @@ std::int64_t album_job::total_pages() const
 {
     std::int64_t n = 0;
     for (const auto& image : images)
-        n += std::max<std::int64_t>(1, image.parts);
+        n += std::max<std::int64_t>(1, image.m_parts);
     return n;
 }
 
@@ -16,7 +16,7 @@ std::vector<page_source> page_sources(const album_job& job)
 {
     std::vector<page_source> out;
     for (std::size_t i = 0; i < job.images.size(); ++i)
-        for (std::int64_t part = 1; part <= std::max<std::int64_t>(1, job.images[i].parts); ++part)
+        for (std::int64_t part = 1; part <= std::max<std::int64_t>(1, job.images[i].m_parts); ++part)
             out.push_back({static_cast<std::int64_t>(i), part});
     return out;
 }

@@ -52,22 +52,24 @@ private:
 // One row of the image list.
 struct album_image {
     QString file;            // full path; empty for a blank album page
-    double width = 0;        // print size, preferred unit
-    double height = 0;
-    std::int64_t res = 0;    // pixels per inch ("Res")
-    std::int64_t parts = 1;  // album pages the image is split into ("Split")
-    QString default_mark;    // "Defaultf", "Defaultb" or empty
+    double m_width = 0;        // print size, preferred unit ("Width")
+    double m_height = 0;       // ("Height")
+    std::int64_t m_res = 0;    // pixels per inch ("Res")
+    std::int64_t m_parts = 1;  // album pages the image is split into ("Split")
+    QString m_default;         // "Defaultf", "Defaultb" or empty
+    QString m_pages;           // its album page numbers as the list shows them ("Pages")
 };
 
 // One row of the page-information list (one per album page).
 struct album_page_info {
-    QString substrate;
-    QString lamination;
-    QString fill;        // "Fill Col": colour name, "(c m y k)", "Stretch", "None" or a picture name
-    QString sheet_col;   // "Sheet Col": the same forms
-    QString remarks;
-    QString fill_path;   // full path of a fill picture
-    QString sheet_path;  // full path of a sheet picture
+    // Named by their columns of the page-information list (2 to 8).
+    QString m_v2;  // "Substrate"
+    QString m_v3;  // "Lamination"
+    QString m_v4;  // "Fill Col": colour name, "(c m y k)", "Stretch", "None" or a picture name
+    QString m_v5;  // "Sheet Col": the same forms
+    QString m_v6;  // "Remarks"
+    QString m_v7;  // full path of a fill picture
+    QString m_v8;  // full path of a sheet picture
 };
 
 struct album_job {
@@ -110,8 +112,8 @@ struct album_job {
     // goes on is the one the following sheets get (their sizes and pages stay the job's).
     std::shared_ptr<const shared_count> opa_cnc_now;
     double m_opa_dia = 0, m_s_margin = 0, m_t_margin = 0, m_w_margin = 0;
-    std::int64_t lr = 0;                     // 0 left and right, 1 left, 2 right
-    std::int64_t tb = 0;                     // 0 top and bottom, 1 top, 2 bottom
+    std::int64_t m_left_right = 0;           // chosen row: 0 left and right, 1 left, 2 right
+    std::int64_t m_top_bottom = 0;           // chosen row: 0 top and bottom, 1 top, 2 bottom
     // The sides as the window shows them now, when given: sides chosen while the run goes
     // on are the ones the following sheets' marks stand on.
     std::shared_ptr<const shared_count> lr_now, tb_now;
@@ -129,6 +131,11 @@ struct album_job {
     QString default_font;                    // the program's default font family
     bool m_running = false;                  // "Running Page"
     bool m_centre_mark = false;
+    bool m_split_jpeg = false;               // "Split Images" as it stood (the list's Split column rules)
+    bool m_even_start = false;               // "Even Start": the sides in `pgo` begin with "e"
+    bool m_centre_image = false;             // "Centre Image" as it stood (no run reads it)
+    std::int64_t m_fit_page = 0;             // the sheet count typed to fit the album to (no run reads it)
+    bool custom_layout = false;              // rows or columns were typed when the job started
     bool jpeg_only = false;                  // made by the JPEG-only album window
     // The worker's priority: 1 leaves the window the larger share of the processor
     // ("Update Frequency" HIGH), 5 is the normal one (LOW).
@@ -137,11 +144,11 @@ struct album_job {
     // ---- lists
     std::vector<album_image> images;         // the image list, in order
     std::vector<album_page_info> pages;      // one per album page
-    QStringList sides;                       // "o" or "e" per album page (binding side)
+    QStringList pgo;                         // "o" or "e" per album page (binding side), index 0 for page 1
     QStringList groups;                      // page groups: page numbers each followed by a blank
     QStringList group_names;                 // the substrate or lamination of each group
     QStringList colour_names, colour_values; // the album colour list ("c m y k" values)
-    QStringList printed;                     // pages printed by earlier runs of the window
+    QStringList pdf_pages_saved;             // pages printed by earlier runs of the window
 
     // ---- hand-over and folders
     QString user_text;            // album "~" order "~" customer, or the first image's name
@@ -169,9 +176,9 @@ struct album_job {
     std::int64_t total_pages() const;
     /// The registration mark kind the sheets get now (`opa_cnc_now`, else `m_opa_cnc`).
     std::int64_t mark_kind() const { return opa_cnc_now ? opa_cnc_now->get() : m_opa_cnc; }
-    /// The sides the marks stand on now (`lr_now`/`tb_now`, else `lr`/`tb`).
-    std::int64_t mark_lr() const { return lr_now ? lr_now->get() : lr; }
-    std::int64_t mark_tb() const { return tb_now ? tb_now->get() : tb; }
+    /// The sides the marks stand on now (`lr_now`/`tb_now`, else `m_left_right`/`m_top_bottom`).
+    std::int64_t mark_lr() const { return lr_now ? lr_now->get() : m_left_right; }
+    std::int64_t mark_tb() const { return tb_now ? tb_now->get() : m_top_bottom; }
 };
 
 /// What a run hands back to the window, read by it once the status is "END" or "ERROR".
@@ -190,8 +197,8 @@ struct album_result {
 // ---- album pages: which image and which part each album page shows
 
 struct page_source {
-    std::int64_t image = -1; // index into album_job::images
-    std::int64_t part = 1;   // from 1
+    std::int64_t pgi = -1; // the page's image: index into album_job::images
+    std::int64_t pgs = 1;  // the page's part of that image, from 1
 };
 
 /// The source of every album page, index 0 for page 1.

@@ -115,14 +115,14 @@ bool lay_out_grid(const album_job& job, layout& l, QString* why)
     // Album page size from the first image where the job leaves it open.
     if (!job.images.empty()) {
         const auto& first = job.images.front();
-        const double parts = static_cast<double>(std::max<std::int64_t>(1, first.parts));
+        const double parts = static_cast<double>(std::max<std::int64_t>(1, first.m_parts));
         if (l.alb_wd.isEmpty())
-            l.alb_wd = two_decimals(l.vertical ? first.width : first.width / parts);
+            l.alb_wd = two_decimals(l.vertical ? first.m_width : first.m_width / parts);
         // Only a "Ver" album stacks an image's parts: with no layout chosen the vertical
         // run takes the whole image height, as the horizontal one does.
         if (l.alb_ht.isEmpty())
-            l.alb_ht = same_text(job.m_hor_ver, "Ver") ? two_decimals(first.height / parts)
-                                                       : QString::number(first.height);
+            l.alb_ht = same_text(job.m_hor_ver, "Ver") ? two_decimals(first.m_height / parts)
+                                                       : QString::number(first.m_height);
     }
     cell_size(l);
     if (l.sh_wd.isEmpty() || l.sh_ht.isEmpty()) {
@@ -326,7 +326,7 @@ QString sheet_output_name(const album_image& image, std::int64_t part)
     const auto dot = base.lastIndexOf(QLatin1Char('.'));
     if (dot > 0)
         base.truncate(dot);
-    if (image.parts > 1)
+    if (image.m_parts > 1)
         base += QLatin1Char('_') + QString::number(part);
     return clean_file_name(base + QStringLiteral(".pdf"));
 }

@@ -86,7 +86,7 @@ public:
         : job_(job), report_(report), result_(result), options_(options), l_(initial_layout(job)),
           sources_(page_sources(job))
     {
-        sides_ = job.sides;
+        sides_ = job.pgo;
         while (sides_.size() < static_cast<int>(sources_.size()))
             sides_ << QStringLiteral("o");
         threads_ = options.threads < 0 ? photo_pipeline::default_threads() : options.threads;
@@ -267,7 +267,7 @@ private:
     bool select_group_pages(int group_index)
     {
         const QString selection = by_group() ? group_entry_ : job_.m_select_pages;
-        const auto chosen = select_pages(selection, job_.m_select_pages_actual, job_.printed + result_.printed_added);
+        const auto chosen = select_pages(selection, job_.m_select_pages_actual, job_.pdf_pages_saved + result_.printed_added);
         if (!chosen.already_printed.isEmpty() && !continue_printed(group_index, chosen.already_printed))
             stop_as_told(QStringLiteral("Job Aborted by user."));
         registered_ = chosen.registered;
@@ -388,11 +388,11 @@ private:
         if (!no_album_size_ || !known(page))
             return;
         const auto& src = sources_[static_cast<std::size_t>(page - 1)];
-        if (src.part != 1)
+        if (src.pgs != 1)
             return;
-        const auto& image = job_.images[static_cast<std::size_t>(src.image)];
-        l.alb_wd = two_decimals(image.width / static_cast<double>(std::max<std::int64_t>(1, image.parts)));
-        l.alb_ht = QString::number(image.height);
+        const auto& image = job_.images[static_cast<std::size_t>(src.pgi)];
+        l.alb_wd = two_decimals(image.m_width / static_cast<double>(std::max<std::int64_t>(1, image.m_parts)));
+        l.alb_ht = QString::number(image.m_height);
         l.sh_wd = l.alb_wd;
         l.sh_ht = l.alb_ht;
         l.grid_left = 0;
@@ -433,28 +433,28 @@ private:
     {
         placement p;
         const auto& src = sources_[static_cast<std::size_t>(page - 1)];
-        const auto& image = job_.images[static_cast<std::size_t>(src.image)];
+        const auto& image = job_.images[static_cast<std::size_t>(src.pgi)];
         const auto& info = job_.pages.size() >= static_cast<std::size_t>(page) ? job_.pages[static_cast<std::size_t>(page - 1)]
                                                                                : album_page_info{};
-        const QString& cell_fill = info.fill;
+        const QString& cell_fill = info.m_v4;
         p.fill = resolve_fill(cell_fill);
-        const double parts = static_cast<double>(std::max<std::int64_t>(1, image.parts));
+        const double parts = static_cast<double>(std::max<std::int64_t>(1, image.m_parts));
         const double album_w_pt = pts(leading_number(l.alb_wd)), album_h_pt = pts(leading_number(l.alb_ht));
         const double B = pts(l.bm), D = pts(l.dm);
         // Only the halves of a two-page spread reach into the binding margin.
-        p.aext = image.parts == 2 ? pts(job_.m_extend_image) : 0;
+        p.aext = image.m_parts == 2 ? pts(job_.m_extend_image) : 0;
         const double A = p.aext;
         const bool odd = same_text(side_of(page), "o");
         if (!vertical()) {
             double draw_w = album_w_pt, draw_h = album_h_pt;
             if (!p.fill.isEmpty()) {
-                draw_w = pts(image.width) / parts;
-                draw_h = pts(image.height);
+                draw_w = pts(image.m_width) / parts;
+                draw_h = pts(image.m_height);
             }
             double gap_left = 0, gap_right = 0, gap_tb = 0;
             if (draw_w != album_w_pt) {
                 const double gap_w = album_w_pt - draw_w;
-                if (image.parts <= 1)
+                if (image.m_parts <= 1)
                     gap_left = gap_right = gap_w * 0.5;
                 else if (odd)
                     gap_right = gap_w;
@@ -479,14 +479,14 @@ private:
         } else {
             double w = album_w_pt, h = album_h_pt;
             if (!p.fill.isEmpty()) {
-                w = pts(image.width);
-                h = pts(image.height) / parts;
+                w = pts(image.m_width);
+                h = pts(image.m_height) / parts;
             }
             const double X = w != album_w_pt ? (album_w_pt - w) / 2 : 0;
             double T = 0, U = 0;
             if (h != album_h_pt) {
                 const double gap = album_h_pt - h;
-                if (image.parts <= 1)
+                if (image.m_parts <= 1)
                     T = U = gap / 2;
                 else if (odd)
                     T = gap;
@@ -515,16 +515,16 @@ private:
     engine::photo_request request_for(const layout& l, std::int64_t page) const
     {
         const auto& src = sources_[static_cast<std::size_t>(page - 1)];
-        const auto& image = job_.images[static_cast<std::size_t>(src.image)];
+        const auto& image = job_.images[static_cast<std::size_t>(src.pgi)];
         const placement p = place(l, page);
         engine::photo_request r;
         r.file = to_path(image.file);
         r.target_width = p.target_w;
         r.target_height = p.target_h;
         r.quality = static_cast<int>(std::clamp<std::int64_t>(job_.m_max_quality, 1, 100));
-        if (image.parts >= 2) {
-            const auto parts = image.parts, part = src.part;
-            const double ext = extension_pixels(job_.m_extend_image, image.res, job_.unit);
+        if (image.m_parts >= 2) {
+            const auto parts = image.m_parts, part = src.pgs;
+            const double ext = extension_pixels(job_.m_extend_image, image.m_res, job_.unit);
             const bool ver = vertical();
             r.part = [parts, part, ext, ver](int w, int h) {
                 const auto b = spread_part(w, h, parts, part, ext, ver);
@@ -540,7 +540,7 @@ private:
     {
         if (!known(page))
             return false;
-        return !job_.images[static_cast<std::size_t>(sources_[static_cast<std::size_t>(page - 1)].image)].file.isEmpty();
+        return !job_.images[static_cast<std::size_t>(sources_[static_cast<std::size_t>(page - 1)].pgi)].file.isEmpty();
     }
 
     void write_sheets(const QStringList& plan)
@@ -620,7 +620,7 @@ private:
                         continue;
                     const auto& src = sources_[static_cast<std::size_t>(*named - 1)];
                     open_output(unique_output(
-                        parent_folder / to_path(sheet_output_name(job_.images[static_cast<std::size_t>(src.image)], src.part))));
+                        parent_folder / to_path(sheet_output_name(job_.images[static_cast<std::size_t>(src.pgi)], src.pgs))));
                 }
                 sheet_failed_ = false;
                 draw_sheet(pdf, photos, plan, ip, cells, pv);
@@ -771,12 +771,12 @@ private:
         if (ip >= static_cast<int>(job_.pages.size()))
             return; // more sheets than rows: nothing to read
         const auto& info = job_.pages[static_cast<std::size_t>(ip)];
-        const QString sheet_colour = info.sheet_col;
+        const QString sheet_colour = info.m_v5;
         if (sheet_colour.isEmpty())
             return;
         const double w = pts(leading_number(l_.sh_wd)), h = pts(leading_number(l_.sh_ht));
         if (is_picture_name(sheet_colour)) {
-            insert_picture(pdf, info.sheet_path, box(0, 0, w, h), QStringLiteral("Sheet"));
+            insert_picture(pdf, info.m_v8, box(0, 0, w, h), QStringLiteral("Sheet"));
             return;
         }
         // The list's "None" holds no four numbers: the sheet gets no ink (0 0 0 0). A name
@@ -791,7 +791,7 @@ private:
     void draw_cell(engine::pdf_engine& pdf, photo_pipeline& photos, furniture_context& ctx, std::int64_t cell_page, int ip,
                    std::int64_t cell_row, std::int64_t cell_column, double cell_x, double cell_y)
     {
-        const std::int64_t cell_image = sources_[static_cast<std::size_t>(cell_page - 1)].image;
+        const std::int64_t cell_image = sources_[static_cast<std::size_t>(cell_page - 1)].pgi;
         const auto& image = job_.images[static_cast<std::size_t>(cell_image)];
         const QString& side = side_of(cell_page);
         ctx.c_page = job_.m_trans ? cell_page - 1 : cell_page;
@@ -835,7 +835,7 @@ private:
                                    : album_page_info{};
             if (!p.fill.isEmpty() && p.fill != QLatin1String("None")) {
                 if (is_picture_name(p.fill))
-                    insert_picture(pdf, info.fill_path, p.fill_picture, QStringLiteral("Fill"));
+                    insert_picture(pdf, info.m_v7, p.fill_picture, QStringLiteral("Fill"));
                 else
                     fill_colour(pdf, p.fill, p.strips);
             }
@@ -855,8 +855,8 @@ private:
             const auto saved = pdf.color_space();
             pdf.set_color_space(engine::device_space::cmyk);
             write_desc(pdf, ctx, 0, 0, side);
-            if (same_text(image.default_mark, "defaultf") || same_text(image.default_mark, "defaultb"))
-                write_default(pdf, ctx, 0, 0, QStringLiteral("e"), image.default_mark.right(1).toLower());
+            if (same_text(image.m_default, "defaultf") || same_text(image.m_default, "defaultb"))
+                write_default(pdf, ctx, 0, 0, QStringLiteral("e"), image.m_default.right(1).toLower());
             pdf.set_color_space(saved);
             if (job_.m_cut_marks) {
                 const auto before = pdf.color_space();

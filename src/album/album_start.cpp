@@ -53,10 +53,10 @@ bool needs_blank_page(bool duplex, bool trans, const QString& total)
 album_image blank_page_row(double cor_wd, double cor_ht, const album_image& before)
 {
     album_image row;
-    row.width = cor_wd > 0 ? std::round(cor_wd * 100) / 100 : before.width;
-    row.height = cor_ht > 0 ? std::round(cor_ht * 100) / 100 : before.height;
-    row.res = 72;
-    row.parts = 1;
+    row.m_width = cor_wd > 0 ? std::round(cor_wd * 100) / 100 : before.m_width;
+    row.m_height = cor_ht > 0 ? std::round(cor_ht * 100) / 100 : before.m_height;
+    row.m_res = 72;
+    row.m_parts = 1;
     return row;
 }
 

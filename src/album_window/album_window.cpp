@@ -617,10 +617,10 @@ album::album_job album_window::job_from_controls() const
     job.m_s_margin = number(text_field("s_margin")->text());
     job.m_t_margin = number(text_field("t_margin")->text());
     job.m_w_margin = number(text_field("w_margin")->text());
-    job.lr = std::max(0, popup("left_right")->list_index());
-    job.tb = std::max(0, popup("top_bottom")->list_index());
-    lr_now_->set(job.lr);
-    tb_now_->set(job.tb);
+    job.m_left_right = std::max(0, popup("left_right")->list_index());
+    job.m_top_bottom = std::max(0, popup("top_bottom")->list_index());
+    lr_now_->set(job.m_left_right);
+    tb_now_->set(job.m_top_bottom);
     job.lr_now = lr_now_;
     job.tb_now = tb_now_;
     job.m_duplex = check_box("duplex")->value();
@@ -634,6 +634,11 @@ album::album_job album_window::job_from_controls() const
     job.default_font = core::default_font;
     job.m_running = check_box("running")->value();
     job.m_centre_mark = check_box("centre_mark")->value();
+    job.m_split_jpeg = check_box("split_jpeg")->value();
+    job.m_even_start = check_box("even_start")->value();
+    job.m_centre_image = check_box("centre_image")->value();
+    job.m_fit_page = whole(text_field("fit_page")->text());
+    job.custom_layout = !job.m_rows.isEmpty() || !job.m_columns.isEmpty();
     job.jpeg_only = jpeg_only();
     job.priority = popup("update_frequency")->text() == "HIGH" ? 1 : 5;
 
@@ -643,11 +648,12 @@ album::album_job album_window::job_from_controls() const
             continue;
         album::album_image image;
         image.file = row[c_path];
-        image.width = number(row[c_width]);
-        image.height = number(row[c_height]);
-        image.res = whole(row[c_res]);
-        image.parts = pages_of_row(row);
-        image.default_mark = row[c_default];
+        image.m_width = number(row[c_width]);
+        image.m_height = number(row[c_height]);
+        image.m_res = whole(row[c_res]);
+        image.m_parts = pages_of_row(row);
+        image.m_default = row[c_default];
+        image.m_pages = row[c_pages];
         job.images.push_back(image);
     }
     const std::int64_t pages = job.total_pages();
@@ -657,22 +663,22 @@ album::album_job album_window::job_from_controls() const
         album::album_page_info page;
         const int r = static_cast<int>(p);
         if (r < info->row_count()) {
-            page.substrate = info->cell(r, 2);
-            page.lamination = info->cell(r, 3);
-            page.fill = info->cell(r, 4);
-            page.sheet_col = info->cell(r, 5);
-            page.remarks = info->cell(r, 6);
-            page.fill_path = info->cell(r, 7);
-            page.sheet_path = info->cell(r, 8);
+            page.m_v2 = info->cell(r, 2);
+            page.m_v3 = info->cell(r, 3);
+            page.m_v4 = info->cell(r, 4);
+            page.m_v5 = info->cell(r, 5);
+            page.m_v6 = info->cell(r, 6);
+            page.m_v7 = info->cell(r, 7);
+            page.m_v8 = info->cell(r, 8);
         }
         job.pages.push_back(page);
-        page_rows << album::page_row{QString::number(p + 1), page.substrate, page.lamination};
+        page_rows << album::page_row{QString::number(p + 1), page.m_v2, page.m_v3};
     }
     // Sides alternate from "Even Start" in a duplex album, and in a JPEG album whether
     // duplex or not; the transparent sheet and the page after it lie on the same side.
-    QString side = check_box("even_start")->value() ? "e" : "o";
+    QString side = job.m_even_start ? "e" : "o";
     for (std::int64_t p = 1; p <= pages; ++p) {
-        job.sides << (job.m_duplex || jpeg_ ? side : QStringLiteral("o"));
+        job.pgo << (job.m_duplex || jpeg_ ? side : QStringLiteral("o"));
         if (!(p == 1 && job.m_trans))
             side = side == "o" ? "e" : "o";
     }
@@ -687,7 +693,7 @@ album::album_job album_window::job_from_controls() const
         job.colour_names = picker->cname;
         job.colour_values = picker->cvalue;
     }
-    job.printed = pdf_pages_saved;
+    job.pdf_pages_saved = pdf_pages_saved;
     job.m_output_folder_name = output_folder();
     job.default_folder = default_folder_;
     job.m_print_folder_name = text_field("print_folder_name")->text();

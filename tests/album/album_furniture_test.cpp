@@ -115,7 +115,7 @@ TEST(AlbumMarkers, RunningPages)
     EXPECT_EQ(album::get_text(ctx, QStringLiteral("[page]"), true).actual_string, QStringLiteral("7"));
     EXPECT_EQ(album::get_text(ctx, QStringLiteral("[pageof]"), true).actual_string, QStringLiteral("7 of 24"));
     job.m_trans = true; // the page-list rows are read one further on
-    job.pages[7].remarks = QStringLiteral("row 8");
+    job.pages[7].m_v6 = QStringLiteral("row 8");
     EXPECT_EQ(album::get_text(ctx, QStringLiteral("[remarks]"), true).actual_string, QStringLiteral("row 8"));
 }
 
@@ -256,8 +256,8 @@ TEST(AlbumRegistrationMarks, OpaLAndPlus)
     }
     {
         job.m_opa_cnc = 3;
-        job.lr = 1; // left
-        job.tb = 2; // bottom: only the bottom-left mark
+        job.m_left_right = 1; // left
+        job.m_top_bottom = 2; // bottom: only the bottom-left mark
         drawn_page page;
         album::draw_reg_marks(page.pdf, job, l);
         const auto p = points(page.trace());

@@ -213,8 +213,8 @@ TEST_F(AlbumAcceptance, HorizontalAlbumOfTheScenario)
     // 6. Run again: the question; No ends the job and keeps the file.
     const std::string before = vexa_test::read_file(pdf);
     album::album_job again = job;
-    again.printed = first.result.printed_added;
-    EXPECT_EQ(again.printed.size(), 12);
+    again.pdf_pages_saved = first.result.printed_added;
+    EXPECT_EQ(again.pdf_pages_saved.size(), 12);
     const auto refused = run(again, {false});
     EXPECT_EQ(refused.status, "ERROR");
     EXPECT_EQ(refused.message, "Job Aborted by user.");
@@ -455,12 +455,12 @@ TEST_F(AlbumAcceptance, FillsBackgroundsPrintFolderAndNotes)
 {
     job.colour_names = {QStringLiteral("Cyan"), QStringLiteral("None")};
     job.colour_values = {QStringLiteral("1 0 0 0"), QStringLiteral("None")};
-    job.images[0].width = 150; // a 150 mm photo on a 200 mm page: coloured strips beside it
-    job.pages[0].fill = QStringLiteral("Cyan");
-    job.pages[0].sheet_col = QStringLiteral("(0 0 0 .5)");
-    job.pages[1].fill = QStringLiteral("missing.jpg");
-    job.pages[1].fill_path = QString::fromStdString((in / "missing.jpg").string());
-    job.pages[2].fill = QStringLiteral("Violet"); // not in the list: no fill
+    job.images[0].m_width = 150; // a 150 mm photo on a 200 mm page: coloured strips beside it
+    job.pages[0].m_v4 = QStringLiteral("Cyan");
+    job.pages[0].m_v5 = QStringLiteral("(0 0 0 .5)");
+    job.pages[1].m_v4 = QStringLiteral("missing.jpg");
+    job.pages[1].m_v7 = QString::fromStdString((in / "missing.jpg").string());
+    job.pages[2].m_v4 = QStringLiteral("Violet"); // not in the list: no fill
     const fs::path print = dir / "print";
     fs::create_directories(print);
     job.m_print_folder_name = QString::fromStdString(print.string());
@@ -528,7 +528,7 @@ TEST_F(AlbumAcceptance, AMarkKindOrSidesChosenDuringTheRunMarkTheFollowingSheets
         std::int64_t later;
     };
     for (const choice& c : {choice{&album::album_job::opa_cnc_now, &album::album_job::m_opa_cnc, 0},
-                            choice{&album::album_job::lr_now, &album::album_job::lr, 2}}) {
+                            choice{&album::album_job::lr_now, &album::album_job::m_left_right, 2}}) {
         SCOPED_TRACE(c.later);
         auto shown = std::make_shared<album::shared_count>();
         shown->set(job.*c.start);
@@ -609,8 +609,8 @@ TEST_F(AlbumAcceptance, SheetColourNoneIsASheetOfNoInk)
         job.m_hor_ver = QString::fromLatin1(hor_ver);
         job.colour_names = {QStringLiteral("Cyan"), QStringLiteral("None")};
         job.colour_values = {QStringLiteral("1 0 0 0"), QStringLiteral("None")};
-        job.pages[0].sheet_col = QStringLiteral("None");
-        job.pages[1].sheet_col = QStringLiteral("Violet");
+        job.pages[0].m_v5 = QStringLiteral("None");
+        job.pages[1].m_v5 = QStringLiteral("Violet");
         const auto r = run(job);
         ASSERT_EQ(r.status, "END") << r.message;
         const fs::path pdf = out / "Smith Wedding_All.pdf";
@@ -647,7 +647,7 @@ TEST_F(AlbumAcceptance, ADescriptionTheFontCannotShowIsReportedOnceNotPerPage)
 // and value; the album is written all the same.
 TEST_F(AlbumAcceptance, ABarcodeThatCannotBeEncodedIsReported)
 {
-    job.images[0].default_mark = QStringLiteral("Defaultf");
+    job.images[0].m_default = QStringLiteral("Defaultf");
     job.m_dp_textf = QStringLiteral("[bc]\u0416-[order]");
     const auto r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;
@@ -664,7 +664,7 @@ protected:
     fs::path run_with_left_margin()
     {
         job.m_duplex = true;
-        job.sides = album::page_sides(job.total_pages(), true);
+        job.pgo = album::page_sides(job.total_pages(), true);
         job.m_left_margin = QStringLiteral("5");
         const auto r = run(job);
         EXPECT_EQ(r.status, "END") << r.message;
@@ -757,7 +757,7 @@ TEST_F(AlbumAcceptance, OneOutputPerSubstrate)
 TEST_F(AlbumAcceptance, AGroupWithNothingLeftToPrintWritesNoFile)
 {
     job.m_select_pages_actual = QStringLiteral("Others");
-    job.printed = job.m_select_pages.mid(1, job.m_select_pages.size() - 2).split(QLatin1Char(','));
+    job.pdf_pages_saved = job.m_select_pages.mid(1, job.m_select_pages.size() - 2).split(QLatin1Char(','));
     auto r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;
     EXPECT_TRUE(r.questions.isEmpty());
@@ -768,7 +768,7 @@ TEST_F(AlbumAcceptance, AGroupWithNothingLeftToPrintWritesNoFile)
     job.m_separate_substrate = true;
     job.groups = {QStringLiteral("1 2 3 4 "), QStringLiteral("5 6 7 8 9 10 11 12 ")};
     job.group_names = {QStringLiteral("Matt"), QStringLiteral("Gloss")};
-    job.printed = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")};
+    job.pdf_pages_saved = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")};
     r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;
     EXPECT_EQ(album::completion_report(job, r.result), QStringLiteral("1 PDF created for Smith Wedding."));
@@ -784,7 +784,7 @@ TEST_F(AlbumAcceptance, QuestionsAreAskedBeforeTheRunInTheOrderItMeetsThem)
     job.m_separate_substrate = true;
     job.groups = {QStringLiteral("1 2 3 4 "), QStringLiteral(""), QStringLiteral("5 6 7 8 9 10 11 12 ")};
     job.group_names = {QStringLiteral("Matt"), QStringLiteral("Unused"), QStringLiteral("Gloss")};
-    job.printed = {QStringLiteral("2"), QStringLiteral("6"), QStringLiteral("7")};
+    job.pdf_pages_saved = {QStringLiteral("2"), QStringLiteral("6"), QStringLiteral("7")};
     job.m_save_split = true;
     fs::create_directories(out / "Split_Jpegs");
     photo_test::write(out / "Split_Jpegs" / "keep.jpg", "x");
@@ -848,7 +848,7 @@ TEST_F(AlbumAcceptance, AVerticalAlbumAsksForLeftPlaceholdersGroupByGroup)
     job.m_separate_substrate = true;
     job.groups = {QStringLiteral("1 2 3 4 "), QStringLiteral("5 6 7 8 9 10 11 12 ")};
     job.group_names = {QStringLiteral("Matt"), QStringLiteral("Gloss")};
-    job.printed = {QStringLiteral("6")};
+    job.pdf_pages_saved = {QStringLiteral("6")};
     job.m_desc = QStringLiteral("^^^^^^^[order] {client}^");
     job.m_dp_textf = QStringLiteral("For {client}");
     QStringList met;
@@ -919,7 +919,7 @@ TEST_F(AlbumAcceptance, SheetsSizedFromTheirImages)
 {
     job.m_alb_wd.clear();
     job.m_alb_ht.clear();
-    job.images[0].width = job.images[0].height = 100;
+    job.images[0].m_width = job.images[0].m_height = 100;
     const auto r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;
     EXPECT_EQ(album::completion_report(job, r.result), QStringLiteral("PDF Smith Wedding_All.pdf created with 12 pages."));
@@ -940,7 +940,7 @@ TEST_F(AlbumAcceptance, AVerticalAlbumWithoutAlbumSizeGivesEachPageItsSheetAlsoW
     job.m_repeat_pages = true;
     job.m_select_pages = QStringLiteral(",1,2,");
     job.m_select_pages_actual = QStringLiteral("1,2");
-    job.images[0].width = job.images[0].height = 100;
+    job.images[0].m_width = job.images[0].m_height = 100;
     const auto r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;
     const auto sizes = page_sizes(out / "Smith Wedding_1_2.pdf");

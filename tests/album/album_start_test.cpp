@@ -97,10 +97,10 @@ TEST(AlbumStart, QuestionsBeforeTheJob)
     const album::album_image before{QStringLiteral("/a.jpg"), 200, 300, 300, 2, {}};
     const auto blank = album::blank_page_row(0, 0, before);
     EXPECT_TRUE(blank.file.isEmpty());
-    EXPECT_EQ(blank.width, 200);
-    EXPECT_EQ(blank.res, 72);
-    EXPECT_EQ(blank.parts, 1);
-    EXPECT_EQ(album::blank_page_row(210.456, 0, before).width, 210.46);
+    EXPECT_EQ(blank.m_width, 200);
+    EXPECT_EQ(blank.m_res, 72);
+    EXPECT_EQ(blank.m_parts, 1);
+    EXPECT_EQ(album::blank_page_row(210.456, 0, before).m_width, 210.46);
     EXPECT_EQ(album::first_image_name(QStringLiteral("/photos/holiday 01.jpg")), QStringLiteral("holiday 01"));
 }
 

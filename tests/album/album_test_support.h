@@ -80,7 +80,7 @@ inline album::album_job acceptance_job(const fs::path& in, const fs::path& out)
     job.images = make_photos(in);
     const auto pages = job.total_pages();
     job.pages.resize(static_cast<std::size_t>(pages));
-    job.sides = album::page_sides(pages, false);
+    job.pgo = album::page_sides(pages, false);
     QString group;
     for (std::int64_t i = 1; i <= pages; ++i)
         group += QString::number(i) + QLatin1Char(' ');

@@ -75,6 +75,40 @@ TEST_F(album_job_values_test, numbers_typed_with_a_suffix_reach_the_job_as_the_c
     EXPECT_DOUBLE_EQ(job.m_font_size, 11);
 }
 
+TEST_F(album_job_values_test, the_job_keeps_the_options_and_page_numbers_as_they_stood)
+{
+    auto* w = open<image_pdf>();
+    QStringList cells(album_ui::column_count);
+    cells[album_ui::c_name] = "a.jpg";
+    cells[album_ui::c_width] = "100.00";
+    cells[album_ui::c_height] = "70.00";
+    cells[album_ui::c_split] = "2";
+    cells[album_ui::c_pages] = "1,2";
+    w->list_box("file_list")->add_row(cells);
+    album::album_job job = w->job_from_controls();
+    EXPECT_FALSE(job.m_split_jpeg || job.m_even_start || job.m_centre_image || job.custom_layout);
+    EXPECT_EQ(job.m_fit_page, 0);
+    ASSERT_EQ(job.images.size(), 1u);
+    EXPECT_EQ(job.images[0].m_pages, "1,2");
+
+    for (const char* box : {"split_jpeg", "even_start", "centre_image"})
+        w->check_box(box)->set_value(true);
+    w->text_field("fit_page")->set_text("3.7");
+    const struct {
+        const char* rows;
+        const char* columns;
+        bool custom;
+    } layouts[] = {{"", "", false}, {"2", "", true}, {"", "3", true}};
+    for (const auto& l : layouts) {
+        w->text_field("rows")->set_text(l.rows);
+        w->text_field("columns")->set_text(l.columns);
+        job = w->job_from_controls();
+        EXPECT_EQ(job.custom_layout, l.custom) << l.rows << "/" << l.columns;
+    }
+    EXPECT_TRUE(job.m_split_jpeg && job.m_even_start && job.m_centre_image);
+    EXPECT_EQ(job.m_fit_page, 3);
+}
+
 TEST_F(album_job_values_test, a_row_that_makes_no_page_gives_the_run_no_page)
 {
     auto* w = open<image_pdf>();
@@ -93,7 +127,7 @@ TEST_F(album_job_values_test, a_row_that_makes_no_page_gives_the_run_no_page)
     const album::album_job job = w->job_from_controls();
     EXPECT_EQ(job.total_pages(), 3) << "the pages the list counts: a.jpg once, e.jpg twice";
     ASSERT_EQ(job.images.size(), 2u);
-    EXPECT_EQ(job.images[1].parts, 2);
+    EXPECT_EQ(job.images[1].m_parts, 2);
 
     // A list none of whose rows makes a page starts no album.
     auto* list = w->list_box("file_list");
@@ -143,7 +177,7 @@ TEST_F(album_job_values_test, the_sides_alternate_in_a_duplex_album_and_always_i
             list->add_row(cells);
         }
         w->check_box("duplex")->set_value(duplex);
-        return w->job_from_controls().sides.join(',');
+        return w->job_from_controls().pgo.join(',');
     };
     auto* image = open<image_pdf>();
     EXPECT_EQ(sides(image, false), "o,o,o,o");
