@@ -5,7 +5,6 @@
 
 #include "core/color_pickers.h"
 #include "core/file_types.h"
-#include "core/font_menu.h"
 #include "core/length_fields.h"
 #include "core/program_state.h"
 #include "core/script_values.h"
@@ -265,7 +264,9 @@ void defaults::Event_Open()
     font_menu()->delete_all_rows();
     for (const QString& f : core::font_names)
         font_menu()->add_row(f);
-    const qsizetype font_row = core::font_menu_row(core::font_names, core::default_font);
+    // The row of the default font, or the first row (which then becomes the default font)
+    // when the list has no family of exactly that name.
+    const qsizetype font_row = core::font_names.indexOf(core::default_font);
     font_menu()->set_list_index(font_row >= 0 ? int(font_row) : 0);
 
     style_menu()->delete_all_rows();

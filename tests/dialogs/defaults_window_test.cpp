@@ -10,7 +10,6 @@
 #include "core/file_types.h"
 #include "core/program_state.h"
 #include "dialogs/defaults_file.h"
-#include "core/font_menu.h"
 #include "dialogs/defaults_window.h"
 #include "engine/fonts.h"
 
@@ -122,21 +121,26 @@ TEST_F(DefaultsWindow, TabLeadsThroughThePageThenToHelp)
     EXPECT_FALSE(w->cut_mark_color()->isVisibleTo(w->frame())) << "passed over while hidden";
 }
 
-TEST_F(DefaultsWindow, TheFontMenuShowsTheFamilyTheEngineDrawsWith)
+TEST_F(DefaultsWindow, TheFontMenuSelectsTheDefaultFontOrElseItsFirstRow)
 {
-    // A system without Helvetica: the engine draws the family the system puts in its
-    // place, and the menu shows that family, not its first row.
-    const std::optional<std::string> stand_in = engine::installed_family("Helvetica");
-    if (!stand_in || *stand_in == "Helvetica")
-        GTEST_SKIP() << "this system has Helvetica itself or nothing in its place";
-    core::font_names = {"C059", QString::fromStdString(*stand_in), "Zapf"};
-    core::default_font = "Helvetica";
-    auto* w = open_window();
-    EXPECT_EQ(w->font_menu()->text().toStdString(), *stand_in);
-    EXPECT_EQ(core::font_menu_row(core::font_names, "helvetica"), 1);
-    EXPECT_EQ(core::font_menu_row(core::font_names, "Zapf"), 2);
-    EXPECT_EQ(core::font_menu_row(core::font_names, "No Such Family 7"), -1);
-    EXPECT_EQ(core::font_menu_row(core::font_names, ""), -1);
+    struct probe {
+        const char* stored;
+        const char* shown;
+    };
+    // Only a family of exactly the stored name is the default font's row; otherwise the
+    // first row is shown and becomes the default font, while the file keeps the old name
+    // until a later save.
+    for (const probe& p : {probe{"Helvetica", "Helvetica"}, probe{"Arial", "Arial"},
+                           probe{"helvetica", "Zapf"}, probe{"No Such Family 7", "Zapf"}, probe{"", "Zapf"}}) {
+        SCOPED_TRACE(p.stored);
+        core::default_font = p.stored;
+        auto* w = open_window();
+        EXPECT_EQ(w->font_menu()->text(), p.shown);
+        EXPECT_EQ(core::default_font, p.shown);
+        EXPECT_FALSE(w->save_button()->isEnabled());
+        w->close();
+    }
+    EXPECT_FALSE(QFile::exists(path("defaults.txt")));
 }
 
 TEST_F(DefaultsWindow, ExportOffersTheTextFileType)
