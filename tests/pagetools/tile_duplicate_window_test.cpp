@@ -64,6 +64,18 @@ TEST_F(DuplicateWindow, OpensWithTwoCopiesOfEveryPage)
     EXPECT_EQ(help_title(w, "help_duplicate"), "DUPLICATE - Help");
 }
 
+// The window's write_pdf is the set-wise writer: two copies of every page, page by page.
+TEST_F(DuplicateWindow, WritePdfDuplicatesTheInputBeingProcessed)
+{
+    const QString input = make_pdf(path("two.pdf"), {{.width = 595.28, .height = 841.89}, {.width = 595.28, .height = 841.89}});
+    auto* w = open<pagetools::duplicate>();
+    w->pdf_in = input;
+    toolkit::reporter report;
+    const toolkit::write_result r = w->write_pdf(report, {input});
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(read_pages(r.output).size(), 4u);
+}
+
 TEST_F(DuplicateWindow, ChangingThePageListUnticksDeleteOtherPages)
 {
     auto* w = open<pagetools::duplicate>();
@@ -317,6 +329,19 @@ TEST_F(TileWindow, ADropTilesThePosterAndRefusesAnOverlapAsLargeAsTheTile)
     EXPECT_EQ(answers.messages().last(),
               "The overlap must be smaller than the tile (the print area less the info space).");
     EXPECT_FALSE(QFile::exists(path("poster_tile.pdf")));
+}
+
+// The window's write_pdf tiles the input being processed with the window's choices.
+TEST_F(TileWindow, WritePdfTilesTheInputBeingProcessed)
+{
+    const QString poster = make_pdf(path("poster.pdf"), {{.width = 1190.55, .height = 1683.78}});
+    auto* w = open<pagetools::tile>();
+    a4_sheet(w);
+    w->pdf_in = poster;
+    toolkit::reporter report;
+    const toolkit::write_result r = w->write_pdf(report, {poster});
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(read_pages(r.output).size(), 8u);
 }
 
 // The tiling tells no stages of its own: the button shows only its resting captions, and

@@ -80,13 +80,18 @@ duplicate_settings duplicate::settings() const
     return s;
 }
 
+toolkit::write_result duplicate::write_pdf(const toolkit::reporter& report, const QStringList& inputs) const
+{
+    return write_duplicated(settings(), core::shared_pdf_engine(), pdf_in, report, inputs);
+}
+
 void duplicate::do_action()
 {
     run_files(
         [this](const toolkit::reporter& report, const QStringList& inputs) {
         const duplicate_settings s = settings();
         return s.page_wise ? write_pdf_pages(s, core::shared_pdf_engine(), pdf_in, report, inputs)
-                           : write_duplicated(s, core::shared_pdf_engine(), pdf_in, report, inputs);
+                           : write_pdf(report, inputs);
         },
         [this](int files, const QString& output) {
         return files == 1 ? output + " file created with page duplicated " + times()->text() + " times."

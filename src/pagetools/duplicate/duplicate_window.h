@@ -29,6 +29,9 @@ public:
     void do_action() override;
     /// The choices as the writer takes them.
     duplicate_settings settings() const;
+    /// Duplicates pdf_in set-wise with the window's choices; write_pdf_pages is the
+    /// page-wise writer "Page Wise" chooses instead.
+    toolkit::write_result write_pdf(const toolkit::reporter& report, const QStringList& inputs) const;
 
 protected:
     void wire() override;

@@ -141,11 +141,16 @@ tile_settings tile::settings() const
     return s;
 }
 
+toolkit::write_result tile::write_pdf(const toolkit::reporter& report, const QStringList& inputs) const
+{
+    return write_tiled(settings(), core::shared_pdf_engine(), pdf_in, report, inputs);
+}
+
 void tile::do_action()
 {
     run_files(
         [this](const toolkit::reporter& report, const QStringList& inputs) {
-        return write_tiled(settings(), core::shared_pdf_engine(), pdf_in, report, inputs);
+        return write_pdf(report, inputs);
         },
         [](int files, const QString& output) {
         return files == 1 ? "Tiled " + output + " file created." : QString::number(files) + " files tiled.";

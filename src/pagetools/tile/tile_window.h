@@ -45,6 +45,8 @@ public:
     void do_action() override;
     /// The choices as the writer takes them.
     tile_settings settings() const;
+    /// Tiles pdf_in with the window's choices (the run's writer for each listed file).
+    toolkit::write_result write_pdf(const toolkit::reporter& report, const QStringList& inputs) const;
 
 protected:
     void wire() override;
