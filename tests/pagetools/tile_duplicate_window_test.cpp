@@ -67,7 +67,8 @@ TEST_F(DuplicateWindow, OpensWithTwoCopiesOfEveryPage)
 // The window's write_pdf is the set-wise writer: two copies of every page, page by page.
 TEST_F(DuplicateWindow, WritePdfDuplicatesTheInputBeingProcessed)
 {
-    const QString input = make_pdf(path("two.pdf"), {{.width = 595.28, .height = 841.89}, {.width = 595.28, .height = 841.89}});
+    const QString input = make_pdf(path("two.pdf"),
+                                   {{.width = 595.28, .height = 841.89}, {.width = 595.28, .height = 841.89}});
     auto* w = open<pagetools::duplicate>();
     w->pdf_in = input;
     toolkit::reporter report;
