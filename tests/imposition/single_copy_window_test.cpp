@@ -21,6 +21,7 @@
 #include "tools/rendered_pages.h"
 
 #include <array>
+#include <fstream>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -626,6 +627,33 @@ TEST_F(single_copy_window_test, a_stack_size_writes_a_folder_of_stack_files)
     EXPECT_EQ(answers.messages(), QStringList{"Folder Variable Pages from x created with 2 PDFs."});
     const QDir folder(input("Variable Pages from x"));
     EXPECT_EQ(folder.entryList(QDir::Files), (QStringList{"x_1.pdf", "x_2.pdf"}));
+}
+
+// By hand, a stack folder that cannot be deleted is told twice, the item that resisted and
+// then the folder, and nothing is written.
+TEST_F(single_copy_window_test, a_stack_folder_that_cannot_be_deleted_is_told)
+{
+    make_a6("x.pdf", 12);
+    const QString folder = input("Variable Pages from x");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const std::string locked = (QDir(folder).filePath("locked.txt")).toStdString();
+    std::ofstream(locked) << "mine";
+    if (vexa_test::run_command({"chattr", "+i", locked}).exit_code != 0)
+        GTEST_SKIP() << "no file can be made undeletable here";
+    struct unlock {
+        std::string path;
+        ~unlock() { vexa_test::run_command({"chattr", "-i", path}); }
+    } unlocking{locked};
+    single_copy* w = open_window();
+    sc1_sheet(w);
+    w->box("duplex")->set_value(false);
+    w->field("pages_per_stack")->set_text("2");
+    answers.yes_no_answers.push_back(true);
+    core::input_files = {input("x.pdf")};
+    w->do_action();
+    EXPECT_EQ(answers.messages(), (QStringList{"Aborting process. Unable to delete locked.txt",
+                                               "Unable to delete " + QDir::toNativeSeparators(folder)}));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"locked.txt"});
 }
 
 // A replayed step whose stack folder is there asks before it replaces it, as by hand:

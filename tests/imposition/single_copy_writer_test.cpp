@@ -469,9 +469,10 @@ TEST_F(SingleCopyWriter, CutAndStackFilesInTheirFolder)
     EXPECT_TRUE(std::filesystem::exists(folder / "flyer_1.pdf"));
 }
 
-// An item of an overwritten stack folder that cannot be removed is told; the stacks are
-// written all the same.
-TEST_F(SingleCopyWriter, AnItemTheOverwrittenFolderKeepsIsTold)
+// An existing stack folder that cannot be deleted stops the run before a page is read: the
+// item that resisted is told, then the folder; what went before it stays gone, what
+// follows it stays, and no stack file is written.
+TEST_F(SingleCopyWriter, AStackFolderThatCannotBeDeletedStopsTheRun)
 {
     single_copy_settings s = two_by_two_sheet();
     s.geometry.cut_stack = true;
@@ -481,36 +482,93 @@ TEST_F(SingleCopyWriter, AnItemTheOverwrittenFolderKeepsIsTold)
     const std::filesystem::path folder = dir_.path() / "Variable Pages from flyer";
     std::filesystem::create_directory(folder);
     const std::filesystem::path locked = folder / "locked.txt";
-    { std::ofstream(locked) << "mine"; }
+    for (const char* name : {"a.txt", "locked.txt", "z.txt"})
+        std::ofstream(folder / name) << "mine";
     if (vexa_test::run_command({"chattr", "+i", locked.string()}).exit_code != 0)
         GTEST_SKIP() << "no file can be made undeletable here";
     struct unlock {
         std::string path;
         ~unlock() { vexa_test::run_command({"chattr", "-i", path}); }
     } unlocking{locked.string()};
+    QStringList told;
+    reporter_.warning = [&](const QString& text) { told << text; };
     reporter_.ask_yes_no = [](const QString&) { return true; };
     const single_copy_stacks r = write_single_copy_stacks(s, pdf_, qpath(in), reporter_);
-    ASSERT_TRUE(r.result.ok) << r.result.error.toStdString();
-    EXPECT_TRUE(std::filesystem::exists(folder / "flyer_1.pdf"));
-    EXPECT_EQ(r.result.warnings, QStringList{"Unable to delete " + QDir::toNativeSeparators(qpath(locked))});
+    EXPECT_FALSE(r.result.ok);
+    EXPECT_EQ(r.result.error, "Unable to delete " + QDir::toNativeSeparators(qpath(folder)));
+    EXPECT_EQ(told, QStringList{"Aborting process. Unable to delete locked.txt"});
+    EXPECT_FALSE(std::filesystem::exists(folder / "a.txt"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "z.txt"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "flyer_1.pdf"));
+    EXPECT_EQ(r.files, 0);
 }
 
-// The stack folder is made, or asked about, before the pages are read: a job refused
-// after that leaves it, empty.
-TEST_F(SingleCopyWriter, AStackRunRefusedByItsPlanLeavesItsFolderEmpty)
+// A stack folder that holds an input file of the run is not deleted: the run is refused
+// before the question, and the folder stays as it is.
+TEST_F(SingleCopyWriter, AStackFolderHoldingAnInputOfTheRunIsLeftAlone)
 {
-    single_copy_settings s;
-    s.geometry.cut_marks = false;
-    s.geometry.sheet_w = s.geometry.print_w = 100; // too small for the pages
-    s.geometry.sheet_h = s.geometry.print_h = 100;
+    single_copy_settings s = two_by_two_sheet();
     s.geometry.cut_stack = true;
     s.geometry.pages_per_stack = 2;
     s.stack_files = true;
-    const single_copy_stacks r = write_single_copy_stacks(s, pdf_, qpath(input(4, 200, 300, "flyer.pdf")), reporter_);
-    EXPECT_EQ(r.result.error, "Sheet size is small.");
+    const auto in = input(4, 200, 300, "flyer.pdf");
     const std::filesystem::path folder = dir_.path() / "Variable Pages from flyer";
-    EXPECT_TRUE(std::filesystem::is_directory(folder));
-    EXPECT_TRUE(std::filesystem::is_empty(folder));
+    std::filesystem::create_directory(folder);
+    const std::filesystem::path later = make_input(folder / "flyer_1.pdf", {{200, 300}});
+    int asked = 0;
+    reporter_.ask_yes_no = [&](const QString&) { return ++asked, true; };
+    const single_copy_stacks r = write_single_copy_stacks(s, pdf_, qpath(in), reporter_, {qpath(in), qpath(later)});
+    EXPECT_FALSE(r.result.ok);
+    EXPECT_EQ(r.result.error, "Unable to delete " + QDir::toNativeSeparators(qpath(folder)) +
+                                  ": it holds flyer_1.pdf, an input file of this run.");
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(read_back(later).count, 1);
+}
+
+// The stack folder is made, or asked about and made afresh, before the pages are read: a
+// job refused after that leaves it, empty; a cancelled one leaves no folder.
+TEST_F(SingleCopyWriter, AStackRunStoppedAfterItsFolderLeavesItEmpty)
+{
+    const std::filesystem::path folder = dir_.path() / "Variable Pages from flyer";
+    const struct {
+        const char* why;
+        bool folder_there;
+        bool small_sheet;
+        bool cancel;
+        const char* error;
+    } rows[] = {
+        {"a new folder, the plan refused", false, true, false, "Sheet size is small."},
+        {"an old folder replaced, the plan refused", true, true, false, "Sheet size is small."},
+        {"a new folder, the run cancelled", false, false, true, ""},
+        {"an old folder replaced, the run cancelled", true, false, true, ""},
+    };
+    for (const auto& row : rows) {
+        std::filesystem::remove_all(folder);
+        if (row.folder_there) {
+            std::filesystem::create_directories(folder / "old");
+            std::ofstream(folder / "flyer_1.pdf") << "an older run's stack";
+            std::ofstream(folder / "old" / "notes.txt") << "mine";
+        }
+        single_copy_settings s = two_by_two_sheet();
+        if (row.small_sheet) {
+            s.geometry.sheet_w = s.geometry.print_w = 100; // too small for the pages
+            s.geometry.sheet_h = s.geometry.print_h = 100;
+        }
+        s.geometry.cut_stack = true;
+        s.geometry.pages_per_stack = 2;
+        s.stack_files = true;
+        reporter_.ask_yes_no = [](const QString&) { return true; };
+        reporter_.cancel_check = [&] { return row.cancel; };
+        const single_copy_stacks r = write_single_copy_stacks(s, pdf_, qpath(input(4, 200, 300, "flyer.pdf")),
+                                                              reporter_);
+        EXPECT_FALSE(r.result.ok) << row.why;
+        EXPECT_EQ(r.result.cancelled, row.cancel) << row.why;
+        EXPECT_EQ(r.result.error, row.error) << row.why;
+        EXPECT_EQ(std::filesystem::is_directory(folder), !row.cancel) << row.why;
+        if (!row.cancel) {
+            EXPECT_TRUE(std::filesystem::is_empty(folder)) << row.why;
+        }
+    }
 }
 
 // An existing stack folder is asked about first: "No" asks nothing more, "Yes" is

@@ -1,5 +1,6 @@
 #include "imposition/single_copy/single_copy_writer.h"
 
+#include "core/folder_helpers.h"
 #include "core/target_mark.h"
 #include "core/text_helpers.h"
 #include "imposition/common/placement.h"
@@ -9,7 +10,6 @@
 #include "toolkit/page_sizes.h"
 
 #include <QDir>
-#include <QSet>
 #include <QFile>
 #include <QFileInfo>
 
@@ -397,30 +397,14 @@ std::vector<int> stack_file_sizes(int sheets, std::optional<double> stack)
 
 namespace {
 
-// Removes what `folder` holds besides `keep`: links are removed, never followed, and a
-// file this run reads stays. Gives what could not be removed.
-QStringList clear_folder_but(const QString& folder, const QStringList& keep, const QStringList& run_inputs)
+// The name of an input file of the run that lies inside `folder` (at any depth), or empty.
+QString run_input_inside(const QString& folder, const QStringList& run_inputs)
 {
-    QStringList left;
-    QSet<QString> kept;
-    for (const QString& file : keep + run_inputs)
-        kept.insert(QFileInfo(file).absoluteFilePath());
-    const QFileInfoList entries =
-        QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo& entry : entries) {
-        if (kept.contains(entry.absoluteFilePath()))
-            continue;
-        if (entry.isDir() && !entry.isSymLink()) {
-            bool holds_input = false;
-            for (const QString& input : run_inputs)
-                holds_input = holds_input || QFileInfo(input).absoluteFilePath().startsWith(entry.absoluteFilePath() + '/');
-            if (!holds_input && !QDir(entry.absoluteFilePath()).removeRecursively())
-                left << entry.absoluteFilePath();
-        } else if (!QFile::remove(entry.absoluteFilePath())) {
-            left << entry.absoluteFilePath();
-        }
-    }
-    return left;
+    const QString inside = QFileInfo(folder).absoluteFilePath() + QLatin1Char('/');
+    for (const QString& input : run_inputs)
+        if (!input.isEmpty() && QFileInfo(input).absoluteFilePath().startsWith(inside))
+            return QFileInfo(input).fileName();
+    return {};
 }
 
 } // namespace
@@ -444,38 +428,40 @@ single_copy_stacks write_single_copy_stacks(const single_copy_settings& s, engin
     // Until the stacks are written the output is the first of them; the folder refused or
     // the user declining to overwrite it names none.
     result.output = QDir(r.folder).filePath(base_name(input) + QStringLiteral("_1.pdf"));
+    // A run the user cancels leaves nothing behind: the folder it made goes again.
+    bool folder_made = false;
     const auto fail = [&](const QString& error) {
         result.error = error;
+        if (result.cancelled && folder_made)
+            QDir().rmdir(r.folder); // only while it is empty
         return r;
     };
 
-    // The folder first: an existing one is asked about before the pages are read. It is
-    // overwritten once the user says so: when the new stacks are written it holds them
-    // alone (until then the old ones stay, so a failed run loses nothing).
+    // The folder first, before the pages are read: one that is there is asked about and,
+    // once the user says so, deleted with everything in it; then it is made afresh. A run
+    // refused after this leaves it, empty.
     const QString native = QDir::toNativeSeparators(r.folder);
     const QFileInfo folder_info(r.folder);
-    bool created = false;
     const QString first_stack = result.output;
     result.output.clear();
-    if (folder_info.exists() && !folder_info.isDir())
+    if (folder_info.isSymLink() || (folder_info.exists() && !folder_info.isDir()))
         return fail(QStringLiteral("Unable to create folder ") + native + QStringLiteral(": a file has its name."));
     if (folder_info.exists()) {
+        // Deleting it would take an input file of this run with it.
+        if (const QString held = run_input_inside(r.folder, run_inputs); !held.isEmpty())
+            return fail(QStringLiteral("Unable to delete ") + native + QStringLiteral(": it holds ") + held +
+                        QStringLiteral(", an input file of this run."));
         if (!report.ask(QStringLiteral("Over write ") + native + QStringLiteral(" ?")))
             return r;
-    } else {
-        if (!QDir().mkpath(r.folder))
-            return fail(QStringLiteral("Unable to create folder ") + native);
-        created = true;
+        if (!core::delete_folder_tree(r.folder, [&report](const QString& text) { report.warn(text); }))
+            return fail(QStringLiteral("Unable to delete ") + native);
     }
+    if (!QDir().mkpath(r.folder))
+        return fail(QStringLiteral("Unable to create folder ") + native);
+    folder_made = true;
     result.output = first_stack;
-    const auto fail_and_tidy = [&](const QString& error) {
-        if (created)
-            QDir().rmdir(r.folder); // only when empty
-        return fail(error);
-    };
 
-    // Then the plan: it decides how many files there are. A job it refuses, or whose
-    // blank cells the user declines, leaves the folder as it stands.
+    // Then the plan: it decides how many files there are.
     single_copy_job job;
     toolkit::build_result out;
     {
@@ -483,7 +469,7 @@ single_copy_stacks write_single_copy_stacks(const single_copy_settings& s, engin
         QString error;
         if (!probe.open_all(run_inputs, error)) {
             result.cancelled = probe.open_cancelled();
-            return fail_and_tidy(error);
+            return fail(error);
         }
         const bool planned = plan_job(s, pdf, probe.input_pages(0), report, job, out);
         r.fit_percent = job.grid.written_percent;
@@ -503,13 +489,13 @@ single_copy_stacks write_single_copy_stacks(const single_copy_settings& s, engin
     QString error;
     if (!frame.open_all(run_inputs, error)) {
         result.cancelled = frame.open_cancelled();
-        return fail_and_tidy(error);
+        return fail(error);
     }
     report.show_stage(QStringLiteral("Laying out pages."));
     std::size_t first = 0;
     for (std::size_t k = 0; k < sizes.size(); ++k) {
         if (!frame.begin_output(static_cast<int>(k), error))
-            return fail_and_tidy(error);
+            return fail(error);
         frame.write_pages_as_made();
         pdf.reopen_import_file(frame.input_file(0));
         single_copy_emitter emitter(s, pdf, report, input, job.grid, static_cast<std::int64_t>(k) + 1);
@@ -517,22 +503,18 @@ single_copy_stacks write_single_copy_stacks(const single_copy_settings& s, engin
         if (!draw_sides(emitter, job, first, count, report, out)) {
             result.cancelled = out.cancelled;
             frame.abandon();
-            return fail_and_tidy(out.error);
+            return fail(out.error);
         }
         first += count;
         if (k + 1 == sizes.size())
             report.show_stage(QStringLiteral("Wrting Imposed PDF"));
         if (!frame.end_output(static_cast<int>(k), sizes[k], error))
-            return fail_and_tidy(error);
+            return fail(error);
     }
     if (!frame.commit(error))
-        return fail_and_tidy(error);
-    const QStringList left = created ? QStringList() : clear_folder_but(r.folder, outputs, run_inputs);
+        return fail(error);
     r.files = static_cast<int>(sizes.size());
     result.warnings = out.warnings + frame.warnings();
-    // The stacks are written; what the overwritten folder kept is told.
-    for (const QString& item : left)
-        result.warnings << QStringLiteral("Unable to delete ") + QDir::toNativeSeparators(item);
     result.ok = true;
     result.output = outputs.back();
     return r;

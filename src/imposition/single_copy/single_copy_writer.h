@@ -61,10 +61,12 @@ struct single_copy_stacks {
 };
 
 /// Writes the run as cut-and-stack files "<name>_1.pdf", "<name>_2.pdf" ... in the stack
-/// folder, all or none. An existing folder is asked about ("Over write <path> ?"; "No"
-/// stops with nothing to tell), in a replay as by hand; only the tool's own stack files
-/// in it are replaced, and other files left alone. A folder this run made is removed
-/// again when the run fails.
+/// folder, all or none. An existing folder is asked about before the pages are read
+/// ("Over write <path> ?"; "No" stops with nothing to tell), in a replay as by hand; "Yes"
+/// deletes it with everything in it (core::delete_folder_tree, its message a warning; an
+/// item it cannot delete stops the run: "Unable to delete <path>") and the folder is made
+/// afresh. A folder holding an input file of the run is refused before the question. A
+/// run refused after that leaves the folder, empty; a cancelled one removes it again.
 single_copy_stacks write_single_copy_stacks(const single_copy_settings& s, engine::pdf_engine& pdf,
                                             const QString& input, const toolkit::reporter& report,
                                             const QStringList& run_inputs = {});
