@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeySequence>
+#include <QMouseEvent>
 #include <QSaveFile>
 #include <QShortcut>
 #include <QTimer>
@@ -31,6 +32,33 @@ namespace {
 const QColor red(255, 0, 0);
 const QColor black(0, 0, 0);
 const QString no_description = "No description available";
+
+/// A press in the step list below its last row is a click on row -1: the editor
+/// remembers it as the row last clicked and may show the description; then the list
+/// handles the press as usual.
+class click_below_rows : public QObject {
+public:
+    click_below_rows(ui::list_box* list, std::function<void(int column)> clicked)
+        : QObject(list), list_(list), clicked_(std::move(clicked))
+    {
+        list->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseButtonPress) {
+            const QPoint pos = static_cast<QMouseEvent*>(e)->position().toPoint();
+            if (!list_->indexAt(pos).isValid())
+                clicked_(std::max(0, list_->columnAt(pos.x())));
+        }
+        return false;
+    }
+
+private:
+    ui::list_box* list_;
+    std::function<void(int column)> clicked_;
+};
 
 } // namespace
 
@@ -146,6 +174,7 @@ void script_window::wire()
     new_script()->on_text_change = [this] { new_script_TextChange(); };
     sequence()->on_cell_click = [this](int row, int column, int, int) { return sequence_CellClick(row, column); };
     sequence()->on_header_pressed = [this](int column) { sequence_HeaderPressed(column); };
+    new click_below_rows(sequence(), [this](int column) { sequence_CellClick(-1, column); });
     execute_button()->on_action = [this] { execute_button_Action(); };
     delete_button()->on_action = [this] { delete_button_Action(); };
     record_button()->on_action = [this] { record_button_Action(); };

@@ -958,6 +958,22 @@ TEST_F(manual_window_test, sheet_presets_set_the_sizes_and_centre_the_print_area
     EXPECT_EQ(w->field("g_x")->text(), "0");
 }
 
+TEST_F(manual_window_test, do_switch_exchanges_the_sheet_width_and_height)
+{
+    manual* w = open<manual>();
+    w->field("sh_wd")->set_text("320");
+    w->field("sh_ht")->set_text("640");
+    w->field("prt_wd")->set_text("300");
+    w->field("prt_ht")->set_text("600");
+    w->do_switch();
+    EXPECT_EQ(w->field("sh_wd")->text() + " x " + w->field("sh_ht")->text(), "640 x 320");
+    EXPECT_EQ(w->field("prt_wd")->text() + " x " + w->field("prt_ht")->text(), "300 x 600") << "the print size stays";
+    // The text-change handlers ran: the preview follows the turned sheet (320 / 640 px per mm).
+    EXPECT_DOUBLE_EQ(w->zoom(), 0.5);
+    w->do_switch();
+    EXPECT_EQ(w->field("sh_wd")->text() + " x " + w->field("sh_ht")->text(), "320 x 640");
+}
+
 TEST_F(manual_window_test, sheet_preset_names_and_keys_match_with_their_letter_case)
 {
     core::sheet_names = {"A4", "a4"};

@@ -342,7 +342,7 @@ TEST_F(ListPdf, TheRatesPapersAndStockFileAreTheWindowsFields)
     EXPECT_EQ(w->rate_type, (QStringList{"P2", "P1", "W1"}));
     EXPECT_EQ(w->rate, (QList<double>{29, 17, 100}));
     EXPECT_TRUE(w->ptype.isEmpty());
-    EXPECT_EQ(w->ostock_folder, core::stock_file);
+    EXPECT_EQ(w->ostock_folder, core::shared_jobs_volume) << "opening without a shared volume names the volume";
     w->rate_box()->set_cell(2, 2, "80.5");
     w->rate_box_CellTextChange(2, 2);
     EXPECT_EQ(w->rate, (QList<double>{29, 17, 80.5}));
@@ -493,8 +493,14 @@ TEST_F(ListPdf, TheWindowOpensReplaysAndClosesAsTheToolDoes)
     core::shared_jobs_volume = QString::fromStdString(tmp_.path().string());
     core::shared_stock_folder = dir("stock");
     EXPECT_FALSE(open<list_pdf>()->jobs()->value());
+    EXPECT_EQ(open<list_pdf>()->ostock_folder, dir("stock")) << "the missing stock folder is named";
     QDir().mkpath(dir("stock"));
     EXPECT_TRUE(open<list_pdf>()->jobs()->value());
+    EXPECT_EQ(open<list_pdf>()->ostock_folder, dir("stock"));
+    // No volume: unticked, and the volume is named.
+    core::shared_jobs_volume = dir("no volume");
+    EXPECT_FALSE(open<list_pdf>()->jobs()->value());
+    EXPECT_EQ(open<list_pdf>()->ostock_folder, dir("no volume"));
 
     // Closing removes the first "list_pdf" of the open windows, and nothing when none is listed.
     core::open_windows = {"ups", "list_pdf", "split", "list_pdf"};

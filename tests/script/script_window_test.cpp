@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QShortcut>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <atomic>
@@ -435,6 +436,39 @@ TEST_F(ScriptWindow, EditorShowsStepsStoresParamsMovesAndRewrites)
     w->sequence()->set_list_index(0);
     w->PushButton6_Action();
     EXPECT_EQ(w->seq_name, (QStringList{"save", "wait", "continue"}));
+}
+
+// A click below the last step is a click on row -1: it is the row the move buttons
+// then act on (none), and with no step's items shown it shows the description.
+TEST_F(ScriptWindow, AClickBelowTheLastStepIsAClickOnNoRow)
+{
+    write_script("b", {"new", "save"});
+    auto* w = open_window();
+    ui::list_box* list = w->sequence();
+    const auto click = [list](int row) {
+        const QPoint at = row < 0 ? QPoint(10, list->viewport()->height() - 5)
+                                  : list->visualItemRect(list->item(row, 0)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    };
+    // No script yet: neither the items nor the description are shown.
+    click(-1);
+    EXPECT_EQ(w->scrow, -1);
+    EXPECT_TRUE(w->description()->isVisible());
+    EXPECT_FALSE(w->params()->isVisible());
+
+    choose(w, "b");
+    click(1);
+    EXPECT_EQ(w->scrow, 1);
+    EXPECT_EQ(w->old_sequence, 1);
+    EXPECT_TRUE(w->params()->isVisible());
+    click(-1); // items shown: they stay, and no step is the one last clicked
+    EXPECT_EQ(w->scrow, -1);
+    EXPECT_EQ(w->old_sequence, 1);
+    EXPECT_TRUE(w->params()->isVisible());
+    w->PushButton8_Action();
+    w->PushButton7_Action();
+    EXPECT_EQ(w->seq_name, (QStringList{"new", "save"})) << "no step moves";
+    EXPECT_FALSE(w->modify_script()->isEnabled());
 }
 
 // "Modify Params" writes a row whose parameter reads "Info" (in any letter case) as its

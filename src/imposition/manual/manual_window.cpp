@@ -216,6 +216,13 @@ void manual::init_defaults()
     sets->set_list_index(sets->row_count() - 1);
 }
 
+void manual::do_switch()
+{
+    const QString width = field("sh_wd")->text();
+    field("sh_wd")->set_text(field("sh_ht")->text());
+    field("sh_ht")->set_text(width);
+}
+
 void manual::load_defaults(const QString& set_name)
 {
     const QString unit = unit_label(0)->text();

@@ -90,6 +90,9 @@ public:
     void set_names_Change();
     void init_defaults();
     void load_defaults(const QString& set_name);
+    /// Turns the sheet a quarter: the sheet's width and height exchange their texts (the
+    /// print size stays as it is).
+    void do_switch();
     bool sheets_MouseDown(int x, int y);
     void sheets_MouseDrag(int x, int y);
     void sheets_Paint(QPainter& p);

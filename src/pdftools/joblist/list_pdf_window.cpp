@@ -234,10 +234,15 @@ void list_pdf::Event_Open()
     }
     loading_ = false;
     load_rate();
-    // "Data in Jobs" only when the shared stock folder is there.
-    jobs()->set_value(!core::shared_jobs_volume.isEmpty() && QFileInfo(core::shared_jobs_volume).isDir() &&
-                      !core::shared_stock_folder.isEmpty() && QFileInfo(core::shared_stock_folder).isDir());
-    ostock_folder = stock_file();
+    // "Data in Jobs" only when the shared stock folder is there on the shared volume. The
+    // folder names the volume, or the stock folder when the volume is there; the STOCK
+    // buttons each find their file afresh.
+    ostock_folder = core::shared_jobs_volume;
+    const bool volume_there = !core::shared_jobs_volume.isEmpty() && QFileInfo(core::shared_jobs_volume).isDir();
+    if (volume_there)
+        ostock_folder = core::shared_stock_folder;
+    jobs()->set_value(volume_there && !core::shared_stock_folder.isEmpty() &&
+                      QFileInfo(core::shared_stock_folder).isDir());
 }
 
 void list_pdf::Event_Close()
