@@ -777,12 +777,14 @@ bool album_window::action_button_Action()
     } else if (check_box("combine_jpegs")->value()) {
         core::user_text.clear();
         ui::run_modal(*get_album_name_instance(text_field("rows")->text(), text_field("columns")->text()));
-        if (core::user_text.isEmpty())
-            return false; // CANCEL: nothing starts
     } else {
         core::user_text = album::first_image_name(first_image);
     }
+    // The texts are asked for also after a cancelled album name: they keep what was typed.
     fill_description_variables();
+    // A cancelled album name writes nothing, so no run is started for it.
+    if (core::user_text.isEmpty())
+        return false;
 
     job_ = job_from_controls();
     job_.user_text = core::user_text;
