@@ -617,10 +617,10 @@ album::album_job album_window::job_from_controls() const
     job.m_s_margin = number(text_field("s_margin")->text());
     job.m_t_margin = number(text_field("t_margin")->text());
     job.m_w_margin = number(text_field("w_margin")->text());
-    job.m_left_right = std::max(0, popup("left_right")->list_index());
-    job.m_top_bottom = std::max(0, popup("top_bottom")->list_index());
-    lr_now_->set(job.m_left_right);
-    tb_now_->set(job.m_top_bottom);
+    job.m_left_right = popup("left_right")->text();
+    job.m_top_bottom = popup("top_bottom")->text();
+    lr_now_->set(std::max(0, popup("left_right")->list_index()));
+    tb_now_->set(std::max(0, popup("top_bottom")->list_index()));
     job.lr_now = lr_now_;
     job.tb_now = tb_now_;
     job.m_duplex = check_box("duplex")->value();

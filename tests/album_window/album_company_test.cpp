@@ -708,6 +708,9 @@ TEST_F(album_company_test, mark_types_fill_from_their_saved_lines_and_save_all_t
               "1,4.00mm,3.00mm,12.50mm,2.00mm,2,2\r\n1,10.00mm,3.00mm,13.50mm,0.35mm,2,1\r\n");
 
     const auto started = w->job_from_controls();
+    // The job keeps the texts of the chosen sides.
+    EXPECT_EQ(started.m_left_right, "Right");
+    EXPECT_EQ(started.m_top_bottom, "Bottom");
     w->radio_button("opa_cnc", 2)->set_value(true);
     EXPECT_EQ(w->label("opalabel3")->text(), "Line Thickness");
     // Choosing a type shows its saved lengths and its saved sides.
