@@ -629,7 +629,7 @@ album::album_job album_window::job_from_controls() const
     job.m_cut_marks = check_box("cut_marks")->value();
     job.m_empty = check_box("empty")->value();
     job.m_font_name = popup("font_name")->text();
-    job.m_font_type = popup("font_type")->text().isEmpty() ? QStringLiteral("Normal") : popup("font_type")->text();
+    job.m_font_type = popup("font_type")->text();
     job.m_font_size = number(text_field("font_size")->text());
     job.default_font = core::default_font;
     job.m_running = check_box("running")->value();
