@@ -112,8 +112,8 @@ struct album_job {
     // goes on is the one the following sheets get (their sizes and pages stay the job's).
     std::shared_ptr<const shared_count> opa_cnc_now;
     double m_opa_dia = 0, m_s_margin = 0, m_t_margin = 0, m_w_margin = 0;
-    QString m_left_right = QStringLiteral("Left && Right"); // the sides menu's text: or "Left", "Right"
-    QString m_top_bottom = QStringLiteral("Top && Bottom"); // the ends menu's text: or "Top", "Bottom"
+    QString m_left_right = QStringLiteral("Left & Right"); // the sides menu's text: or "Left", "Right"
+    QString m_top_bottom = QStringLiteral("Top & Bottom"); // the ends menu's text: or "Top", "Bottom"
     // The sides as the window shows them now, when given: sides chosen while the run goes
     // on are the ones the following sheets' marks stand on.
     std::shared_ptr<const shared_count> lr_now, tb_now;

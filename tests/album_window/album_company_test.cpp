@@ -726,6 +726,8 @@ TEST_F(album_company_test, mark_types_fill_from_their_saved_lines_and_save_all_t
     EXPECT_EQ(started.tb_now->get(), 2);
     w->popup("top_bottom")->set_list_index(0);
     EXPECT_EQ(started.tb_now->get(), 0);
+    EXPECT_EQ(w->job_from_controls().m_top_bottom, "Top & Bottom");
+    EXPECT_EQ(album::album_job{}.m_top_bottom, "Top & Bottom"); // a job made without the window
     w->tab_panel("TabPanel1")->set_value(3);
     save_screenshot(w->frame(), "image_pdf_l_mark_preferences");
     EXPECT_EQ(w->text_field("opa_dia")->text(), "10.00");
