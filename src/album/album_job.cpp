@@ -12,6 +12,30 @@ std::int64_t album_job::total_pages() const
     return n;
 }
 
+namespace {
+
+// The row of a sides menu whose text is `text`: its first row names both sides.
+std::int64_t side_row(const QString& text, const char* first_only, const char* second_only)
+{
+    if (text.compare(QLatin1String(first_only), Qt::CaseInsensitive) == 0)
+        return 1;
+    if (text.compare(QLatin1String(second_only), Qt::CaseInsensitive) == 0)
+        return 2;
+    return 0;
+}
+
+} // namespace
+
+std::int64_t album_job::mark_lr() const
+{
+    return lr_now ? lr_now->get() : side_row(m_left_right, "Left", "Right");
+}
+
+std::int64_t album_job::mark_tb() const
+{
+    return tb_now ? tb_now->get() : side_row(m_top_bottom, "Top", "Bottom");
+}
+
 std::vector<page_source> page_sources(const album_job& job)
 {
     std::vector<page_source> out;

@@ -112,8 +112,8 @@ struct album_job {
     // goes on is the one the following sheets get (their sizes and pages stay the job's).
     std::shared_ptr<const shared_count> opa_cnc_now;
     double m_opa_dia = 0, m_s_margin = 0, m_t_margin = 0, m_w_margin = 0;
-    std::int64_t m_left_right = 0;           // chosen row: 0 left and right, 1 left, 2 right
-    std::int64_t m_top_bottom = 0;           // chosen row: 0 top and bottom, 1 top, 2 bottom
+    QString m_left_right = QStringLiteral("Left & Right"); // the sides menu's text: or "Left", "Right"
+    QString m_top_bottom = QStringLiteral("Top & Bottom"); // the ends menu's text: or "Top", "Bottom"
     // The sides as the window shows them now, when given: sides chosen while the run goes
     // on are the ones the following sheets' marks stand on.
     std::shared_ptr<const shared_count> lr_now, tb_now;
@@ -176,9 +176,10 @@ struct album_job {
     std::int64_t total_pages() const;
     /// The registration mark kind the sheets get now (`opa_cnc_now`, else `m_opa_cnc`).
     std::int64_t mark_kind() const { return opa_cnc_now ? opa_cnc_now->get() : m_opa_cnc; }
-    /// The sides the marks stand on now (`lr_now`/`tb_now`, else `m_left_right`/`m_top_bottom`).
-    std::int64_t mark_lr() const { return lr_now ? lr_now->get() : m_left_right; }
-    std::int64_t mark_tb() const { return tb_now ? tb_now->get() : m_top_bottom; }
+    /// The sides the marks stand on now (`lr_now`/`tb_now`, else the rows `m_left_right` and
+    /// `m_top_bottom` name): 0 both, 1 left or top only, 2 right or bottom only.
+    std::int64_t mark_lr() const;
+    std::int64_t mark_tb() const;
 };
 
 /// What a run hands back to the window, read by it once the status is "END" or "ERROR".

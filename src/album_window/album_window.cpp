@@ -617,10 +617,10 @@ album::album_job album_window::job_from_controls() const
     job.m_s_margin = number(text_field("s_margin")->text());
     job.m_t_margin = number(text_field("t_margin")->text());
     job.m_w_margin = number(text_field("w_margin")->text());
-    job.m_left_right = std::max(0, popup("left_right")->list_index());
-    job.m_top_bottom = std::max(0, popup("top_bottom")->list_index());
-    lr_now_->set(job.m_left_right);
-    tb_now_->set(job.m_top_bottom);
+    job.m_left_right = popup("left_right")->text();
+    job.m_top_bottom = popup("top_bottom")->text();
+    lr_now_->set(std::max(0, popup("left_right")->list_index()));
+    tb_now_->set(std::max(0, popup("top_bottom")->list_index()));
     job.lr_now = lr_now_;
     job.tb_now = tb_now_;
     job.m_duplex = check_box("duplex")->value();
@@ -629,7 +629,7 @@ album::album_job album_window::job_from_controls() const
     job.m_cut_marks = check_box("cut_marks")->value();
     job.m_empty = check_box("empty")->value();
     job.m_font_name = popup("font_name")->text();
-    job.m_font_type = popup("font_type")->text().isEmpty() ? QStringLiteral("Normal") : popup("font_type")->text();
+    job.m_font_type = popup("font_type")->text();
     job.m_font_size = number(text_field("font_size")->text());
     job.default_font = core::default_font;
     job.m_running = check_box("running")->value();
@@ -777,12 +777,14 @@ bool album_window::action_button_Action()
     } else if (check_box("combine_jpegs")->value()) {
         core::user_text.clear();
         ui::run_modal(*get_album_name_instance(text_field("rows")->text(), text_field("columns")->text()));
-        if (core::user_text.isEmpty())
-            return false; // CANCEL: nothing starts
     } else {
         core::user_text = album::first_image_name(first_image);
     }
+    // The texts are asked for also after a cancelled album name: they keep what was typed.
     fill_description_variables();
+    // A cancelled album name writes nothing, so no run is started for it.
+    if (core::user_text.isEmpty())
+        return false;
 
     job_ = job_from_controls();
     job_.user_text = core::user_text;

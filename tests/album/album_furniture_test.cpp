@@ -256,8 +256,8 @@ TEST(AlbumRegistrationMarks, OpaLAndPlus)
     }
     {
         job.m_opa_cnc = 3;
-        job.m_left_right = 1; // left
-        job.m_top_bottom = 2; // bottom: only the bottom-left mark
+        job.m_left_right = "Left";
+        job.m_top_bottom = "Bottom"; // only the bottom-left mark
         drawn_page page;
         album::draw_reg_marks(page.pdf, job, l);
         const auto p = points(page.trace());

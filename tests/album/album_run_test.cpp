@@ -524,15 +524,15 @@ TEST_F(AlbumAcceptance, AMarkKindOrSidesChosenDuringTheRunMarkTheFollowingSheets
 {
     struct choice {
         std::shared_ptr<const album::shared_count> album::album_job::*now;
-        std::int64_t album::album_job::*start;
+        std::int64_t (album::album_job::*start)() const;
         std::int64_t later;
     };
-    for (const choice& c : {choice{&album::album_job::opa_cnc_now, &album::album_job::m_opa_cnc, 0},
-                            choice{&album::album_job::lr_now, &album::album_job::m_left_right, 2}}) {
+    for (const choice& c : {choice{&album::album_job::opa_cnc_now, &album::album_job::mark_kind, 0},
+                            choice{&album::album_job::lr_now, &album::album_job::mark_lr, 2}}) {
         SCOPED_TRACE(c.later);
         auto shown = std::make_shared<album::shared_count>();
-        shown->set(job.*c.start);
         job.opa_cnc_now = job.lr_now = nullptr;
+        shown->set((job.*c.start)());
         job.*c.now = shown;
         struct choosing_report : album::kept_report {
             std::shared_ptr<album::shared_count> shown;

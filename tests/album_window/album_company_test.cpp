@@ -708,6 +708,9 @@ TEST_F(album_company_test, mark_types_fill_from_their_saved_lines_and_save_all_t
               "1,4.00mm,3.00mm,12.50mm,2.00mm,2,2\r\n1,10.00mm,3.00mm,13.50mm,0.35mm,2,1\r\n");
 
     const auto started = w->job_from_controls();
+    // The job keeps the texts of the chosen sides.
+    EXPECT_EQ(started.m_left_right, "Right");
+    EXPECT_EQ(started.m_top_bottom, "Bottom");
     w->radio_button("opa_cnc", 2)->set_value(true);
     EXPECT_EQ(w->label("opalabel3")->text(), "Line Thickness");
     // Choosing a type shows its saved lengths and its saved sides.
@@ -723,6 +726,8 @@ TEST_F(album_company_test, mark_types_fill_from_their_saved_lines_and_save_all_t
     EXPECT_EQ(started.tb_now->get(), 2);
     w->popup("top_bottom")->set_list_index(0);
     EXPECT_EQ(started.tb_now->get(), 0);
+    EXPECT_EQ(w->job_from_controls().m_top_bottom, "Top & Bottom");
+    EXPECT_EQ(album::album_job{}.m_top_bottom, "Top & Bottom"); // a job made without the window
     w->tab_panel("TabPanel1")->set_value(3);
     save_screenshot(w->frame(), "image_pdf_l_mark_preferences");
     EXPECT_EQ(w->text_field("opa_dia")->text(), "10.00");

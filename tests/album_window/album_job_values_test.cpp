@@ -107,6 +107,10 @@ TEST_F(album_job_values_test, the_job_keeps_the_options_and_page_numbers_as_they
     }
     EXPECT_TRUE(job.m_split_jpeg && job.m_even_start && job.m_centre_image);
     EXPECT_EQ(job.m_fit_page, 3);
+
+    // The description style is the style menu's text, none when no row is chosen.
+    w->popup("font_type")->set_list_index(-1);
+    EXPECT_EQ(w->job_from_controls().m_font_type, "");
 }
 
 TEST_F(album_job_values_test, a_row_that_makes_no_page_gives_the_run_no_page)

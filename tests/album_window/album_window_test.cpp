@@ -762,8 +762,18 @@ TEST_F(album_window_test, cancel_in_the_album_name_starts_nothing)
 {
     auto* w = open<image_pdf>();
     set_album(w);
+    w->text_field("dp_textb")->set_text("Back for {client}");
     name_album("x", "y", "z", false);
+    // The texts' values are still asked for, and stay in their fields.
+    answers.modal_actions.push_back([](ui::window& dialog) {
+        auto& d = dynamic_cast<dialogs::get_variables&>(dialog);
+        EXPECT_EQ(d.frame()->windowTitle(), "Data for Default Page Back");
+        d.var_list()->set_cell(0, 1, "Jones");
+        d.PushButton1_Action();
+    });
     EXPECT_FALSE(w->action_button_Action());
+    EXPECT_EQ(w->text_field("dp_textb")->text(), "Back for Jones");
+    EXPECT_TRUE(answers.unexpected.isEmpty());
     EXPECT_FALSE(w->album_running());
     EXPECT_TRUE(w->progress_bar("progress")->isHidden());
     EXPECT_EQ(w->timer("thread_timer")->mode(), ui::timer_mode::off);
