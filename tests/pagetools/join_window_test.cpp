@@ -200,6 +200,20 @@ TEST_F(JoinWindow, RunsFromTheWindowAndRefusesAPageTheFileLacks)
     EXPECT_FALSE(QFile::exists(path("a_joined.pdf")));
 }
 
+// The window's write_pdf joins the input being processed with the window's choices.
+TEST_F(JoinWindow, WritePdfJoinsTheInputBeingProcessed)
+{
+    const QString a = make_pdf(path("a.pdf"), 4);
+    auto* w = open<pagetools::join>();
+    w->jpages()->set_text("1,2;3,4");
+    w->pdf_in = a;
+    toolkit::reporter report;
+    const toolkit::write_result r = w->write_pdf(report, {a});
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.output, path("a_joined.pdf"));
+    EXPECT_EQ(read_pages(r.output).size(), 2u);
+}
+
 // The summary follows a run whose last file joined (counting the files written); a run
 // whose last file failed ends on that file's message alone.
 TEST_F(JoinWindow, TellsTheSummaryOnlyWhenTheLastFileJoined)

@@ -59,6 +59,8 @@ public:
     void do_action() override;
     /// The choices as the writer takes them.
     join_settings settings() const;
+    /// Joins pdf_in with the window's choices (the run's writer for each listed file).
+    toolkit::write_result write_pdf(const toolkit::reporter& report, const QStringList& inputs) const;
 
     int sindex = 0; // the `hor_ver` button chosen last
 

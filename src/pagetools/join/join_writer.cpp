@@ -33,19 +33,19 @@ public:
     {
         gx_ = s.g_x.value_or(0);
         gy_ = s.g_y.value_or(0);
+        bl = std::abs(s.bleed.value_or(0));
         // The mark length keeps its sign: a positive one runs outwards from the page edge
         // and gets a margin that keeps the marks on the page, a negative one runs into the
         // page (into its bleed) and gets no margin. "None" draws no marks at all.
-        const double length = s.stroke_col.is != join_colour::kind::none ? s.bleed_len.value_or(0) : 0;
-        margin_ = length > 0 ? length : 0;
+        bll = s.stroke_col.is != join_colour::kind::none ? s.bleed_len.value_or(0) : 0;
+        margin_ = bll > 0 ? bll : 0;
         // With no layout button chosen the pages are laid side by side but get no marks.
         // "Gradient" names no ink a mark could take: the margin stays, but nothing is
         // stroked (in 0 0 0 0 the marks would cut white into the pages they reach).
-        const bool inked =
-            s.stroke_col.is != join_colour::kind::cmyk || !imposition::draws_no_mark(s.stroke_col.text);
-        marks_ = inked && length != 0 && s.hor_ver != join_layout::none;
-        style_.bleed = std::abs(s.bleed.value_or(0));
-        style_.length = length;
+        const bool inked = s.stroke_col.is != join_colour::kind::cmyk || !imposition::draws_no_mark(s.stroke_col.text);
+        marks_ = inked && bll != 0 && s.hor_ver != join_layout::none;
+        style_.bleed = bl;
+        style_.length = bll;
         layout_ = s.hor_ver == join_layout::none ? join_layout::horizontal : s.hor_ver;
     }
 
@@ -59,7 +59,7 @@ public:
     }
 
     // Writes the joined page of one group.
-    void write_page(const page_group& group, bool single_row)
+    void write_page(const page_group& group)
     {
         std::vector<slot> places;
         for (const group_item& i : group)
@@ -97,7 +97,7 @@ public:
                 if (k < count - 1)
                     fill_gutter(x, y, sl);
                 if (marks_)
-                    draw_marks(k, count, single_row, x, y, sl);
+                    draw_cut_marks(k + 1, count, x, y, sl.width, sl.height);
             }
             if (layout_ == join_layout::horizontal)
                 x += sl.width + gx_;
@@ -108,6 +108,11 @@ public:
 
     /// What lies off the output pages, as the user is told; empty when all is on them.
     QString placement_warning() const { return check_.warning(); }
+
+    // Bleed in points (never negative) and mark length in points (sign kept; 0 for the
+    // colour "None"), as the run reads them; and whether no group holds a row break.
+    double bl = 0, bll = 0;
+    bool single_row = true;
 
 private:
     // A page item's page as shown; an empty place, or a blank page a pattern added, the
@@ -199,27 +204,29 @@ private:
             pdf_.rectangle(x, y + sl.height, sl.width, gy_, engine::paint::fill);
     }
 
-    // A page's marks, drawn around its slot: in a single row the first page marks its
-    // left side and the last its right side; in a column the bottom page its bottom and
-    // the top page its top; pages in rows above one another mark every side.
-    void draw_marks(int k, int count, bool single_row, double x, double y, const slot& sl)
+    // The marks of the page in the group's item `position` of `count` (1-based; row
+    // breaks and blanks count), drawn around its slot at (left, bottom): in a single row
+    // the first page marks its left side and the last its right side; in a column the
+    // bottom page its bottom and the top page its top; pages in rows above one another
+    // mark every side.
+    void draw_cut_marks(int position, int count, double left, double bottom, double width, double height)
     {
         cut_mark_style style = style_;
         style.color = colour_of(s_.stroke_col);
         cut_cell cell;
-        cell.x = x;
-        cell.y = y;
-        cell.width = sl.width;
-        cell.height = sl.height;
+        cell.x = left;
+        cell.y = bottom;
+        cell.width = width;
+        cell.height = height;
         if (layout_ == join_layout::vertical) {
-            cell.row = k + 1;
+            cell.row = position;
             cell.rows = count;
         } else {
-            cell.column = k + 1;
+            cell.column = position;
             cell.columns = count;
             style.inner = !single_row;
         }
-        draw_cut_marks(pdf_, style, cut_block::main_grid, cell);
+        imposition::draw_cut_marks(pdf_, style, cut_block::main_grid, cell);
     }
 
     const join_settings& s_;
@@ -259,6 +266,8 @@ toolkit::write_result write_joined(const join_settings& s, engine::pdf_engine& p
     join_run run(s, pdf, pages);
     run.read_sizes();
     const page_group_plan plan = build_page_groups(s.jpages, pages, s.group_options());
+    const std::vector<page_group>& page_groups = plan.groups;
+    run.single_row = plan.single_row;
     if (!plan.ok()) {
         result.error = plan.error;
         return result;
@@ -274,7 +283,7 @@ toolkit::write_result write_joined(const join_settings& s, engine::pdf_engine& p
         report.warn(plan.blank_pages_warning());
 
     report.show_stage(QStringLiteral("Joining PDF pages"));
-    const int total = int(plan.groups.size());
+    const int total = int(page_groups.size());
     report.show_progress(0, total);
     for (int i = 0; i < total; ++i) {
         report.show_progress(i + 1, total);
@@ -282,7 +291,7 @@ toolkit::write_result write_joined(const join_settings& s, engine::pdf_engine& p
             result.cancelled = true;
             return result;
         }
-        run.write_page(plan.groups[std::size_t(i)], plan.single_row);
+        run.write_page(page_groups[std::size_t(i)]);
     }
     result.ok = frame.finish(total, result.error);
     result.warnings = listed.warnings + frame.warnings();
