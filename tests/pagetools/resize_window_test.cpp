@@ -201,6 +201,41 @@ TEST_F(ResizeWindow, ARunWritesTheResizedFileAndTellsOnce)
     EXPECT_EQ(w->action_button()->text(), "Resize Pages");
 }
 
+// Each mode's writer of the window writes the input being processed, by name, whichever
+// mode box is ticked; the slug text's own handler changes nothing.
+TEST_F(ResizeWindow, EachModesWriterWritesTheInputBeingProcessed)
+{
+    split_test::make_quarters_pdf(path("a.pdf"), {{200, 300}});
+    auto* w = open<resize>();
+    w->topm()->set_text("10");
+    w->leftm()->set_text("300pt");
+    w->pdf_in = path("a.pdf");
+    toolkit::reporter report;
+    const struct {
+        toolkit::write_result (resize::*writer)(const toolkit::reporter&, const QStringList&) const;
+        const char* output;
+        double width;
+    } cases[] = {{&resize::write_pdf, "a_resized.pdf", 500},
+                 {&resize::write_pdf_set, "a_resized.pdf", 300},
+                 {&resize::write_pdf_bleed_pdf, "a_bleed.pdf", 200 + 2 * 5.67},
+                 {&resize::write_pdf_bleed_jpeg, "a_bleed.pdf", 200 + 2 * 5.67}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        if (c.writer == &resize::write_pdf_bleed_pdf)
+            for (ui::text_field* f : {w->topm(), w->bottomm(), w->leftm(), w->rightm()})
+                f->set_text("2");
+        const toolkit::write_result r = (w->*c.writer)(report, {path("a.pdf")});
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_EQ(r.output, path(c.output));
+        const auto sizes = split_test::page_sizes(r.output);
+        ASSERT_EQ(sizes.size(), 1u);
+        EXPECT_NEAR(sizes[0].width, c.width, 0.02);
+    }
+    w->desc()->set_text("[page]");
+    w->desc_TextChange();
+    EXPECT_EQ(w->desc()->text(), "[page]");
+}
+
 // What the action button reads while a file is worked on: "Reading PDF" as the run takes
 // it up, then the stages of the mode's writer; the margin writer shows none, the bleed
 // writers build their pages under "Reading PDF" and show their own caption only while the

@@ -27,20 +27,54 @@ bool same_file(const QString& a, const QString& b)
     return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
 }
 
+// The viewer holds the file being processed: its margin table is that file's.
+bool viewer_holds(const QString& file)
+{
+    return !core::view_file.isEmpty() && same_file(core::view_file, file);
+}
+
 } // namespace
+
+toolkit::write_result resize::write_mode(resize_mode mode, const toolkit::reporter& report,
+                                         const QStringList& inputs) const
+{
+    resize_settings s = settings();
+    if (viewer_holds(pdf_in))
+        s.view_table = viewer_table();
+    return write_resize(s, mode, core::shared_pdf_engine(), report, inputs);
+}
+
+toolkit::write_result resize::write_pdf(const toolkit::reporter& report, const QStringList& inputs) const
+{
+    return write_mode(resize_mode::margins, report, inputs);
+}
+
+toolkit::write_result resize::write_pdf_set(const toolkit::reporter& report, const QStringList& inputs) const
+{
+    return write_mode(resize_mode::set_size, report, inputs);
+}
+
+toolkit::write_result resize::write_pdf_bleed_pdf(const toolkit::reporter& report, const QStringList& inputs) const
+{
+    return write_mode(resize_mode::bleed_pdf, report, inputs);
+}
+
+toolkit::write_result resize::write_pdf_bleed_jpeg(const toolkit::reporter& report, const QStringList& inputs) const
+{
+    return write_mode(resize_mode::bleed_jpeg, report, inputs);
+}
 
 void resize::do_action()
 {
     run_files(
         [this](const toolkit::reporter& report, const QStringList& inputs) -> toolkit::write_result {
-            resize_settings s = settings();
+            const resize_mode mode = settings().mode();
             // Margins taken from the viewer ("W", "M", "R") need the viewer to hold this file.
             const auto fields = margin_fields();
             const bool letters = std::any_of(fields.begin(), fields.end(), [](ui::text_field* f) {
                 return f->text().contains('W') || f->text().contains('M') || f->text().contains('R');
             });
-            const bool viewer_file = !core::view_file.isEmpty() && same_file(core::view_file, pdf_in);
-            if (letters && s.mode() == resize_mode::margins && !viewer_file) {
+            if (letters && mode == resize_mode::margins && !viewer_holds(pdf_in)) {
                 // The refusal comes before the file is taken up: the file field stays empty.
                 show_current_file({});
                 toolkit::write_result refused;
@@ -50,10 +84,14 @@ void resize::do_action()
                                     : pdf_in + "\r\r" + core::view_file + "\r\r" + "Invalid details";
                 return refused;
             }
-            if (viewer_file)
-                s.view_table = viewer_table();
             report.show_stage(QStringLiteral("Reading PDF"));
-            return write_resize(s, core::shared_pdf_engine(), report, inputs);
+            switch (mode) {
+            case resize_mode::set_size: return write_pdf_set(report, inputs);
+            case resize_mode::bleed_pdf: return write_pdf_bleed_pdf(report, inputs);
+            case resize_mode::bleed_jpeg: return write_pdf_bleed_jpeg(report, inputs);
+            case resize_mode::margins: break;
+            }
+            return write_pdf(report, inputs);
         },
         [](int files, const QString& output) {
         return files == 1 ? "Resized " + output + " file created." : QString::number(files) + " files resized";

@@ -139,6 +139,7 @@ void resize::wire()
         anchor(i)->on_action = [this, i] { anchor_Action(i); };
     pg_no()->on_text_change = [this] { pg_no_TextChange(); };
     font_size()->on_text_change = [this] { font_size_TextChange(); };
+    desc()->on_text_change = [this] { desc_TextChange(); };
     fill_color_picker()->on_change = [this] { fill_color_picker_Change(); };
     set_size()->on_action = [this] { set_size_Action(); };
     as_bleed_pdf()->on_action = [this] { as_bleed_pdf_Action(); };
@@ -340,6 +341,8 @@ void resize::rotate_page_Action()
 }
 
 // ---- settings and registration ---------------------------------------------------------
+
+void resize::desc_TextChange() {}
 
 resize_settings resize::settings() const
 {

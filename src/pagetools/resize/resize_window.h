@@ -63,10 +63,19 @@ public:
     void as_bleed_jpeg_Action();
     void crop_page_Action();
     void rotate_page_Action();
+    void desc_TextChange(); // does nothing
 
     void do_action() override;
     /// The controls as the writers read them (the viewer's table not included).
     resize_settings settings() const;
+    /// The writers of the four modes: each writes pdf_in with the window's choices (and
+    /// the viewer's margin table when the viewer holds pdf_in), whichever mode box is
+    /// ticked. write_pdf adds or cuts margins, write_pdf_set sets one common size,
+    /// write_pdf_bleed_pdf and write_pdf_bleed_jpeg extend the bleed.
+    toolkit::write_result write_pdf(const toolkit::reporter& report, const QStringList& inputs) const;
+    toolkit::write_result write_pdf_set(const toolkit::reporter& report, const QStringList& inputs) const;
+    toolkit::write_result write_pdf_bleed_pdf(const toolkit::reporter& report, const QStringList& inputs) const;
+    toolkit::write_result write_pdf_bleed_jpeg(const toolkit::reporter& report, const QStringList& inputs) const;
 
 protected:
     /// A run refused at a file (margins from the viewer it does not hold): by hand the
@@ -90,6 +99,8 @@ private:
     void enter_bleed();
     void leave_bleed();
     void letter_mode_Action(ui::check_box* box, const QString& letter);
+    toolkit::write_result write_mode(resize_mode mode, const toolkit::reporter& report,
+                                     const QStringList& inputs) const;
 };
 
 /// The window's one instance: the open one, or a new one made and opened.

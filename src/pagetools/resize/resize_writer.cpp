@@ -527,7 +527,12 @@ QString resize_suffix(resize_mode mode)
 toolkit::write_result write_resize(const resize_settings& s, engine::pdf_engine& pdf, const toolkit::reporter& report,
                                    const QStringList& run_inputs)
 {
-    const resize_mode mode = s.mode();
+    return write_resize(s, s.mode(), pdf, report, run_inputs);
+}
+
+toolkit::write_result write_resize(const resize_settings& s, resize_mode mode, engine::pdf_engine& pdf,
+                                   const toolkit::reporter& report, const QStringList& run_inputs)
+{
     return toolkit::write_output(pdf, s.pdf_in, resize_suffix(mode), run_inputs,
                                  [&](engine::pdf_engine& pdf, int count, toolkit::build_result& out) {
         bool built = false;

@@ -31,5 +31,8 @@ QString resize_suffix(resize_mode mode);
 /// The writer of the mode the settings select.
 toolkit::write_result write_resize(const resize_settings& s, engine::pdf_engine& pdf, const toolkit::reporter& report,
                                    const QStringList& run_inputs = {});
+/// The writer of `mode`, whatever the settings' boxes select.
+toolkit::write_result write_resize(const resize_settings& s, resize_mode mode, engine::pdf_engine& pdf,
+                                   const toolkit::reporter& report, const QStringList& run_inputs = {});
 
 } // namespace pagetools
