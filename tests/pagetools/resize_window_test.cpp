@@ -236,6 +236,26 @@ TEST_F(ResizeWindow, EachModesWriterWritesTheInputBeingProcessed)
     EXPECT_EQ(w->desc()->text(), "[page]");
 }
 
+// With more than one mode box ticked (as a record may leave them) each ticked box's
+// writer writes the file in turn; the last one's output is the one told.
+TEST_F(ResizeWindow, EveryTickedModeWritesTheFileInTurn)
+{
+    split_test::make_quarters_pdf(path("a.pdf"), {{200, 300}});
+    auto* w = open<resize>();
+    w->set_size()->set_value(true);
+    w->as_bleed_pdf()->on_action = nullptr; // ticked beside it, as a record leaves it
+    w->as_bleed_pdf()->set_value(true);
+    for (ui::text_field* f : {w->topm(), w->bottomm(), w->leftm(), w->rightm()})
+        f->set_text("2");
+    ASSERT_TRUE(w->set_size()->value() && w->as_bleed_pdf()->value());
+    w->action_button_DropObject({path("a.pdf")});
+    EXPECT_EQ(answers.messages(), QStringList{"Resized a_bleed.pdf file created."});
+    ASSERT_TRUE(QFile::exists(path("a_resized.pdf")));
+    EXPECT_NEAR(split_test::page_sizes(path("a_resized.pdf"))[0].width, 5.67, 0.02);
+    ASSERT_TRUE(QFile::exists(path("a_bleed.pdf")));
+    EXPECT_NEAR(split_test::page_sizes(path("a_bleed.pdf"))[0].width, 200 + 2 * 5.67, 0.02);
+}
+
 // What the action button reads while a file is worked on: "Reading PDF" as the run takes
 // it up, then the stages of the mode's writer; the margin writer shows none, the bleed
 // writers build their pages under "Reading PDF" and show their own caption only while the

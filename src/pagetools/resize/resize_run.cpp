@@ -1,6 +1,7 @@
 // The run of the Resize Pages tool over core::input_files.
 #include <QFileInfo>
 #include <algorithm>
+#include <vector>
 
 #include "core/program_state.h"
 #include "pagetools/resize/resize_window.h"
@@ -68,7 +69,8 @@ void resize::do_action()
 {
     run_files(
         [this](const toolkit::reporter& report, const QStringList& inputs) -> toolkit::write_result {
-            const resize_mode mode = settings().mode();
+            const resize_settings s = settings();
+            const resize_mode mode = s.mode();
             // Margins taken from the viewer ("W", "M", "R") need the viewer to hold this file.
             const auto fields = margin_fields();
             const bool letters = std::any_of(fields.begin(), fields.end(), [](ui::text_field* f) {
@@ -85,13 +87,30 @@ void resize::do_action()
                 return refused;
             }
             report.show_stage(QStringLiteral("Reading PDF"));
-            switch (mode) {
-            case resize_mode::set_size: return write_pdf_set(report, inputs);
-            case resize_mode::bleed_pdf: return write_pdf_bleed_pdf(report, inputs);
-            case resize_mode::bleed_jpeg: return write_pdf_bleed_jpeg(report, inputs);
-            case resize_mode::margins: break;
+            // The window keeps one mode box ticked at most; a record may tick more, and
+            // then each ticked box's writer writes the file in turn, the last one's result
+            // standing for the file. An earlier writer's error or warnings are told with it.
+            using writer = toolkit::write_result (resize::*)(const toolkit::reporter&, const QStringList&) const;
+            std::vector<writer> writers;
+            if (s.set_size)
+                writers.push_back(&resize::write_pdf_set);
+            if (s.as_bleed_pdf)
+                writers.push_back(&resize::write_pdf_bleed_pdf);
+            if (s.as_bleed_jpeg)
+                writers.push_back(&resize::write_pdf_bleed_jpeg);
+            if (writers.empty())
+                writers.push_back(&resize::write_pdf);
+            QStringList earlier;
+            toolkit::write_result result;
+            for (std::size_t i = 0; i < writers.size(); ++i) {
+                if (i > 0)
+                    earlier += result.ok ? result.warnings : QStringList{result.error};
+                result = (this->*writers[i])(report, inputs);
+                if (result.cancelled || result.stop_run)
+                    break;
             }
-            return write_pdf(report, inputs);
+            result.warnings = earlier + result.warnings;
+            return result;
         },
         [](int files, const QString& output) {
         return files == 1 ? "Resized " + output + " file created." : QString::number(files) + " files resized";

@@ -5,7 +5,8 @@ namespace pagetools {
 resize_mode resize_settings::mode() const
 {
     // The window keeps at most one of the three boxes ticked; a record could tick more,
-    // and then the writers are tried in the window's order.
+    // and then the run writes with each ticked box's writer in turn (the first of them
+    // here).
     if (set_size)
         return resize_mode::set_size;
     if (as_bleed_pdf)
