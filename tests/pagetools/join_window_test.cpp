@@ -214,6 +214,19 @@ TEST_F(JoinWindow, WritePdfJoinsTheInputBeingProcessed)
     EXPECT_EQ(read_pages(r.output).size(), 2u);
 }
 
+// The writer is handed the button acted on last, which lays the pages out while no button
+// is selected.
+TEST_F(JoinWindow, TheWriterTakesTheButtonActedOnLast)
+{
+    auto* w = open<pagetools::join>();
+    EXPECT_EQ(w->settings().sindex, pagetools::join_layout::horizontal);
+    w->hor_ver(1)->set_value(true);
+    EXPECT_EQ(w->sindex, 1);
+    w->hor_ver(1)->set_value(false);
+    EXPECT_EQ(w->settings().hor_ver, pagetools::join_layout::none);
+    EXPECT_EQ(w->settings().sindex, pagetools::join_layout::vertical);
+}
+
 // The summary follows a run whose last file joined (counting the files written); a run
 // whose last file failed ends on that file's message alone.
 TEST_F(JoinWindow, TellsTheSummaryOnlyWhenTheLastFileJoined)

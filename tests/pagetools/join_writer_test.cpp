@@ -280,6 +280,26 @@ TEST_F(join_writer, gutter_fill_between_pages_only)
                   {{605, 400, black_ink}, {900, 400, white}, {605, 1200, black_ink}, {1205, 1200, 3}});
 }
 
+// With no layout button selected (a replayed record may clear them all) the pages are laid
+// out by the button acted on last, and the fill lies above each page, not beside it.
+TEST_F(join_writer, no_button_selected_lays_out_by_the_last_one_and_fills_above)
+{
+    const auto input = make_input(dir / "job.pdf", std::vector<page_def>(3, page_def{600, 800}));
+    join_settings s = layout("1,2,^,3", join_layout::none, 10, 10);
+    s.fill_col = join_colour_from_text(black_cmyk);
+    ASSERT_TRUE(run(s, input));
+    EXPECT_NEAR(read_back(dir / "job_joined.pdf").media.height(), 1610, 0.01);
+    expect_probes(dir / "job_joined.pdf", 1,
+                  {{300, 805, black_ink}, {900, 805, black_ink}, {605, 400, white}, {300, 1200, 3}});
+
+    s = layout("1,2", join_layout::none, 10, 10);
+    s.sindex = join_layout::vertical;
+    ASSERT_TRUE(run(s, input));
+    const page_info info = read_back(dir / "job_joined.pdf");
+    EXPECT_NEAR(info.media.width(), 600, 0.01);
+    EXPECT_NEAR(info.media.height(), 1610, 0.01);
+}
+
 // A repeating pattern pads the file with blank pages and says so.
 TEST_F(join_writer, a_pattern_adds_blank_pages_with_a_warning)
 {

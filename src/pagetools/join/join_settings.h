@@ -43,6 +43,9 @@ struct join_settings {
     bool template_f = false;     // ... in front of them
     QString mpages{};            // the chosen pages; empty: every page
     join_layout hor_ver = join_layout::horizontal;
+    // The hor_ver button acted on last (the window's sindex; not recorded): the layout
+    // while no button is selected, as a replayed record may leave them.
+    join_layout sindex = join_layout::horizontal;
     std::optional<double> g_x{}; // gutters, sign kept (negative: pages overlap)
     std::optional<double> g_y{};
     std::optional<double> bleed{};     // the cut marks sit this far inside the page edges

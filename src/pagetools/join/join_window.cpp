@@ -279,6 +279,7 @@ join_settings join::settings() const
 {
     join_settings s;
     toolkit::read_controls(*this, join_table(), s, core::pref_unit);
+    s.sindex = sindex == 1 ? join_layout::vertical : sindex == 2 ? join_layout::merge : join_layout::horizontal;
     return s;
 }
 

@@ -39,14 +39,15 @@ public:
         // page (into its bleed) and gets no margin. "None" draws no marks at all.
         bll = s.stroke_col.is != join_colour::kind::none ? s.bleed_len.value_or(0) : 0;
         margin_ = bll > 0 ? bll : 0;
-        // With no layout button chosen the pages are laid side by side but get no marks.
+        // With no layout button chosen the pages are laid out by the button acted on last,
+        // get no marks, and a gutter fill lies above each page.
         // "Gradient" names no ink a mark could take: the margin stays, but nothing is
         // stroked (in 0 0 0 0 the marks would cut white into the pages they reach).
         const bool inked = s.stroke_col.is != join_colour::kind::cmyk || !imposition::draws_no_mark(s.stroke_col.text);
         marks_ = inked && bll != 0 && s.hor_ver != join_layout::none;
         style_.bleed = bl;
         style_.length = bll;
-        layout_ = s.hor_ver == join_layout::none ? join_layout::horizontal : s.hor_ver;
+        layout_ = s.hor_ver == join_layout::none ? s.sindex : s.hor_ver;
     }
 
     void read_sizes()
@@ -190,11 +191,11 @@ private:
         return {cyan, magenta, yellow, light(random_) / 10.0};
     }
 
-    // The strip beside (side by side) or above (otherwise) a page that is not the
-    // group's last item.
+    // The strip beside (with "Horizontal" chosen) or above (otherwise) a page that is
+    // not the group's last item.
     void fill_gutter(double x, double y, const slot& sl)
     {
-        const bool across = layout_ == join_layout::horizontal;
+        const bool across = s_.hor_ver == join_layout::horizontal;
         if (s_.fill_col.is == join_colour::kind::none || !((across ? gx_ : gy_) > 0))
             return;
         pdf_.set_fill_color(colour_of(s_.fill_col));
