@@ -18,6 +18,9 @@ double rounded_sin(double degrees);
 double rounded_cos(double degrees);
 
 void write_var_image(field_call& f);
+/// The engine colour space a picture is placed in: the one its header names (grey, RGB,
+/// CMYK; "other" for another count of channels), RGB for a file whose header is not read.
+engine::device_space picture_space(const QString& file);
 void write_var_pdf(field_call& f);  // "PDF": file and page from the record
 void write_var_fpdf(field_call& f); // "PDF Function": a page the run imported once
 

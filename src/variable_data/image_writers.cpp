@@ -9,6 +9,7 @@
 #include "variable_data/text_field_common.h"
 #include "variable_data/text_number.h"
 
+#include "core/color_space_helpers.h"
 #include "engine/picture.h"
 #include "toolkit/page_sizes.h"
 
@@ -166,6 +167,7 @@ void write_var_image(field_call& f)
     };
     for (std::int64_t copy = 0; copy < a.copies; ++copy) {
         f.pdf.save_state();
+        f.pdf.set_color_space(picture_space(path));
         if (ellipse || radius > 0) {
             frame(engine::paint::none);
             f.pdf.clip(engine::clip_rule::nonzero);
@@ -182,6 +184,8 @@ void write_var_image(field_call& f)
                 f.tell(QStringLiteral("Failed to import image : ") + name);
             break;
         }
+        // The outline is in the page's CMYK again.
+        f.pdf.set_color_space(engine::device_space::cmyk);
         if (!is_none(c.stroke)) {
             apply_colour(f, c.stroke, false);
             f.pdf.set_line_width(c.line_width);
@@ -192,6 +196,12 @@ void write_var_image(field_call& f)
         y += a.step_y;
     }
     f.pdf.restore_state();
+}
+
+engine::device_space picture_space(const QString& file)
+{
+    // The helper gives the engine's own codes: 0 RGB, 1 CMYK, 2 grey, 4 any other.
+    return static_cast<engine::device_space>(core::image_color_space(file));
 }
 
 void write_var_pdf(field_call& f)

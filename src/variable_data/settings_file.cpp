@@ -84,8 +84,10 @@ QString check_field_cell(const QString& cell, int column)
         return first_held(cell, {"#", "\t", "|", "~", "\r", "\n"});
     }
     QString bad = first_held(cell, {"#", "\t", "^1^", "^2^", "^3^", "&&", "^^"});
+    // An "&" before a "|" is written "&&&", which reads back as "|&"; what else does not
+    // read back is a "^" next to an escape.
     if (bad.isEmpty() && decode_text_cell(encode_text_cell(cell)) != cell)
-        bad = QStringLiteral("^");
+        bad = cell.contains(QLatin1String("&|")) ? QStringLiteral("&|") : QStringLiteral("^");
     return bad;
 }
 

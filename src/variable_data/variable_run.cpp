@@ -295,11 +295,11 @@ bool variable_run::set_up()
     for (field_row& row : fields_)
         while (row.size() < 12)
             row << QString();
-    // The type as stored: a header "H_Next Page" (drawn by no pass) and a type of other
-    // letter case (a page row that does nothing in the layout) are no reason to refuse.
+    // The type as stored, letter case ignored as everywhere: a header "H_Next Page" (drawn
+    // by no pass) is no reason to refuse.
     if (job_.m_layout)
         for (const field_row& row : fields_)
-            if (row[0] == QLatin1String("Next Page"))
+            if (same(row[0], "Next Page"))
                 return fail(QStringLiteral("Next Page type not allowed in Layout Generation"));
     if (job_.m_use_as_template && number_value(job_.m_pg_qty) < 1)
         return fail(QStringLiteral("Quantity not specified."));

@@ -6,6 +6,7 @@
 #include "engine/picture.h"
 #include "engine/render.h"
 #include "variable_data/data_file.h"
+#include "variable_data/graphic_writers.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -14,15 +15,16 @@ using namespace vd_test;
 
 namespace {
 
-// A w x h picture of one RGB colour, written in the format its name ends with.
-void make_picture(const std::filesystem::path& file, int w, int h, std::array<std::uint8_t, 3> rgb)
+// A w x h picture of one colour (one value grey, three RGB, four CMYK), written in the
+// format its name ends with.
+void make_picture(const std::filesystem::path& file, int w, int h, std::vector<std::uint8_t> pixel)
 {
     engine::raster r;
     r.width = w;
     r.height = h;
-    r.channels = 3;
+    r.channels = static_cast<int>(pixel.size());
     for (int i = 0; i < w * h; ++i)
-        r.pixels.insert(r.pixels.end(), rgb.begin(), rgb.end());
+        r.pixels.insert(r.pixels.end(), pixel.begin(), pixel.end());
     engine::picture p;
     ASSERT_TRUE(p.from_raster(r));
     ASSERT_TRUE(p.write(file)) << p.last_error();
@@ -87,6 +89,21 @@ bool is_colour(std::array<int, 3> v, std::array<int, 3> want)
 const std::array<int, 3> white{255, 255, 255}, blue{0, 0, 255}, red{255, 0, 0}, green{0, 255, 0};
 
 } // namespace
+
+// Each picture is placed in the colour space its header names: a grey JPEG in grey, a CMYK
+// one in CMYK, RGB pictures in RGB; a file whose header is not read as RGB.
+TEST_F(ImageWriters, APictureIsPlacedInTheColourSpaceItsHeaderNames)
+{
+    make_picture(dir / "grey.jpg", 8, 4, {100});
+    make_picture(dir / "cmyk.JPEG", 8, 4, {30, 150, 0, 60});
+    const std::pair<const char*, engine::device_space> cases[] = {
+        {"grey.jpg", engine::device_space::gray}, {"cmyk.JPEG", engine::device_space::cmyk},
+        {"blue.jpg", engine::device_space::rgb},  {"green.tif", engine::device_space::rgb},
+        {"red.png", engine::device_space::rgb},   {"missing.jpg", engine::device_space::rgb},
+    };
+    for (const auto& [name, space] : cases)
+        EXPECT_EQ(vd::picture_space(QString::fromStdString((dir / name).string())), space) << name;
+}
 
 TEST_F(ImageWriters, ThreeFormatsSizedFittedAndAnchored)
 {

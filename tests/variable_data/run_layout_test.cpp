@@ -309,11 +309,11 @@ TEST_F(RunLayout, TheProgramDefaultFontIsNotChangedByARun)
     EXPECT_EQ(core::default_font, before);
 }
 
-// Only a "Next Page" row as the field list stores it refuses a layout run.
-TEST_F(RunLayout, OtherNextPageSpellingsDoNotRefuseALayoutRun)
+// A header "H_Next Page" does not refuse a layout run: the type is looked at as stored.
+TEST_F(RunLayout, AHeaderNextPageDoesNotRefuseALayoutRun)
 {
     grid(2, 1, "BL");
-    job.m_var << row({"H_Next Page"}) << row({"next page"});
+    job.m_var << row({"H_Next Page"});
     const run_result r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;
     EXPECT_EQ(numbers_by_cell({{1, 1}, {2, 1}}), (std::vector<std::string>{"1", "2"}));
@@ -349,6 +349,12 @@ INSTANTIATE_TEST_SUITE_P(
                                    [](vd::run_job& j, const auto&) {
     j.m_layout = true;
     j.m_var << row({"Next Page"});
+                                   },
+                                   "Next Page type not allowed in Layout Generation"},
+                      refusal_case{"NextPageOfOtherLetterCaseInLayout",
+                                   [](vd::run_job& j, const auto&) {
+    j.m_layout = true;
+    j.m_var << row({"next page"});
                                    },
                                    "Next Page type not allowed in Layout Generation"},
                       refusal_case{"NoQuantity", [](vd::run_job& j, const auto&) { j.m_pg_qty = "0.5"; },

@@ -44,3 +44,28 @@ TEST(StartRun, DropsAndDragsOnTheActionButton)
     EXPECT_FALSE(vd::drag_shows_pdf("/jobs/v1.2/cards.pdf"));
     EXPECT_EQ(vd::check_dropped_files({"/jobs/v1.2/cards.pdf"}), "");
 }
+
+// The output is named after the template, the data file and the back side, numbered with a
+// quantity per file, and goes beside the data file when there is one; the log stays beside
+// the template.
+TEST(StartRun, OutputAndLogNames)
+{
+    // The first output of a run of cards.pdf in /jobs, and its log beside the template.
+    const auto first_output = [](const char* data_file, bool back, const char* qty_per_file) {
+        vd::run_job job;
+        job.input_file = "/jobs/cards.pdf";
+        job.data_file = data_file;
+        job.m_reverse = back;
+        job.m_qty_per_file = qty_per_file;
+        const vd::run_files files = vd::run_file_names(job);
+        EXPECT_EQ(files.error_log, "/jobs/error.txt");
+        return files.first_output.toStdString();
+    };
+    EXPECT_EQ(first_output("", false, ""), "/jobs/cards_variable.pdf");
+    EXPECT_EQ(first_output("/lists/list.txt", true, "50"), "/lists/cards_list_Back_variable_1.pdf");
+    EXPECT_EQ(first_output("", false, "0"), "/jobs/cards_variable.pdf");
+    EXPECT_EQ(first_output("", false, "0.4"), "/jobs/cards_variable.pdf");
+    EXPECT_EQ(first_output("", true, "10"), "/jobs/cards_Back_variable_1.pdf");
+    // A negative quantity per file never splits, but the file is numbered all the same.
+    EXPECT_EQ(first_output("/lists/list.txt", false, "-3"), "/lists/cards_list_variable_1.pdf");
+}

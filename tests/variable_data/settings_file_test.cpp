@@ -112,6 +112,8 @@ TEST(SettingsFile, RefusesValuesTheLineCannotCarry)
          "Row 1, column Text: \"^^\" cannot be saved in a settings file."},
         {"ambiguous ^", [](auto& s) { s.variable_box[0][7] = "a^~b"; },
          "Row 1, column Text: \"^\" cannot be saved in a settings file."},
+        {"& before |", [](auto& s) { s.variable_box[0][7] = "R&|D"; },
+         "Row 1, column Text: \"&|\" cannot be saved in a settings file."},
         {"lone *", [](auto& s) { s.variable_box[0][9] = "*"; },
          "Row 1, column Size: \"*\" cannot be saved in a settings file."},
         {"line break in X", [](auto& s) { s.variable_box[2][1] = "1\n2"; },
