@@ -330,7 +330,10 @@ public:
     void set_fill_color(std::initializer_list<double> values);
     void set_stroke_color(std::initializer_list<double> values);
     // A Separation space with a CMYK alternate; one per name per document. < 0 on failure.
-    colorspace_id create_spot_color(std::string_view name, std::array<double, 4> cmyk);
+    // tint_code, when given, is the calculator function text that turns the tint into CMYK
+    // (one input, four outputs); otherwise the tint scales each of the cmyk components.
+    colorspace_id create_spot_color(std::string_view name, std::array<double, 4> cmyk,
+                                    std::string_view tint_code = {});
     bool use_spot_color_space(colorspace_id cs); // the spot space becomes active
     void set_fill_tint(double tint);             // 0..1 of the active spot colour
     void set_stroke_tint(double tint);

@@ -730,7 +730,8 @@ void pdf_engine::set_stroke_color(std::initializer_list<double> values)
     set_stroke_color(std::span<const double>(values.begin(), values.size()));
 }
 
-colorspace_id pdf_engine::create_spot_color(std::string_view name, std::array<double, 4> cmyk)
+colorspace_id pdf_engine::create_spot_color(std::string_view name, std::array<double, 4> cmyk,
+                                            std::string_view tint_code)
 {
     auto& st = *state_;
     if (!st.doc) {
@@ -749,13 +750,16 @@ colorspace_id pdf_engine::create_spot_color(std::string_view name, std::array<do
         // function (t times each component), with a Separation of the same colorant
         // attached as that colorant's description: the plate is the colorant's either way.
         const std::array<double, 4> v = {clamp01(cmyk[0]), clamp01(cmyk[1]), clamp01(cmyk[2]), clamp01(cmyk[3])};
-        std::string code = "{";
-        for (std::size_t i = 0; i < v.size(); ++i) {
-            const std::string depth = std::to_string(i) + " index";
-            code += v[i] == 0 ? std::string("0") : v[i] == 1 ? depth : depth + " " + num(v[i]) + " mul";
-            code += ' ';
+        std::string code(tint_code);
+        if (code.empty()) {
+            code = "{";
+            for (std::size_t i = 0; i < v.size(); ++i) {
+                const std::string depth = std::to_string(i) + " index";
+                code += v[i] == 0 ? std::string("0") : v[i] == 1 ? depth : depth + " " + num(v[i]) + " mul";
+                code += ' ';
+            }
+            code += "5 4 roll pop}";
         }
-        code += "5 4 roll pop}";
         QPDFObjectHandle tint = QPDFObjectHandle::newStream(st.doc->pdf.get(), code);
         QPDFObjectHandle tint_dict = tint.getDict();
         tint_dict.replaceKey("/FunctionType", QPDFObjectHandle::newInteger(4));

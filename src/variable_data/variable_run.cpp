@@ -1,5 +1,6 @@
 #include "variable_data/variable_run.h"
 
+#include "core/color_space_helpers.h"
 #include "core/number_words.h"
 #include "core/page_selection.h"
 #include "core/target_mark.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <optional>
@@ -459,7 +461,15 @@ void variable_run::create_spot()
     // "S-name" finds the first colour of that name, letter case ignored; every line of the
     // file is defined in the document all the same.
     for (const spot_colour& s : job_.spots) {
-        const engine::colorspace_id cs = pdf_.create_spot_color(s.spot_name.toStdString(), s.cmyk);
+        // The tint turns into the colour's CMYK equivalent through a calculator function
+        // built from its ink table (one ink: the four numbers of its definition).
+        QList<double> inks;
+        for (double c : s.cmyk)
+            inks.append(std::clamp(c, 0.0, 1.0));
+        QString tint_code;
+        core::tint_function_code(tint_code, inks);
+        const engine::colorspace_id cs =
+            pdf_.create_spot_color(s.spot_name.toStdString(), s.cmyk, tint_code.toStdString());
         const QString key = s.spot_name.toCaseFolded();
         if (!spots_.contains(key))
             spots_.insert(key, cs);

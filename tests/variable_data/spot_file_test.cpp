@@ -97,15 +97,33 @@ TEST(SpotFile, EveryOutputDocumentHasItsOwnSeparations)
     }
 }
 
+namespace {
+// One page with a full-tint rectangle of the spot colour "Gold" of the given CMYK equivalent.
+QString gold_rectangle_page(const vexa_test::temp_dir& dir, std::array<double, 4> cmyk)
+{
+    vd::run_job job;
+    one_page_job(job, dir.path(), 200, 100);
+    job.spots = {{"Gold", cmyk}};
+    run_result result;
+    return run_checked(
+        job, {row({"Rectangle", "0", "0", "LB", "0", "50", "50", "", "", "", "S-Gold,None,1,100,100,0", ""})}, result);
+}
+} // namespace
+
+// The tint transform is the calculator text of the colour's ink table, its numbers written
+// to six decimals as the table holds them.
+TEST(SpotFile, TheTintTransformKeepsTheColoursOwnNumbers)
+{
+    vexa_test::temp_dir dir;
+    const QString out = gold_rectangle_page(dir, {0, 0.123456, 1, 0.05});
+    EXPECT_NE(page_content(out).find("{0 1 index 0.123456 mul 2 index 3 index 0.05 mul 5 4 roll pop}"),
+              std::string::npos);
+}
+
 TEST(SpotFile, ASpotColourIsADeviceNWithItsSeparationAttached)
 {
     vexa_test::temp_dir dir;
-    vd::run_job job;
-    one_page_job(job, dir.path(), 200, 100);
-    job.spots = {{"Gold", {0, 0.5, 1, 0}}};
-    run_result result;
-    const QString out = run_checked(
-        job, {row({"Rectangle", "0", "0", "LB", "0", "50", "50", "", "", "", "S-Gold,None,1,100,100,0", ""})}, result);
+    const QString out = gold_rectangle_page(dir, {0, 0.5, 1, 0});
     const std::string json = vexa_test::run_command({"qpdf", "--json", "--json-key=qpdf", out.toStdString()}).output;
     // [/DeviceN [/Gold] /DeviceCMYK <tint> << /Colorants << /Gold [/Separation /Gold ...] >> >>]
     EXPECT_NE(json.find("\"/DeviceN\",\n"), std::string::npos) << json.substr(0, 3000);
