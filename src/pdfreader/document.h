@@ -136,6 +136,8 @@ public:
     // ---- The document model ----------------------------------------------
     std::string mb;
     std::filesystem::path pdf_in;
+    /// The last standard version written of this document (empty until one is).
+    std::filesystem::path pdf_out;
     int64_t cpos = 0;
     int64_t xref_start = 0;
     std::string trailer_object;

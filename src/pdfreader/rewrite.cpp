@@ -216,6 +216,8 @@ rewrite_result write_pdf(pdf_reader_state& doc)
     if (!result.error.empty())
         return result;
     result.ok = write_file_atomically(result.output, bytes, &result.error);
+    if (result.ok)
+        doc.pdf_out = result.output;
     return result;
 }
 

@@ -152,6 +152,7 @@ TEST_P(UnusualFile, ReadsAsQpdfAndIsMarkedWithItsPages)
         const fs::path standard = standard_name(copy);
         EXPECT_EQ(a.create_standard_pdf(),
                   std::vector<std::string>{"Standard version " + standard.filename().string() + " creaed."});
+        EXPECT_EQ(a.doc.pdf_out, standard);
         expect_clean(standard);
         EXPECT_EQ(page_texts(standard), texts);
     }
