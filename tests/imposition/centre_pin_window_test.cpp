@@ -4,6 +4,7 @@
 #include "imposition/centre_pin/centre_pin_window.h"
 
 #include "centre_pin_test_support.h"
+#include "ups_test_util.h" // made_in_order
 #include "nup_writer_test_support.h" // readable QString values
 
 #include <gtest/gtest.h>
@@ -91,6 +92,21 @@ TEST_F(CentrePinWindow, OpensAsASaddleStitchWithNoMarks)
     });
     w->help_button_Action();
     EXPECT_EQ(title, "CENTRE PIN & SECTIONS- Help");
+}
+
+// The controls are made in the order of the window's accessors: each caption and hint
+// right after the control it belongs with, the unit labels 3, 0, 2, 1.
+TEST_F(CentrePinWindow, MakesItsControlsInTheOrderOfItsAccessors)
+{
+    centre_pin* w = open<centre_pin>();
+    const std::string order =
+        "TabPanel1 pdf_file Label1 Label11 sec_pages Label12 extra cut_marks ecut_marks Canvas2 hor hor last_rotate "
+        "before_last add_blanks Label14 ecut_color Label15 cut_color cut_color_picker ecut_color_picker sec_mark "
+        "scut_color_picker scut_color unit_label3 unit_label0 unit_label2 unit_label1 sm_width Label17 min_pages "
+        "Label19 Label20 bleed Label22 odd_sec_no Label23 Label13 Label25 Label26 desc Label27 Label24 Label28 "
+        "thick Label30 creep_scale centre_bleed custom_sec action_button progress right_binding help_button "
+        "copyright_label script_button Timer1";
+    EXPECT_EQ(ups_test::made_in_order(*w), order);
 }
 
 TEST_F(CentrePinWindow, SectionFieldsSwitchBetweenSaddleStitchAndSections)

@@ -75,14 +75,16 @@ const std::vector<ui::control_record>& centre_pin::layout()
         record(kind::tab_panel, tab, 50, 29, 800, 525).items({"CENTRE PIN BOOK && SECTIONS"}),
         on_tab(record(kind::text_field, "pdf_file", 349, 420, 298, 22).disabled()),
         tab_label("Label1", 240, 421, 100, "PDF Filename", align::right),
+        on_tab(record(kind::label, "Label11", 240, 531, 420, 20)
+                   .caption("Drop pdf files into the above button or Click the button to select pdf files")
+                   .align(align::centre)
+                   .form_font(11)),
         tab_field("sec_pages", 130, 140, 40),
         tab_label("Label12", 176, 141, 110, "Pages / section"),
         tab_field("extra", 370, 320, 42, "0"),
-        tab_label("Label22", 280, 321, 85, "Extra Space", align::right),
         tab_box("cut_marks", 130, 355, 110, "Cut Marks"),
         tab_box("ecut_marks", 130, 385, 160, "External Cut Marks"),
         on_tab(record(kind::canvas, "Canvas2", 200, 70, 520, 58)),
-        tab_label("Label13", 65, 89, 130, "SADDLE STITCH", align::centre),
         record(kind::radio_button, "hor", 215, 76, 60, 20).member(0).caption("Hor").selected(1).inside("Canvas2"),
         record(kind::radio_button, "hor", 285, 76, 60, 20).member(1).caption("Ver").inside("Canvas2"),
         record(kind::check_box, "last_rotate", 360, 76, 160, 20).caption("Rotate Last Page").inside("Canvas2"),
@@ -107,8 +109,10 @@ const std::vector<ui::control_record>& centre_pin::layout()
         tab_label("Label19", 176, 186, 200, "Min. pages in the odd section"),
         tab_label("Label20", 60, 321, 50, "Bleed", align::right),
         tab_field("bleed", 115, 320, 40, "0"),
+        tab_label("Label22", 280, 321, 85, "Extra Space", align::right),
         on_tab(record(kind::text_field, "odd_sec_no", 390, 185, 34, 22).caption("1").disabled()),
         tab_label("Label23", 430, 186, 160, "section before last"),
+        tab_label("Label13", 65, 89, 130, "SADDLE STITCH", align::centre),
         tab_label("Label25", 300, 141, 110, "Custom Sections", align::right),
         tab_label("Label26", 60, 281, 90, "Description", align::right),
         on_tab(record(kind::text_field, "desc", 155, 280, 260, 22)),
@@ -127,10 +131,6 @@ const std::vector<ui::control_record>& centre_pin::layout()
         on_tab(record(kind::text_field, "custom_sec", 415, 140, 143, 22)),
         on_tab(record(kind::bevel_button, "action_button", 252, 452, 396, 78).caption("Impose Pages").no_focus()),
         record(kind::progress_bar, "progress", 263, 505, 374, 20).range(0, 100, 0).inside("action_button"),
-        on_tab(record(kind::label, "Label11", 240, 531, 420, 20)
-                   .caption("Drop pdf files into the above button or Click the button to select pdf files")
-                   .align(align::centre)
-                   .form_font(11)),
         tab_box("right_binding", 570, 140, 130, "Right Binding"),
         record(kind::push_button, "help_button", 785, 19, 50, 20).caption("HELP"),
         record(kind::label, "copyright_label", 705, 560, 141, 20).align(align::right),
