@@ -109,6 +109,22 @@ TEST_F(CentrePinWindow, MakesItsControlsInTheOrderOfItsAccessors)
     EXPECT_EQ(ups_test::made_in_order(*w), order);
 }
 
+// Each hidden colour text stands right of the control before it in its row, clear of it.
+TEST_F(CentrePinWindow, EachHiddenColourTextStandsRightOfItsMenu)
+{
+    centre_pin* w = open<centre_pin>();
+    const std::pair<ui::control*, ui::control*> rows[] = {
+        {w->find("cut_color_picker"), w->find("cut_color")},
+        {w->find("ecut_color_picker"), w->find("ecut_color")},
+        {w->find("unit_label", 3), w->find("scut_color")},
+    };
+    for (const auto& [before, colour] : rows) {
+        ASSERT_NE(before, nullptr);
+        ASSERT_NE(colour, nullptr);
+        EXPECT_GE(colour->record().left, before->record().left + before->record().width) << colour->name().toStdString();
+    }
+}
+
 TEST_F(CentrePinWindow, SectionFieldsSwitchBetweenSaddleStitchAndSections)
 {
     centre_pin* w = open<centre_pin>();
