@@ -272,6 +272,40 @@ TEST_F(CentrePinWindow, RunsImposeEachFileAndSummarise)
     EXPECT_EQ(answers.messages()[2], "2 files imposed.");
 }
 
+// After each file the window holds the page table its run read, the blank pages in their
+// places, and, from the last book laid out side by side, the two pages of every side.
+TEST_F(CentrePinWindow, KeepsTheLastRunsPageTableAndSideBySidePagePairs)
+{
+    centre_pin* w = open<centre_pin>();
+    EXPECT_TRUE(w->p_p.empty());
+    EXPECT_TRUE(w->ipage.isEmpty());
+
+    w->box("before_last")->set_value(true);
+    w->action_button_DropObject({make_book(path("six.pdf"), 6)});
+    EXPECT_EQ(w->p_p, (std::vector<std::int64_t>{0, 1, 2, 3, 4, 5, 0, 0, 6}));
+    ASSERT_EQ(w->p_w.size(), 9u);
+    EXPECT_EQ(w->p_w[0], 0.0);
+    for (std::size_t k = 1; k < w->p_w.size(); ++k) {
+        EXPECT_NEAR(w->p_w[k], a5_w, 0.01) << k;
+        EXPECT_NEAR(w->p_h[k], a5_h, 0.01) << k;
+    }
+    EXPECT_EQ(w->p_r, std::vector<double>(9, 0.0));
+    const QStringList pairs{"6,1", "2,0", "0,3", "4,5"};
+    EXPECT_EQ(w->ipage, pairs);
+
+    // One above the other: a new table, the side-by-side pairs kept.
+    w->hor(1)->set_value(true);
+    w->action_button_DropObject({make_book(path("turned.pdf"), 4, {a5_w, a5_h, 90})});
+    EXPECT_EQ(w->p_p, (std::vector<std::int64_t>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(w->p_r, (std::vector<double>{0, 90, 90, 90, 90}));
+    EXPECT_EQ(w->ipage, pairs);
+
+    // A page of another size stops the check: the table holds the pages before it.
+    w->action_button_DropObject({make_book(path("mixed.pdf"), {{}, {a5_h, a5_w}})});
+    EXPECT_EQ(w->p_p, (std::vector<std::int64_t>{0, 1}));
+    EXPECT_EQ(w->ipage, pairs);
+}
+
 // Dragged over the action button, a PDF file turns its caption green and any other file
 // red, also a drag that holds no PDF at all; leaving or letting go turns it black, and
 // nothing but PDF files is ever dropped.

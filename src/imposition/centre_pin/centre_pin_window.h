@@ -49,6 +49,11 @@ public:
 
     QString pdf_in, pdf_out;
     QString sec_details; // of the last file written
+    // The page table of the last file, as far as its run read it (centre_pin_page_table),
+    // and the page pairs of the last book laid out side by side.
+    std::vector<std::int64_t> p_p;
+    std::vector<double> p_w, p_h, p_r;
+    QStringList ipage;
 
     /// The record this window writes, for tests.
     void write_record_for_test(toolkit::script_record& record) const { write_record(record); }
