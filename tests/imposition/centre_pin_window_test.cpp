@@ -129,6 +129,12 @@ TEST_F(CentrePinWindow, SectionFieldsSwitchBetweenSaddleStitchAndSections)
 {
     centre_pin* w = open<centre_pin>();
     w->hor(1)->set_value(true);
+    // The two buttons share their box: "Ver" on turns "Hor" off; the boxes beside them
+    // are no part of that.
+    EXPECT_FALSE(w->hor(0)->value());
+    w->box("add_blanks")->set_value(true);
+    EXPECT_TRUE(w->hor(1)->value());
+    w->box("add_blanks")->set_value(false);
     EXPECT_TRUE(w->box("last_rotate")->value());
     EXPECT_TRUE(w->box("last_rotate")->isEnabled());
 
