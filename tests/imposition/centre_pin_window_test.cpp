@@ -276,6 +276,12 @@ TEST_F(CentrePinWindow, RunsImposeEachFileAndSummarise)
     w->action_button_DropObject({sewn, make_book(path("other.pdf"), 24)});
     ASSERT_EQ(answers.messages().size(), 3);
     EXPECT_EQ(answers.messages()[2], "2 files imposed.");
+    EXPECT_FALSE(w->sec_details.isEmpty());
+
+    // Each file starts with no section details: one refused before its plan leaves none.
+    w->action_button_DropObject({make_book(path("mixed.pdf"), {{}, {a5_h, a5_w}})});
+    ASSERT_EQ(answers.messages().size(), 4);
+    EXPECT_EQ(w->sec_details, QString());
 }
 
 // After each file the window holds the page table its run read, the blank pages in their

@@ -53,8 +53,7 @@ void centre_pin::do_action()
                                              ? write_pdf_ver(s, pdf, input, report, run_inputs)
                                              : write_pdf_hor(s, pdf, input, report, run_inputs);
         pdf_out = result.output;
-        if (result.ok)
-            sec_details = result.sec_details;
+        sec_details = result.sec_details;
         if (result.page_table) {
             p_p = result.page_table->p_p;
             p_w = result.page_table->p_w;
