@@ -4,6 +4,7 @@
 #include "imposition/centre_pin/centre_pin_window.h"
 
 #include "centre_pin_test_support.h"
+#include "ups_test_util.h" // made_in_order
 #include "nup_writer_test_support.h" // readable QString values
 
 #include <gtest/gtest.h>
@@ -93,10 +94,47 @@ TEST_F(CentrePinWindow, OpensAsASaddleStitchWithNoMarks)
     EXPECT_EQ(title, "CENTRE PIN & SECTIONS- Help");
 }
 
+// The controls are made in the order of the window's accessors: each caption and hint
+// right after the control it belongs with, the unit labels 3, 0, 2, 1.
+TEST_F(CentrePinWindow, MakesItsControlsInTheOrderOfItsAccessors)
+{
+    centre_pin* w = open<centre_pin>();
+    const std::string order =
+        "TabPanel1 pdf_file Label1 Label11 sec_pages Label12 extra cut_marks ecut_marks Canvas2 hor hor last_rotate "
+        "before_last add_blanks Label14 ecut_color Label15 cut_color cut_color_picker ecut_color_picker sec_mark "
+        "scut_color_picker scut_color unit_label3 unit_label0 unit_label2 unit_label1 sm_width Label17 min_pages "
+        "Label19 Label20 bleed Label22 odd_sec_no Label23 Label13 Label25 Label26 desc Label27 Label24 Label28 "
+        "thick Label30 creep_scale centre_bleed custom_sec action_button progress right_binding help_button "
+        "copyright_label script_button Timer1";
+    EXPECT_EQ(ups_test::made_in_order(*w), order);
+}
+
+// Each hidden colour text stands right of the control before it in its row, clear of it.
+TEST_F(CentrePinWindow, EachHiddenColourTextStandsRightOfItsMenu)
+{
+    centre_pin* w = open<centre_pin>();
+    const std::pair<ui::control*, ui::control*> rows[] = {
+        {w->find("cut_color_picker"), w->find("cut_color")},
+        {w->find("ecut_color_picker"), w->find("ecut_color")},
+        {w->find("unit_label", 3), w->find("scut_color")},
+    };
+    for (const auto& [before, colour] : rows) {
+        ASSERT_NE(before, nullptr);
+        ASSERT_NE(colour, nullptr);
+        EXPECT_GE(colour->record().left, before->record().left + before->record().width) << colour->name().toStdString();
+    }
+}
+
 TEST_F(CentrePinWindow, SectionFieldsSwitchBetweenSaddleStitchAndSections)
 {
     centre_pin* w = open<centre_pin>();
     w->hor(1)->set_value(true);
+    // The two buttons share their box: "Ver" on turns "Hor" off; the boxes beside them
+    // are no part of that.
+    EXPECT_FALSE(w->hor(0)->value());
+    w->box("add_blanks")->set_value(true);
+    EXPECT_TRUE(w->hor(1)->value());
+    w->box("add_blanks")->set_value(false);
     EXPECT_TRUE(w->box("last_rotate")->value());
     EXPECT_TRUE(w->box("last_rotate")->isEnabled());
 
@@ -238,6 +276,46 @@ TEST_F(CentrePinWindow, RunsImposeEachFileAndSummarise)
     w->action_button_DropObject({sewn, make_book(path("other.pdf"), 24)});
     ASSERT_EQ(answers.messages().size(), 3);
     EXPECT_EQ(answers.messages()[2], "2 files imposed.");
+    EXPECT_FALSE(w->sec_details.isEmpty());
+
+    // Each file starts with no section details: one refused before its plan leaves none.
+    w->action_button_DropObject({make_book(path("mixed.pdf"), {{}, {a5_h, a5_w}})});
+    ASSERT_EQ(answers.messages().size(), 4);
+    EXPECT_EQ(w->sec_details, QString());
+}
+
+// After each file the window holds the page table its run read, the blank pages in their
+// places, and, from the last book laid out side by side, the two pages of every side.
+TEST_F(CentrePinWindow, KeepsTheLastRunsPageTableAndSideBySidePagePairs)
+{
+    centre_pin* w = open<centre_pin>();
+    EXPECT_TRUE(w->p_p.empty());
+    EXPECT_TRUE(w->ipage.isEmpty());
+
+    w->box("before_last")->set_value(true);
+    w->action_button_DropObject({make_book(path("six.pdf"), 6)});
+    EXPECT_EQ(w->p_p, (std::vector<std::int64_t>{0, 1, 2, 3, 4, 5, 0, 0, 6}));
+    ASSERT_EQ(w->p_w.size(), 9u);
+    EXPECT_EQ(w->p_w[0], 0.0);
+    for (std::size_t k = 1; k < w->p_w.size(); ++k) {
+        EXPECT_NEAR(w->p_w[k], a5_w, 0.01) << k;
+        EXPECT_NEAR(w->p_h[k], a5_h, 0.01) << k;
+    }
+    EXPECT_EQ(w->p_r, std::vector<double>(9, 0.0));
+    const QStringList pairs{"6,1", "2,0", "0,3", "4,5"};
+    EXPECT_EQ(w->ipage, pairs);
+
+    // One above the other: a new table, the side-by-side pairs kept.
+    w->hor(1)->set_value(true);
+    w->action_button_DropObject({make_book(path("turned.pdf"), 4, {a5_w, a5_h, 90})});
+    EXPECT_EQ(w->p_p, (std::vector<std::int64_t>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(w->p_r, (std::vector<double>{0, 90, 90, 90, 90}));
+    EXPECT_EQ(w->ipage, pairs);
+
+    // A page of another size stops the check: the table holds the pages before it.
+    w->action_button_DropObject({make_book(path("mixed.pdf"), {{}, {a5_h, a5_w}})});
+    EXPECT_EQ(w->p_p, (std::vector<std::int64_t>{0, 1}));
+    EXPECT_EQ(w->ipage, pairs);
 }
 
 // Dragged over the action button, a PDF file turns its caption green and any other file

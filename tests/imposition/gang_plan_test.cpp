@@ -83,7 +83,7 @@ TEST(GangPlan, ShelvesFillRowsOrColumnsAndOverflowToTheNextSide)
     ASSERT_EQ(ht.sides.size(), 2u);
     EXPECT_EQ(spots(ht.sides[0]), (std::vector<spot>{{1, 20, 20, 360, 250}, {2, 390, 20, 360, 250}}));
     EXPECT_EQ(spots(ht.sides[1]), (std::vector<spot>{{3, 20, 20, 200, 400}}));
-    EXPECT_EQ(ht.sides[1].number, 2);
+    EXPECT_EQ(ht.sides[1].sheet_no, 2);
 
     gang_order_options wd = none;
     wd.width_wise = true;
@@ -138,7 +138,7 @@ TEST(GangPlan, DuplexBacksSitBehindTheirFronts)
     ASSERT_EQ(ht.sides.size(), 2u);
     EXPECT_FALSE(ht.sides[0].back);
     EXPECT_TRUE(ht.sides[1].back);
-    EXPECT_EQ(ht.sides[1].number, 2);
+    EXPECT_EQ(ht.sides[1].sheet_no, 2);
     EXPECT_EQ(spots(ht.sides[0]),
               (std::vector<spot>{{1, 50, 40, 300, 150}, {3, 360, 40, 250, 200}, {5, 50, 250, 400, 210}}));
     EXPECT_EQ(spots(ht.sides[1]),
@@ -184,7 +184,7 @@ TEST(GangPlan, EverySideFollowsItsFrontAndNoPageIsLostOrDoubled)
     std::vector<int> seen(21, 0);
     for (std::size_t s = 0; s < p.sides.size(); ++s) {
         EXPECT_EQ(p.sides[s].back, s % 2 == 1);
-        EXPECT_EQ(p.sides[s].number, static_cast<std::int64_t>(s) + 1);
+        EXPECT_EQ(p.sides[s].sheet_no, static_cast<std::int64_t>(s) + 1);
         EXPECT_FALSE(p.sides[s].pages.empty());
         for (const gang_place& g : p.sides[s].pages) {
             ++seen[static_cast<std::size_t>(g.page)];

@@ -357,6 +357,9 @@ TEST_F(gang_window_test, a_run_gangs_each_file_and_tells_what_it_made_or_refused
     core::input_files = {input("a.pdf"), input("b.pdf")};
     w->do_action();
     EXPECT_FALSE(QFile::exists(input("b_gang_ht.pdf")));
+    // The window names the file it ganged last and the output that run was to write.
+    EXPECT_EQ(w->pdf_in, input("b.pdf"));
+    EXPECT_EQ(w->pdf_out, input("b_gang_ht.pdf"));
     // Without rows and columns the automatic sheet size cannot even be ticked; with them
     // a gang run still refuses it.
     w->box("auto")->set_value(true);

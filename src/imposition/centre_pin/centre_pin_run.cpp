@@ -53,8 +53,15 @@ void centre_pin::do_action()
                                              ? write_pdf_ver(s, pdf, input, report, run_inputs)
                                              : write_pdf_hor(s, pdf, input, report, run_inputs);
         pdf_out = result.output;
-        if (result.ok)
-            sec_details = result.sec_details;
+        sec_details = result.sec_details;
+        if (result.page_table) {
+            p_p = result.page_table->p_p;
+            p_w = result.page_table->p_w;
+            p_h = result.page_table->p_h;
+            p_r = result.page_table->p_r;
+        }
+        if (result.ipage)
+            ipage = *result.ipage;
         return toolkit::write_result(result);
         },
         [&](int files, const QString& output_name) {

@@ -48,7 +48,12 @@ public:
     QString sections_problem() const;
 
     QString pdf_in, pdf_out;
-    QString sec_details; // of the last file written
+    QString sec_details; // the section plan of the file being imposed (or of the last one)
+    // The page table of the last file, as far as its run read it (centre_pin_page_table),
+    // and the page pairs of the last book laid out side by side.
+    std::vector<std::int64_t> p_p;
+    std::vector<double> p_w, p_h, p_r;
+    QStringList ipage;
 
     /// The record this window writes, for tests.
     void write_record_for_test(toolkit::script_record& record) const { write_record(record); }
@@ -59,7 +64,11 @@ protected:
     void write_record(toolkit::script_record& record) const override;
     void read_record(const toolkit::script_record& record) override;
 
-    void file_started(const QString& input) override { pdf_in = input; }
+    void file_started(const QString& input) override
+    {
+        pdf_in = input;
+        sec_details.clear();
+    }
     void file_done() override;
     void run_stopped() override { file_done(); }
 

@@ -219,20 +219,22 @@ centre_pin_result write_centre_pin(const centre_pin_settings& s, engine::pdf_eng
     centre_pin_result result;
     const toolkit::write_result written = toolkit::write_sheets(
         pdf, input, imposed_suffix, run_inputs, [&](engine::pdf_engine& pdf, int n, toolkit::build_result& out) {
+        centre_pin_page_table& table = result.page_table.emplace();
         report.show_stage("Checking page sizes.");
-        toolkit::page_size first;
         for (int i = 1; i <= n; ++i) {
             if (toolkit::cancelled(report, out))
                 return false;
             const toolkit::page_size size = toolkit::read_page_size(pdf, i);
-            if (i == 1) {
-                first = size;
-            } else if (std::abs(size.width - first.width) > s.tolerance + size_rounding ||
-                       std::abs(size.height - first.height) > s.tolerance + size_rounding) {
+            if (i > 1 && (std::abs(size.width - table.p_w[1]) > s.tolerance + size_rounding ||
+                          std::abs(size.height - table.p_h[1]) > s.tolerance + size_rounding)) {
                 out.error = "Cannot impose files with different page sizes. Use Resize module to make all pages "
                             "the same size.";
                 return false;
             }
+            table.p_p.push_back(i);
+            table.p_w.push_back(size.width);
+            table.p_h.push_back(size.height);
+            table.p_r.push_back(size.rotation);
         }
 
         const section_plan plan = plan_sections(n, s);
@@ -243,10 +245,26 @@ centre_pin_result write_centre_pin(const centre_pin_settings& s, engine::pdf_eng
         if (plan.ask && !report.ask(padding_question(plan.blanks)))
             return false; // declined: no file and nothing to tell
         result.sec_details = plan.sec_details;
+        // The blank pages take the last page's size and no rotation.
+        const std::vector<int> positions = book_positions(n, plan.blanks, plan.before_last);
+        const centre_pin_page_table read = table;
+        table = {};
+        for (const int page : positions) {
+            const std::size_t at = static_cast<std::size_t>(page > 0 ? page : n);
+            table.p_p.push_back(page);
+            table.p_w.push_back(read.p_w[at]);
+            table.p_h.push_back(read.p_h[at]);
+            table.p_r.push_back(page > 0 ? read.p_r[at] : 0.0);
+        }
         const bool vertical = s.hor == fold_layout::vertical;
         const std::vector<sheet_side> sides =
-            sheet_sides(book_positions(n, plan.blanks, plan.before_last), plan.sections,
-                        vertical ? fold_layout::vertical : fold_layout::horizontal, !vertical && s.right_binding);
+            sheet_sides(positions, plan.sections, vertical ? fold_layout::vertical : fold_layout::horizontal,
+                        !vertical && s.right_binding);
+        if (!vertical) {
+            QStringList& ipage = result.ipage.emplace();
+            for (const sheet_side& side : sides)
+                ipage << QString::number(side.slot[0]) + "," + QString::number(side.slot[1]);
+        }
         if (const QString limit = toolkit::page_limit_error(static_cast<qint64>(sides.size())); !limit.isEmpty()) {
             out.error = limit;
             return false;
@@ -254,8 +272,8 @@ centre_pin_result write_centre_pin(const centre_pin_settings& s, engine::pdf_eng
 
         sheet_geometry g;
         g.vertical = vertical;
-        g.page_u = vertical ? first.height : first.width;
-        g.page_v = vertical ? first.width : first.height;
+        g.page_u = vertical ? table.p_h[1] : table.p_w[1];
+        g.page_v = vertical ? table.p_w[1] : table.p_h[1];
         g.bleed = s.bleed.value_or(0);
         g.cut_at_fold = s.centre_bleed ? g.bleed : 0;
         g.slot_u = g.page_u - g.cut_at_fold;

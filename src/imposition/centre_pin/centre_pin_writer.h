@@ -12,6 +12,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+#include <optional>
+#include <vector>
+
 #include "imposition/centre_pin/centre_pin_settings.h"
 #include "toolkit/reporter.h"
 #include "toolkit/write_result.h"
@@ -24,8 +28,21 @@ namespace imposition {
 
 inline const QString imposed_suffix = QStringLiteral("_imposed.pdf");
 
+// The page table of a run: for each position of the book from 1, the input page placed
+// there (0: an added blank page), its width and height in points as it shows and its
+// rotation. Entry 0 of each list is a placeholder, so that positions and indexes coincide.
+struct centre_pin_page_table {
+    std::vector<std::int64_t> p_p{0};
+    std::vector<double> p_w{0.0}, p_h{0.0}, p_r{0.0};
+};
+
 struct centre_pin_result : toolkit::write_result {
     QString sec_details; // the section summary; empty for a booklet
+    // The table as far as the run read it; none when it stopped before reading a page.
+    std::optional<centre_pin_page_table> page_table;
+    // Side by side, the two pages of every output page, "<slot 0>,<slot 1>" (0: blank);
+    // none when the pages were laid one above the other or the run stopped before.
+    std::optional<QStringList> ipage;
 };
 
 /// The writer reports "Checking page sizes.", "Laying out pages." and "Writing imposed

@@ -70,16 +70,18 @@ const char* misfit(const gang_page& p, const gang_layout& l, bool width_wise, bo
     return nullptr;
 }
 
-// The back side of `front`: each back page placed with its right edge where the front
-// page's left edge is reflected, computed afresh from the back pages' own sizes.
-gang_side back_side(const gang_side& front, const std::vector<gang_page>& pages, const gang_layout& l, bool width_wise)
+// The back side behind `front`, whose back pages `fp` are listed in the order their front
+// pages were placed: each back page placed with its right edge where its front page's
+// left edge is reflected, computed afresh from the back pages' own sizes.
+gang_side back_side(const gang_side& front, const std::vector<std::int64_t>& fp, const std::vector<gang_page>& pages,
+                    const gang_layout& l, bool width_wise)
 {
     gang_side back;
     back.back = true;
-    back.number = front.number + 1;
+    back.sheet_no = front.sheet_no + 1;
     double x = l.osx - l.plm, y = l.pbm, band = 0;
-    for (const gang_place& f : front.pages) {
-        const int page = f.page + 1;
+    for (const std::int64_t back_page : fp) {
+        const int page = static_cast<int>(back_page);
         const gang_page& p = pages[static_cast<std::size_t>(page - 1)];
         const double w = p.width, h = p.height;
         if (width_wise) {
@@ -103,6 +105,20 @@ gang_side back_side(const gang_side& front, const std::vector<gang_page>& pages,
         }
     }
     return back;
+}
+
+// The back side in rows, behind a side packed height-wise.
+gang_side write_height_back(const gang_side& front, const std::vector<std::int64_t>& fp,
+                            const std::vector<gang_page>& pages, const gang_layout& l)
+{
+    return back_side(front, fp, pages, l, false);
+}
+
+// The back side in columns, behind a side packed width-wise.
+gang_side write_width_back(const gang_side& front, const std::vector<std::int64_t>& fp,
+                           const std::vector<gang_page>& pages, const gang_layout& l)
+{
+    return back_side(front, fp, pages, l, true);
 }
 
 } // namespace
@@ -192,9 +208,10 @@ gang_plan plan_gang(const std::vector<gang_page>& pages, const gang_layout& l, c
 
     gang_side* side = nullptr;
     double x = 0, y = 0, band = 0; // band: row height (height-wise) or column width
+    std::vector<std::int64_t> fp;  // in a duplex run, the back pages of the front side open
     const auto complete = [&] {
         if (side != nullptr && options.duplex) {
-            gang_side back = back_side(*side, pages, l, width_wise);
+            gang_side back = width_wise ? write_width_back(*side, fp, pages, l) : write_height_back(*side, fp, pages, l);
             plan.sides.push_back(std::move(back));
         }
         side = nullptr;
@@ -203,6 +220,7 @@ gang_plan plan_gang(const std::vector<gang_page>& pages, const gang_layout& l, c
         if (side == nullptr) {
             plan.sides.push_back({false, static_cast<std::int64_t>(plan.sides.size()) + 1, {}});
             side = &plan.sides.back();
+            fp.clear();
             x = l.plm;
             y = l.pbm;
             band = 0;
@@ -232,6 +250,8 @@ gang_plan plan_gang(const std::vector<gang_page>& pages, const gang_layout& l, c
             continue;
         }
         side->pages.push_back({page, x, y, w, h});
+        if (options.duplex)
+            fp.push_back(page + 1);
         if (width_wise) {
             y += h + l.ogy;
             band = std::max(band, w + l.ogx);

@@ -44,7 +44,7 @@ struct gang_place {
 
 struct gang_side {
     bool back = false;
-    std::int64_t number = 0; // 1-based among all sides of the output
+    std::int64_t sheet_no = 0; // 1-based among all sides of the output, fronts and backs alike
     std::vector<gang_place> pages;
 };
 

@@ -62,6 +62,8 @@ public:
 
     /// The run over core::input_files.
     void do_action() override;
+    /// The file being ganged (or last ganged) and the output its run was to write.
+    QString pdf_in, pdf_out;
     /// The controls as the writer takes them.
     gang_settings settings() const;
     /// The script record's items, and setting the controls from a record (as a replay).
@@ -73,6 +75,7 @@ protected:
     void open_tool() override;
     void write_record(toolkit::script_record& record) const override;
     void read_record(const toolkit::script_record& record) override;
+    void file_started(const QString& input) override { pdf_in = input; }
     void file_done() override;
 
 private:

@@ -52,9 +52,9 @@ public:
           file_name_(QFileInfo(input).fileName()), cut_ink_(!draws_no_mark(s.cut_mark_color))
     {
         cut_.color = cmyk_from_text(s.cut_mark_color);
-        cut_.bleed = v_.bleed;
-        cut_.length = v_.mark_length;
-        cut_.offset = v_.mark_offset;
+        cut_.bleed = v_.bl;
+        cut_.length = v_.bll;
+        cut_.offset = v_.blo;
         cut_.inner = true; // every page gets all eight marks
     }
 
@@ -161,7 +161,7 @@ void gang_emitter::open_side(const gang_side& side)
     if (s_.side_lay)
         draw_side_lay(pdf_, {1, 1, 1, 1}, l_.osx, l_.pbm, s_.default_font, false); // labels in the fill in force
     // The job line numbers its side; "[pageof]" stays as typed there.
-    const QString job = expand_markers(s_.job_desc, file_name_, s_.today(), side.number, 0, false);
+    const QString job = expand_markers(s_.job_desc, file_name_, s_.today(), side.sheet_no, 0, false);
     draw_job_description(pdf_, s_.default_font, 10, job, job_text_place::right_of_grid, {l_.osx - l_.plm, l_.pbm, 0});
 }
 
@@ -169,8 +169,10 @@ void gang_emitter::place(const gang_place& p)
 {
     const engine::template_id t = pdf_.import_page_upright(p.page);
     pdf_.place_template(t, p.x, p.y, p.width, p.height);
-    if (s_.cut_marks && cut_ink_)
-        draw_cut_marks(pdf_, cut_, cut_block::main_grid, {p.x, p.y, p.width, p.height});
+    if (s_.cut_marks && cut_ink_) {
+        const double cw = p.width, ch = p.height; // the page whose marks follow
+        draw_cut_marks(pdf_, cut_, cut_block::main_grid, {p.x, p.y, cw, ch});
+    }
 }
 
 void gang_emitter::complete_side(const gang_side& side, std::int64_t total)
@@ -197,7 +199,7 @@ void gang_emitter::complete_side(const gang_side& side, std::int64_t total)
         return;
     if (plate_.width > 0) {
         const double size = len(s_.plate_desc_size);
-        const QString text = expand_markers(s_.plate_desc, file_name_, s_.today(), side.number, total);
+        const QString text = expand_markers(s_.plate_desc, file_name_, s_.today(), side.sheet_no, total);
         draw_plate_description(pdf_, s_.default_font, size, text, l_.osx, -mm_points(5) - 1.2 * size);
         return;
     }
@@ -238,9 +240,9 @@ gang_values gang_values_from(const gang_settings& s)
 {
     gang_values v;
     if (s.cut_marks) {
-        v.bleed = len(s.bleed);
-        v.mark_length = len(s.bleed_length);
-        v.mark_offset = len(s.bleed_offset);
+        v.bl = len(s.bleed);
+        v.bll = len(s.bleed_length);
+        v.blo = len(s.bleed_offset);
     }
     gang_layout& l = v.layout;
     l.ogx = len(s.xg);
@@ -248,7 +250,7 @@ gang_values gang_values_from(const gang_settings& s)
     l.osx = len(s.sh_wd);
     l.osy = len(s.sh_ht);
     double opx = len(s.prt_wd), opy = len(s.prt_ht);
-    const double room = v.mark_length + v.mark_offset;
+    const double room = v.bll + v.blo;
     if (s.cut_marks && room > 0) {
         opx -= room;
         opy -= room;

@@ -26,10 +26,11 @@ QString gang_suffix(const gang_settings& s);
 QString gang_settings_problem(const gang_settings& s);
 
 // The run's lengths in points, from the settings: the sheet and its margins, gutters,
-// and the cut-mark distances (all 0 without cut marks).
+// and the cut-mark distances (all 0 without cut marks): `bl` the bleed, `bll` the
+// length of a cut mark, `blo` its offset.
 struct gang_values {
     gang_layout layout;
-    double bleed = 0, mark_length = 0, mark_offset = 0;
+    double bl = 0, bll = 0, blo = 0;
 };
 gang_values gang_values_from(const gang_settings& s);
 
