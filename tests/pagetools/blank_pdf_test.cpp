@@ -200,6 +200,37 @@ TEST_F(BlankPdf, TheStepKeepsItsUnitAndReplaysToTheSamePage)
     EXPECT_NEAR(old_line[0].media_height, 360, 0.01);
 }
 
+// A refused step of a replay is told and reported to the script runner as failed, so the
+// run does not go on as if a file had been made; refused by hand, the run counts as failed
+// as well.
+TEST_F(BlankPdf, ARefusedRunIsReportedAsFailed)
+{
+    core::pref_unit = "mm";
+    toolkit::last_step_failure() = {};
+    replay("page_width~100mm|page_height~100mm|page_nos~0");
+    ui::timer::time_scale = 0.1;
+    QPointer<blank_pdf> w = open<blank_pdf>();
+    ASSERT_TRUE(wait_until([&] { return w.isNull() || w->is_closed(); }));
+    EXPECT_TRUE(toolkit::last_step_failure().failed);
+    EXPECT_EQ(toolkit::last_step_failure().word, "blank_pdf");
+    ASSERT_EQ(answers.messages().size(), 1);
+    EXPECT_TRUE(answers.messages()[0].startsWith("Enter a number of pages")) << answers.messages()[0].toStdString();
+    EXPECT_TRUE(core::input_files.isEmpty());
+    flush();
+
+    core::script_mode.clear();
+    toolkit::last_step_failure() = {};
+    w = open<blank_pdf>();
+    w->page_nos()->set_text("0");
+    w->action_button()->push();
+    EXPECT_TRUE(w->last_run_failed());
+    w->page_nos()->set_text("1");
+    answers.save_answers.push_back(path("made.pdf"));
+    w->action_button()->push();
+    EXPECT_FALSE(w->last_run_failed());
+    EXPECT_TRUE(QFileInfo::exists(path("made.pdf")));
+}
+
 TEST_F(BlankPdf, TheStartButtonAndTheScriptWordOpenIt)
 {
     expect_start_button_and_script_word_open<blank_pdf>(pagetools::register_blank_pdf_tool, "blank_pdf");
