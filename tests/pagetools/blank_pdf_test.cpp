@@ -140,7 +140,8 @@ TEST_F(BlankPdf, ANameTypedWithoutItsExtensionIsSavedWithIt)
             EXPECT_EQ(f.readAll(), "the user's own file");
             EXPECT_EQ(answers.messages().size(), told);
         } else {
-            EXPECT_EQ(answers.messages().mid(told).join('\n').toStdString(), "PDF " + std::string(c.saved) + " file created.");
+            EXPECT_EQ(answers.messages().mid(told).join('\n').toStdString(),
+                      "PDF " + std::string(c.saved) + " file created.");
             EXPECT_TRUE(pagetools_test::qpdf_clean(saved));
         }
         if (QString(c.typed) != c.saved)
@@ -229,6 +230,36 @@ TEST_F(BlankPdf, ARefusedRunIsReportedAsFailed)
     w->action_button()->push();
     EXPECT_FALSE(w->last_run_failed());
     EXPECT_TRUE(QFileInfo::exists(path("made.pdf")));
+}
+
+// Every control of the form is reached through a member of its own name.
+TEST_F(BlankPdf, EveryControlHasAMemberOfItsName)
+{
+    auto* w = open<blank_pdf>();
+    const std::vector<std::pair<const char*, QWidget*>> controls = {{"help_button", w->help_button()},
+                                                                    {"copyright_label", w->copyright_label()},
+                                                                    {"script_button", w->script_button()},
+                                                                    {"TabPanel1", w->TabPanel1()},
+                                                                    {"pdf_file", w->pdf_file()},
+                                                                    {"Label1", w->Label1()},
+                                                                    {"Label13", w->Label13()},
+                                                                    {"page_width", w->page_width()},
+                                                                    {"Label14", w->Label14()},
+                                                                    {"page_height", w->page_height()},
+                                                                    {"Label15", w->Label15()},
+                                                                    {"page_nos", w->page_nos()},
+                                                                    {"Label16", w->Label16()},
+                                                                    {"Label17", w->Label17()},
+                                                                    {"action_button", w->action_button()},
+                                                                    {"progress", w->progress()}};
+    for (const auto& [name, control] : controls) {
+        ASSERT_NE(control, nullptr) << name;
+        EXPECT_EQ(control->objectName(), name);
+    }
+    EXPECT_NE(w->Timer1(), nullptr);
+    EXPECT_EQ(w->Label1()->text(), "PDF Filename");
+    EXPECT_EQ(w->Label15()->text(), "Pages");
+    EXPECT_EQ(w->TabPanel1()->page_count(), 1);
 }
 
 TEST_F(BlankPdf, TheStartButtonAndTheScriptWordOpenIt)

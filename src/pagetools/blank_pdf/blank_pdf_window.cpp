@@ -63,8 +63,8 @@ void blank_pdf::wire()
 void blank_pdf::open_tool()
 {
     page_tool_window::open_tool();
-    label("Label16")->set_text(core::pref_unit);
-    label("Label17")->set_text(core::pref_unit);
+    Label16()->set_text(core::pref_unit);
+    Label17()->set_text(core::pref_unit);
     page_width()->set_text(core::convert_measure_text("320mm"));
     page_height()->set_text(core::convert_measure_text("475mm"));
 }
