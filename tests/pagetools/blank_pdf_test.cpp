@@ -252,10 +252,7 @@ TEST_F(BlankPdf, EveryControlHasAMemberOfItsName)
                                                                     {"Label17", w->Label17()},
                                                                     {"action_button", w->action_button()},
                                                                     {"progress", w->progress()}};
-    for (const auto& [name, control] : controls) {
-        ASSERT_NE(control, nullptr) << name;
-        EXPECT_EQ(control->objectName(), name);
-    }
+    pagetools_test::expect_members_named(controls);
     EXPECT_NE(w->Timer1(), nullptr);
     EXPECT_EQ(w->Label1()->text(), "PDF Filename");
     EXPECT_EQ(w->Label15()->text(), "Pages");

@@ -760,10 +760,7 @@ TEST_F(Optimize, EveryControlHasAMemberOfItsName)
         {"Label15", w->Label15()},           {"flatten", w->flatten()},
         {"help_button", w->help_button()},   {"copyright_label", w->copyright_label()},
         {"script_button", w->script_button()}};
-    for (const auto& [name, control] : controls) {
-        ASSERT_NE(control, nullptr) << name;
-        EXPECT_EQ(control->objectName(), name);
-    }
+    pagetools_test::expect_members_named(controls);
     EXPECT_NE(w->Timer1(), nullptr);
     EXPECT_EQ(w->Label12()->text(), "Resolution");
     EXPECT_EQ(w->Label15()->text(), "%");
