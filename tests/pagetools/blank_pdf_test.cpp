@@ -140,7 +140,8 @@ TEST_F(BlankPdf, ANameTypedWithoutItsExtensionIsSavedWithIt)
             EXPECT_EQ(f.readAll(), "the user's own file");
             EXPECT_EQ(answers.messages().size(), told);
         } else {
-            EXPECT_EQ(answers.messages().mid(told).join('\n').toStdString(), "PDF " + std::string(c.saved) + " file created.");
+            EXPECT_EQ(answers.messages().mid(told).join('\n').toStdString(),
+                      "PDF " + std::string(c.saved) + " file created.");
             EXPECT_TRUE(pagetools_test::qpdf_clean(saved));
         }
         if (QString(c.typed) != c.saved)
@@ -198,6 +199,64 @@ TEST_F(BlankPdf, TheStepKeepsItsUnitAndReplaysToTheSamePage)
     ASSERT_EQ(old_line.size(), 1u);
     EXPECT_NEAR(old_line[0].media_width, 720, 0.01);
     EXPECT_NEAR(old_line[0].media_height, 360, 0.01);
+}
+
+// A refused step of a replay is told and reported to the script runner as failed, so the
+// run does not go on as if a file had been made; refused by hand, the run counts as failed
+// as well.
+TEST_F(BlankPdf, ARefusedRunIsReportedAsFailed)
+{
+    core::pref_unit = "mm";
+    toolkit::last_step_failure() = {};
+    replay("page_width~100mm|page_height~100mm|page_nos~0");
+    ui::timer::time_scale = 0.1;
+    QPointer<blank_pdf> w = open<blank_pdf>();
+    ASSERT_TRUE(wait_until([&] { return w.isNull() || w->is_closed(); }));
+    EXPECT_TRUE(toolkit::last_step_failure().failed);
+    EXPECT_EQ(toolkit::last_step_failure().word, "blank_pdf");
+    ASSERT_EQ(answers.messages().size(), 1);
+    EXPECT_TRUE(answers.messages()[0].startsWith("Enter a number of pages")) << answers.messages()[0].toStdString();
+    EXPECT_TRUE(core::input_files.isEmpty());
+    flush();
+
+    core::script_mode.clear();
+    toolkit::last_step_failure() = {};
+    w = open<blank_pdf>();
+    w->page_nos()->set_text("0");
+    w->action_button()->push();
+    EXPECT_TRUE(w->last_run_failed());
+    w->page_nos()->set_text("1");
+    answers.save_answers.push_back(path("made.pdf"));
+    w->action_button()->push();
+    EXPECT_FALSE(w->last_run_failed());
+    EXPECT_TRUE(QFileInfo::exists(path("made.pdf")));
+}
+
+// Every control of the form is reached through a member of its own name.
+TEST_F(BlankPdf, EveryControlHasAMemberOfItsName)
+{
+    auto* w = open<blank_pdf>();
+    const std::vector<std::pair<const char*, QWidget*>> controls = {{"help_button", w->help_button()},
+                                                                    {"copyright_label", w->copyright_label()},
+                                                                    {"script_button", w->script_button()},
+                                                                    {"TabPanel1", w->TabPanel1()},
+                                                                    {"pdf_file", w->pdf_file()},
+                                                                    {"Label1", w->Label1()},
+                                                                    {"Label13", w->Label13()},
+                                                                    {"page_width", w->page_width()},
+                                                                    {"Label14", w->Label14()},
+                                                                    {"page_height", w->page_height()},
+                                                                    {"Label15", w->Label15()},
+                                                                    {"page_nos", w->page_nos()},
+                                                                    {"Label16", w->Label16()},
+                                                                    {"Label17", w->Label17()},
+                                                                    {"action_button", w->action_button()},
+                                                                    {"progress", w->progress()}};
+    pagetools_test::expect_members_named(controls);
+    EXPECT_NE(w->Timer1(), nullptr);
+    EXPECT_EQ(w->Label1()->text(), "PDF Filename");
+    EXPECT_EQ(w->Label15()->text(), "Pages");
+    EXPECT_EQ(w->TabPanel1()->page_count(), 1);
 }
 
 TEST_F(BlankPdf, TheStartButtonAndTheScriptWordOpenIt)

@@ -491,6 +491,63 @@ TEST_F(CombineWindow, ItsControlsAreMadeInTheTablesOrder)
     EXPECT_EQ(made_in_order(*w), table.join(' ').toStdString());
 }
 
+// Every control of the form is reached through a member of its own name.
+TEST_F(CombineWindow, EveryControlHasAMemberOfItsName)
+{
+    auto* w = open<pagetools::combine>();
+    expect_members_named({{"TabPanel1", w->TabPanel1()},
+                          {"action_button", w->action_button()},
+                          {"progress", w->progress()},
+                          {"file_list", w->file_list()},
+                          {"PushButton1", w->PushButton1()},
+                          {"PushButton2", w->PushButton2()},
+                          {"PushButton3", w->PushButton3()},
+                          {"PushButton4", w->PushButton4()},
+                          {"PushButton5", w->PushButton5()},
+                          {"name_sort", w->name_sort()},
+                          {"constant", w->constant()},
+                          {"odd_even", w->odd_even()},
+                          {"last_insert", w->last_insert()},
+                          {"after", w->after()},
+                          {"replace_page", w->replace_page()},
+                          {"last_replace", w->last_replace()},
+                          {"Label1", w->Label1()},
+                          {"last_pdf", w->last_pdf()},
+                          {"Label2", w->Label2()},
+                          {"left_side", w->left_side()},
+                          {"top_side", w->top_side()},
+                          {"Label3", w->Label3()},
+                          {"right_side", w->right_side()},
+                          {"bottom_side", w->bottom_side()},
+                          {"Label4", w->Label4()},
+                          {"join_hor", w->join_hor()},
+                          {"join_ver", w->join_ver()},
+                          {"add_blank", w->add_blank()},
+                          {"multiples", w->multiples()},
+                          {"place", w->place()},
+                          {"plx", w->plx()},
+                          {"ply", w->ply()},
+                          {"align", w->align()},
+                          {"Label5", w->Label5()},
+                          {"scale_factor", w->scale_factor()},
+                          {"Label6", w->Label6()},
+                          {"Label7", w->Label7()},
+                          {"top_bottom", w->top_bottom()},
+                          {"alternate", w->alternate()},
+                          {"reverse", w->reverse()},
+                          {"gx", w->gx()},
+                          {"Label8", w->Label8()},
+                          {"pages", w->pages()},
+                          {"Label9", w->Label9()},
+                          {"Label13", w->Label13()},
+                          {"help_button", w->help_button()},
+                          {"copyright_label", w->copyright_label()},
+                          {"script_button", w->script_button()}});
+    EXPECT_NE(w->Timer1(), nullptr);
+    EXPECT_EQ(w->Label13()->text(), "e.g. 1,5-7,10");
+    EXPECT_EQ(w->scale_factor()->text(), "100");
+}
+
 } // namespace
 
 // What the action button reads when each message of a run is shown, and after the run,

@@ -664,6 +664,7 @@ TEST_F(Optimize, TheWindowToldEachFileAndGoesOnAfterAFailure)
     EXPECT_TRUE(QFileInfo::exists(path("c_Optimized.pdf")));
     // By hand too each output takes its input's place; the failed file keeps its own.
     EXPECT_EQ(core::input_files, (QStringList{path("a_Optimized.pdf"), path("broken.pdf"), path("c_Optimized.pdf")}));
+    EXPECT_EQ(w->cfn, 2) << "the place of the last file taken";
     EXPECT_EQ(pagetools_test::help_title(w, "help_optimize_pdf"), "OPTIMIZE PDF - Help");
 }
 
@@ -740,6 +741,29 @@ TEST_F(Optimize, TheStepIsRecordedAndReplaysLowResolutionFirst)
     EXPECT_EQ(core::input_files, QStringList{path("b_Optimized.pdf")});
     EXPECT_EQ(answers.messages().size(), 1) << "nothing told during a replay";
     EXPECT_NEAR(read_structure(path("b_Optimized.pdf")).image_width, 200, 4);
+}
+
+// Every control of the form is reached through a member of its own name; a new window's
+// file place is 0.
+TEST_F(Optimize, EveryControlHasAMemberOfItsName)
+{
+    auto* w = open<optimize_pdf>();
+    EXPECT_EQ(w->cfn, 0);
+    const std::vector<std::pair<const char*, QWidget*>> controls = {
+        {"TabPanel1", w->TabPanel1()},       {"action_button", w->action_button()},
+        {"progress", w->progress()},         {"pdf_file", w->pdf_file()},
+        {"Label1", w->Label1()},             {"Label11", w->Label11()},
+        {"convert_gray", w->convert_gray()}, {"text_outline", w->text_outline()},
+        {"low_res", w->low_res()},           {"Label12", w->Label12()},
+        {"image_res", w->image_res()},       {"Label13", w->Label13()},
+        {"Label14", w->Label14()},           {"jpeg_quality", w->jpeg_quality()},
+        {"Label15", w->Label15()},           {"flatten", w->flatten()},
+        {"help_button", w->help_button()},   {"copyright_label", w->copyright_label()},
+        {"script_button", w->script_button()}};
+    pagetools_test::expect_members_named(controls);
+    EXPECT_NE(w->Timer1(), nullptr);
+    EXPECT_EQ(w->Label12()->text(), "Resolution");
+    EXPECT_EQ(w->Label15()->text(), "%");
 }
 
 TEST_F(Optimize, TheStartButtonAndTheScriptWordOpenIt)

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "common/test_support.h"
 #include "page_tool_fixtures.h"
 #include "core/program_state.h"
 #include "pagetools/page/page_writer.h"
@@ -333,24 +334,47 @@ TEST_F(PageOperations, SplitsPortraitFromLandscapePages)
     EXPECT_EQ(read_pages(folder.filePath("mixed_Landscape.pdf")).size(), 2u) << "a turned page is landscape";
 }
 
-TEST_F(PageOperations, ARefusedSplitOrANoLeavesTheOldFolderAsItWas)
+// An existing folder is asked about before the split is read. No leaves it as it was; Yes
+// removes it with everything in it and makes it afresh, so a split then refused leaves it
+// empty. A folder that cannot be removed is told item by item, and nothing is split.
+TEST_F(PageOperations, ANoKeepsTheOldFolderAndAYesEmptiesItBeforeTheSplit)
 {
     const QString input = numbered(8);
     const QString folder = path("Pages from book");
+    const auto entries = [&] { return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); };
     // With no folder there, a refused split leaves it made and empty.
     toolkit::reporter silent;
     EXPECT_FALSE(run({.even_odd = page_operation::split, .ex_pages = "S3"}, input, silent).ok);
     EXPECT_EQ(listing(path("")), (QStringList{"Pages from book", "book.pdf"}));
-    EXPECT_TRUE(QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
-    make_pdf(QDir(folder).filePath("old.pdf"), 1);
+    EXPECT_EQ(entries(), QStringList{});
+    const auto old_files = [&] {
+        QDir().mkpath(folder + "/old");
+        make_pdf(QDir(folder).filePath("old.pdf"), 1);
+        make_pdf(QDir(folder).filePath("old/deeper.pdf"), 1);
+    };
     int asked = 0;
-    bool answer = true; // the folder is asked about before the split is read
+    bool answer = false;
+    QStringList warned;
+    QString asked_about = folder;
     toolkit::reporter report;
     report.ask_yes_no = [&](const QString& q) {
         ++asked;
-        EXPECT_EQ(q, "Over write " + QDir::toNativeSeparators(folder) + " ?");
+        EXPECT_EQ(q, "Over write " + QDir::toNativeSeparators(asked_about) + " ?");
         return answer;
     };
+    report.warning = [&](const QString& text) { warned << text; };
+    // A No ends the run before the split is read: a split that would be refused tells nothing.
+    old_files();
+    for (const char* spec : {"4", "S3"}) {
+        const auto no = run({.even_odd = page_operation::split, .ex_pages = spec}, input, report);
+        EXPECT_FALSE(no.ok);
+        EXPECT_EQ(no.error, "") << spec;
+    }
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(entries(), (QStringList{"old", "old.pdf"}));
+    EXPECT_EQ(QDir(folder + "/old").entryList(QDir::Files), QStringList{"deeper.pdf"});
+
+    answer = true;
     struct refusal {
         const char* spec;
         const char* error;
@@ -369,28 +393,46 @@ TEST_F(PageOperations, ARefusedSplitOrANoLeavesTheOldFolderAsItWas)
                              refusal{"S", "Insufficient number of pages."},
                              // A blank first: neither a section nor a range list.
                              refusal{" S2", "Please specify number of pages in each file"}}) {
+        old_files();
         const int before = asked;
         const auto r = run({.even_odd = page_operation::split, .ex_pages = c.spec}, input, report);
         EXPECT_FALSE(r.ok) << c.spec;
         EXPECT_EQ(r.error, c.error) << c.spec;
         EXPECT_EQ(asked, before + 1) << c.spec << ": the folder is asked about first";
-        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"old.pdf"}) << c.spec;
+        EXPECT_EQ(entries(), QStringList{}) << c.spec << ": the old folder went on Yes";
     }
-    // A No ends the run before the split is read: a split that would be refused tells nothing.
-    answer = false;
-    const int before = asked;
-    for (const char* spec : {"4", "S3"}) {
-        const auto no = run({.even_odd = page_operation::split, .ex_pages = spec}, input, report);
-        EXPECT_FALSE(no.ok);
-        EXPECT_EQ(no.error, "") << spec;
-    }
-    EXPECT_EQ(asked, before + 2);
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"old.pdf"});
-    EXPECT_EQ(listing(path("")),
-              (QStringList{"Pages from book", "book.pdf"}));
-    answer = true;
+    old_files();
     ASSERT_TRUE(run({.even_odd = page_operation::split, .ex_pages = "4"}, input, report).ok);
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), (QStringList{"book_1-4.pdf", "book_5-8.pdf"}));
+    EXPECT_EQ(entries(), (QStringList{"book_1-4.pdf", "book_5-8.pdf"}));
+    EXPECT_EQ(listing(path("")), (QStringList{"Pages from book", "book.pdf"}));
+    EXPECT_EQ(warned, QStringList{});
+
+    // A file of the folder's name is no folder: it is told, left alone, and nothing is split.
+    const QString other_input = make_pdf(path("leaflet.pdf"), 2);
+    QFile in_the_way(path("Pages from leaflet"));
+    ASSERT_TRUE(in_the_way.open(QIODevice::WriteOnly));
+    in_the_way.write("notes");
+    in_the_way.close();
+    asked_about = path("Pages from leaflet");
+    const auto blocked = run({.even_odd = page_operation::split, .ex_pages = "1"}, other_input, report);
+    EXPECT_FALSE(blocked.ok);
+    EXPECT_EQ(blocked.error, "Unable to create " + QDir::toNativeSeparators(path("Pages from leaflet")));
+    EXPECT_EQ(warned, QStringList{"Not a Directory"});
+    EXPECT_EQ(QFileInfo(path("Pages from leaflet")).size(), 5);
+    warned.clear();
+    asked_about = folder;
+
+    // A file in the folder that cannot be deleted: it is named, the folder is told, and
+    // nothing is split.
+    const std::string locked = QDir(folder).filePath("book_5-8.pdf").toStdString();
+    if (vexa_test::run_command({"chattr", "+i", locked}).exit_code != 0)
+        GTEST_SKIP() << "cannot lock a file here";
+    const auto stuck = run({.even_odd = page_operation::split, .ex_pages = "2"}, input, report);
+    vexa_test::run_command({"chattr", "-i", locked});
+    EXPECT_FALSE(stuck.ok);
+    EXPECT_EQ(stuck.error, "Unable to delete " + QDir::toNativeSeparators(folder));
+    EXPECT_EQ(warned, QStringList{"Aborting process. Unable to delete book_5-8.pdf"});
+    EXPECT_EQ(entries(), QStringList{"book_5-8.pdf"}) << "what went before it stays gone, nothing was split";
 }
 
 TEST_F(PageOperations, ACancelledRunLeavesNoOutput)

@@ -122,6 +122,16 @@ void expect_placed(const std::vector<ui::control_record>& rows, const std::vecto
     }
 }
 
+void expect_members_named(const std::vector<std::pair<const char*, QWidget*>>& controls)
+{
+    for (const auto& [name, control] : controls) {
+        if (control == nullptr)
+            ADD_FAILURE() << name << " has no control";
+        else
+            EXPECT_EQ(control->objectName(), name);
+    }
+}
+
 QString help_title(toolkit::tool_window* tool, const QString& help_name)
 {
     QString title;

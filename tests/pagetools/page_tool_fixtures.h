@@ -69,6 +69,9 @@ bool is_white(const QColor& c);
 /// it shows (closed again at once); empty when none showed.
 QString help_title(toolkit::tool_window* tool, const QString& help_name);
 
+/// Each control reached through its accessor is the control of that name.
+void expect_members_named(const std::vector<std::pair<const char*, QWidget*>>& controls);
+
 /// True when qpdf --check finds nothing wrong.
 bool qpdf_clean(const QString& pdf);
 

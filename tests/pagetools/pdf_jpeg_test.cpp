@@ -10,7 +10,6 @@
 #include <QRegularExpression>
 
 #include <numeric>
-#include <unistd.h>
 
 #include "common/photo_pixels.h"
 #include "common/screenshots.h"
@@ -65,6 +64,7 @@ QStringList files_in(const QString& folder)
 // A reporter that answers every question with `yes` and keeps what it was asked.
 struct answering_reporter {
     QStringList asked;
+    QStringList warned;
     bool yes = true;
     bool cancel = false;
     toolkit::reporter make()
@@ -74,6 +74,7 @@ struct answering_reporter {
             asked << q;
             return yes;
         };
+        r.warning = [this](const QString& text) { warned << text; };
         r.cancel_check = [this] { return cancel; };
         return r;
     }
@@ -201,15 +202,22 @@ TEST_F(PdfJpeg, PhotoPagesMatchMuPdfsOwnRenderWithinJpegNoise)
     }
 }
 
-TEST_F(PdfJpeg, AnExistingOwnFolderIsReplacedOnlyWhenTheUserAgrees)
+// An own folder that is there already is asked about: No leaves it as it is and converts
+// nothing; Yes removes it with everything in it, and the new pictures go into it made afresh.
+// What cannot be removed is named, then the folder, and nothing is converted; a file of the
+// folder's name is no folder and is left alone.
+TEST_F(PdfJpeg, AnExistingOwnFolderIsEmptiedOnlyWhenTheUserAgrees)
 {
     const QString input = brochure(3);
     const QString folder = path("JPEGS from brochure");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    QFile old(folder + "/old.txt");
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.close();
-
+    const auto old_files = [&] {
+        ASSERT_TRUE(QDir().mkpath(folder + "/older"));
+        for (const QString& name : {QString("old.txt"), QString("older/deep.txt")}) {
+            QFile old(folder + "/" + name);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        }
+    };
+    old_files();
     answering_reporter no;
     no.yes = false;
     const auto declined = write_page_jpegs({}, input, {}, no.make());
@@ -217,34 +225,40 @@ TEST_F(PdfJpeg, AnExistingOwnFolderIsReplacedOnlyWhenTheUserAgrees)
     EXPECT_TRUE(declined.error.isEmpty());
     EXPECT_EQ(no.asked, QStringList{"Over write " + QDir::toNativeSeparators(folder) + " ?"});
     EXPECT_EQ(files_in(folder), QStringList{"old.txt"});
+    EXPECT_EQ(files_in(folder + "/older"), QStringList{"deep.txt"});
 
     answering_reporter yes;
     ASSERT_TRUE(write_page_jpegs({}, input, {}, yes.make()).ok);
-    EXPECT_EQ(files_in(folder), (QStringList{"brochure_1.jpg", "brochure_2.jpg", "brochure_3.jpg"}));
-    EXPECT_EQ(files_in(path("")), (QStringList{"brochure.pdf"})) << "no work folder is left beside it";
-}
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+              (QStringList{"brochure_1.jpg", "brochure_2.jpg", "brochure_3.jpg"}));
+    EXPECT_EQ(files_in(path("")), (QStringList{"brochure.pdf"})) << "nothing is left beside it";
+    EXPECT_EQ(yes.warned, QStringList{});
 
-TEST_F(PdfJpeg, TheNewOwnFolderIsMadeHiddenAndOneAKilledRunLeftGoes)
-{
-    const QString input = brochure(2);
-    ASSERT_TRUE(QDir().mkpath(path("JPEGS from brochure")));
-    // Left by a run that was killed while it filled the new folder (its maker has ended),
-    // and one a run that still works fills (this process's parent): only the first goes.
-    const QString stale = path(".JPEGS from brochure.0123456789ab.tmp");
-    const QString working = path(QStringLiteral(".JPEGS from brochure.%1beef.tmp").arg(getppid(), 8, 16, QLatin1Char('0')));
-    const QString other = path(".JPEGS from other.0123456789ab.tmp");
-    for (const QString& folder : {stale, working, other}) {
-        ASSERT_TRUE(QDir().mkpath(folder));
-        QFile f(folder + "/brochure_1.jpg");
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    }
-    answering_reporter yes;
-    pdf_jpeg_settings s;
-    s.jpeg_res = 20;
-    ASSERT_TRUE(write_page_jpegs(s, input, {}, yes.make()).ok);
-    EXPECT_EQ(QDir(path("")).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
-              (QStringList{QFileInfo(working).fileName(), QFileInfo(other).fileName(), "JPEGS from brochure"}));
-    EXPECT_EQ(files_in(path("JPEGS from brochure")), (QStringList{"brochure_1.jpg", "brochure_2.jpg"}));
+    // A file of the folder's name.
+    const QString leaflet = pagetools_test::make_pdf(path("leaflet.pdf"), 1);
+    QFile in_the_way(path("JPEGS from leaflet"));
+    ASSERT_TRUE(in_the_way.open(QIODevice::WriteOnly));
+    in_the_way.write("notes");
+    in_the_way.close();
+    answering_reporter blocked;
+    const auto not_a_folder = write_page_jpegs({}, leaflet, {}, blocked.make());
+    EXPECT_FALSE(not_a_folder.ok);
+    EXPECT_EQ(not_a_folder.error,
+              "Unable to create the folder " + QDir::toNativeSeparators(path("JPEGS from leaflet")));
+    EXPECT_EQ(blocked.warned, QStringList{"Not a Directory"});
+    EXPECT_EQ(QFileInfo(path("JPEGS from leaflet")).size(), 5);
+
+    // A picture that cannot be deleted: those before it are gone, it and those after stay.
+    const std::string locked = (folder + "/brochure_2.jpg").toStdString();
+    if (vexa_test::run_command({"chattr", "+i", locked}).exit_code != 0)
+        GTEST_SKIP() << "cannot lock a file here";
+    answering_reporter stuck;
+    const auto r = write_page_jpegs({}, input, {}, stuck.make());
+    vexa_test::run_command({"chattr", "-i", locked});
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "Unable to delete " + QDir::toNativeSeparators(folder));
+    EXPECT_EQ(stuck.warned, QStringList{"Aborting process. Unable to delete brochure_2.jpg"});
+    EXPECT_EQ(files_in(folder), (QStringList{"brochure_2.jpg", "brochure_3.jpg"}));
 }
 
 TEST_F(PdfJpeg, OtherFilesBesideThePdfStayAndOldImagesAreReplaced)

@@ -10,7 +10,9 @@
 
 namespace pagetools {
 
-blank_pdf::blank_pdf() : page_tool_window({.word = "blank_pdf", .open_dialog_title = {}, .needs_input_files = false})
+blank_pdf::blank_pdf()
+    : page_tool_window(
+          {.word = "blank_pdf", .open_dialog_title = {}, .needs_input_files = false, .opens_file_dialog = false})
 {
     build({.title = "BLANK PDF", .width = 900, .height = 600}, layout());
 }
@@ -52,21 +54,17 @@ void blank_pdf::wire()
     core::measure::attach(page_width());
     core::measure::attach(page_height());
     // The tool reads no file: the button takes drops of no kind (an extension no file
-    // name has) and shows no drag, and a press runs it at once.
+    // name has) and shows no drag; a press runs it at once (the tool opens no file dialog).
     action_button()->accept_files({QStringLiteral("\x01")});
     action_button()->on_drag_enter = nullptr;
     action_button()->on_drag_exit = nullptr;
-    action_button()->on_action = [this] {
-        if (!running())
-            do_action();
-    };
 }
 
 void blank_pdf::open_tool()
 {
     page_tool_window::open_tool();
-    label("Label16")->set_text(core::pref_unit);
-    label("Label17")->set_text(core::pref_unit);
+    Label16()->set_text(core::pref_unit);
+    Label17()->set_text(core::pref_unit);
     page_width()->set_text(core::convert_measure_text("320mm"));
     page_height()->set_text(core::convert_measure_text("475mm"));
 }
@@ -86,7 +84,9 @@ void blank_pdf::do_action()
     const blank_pdf_settings s = settings();
     const QString refusal = blank_pdf_refusal(s);
     if (!refusal.isEmpty()) {
+        // No file is made: a script run stops here instead of going on without one.
         tell(refusal);
+        file_failed({});
         return;
     }
     const auto& pdf = core::pdf_file_type();

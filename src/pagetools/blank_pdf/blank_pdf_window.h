@@ -12,9 +12,16 @@ public:
     blank_pdf();
     static const std::vector<ui::control_record>& layout();
 
+    ui::tab_panel* TabPanel1() const { return tab_panel("TabPanel1"); }
+    ui::label* Label1() const { return label("Label1"); }
+    ui::label* Label13() const { return label("Label13"); }
     ui::text_field* page_width() const { return text_field("page_width"); }
+    ui::label* Label14() const { return label("Label14"); }
     ui::text_field* page_height() const { return text_field("page_height"); }
+    ui::label* Label15() const { return label("Label15"); }
     ui::text_field* page_nos() const { return text_field("page_nos"); }
+    ui::label* Label16() const { return label("Label16"); } // the width's unit
+    ui::label* Label17() const { return label("Label17"); } // the height's unit
 
     /// The run: asks where to save and writes the file there.
     void do_action() override;

@@ -16,18 +16,54 @@ public:
     combine();
     static const std::vector<ui::control_record>& layout();
 
+    // The controls, in the order they are made.
+    ui::tab_panel* TabPanel1() const { return tab_panel("TabPanel1"); }
     ui::list_box* file_list() const { return find<ui::list_box>("file_list"); }
-    ui::check_box* name_sort() const { return check_box("name_sort"); }
-    ui::check_box* constant() const { return check_box("constant"); }
     ui::push_button* PushButton1() const { return push_button("PushButton1"); }
     ui::push_button* PushButton2() const { return push_button("PushButton2"); }
     ui::push_button* PushButton3() const { return push_button("PushButton3"); }
     ui::push_button* PushButton4() const { return push_button("PushButton4"); }
     ui::push_button* PushButton5() const { return push_button("PushButton5"); }
+    ui::check_box* name_sort() const { return check_box("name_sort"); }
+    ui::check_box* constant() const { return check_box("constant"); }
+    ui::check_box* odd_even() const { return check_box("odd_even"); }
+    ui::check_box* last_insert() const { return check_box("last_insert"); }
+    ui::text_field* after() const { return text_field("after"); }
+    ui::text_field* replace_page() const { return text_field("replace_page"); }
+    ui::check_box* last_replace() const { return check_box("last_replace"); }
+    ui::label* Label1() const { return label("Label1"); }
+    ui::check_box* last_pdf() const { return check_box("last_pdf"); }
+    ui::label* Label2() const { return label("Label2"); }
+    ui::check_box* left_side() const { return check_box("left_side"); }
+    ui::check_box* top_side() const { return check_box("top_side"); }
+    ui::label* Label3() const { return label("Label3"); }
+    ui::check_box* right_side() const { return check_box("right_side"); }
+    ui::check_box* bottom_side() const { return check_box("bottom_side"); }
+    ui::label* Label4() const { return label("Label4"); }
+    ui::check_box* join_hor() const { return check_box("join_hor"); }
+    ui::check_box* join_ver() const { return check_box("join_ver"); }
+    ui::check_box* add_blank() const { return check_box("add_blank"); }
+    ui::text_field* multiples() const { return text_field("multiples"); }
+    ui::check_box* place() const { return check_box("place"); }
+    ui::text_field* plx() const { return text_field("plx"); }
+    ui::text_field* ply() const { return text_field("ply"); }
+    ui::popup_menu* align() const { return popup("align"); }
+    ui::label* Label5() const { return label("Label5"); }
+    ui::text_field* scale_factor() const { return text_field("scale_factor"); }
+    ui::label* Label6() const { return label("Label6"); }
+    ui::label* Label7() const { return label("Label7"); }
+    ui::popup_menu* top_bottom() const { return popup("top_bottom"); }
+    ui::check_box* alternate() const { return check_box("alternate"); }
+    ui::check_box* reverse() const { return check_box("reverse"); }
+    ui::text_field* gx() const { return text_field("gx"); }
+    ui::label* Label8() const { return label("Label8"); }
+    ui::text_field* pages() const { return text_field("pages"); }
+    ui::label* Label9() const { return label("Label9"); }
+    ui::label* Label13() const { return label("Label13"); }
+
+    /// An option box or a field by its name, for the code that walks them by name.
     ui::check_box* option(const char* name) const { return check_box(name); }
     ui::text_field* field(const char* name) const { return text_field(name); }
-    ui::popup_menu* top_bottom() const { return popup("top_bottom"); }
-    ui::popup_menu* align() const { return popup("align"); }
 
     // The file list.
     void file_list_DropObject(const QStringList& files);

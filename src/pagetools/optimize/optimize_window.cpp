@@ -73,9 +73,16 @@ optimize_settings optimize_pdf::settings() const
     return s;
 }
 
+void optimize_pdf::file_started(const QString& input)
+{
+    page_tool_window::file_started(input);
+    cfn = next_file_++;
+}
+
 void optimize_pdf::do_action()
 {
     const optimize_settings s = settings();
+    next_file_ = 0;
     // Each file's outcome is told as it is written, never in a replay; no summary. Each
     // output takes its input's place in the list, by hand as in a script. The view after
     // the run is of the output the last file was to get, written or not.

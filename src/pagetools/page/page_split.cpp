@@ -2,10 +2,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QUuid>
 #include <algorithm>
 #include <cmath>
 
+#include "core/folder_helpers.h"
 #include "core/text_helpers.h"
 #include "engine/pdf_engine.h"
 #include "pagetools/common/page_choice.h"
@@ -98,11 +98,12 @@ toolkit::write_result get_split_pages(const page_settings& s, engine::pdf_engine
     if (base.endsWith(".pdf", Qt::CaseInsensitive))
         base.chop(4);
     const QString folder = in.dir().filePath("Pages from " + base);
-    // The parts are written into a new folder beside the old one, which they replace
-    // only when every part has been written.
-    const QString building = in.dir().filePath(".Pages from " + base + "." + QUuid::createUuid().toString(QUuid::Id128));
+    bool made = false; // the folder was made by this call
     const auto failed = [&](const QString& why, bool cancelled = false) {
-        QDir(building).removeRecursively();
+        // A cancelled run leaves nothing of its own behind: a folder it made goes again
+        // (only while it is empty).
+        if (cancelled && made)
+            QDir().rmdir(folder);
         result.error = why;
         result.cancelled = cancelled;
         return result;
@@ -113,32 +114,39 @@ toolkit::write_result get_split_pages(const page_settings& s, engine::pdf_engine
     QString error;
     if (!reader.open_all(run_inputs, error))
         return failed(error, reader.open_cancelled());
-    // An existing folder is asked about once the input is open, before the split is read.
-    const bool existed = QFileInfo::exists(folder);
-    if (existed && !report.ask("Over write " + QDir::toNativeSeparators(folder) + " ?")) {
+    // An existing folder is asked about once the input is open, before the split is read;
+    // on Yes it goes with everything in it, and the folder is made afresh.
+    made = !QFileInfo::exists(folder);
+    if (!made) {
+        if (!report.ask("Over write " + QDir::toNativeSeparators(folder) + " ?")) {
+            reader.abandon();
+            return failed("");
+        }
+        if (!core::delete_folder_tree(folder, [&report](const QString& text) { report.warn(text); })) {
+            reader.abandon();
+            return failed("Unable to delete " + QDir::toNativeSeparators(folder));
+        }
+    }
+    // Something in the way that is no folder (a file of the folder's name) is told here:
+    // no part could be written.
+    if (!QDir().mkpath(folder)) {
         reader.abandon();
-        return failed("");
+        return failed("Unable to create " + QDir::toNativeSeparators(folder));
     }
     pdf.reopen_import_file(reader.input_file(0));
     const auto landscape = [&](int p) {
         const toolkit::page_size size = toolkit::read_page_size(pdf, p);
         return size.width > size.height;
     };
+    // A refused split leaves the folder made and empty.
     const std::vector<split_file> plan = split_plan(s.ex_pages, reader.input_pages(0), landscape, error);
     reader.abandon();
-    if (plan.empty()) {
-        // A refused split leaves its folder made and empty; one that was there keeps its
-        // files (they go only once every part is written).
-        if (!existed)
-            QDir().mkpath(folder);
+    if (plan.empty())
         return failed(error);
-    }
 
-    if (!QDir().mkpath(building))
-        return failed("Unable to create " + QDir::toNativeSeparators(folder));
     QStringList outputs;
     for (const split_file& file : plan)
-        outputs << QDir(building).filePath(base + "_" + file.suffix + ".pdf");
+        outputs << QDir(folder).filePath(base + "_" + file.suffix + ".pdf");
     toolkit::writer_frame frame(pdf, QStringList{input}, outputs);
     if (!frame.open_all(run_inputs, error))
         return failed(error, frame.open_cancelled());
@@ -176,11 +184,6 @@ toolkit::write_result get_split_pages(const page_settings& s, engine::pdf_engine
     }
     if (!frame.commit(error))
         return failed(error);
-    // The old folder goes only now; links in it are removed, never followed.
-    if (QFileInfo::exists(folder) && !QDir(folder).removeRecursively())
-        return failed("Unable to delete " + QDir::toNativeSeparators(folder));
-    if (!QDir().rename(building, folder))
-        return failed("Unable to create " + QDir::toNativeSeparators(folder));
     result.ok = true;
     result.warnings = frame.warnings();
     return result;

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/folder_helpers.h"
 #include "engine/cores.h"
 #include "engine/file_beside.h"
 #include "engine/pdf_engine.h"
@@ -162,10 +163,10 @@ toolkit::write_result write_page_jpegs(const pdf_jpeg_settings& s, const QString
         }
     }
 
-    // Where the files go. The own folder is made afresh beside the old one, which stays
-    // until the new one is complete.
+    // Where the files go. An own folder that is there already goes, with everything in it,
+    // once the user agrees; it is then made afresh.
     QString folder;
-    QString old_folder;
+    bool emptied = false;
     switch (s.folder_choice) {
     case jpeg_folder::current: folder = QFileInfo(input).absolutePath(); break;
     case jpeg_folder::chosen: folder = chosen_folder; break;
@@ -176,43 +177,37 @@ toolkit::write_result write_page_jpegs(const pdf_jpeg_settings& s, const QString
             // one to view.
             if (!report.ask(QStringLiteral("Over write ") + QDir::toNativeSeparators(own) + QStringLiteral(" ?")))
                 return {};
-            old_folder = own;
+            if (!core::delete_folder_tree(own, [&report](const QString& text) { report.warn(text); })) {
+                toolkit::write_result r;
+                r.error = QStringLiteral("Unable to delete ") + QDir::toNativeSeparators(own);
+                return r;
+            }
+            emptied = true;
         }
         folder = own;
         break;
     }
     }
-    // A folder this run makes is removed again when the run writes nothing into it.
-    const bool made_folder = !folder.isEmpty() && old_folder.isEmpty() && !QFileInfo::exists(folder);
-    if (folder.isEmpty() || (old_folder.isEmpty() && !QDir().mkpath(folder)))
+    // A folder this run makes anew is removed again when the run writes nothing into it; one
+    // emptied on the user's word stays, empty.
+    const bool made_folder = !folder.isEmpty() && !emptied && !QFileInfo::exists(folder);
+    if (folder.isEmpty() || !QDir().mkpath(folder))
         return failed({}, QStringLiteral("Unable to create the folder ") + QDir::toNativeSeparators(folder));
-    // The new folder is filled under a hidden temporary name beside the old one; one that a
-    // run killed meanwhile left there goes first.
-    if (!old_folder.isEmpty())
-        engine::remove_stale_temporary_folders(native(QFileInfo(folder).absolutePath()),
-                                               QFileInfo(folder).fileName().toStdString());
-    const QString work_folder =
-        old_folder.isEmpty() ? folder
-                             : QString::fromStdU16String(engine::temporary_beside(native(folder)).u16string());
-    if (!old_folder.isEmpty() && !QDir().mkpath(work_folder))
-        return failed({}, QStringLiteral("Unable to create the folder ") + QDir::toNativeSeparators(work_folder));
     const auto drop_work = [&] {
-        if (work_folder != folder)
-            QDir(work_folder).removeRecursively();
-        else if (made_folder)
+        if (made_folder)
             QDir().rmdir(folder); // only while it is empty
     };
 
     // Each page into a temporary file beside its final name; what a run that was killed
     // left there goes first.
-    engine::remove_stale_temporaries(native(work_folder));
+    engine::remove_stale_temporaries(native(folder));
     const QString id = QString::fromStdString(engine::temporary_id());
     std::vector<engine::jpeg_page> jobs;
     std::vector<std::filesystem::path> temporaries;
     for (int page : pages) {
         const QString name = jpeg_name(input, page, count);
         const auto temporary = native(
-            QDir(work_folder).filePath(QStringLiteral(".") + name + QStringLiteral(".") + id + QStringLiteral(".tmp")));
+            QDir(folder).filePath(QStringLiteral(".") + name + QStringLiteral(".") + id + QStringLiteral(".tmp")));
         jobs.push_back({page, temporary});
         temporaries.push_back(temporary);
     }
@@ -294,7 +289,7 @@ toolkit::write_result write_page_jpegs(const pdf_jpeg_settings& s, const QString
             continue;
         const QString name = jpeg_name(input, pages[i], count);
         std::error_code renamed;
-        std::filesystem::rename(temporaries[i], native(QDir(work_folder).filePath(name)), renamed);
+        std::filesystem::rename(temporaries[i], native(QDir(folder).filePath(name)), renamed);
         if (renamed) {
             std::vector<std::filesystem::path> rest(temporaries.begin() + static_cast<std::ptrdiff_t>(i),
                                                     temporaries.end());
@@ -306,33 +301,6 @@ toolkit::write_result write_page_jpegs(const pdf_jpeg_settings& s, const QString
                            QStringLiteral("I/O Error Code : ") + QString::number(renamed.value());
             return result;
         }
-    }
-    if (work_folder != folder) {
-        // The finished folder takes the old one's place: the old one is moved aside
-        // first, so that one of the two is always there under the folder's name.
-        const QString aside = work_folder + QStringLiteral(".old");
-        std::error_code moved;
-        std::filesystem::rename(native(old_folder), native(aside), moved);
-        if (moved) {
-            // The old folder stays as it was, and so does the picture to view: the one
-            // named before this input.
-            drop_work();
-            result.output.clear();
-            result.nothing_to_view = false;
-            result.error = QStringLiteral("Unable to delete ") + QDir::toNativeSeparators(old_folder);
-            return result;
-        }
-        std::filesystem::rename(native(work_folder), native(folder), moved);
-        if (moved) {
-            std::error_code ignored;
-            std::filesystem::rename(native(aside), native(old_folder), ignored);
-            drop_work();
-            result.nothing_to_view = true;
-            result.error = QStringLiteral("Unable to create the folder ") + QDir::toNativeSeparators(folder);
-            return result;
-        }
-        if (!QDir(aside).removeRecursively())
-            result.warnings << QStringLiteral("Unable to delete ") + QDir::toNativeSeparators(aside);
     }
     result.ok = true;
     return result;

@@ -3,7 +3,8 @@
 // its own, named "<name>_<page>.jpg" with the page number padded to the digits of the
 // page count. Pages render in parallel on the engine's workers; the JPEG files are
 // written under temporary names and put in place only when every page is done, so a
-// failed or cancelled run leaves the old files as they were.
+// failed or cancelled run leaves the old files of the same names as they were. An own
+// "JPEGS from" folder that is there already is emptied first, once the user agrees.
 #include <QString>
 
 #include <vector>
