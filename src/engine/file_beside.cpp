@@ -118,22 +118,6 @@ void remove_stale_temporaries(const std::filesystem::path& folder,
     ::closedir(listing);
 }
 
-void remove_stale_temporary_folders(const std::filesystem::path& folder, const std::string& output)
-{
-    std::error_code failed;
-    for (std::filesystem::directory_iterator it(folder.empty() ? "." : folder, failed), end; !failed && it != end;
-         it.increment(failed)) {
-        std::string for_output;
-        long maker = 0;
-        const std::string name = it->path().filename().string();
-        if (!is_temporary_name(name, &for_output, &maker) || for_output != output || maker == ::getpid() ||
-            still_runs(maker) || it->is_symlink() || !it->is_directory())
-            continue;
-        std::error_code ignored;
-        std::filesystem::remove_all(it->path(), ignored);
-    }
-}
-
 file_beside::file_beside(std::filesystem::path target) : target_(std::move(target)) {}
 
 file_beside::~file_beside()

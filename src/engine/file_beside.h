@@ -39,11 +39,6 @@ void remove_stale_temporaries(
     const std::function<bool(const std::string& name, const std::string& output)>& own_left_over = {},
     std::string_view output_prefix = {});
 
-/// As remove_stale_temporaries, for the folders that runs make under a temporary name for
-/// the output folder `output` in `folder` (filled before it takes the output's place):
-/// each whose process has ended goes with all it holds.
-void remove_stale_temporary_folders(const std::filesystem::path& folder, const std::string& output);
-
 class file_beside {
 public:
     explicit file_beside(std::filesystem::path target);
