@@ -434,6 +434,25 @@ TEST_F(OpaMarksWindow, ADropMarksTheFilesAndSaysSo)
     EXPECT_EQ(answers.messages().back().toStdString(), "Not a standard PDF file.") << "the broken file is told";
 }
 
+// The window's write_pdf marks the input being processed with the mode the window stands in.
+TEST_F(OpaMarksWindow, WritePdfMarksTheInputBeingProcessedInTheWindowsMode)
+{
+    const QString a = make_pdf(path("report.pdf"), 2);
+    auto* w = open<pagetools::opa_marks>();
+    w->pdf_in = a;
+    for (const auto& [mode, output] : {std::pair{0, "report_opa.pdf"}, std::pair{1, "report_cnc.pdf"}}) {
+        SCOPED_TRACE(output);
+        w->opa_cnc(mode)->set_value(true);
+        w->opa_cnc_Action(mode);
+        toolkit::reporter report;
+        const toolkit::write_result r = w->write_pdf(report, {a});
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_EQ(r.output, path(output));
+        EXPECT_EQ(read_pages(r.output).size(), 2u);
+        EXPECT_TRUE(qpdf_clean(r.output));
+    }
+}
+
 // Two inputs whose names differ only by a second ".pdf" get two outputs: only the final
 // ".pdf" is dropped from a name.
 TEST_F(OpaMarksWindow, InputsNamedAlikeGiveTheirOwnOutputs)

@@ -833,6 +833,19 @@ TEST_F(ShapesWindow, ARunShowsReadingPdfAndNoProgressBar)
     EXPECT_EQ(watch.captions, (QStringList{"Reading PDF", resting}));
 }
 
+// The window's write_pdf adds its shapes to the input being processed, beside it.
+TEST_F(ShapesWindow, WritePdfAddsTheShapesToTheInputBeingProcessed)
+{
+    const QString a = make_pdf(path("a.pdf"), 3);
+    auto* w = open<probe>();
+    w->pdf_in = a;
+    toolkit::reporter report;
+    const toolkit::write_result r = w->write_pdf(report, {a});
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.output, path("a_shapes.pdf"));
+    EXPECT_EQ(read_pages(r.output).size(), 3u);
+}
+
 TEST_F(ShapesWindow, NoSummaryFollowsALastFileThatFailed)
 {
     const QString a = make_pdf(path("a.pdf"), 1), b = make_pdf(path("b.pdf"), 1);

@@ -60,6 +60,8 @@ public:
     void do_action() override;
     /// The controls as the writer takes them.
     pdf_reader::marks_settings settings() const;
+    /// Marks pdf_in with the window's choices (the run's writer for each listed file).
+    toolkit::write_result write_pdf(const toolkit::reporter& report, const QStringList& inputs) const;
     /// The settings line of the record and of "opa_defaults.txt".
     toolkit::script_record settings_record() const;
     void apply_settings_record(const toolkit::script_record& record);

@@ -120,6 +120,8 @@ public:
     void help_button_Action() override;
     void do_action() override;
     shapes_settings settings() const;
+    /// Adds the window's shapes to pdf_in (the run's writer for each listed file).
+    toolkit::write_result write_pdf(const toolkit::reporter& report, const QStringList& inputs) const;
 
     int lbc = 0;    // the shape kind chosen last
     int sindex = 0; // the page button pressed last
