@@ -87,6 +87,12 @@ void work_run::place(const std::vector<std::int64_t>& cells)
     const std::int64_t outer = turn() ? g_.orow : g_.ocol, inner = turn() ? g_.ocol : g_.orow;
     std::size_t f = 0;
     cut_mark_batch marks(pdf_, style, cut_block::main_grid);
+    // The cut marks of the cell at (x, y) in column c and row r, from 1; a sheet of pairs
+    // is drawn as a front (fb 'f'): its backs are the same plate turned over.
+    const char fb = 'f';
+    const auto draw_cut_marks = [&](double cell_x, double cell_y, std::int64_t c, std::int64_t r) {
+        marks.add({cell_x, cell_y, g_.cw, g_.ch, c, r, g_.ocol, g_.orow, fb == 'b'});
+    };
     double along = turn() ? g_.pbm : g_.plm;
     for (std::int64_t o = 1; o <= outer; ++o) {
         double pos = turn() ? g_.plm : g_.pbm;
@@ -117,7 +123,7 @@ void work_run::place(const std::vector<std::int64_t>& cells)
                     pdf_.restore_state();
                 }
                 if (s_.cut_marks && v_.cut_color)
-                    marks.add({x, y, g_.cw, g_.ch, c, r, g_.ocol, g_.orow, false});
+                    draw_cut_marks(x, y, c, r);
             }
             const double cell = turn() ? g_.cw : g_.ch;
             const double gap = 2 * k == inner ? g_.centre_gap : (turn() ? g_.ogx : g_.ogy);
