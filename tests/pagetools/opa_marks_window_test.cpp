@@ -107,6 +107,12 @@ TEST_F(OpaMarksWindow, ThePageFieldSelectsItsTextOnFocus)
 {
     auto* w = open<pagetools::opa_marks>();
     vexa_test::expect_focus_selects_all(w->frame(), {w->ex_pages()}, "2-4");
+    // The handler of its name does it.
+    w->ex_pages()->on_got_focus = nullptr;
+    w->ex_pages()->set_text("1,3");
+    w->ex_pages()->deselect();
+    w->ex_pages_GotFocus();
+    EXPECT_EQ(w->ex_pages()->selectedText(), "1,3");
 }
 
 TEST_F(OpaMarksWindow, TheFormReadsAsLaidOut)

@@ -113,8 +113,7 @@ void opa_marks::wire()
 {
     page_tool_window::wire();
     core::page_list::attach(ex_pages());
-    // The page field takes the focus with its whole text selected: typing replaces it.
-    ex_pages()->on_got_focus = [this] { ex_pages()->selectAll(); };
+    ex_pages()->on_got_focus = [this] { ex_pages_GotFocus(); };
     core::color_picker::attach(cnc_color());
     for (int i = 0; i <= 1; ++i)
         opa_cnc(i)->on_action = [this, i] { opa_cnc_Action(i); };

@@ -46,6 +46,8 @@ public:
     void top_margin_TextChange();
     void opa_dia_TextChange();
     void sheet_width_TextChange();
+    /// The page field takes the focus with its whole text selected: typing replaces it.
+    void ex_pages_GotFocus() { ex_pages()->selectAll(); }
     bool bar_box_CellBackgroundPaint(QPainter& g, int row, int column, const QRect& cell);
     void PushButton17_Action(); // "Save Default"
     void PushButton18_Action(); // "Load Default"
