@@ -564,6 +564,19 @@ TEST_F(ShapesWindow, ItsOwnChoicesStartEmptyAndFollowTheButtons)
     EXPECT_EQ(w->sindex, 1);
 }
 
+// Typing a page list changes nothing else on the form: the page choice and the field stay.
+TEST_F(ShapesWindow, APageListTypedChangesNothingElse)
+{
+    auto* w = open<probe>();
+    w->odd_even(3)->set_value(true); // "Selected"
+    w->pg_no()->set_text("2-3");
+    w->pg_no_TextChange();
+    EXPECT_EQ(w->pg_no()->text(), "2-3");
+    EXPECT_TRUE(w->pg_no()->isEnabled());
+    EXPECT_TRUE(w->odd_even(3)->value());
+    EXPECT_EQ(w->sindex, 3);
+}
+
 TEST_F(ShapesWindow, TheKindRelabelsTheFieldsAndChoosesItsAnchor)
 {
     auto* w = open<probe>();

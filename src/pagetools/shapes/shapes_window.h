@@ -86,6 +86,8 @@ public:
 
     void line_box_Action(int index);
     void odd_even_Action(int index);
+    /// A new page list changes nothing else on the form: the writer reads it when it runs.
+    void pg_no_TextChange() {}
     void anchor_Change();
     void r_n_TextChange();
     void p_a_TextChange();
