@@ -30,8 +30,8 @@ std::int64_t typed_count(std::optional<double> typed)
     return std::min<std::int64_t>(static_cast<std::int64_t>(n), max_copies + 1);
 }
 
-void draw_opa(engine::pdf_engine& pdf, const nup_values& v, double sheet_width, double sheet_height,
-              double print_width, double print_height)
+void draw_opa(engine::pdf_engine& pdf, const nup_values& v, double sheet_width, double sheet_height, double print_width,
+              double print_height)
 {
     opa_spec opa = v.opa;
     opa.sheet_width = sheet_width;

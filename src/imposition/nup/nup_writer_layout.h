@@ -86,8 +86,8 @@ bool fit_and_scale(const nup_settings& s, const nup_values& v, double opx, doubl
                    double& page_w, double& page_h, QString& error);
 
 /// The OPA marks of the ticked kind on a sheet of the given size and print area.
-void draw_opa(engine::pdf_engine& pdf, const nup_values& v, double sheet_width, double sheet_height,
-              double print_width, double print_height);
+void draw_opa(engine::pdf_engine& pdf, const nup_values& v, double sheet_width, double sheet_height, double print_width,
+              double print_height);
 
 /// The message for a sheet that holds more than max_copies copies.
 QString too_many_copies_message();
