@@ -1,5 +1,7 @@
 #include "variable_data/card_marks.h"
 
+#include "imposition/common/printer_marks.h"
+
 namespace vd {
 
 void cut_marks(engine::pdf_engine& pdf, const card_box& c, std::int64_t column, std::int64_t row, double columns,
@@ -37,15 +39,6 @@ void cut_marks(engine::pdf_engine& pdf, const card_box& c, std::int64_t column, 
         pdf.paint_path(engine::paint::stroke);
 }
 
-void cross_hair(engine::pdf_engine& pdf, double x, double y, double width, double height)
-{
-    pdf.move_to(x - width / 2, y);
-    pdf.line_to(x + width / 2, y);
-    pdf.move_to(x, y - height / 2);
-    pdf.line_to(x, y + height / 2);
-    pdf.paint_path(engine::paint::stroke);
-}
-
 void draw_row_marks(engine::pdf_engine& pdf, const row_marks& m, const QString& kind, const QString& align)
 {
     enum class mark { rectangle, circle, cross };
@@ -79,8 +72,8 @@ void draw_row_marks(engine::pdf_engine& pdf, const row_marks& m, const QString& 
         pdf.chord(-m.half_width_offset, y, m.width, m.height, 0, 360, engine::paint::fill);
         pdf.chord(m.half_width_offset + m.row_width, y, m.width, m.height, 0, 360, engine::paint::fill);
     } else {
-        cross_hair(pdf, -m.half_width_offset, y, m.width, m.height);
-        cross_hair(pdf, m.half_width_offset + m.row_width, y, m.width, m.height);
+        imposition::cross_hair(pdf, -m.half_width_offset, y, m.width, m.height);
+        imposition::cross_hair(pdf, m.half_width_offset + m.row_width, y, m.width, m.height);
     }
 }
 

@@ -24,10 +24,6 @@ struct card_box {
 void cut_marks(engine::pdf_engine& pdf, const card_box& card, std::int64_t column, std::int64_t row, double columns,
                double rows);
 
-/// A cross of a horizontal stroke `width` long and a vertical one `height` long, centred
-/// on (x, y), stroked.
-void cross_hair(engine::pdf_engine& pdf, double x, double y, double width, double height);
-
 /// The registration marks beside a row of cards, drawn for the card in the first column.
 struct row_marks {
     double row_width = 0;                                // left edge of the first card to the right edge of the last

@@ -151,6 +151,25 @@ TEST(common_printer_marks, l_marks_and_side_lay_scales)
     EXPECT_FALSE(img.inked_near(30, 385.04 + 60, 2));
 }
 
+// A cross hair's arms cross at its centre, each as long as asked, in the stroke colour and
+// line width in force.
+TEST(common_printer_marks, cross_hair_arms_cross_at_the_centre)
+{
+    vexa_test::temp_dir dir;
+    const image img = draw_and_render(dir, 200, 200, [&](engine::pdf_engine& pdf) {
+        pdf.set_stroke_color({1.0, 0.0, 0.0, 0.0});
+        pdf.set_line_width(2);
+        cross_hair(pdf, 100, 100, 40, 20);
+    });
+    for (const auto& [x, y] : {std::pair{81.0, 100.0}, {119.0, 100.0}, {100.0, 91.0}, {100.0, 109.0}}) {
+        const rgb c = img.at(x, y);
+        EXPECT_TRUE(c[0] < 100 && c[2] > 150) << x << "," << y; // cyan
+    }
+    EXPECT_FALSE(img.inked_near(123, 100, 1)); // the arms end where asked
+    EXPECT_FALSE(img.inked_near(100, 113, 1));
+    EXPECT_FALSE(img.inked_near(110, 105, 1)); // nothing between them
+}
+
 // Each scale is one path stroked at 0.5 pt, its ticks included: at 8 pixels a point a
 // tick is 4 pixels wide.
 TEST(common_printer_marks, side_lay_ticks_are_stroked_at_half_a_point)

@@ -3,6 +3,7 @@
 #include "nup_writer_test_support.h"
 
 #include "imposition/common/text_values.h"
+#include "imposition/nup/nup_writer_layout.h"
 
 #include "core/text_helpers.h"
 
@@ -102,6 +103,39 @@ TEST_F(nup_writer, four_a5_pages_on_the_custom_sheet_with_marks)
 
 // With a plate the page is the plate and the sheet sits on it; the plate description and
 // colour bar lie under the sheet, on the plate.
+// A grid that holds more with the pages turned takes them turned: pmode "l", the cell the
+// page's height wide and its width high, the gutters exchanged; upright otherwise.
+TEST(nup_layout, a_turned_grid_swaps_the_cell_and_the_gutters)
+{
+    struct layout_case {
+        bool auto_rotate;
+        char pmode;
+        std::int64_t ocol, orow;
+        double cw, ch, ogx, ogy;
+    };
+    const double x_gap = 14.17, y_gap = 28.35; // 5 and 10 mm
+    for (const layout_case& c : {layout_case{false, 'p', 1, 3, 600, 400, x_gap, y_gap},
+                                 layout_case{true, 'l', 2, 2, 400, 600, y_gap, x_gap}}) {
+        SCOPED_TRACE(c.auto_rotate);
+        nup_settings s = custom_sheet();
+        set(s, "xg", "5");
+        set(s, "yg", "10");
+        s.auto_rotate = c.auto_rotate;
+        const nup_values v(s);
+        sheet_grid g;
+        QString error;
+        ASSERT_TRUE(lay_out_sheet(s, v, std::nullopt, {600, 400, 0}, g, error)) << error.toStdString();
+        EXPECT_EQ(g.pmode, c.pmode);
+        EXPECT_EQ(g.turned(), c.auto_rotate);
+        EXPECT_EQ(g.ocol, c.ocol);
+        EXPECT_EQ(g.orow, c.orow);
+        EXPECT_DOUBLE_EQ(g.cw, c.cw);
+        EXPECT_DOUBLE_EQ(g.ch, c.ch);
+        EXPECT_NEAR(g.ogx, c.ogx, 0.005);
+        EXPECT_NEAR(g.ogy, c.ogy, 0.005);
+    }
+}
+
 TEST_F(nup_writer, plate_description_and_colour_bar_on_the_plate)
 {
     const auto input = make_a5_input(dir / "cards.pdf", 2);

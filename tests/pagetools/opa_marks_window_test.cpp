@@ -107,6 +107,12 @@ TEST_F(OpaMarksWindow, ThePageFieldSelectsItsTextOnFocus)
 {
     auto* w = open<pagetools::opa_marks>();
     vexa_test::expect_focus_selects_all(w->frame(), {w->ex_pages()}, "2-4");
+    // The handler of its name does it.
+    w->ex_pages()->on_got_focus = nullptr;
+    w->ex_pages()->set_text("1,3");
+    w->ex_pages()->deselect();
+    w->ex_pages_GotFocus();
+    EXPECT_EQ(w->ex_pages()->selectedText(), "1,3");
 }
 
 TEST_F(OpaMarksWindow, TheFormReadsAsLaidOut)
@@ -432,6 +438,25 @@ TEST_F(OpaMarksWindow, ADropMarksTheFilesAndSaysSo)
     EXPECT_TRUE(answers.texts("yes_no").front().startsWith("PDF page size is 70.56x105.83\rSpecified size is 320x475"));
     EXPECT_FALSE(QFile::exists(path("report_opa.pdf")));
     EXPECT_EQ(answers.messages().back().toStdString(), "Not a standard PDF file.") << "the broken file is told";
+}
+
+// The window's write_pdf marks the input being processed with the mode the window stands in.
+TEST_F(OpaMarksWindow, WritePdfMarksTheInputBeingProcessedInTheWindowsMode)
+{
+    const QString a = make_pdf(path("report.pdf"), 2);
+    auto* w = open<pagetools::opa_marks>();
+    w->pdf_in = a;
+    for (const auto& [mode, output] : {std::pair{0, "report_opa.pdf"}, std::pair{1, "report_cnc.pdf"}}) {
+        SCOPED_TRACE(output);
+        w->opa_cnc(mode)->set_value(true);
+        w->opa_cnc_Action(mode);
+        toolkit::reporter report;
+        const toolkit::write_result r = w->write_pdf(report, {a});
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_EQ(r.output, path(output));
+        EXPECT_EQ(read_pages(r.output).size(), 2u);
+        EXPECT_TRUE(qpdf_clean(r.output));
+    }
 }
 
 // Two inputs whose names differ only by a second ".pdf" get two outputs: only the final

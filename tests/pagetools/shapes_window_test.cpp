@@ -564,6 +564,19 @@ TEST_F(ShapesWindow, ItsOwnChoicesStartEmptyAndFollowTheButtons)
     EXPECT_EQ(w->sindex, 1);
 }
 
+// Typing a page list changes nothing else on the form: the page choice and the field stay.
+TEST_F(ShapesWindow, APageListTypedChangesNothingElse)
+{
+    auto* w = open<probe>();
+    w->odd_even(3)->set_value(true); // "Selected"
+    w->pg_no()->set_text("2-3");
+    w->pg_no_TextChange();
+    EXPECT_EQ(w->pg_no()->text(), "2-3");
+    EXPECT_TRUE(w->pg_no()->isEnabled());
+    EXPECT_TRUE(w->odd_even(3)->value());
+    EXPECT_EQ(w->sindex, 3);
+}
+
 TEST_F(ShapesWindow, TheKindRelabelsTheFieldsAndChoosesItsAnchor)
 {
     auto* w = open<probe>();
@@ -831,6 +844,19 @@ TEST_F(ShapesWindow, ARunShowsReadingPdfAndNoProgressBar)
     if (!watch.captions.isEmpty() && watch.captions.front() == resting)
         watch.captions.removeFirst(); // painted before the drop
     EXPECT_EQ(watch.captions, (QStringList{"Reading PDF", resting}));
+}
+
+// The window's write_pdf adds its shapes to the input being processed, beside it.
+TEST_F(ShapesWindow, WritePdfAddsTheShapesToTheInputBeingProcessed)
+{
+    const QString a = make_pdf(path("a.pdf"), 3);
+    auto* w = open<probe>();
+    w->pdf_in = a;
+    toolkit::reporter report;
+    const toolkit::write_result r = w->write_pdf(report, {a});
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.output, path("a_shapes.pdf"));
+    EXPECT_EQ(read_pages(r.output).size(), 3u);
 }
 
 TEST_F(ShapesWindow, NoSummaryFollowsALastFileThatFailed)

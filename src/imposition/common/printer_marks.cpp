@@ -367,6 +367,15 @@ QString fold_count_problem(std::int64_t fold_h, std::int64_t fold_v)
     return across.isEmpty() ? mark_count_problem(QStringLiteral("Folds V"), fold_v) : across;
 }
 
+void cross_hair(engine::pdf_engine& pdf, double x, double y, double width, double height)
+{
+    pdf.move_to(x - width / 2, y);
+    pdf.line_to(x + width / 2, y);
+    pdf.move_to(x, y - height / 2);
+    pdf.line_to(x, y + height / 2);
+    pdf.paint_path(engine::paint::stroke);
+}
+
 void draw_opa(engine::pdf_engine& pdf, const opa_spec& spec)
 {
     switch (spec.kind) {

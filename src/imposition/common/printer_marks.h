@@ -1,7 +1,7 @@
 #pragma once
 // Printer's marks that the imposition writers draw on the open sheet page, in sheet
 // coordinates (points, origin at the sheet's lower-left corner): cut marks around placed
-// cells, side-lay scales and OPA register marks. Each routine sets the colours it needs;
+// cells, side-lay scales, cross hairs and OPA register marks. Each routine sets the colours it needs;
 // the stroke colour a routine sets before saving the graphics state stays in force.
 #include "engine/pdf_engine.h"
 
@@ -100,6 +100,11 @@ inline void draw_side_lay(engine::pdf_engine& pdf, const cmyk& color, double she
 {
     draw_side_lay(pdf, std::optional<cmyk>(color), sheet_width, grid_bottom, font, black_labels);
 }
+
+/// A cross hair centred on (x, y): a horizontal arm `width` long and a vertical one
+/// `height` long, moved to and drawn in that order and stroked as one path with the
+/// stroke colour and line width in force (it sets neither).
+void cross_hair(engine::pdf_engine& pdf, double x, double y, double width, double height);
 
 enum class opa_kind { rectangle, circle, l_marks, toyo };
 

@@ -20,14 +20,7 @@ void draw_mark(engine::pdf_engine& pdf, const placed_mark& m)
     switch (m.kind) {
     case label_mark::rectangle: pdf.rectangle(m.x, m.y, m.width, m.height, engine::paint::fill); break;
     case label_mark::circle: pdf.chord(m.x, m.y, m.width, m.height, 0, 360, engine::paint::fill); break;
-    case label_mark::cross_hair:
-        // Both arms in one stroke, with the line width in force.
-        pdf.move_to(m.x - m.width / 2, m.y);
-        pdf.line_to(m.x + m.width / 2, m.y);
-        pdf.move_to(m.x, m.y - m.height / 2);
-        pdf.line_to(m.x, m.y + m.height / 2);
-        pdf.paint_path(engine::paint::stroke);
-        break;
+    case label_mark::cross_hair: cross_hair(pdf, m.x, m.y, m.width, m.height); break;
     default: break;
     }
 }

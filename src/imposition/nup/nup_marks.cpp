@@ -9,9 +9,9 @@ nup_cut_values read_cut_values(const nup_settings& s)
     nup_cut_values v;
     if (!s.cut_marks)
         return v;
-    v.bleed = s.bleed.value_or(0);
-    v.bleed_length = s.bleed_length.value_or(0);
-    v.bleed_offset = s.bleed_offset.value_or(0);
+    v.bl = s.bleed.value_or(0);
+    v.bll = s.bleed_length.value_or(0);
+    v.blo = s.bleed_offset.value_or(0);
     return v;
 }
 
@@ -19,9 +19,9 @@ cut_mark_style cut_style(const nup_settings& s, const nup_cut_values& cut, bool 
 {
     cut_mark_style style;
     style.color = cmyk_from_text(s.cut_mark_color);
-    style.bleed = cut.bleed;
-    style.length = cut.bleed_length;
-    style.offset = cut.bleed_offset;
+    style.bleed = cut.bl;
+    style.length = cut.bll;
+    style.offset = cut.blo;
     style.inner = s.inner;
     style.fold_h = s.fold_h.value_or(0);
     style.fold_v = s.fold_v.value_or(0);

@@ -8,11 +8,12 @@
 
 namespace imposition {
 
-// Bleed, cut-mark length and signed offset in points; all 0 without cut marks.
+// Bleed (bl), cut-mark length (bll) and signed offset (blo) in points; all 0 without
+// cut marks.
 struct nup_cut_values {
-    double bleed = 0, bleed_length = 0, bleed_offset = 0;
+    double bl = 0, bll = 0, blo = 0;
     // The room the marks take on each side of the grid (0 when they take none).
-    double zone() const { return bleed_length + bleed_offset > 0 ? bleed_length + bleed_offset : 0; }
+    double zone() const { return bll + blo > 0 ? bll + blo : 0; }
 };
 
 nup_cut_values read_cut_values(const nup_settings& s);

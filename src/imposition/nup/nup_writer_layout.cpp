@@ -30,8 +30,8 @@ std::int64_t typed_count(std::optional<double> typed)
     return std::min<std::int64_t>(static_cast<std::int64_t>(n), max_copies + 1);
 }
 
-void draw_opa_marks(engine::pdf_engine& pdf, const nup_values& v, double sheet_width, double sheet_height,
-                    double print_width, double print_height)
+void draw_opa(engine::pdf_engine& pdf, const nup_values& v, double sheet_width, double sheet_height, double print_width,
+              double print_height)
 {
     opa_spec opa = v.opa;
     opa.sheet_width = sheet_width;
@@ -194,7 +194,7 @@ bool place_single(const nup_settings& s, const nup_values& v, sheet_grid& g, QSt
     if (s.bottom_margin)
         g.pbm = v.bottom_margin;
     if (s.plate_names > 0 && s.align_gripper)
-        g.pbm = v.plate.gripper + cut.bleed_length + cut.bleed_offset;
+        g.pbm = v.plate.gripper + cut.bll + cut.blo;
     if (s.c_hor) {
         g.ogx = (g.osx - double(g.ocol) * g.cw) / double(g.ocol);
         g.plm = g.ogx / 2;
@@ -234,7 +234,7 @@ void place_pairs(const nup_settings& s, const nup_values& v, work_style style, s
         if (s.bottom_margin)
             g.pbm = v.bottom_margin;
         if (s.plate_names > 0 && s.align_gripper)
-            g.pbm = v.plate.gripper + cut.bleed_length + cut.bleed_offset;
+            g.pbm = v.plate.gripper + cut.bll + cut.blo;
     } else {
         if (s.bottom_margin)
             g.pbm = v.bottom_margin;
@@ -283,7 +283,7 @@ bool lay_out_sheet(const nup_settings& s, const nup_values& v, std::optional<wor
     g.orow = s.rows ? v.row_count : fitting(g.opy, g.page_h, g.ogy);
     g.cw = g.page_w;
     g.ch = g.page_h;
-    g.turned = false;
+    g.pmode = pairs ? 'P' : 'p';
     if (!pairs) {
         // A turned grid when it holds more, fitted afresh with the gutters swapped.
         std::int64_t rocol = 0, rorow = 0;
@@ -291,8 +291,8 @@ bool lay_out_sheet(const nup_settings& s, const nup_values& v, std::optional<wor
             rocol = fitting(g.opx, g.page_h, g.ogy);
             rorow = fitting(g.opy, g.page_w, g.ogx);
         }
-        g.turned = rocol * rorow > g.ocol * g.orow;
-        if (g.turned) {
+        if (rocol * rorow > g.ocol * g.orow) {
+            g.pmode = 'l';
             g.ocol = rocol;
             g.orow = rorow;
             std::swap(g.ogx, g.ogy);
@@ -309,7 +309,7 @@ bool lay_out_sheet(const nup_settings& s, const nup_values& v, std::optional<wor
             std::int64_t rorow = s.rows ? v.row_count : fitting(g.opy, g.page_w, g.ogy);
             make_even(turn ? rocol : rorow);
             if (g.ocol * g.orow < rocol * rorow) {
-                g.turned = true;
+                g.pmode = 'L';
                 g.ocol = rocol;
                 g.orow = rorow;
                 g.cw = g.page_h;

@@ -59,7 +59,10 @@ struct sheet_grid {
     std::int64_t ocol = 0, orow = 0;
     std::int64_t aocol = 0, aorow = 0; // mixed layout: the added block
     std::int64_t total = 0;
-    bool turned = false; // pages a quarter turn in their cells
+    // How the main grid's cells hold the pages: 'p' as they stand, 'l' a quarter turn
+    // (the paired writers write 'P' and 'L'; either case reads alike).
+    char pmode = 'p';
+    bool turned() const { return pmode == 'l' || pmode == 'L'; }
     bool mixed_cols_flag = false, mixed_rows_flag = false;
     double grid_w() const { return double(ocol) * cw + double(ocol - 1) * ogx; }
     double grid_h() const { return double(orow) * ch + double(orow - 1) * ogy; }
@@ -83,8 +86,8 @@ bool fit_and_scale(const nup_settings& s, const nup_values& v, double opx, doubl
                    double& page_w, double& page_h, QString& error);
 
 /// The OPA marks of the ticked kind on a sheet of the given size and print area.
-void draw_opa_marks(engine::pdf_engine& pdf, const nup_values& v, double sheet_width, double sheet_height,
-                    double print_width, double print_height);
+void draw_opa(engine::pdf_engine& pdf, const nup_values& v, double sheet_width, double sheet_height, double print_width,
+              double print_height);
 
 /// The message for a sheet that holds more than max_copies copies.
 QString too_many_copies_message();

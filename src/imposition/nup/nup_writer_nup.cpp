@@ -128,15 +128,17 @@ void nup_run::sheet_marks(int i, int page_count, sheet_grid& l)
     const QString desc_text = expand_markers(s_.job_desc, input_name_, date_, i, page_count);
     draw_job_description(pdf_, s_.default_font, v_.job_desc_size, desc_text,
                          s_.job_location == 0 ? job_text_place::right_of_grid : job_text_place::below_grid,
-                         {right, l.pbm, cut_.bleed_offset + cut_.bleed_length});
+                         {right, l.pbm, cut_.blo + cut_.bll});
 }
 
 void nup_run::place_copies(int i, const sheet_grid& l, engine::template_id page_template)
 {
-    const bool back = s_.duplex && i % 2 == 0;
+    // The side being drawn: 'f' a front, 'b' the back of a duplex pair, laid out mirrored.
+    const char fb = s_.duplex && i % 2 == 0 ? 'b' : 'f';
+    const bool back = fb == 'b';
     const bool even = i % 2 == 0;
     const double pw = l.page_w, ph = l.page_h;
-    const cut_mark_style& style = l.turned ? v_.turned_marks : v_.upright_marks;
+    const cut_mark_style& style = l.turned() ? v_.turned_marks : v_.upright_marks;
     const bool cut_marks = s_.cut_marks && v_.cut_color;
     // A copy at (x, y): `quarter` turns it 90 or 270 degrees, `half` upside down on top.
     const auto place = [&](double x, double y, int quarter, bool half) {
@@ -160,11 +162,15 @@ void nup_run::place_copies(int i, const sheet_grid& l, engine::template_id page_
     // a back, so each back cell lies behind its front cell.
     double y = l.pbm;
     cut_mark_batch grid_marks(pdf_, style, cut_block::main_grid);
+    // The cut marks of the main grid's cell at (x, y) in column c and row r, from 1.
+    const auto draw_cut_marks = [&](double cell_x, double cell_y, std::int64_t c, std::int64_t r) {
+        grid_marks.add({cell_x, cell_y, l.cw, l.ch, c, r, l.ocol, l.orow, back});
+    };
     for (std::int64_t r = 1; r <= l.orow; ++r) {
         double x = back ? l.osx - l.plm - l.cw : l.plm;
         for (std::int64_t c = 1; c <= l.ocol; ++c) {
             int quarter = 0, half_turns = 0;
-            if (!l.turned) {
+            if (!l.turned()) {
                 half_turns += (even && s_.flip_back) ? 1 : 0;
                 half_turns += (s_.head && r % 2 == 0) ? 1 : 0;
                 half_turns += (s_.rotate_alternate && c % 2 == 1) ? 1 : 0;
@@ -176,7 +182,7 @@ void nup_run::place_copies(int i, const sheet_grid& l, engine::template_id page_
             }
             place(x, y, quarter, half_turns % 2 == 1);
             if (cut_marks)
-                grid_marks.add({x, y, l.cw, l.ch, c, r, l.ocol, l.orow, back});
+                draw_cut_marks(x, y, c, r);
             x += back ? -(l.ogx + l.cw) : (l.cw + l.ogx);
         }
         y += l.ch + l.ogy;
@@ -192,12 +198,17 @@ void nup_run::place_copies(int i, const sheet_grid& l, engine::template_id page_
         const double block_w = double(l.aocol) * l.ch + double(l.aocol - 1) * l.ogy;
         double x = back ? l.osx - front_x - block_w : front_x;
         cut_mark_batch block_marks(pdf_, style, cut_block::added_columns);
+        // The cut marks of the added block's cell at (x, y) in column k and row m, the
+        // block beside the grid; its cells stand a quarter turn, ch wide and cw high.
+        const auto draw_ac_cut_marks = [&](double cell_x, double cell_y, std::int64_t k, std::int64_t m) {
+            block_marks.add({cell_x, cell_y, l.ch, l.cw, k, m, l.aocol, l.aorow, back});
+        };
         for (std::int64_t k = 1; k <= l.aocol; ++k) {
             double cy = (l.osy - double(l.aorow) * l.cw - double(l.aorow - 1) * l.ogx) / 2;
             for (std::int64_t m = 1; m <= l.aorow; ++m) {
                 place(x, cy, added_quarter, false);
                 if (cut_marks)
-                    block_marks.add({x, cy, l.ch, l.cw, k, m, l.aocol, l.aorow, back});
+                    draw_ac_cut_marks(x, cy, k, m);
                 cy += l.cw + l.ogx;
             }
             x += l.ch + l.ogy;
@@ -206,13 +217,17 @@ void nup_run::place_copies(int i, const sheet_grid& l, engine::template_id page_
     if (l.mixed_rows_flag) {
         double cy = l.pbm + l.grid_h() + l.ogx;
         cut_mark_batch block_marks(pdf_, style, cut_block::added_rows);
+        // The same for the block above the grid.
+        const auto draw_ar_cut_marks = [&](double cell_x, double cell_y, std::int64_t k, std::int64_t m) {
+            block_marks.add({cell_x, cell_y, l.ch, l.cw, k, m, l.aocol, l.aorow, back});
+        };
         for (std::int64_t m = 1; m <= l.aorow; ++m) {
             const double xc = (l.osx - double(l.aocol) * l.ch - double(l.aocol - 1) * l.ogy) / 2;
             double x = back ? l.osx - xc - l.ch : xc;
             for (std::int64_t k = 1; k <= l.aocol; ++k) {
                 place(x, cy, added_quarter, false);
                 if (cut_marks)
-                    block_marks.add({x, cy, l.ch, l.cw, k, m, l.aocol, l.aorow, back});
+                    draw_ar_cut_marks(x, cy, k, m);
                 x += back ? -(l.ogy + l.ch) : (l.ch + l.ogy);
             }
             cy += l.cw + l.ogx;
@@ -252,7 +267,7 @@ void nup_run::draw_sheet(int i, int page_count, sheet_grid& l)
         page_template = pdf_.rotate_template(page_template, page_rot);
     place_copies(i, l, page_template);
     if (opa_wanted(s_))
-        draw_opa_marks(pdf_, v_, l.osx, l.osy, l.print_w, l.print_h);
+        draw_opa(pdf_, v_, l.osx, l.osy, l.print_w, l.print_h);
     if (s_.plate_desc.isEmpty())
         return;
     const QString desc_text = expand_markers(s_.plate_desc, input_name_, date_, i, page_count);

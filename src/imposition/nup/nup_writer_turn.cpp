@@ -23,9 +23,9 @@ namespace {
 class work_run {
 public:
     work_run(const nup_settings& s, const nup_values& v, work_style style, engine::pdf_engine& pdf,
-             const QString& input, const sheet_grid& g, std::vector<int> rotations)
+             const QString& input, const sheet_grid& g, std::vector<int> p_r)
         : s_(s), v_(v), style_(style), pdf_(pdf), input_name_(QFileInfo(input).fileName()), date_(core::date_stamp()),
-          g_(g), rotations_(std::move(rotations))
+          g_(g), p_r_(std::move(p_r))
     {
     }
     void draw_sheet(std::int64_t sheet, std::int64_t sheet_count, const std::vector<std::int64_t>& cells);
@@ -55,7 +55,7 @@ private:
     engine::pdf_engine& pdf_;
     QString input_name_, date_;
     sheet_grid g_;
-    std::vector<int> rotations_; // per page, index 0 unused
+    std::vector<int> p_r_; // each page's rotation, by page number; index 0 unused
 };
 
 void work_run::furniture(std::int64_t sheet, std::int64_t sheet_count)
@@ -82,11 +82,17 @@ void work_run::furniture(std::int64_t sheet, std::int64_t sheet_count)
 
 void work_run::place(const std::vector<std::int64_t>& cells)
 {
-    const cut_mark_style& style = g_.turned ? v_.turned_marks : v_.upright_marks;
+    const cut_mark_style& style = g_.turned() ? v_.turned_marks : v_.upright_marks;
     const double pw = g_.page_w, ph = g_.page_h;
     const std::int64_t outer = turn() ? g_.orow : g_.ocol, inner = turn() ? g_.ocol : g_.orow;
     std::size_t f = 0;
     cut_mark_batch marks(pdf_, style, cut_block::main_grid);
+    // The cut marks of the cell at (x, y) in column c and row r, from 1; a sheet of pairs
+    // is drawn as a front (fb 'f'): its backs are the same plate turned over.
+    const char fb = 'f';
+    const auto draw_cut_marks = [&](double cell_x, double cell_y, std::int64_t c, std::int64_t r) {
+        marks.add({cell_x, cell_y, g_.cw, g_.ch, c, r, g_.ocol, g_.orow, fb == 'b'});
+    };
     double along = turn() ? g_.pbm : g_.plm;
     for (std::int64_t o = 1; o <= outer; ++o) {
         double pos = turn() ? g_.plm : g_.pbm;
@@ -98,18 +104,18 @@ void work_run::place(const std::vector<std::int64_t>& cells)
             const bool back_half = 2 * k > inner;
             if (page > 0) {
                 engine::template_id page_template = pdf_.import_page(static_cast<int>(page));
-                const int page_rot = rotations_[static_cast<std::size_t>(page)];
+                const int page_rot = p_r_[static_cast<std::size_t>(page)];
                 if (page_rot > 0)
                     page_template = pdf_.rotate_template(page_template, page_rot);
                 // The back of a pair reads right after the sheet is turned over: a tumbled
                 // upright page, or a turned page laid on its side, stands upside down.
-                const bool half = back_half && ((turn() ? g_.turned : !g_.turned) != s_.flip_back);
-                if (!g_.turned && !half) {
+                const bool half = back_half && ((turn() ? g_.turned() : !g_.turned()) != s_.flip_back);
+                if (!g_.turned() && !half) {
                     pdf_.place_template(page_template, x, y, pw, ph);
                 } else {
                     pdf_.save_state();
                     pdf_.translate(x, y);
-                    if (g_.turned)
+                    if (g_.turned())
                         core::rotate_page_coords(pdf_, turn() && s_.head ? 270 : 90, pw, ph);
                     if (half)
                         core::rotate_page_coords(pdf_, 180, pw, ph);
@@ -117,7 +123,7 @@ void work_run::place(const std::vector<std::int64_t>& cells)
                     pdf_.restore_state();
                 }
                 if (s_.cut_marks && v_.cut_color)
-                    marks.add({x, y, g_.cw, g_.ch, c, r, g_.ocol, g_.orow, false});
+                    draw_cut_marks(x, y, c, r);
             }
             const double cell = turn() ? g_.cw : g_.ch;
             const double gap = 2 * k == inner ? g_.centre_gap : (turn() ? g_.ogx : g_.ogy);
@@ -127,7 +133,7 @@ void work_run::place(const std::vector<std::int64_t>& cells)
     }
     marks.flush();
     if (opa_wanted(s_))
-        draw_opa_marks(pdf_, v_, g_.osx, g_.osy, g_.print_w, g_.print_h);
+        draw_opa(pdf_, v_, g_.osx, g_.osy, g_.print_w, g_.print_h);
 }
 
 std::vector<toolkit::sheet_box> work_run::copy_boxes(const std::vector<std::int64_t>& cells) const
@@ -178,7 +184,7 @@ bool write_work(work_style style, const nup_settings& settings, engine::pdf_engi
     }
     reporter.show_stage(QStringLiteral("Reading page sizes."));
     reporter.show_progress(0, page_count);
-    std::vector<int> rotations{0};
+    std::vector<int> p_r{0};
     toolkit::page_size first;
     for (int i = 1; i <= page_count; ++i) {
         const toolkit::page_size p = toolkit::read_page_size(pdf, i);
@@ -188,15 +194,16 @@ bool write_work(work_style style, const nup_settings& settings, engine::pdf_engi
             result.error = toolkit::different_sizes_message(i - 1, i);
             return false;
         }
-        rotations.push_back(p.rotation);
+        p_r.push_back(p.rotation);
     }
 
     const nup_values values(settings);
     sheet_grid grid;
     if (!lay_out_sheet(settings, values, style, first, grid, result.error))
         return false;
-    const auto sheets = work_sheets(style, page_count, grid.ocol, grid.orow, settings.fill_blanks);
-    const auto sheet_count = static_cast<std::int64_t>(sheets.size());
+    // The sheet list: for each sheet, the page in each cell in visiting order.
+    const auto ipage = work_sheets(style, page_count, grid.ocol, grid.orow, settings.fill_blanks);
+    const auto sheet_count = static_cast<std::int64_t>(ipage.size());
     result.error = toolkit::page_limit_error(sheet_count);
     if (!result.error.isEmpty())
         return false;
@@ -204,12 +211,12 @@ bool write_work(work_style style, const nup_settings& settings, engine::pdf_engi
     result.error = sheet_on_plate_problem(values.plate, grid.osx, grid.osy);
     if (!result.error.isEmpty())
         return false;
-    work_run run(settings, values, style, pdf, input, grid, std::move(rotations));
+    work_run run(settings, values, style, pdf, input, grid, std::move(p_r));
     // Typed margins and a typed centre gap are not tested against the sheet: the copies
     // they push off it are counted and the user told, as are copies under the gauges.
     toolkit::placement_check check(QStringLiteral("copy"), QStringLiteral("copies"));
     side_lay_check side_lay;
-    for (const auto& cells : sheets) {
+    for (const auto& cells : ipage) {
         const std::vector<toolkit::sheet_box> boxes = run.copy_boxes(cells);
         for (const toolkit::sheet_box& b : boxes)
             check.add(b, grid.osx, grid.osy);
@@ -221,7 +228,7 @@ bool write_work(work_style style, const nup_settings& settings, engine::pdf_engi
     reporter.show_progress(0, sheet_count - 1);
     for (std::int64_t k = 0; k < sheet_count; ++k) {
         reporter.show_progress(k, sheet_count - 1);
-        run.draw_sheet(k, sheet_count, sheets[static_cast<std::size_t>(k)]);
+        run.draw_sheet(k, sheet_count, ipage[static_cast<std::size_t>(k)]);
         if (reporter.cancelled()) {
             result.cancelled = true;
             return false;

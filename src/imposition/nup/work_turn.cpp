@@ -11,8 +11,9 @@ std::vector<std::vector<std::int64_t>> work_sheets(work_style style, std::int64_
         return sheets;
     // The page slots, with filler slots up to whole sheets.
     const std::int64_t slot_count = (page_count + n - 1) / n * n;
-    // Slot s shows page s; a filler slot repeats the document from page 1 or stays empty.
-    const auto page_of = [&](std::int64_t slot) -> std::int64_t {
+    // The page each slot shows: slot s shows page s; a filler slot repeats the document
+    // from page 1 or stays empty (0).
+    const auto p_p = [&](std::int64_t slot) -> std::int64_t {
         if (slot <= page_count)
             return slot;
         return fill_blanks ? (slot - page_count - 1) % page_count + 1 : 0;
@@ -27,7 +28,7 @@ std::vector<std::vector<std::int64_t>> work_sheets(work_style style, std::int64_
         for (std::int64_t line = 1; line <= lines; ++line)
             for (std::int64_t c = 1; c <= across; ++c) {
                 const std::int64_t in_line = c <= half ? 2 * c - 1 : 2 * (across - c) + 2;
-                cells.push_back(page_of(k * n + (line - 1) * across + in_line));
+                cells.push_back(p_p(k * n + (line - 1) * across + in_line));
             }
         sheets.push_back(std::move(cells));
     }

@@ -113,8 +113,7 @@ void opa_marks::wire()
 {
     page_tool_window::wire();
     core::page_list::attach(ex_pages());
-    // The page field takes the focus with its whole text selected: typing replaces it.
-    ex_pages()->on_got_focus = [this] { ex_pages()->selectAll(); };
+    ex_pages()->on_got_focus = [this] { ex_pages_GotFocus(); };
     core::color_picker::attach(cnc_color());
     for (int i = 0; i <= 1; ++i)
         opa_cnc(i)->on_action = [this, i] { opa_cnc_Action(i); };
@@ -415,18 +414,21 @@ pdf_reader::marks_settings opa_marks::settings() const
     return s;
 }
 
+toolkit::write_result opa_marks::write_pdf(const toolkit::reporter& report, const QStringList& inputs) const
+{
+    return write_opa_marks(settings(), ex_pages()->text(), pdf_in, report, inputs);
+}
+
 void opa_marks::do_action()
 {
-    const pdf_reader::marks_settings marks = settings();
-    const QString pages = ex_pages()->text();
     // The marked files do not take the inputs' place: a later script step works
     // on the same files (stored scripts rely on it); the runner is told of them.
     toolkit::run_context context = program_run_context();
     run_files(
         context,
-        [&](const toolkit::reporter& report, const QStringList& run_inputs) {
+        [this](const toolkit::reporter& report, const QStringList& run_inputs) {
         show_stage("Reading PDF");
-        return write_opa_marks(marks, pages, pdf_in, report, run_inputs);
+        return write_pdf(report, run_inputs);
         },
         [](int files, const QString& output) {
         return files == 1 ? output + " file created." : QString::number(files) + " files marked.";

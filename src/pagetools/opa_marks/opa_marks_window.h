@@ -46,6 +46,8 @@ public:
     void top_margin_TextChange();
     void opa_dia_TextChange();
     void sheet_width_TextChange();
+    /// The page field takes the focus with its whole text selected: typing replaces it.
+    void ex_pages_GotFocus() { ex_pages()->selectAll(); }
     bool bar_box_CellBackgroundPaint(QPainter& g, int row, int column, const QRect& cell);
     void PushButton17_Action(); // "Save Default"
     void PushButton18_Action(); // "Load Default"
@@ -60,6 +62,8 @@ public:
     void do_action() override;
     /// The controls as the writer takes them.
     pdf_reader::marks_settings settings() const;
+    /// Marks pdf_in with the window's choices (the run's writer for each listed file).
+    toolkit::write_result write_pdf(const toolkit::reporter& report, const QStringList& inputs) const;
     /// The settings line of the record and of "opa_defaults.txt".
     toolkit::script_record settings_record() const;
     void apply_settings_record(const toolkit::script_record& record);

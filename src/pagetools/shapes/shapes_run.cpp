@@ -6,12 +6,17 @@
 
 namespace pagetools {
 
+toolkit::write_result shapes::write_pdf(const toolkit::reporter& report, const QStringList& inputs) const
+{
+    return write_shapes(settings(), core::shared_pdf_engine(), pdf_in, report, inputs);
+}
+
 void shapes::do_action()
 {
     run_files(
         [this](const toolkit::reporter& report, const QStringList& inputs) {
         show_stage("Reading PDF");
-        toolkit::write_result r = write_shapes(settings(), core::shared_pdf_engine(), pdf_in, report, inputs);
+        toolkit::write_result r = write_pdf(report, inputs);
         if (!r.ok && !r.cancelled && r.error.isEmpty())
             r.error = "Unable to add shapes to " + QFileInfo(pdf_in).fileName();
         return r;

@@ -154,6 +154,7 @@ void shapes::wire()
 {
     tool_window::wire();
     core::page_list::attach(pg_no());
+    pg_no()->on_text_change = [this] { pg_no_TextChange(); };
     // The place and size fields are lengths in the window's millimetres.
     for (const char* name : {"p_x1", "p_y1", "p_x2", "p_y2"})
         core::measure_n::attach(text_field(name), shapes_unit);

@@ -86,6 +86,8 @@ public:
 
     void line_box_Action(int index);
     void odd_even_Action(int index);
+    /// A new page list changes nothing else on the form: the writer reads it when it runs.
+    void pg_no_TextChange() {}
     void anchor_Change();
     void r_n_TextChange();
     void p_a_TextChange();
@@ -120,6 +122,8 @@ public:
     void help_button_Action() override;
     void do_action() override;
     shapes_settings settings() const;
+    /// Adds the window's shapes to pdf_in (the run's writer for each listed file).
+    toolkit::write_result write_pdf(const toolkit::reporter& report, const QStringList& inputs) const;
 
     int lbc = 0;    // the shape kind chosen last
     int sindex = 0; // the page button pressed last
