@@ -247,6 +247,20 @@ TEST_F(SplitWindow, ARunFromTheButtonSplitsEveryFileAndTellsOnce)
     EXPECT_EQ(core::input_files, (QStringList{path("a.pdf"), path("b.pdf")}));
 }
 
+// The window's write_pdf splits the input being processed with the window's choices.
+TEST_F(SplitWindow, WritePdfSplitsTheInputBeingProcessed)
+{
+    split_test::make_quarters_pdf(path("a.pdf"), {{792, 1224}, {792, 1224}});
+    auto* w = open<split>();
+    w->split_into()->set_text("3");
+    w->pdf_in = path("a.pdf");
+    toolkit::reporter report;
+    const toolkit::write_result r = w->write_pdf(report, {path("a.pdf")});
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.output, path("a_split.pdf"));
+    EXPECT_EQ(split_test::page_sizes(r.output).size(), 6u) << "two pages in three parts each";
+}
+
 // A run first brings lengths typed with "in", "mm" or "cm" into the preferred unit, and
 // only with the Value type; plain numbers, rest parts and "pt" lengths stay as typed. An
 // empty list of files runs nothing but the rows are already converted.

@@ -410,6 +410,11 @@ split_settings split::settings() const
     return s;
 }
 
+toolkit::write_result split::write_pdf(const toolkit::reporter& report, const QStringList& inputs) const
+{
+    return write_split(settings(), core::shared_pdf_engine(), report, inputs);
+}
+
 void split::do_action()
 {
     count_rest_parts();
@@ -421,20 +426,17 @@ void split::do_action()
                 parts()->set_cell(r, 0, core::convert_typed_length(text));
         }
     }
-    run_files(
-        [this](const toolkit::reporter& report, const QStringList& inputs) {
-        return write_split(settings(), core::shared_pdf_engine(), report, inputs);
-        },
-        [](int files, const QString& output) {
+    run_files([this](const toolkit::reporter& report, const QStringList& inputs) { return write_pdf(report, inputs); },
+              [](int files, const QString& output) {
         return files == 1 ? "Split " + output + " file created." : QString::number(files) + " split files created.";
     },
-        // The summary comes while the writer's last stage still shows; a script's run
-        // leaves that stage to the end.
-        {.missing_files_fail = true,
-         .summary_needs_last_file = true,
-         .last_stage_stays_when_scripted = true,
-         .summary_before_rest = true,
-         .view = toolkit::viewed_output::last_named});
+              // The summary comes while the writer's last stage still shows; a script's run
+              // leaves that stage to the end.
+              {.missing_files_fail = true,
+               .summary_needs_last_file = true,
+               .last_stage_stays_when_scripted = true,
+               .summary_before_rest = true,
+               .view = toolkit::viewed_output::last_named});
 }
 
 // ---- the script record ---------------------------------------------------------------------

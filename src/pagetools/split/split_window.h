@@ -68,6 +68,8 @@ public:
     /// The controls as the writer reads them.
     split_settings settings() const;
     QStringList part_texts() const;
+    /// Splits the input being processed (pdf_in) with the window's choices.
+    toolkit::write_result write_pdf(const toolkit::reporter& report, const QStringList& inputs) const;
 
     /// The most rows the count field makes.
     static constexpr int max_parts = 1000;
