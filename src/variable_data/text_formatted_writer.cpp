@@ -2,7 +2,6 @@
 // (each line split across the join of the right and left trim lines), "Text Vertical"
 // (each line a column of letters) and "Text Para" (a formatted paragraph, with the
 // field's paragraph codes turned into the engine's commands and missing glyphs replaced).
-#include "core/units.h"
 #include "variable_data/text_field_common.h"
 #include "variable_data/text_measure.h"
 #include "variable_data/text_number.h"
@@ -119,11 +118,10 @@ void write_var_sptext(field_call& f)
     const QStringList lines = get_field_lines(f);
     if (!usable_size(f, size))
         return;
-    // A blank Bleed stands, as a blank X does, for the middle of the page: both half-way
-    // marks lie there. A header field takes its Bleed as typed.
-    const QString bleed_text =
-        f.cell(1).isEmpty() && !f.header ? core::to_pref_unit_text(f.pw / 2, f.job.pref_unit) : f.cell(1);
-    const double bleed = f.length(bleed_text, false);
+    // The Bleed as the cell holds it, its sign dropped: a blank one is 0, the half-way
+    // marks on the page's edges (a repeat suffix has already put a blank one in the
+    // middle of the page).
+    const double bleed = f.length(f.cell(1), false);
     double y = field_anchor(f, f.cell(2), f.ph, far_edge::either);
     if (leading < 0) {
         leading = -leading;

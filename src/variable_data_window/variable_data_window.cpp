@@ -1012,6 +1012,8 @@ void variable_data_window::relay_channel()
         relay_show(step, files_, ui::current_services());
     if (!step.finished)
         return;
+    // The message is closed: the bar goes back to 0 and hides until the next run.
+    bar->set_value(0);
     bar->setVisible(false);
     thread_timer()->set_mode(ui::timer_mode::off);
     const bool ended = channel.status() == "END";

@@ -205,6 +205,54 @@ TEST_F(RunLayout, RepetitionSuffixDrawsTheFieldAgainAndKeepsTheCell)
     EXPECT_EQ(job.m_var[0][1], "10+2,30,5");
 }
 
+// The suffix's first drawing stands where X and Y say, an empty X or Y on the centre and a
+// negative one measured from the far edge; each further drawing is a step further on, and
+// a count or step that is no number counts 0. The words match those of plain rows at the
+// places worked out by hand (the card is 100 x 60 pt).
+TEST_F(RunLayout, RepetitionSuffixPlacesEachDrawingAsWorkedOut)
+{
+    struct suffix_case {
+        const char *x, *y;
+        std::vector<std::pair<const char*, const char*>> places;
+    };
+    const suffix_case cases[] = {
+        {"+1,0,-20", "40", {{"50", "40"}, {"50", "20"}}},
+        {"-30+0,0,0", "10", {{"70", "10"}}},
+        {"10+2.5,1,0", "10", {{"10", "10"}, {"11", "10"}, {"12", "10"}}},
+        {"10+1,0,5", "", {{"10", "30"}, {"10", "35"}}},
+        {"10+0,0,0", "-20", {{"10", "40"}}},
+        {"10+", "10", {{"10", "10"}}},
+        {"10+ab,5,5", "10", {{"10", "10"}}},
+    };
+    job.m_pg_qty = "1";
+    const auto text_row = [](const char* x, const char* y) {
+        return row({"Text", x, y, "", "0", "", "", "X", "DejaVu Sans", "10", "0 0 0 1,None,.25,100,100,0", ""});
+    };
+    const auto boxes = [&](const QList<vd::field_row>& rows) {
+        job.m_var = rows;
+        EXPECT_EQ(run(job).status, "END");
+        std::vector<std::pair<double, double>> at;
+        for (const word_box& w : words(output()))
+            at.emplace_back(w.left, w.bottom);
+        std::sort(at.begin(), at.end());
+        return at;
+    };
+    for (const suffix_case& c : cases) {
+        SCOPED_TRACE(std::string(c.x) + " / " + c.y);
+        QList<vd::field_row> plain;
+        for (const auto& [x, y] : c.places)
+            plain << text_row(x, y);
+        const auto expected = boxes(plain);
+        const auto drawn = boxes({text_row(c.x, c.y)});
+        ASSERT_EQ(drawn.size(), expected.size());
+        for (std::size_t k = 0; k < drawn.size(); ++k) {
+            EXPECT_NEAR(drawn[k].first, expected[k].first, 0.05) << k;
+            EXPECT_NEAR(drawn[k].second, expected[k].second, 0.05) << k;
+        }
+        EXPECT_EQ(job.m_var[0][1], c.x); // the job's cells are as they were
+    }
+}
+
 TEST_F(RunLayout, TheFilterDropsItemsAndTheIfColumnDropsFields)
 {
     job.records = std::make_shared<vd::record_store>(QStringList{"Name", "Show"},

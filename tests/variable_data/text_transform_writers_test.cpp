@@ -355,14 +355,14 @@ TEST_F(FieldKinds, SplitHeadRunsOneCharacterPastTheHalfwayMark)
     }
 }
 
-// A blank Bleed is the middle of the page: both drawings of the line stand centred on
-// it, and nothing reaches the page's edges.
-TEST_F(FieldKinds, SplitWithABlankBleedMeetsInTheMiddle)
+// A blank Bleed reads 0, as on a header field: both half-way marks lie on the page's
+// edges, and nothing stands in the middle of the page.
+TEST_F(FieldKinds, SplitWithABlankBleedMeetsOnThePageEdges)
 {
     draw({row({"Text Split", "", "100", "", "0", "", "", "ABCDEF", "DejaVu Sans", "12", black, ""})});
-    EXPECT_GT(ink({125, 98, 175, 110}), 0.05);
-    EXPECT_EQ(ink({0, 90, 110, 120}), 0);
-    EXPECT_EQ(ink({190, 90, 300, 120}), 0);
+    EXPECT_GT(ink({0, 98, 20, 110}), 0.05);
+    EXPECT_GT(ink({280, 98, 300, 110}), 0.05);
+    EXPECT_EQ(ink({40, 90, 260, 120}), 0);
 }
 
 // Measuring leaves current the font of the line's last measured piece, and the line is

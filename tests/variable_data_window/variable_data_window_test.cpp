@@ -1209,7 +1209,8 @@ TEST_F(variable_data_window_test, RunGivesTheSamePdfAsTheHeadlessRunOfItsSetting
     EXPECT_NE(vd_test::pdf_text(window_out).find("Bob [VIP]"), std::string::npos);
 }
 
-// The end of a run: the bar shows the final count before the message is shown, then goes.
+// The end of a run: the bar shows the final count before the message is shown, then goes
+// back to 0 and hides.
 TEST_F(variable_data_window_test, AtTheEndTheBarShowsTheFinalCountBeforeTheMessage)
 {
     watching_services watch;
@@ -1237,6 +1238,7 @@ TEST_F(variable_data_window_test, AtTheEndTheBarShowsTheFinalCountBeforeTheMessa
     EXPECT_EQ(shown, 3);
     EXPECT_TRUE(visible);
     EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(bar->value(), 0);
 }
 
 // The progress bar counts to the quantity as typed, whatever number of items the run makes.
@@ -1269,6 +1271,9 @@ TEST_F(variable_data_window_test, AnEmptyQuantityWithAPageAsTemplateIsRefused)
     ASSERT_TRUE(wait_until([&] { return !answers.messages().isEmpty() && !w->run_going(); }, 60000));
     EXPECT_EQ(answers.messages(), QStringList{"Quantity not specified."});
     EXPECT_FALSE(QFileInfo::exists(in(dir, "card_variable.pdf")));
+    // The refusal's box closed, the bar is back at 0 and hidden.
+    EXPECT_FALSE(w->progress_bar("progress")->isVisible());
+    EXPECT_EQ(w->progress_bar("progress")->value(), 0);
 }
 
 // With no field and no print layout the run still places the template: one page per item.
