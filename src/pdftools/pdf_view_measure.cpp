@@ -499,12 +499,16 @@ void pdf_view::get_margins()
     const int shown = field_page();
     const int first = every_page ? 1 : std::clamp(shown, 1, page_count_);
     const int last = every_page ? page_count_ : first;
+    // Any resolution above 0 is measured at; a picture too large to hold is drawn within
+    // the viewer's pixel limit, and each page converts at the resolution it was drawn at.
     const double dpi = core::number_value(view_res()->text());
-    if (!(dpi > 0) || dpi > 10000) {
-        ui::message("Please enter a resolution between 1 and 10000.");
+    if (!(dpi > 0)) {
+        ui::message("Please enter a resolution greater than 0.");
         return;
     }
-    const std::vector<page_scan> scans = scan_page_margins(view_pdf, first, last, dpi);
+    // Past a million pixels an inch every page is drawn at the pixel limit anyway; asking
+    // no more keeps the picture's pixel count a finite number for any typed value.
+    const std::vector<page_scan> scans = scan_page_margins(view_pdf, first, last, std::min(dpi, 1e6));
     QStringList failed;
     pixel_margins least;
     double least_dpi = dpi;

@@ -716,3 +716,37 @@ TEST_F(PdfViewMeasure, SpaceReadingsAreThePaperSizeShareOfThePicture)
 }
 
 } // namespace
+
+namespace {
+
+// "Measure" renders at whatever resolution is typed, however high: a picture too large
+// to hold is drawn within the viewer's pixel limit, and the margins still come out in
+// points. Only a resolution of 0 or less leaves nothing to measure.
+TEST_F(PdfViewMeasure, MeasureTakesAnyResolutionAboveZero)
+{
+    const auto block = [](engine::pdf_engine& pdf) {
+        pdf.set_fill_color({0.0, 0.0, 0.0});
+        pdf.rectangle(6, 9, 10, 12, engine::paint::fill);
+    };
+    auto* w = open_with(make_pdf(path("small.pdf"), {{20, 30, block}}));
+    w->measure_mode()->set_list_index(7);
+    for (const QString& typed : {QString("12000"), "1" + QString(300, '0')}) {
+        SCOPED_TRACE(typed.size());
+        core::view_margins_1[0] = -1;
+        w->view_res()->set_text(typed);
+        w->measure_mode()->set_list_index(7);
+        w->read_margins()->push();
+        EXPECT_EQ(answers.messages().last(), "Current page margin saved.");
+        EXPECT_NEAR(core::view_margins_1[0], 6, 0.1);
+        EXPECT_NEAR(core::view_margins_4[0], 9, 0.1);
+    }
+    const qsizetype told = answers.messages().size();
+    core::view_margins_1[0] = -1;
+    w->view_res()->set_text("0");
+    w->measure_mode()->set_list_index(7);
+    w->read_margins()->push();
+    EXPECT_EQ(answers.messages().mid(told), QStringList{"Please enter a resolution greater than 0."});
+    EXPECT_EQ(core::view_margins_1[0], -1) << "nothing measured";
+}
+
+} // namespace
