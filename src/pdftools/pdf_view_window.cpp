@@ -468,9 +468,11 @@ void pdf_view::page_display()
     const int n = std::clamp(typed, 1, page_count_);
     if (n != typed)
         page_field()->set_text(QString::number(n));
-    const double r = core::number_value(view_res()->text());
-    if (!(r > 0) || r > 10000) {
-        ui::message("Please enter a resolution between 1 and 10000.");
+    // Any resolution above 0 renders; one too large for a picture is drawn within the
+    // viewer's pixel limit (and told), the request itself held to 1e6 dpi.
+    const double r = std::min(core::number_value(view_res()->text()), 1e6);
+    if (!(r > 0)) {
+        ui::message("Please enter a resolution greater than 0.");
         return; // the page shown stays
     }
     wanted_page_ = n;

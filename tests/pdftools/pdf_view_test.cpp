@@ -302,12 +302,19 @@ TEST_F(PdfView, ABadResolutionKeepsThePictureAndSaysWhy)
     auto* w = open_with(make_pdf(path("a.pdf"), {pdf_view_test::page{}}));
     const QImage before = w->pdf_page();
     qsizetype told = 0;
-    for (const char* res : {"0", "abc", "-150", "100000"}) {
+    for (const char* res : {"0", "abc", "-150"}) {
         w->view_res()->set_text(res);
         w->go_button()->push();
         EXPECT_EQ(answers.messages().size(), ++told) << res;
+        EXPECT_EQ(answers.messages().last(), "Please enter a resolution greater than 0.");
         EXPECT_EQ(w->pdf_page(), before) << res;
     }
+    // A resolution beyond what a picture can hold still shows the page, within the limit.
+    w->view_res()->set_text("100000");
+    w->go_button()->push();
+    ASSERT_TRUE(wait_until([w, &before] { return w->pdf_page() != before; }));
+    EXPECT_TRUE(answers.messages().last().startsWith("This page is too large to show at 100000 dpi"))
+        << answers.messages().last().toStdString();
     w->view_res()->set_text("300");
     w->go_button()->push();
     ASSERT_TRUE(wait_until([w] { return w->pdf_page().width() == 2480; }));
