@@ -145,7 +145,7 @@ TEST_F(AddTextWindow, AQtyWithoutANumberAsksForNoCopy)
     for (const char* qty : {"x", " "}) {
         SCOPED_TRACE(qty);
         w->pg_qty()->set_text(qty);
-        EXPECT_EQ(w->settings().pg_qty, std::optional<std::int64_t>(0));
+        EXPECT_EQ(w->settings().pg_qty, std::optional<double>(0));
         w->action_button_DropObject({a});
         ASSERT_FALSE(answers.messages().isEmpty());
         EXPECT_TRUE(answers.messages().last().contains("The quantity asks for no page."))

@@ -366,6 +366,20 @@ TEST_F(AddTextWriter, AQuantityOfCopiesOfOnePageIsNumberedFromTheStart)
     for (int page = 1; page <= 3; ++page)
         EXPECT_NE(page_text(r.output, page).find("Page " + std::to_string(page) + " of 3"), std::string::npos);
 
+    // A quantity with a fraction copies the page as many whole times and is the total as
+    // typed; in Roman numerals the total is cut to a whole number.
+    s.pg_qty = 2.5;
+    s.suffix_text = " [pageof]";
+    for (const auto& [digits, expected] : {std::pair{"1", "Page 1 of 2.5 1 of 2.5"}, std::pair{"R", "Page I of II 1 of 2.5"}}) {
+        s.digits = pagetools::parse_digits(digits);
+        const auto part = write(s, input);
+        ASSERT_EQ(read_pages(part.output).size(), 2u);
+        EXPECT_NE(page_text(part.output, 1).find(expected), std::string::npos) << page_text(part.output, 1);
+    }
+    s.suffix_text.clear();
+    s.digits = pagetools::parse_digits("1");
+    s.pg_qty = 3;
+
     // A page the input does not have is refused, and nothing is written; an empty page
     // field asks for page 0 and is no page list of every page.
     QFile::remove(r.output);

@@ -89,7 +89,8 @@ struct add_text_settings {
     stamp_pages odd_even = stamp_pages::all;
     bool first_page = false; // "Skip First Page": kept in the record; the writer does not read it
     QString pg_no{};
-    std::optional<std::int64_t> pg_qty{}; // nullopt: Qty empty; a text with no number is 0
+    std::optional<double> pg_qty{}; // nullopt: Qty empty; a text with no number is 0; a fraction is kept
+                                    // (2.5 copies the page twice and stamps "of 2.5")
 
     bool operator==(const add_text_settings&) const = default;
 };

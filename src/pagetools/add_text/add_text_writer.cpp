@@ -12,18 +12,18 @@
 
 namespace pagetools {
 
-QString stamp_number(const add_text_settings& s, std::int64_t number, std::int64_t total)
+QString stamp_number(const add_text_settings& s, std::int64_t number, double total)
 {
     const digit_style& d = s.digits;
     if (d.what != digit_style::kind::digits) {
         const QString style = d.what == digit_style::kind::roman_upper ? QStringLiteral("R") : QStringLiteral("r");
         QString text = core::roman_numeral(number, style);
         if (s.of_pages)
-            text += QLatin1String(" of ") + core::roman_numeral(total, style);
+            text += QLatin1String(" of ") + core::roman_numeral(static_cast<std::int64_t>(std::trunc(total)), style);
         return text;
     }
     if (s.of_pages)
-        return QString::number(number) + QLatin1String(" of ") + QString::number(total);
+        return QString::number(number) + QLatin1String(" of ") + core::short_number_text(total);
     const QString plain = QString::number(std::abs(number));
     const QString padded = plain.rightJustified(d.least, u'0');
     return number < 0 ? u'-' + padded : padded;
@@ -43,7 +43,7 @@ QString with_placeholders(QString text, const stamp_page& page)
     put(QLatin1String("[outfile]"), [&] { return page.output_name; });
     put(QLatin1String("[date]"), [] { return core::date_stamp(); });
     put(QLatin1String("[pageof]"),
-        [&] { return QString::number(page.index) + QLatin1String(" of ") + QString::number(page.total); });
+        [&] { return QString::number(page.index) + QLatin1String(" of ") + core::short_number_text(page.total); });
     put(QLatin1String("[page]"), [&] { return QString::number(page.index); });
     return text;
 }
@@ -342,7 +342,8 @@ toolkit::write_result write_text(const add_text_settings& s, engine::pdf_engine&
         const QString typed = s.pg_no.trimmed();
         const bool quantity = s.odd_even == stamp_pages::selected && s.pg_qty && !typed.contains(u',') &&
                               !typed.contains(u'-');
-        std::int64_t total = n, copied = 0;
+        double total = n;
+        std::int64_t copied = 0;
         if (quantity) {
             copied = std::trunc(core::number_value(typed));
             if (copied < 1 || copied > n) {
@@ -355,7 +356,7 @@ toolkit::write_result write_text(const add_text_settings& s, engine::pdf_engine&
                 out.error = QStringLiteral("The quantity asks for no page.");
                 return false;
             }
-            if (const QString limit = toolkit::page_limit_error(total); !limit.isEmpty()) {
+            if (const QString limit = toolkit::page_limit_error(qint64(std::min(total, 1e15))); !limit.isEmpty()) {
                 out.error = limit;
                 return false;
             }
@@ -384,7 +385,7 @@ toolkit::write_result write_text(const add_text_settings& s, engine::pdf_engine&
         bool beyond_roman = false; // a number written "?" for want of a numeral
         std::size_t next_record = 0;
         for (std::int64_t index = 1; index <= total; ++index) {
-            report.show_progress(index, total);
+            report.show_progress(index, qint64(total));
             if (toolkit::cancelled(report, out))
                 return false;
             toolkit::page_size shown;
@@ -398,14 +399,14 @@ toolkit::write_result write_text(const add_text_settings& s, engine::pdf_engine&
             page.page_no = s.only_selected ? start + stamped : start + index - 1;
             ++stamped;
             if (s.digits.what != digit_style::kind::digits &&
-                (page.page_no > core::roman_numeral_limit || (s.of_pages && total > core::roman_numeral_limit)))
+                (page.page_no > core::roman_numeral_limit || (s.of_pages && std::trunc(total) > core::roman_numeral_limit)))
                 beyond_roman = true;
             const QString text = compose_stamp(s, page, next_record);
             stamper(s, pdf, style).draw(text, index, shown.width, shown.height);
         }
         if (beyond_roman)
             out.warnings << core::beyond_roman_message();
-        out.pages = int(total);
+        out.pages = int(std::trunc(total));
         return true;
     });
 }

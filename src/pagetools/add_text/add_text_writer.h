@@ -22,7 +22,7 @@ inline const QString text_suffix = QStringLiteral("_text.pdf");
 /// What one stamped page's text is made from.
 struct stamp_page {
     std::int64_t index = 1;  // the page's place in the output, from 1
-    std::int64_t total = 1;  // the output's page count
+    double total = 1;        // the page total: the input's page count, or the quantity as typed
     std::int64_t page_no = 1; // the running number
     QString input_name{};    // "[filename]"
     QString output_name{};   // "[outfile]"
@@ -33,7 +33,7 @@ struct stamp_page {
 QString compose_stamp(const add_text_settings& s, const stamp_page& page, std::size_t& next_record);
 
 /// The number as stamped: Roman numerals, padded digits, or "n of total".
-QString stamp_number(const add_text_settings& s, std::int64_t number, std::int64_t total);
+QString stamp_number(const add_text_settings& s, std::int64_t number, double total);
 
 toolkit::write_result write_text(const add_text_settings& settings, engine::pdf_engine& pdf, const QString& input,
                                  const toolkit::reporter& report = {}, const QStringList& run_inputs = {});
