@@ -522,12 +522,20 @@ TEST(KeptParts, OpaqueStampsAndFullOpacityAddNoTransparency)
         EXPECT_EQ(ext_gstates_of(r.output), 0);
     }
     {
+        // The chosen pages are placed under a state of full opacity, and no page becomes a
+        // transparency group.
         SCOPED_TRACE("opacity 100 %");
         bool group = false;
         const auto r = pagetools::write_opacity({}, pdf, q(a));
         ASSERT_TRUE(r.ok) << r.error.toStdString();
-        EXPECT_EQ(ext_gstates_of(r.output, &group), 0);
+        const opened out(r.output);
+        EXPECT_EQ(ext_gstates_of(r.output, &group), int(out.pages.size()));
         EXPECT_FALSE(group);
+        QPDFObjectHandle states = out.pages[0].getAttribute("/Resources", false).getKey("/ExtGState");
+        ASSERT_TRUE(states.isDictionary());
+        QPDFObjectHandle g = states.getKey(*states.getKeys().begin());
+        EXPECT_EQ(g.getKey("/ca").getNumericValue(), 1);
+        EXPECT_EQ(g.getKey("/CA").getNumericValue(), 1);
     }
     {
         SCOPED_TRACE("add text at 50 %: the fill's opacity only");

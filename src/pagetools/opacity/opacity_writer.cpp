@@ -28,16 +28,17 @@ toolkit::write_result write_opacity(const opacity_settings& s, engine::pdf_engin
         engine::ext_gstate fade;
         fade.fill_alpha = opacity_alpha(s.fill_opacity_value);
         fade.stroke_alpha = opacity_alpha(s.stroke_opacity_value);
-        // At 100 % nothing fades: the pages are copied without a graphics state or a group.
+        // The chosen pages are placed under the state at any opacity; only pages that
+        // actually fade become transparency groups.
         const bool fades = *fade.fill_alpha < 1 || *fade.stroke_alpha < 1;
-        const engine::gstate_id gstate = fades ? pdf.create_ext_gstate(fade) : -1;
-        if (fades && gstate < 0)
+        const engine::gstate_id gstate = pdf.create_ext_gstate(fade);
+        if (gstate < 0)
             return copy_failed(pdf, out);
         for (int page = 1; page <= n; ++page) {
             report.show_progress(page, n);
             if (toolkit::cancelled(report, out))
                 return false;
-            const bool chosen = fades && chosen_pages(page);
+            const bool chosen = chosen_pages(page);
             toolkit::page_size shown;
             const engine::template_id t = begin_whole_page(pdf, page, shown);
             if (t < 0)
@@ -45,7 +46,8 @@ toolkit::write_result write_opacity(const opacity_settings& s, engine::pdf_engin
             if (chosen) {
                 pdf.save_state();
                 pdf.set_ext_gstate(gstate);
-                faded.insert(page);
+                if (fades)
+                    faded.insert(page);
             }
             pdf.place_template(t, 0, 0, shown.width, shown.height);
             if (chosen)
