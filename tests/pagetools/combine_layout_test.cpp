@@ -115,6 +115,10 @@ TEST_F(CombineLayout, JoinsTheLastFilesPageOnTheChosenSide)
         // A narrower one leaves a blank strip.
         {"a narrower side piece", {.top_side = true}, {300, 200, 'g'}, "a_Join_top.pdf", {500, 900},
          {{150, 800, 'g'}, {450, 800, 'w'}}},
+        // A side box and a top or bottom box both ticked (as a replayed step may set them):
+        // the page grows both ways, the pieces lie as the first ticked side puts them.
+        {"beside and above", {.left_side = true, .top_side = true}, {100, 200, 'g'}, "a_Join_left.pdf", {600, 900},
+         {{50, 100, 'g'}, {300, 350, 'r'}, {300, 800, 'w'}}},
     };
     for (const side_case& c : cases) {
         const QString side = make("side.pdf", {c.side});

@@ -83,7 +83,11 @@ toolkit::write_result do_join(const combine_settings& s, engine::pdf_engine& pdf
     if (files.size() < 2)
         return refused(two_files);
     const int side_file = int(files.size()) - 1;
-    const bool beside = s.left_side || s.right_side;
+    // The page grows in width for a side box and in height for a top or bottom box (both
+    // when a step ticks both); the pieces lie as the first ticked of left, right and top
+    // puts them, else as bottom does.
+    const bool wider = s.left_side || s.right_side, taller = s.top_side || s.bottom_side;
+    const bool beside = wider; // the pieces lie side by side, else one above the other
     // The page takes the input page's height or width: a taller (wider) side piece runs
     // off it, which the user is told.
     toolkit::placement_check check(QStringLiteral("piece"), QStringLiteral("pieces"), QStringLiteral("page"));
@@ -113,7 +117,7 @@ toolkit::write_result do_join(const combine_settings& s, engine::pdf_engine& pdf
                 return false;
             // The page takes the input page's height (a join beside) or width (above or
             // below), whatever the side piece's: they share a bottom or a left edge.
-            const double page_w = beside ? page.w + side.w : page.w, page_h = beside ? page.h : page.h + side.h;
+            const double page_w = wider ? page.w + side.w : page.w, page_h = taller ? page.h + side.h : page.h;
             check.add({0, 0, side.w, side.h}, beside ? side.w : page_w, beside ? page_h : side.h);
             begin_page(pdf, page_w, page_h);
             if (s.left_side) {
