@@ -221,6 +221,7 @@ TEST_F(PageWindow, ByHandEachSelectionHandsItsOutputOnInTheList)
         {3, "", {b, a}, {path("b_Reverse.pdf"), path("a_Reverse.pdf")}},
         {6, "2", {a}, {a}},
         {8, "", {a}, {a}},
+        {0, "CP4", {b, a}, {b, path("a_CP4.pdf")}},
     };
     auto* w = open<page>();
     for (const hand_case& c : cases) {
@@ -231,6 +232,9 @@ TEST_F(PageWindow, ByHandEachSelectionHandsItsOutputOnInTheList)
         w->action_button()->push();
         answers.yes_no_answers.clear();
         EXPECT_EQ(core::input_files, c.after) << c.option;
+        // The last file worked on, and the centre-pin code only while the selection uses one.
+        EXPECT_EQ(w->cfn, c.files.size() - 1) << c.option;
+        EXPECT_EQ(w->cpin, c.ex_pages.startsWith("CP") ? c.ex_pages : QString()) << c.option;
     }
 }
 

@@ -71,6 +71,8 @@ void page::do_action()
     QString last_input;
     run_files(
         [&](const toolkit::reporter& report, const QStringList& inputs) {
+        cfn = inputs.indexOf(pdf_in);
+        cpin = s.even_odd == page_operation::select && is_centre_pin_code(s.ex_pages) ? s.ex_pages : QString();
         toolkit::write_result r = write_page_operation(s, core::shared_pdf_engine(), pdf_in, report, inputs);
         const QString name = QFileInfo(pdf_in).fileName();
         if (r.ok) {

@@ -39,6 +39,8 @@ public:
     page_settings settings() const;
 
     int ex_index = 0; // the option chosen last
+    std::int64_t cfn = 0; // the place in core::input_files of the file being worked on
+    QString cpin;         // the centre-pin code the selection reorders by; empty otherwise
 
     static inline const QString select_hint = QStringLiteral(
         "e.g. 1,5-7,10 or 1,3... or CP8 (CP8+8) to reorder 16 pages for 8 page section centre pin binding");
