@@ -704,12 +704,8 @@ album::album_job album_window::job_from_controls() const
 
 bool album_window::action_button_Action()
 {
-    // Everything the run reads is copied below: a second start would share nothing with
-    // the first, but two runs writing into one folder are refused all the same.
-    if (album_running()) {
-        ui::message(run_going_on);
-        return false;
-    }
+    // The button checks the window's settings first; a replayed step goes to do_action()
+    // without them.
     const std::vector<QStringList> rows = image_rows();
     album::start_state state;
     state.image_rows = static_cast<std::int64_t>(rows.size());
@@ -728,22 +724,45 @@ bool album_window::action_button_Action()
     state.sh_ht = text_field("sh_ht")->text();
     state.quality = text_field("max_quality")->text();
     state.output_folder = output_folder().isEmpty() ? default_folder_ : output_folder();
-    if (!replaying()) {
-        const QString refusal = album::check_start(state);
-        if (!refusal.isEmpty()) {
-            ui::message(refusal);
-            return false;
-        }
+    if (const QString refusal = album::check_start(state); !refusal.isEmpty()) {
+        ui::message(refusal);
+        return false;
+    }
+    do_action();
+    return job_started_;
+}
+
+void album_window::do_action()
+{
+    job_started_ = start_job();
+}
+
+bool album_window::start_job()
+{
+    // Everything the run reads is copied below: a second start would share nothing with
+    // the first, but two runs writing into one folder are refused all the same.
+    if (album_running()) {
+        ui::message(run_going_on);
+        return false;
+    }
+    const std::vector<QStringList> rows = image_rows();
+    std::int64_t pages = 0;
+    for (const QStringList& row : rows)
+        pages += std::max(0, pages_of_row(row));
+    // Nothing to make an album of (a replayed step skips the button's checks).
+    if (rows.empty()) {
+        ui::message(QStringLiteral("Please select IMAGES to convert"));
+        return false;
     }
     // The page information is the user's (substrates, laminations, fills, remarks): it is
     // made afresh only when it no longer has one row per album page.
-    if (list_box("var_list")->row_count() != state.pages)
+    if (list_box("var_list")->row_count() != pages)
         show_pages();
 
     if (const QString question = album::warnings_question(warning_rows());
         !question.isEmpty() && !ui::ask_yes_no(question))
         return false;
-    if (album::needs_blank_page(state.duplex, state.trans, label("total")->text())) {
+    if (album::needs_blank_page(check_box("duplex")->value(), check_box("trans")->value(), label("total")->text())) {
         // Either answer ends a press: No starts nothing, Yes adds the page for the user to
         // check before pressing again. A replayed step ends the same way, and the runner
         // hears that it made no album.
@@ -949,7 +968,8 @@ void album_window::script_button_Action()
     }
     // A replayed step's window stays open until its run ends, never cancelling it.
     close_when_done_ = true;
-    if (!action_button_Action()) {
+    do_action();
+    if (!job_started_) {
         // A question declined or a check that refused the start: no album, and nothing of
         // the images is passed on as if it were one.
         close_when_done_ = false;

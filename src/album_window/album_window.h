@@ -285,9 +285,14 @@ public:
     }
 
     // ---- the run -------------------------------------------------------------------
-    /// The action button pressed: checks, questions and the start of the run. True when a run
-    /// started.
+    /// The action button pressed: the checks of the window's settings, then do_action(). True
+    /// when a run started.
     bool action_button_Action();
+    /// The questions, the job's copy of the controls and the start of the run, without the
+    /// button's checks (a replayed step comes here directly). job_started() tells whether a
+    /// run started.
+    void do_action() override;
+    bool job_started() const { return job_started_; }
     /// One tick of the run timer.
     void thread_timer_Action();
     /// "Default" of the JPEG-only window: the standard description, when the user agrees.
@@ -303,7 +308,6 @@ public:
     /// Pages printed by the window's earlier runs, each once.
     QStringList pdf_pages_saved;
 
-    void do_action() override { action_button_Action(); }
 
     /// "Save": the company defaults and the templates into "album_format.txt"; refuses a
     /// list name the file could not keep (naming the list). True when written.
@@ -415,6 +419,9 @@ private:
     QString default_folder_;
     double cor_wd_ = 0, cor_ht_ = 0;
     bool close_when_done_ = false;
+    /// Whether the last do_action() started a run.
+    bool job_started_ = false;
+    bool start_job();
     int crow_ = 0; // the first row is the current one until a row is chosen
     QStringList opf_; // images out of proportion: their pages get a white fill
     bool edit_mode_ = false;
