@@ -112,12 +112,12 @@ void album_window::ex_pages_GotFocus()
 // Sides chosen while an album is written are the ones its following sheets' marks take.
 void album_window::left_right_Change()
 {
-    lr_now_->set(std::max(0, popup("left_right")->list_index()));
+    lr->set(std::max(0, popup("left_right")->list_index()));
 }
 
 void album_window::top_bottom_Change()
 {
-    tb_now_->set(std::max(0, popup("top_bottom")->list_index()));
+    tb->set(std::max(0, popup("top_bottom")->list_index()));
 }
 
 void wire_marks_tab(album_window& w)
