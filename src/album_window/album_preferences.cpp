@@ -167,7 +167,10 @@ void mark_type_chosen(album_window& w)
         w.popup("top_bottom")->set_list_index(0);
         w.push_button("save_opa_button")->setEnabled(false);
     } else {
-        w.load_opa(); // the lengths and sides saved for the type, or its defaults
+        w.load_opa(); // the lengths saved for the type, or its defaults
+        // The marks start on every side of the sheet whatever sides were saved.
+        w.popup("left_right")->set_list_index(0);
+        w.popup("top_bottom")->set_list_index(0);
         w.push_button("save_opa_button")->setEnabled(true);
         w.text_field("ex_pages")->setEnabled(true);
     }
