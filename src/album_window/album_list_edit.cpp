@@ -119,7 +119,7 @@ void album_window::wire_list_editing()
     // A row chosen with the keyboard is the current row as a clicked one is.
     list->on_change = [this, list] {
         if (list->list_index() >= 0)
-            crow_ = list->list_index();
+            crow = list->list_index();
     };
     // The single-page list lies under the image list and takes no file type: a drop
     // that reaches it anyway is handled as the list's own.
@@ -165,19 +165,19 @@ void album_window::file_list_single_DropObject(const QStringList& files)
     // The album size is read as it stands (nothing is completed); a drop without files
     // keeps the page size of the intake before.
     if (!files.isEmpty()) {
-        cor_wd_ = leading_number(text_field("alb_wd")->text());
-        cor_ht_ = leading_number(text_field("alb_ht")->text());
+        cor_wd = leading_number(text_field("alb_wd")->text());
+        cor_ht = leading_number(text_field("alb_ht")->text());
     }
     const bool hor = popup("hor_ver")->text().compare("Hor", Qt::CaseInsensitive) == 0;
-    const double cor_wd2 = hor ? 2 * cor_wd_ : cor_wd_, cor_ht2 = hor ? cor_ht_ : 2 * cor_ht_;
+    const double cor_wd2 = hor ? 2 * cor_wd : cor_wd, cor_ht2 = hor ? cor_ht : 2 * cor_ht;
 
     intake in;
     in.files = files;
     in.unit = unit;
     in.split = split;
     in.blanks = popup("blanks")->list_index() > 0 ? popup("blanks")->text() : QString();
-    in.page_width = cor_wd_;
-    in.page_height = cor_ht_;
+    in.page_width = cor_wd;
+    in.page_height = cor_ht;
     const intake_rows made = single_page_rows(in);
     for (const QString& file : made.unreadable)
         ui::message(unreadable_message(file));
@@ -189,7 +189,7 @@ void album_window::file_list_single_DropObject(const QStringList& files)
     if (check_box("check_size")->value() && !rows.empty()) {
         // The picture's proportion alone makes a spread.
         const fit_target t =
-            page_target(hor, cor_wd_, cor_ht_, 2, true, leading_number(text_field("min_res")->text()));
+            page_target(hor, cor_wd, cor_ht, 2, true, leading_number(text_field("min_res")->text()));
         // The pictures out of proportion stay out of the white-fill list: that list is
         // the last intake by dialog, folder or image-list drop.
         warnings = check_sizes(rows, t);
@@ -203,8 +203,8 @@ void album_window::file_list_single_DropObject(const QStringList& files)
                 // the resolution and the bold marks stay.
                 for (QStringList& row : rows) {
                     const bool single = row[c_split] == "1";
-                    row[c_width] = two_decimals(single ? cor_wd_ : cor_wd2);
-                    row[c_height] = two_decimals(single ? cor_ht_ : cor_ht2);
+                    row[c_width] = two_decimals(single ? cor_wd : cor_wd2);
+                    row[c_height] = two_decimals(single ? cor_ht : cor_ht2);
                 }
             } else {
                 shown = warnings.proportion + warnings.low_res;
@@ -241,8 +241,8 @@ void album_window::show_split_total()
 
 void album_window::file_list_CellClick(int row, int column)
 {
-    crow_ = row;
-    ccol_ = column;
+    crow = row;
+    ccol = column;
     if (!edit_mode_)
         return;
     auto* list = list_box("file_list");
@@ -285,7 +285,7 @@ bool album_window::file_list_single_CellClick(int row, int column)
     // A row the image list lacks is none to act on, nor the current row.
     if (row < 0 || row >= list_box("file_list")->row_count())
         return false;
-    crow_ = row;
+    crow = row;
     if (column == c_name)
         ask_reset_sizes(row);
     open_size_cell(row, column);
@@ -343,7 +343,7 @@ void album_window::split_jpeg_Action()
 void album_window::PushButton17_Action()
 {
     std::vector<QStringList> rows = image_rows();
-    const int at = insert_blank(rows, crow_, check_box("at_end")->value(), cor_wd_, cor_ht_);
+    const int at = insert_blank(rows, crow, check_box("at_end")->value(), cor_wd, cor_ht);
     if (at < 0)
         return;
     auto* list = list_box("file_list");

@@ -112,12 +112,12 @@ void album_window::ex_pages_GotFocus()
 // Sides chosen while an album is written are the ones its following sheets' marks take.
 void album_window::left_right_Change()
 {
-    lr_now_->set(std::max(0, popup("left_right")->list_index()));
+    lr->set(std::max(0, popup("left_right")->list_index()));
 }
 
 void album_window::top_bottom_Change()
 {
-    tb_now_->set(std::max(0, popup("top_bottom")->list_index()));
+    tb->set(std::max(0, popup("top_bottom")->list_index()));
 }
 
 void wire_marks_tab(album_window& w)
@@ -167,7 +167,10 @@ void mark_type_chosen(album_window& w)
         w.popup("top_bottom")->set_list_index(0);
         w.push_button("save_opa_button")->setEnabled(false);
     } else {
-        w.load_opa(); // the lengths and sides saved for the type, or its defaults
+        w.load_opa(); // the lengths saved for the type, or its defaults
+        // The marks start on every side of the sheet whatever sides were saved.
+        w.popup("left_right")->set_list_index(0);
+        w.popup("top_bottom")->set_list_index(0);
         w.push_button("save_opa_button")->setEnabled(true);
         w.text_field("ex_pages")->setEnabled(true);
     }

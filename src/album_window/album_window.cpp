@@ -242,8 +242,8 @@ void album_window::take_images(const QStringList& files, bool append)
                 ht->set_text(two_decimals(number(wd->text()) / m.width * m.height));
         }
     }
-    cor_wd_ = number(wd->text());
-    cor_ht_ = number(ht->text());
+    cor_wd = number(wd->text());
+    cor_ht = number(ht->text());
 
     intake in;
     in.files = files;
@@ -251,12 +251,12 @@ void album_window::take_images(const QStringList& files, bool append)
     in.split = split;
     in.trans = check_box("trans")->value();
     in.blanks = popup("blanks")->list_index() > 0 ? popup("blanks")->text() : QString();
-    in.page_width = cor_wd_;
-    in.page_height = cor_ht_;
+    in.page_width = cor_wd;
+    in.page_height = cor_ht;
     in.default_front = core::default_front_image;
     in.default_back = core::default_back_image;
     const intake_rows made = make_rows(in);
-    default_folder_ = made.default_folder;
+    default_folder = made.default_folder;
     for (const QString& file : made.unreadable)
         album_warning(unreadable_message(file), file);
     // A drop adds its rows after the list's; the size check then goes over them all,
@@ -266,14 +266,14 @@ void album_window::take_images(const QStringList& files, bool append)
     rows.insert(rows.end(), made.rows.begin(), made.rows.end());
     size_warnings warnings;
     if (check_box("check_size")->value() && !rows.empty()) {
-        const fit_target t = page_target(popup("hor_ver")->text() == "Hor", cor_wd_, cor_ht_, split ? 2 : 1, split,
+        const fit_target t = page_target(popup("hor_ver")->text() == "Hor", cor_wd, cor_ht, split ? 2 : 1, split,
                                          number(text_field("min_res")->text()));
         warnings = check_sizes(rows, t);
-        opf_.clear();
+        opf.clear();
         for (const int r : warnings.flagged)
             if (warnings.proportion.contains("WARNING : " + rows[static_cast<std::size_t>(r)][c_name] +
                                              " not in Proportion."))
-                opf_ << rows[static_cast<std::size_t>(r)][c_name];
+                opf << rows[static_cast<std::size_t>(r)][c_name];
         const QString proportion = proportion_message(warnings.proportion);
         if (!proportion.isEmpty())
             album_warning(proportion, {});
@@ -419,7 +419,7 @@ void album_window::show_pages()
                 info->add_row(QStringList{row[c_name], "1", "Transparent"});
             else
                 info->add_row(QStringList{row[c_name], QString::number(page), substrates().value(0),
-                                          laminations().value(0), opf_.contains(row[c_name]) ? "White" : ""});
+                                          laminations().value(0), opf.contains(row[c_name]) ? "White" : ""});
         }
     core::input_files.clear();
     for (const QStringList& row : rows)
@@ -455,7 +455,7 @@ void album_window::take_paper_lists(bool substrates, bool laminations)
 
 void album_window::set_current_row(int row)
 {
-    crow_ = row;
+    crow = row;
     auto* list = list_box("file_list");
     list->set_list_index(row);
     if (row >= 0 && row < list->row_count())
@@ -465,11 +465,11 @@ void album_window::set_current_row(int row)
 void album_window::PushButton1_Action()
 {
     auto* list = list_box("file_list");
-    if (crow_ < 0 || crow_ > list->row_count() - 1)
+    if (crow < 0 || crow > list->row_count() - 1)
         return;
     // The row that takes its place is the current one; after the last row none is, until
     // a row is chosen again (the list's own move of its selection does not count).
-    const int removed = crow_;
+    const int removed = crow;
     list->remove_row(removed);
     set_current_row(removed);
     show_pages();
@@ -478,14 +478,14 @@ void album_window::PushButton1_Action()
 void album_window::move_row(int step)
 {
     auto* list = list_box("file_list");
-    const int other = crow_ + step;
-    if (crow_ < 0 || crow_ > list->row_count() - 1 || other < 0 || other > list->row_count() - 1)
+    const int other = crow + step;
+    if (crow < 0 || crow > list->row_count() - 1 || other < 0 || other > list->row_count() - 1)
         return;
     // The cells move with their styles: a bold or italic row stays bold or italic.
     for (int c = 0; c < list->columnCount(); ++c) {
-        QTableWidgetItem* a = list->takeItem(crow_, c);
+        QTableWidgetItem* a = list->takeItem(crow, c);
         QTableWidgetItem* b = list->takeItem(other, c);
-        list->setItem(crow_, c, b);
+        list->setItem(crow, c, b);
         list->setItem(other, c, a);
     }
     set_current_row(other);
@@ -619,10 +619,10 @@ album::album_job album_window::job_from_controls() const
     job.m_w_margin = number(text_field("w_margin")->text());
     job.m_left_right = popup("left_right")->text();
     job.m_top_bottom = popup("top_bottom")->text();
-    lr_now_->set(std::max(0, popup("left_right")->list_index()));
-    tb_now_->set(std::max(0, popup("top_bottom")->list_index()));
-    job.lr_now = lr_now_;
-    job.tb_now = tb_now_;
+    lr->set(std::max(0, popup("left_right")->list_index()));
+    tb->set(std::max(0, popup("top_bottom")->list_index()));
+    job.lr_now = lr;
+    job.tb_now = tb;
     job.m_duplex = check_box("duplex")->value();
     job.m_one_side = check_box("one_side")->value();
     job.m_top_down = check_box("top_down")->value();
@@ -695,7 +695,7 @@ album::album_job album_window::job_from_controls() const
     }
     job.pdf_pages_saved = pdf_pages_saved;
     job.m_output_folder_name = output_folder();
-    job.default_folder = default_folder_;
+    job.default_folder = default_folder;
     job.m_print_folder_name = text_field("print_folder_name")->text();
     print_folder_now_->set(job.m_print_folder_name);
     job.print_folder_now = print_folder_now_;
@@ -704,12 +704,8 @@ album::album_job album_window::job_from_controls() const
 
 bool album_window::action_button_Action()
 {
-    // Everything the run reads is copied below: a second start would share nothing with
-    // the first, but two runs writing into one folder are refused all the same.
-    if (album_running()) {
-        ui::message(run_going_on);
-        return false;
-    }
+    // The button checks the window's settings first; a replayed step goes to do_action()
+    // without them.
     const std::vector<QStringList> rows = image_rows();
     album::start_state state;
     state.image_rows = static_cast<std::int64_t>(rows.size());
@@ -727,33 +723,56 @@ bool album_window::action_button_Action()
     state.sh_wd = text_field("sh_wd")->text();
     state.sh_ht = text_field("sh_ht")->text();
     state.quality = text_field("max_quality")->text();
-    state.output_folder = output_folder().isEmpty() ? default_folder_ : output_folder();
-    if (!replaying()) {
-        const QString refusal = album::check_start(state);
-        if (!refusal.isEmpty()) {
-            ui::message(refusal);
-            return false;
-        }
+    state.output_folder = output_folder().isEmpty() ? default_folder : output_folder();
+    if (const QString refusal = album::check_start(state); !refusal.isEmpty()) {
+        ui::message(refusal);
+        return false;
+    }
+    do_action();
+    return job_started_;
+}
+
+void album_window::do_action()
+{
+    job_started_ = start_job();
+}
+
+bool album_window::start_job()
+{
+    // Everything the run reads is copied below: a second start would share nothing with
+    // the first, but two runs writing into one folder are refused all the same.
+    if (album_running()) {
+        ui::message(run_going_on);
+        return false;
+    }
+    const std::vector<QStringList> rows = image_rows();
+    std::int64_t pages = 0;
+    for (const QStringList& row : rows)
+        pages += std::max(0, pages_of_row(row));
+    // Nothing to make an album of (a replayed step skips the button's checks).
+    if (rows.empty()) {
+        ui::message(QStringLiteral("Please select IMAGES to convert"));
+        return false;
     }
     // The page information is the user's (substrates, laminations, fills, remarks): it is
     // made afresh only when it no longer has one row per album page.
-    if (list_box("var_list")->row_count() != state.pages)
+    if (list_box("var_list")->row_count() != pages)
         show_pages();
 
     if (const QString question = album::warnings_question(warning_rows());
         !question.isEmpty() && !ui::ask_yes_no(question))
         return false;
-    if (album::needs_blank_page(state.duplex, state.trans, label("total")->text())) {
+    if (album::needs_blank_page(check_box("duplex")->value(), check_box("trans")->value(), label("total")->text())) {
         // Either answer ends a press: No starts nothing, Yes adds the page for the user to
         // check before pressing again. A replayed step ends the same way, and the runner
         // hears that it made no album.
         if (ui::ask_yes_no(album::blank_page_question)) {
             const QStringList before = rows.back();
-            QStringList row = blank_row(cor_wd_, cor_ht_);
+            QStringList row = blank_row(cor_wd, cor_ht);
             // Without a recorded album size the page takes the last row's sizes as written.
-            if (cor_wd_ <= 0)
+            if (cor_wd <= 0)
                 row[c_width] = row[c_measured_width] = before[c_width];
-            if (cor_ht_ <= 0)
+            if (cor_ht <= 0)
                 row[c_height] = row[c_measured_height] = before[c_height];
             // Appended below the rows as they stand: rows warned about stay bold, so the
             // next press asks about them again.
@@ -949,7 +968,8 @@ void album_window::script_button_Action()
     }
     // A replayed step's window stays open until its run ends, never cancelling it.
     close_when_done_ = true;
-    if (!action_button_Action()) {
+    do_action();
+    if (!job_started_) {
         // A question declined or a check that refused the start: no album, and nothing of
         // the images is passed on as if it were one.
         close_when_done_ = false;

@@ -50,7 +50,7 @@ public:
     void UpDownArrows1_Down() { move_row(1); }
     /// The row the row buttons act on (clicked last, or added last by an intake), which
     /// the list shows selected and scrolled into view.
-    int current_row() const { return crow_; }
+    int current_row() const { return crow; }
     void set_current_row(int row);
     /// "Clear Saved": forgets the pages printed before; the page selection "All".
     void PushButton9_Action();
@@ -285,9 +285,14 @@ public:
     }
 
     // ---- the run -------------------------------------------------------------------
-    /// The action button pressed: checks, questions and the start of the run. True when a run
-    /// started.
+    /// The action button pressed: the checks of the window's settings, then do_action(). True
+    /// when a run started.
     bool action_button_Action();
+    /// The questions, the job's copy of the controls and the start of the run, without the
+    /// button's checks (a replayed step comes here directly). job_started() tells whether a
+    /// run started.
+    void do_action() override;
+    bool job_started() const { return job_started_; }
     /// One tick of the run timer.
     void thread_timer_Action();
     /// "Default" of the JPEG-only window: the standard description, when the user agrees.
@@ -303,7 +308,6 @@ public:
     /// Pages printed by the window's earlier runs, each once.
     QStringList pdf_pages_saved;
 
-    void do_action() override { action_button_Action(); }
 
     /// "Save": the company defaults and the templates into "album_format.txt"; refuses a
     /// list name the file could not keep (naming the list). True when written.
@@ -375,7 +379,7 @@ private:
     void fill_description_variables();
     /// The text as the variables dialog, titled `title`, leaves its placeholders.
     static QString filled_placeholders(const QString& text, const QString& title);
-    int ccol_ = -1;
+    int ccol = -1;
     int template_row_ = 0; // the picker's row before its last change
 
     void show_pages();
@@ -408,15 +412,18 @@ private:
     // The registration mark kind chosen, for the run that marks its sheets as it goes.
     std::shared_ptr<album::shared_count> opa_cnc_now_ = std::make_shared<album::shared_count>();
     // The mark sides chosen, for the run likewise.
-    std::shared_ptr<album::shared_count> lr_now_ = std::make_shared<album::shared_count>();
-    std::shared_ptr<album::shared_count> tb_now_ = std::make_shared<album::shared_count>();
+    std::shared_ptr<album::shared_count> lr = std::make_shared<album::shared_count>();
+    std::shared_ptr<album::shared_count> tb = std::make_shared<album::shared_count>();
     long long bar_maximum_ = 0;
     QString last_folder_;
-    QString default_folder_;
-    double cor_wd_ = 0, cor_ht_ = 0;
+    QString default_folder;
+    double cor_wd = 0, cor_ht = 0;
     bool close_when_done_ = false;
-    int crow_ = 0; // the first row is the current one until a row is chosen
-    QStringList opf_; // images out of proportion: their pages get a white fill
+    /// Whether the last do_action() started a run.
+    bool job_started_ = false;
+    bool start_job();
+    int crow = 0; // the first row is the current one until a row is chosen
+    QStringList opf; // images out of proportion: their pages get a white fill
     bool edit_mode_ = false;
     // The album name, order and customer a replayed step gives ("album~order~customer");
     // empty: the first image's name.

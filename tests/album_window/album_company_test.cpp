@@ -713,15 +713,17 @@ TEST_F(album_company_test, mark_types_fill_from_their_saved_lines_and_save_all_t
     EXPECT_EQ(started.m_top_bottom, "Bottom");
     w->radio_button("opa_cnc", 2)->set_value(true);
     EXPECT_EQ(w->label("opalabel3")->text(), "Line Thickness");
-    // Choosing a type shows its saved lengths and its saved sides.
-    EXPECT_EQ(w->popup("left_right")->text(), "Right");
-    EXPECT_EQ(w->popup("top_bottom")->text(), "Top");
+    // Choosing a type shows its saved lengths, and the sides start on "Left & Right" and
+    // "Top & Bottom" whatever sides were saved.
+    EXPECT_EQ(w->popup("left_right")->text(), "Left & Right");
+    EXPECT_EQ(w->popup("top_bottom")->text(), "Top & Bottom");
     // A job already started marks its following sheets with the kind chosen since.
     ASSERT_TRUE(started.opa_cnc_now);
     EXPECT_EQ(started.m_opa_cnc, 1);
     EXPECT_EQ(started.opa_cnc_now->get(), 2);
     // And its following sheets' marks stand on the sides chosen since.
     ASSERT_TRUE(started.lr_now && started.tb_now);
+    EXPECT_EQ(started.lr_now->get(), 0);
     w->popup("top_bottom")->set_list_index(2);
     EXPECT_EQ(started.tb_now->get(), 2);
     w->popup("top_bottom")->set_list_index(0);
@@ -731,11 +733,12 @@ TEST_F(album_company_test, mark_types_fill_from_their_saved_lines_and_save_all_t
     w->tab_panel("TabPanel1")->set_value(3);
     save_screenshot(w->frame(), "image_pdf_l_mark_preferences");
     EXPECT_EQ(w->text_field("opa_dia")->text(), "10.00");
-    // Choosing OPA again brings its saved sides back.
+    // Choosing OPA again brings its saved lengths back, its sides at the first rows.
+    w->popup("left_right")->set_list_index(1);
     w->radio_button("opa_cnc", 1)->set_value(true);
     EXPECT_EQ(w->text_field("t_margin")->text(), "12.50");
-    EXPECT_EQ(w->popup("left_right")->list_index(), 2);
-    EXPECT_EQ(w->popup("top_bottom")->list_index(), 2);
+    EXPECT_EQ(w->popup("left_right")->list_index(), 0);
+    EXPECT_EQ(w->popup("top_bottom")->list_index(), 0);
     w->radio_button("opa_cnc", 0)->set_value(true);
     EXPECT_EQ(w->text_field("opa_dia")->text(), "");
     EXPECT_FALSE(w->text_field("opa_dia")->isEnabled());

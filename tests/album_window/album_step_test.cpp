@@ -172,7 +172,7 @@ TEST_F(album_step_test, a_replayed_line_sets_the_controls_as_a_user_would)
     EXPECT_TRUE(w->radio_button("opa_cnc", 2)->value());
     EXPECT_EQ(w->text_field("opa_dia")->text(), "10.00") << "the L-MARK preferences fill what the step lacks";
     EXPECT_EQ(w->text_field("s_margin")->text(), "5.00");
-    EXPECT_EQ(w->popup("left_right")->list_index(), 2) << "the step has no sides: the L-MARK preferences give them";
+    EXPECT_EQ(w->popup("left_right")->list_index(), 0) << "the step has no sides: the menus' first rows";
     EXPECT_EQ(w->text_field("alb_wd")->text(), "100");
     EXPECT_EQ(w->text_field("max_res")->text(), "300");
     EXPECT_TRUE(w->radio_button("output", 2)->value());

@@ -860,6 +860,24 @@ TEST_F(album_window_test, refusals_and_questions_come_before_the_name)
     EXPECT_EQ(answers.texts("yes_no"), QStringList{"Number of pages are not even. Add blank page at the end ?"});
 }
 
+// The button checks the settings and then calls do_action(); a replayed step calls
+// do_action() itself, which asks its questions without those checks.
+TEST_F(album_window_test, do_action_goes_on_without_the_buttons_checks)
+{
+    auto* w = open<image_pdf>();
+    set_album(w);
+    w->text_field("sh_ht")->set_text("");
+    w->check_box("duplex")->set_value(true);
+    EXPECT_FALSE(w->action_button_Action());
+    EXPECT_EQ(answers.messages(), QStringList{"Invalid Sheet Size"});
+    EXPECT_TRUE(answers.texts("yes_no").isEmpty());
+    answers.yes_no_answers.push_back(false);
+    w->do_action();
+    EXPECT_FALSE(w->job_started());
+    EXPECT_EQ(answers.messages(), QStringList{"Invalid Sheet Size"});
+    EXPECT_EQ(answers.texts("yes_no"), QStringList{"Number of pages are not even. Add blank page at the end ?"});
+}
+
 // Without an album size recorded, the blank page takes the last row's width and height
 // texts as they stand. It is added below the rows as they stand: a row warned about stays
 // bold, and the next press asks about it again.
