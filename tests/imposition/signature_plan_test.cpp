@@ -334,6 +334,11 @@ TEST(signature_plan, page_sizes_within_the_tolerance)
     for (const auto& side : p.sides)
         for (const auto& c : side.cells)
             EXPECT_DOUBLE_EQ(c.width, c.page == 6 ? 102 : 100);
+    // The size table by page number, entry 0 unused.
+    ASSERT_EQ(p.p_w.size(), 9u);
+    EXPECT_DOUBLE_EQ(p.p_w[0], 0);
+    EXPECT_DOUBLE_EQ(p.p_w[6], 102);
+    EXPECT_DOUBLE_EQ(p.p_h[8], 100);
     pages[5].width = 102.01;
     EXPECT_FALSE(plan_signature(s, pages, std::nullopt, p, error));
     EXPECT_EQ(error, signature_size_message());
