@@ -7,6 +7,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace imposition {
@@ -45,7 +46,13 @@ bool read_template(const signature_settings& s, std::int64_t cells_per_side, std
     // One sheet side per line of the page order, whatever the Sides field says.
     bool upright = false;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QStringList cells = signature_cells(lines[i]);
+        QStringList cells = signature_cells(lines[i]);
+        // A side takes Rows x Cols cells; cells after them count only when they name a
+        // page, which the side would leave out.
+        const auto names_a_page = [](const QString& c) { return read_signature_cell(c).page > 0; };
+        if (cells.size() > cells_per_side &&
+            std::none_of(cells.begin() + cells_per_side, cells.end(), names_a_page))
+            cells = cells.mid(0, cells_per_side);
         if (cells.size() != cells_per_side) {
             error = QStringLiteral("Line %1 of the template holds %2 pages; Rows x Cols asks for %3.")
                         .arg(i + 1)
