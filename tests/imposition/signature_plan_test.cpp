@@ -283,8 +283,8 @@ TEST(signature_plan, cells_after_the_grid_that_name_no_page_are_passed_over)
     signature_plan want;
     QString error;
     ASSERT_TRUE(plan_signature(plain, sized(16, 100, 100), std::nullopt, want, error)) << error.toStdString();
-    for (const char* custom : {"1R270 4R90 8R270 5R90 \n3R270 2R90 6R270 7R90",
-                               "1R270 4R90 8R270 5R90  \n3R270 2R90 6R270 7R90 x R90 0"}) {
+    for (const char* custom :
+         {"1R270 4R90 8R270 5R90 \n3R270 2R90 6R270 7R90", "1R270 4R90 8R270 5R90  \n3R270 2R90 6R270 7R90 x R90 0"}) {
         SCOPED_TRACE(custom);
         signature_settings s = plain;
         s.custom = custom;

@@ -887,3 +887,56 @@ TEST_F(signature_window_test, preset_names_and_keys_match_with_their_letter_case
     EXPECT_TRUE(w->field("plate_desc")->isEnabled());
     EXPECT_DOUBLE_EQ(w->settings().pl_y, 200);
 }
+
+// A replayed line applies each item as it stands: a key alone gives an empty value, a row
+// is the whole part of the value's leading number, "section" is the section-mark text,
+// and a name in braces takes the script variable's value.
+TEST_F(signature_window_test, a_replayed_line_applies_each_item_as_it_stands)
+{
+    core::script_var_names = {"order"};
+    core::script_var_values = {"1 2^3 4"};
+    const struct {
+        const char* line;
+        std::function<void(signature*)> check;
+    } cases[] = {
+        {"inner", [](signature* w) { EXPECT_FALSE(w->box("inner")->value()); }},
+        {"rows", [](signature* w) { EXPECT_EQ(text_of(w, "rows"), ""); }},
+        {"set_names",
+         [](signature* w) {
+        EXPECT_EQ(w->menu("set_names")->list_index(), 0);
+        EXPECT_EQ(text_of(w, "sh_wd"), "320.00");
+         }},
+        {"signature_type~2.9|", [](signature* w) { EXPECT_EQ(w->signature_type()->text(), "8 Landscape"); }},
+        {"signature_type~-1", [](signature* w) { EXPECT_EQ(w->signature_type()->list_index(), -1); }},
+        {"signature_type~x", [](signature* w) { EXPECT_EQ(w->signature_type()->text(), "Custom"); }},
+        {"sec_width~1,2|section~3,4,F", [](signature* w) { EXPECT_EQ(text_of(w, "sec_width"), "3,4,F"); }},
+        {"section~3,4|SEC_WIDTH~1,2", [](signature* w) { EXPECT_EQ(text_of(w, "sec_width"), "1,2"); }},
+        {"job_desc~a|job_desc~b", [](signature* w) { EXPECT_EQ(text_of(w, "job_desc"), "b"); }},
+        {"pageno~1|cut_marks~0", [](signature* w) {
+        EXPECT_TRUE(w->box("pageno")->value());
+        EXPECT_FALSE(w->box("cut_marks")->value());
+         }},
+        {"signature_type~0|custom~{order}",
+         [](signature* w) { EXPECT_EQ(core::split_lines(w->custom()->text()), QStringList({"1 2", "3 4"})); }},
+        {"job_desc~{nothing}x", [](signature* w) { EXPECT_EQ(text_of(w, "job_desc"), "x"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const QString step = path("step.sts");
+        QFile f(step);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(c.line) + "\r\n");
+        f.close();
+        core::fin = core::text_file_stream::open_read(step);
+        core::script_mode = "r";
+        core::input_files.clear();
+        signature* w = open_signature();
+        core::script_mode.clear();
+        core::fin.reset();
+        c.check(w);
+        w->close();
+        flush();
+    }
+    core::script_var_names.clear();
+    core::script_var_values.clear();
+}

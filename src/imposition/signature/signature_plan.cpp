@@ -50,8 +50,7 @@ bool read_template(const signature_settings& s, std::int64_t cells_per_side, std
         // A side takes Rows x Cols cells; cells after them count only when they name a
         // page, which the side would leave out.
         const auto names_a_page = [](const QString& c) { return read_signature_cell(c).page > 0; };
-        if (cells.size() > cells_per_side &&
-            std::none_of(cells.begin() + cells_per_side, cells.end(), names_a_page))
+        if (cells.size() > cells_per_side && std::none_of(cells.begin() + cells_per_side, cells.end(), names_a_page))
             cells = cells.mid(0, cells_per_side);
         if (cells.size() != cells_per_side) {
             error = QStringLiteral("Line %1 of the template holds %2 pages; Rows x Cols asks for %3.")

@@ -50,13 +50,13 @@ struct signature_plan {
     // as the page is shown (exchanged for a page turned a quarter) and its own rotation.
     std::vector<double> p_w, p_h;
     std::vector<int> p_r;
-    plate_spec plate;                                   // width 0 = no plate
-    section_mark_size sec_marks;                        // length fixed by the first placed page
-    std::int64_t blank_pages = 0;                       // blank cells the last section is completed with
-    QString odd_warning;                                // "Warning : 4 pages in Section number 4"
-    QString placement_warning;                          // "2 pages lie partly outside the sheet"
-    QString inner_marks_warning;                        // inner marks with no room beside a page
-    std::optional<std::int64_t> last_sec_start;         // where the laid-aside odd section begins
+    plate_spec plate;                           // width 0 = no plate
+    section_mark_size sec_marks;                // length fixed by the first placed page
+    std::int64_t blank_pages = 0;               // blank cells the last section is completed with
+    QString odd_warning;                        // "Warning : 4 pages in Section number 4"
+    QString placement_warning;                  // "2 pages lie partly outside the sheet"
+    QString inner_marks_warning;                // inner marks with no room beside a page
+    std::optional<std::int64_t> last_sec_start; // where the laid-aside odd section begins
     std::vector<signature_side> sides;
 };
 
