@@ -39,6 +39,24 @@ protected:
         core::register_file_types();
     }
     signature* open_signature() { return open<signature>(); }
+    // The window opened by a replayed step whose parameter line is `line`, with no input
+    // files (its timer then runs nothing).
+    signature* open_replaying(const QString& line)
+    {
+        const QString step = path("replayed.sts");
+        QFile f(step);
+        if (!f.open(QIODevice::WriteOnly))
+            return nullptr;
+        f.write((line + "\r\n").toUtf8());
+        f.close();
+        core::fin = core::text_file_stream::open_read(step);
+        core::script_mode = "r";
+        core::input_files.clear();
+        signature* w = open_signature();
+        core::script_mode.clear();
+        core::fin.reset();
+        return w;
+    }
     QString path(const std::string& name) const { return qpath(files / name); }
     static QString read(const QString& file)
     {
@@ -731,17 +749,8 @@ TEST_F(signature_window_test, the_recorded_page_order_joins_its_lines_with_caret
     w->close();
     flush();
 
-    const QString replayed_step = path("replayed.sts");
-    QFile f(replayed_step);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write((line + "\r\n").toUtf8());
-    f.close();
-    core::fin = core::text_file_stream::open_read(replayed_step);
-    core::script_mode = "r";
-    core::input_files.clear();
-    signature* replayed = open_signature();
-    core::script_mode.clear();
-    core::fin.reset();
+    signature* replayed = open_replaying(line);
+    ASSERT_NE(replayed, nullptr);
     EXPECT_EQ(core::split_lines(replayed->custom()->text()),
               QStringList({"1R270 4R90", "8R270 5R90", "3R270 2R90", ""}));
 }
@@ -922,17 +931,8 @@ TEST_F(signature_window_test, a_replayed_line_applies_each_item_as_it_stands)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        const QString step = path("step.sts");
-        QFile f(step);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(c.line) + "\r\n");
-        f.close();
-        core::fin = core::text_file_stream::open_read(step);
-        core::script_mode = "r";
-        core::input_files.clear();
-        signature* w = open_signature();
-        core::script_mode.clear();
-        core::fin.reset();
+        signature* w = open_replaying(c.line);
+        ASSERT_NE(w, nullptr);
         c.check(w);
         w->close();
         flush();
