@@ -309,6 +309,7 @@ TEST_F(signature_window_test, load_units_puts_the_lengths_into_the_chosen_unit)
     w->menu("unit")->set_list_index(2); // "in"
     EXPECT_EQ(w->menu("unit")->list_index(), 0);
     EXPECT_EQ(core::pref_unit, "in");
+    EXPECT_EQ(w->start_unit, "mm"); // put back when the window closes
     EXPECT_EQ(text_of(w, "sh_wd"), "12.60");
     EXPECT_EQ(text_of(w, "sh_ht"), "18.70");
     EXPECT_EQ(text_of(w, "bleed_length"), "0.04");
