@@ -275,6 +275,27 @@ TEST(signature_plan, one_sheet_side_per_template_line)
     EXPECT_EQ(p.sides.size(), 6u);
 }
 
+// A side takes Rows x Cols cells from its line; cells after them that name no page (a
+// blank at the line's end, two blanks, a cell without a number) change nothing.
+TEST(signature_plan, cells_after_the_grid_that_name_no_page_are_passed_over)
+{
+    const signature_settings plain = with_template(signature_test::portrait_8);
+    signature_plan want;
+    QString error;
+    ASSERT_TRUE(plan_signature(plain, sized(16, 100, 100), std::nullopt, want, error)) << error.toStdString();
+    for (const char* custom :
+         {"1R270 4R90 8R270 5R90 \n3R270 2R90 6R270 7R90", "1R270 4R90 8R270 5R90  \n3R270 2R90 6R270 7R90 x R90 0"}) {
+        SCOPED_TRACE(custom);
+        signature_settings s = plain;
+        s.custom = custom;
+        signature_plan p;
+        ASSERT_TRUE(plan_signature(s, sized(16, 100, 100), std::nullopt, p, error)) << error.toStdString();
+        ASSERT_EQ(p.sides.size(), want.sides.size());
+        for (std::size_t i = 0; i < p.sides.size(); ++i)
+            EXPECT_EQ(pages_of(p.sides[i]), pages_of(want.sides[i]));
+    }
+}
+
 TEST(signature_plan, refusals)
 {
     struct row {
@@ -289,6 +310,11 @@ TEST(signature_plan, refusals)
             {"no columns", [](signature_settings& s) { s.columns = 0; }, 16, {}, "Rows and Cols"},
             {"negative pages", [](signature_settings& s) { s.sec_pages = -4; }, 16, {}, "at least 1"},
             {"short line", [](signature_settings& s) { s.custom = "1 2 3\n4 5 6 7 8"; }, 16, {}, "Line 1"},
+            {"a page beyond the grid",
+             [](signature_settings& s) { s.custom = "1R270 4R90 8R270 5R90 2R90\n3R270 2R90 6R270 7R90"; },
+             16,
+             {},
+             "Line 1"},
             {"cell beyond the section", [](signature_settings& s) { s.custom = "1 4 9 5\n3 2 6 7"; }, 16, {}, "beyond"},
             {"mixed turns",
              [](signature_settings& s) { s.custom = "1R90 4 8R270 5R90\n3R270 2R90 6R270 7R90"; },
@@ -334,6 +360,11 @@ TEST(signature_plan, page_sizes_within_the_tolerance)
     for (const auto& side : p.sides)
         for (const auto& c : side.cells)
             EXPECT_DOUBLE_EQ(c.width, c.page == 6 ? 102 : 100);
+    // The size table by page number, entry 0 unused.
+    ASSERT_EQ(p.p_w.size(), 9u);
+    EXPECT_DOUBLE_EQ(p.p_w[0], 0);
+    EXPECT_DOUBLE_EQ(p.p_w[6], 102);
+    EXPECT_DOUBLE_EQ(p.p_h[8], 100);
     pages[5].width = 102.01;
     EXPECT_FALSE(plan_signature(s, pages, std::nullopt, p, error));
     EXPECT_EQ(error, signature_size_message());

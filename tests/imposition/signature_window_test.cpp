@@ -39,6 +39,24 @@ protected:
         core::register_file_types();
     }
     signature* open_signature() { return open<signature>(); }
+    // The window opened by a replayed step whose parameter line is `line`, with no input
+    // files (its timer then runs nothing).
+    signature* open_replaying(const QString& line)
+    {
+        const QString step = path("replayed.sts");
+        QFile f(step);
+        if (!f.open(QIODevice::WriteOnly))
+            return nullptr;
+        f.write((line + "\r\n").toUtf8());
+        f.close();
+        core::fin = core::text_file_stream::open_read(step);
+        core::script_mode = "r";
+        core::input_files.clear();
+        signature* w = open_signature();
+        core::script_mode.clear();
+        core::fin.reset();
+        return w;
+    }
     QString path(const std::string& name) const { return qpath(files / name); }
     static QString read(const QString& file)
     {
@@ -291,6 +309,7 @@ TEST_F(signature_window_test, load_units_puts_the_lengths_into_the_chosen_unit)
     w->menu("unit")->set_list_index(2); // "in"
     EXPECT_EQ(w->menu("unit")->list_index(), 0);
     EXPECT_EQ(core::pref_unit, "in");
+    EXPECT_EQ(w->start_unit, "mm"); // put back when the window closes
     EXPECT_EQ(text_of(w, "sh_wd"), "12.60");
     EXPECT_EQ(text_of(w, "sh_ht"), "18.70");
     EXPECT_EQ(text_of(w, "bleed_length"), "0.04");
@@ -731,17 +750,8 @@ TEST_F(signature_window_test, the_recorded_page_order_joins_its_lines_with_caret
     w->close();
     flush();
 
-    const QString replayed_step = path("replayed.sts");
-    QFile f(replayed_step);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write((line + "\r\n").toUtf8());
-    f.close();
-    core::fin = core::text_file_stream::open_read(replayed_step);
-    core::script_mode = "r";
-    core::input_files.clear();
-    signature* replayed = open_signature();
-    core::script_mode.clear();
-    core::fin.reset();
+    signature* replayed = open_replaying(line);
+    ASSERT_NE(replayed, nullptr);
     EXPECT_EQ(core::split_lines(replayed->custom()->text()),
               QStringList({"1R270 4R90", "8R270 5R90", "3R270 2R90", ""}));
 }
@@ -886,4 +896,48 @@ TEST_F(signature_window_test, preset_names_and_keys_match_with_their_letter_case
     EXPECT_TRUE(w->box("side_lay")->value());
     EXPECT_TRUE(w->field("plate_desc")->isEnabled());
     EXPECT_DOUBLE_EQ(w->settings().pl_y, 200);
+}
+
+// A replayed line applies each item as it stands: a key alone gives an empty value, a row
+// is the whole part of the value's leading number, "section" is the section-mark text,
+// and a name in braces takes the script variable's value.
+TEST_F(signature_window_test, a_replayed_line_applies_each_item_as_it_stands)
+{
+    core::script_var_names = {"order"};
+    core::script_var_values = {"1 2^3 4"};
+    const struct {
+        const char* line;
+        std::function<void(signature*)> check;
+    } cases[] = {
+        {"inner", [](signature* w) { EXPECT_FALSE(w->box("inner")->value()); }},
+        {"rows", [](signature* w) { EXPECT_EQ(text_of(w, "rows"), ""); }},
+        {"set_names",
+         [](signature* w) {
+        EXPECT_EQ(w->menu("set_names")->list_index(), 0);
+        EXPECT_EQ(text_of(w, "sh_wd"), "320.00");
+         }},
+        {"signature_type~2.9|", [](signature* w) { EXPECT_EQ(w->signature_type()->text(), "8 Landscape"); }},
+        {"signature_type~-1", [](signature* w) { EXPECT_EQ(w->signature_type()->list_index(), -1); }},
+        {"signature_type~x", [](signature* w) { EXPECT_EQ(w->signature_type()->text(), "Custom"); }},
+        {"sec_width~1,2|section~3,4,F", [](signature* w) { EXPECT_EQ(text_of(w, "sec_width"), "3,4,F"); }},
+        {"section~3,4|SEC_WIDTH~1,2", [](signature* w) { EXPECT_EQ(text_of(w, "sec_width"), "1,2"); }},
+        {"job_desc~a|job_desc~b", [](signature* w) { EXPECT_EQ(text_of(w, "job_desc"), "b"); }},
+        {"pageno~1|cut_marks~0", [](signature* w) {
+        EXPECT_TRUE(w->box("pageno")->value());
+        EXPECT_FALSE(w->box("cut_marks")->value());
+         }},
+        {"signature_type~0|custom~{order}",
+         [](signature* w) { EXPECT_EQ(core::split_lines(w->custom()->text()), QStringList({"1 2", "3 4"})); }},
+        {"job_desc~{nothing}x", [](signature* w) { EXPECT_EQ(text_of(w, "job_desc"), "x"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        signature* w = open_replaying(c.line);
+        ASSERT_NE(w, nullptr);
+        c.check(w);
+        w->close();
+        flush();
+    }
+    core::script_var_names.clear();
+    core::script_var_values.clear();
 }

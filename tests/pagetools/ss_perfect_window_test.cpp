@@ -53,6 +53,9 @@ TEST_F(SsPerfectWindow, OpensAsASaddleStitchCutSideBySide)
     EXPECT_EQ(w->ex_pages()->text(), "");
     EXPECT_EQ(w->Label13()->text(), "e.g. 8x16,1x8+4,1x8");
     EXPECT_EQ(w->action_button()->text(), "Section Sewed Perfect to Perfect");
+    const QString long_breakup = QString("8x16,").repeated(8000); // 40,000 characters, taken whole
+    w->ex_pages()->set_text(long_breakup);
+    EXPECT_EQ(w->ex_pages()->text(), long_breakup);
     w->hor_ver(1)->set_value(true);
     EXPECT_TRUE(w->last_rotate()->widget()->isVisible());
     EXPECT_TRUE(w->last_rotate()->value());

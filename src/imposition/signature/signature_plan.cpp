@@ -7,6 +7,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace imposition {
@@ -45,7 +46,12 @@ bool read_template(const signature_settings& s, std::int64_t cells_per_side, std
     // One sheet side per line of the page order, whatever the Sides field says.
     bool upright = false;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QStringList cells = signature_cells(lines[i]);
+        QStringList cells = signature_cells(lines[i]);
+        // A side takes Rows x Cols cells; cells after them count only when they name a
+        // page, which the side would leave out.
+        const auto names_a_page = [](const QString& c) { return read_signature_cell(c).page > 0; };
+        if (cells.size() > cells_per_side && std::none_of(cells.begin() + cells_per_side, cells.end(), names_a_page))
+            cells = cells.mid(0, cells_per_side);
         if (cells.size() != cells_per_side) {
             error = QStringLiteral("Line %1 of the template holds %2 pages; Rows x Cols asks for %3.")
                         .arg(i + 1)
@@ -93,6 +99,14 @@ bool plan_signature(const signature_settings& s, const std::vector<toolkit::page
 {
     p = signature_plan{};
     p.page_count = static_cast<std::int64_t>(pages.size());
+    p.p_w.assign(1, 0);
+    p.p_h.assign(1, 0);
+    p.p_r.assign(1, 0);
+    for (const toolkit::page_size& page : pages) {
+        p.p_w.push_back(page.width);
+        p.p_h.push_back(page.height);
+        p.p_r.push_back(page.rotation);
+    }
     if (pages.empty()) {
         error = QStringLiteral("The file has no pages to impose.");
         return false;
@@ -131,9 +145,9 @@ bool plan_signature(const signature_settings& s, const std::vector<toolkit::page
         std::swap(p.cw, p.ch);
 
     if (s.cut_marks) {
-        p.bleed = s.bleed.value_or(0);
-        p.mark_length = s.bleed_length.value_or(0);
-        p.mark_offset = s.bleed_offset.value_or(0);
+        p.bl = s.bleed.value_or(0);
+        p.bll = s.bleed_length.value_or(0);
+        p.blo = s.bleed_offset.value_or(0);
     }
     // The gaps count in the block and the margins whatever the counts, though a gap
     // opens only after the middle of an even count: three columns keep the margin worked
@@ -143,7 +157,7 @@ bool plan_signature(const signature_settings& s, const std::vector<toolkit::page
     const double block_w = double(p.ocol) * p.cw + p.sgx, block_h = double(p.orow) * p.ch + p.sgy;
 
     if (!s.sh_wd && !s.sh_ht) {
-        const double room = p.mark_length + p.mark_offset;
+        const double room = p.bll + p.blo;
         const double m = s.cut_marks && room > 0 ? room : 0;
         p.osx = block_w + 2 * m;
         p.osy = block_h + 2 * m;
@@ -166,7 +180,7 @@ bool plan_signature(const signature_settings& s, const std::vector<toolkit::page
     if (s.plate_names > 0) {
         p.plate = {number_points(s.pl_x, s.unit), number_points(s.pl_y, s.unit), number_points(s.pl_o, s.unit),
                    number_points(s.pl_g, s.unit)};
-        const double g = p.plate.gripper + p.mark_length + p.mark_offset;
+        const double g = p.plate.gripper + p.bll + p.blo;
         if (s.align_gripper || g > p.pbm)
             p.pbm = g;
     }
@@ -230,7 +244,7 @@ bool plan_signature(const signature_settings& s, const std::vector<toolkit::page
     std::int64_t side_no = 0;
     p.sides.reserve(static_cast<std::size_t>(p.sections * p.lines));
     const double half_cols = double(p.ocol) / 2, half_rows = double(p.orow) / 2;
-    const double room = p.mark_length + p.mark_offset;
+    const double room = p.bll + p.blo;
     // The gripper can lift the block of cells past the sheet's top edge.
     toolkit::placement_check check(QStringLiteral("page"), QStringLiteral("pages"));
     std::int64_t inner_left_out = 0; // page edges whose inner marks would print on a neighbour
@@ -256,8 +270,8 @@ bool plan_signature(const signature_settings& s, const std::vector<toolkit::page
                         c.section_page = text.page;
                         c.page = static_cast<int>(k);
                         c.turn = placed_turn(text);
-                        c.width = pages[static_cast<std::size_t>(k - 1)].width;
-                        c.height = pages[static_cast<std::size_t>(k - 1)].height;
+                        c.width = p.p_w[static_cast<std::size_t>(k)];
+                        c.height = p.p_h[static_cast<std::size_t>(k)];
                         // An inner edge is marked only where its marks stay within the gap
                         // beside it and the neighbouring page's bleed, so they never print on
                         // that page's trimmed area.
@@ -265,7 +279,7 @@ bool plan_signature(const signature_settings& s, const std::vector<toolkit::page
                         const double gap_left = double(col - 1) == half_cols ? p.sgx : 0;
                         const double gap_top = double(row) == half_rows ? p.sgy : 0;
                         const double gap_bottom = double(row - 1) == half_rows ? p.sgy : 0;
-                        const auto inner_edge = [&](double gap) { return s.inner && gap + p.bleed >= room; };
+                        const auto inner_edge = [&](double gap) { return s.inner && gap + p.bl >= room; };
                         c.mark_left = col == 1 || inner_edge(gap_left);
                         c.mark_right = col == p.ocol || inner_edge(gap_right);
                         c.mark_bottom = row == 1 || inner_edge(gap_bottom);

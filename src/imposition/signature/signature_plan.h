@@ -45,14 +45,18 @@ struct signature_plan {
     double sgx = 0, sgy = 0; // section gaps that open (even counts only)
     std::int64_t ocol = 0, orow = 0, osecpages = 0, lines = 0, sections = 0;
     bool quarter_turns = false;
-    double bleed = 0, mark_length = 0, mark_offset = 0; // cut marks; all 0 without them
-    plate_spec plate;                                   // width 0 = no plate
-    section_mark_size sec_marks;                        // length fixed by the first placed page
-    std::int64_t blank_pages = 0;                       // blank cells the last section is completed with
-    QString odd_warning;                                // "Warning : 4 pages in Section number 4"
-    QString placement_warning;                          // "2 pages lie partly outside the sheet"
-    QString inner_marks_warning;                        // inner marks with no room beside a page
-    std::optional<std::int64_t> last_sec_start;         // where the laid-aside odd section begins
+    double bl = 0, bll = 0, blo = 0; // cut marks: bleed, mark length, mark offset (sign kept); all 0 without them
+    // Per input page, indexed by page number from 1 (entry 0 holds 0): the width and height
+    // as the page is shown (exchanged for a page turned a quarter) and its own rotation.
+    std::vector<double> p_w, p_h;
+    std::vector<int> p_r;
+    plate_spec plate;                           // width 0 = no plate
+    section_mark_size sec_marks;                // length fixed by the first placed page
+    std::int64_t blank_pages = 0;               // blank cells the last section is completed with
+    QString odd_warning;                        // "Warning : 4 pages in Section number 4"
+    QString placement_warning;                  // "2 pages lie partly outside the sheet"
+    QString inner_marks_warning;                // inner marks with no room beside a page
+    std::optional<std::int64_t> last_sec_start; // where the laid-aside odd section begins
     std::vector<signature_side> sides;
 };
 

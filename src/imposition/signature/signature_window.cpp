@@ -111,7 +111,7 @@ void signature::open_tool()
     core::color_picker::of(menu("sec_color_picker"))->set_color("None");
     form::color_picker_changed(menu("sec_color_picker"), field("sec_color"));
     field("r_offset")->set_text(core::convert_measure_text("3mm"));
-    start_unit_ = core::pref_unit;
+    start_unit = core::pref_unit;
     init_defaults();
     field("sec_width")->set_text(core::convert_measure_text("3mm") + "," + core::convert_measure_text("12mm") + ",F");
     load_signature_template();
@@ -124,8 +124,8 @@ void signature::open_tool()
 
 void signature::close_tool()
 {
-    if (!start_unit_.isEmpty())
-        core::pref_unit = start_unit_;
+    if (!start_unit.isEmpty())
+        core::pref_unit = start_unit;
 }
 
 // ---- the template ----------------------------------------------------------------------

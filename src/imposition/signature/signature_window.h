@@ -88,6 +88,7 @@ public:
     bool write_pdf();
 
     QString pdf_in, pdf_out;
+    QString start_unit; // the preferred unit when the window opened, put back when it closes
     bool rotatepage = false;
     QStringList sig_template; // the lines of the template library text
     // Set by "Copy to Custom" until a library template is chosen: "Custom" then keeps the
@@ -111,7 +112,6 @@ private:
 
     std::unique_ptr<description_panel> descriptions_;
     form::chosen_plate plate_; // the chosen plate, in the unit when it was applied
-    QString start_unit_;
     bool sheet_by_code_ = false; // the window itself is setting the sheet fields, no edit of the sheet
     file_run<signature_settings, signature_result> file_run_; // the run's current file
 };

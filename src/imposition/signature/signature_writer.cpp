@@ -61,16 +61,15 @@ void cell_cut_marks(engine::pdf_engine& pdf, const cut_mark_style& style, const 
 // Places the pages of one side, with their page numbers, section marks and form labels,
 // and the cut marks of each cell.
 bool place_side_cells(engine::pdf_engine& pdf, const signature_settings& s, const signature_plan& p,
-                      const signature_side& side, const std::vector<toolkit::page_size>& pages,
-                      std::vector<engine::template_id>& templates, QString& error)
+                      const signature_side& side, std::vector<engine::template_id>& templates, QString& error)
 {
     const std::string font = s.default_font.toStdString();
     const cmyk cut_color = cmyk_from_text(s.cut_mark_color);
     cut_mark_style style;
     style.color = cut_color;
-    style.bleed = p.bleed;
-    style.length = p.mark_length;
-    style.offset = p.mark_offset;
+    style.bleed = p.bl;
+    style.length = p.bll;
+    style.offset = p.blo;
     const bool sec_marks = p.sec_marks.sec_mark_width > 0;
     const bool sec_stroke = sec_marks && !no_mark(s.sec_color);
     const cmyk sec_color = cmyk_from_text(s.sec_color);
@@ -78,7 +77,7 @@ bool place_side_cells(engine::pdf_engine& pdf, const signature_settings& s, cons
         engine::template_id& t = templates[static_cast<std::size_t>(c.page)];
         if (t < 0) {
             t = pdf.import_page(c.page);
-            const int r = pages[static_cast<std::size_t>(c.page - 1)].rotation;
+            const int r = p.p_r[static_cast<std::size_t>(c.page)];
             if (r > 0 && t >= 0)
                 t = pdf.rotate_template(t, r);
             if (t < 0) {
@@ -142,9 +141,8 @@ QString signature_output_name(const QString& input, bool last_section)
 }
 
 bool draw_signature_side(engine::pdf_engine& pdf, const signature_settings& s, const signature_plan& p,
-                         const signature_side& side, const std::vector<toolkit::page_size>& pages,
-                         std::vector<engine::template_id>& templates, const QString& file_name, const QString& date,
-                         QString& error)
+                         const signature_side& side, std::vector<engine::template_id>& templates,
+                         const QString& file_name, const QString& date, QString& error)
 {
     const std::string font = s.default_font.toStdString();
     const double block_w = double(p.ocol) * p.cw + p.sgx, block_h = double(p.orow) * p.ch + p.sgy;
@@ -175,7 +173,7 @@ bool draw_signature_side(engine::pdf_engine& pdf, const signature_settings& s, c
         draw_job_description(pdf, s.default_font, s.job_desc_size.value_or(0), job, place, frame);
     }
 
-    if (!place_side_cells(pdf, s, p, side, pages, templates, error))
+    if (!place_side_cells(pdf, s, p, side, templates, error))
         return false;
 
     // Below the sheet, on the plate: the colour bar and the plate description. Without a
@@ -238,7 +236,7 @@ bool write_signature(const signature_settings& s, engine::pdf_engine& pdf, const
     const auto total = static_cast<qint64>(plan.sides.size());
     // The stage captions tell how far the run is; the progress bar is left alone.
     for (const signature_side& side : plan.sides) {
-        if (!draw_signature_side(pdf, s, plan, side, pages, templates, file_name, date, result.error))
+        if (!draw_signature_side(pdf, s, plan, side, templates, file_name, date, result.error))
             return false;
         if (reporter.cancelled()) {
             result.cancelled = true;

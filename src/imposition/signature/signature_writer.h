@@ -40,8 +40,7 @@ bool write_signature(const signature_settings& settings, engine::pdf_engine& pdf
 /// input). `templates` caches the imported pages by input page (index 0 unused). False
 /// with `error` set when a page could not be imported.
 bool draw_signature_side(engine::pdf_engine& pdf, const signature_settings& s, const signature_plan& plan,
-                         const signature_side& side, const std::vector<toolkit::page_size>& pages,
-                         std::vector<engine::template_id>& templates, const QString& file_name, const QString& date,
-                         QString& error);
+                         const signature_side& side, std::vector<engine::template_id>& templates,
+                         const QString& file_name, const QString& date, QString& error);
 
 } // namespace imposition
