@@ -389,7 +389,7 @@ QList<help_entry> build_catalogue()
                                "interleave three pages in turn instead of two.\n\ne) \"Select Pages\" keeps only the pages given: "
                                "\"1,5-7,10\" gives five pages (page 1, pages 5 to 7 and page 10).\n\n   The "
                                "same option reorders pages: \"1,3,2,4\" reorders pages 1 to 4.\n\nf) \"Delete Pages\" "
-                               "removes only the pages given.\n\ng) \"Split into N Files\" writes separate PDF "
+                               "removes only the pages given.\n\ng) \"Split into N files\" writes separate PDF "
                                "files with the number of pages given in each. The page field takes:\n    1. a page "
                                "count:\n        \"30\" gives files of 30 pages each\n    2. page ranges:\n        "
                                "\"1-20,35-60,70-80\" gives three files\n    3. \"Sn\" to split an interleaved file "

@@ -192,11 +192,10 @@ TEST(HelpTexts, QuotedWordsOfEachText)
         {"help_ss_perfect",
          {"Saddle Stitch", "Section Sewed Perfect", "8x16,1x8+4,1x8", "Horizontal", "Vertical",
           "Saddle Stitch to Perfect", "Section Sewed Perfect to Perfect"}},
-        // The options as the page window captions them, "Split into N Files" included.
         {"help_tile", {"mm", "cm", "in", "Duplex", "Auto Rotate", "Info Space", "Tile Pages", "_tile"}},
         {"help_page",
          {"Even Pages", "Odd Pages", "Reverse Pages", "Interleave", "Select Pages", "1,5-7,10", "1,3,2,4",
-          "Delete Pages", "Split into N Files", "30", "1-20,35-60,70-80", "Sn", "S2", "S3", "Calendar Order",
+          "Delete Pages", "Split into N files", "30", "1-20,35-60,70-80", "Sn", "S2", "S3", "Calendar Order",
           "Extract PDF"}},
     };
     static const QRegularExpression quoted("\"([^\"]+)\"");
