@@ -436,24 +436,24 @@ QList<help_entry> build_catalogue()
          14,
          compose({uses({"Scaling all pages of a PDF file, or the pages given, to another size.",
                         "Bringing all pages of a PDF file, or the pages given, to one size, the largest or "
-                        "the smallest (\"Maximum\" or \"Minimum\")."},
+                        "the smallest (\"Max\" or \"Min\")."},
                        {1, 1, 6}),
-                  how_to({"Give the width and the height is scaled in proportion; with \"Stretch to size\" "
+                  how_to({"Give the width and the height is scaled in proportion; with \"Stretch to Size\" "
                           "ticked only the width is scaled.",
-                          "Give the height and the width is scaled in proportion; with \"Stretch to size\" "
+                          "Give the height and the width is scaled in proportion; with \"Stretch to Size\" "
                           "ticked only the height is scaled.",
                           "Give the width or the height and tick \"Repeat to size\" to place the page side by "
                           "side, again and again, until that width or height is reached.",
-                          "Give width and height with \"Increase to Exact Size\", \"Crop to Exact Size\" and "
-                          "\"Stretch to size\" unticked to scale the pages in proportion to the largest size "
+                          "Give width and height with \"Increase to Exact size\", \"Crop to Exact Size\" and "
+                          "\"Stretch to Size\" unticked to scale the pages in proportion to the largest size "
                           "that fits.",
-                          "Give width and height and tick \"Increase to Exact Size\" to scale the pages in "
+                          "Give width and height and tick \"Increase to Exact size\" to scale the pages in "
                           "proportion to the largest size that fits and add white space up to exactly that "
                           "width and height.",
                           "Give width and height and tick \"Crop to Exact Size\" to scale the pages in "
                           "proportion to the largest size that fits and crop them to exactly that width and "
                           "height.",
-                          "Give width and height and tick \"Stretch to size\" to stretch the pages to that "
+                          "Give width and height and tick \"Stretch to Size\" to stretch the pages to that "
                           "width and height.",
                           "Tick \"Maximum\" or \"Minimum\" to take the largest or the smallest page size of "
                           "the file as width and height; the exact size box may be ticked or not.",

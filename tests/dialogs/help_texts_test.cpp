@@ -197,6 +197,13 @@ TEST(HelpTexts, QuotedWordsOfEachText)
          {"Even Pages", "Odd Pages", "Reverse Pages", "Interleave", "Select Pages", "1,5-7,10", "1,3,2,4",
           "Delete Pages", "Split into N files", "30", "1-20,35-60,70-80", "Sn", "S2", "S3", "Calendar Order",
           "Extract PDF"}},
+        {"help_resize",
+         {"Extend Bleed as PDF", "Extend Bleed as JPEG", "Set Size", "Crop Page", "PDF_VIEW", "Set Size",
+          "Right,Left", "Bottom,Top", "Resize Pages"}},
+        {"help_scale",
+         {"Max", "Min", "Stretch to Size", "Stretch to Size", "Repeat to size", "Increase to Exact size",
+          "Crop to Exact Size", "Stretch to Size", "Increase to Exact size", "Crop to Exact Size", "Stretch to Size",
+          "Maximum", "Minimum"}},
     };
     static const QRegularExpression quoted("\"([^\"]+)\"");
     for (const row& r : rows)
@@ -214,6 +221,8 @@ TEST(HelpTexts, TypographicQuotedWordsOfEachText)
     const row rows[] = {
         {"help_add_text", {"Add Text", "_text"}},
         {"help_combine", {"Files to combine", "_Combined"}},
+        {"help_resize", {"_resized"}},
+        {"help_scale", {"Scale Pages", "_scaled"}},
     };
     static const QRegularExpression quoted(QStringLiteral("\u201C([^\u201D]+)\u201D"));
     for (const row& r : rows)
