@@ -519,6 +519,31 @@ TEST_F(album_window_test, size_check_fits_the_rows_and_warns)
     EXPECT_FALSE(w->album_running());
 }
 
+// An intake that completes a half-typed album size ticks "Split Images" on the way; the
+// pictures of that intake are still taken as "Split Images" stood when it began, so a
+// panorama becomes one page fitted to the page, never two pages sized as one.
+TEST_F(album_window_test, completing_the_album_size_leaves_the_intakes_split_choice)
+{
+    temp_dir shop;
+    write_photo(shop.path() / "a1.jpg", 600, 400, 150, 40);   // 101.60 x 67.73
+    write_photo(shop.path() / "wide.jpg", 1200, 400, 150, 90); // 203.20 x 67.73
+    auto* w = open<image_pdf>();
+    w->text_field("alb_ht")->set_text("67.73");
+    w->check_box("split_jpeg")->set_value(false);
+    answers.open_answers.push_back({QString::fromStdString((shop.path() / "a1.jpg").string()),
+                                    QString::fromStdString((shop.path() / "wide.jpg").string())});
+    w->PushButton4_Action();
+    EXPECT_EQ(w->text_field("alb_wd")->text(), "101.60");
+    EXPECT_TRUE(w->check_box("split_jpeg")->value()) << "completing the size ticks it";
+    const auto rows = w->image_rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].mid(1, 4), (QStringList{"101.60", "67.73", "150", "1"}));
+    EXPECT_EQ(rows[1].mid(1, 4), (QStringList{"101.60", "33.87", "300", "1"}));
+    EXPECT_EQ(w->label("total")->text(), "2");
+    EXPECT_EQ(answers.messages(),
+              QStringList{"WARNING : wide.jpg not in Proportion.\rSelect Fill Color option in Page Info"});
+}
+
 TEST_F(album_window_test, the_row_the_buttons_act_on_is_the_row_shown_selected_and_in_view)
 {
     // Forty photographs: the last rows lie below the list's visible part.
