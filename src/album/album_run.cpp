@@ -59,7 +59,7 @@ QString written_before(const album_result& result)
 struct placement {
     QString fill;                 // "" none, "None", "c m y k", or a picture name
     engine::rect photo;           // the photograph's rectangle
-    engine::rect clip;            // the album page plus the extension
+    engine::rect clip;            // horizontal: the album page plus the extension; vertical: the cell
     engine::rect fill_picture;    // a picture fill
     std::vector<engine::rect> strips;
     int target_w = 0, target_h = 0;
@@ -505,7 +505,9 @@ private:
             if (U > 0)
                 p.strips.push_back(box(D, area + T + h, album_w_pt, U));
             p.photo = box(D + X, base + T, w, h + A);
-            p.clip = box(D, base, album_w_pt, album_h_pt + A);
+            // A photo listed larger than its album page overhangs the picture area within
+            // its cell, never onto the neighbour cell.
+            p.clip = box(0, 0, pts(l.ps_w), pts(l.ps_h));
         }
         p.target_w = pixels(p.photo.width());
         p.target_h = pixels(p.photo.height());

@@ -352,6 +352,28 @@ TEST_F(AlbumAcceptance, VerticalAlbumOfTheSamePhotos)
     EXPECT_LT(mark[1], 80);
 }
 
+// A vertical album's photo listed wider than its album page overhangs the picture area into
+// the page's own description strip, as far as the edge of its cell and no further.
+TEST_F(AlbumAcceptance, AVerticalPhotoListedWiderThanItsPageReachesItsCellsEdge)
+{
+    job.m_hor_ver = QStringLiteral("Ver");
+    job.images[0].m_width = 210; // 595.28 pt across a 566.93 pt picture area: X = -14.17
+    job.pages[0].m_v4 = QStringLiteral("(0 0 0 0)");
+    const auto r = run(job);
+    ASSERT_EQ(r.status, "END") << r.message;
+    const fs::path pdf = out / "Smith Wedding_All.pdf";
+    const auto sheet1 = placed_images(pdf, 1);
+    ASSERT_EQ(sheet1.size(), 2u);
+    EXPECT_NEAR(sheet1[0].x, 41.1 + 22.68 - 14.17, 0.05);
+    EXPECT_NEAR(sheet1[0].width, 595.28, 0.05);
+    const double across = sheet1[0].top + 100; // clear of the strip's texts
+    const auto in_strip = rendered(pdf, 1, 41.1 + 16, across, dir.path()); // 8.5 pt and on: photo
+    EXPECT_GT(in_strip[0], 200);
+    EXPECT_LT(in_strip[1], 80);
+    const auto in_gutter = rendered(pdf, 1, 41.1 + 589.61 + 7, across, dir.path()); // past the cell
+    EXPECT_GT(in_gutter[1], 200) << "nothing prints past the cell";
+}
+
 // Both albums encode every photo at the job's JPEG Quality, also the photos of quality 90 and
 // 95 that are placed at their own pixels with nothing to turn or cut.
 TEST_F(AlbumAcceptance, EveryPhotoIsEncodedAtTheJobsJpegQuality)
