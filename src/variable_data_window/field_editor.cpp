@@ -737,7 +737,7 @@ void add_field_row(variable_data_window& w, bool header, int& next_page)
     if (type.isEmpty())
         return;
     const QString unit = w.unit();
-    const QString v_start = w.var_start()->text(), v_end = w.var_end()->text();
+    const QString v_start = w.v_start, v_end = w.v_end;
     const new_field_editor e = editor_for_new_field(type, unit, v_start, v_end);
     if (e.headings.isEmpty())
         return;
@@ -833,7 +833,7 @@ void duplicate_field_rows(variable_data_window& w)
     ui::text_field* step = w.xy_step();
     if (!selected.isEmpty()) {
         const QList<field_row> rows = w.field_rows();
-        const QString v_start = w.var_start()->text(), v_end = w.var_end()->text();
+        const QString v_start = w.v_start, v_end = w.v_end;
         // The copies go last in the list, in the order of their rows.
         int at = box->row_count();
         QList<int> copies;
@@ -880,8 +880,7 @@ void open_field_editor(variable_data_window& w)
     clear_gradient(w);
     // The horizontal alignment menu shows in the place the two share.
     w.vtext_align()->setVisible(false);
-    w.text_label()->set_text(QStringLiteral("e.g. ABC ") + w.var_start()->text() + QStringLiteral("Var. Field") +
-                             w.var_end()->text());
+    w.text_label()->set_text(QStringLiteral("e.g. ABC ") + w.v_start + QStringLiteral("Var. Field") + w.v_end);
     w.variable_box()->setSelectionMode(QAbstractItemView::ExtendedSelection);
     // Positions, alignment, angle and the two parameters read as numbers: to the right.
     for (int column = 1; column <= 6; ++column)

@@ -163,7 +163,7 @@ bool insert_from_menus(variable_data_window& w, int row)
     ui::popup_menu* functions = w.function_names();
     ui::popup_menu* system = w.system_variables();
     const text_insert r = insert_into_text(box->cell(row, 7), chosen(names), chosen(functions), chosen(system),
-                                           w.var_start()->text(), w.var_end()->text());
+                                           w.v_start, w.v_end);
     if (!r.inserted())
         return false;
     box->set_cell(row, 7, r.text);

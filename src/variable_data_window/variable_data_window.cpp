@@ -356,6 +356,8 @@ void variable_data_window::PushButton3_Action()
     variable_box()->delete_all_rows();
     next_page_ = 2;
     reset_field_editor(*this);
+    v_start = var_start()->text();
+    v_end = var_end()->text();
     set_unit(unit_); // the unit in force; the job keeps it
     variable_box()->set_headings(new_headings(unit()).join(u'\t'));
     variable_type()->setCurrentText(QStringLiteral("Text"));
@@ -940,6 +942,9 @@ bool variable_data_window::do_action(bool replay)
     // The viewed template is let go once the settings are taken, before the data
     // question: a declined run leaves it closed too.
     view_->close_template();
+    // The run's check of the field texts works with the markers it took.
+    v_start = job.m_var_start;
+    v_end = job.m_var_end;
     // A replayed step asks what a run by hand asks; a No fails the step.
     if (!confirm_data(job, ui::current_services()))
         return false;
@@ -1076,7 +1081,7 @@ void variable_data_window::select_field_row(int row, bool highlight)
         return;
     }
     crow = row;
-    const field_selection s = select_field(field_rows()[row], unit(), var_start()->text(), var_end()->text());
+    const field_selection s = select_field(field_rows()[row], unit(), v_start, v_end);
     var_add = true;
     if (highlight && box->list_index() != row)
         box->set_list_index(row);
@@ -1439,19 +1444,22 @@ void variable_data_window::clear_data()
 
 void variable_data_window::var_start_SelChange()
 {
-    var_end()->set_text(mirror_marker(var_start()->text()));
+    const QString mirror = mirror_marker(var_start()->text());
+    var_end()->set_text(mirror);
+    v_start = var_start()->text();
+    v_end = mirror;
     show_marker_hint();
 }
 
 void variable_data_window::var_end_SelChange()
 {
+    v_end = var_end()->text();
     show_marker_hint();
 }
 
 void variable_data_window::show_marker_hint()
 {
-    text_label()->set_text(QStringLiteral("ABC ") + var_start()->text() + QStringLiteral("Var. Field") +
-                           var_end()->text());
+    text_label()->set_text(QStringLiteral("ABC ") + v_start + QStringLiteral("Var. Field") + v_end);
 }
 
 void variable_data_window::maximum_grid()

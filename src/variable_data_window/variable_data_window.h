@@ -498,6 +498,10 @@ public:
     bool no_disp = false; // applying settings: no dialog opens
     int crow = -1;        // the field list's current row
     int ccrow = 0;        // the konstants row last clicked (adding, removing or loading rows leaves it)
+    // The current field markers: the hint and the field list's handlers read these, set by
+    // the marker fields' handlers, "New" and the start of a run.
+    QString v_start = QStringLiteral("[");
+    QString v_end = QStringLiteral("]");
 
 protected:
     void wire() override;

@@ -998,11 +998,14 @@ TEST_F(variable_data_window_test, TheEndMarkerFollowsTheStartMarker)
         w->text_field("var_start")->set_text(start);
         EXPECT_EQ(w->text_field("var_end")->text(), end) << start;
         EXPECT_EQ(w->label("text_label")->text(), QStringLiteral("ABC ") + start + "Var. Field" + end);
+        EXPECT_EQ(w->v_start, start);
+        EXPECT_EQ(w->v_end, end);
     }
     // Another end marker stays until the start field is entered again.
     w->text_field("var_start")->set_text("{");
     w->text_field("var_end")->set_text("}}");
     EXPECT_EQ(w->label("text_label")->text(), "ABC {Var. Field}}");
+    EXPECT_EQ(w->v_end, "}}");
     w->text_field("var_start")->on_got_focus();
     EXPECT_EQ(w->text_field("var_end")->text(), "}");
     EXPECT_EQ(w->label("text_label")->text(), "ABC {Var. Field}");
