@@ -190,7 +190,13 @@ QString read_text_into_field(variable_data_window& w, const QString& path)
 
 void wire_insert_menus(variable_data_window& w)
 {
-    w.konstants()->on_cell_click = [&w](int row, int column, int, int) { return w.konstants_CellClick(row, column); };
+    // The handler selects the row itself and lets the list's own handling go on; our
+    // list would close the cell just opened if its press handling still ran, so the
+    // click ends here.
+    w.konstants()->on_cell_click = [&w](int row, int column, int, int) {
+        w.konstants_CellClick(row, column);
+        return true;
+    };
     w.PushButton9()->on_action = [&w] { w.PushButton9_Action(); };
     w.PushButton10()->on_action = [&w] { w.PushButton10_Action(); };
     w.PushButton11()->on_action = [&w] { w.PushButton11_Action(); };
@@ -203,7 +209,7 @@ bool variable_data_window::konstants_CellClick(int row, int column)
     ccrow = row;
     k->set_list_index(row);
     k->edit_cell(row, column);
-    return true;
+    return false;
 }
 
 void variable_data_window::PushButton9_Action()

@@ -975,7 +975,7 @@ TEST_F(field_editor_test, KonstantsButtonsAddRemoveAndClear)
     w->PushButton9_Action();
     w->PushButton9_Action();
     EXPECT_EQ(k->row_count(), 2);
-    EXPECT_TRUE(w->konstants_CellClick(1, 1));
+    EXPECT_FALSE(w->konstants_CellClick(1, 1)); // the list's own click handling goes on
     EXPECT_EQ(w->ccrow, 1);
     w->PushButton10_Action();
     EXPECT_EQ(k->row_count(), 1);
