@@ -354,7 +354,7 @@ void variable_data_window::draw_box()
 void variable_data_window::PushButton3_Action()
 {
     variable_box()->delete_all_rows();
-    next_page_ = 2;
+    next_page = 2;
     reset_field_editor(*this);
     v_start = var_start()->text();
     v_end = var_end()->text();
@@ -1109,7 +1109,7 @@ void variable_data_window::editor_to_row()
 
 void variable_data_window::add_field(bool header)
 {
-    add_field_row(*this, header, next_page_);
+    add_field_row(*this, header, next_page);
 }
 
 void variable_data_window::duplicate_fields()
@@ -1312,10 +1312,10 @@ void variable_data_window::save_button_Action()
 bool variable_data_window::data_list_CellClick(int row, int column)
 {
     ui::list_box* grid = data_list();
-    if (row < 0 || row >= int(drow_.size()))
+    if (row < 0 || row >= int(drow.size()))
         return false;
     data_row_ = row;
-    row_number()->set_text(QString::number(drow_[row] + 1));
+    row_number()->set_text(QString::number(drow[row]));
     grid->set_list_index(row);
     // Edited cells stay in the grid until UPDATE.
     if (edit_mode_)
@@ -1327,11 +1327,11 @@ void variable_data_window::row_number_TextChange()
 {
     const int n = int(std::trunc(number(row_number()->text())));
     ui::list_box* grid = data_list();
-    const auto it = std::find(drow_.begin(), drow_.end(), n - 1);
-    if (it == drow_.end())
+    const auto it = std::find(drow.begin(), drow.end(), n);
+    if (it == drow.end())
         grid->clearSelection();
     else
-        grid->set_list_index(int(it - drow_.begin()));
+        grid->set_list_index(int(it - drow.begin()));
 }
 
 void variable_data_window::PushButton12_Action()
@@ -1347,7 +1347,7 @@ void variable_data_window::view_data_button_Action()
         return;
     }
     grid->delete_all_rows();
-    drow_.clear();
+    drow.clear();
     data_row_ = -1;
     row_number()->set_text(QString());
     grid->horizontalHeader()->setVisible(true);
@@ -1364,7 +1364,7 @@ void variable_data_window::view_data_button_Action()
         for (QString& c : cells)
             c.replace(QLatin1String("(("), QLatin1String("[")).replace(QLatin1String("))"), QLatin1String("]"));
         grid->add_row(cells.mid(0, columns));
-        drow_.push_back(int(i));
+        drow.push_back(n);
     }
 }
 

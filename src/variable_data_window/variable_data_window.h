@@ -502,6 +502,8 @@ public:
     // the marker fields' handlers, "New" and the start of a run.
     QString v_start = QStringLiteral("[");
     QString v_end = QStringLiteral("]");
+    int next_page = 2;     // the template page offered to the next "Next Page" or "Add Pages" field
+    std::vector<int> drow; // the record (from 1) shown on each row of the data grid
 
 protected:
     void wire() override;
@@ -539,13 +541,11 @@ private:
     QString data_path_;
     QStringList head_;
     record_list filedata_;
-    std::vector<int> drow_; // the record shown on each row of the data grid
     int data_row_ = -1;     // the grid row last clicked, which UPDATE writes back; none after View Data
     QString old_pref_unit; // the preferred unit found at opening, put back at closing
     QString m_field_sep;   // the field separator of the last read
     QString step_line_;    // the settings line of a replayed step, as read
     QString run_template_; // the template of the run last started or refused
-    int next_page_ = 2;
     // The rubber band, in window coordinates: its origin, the last point dragged to, and
     // its size (either side may be negative).
     int o_x = 0, o_y = 0, prev_x = 0, prev_y = 0;

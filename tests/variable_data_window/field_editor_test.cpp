@@ -242,7 +242,9 @@ TEST_F(field_editor_test, PageFieldsCountOnAndNewStartsAgain)
     EXPECT_EQ(box->cell(0, 7), "2");
     EXPECT_EQ(box->cell(1, 7), "3");
     EXPECT_EQ(box->cell(2, 7), "4");
+    EXPECT_EQ(w->next_page, 5);
     w->push_button("PushButton3")->push();
+    EXPECT_EQ(w->next_page, 2);
     add(*w, "Add Pages");
     EXPECT_EQ(box->cell(0, 7), "2");
 }

@@ -1563,6 +1563,7 @@ TEST_F(variable_data_window_test, DataTabViewsSortsCorrectsAndSavesRecords)
     ui::list_box* grid = w->list_box("data_list");
     ASSERT_EQ(grid->row_count(), 2);
     EXPECT_EQ(grid->cell(0, 0), "Zed [1]");
+    EXPECT_EQ(w->drow, (std::vector<int>{1, 2}));
     // The tab's events reach the window's handlers of the same names.
     EXPECT_TRUE(w->data_list_CellClick(1, 0));
     EXPECT_EQ(w->text_field("row_number")->text(), "2");
