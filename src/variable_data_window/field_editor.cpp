@@ -445,8 +445,6 @@ core::color_picker* picker(const variable_data_window& w, const char* name)
 // then the colour cell. "Custom" asks for the colour unless a colour is only being shown.
 void picker_changed(variable_data_window& w, const char* picker_name, const char* field_name)
 {
-    if (w.no_disp)
-        return;
     ui::popup_menu* menu = w.popup(QLatin1String(picker_name));
     const int row = menu->list_index();
     core::color_picker* p = picker(w, picker_name);
@@ -454,7 +452,11 @@ void picker_changed(variable_data_window& w, const char* picker_name, const char
         return; // a colour no row names leaves the field as it is
     ui::text_field* field = w.text_field(QLatin1String(field_name));
     if (p->cname.value(row) == QLatin1String("Custom")) {
+        // The field's colour is what the CMYK dialog opens on; while a colour is only
+        // being shown no dialog opens and nothing else changes.
         core::cmyk_text = field->text();
+        if (w.no_disp)
+            return;
         const QString chosen = p->color_value(row);
         if (chosen.isEmpty())
             return;

@@ -420,6 +420,22 @@ TEST_F(field_editor_test, CustomAsksForTheColourWhenTheUserChoosesIt)
     EXPECT_EQ(w->text_field("stroke_col")->text(), core::cmyk_text);
 }
 
+TEST_F(field_editor_test, CustomChosenByCodeWhileQuietOnlyHandsOverTheColour)
+{
+    vd::variable_data_window* w = open_window();
+    add(*w, "Text");
+    const QString cell = w->field_rows()[0][10];
+    w->text_field("stroke_col")->set_text("0.1 0.2 0.3 0");
+    core::cmyk_text.clear();
+    w->no_disp = true;
+    w->popup("stroke_color_picker")->setCurrentText("Custom");
+    w->no_disp = false;
+    EXPECT_TRUE(answers.calls().empty()) << "no dialog";
+    EXPECT_EQ(core::cmyk_text, "0.1 0.2 0.3 0");
+    EXPECT_EQ(w->text_field("stroke_col")->text(), "0.1 0.2 0.3 0");
+    EXPECT_EQ(w->field_rows()[0][10], cell);
+}
+
 TEST_F(field_editor_test, OpacityFieldAndSliderFollowEachOther)
 {
     vd::variable_data_window* w = open_window();
