@@ -297,7 +297,7 @@ void template_viewer::ver_ValueChanged()
 void template_viewer::anchor_Change()
 {
     clear_points();
-    c_point_ = 1;
+    c_point = 1;
     set_point_color();
 }
 
@@ -306,7 +306,7 @@ bool template_viewer::p1_label_MouseDown(int, int)
     clear_points();
     for (ui::text_field* f : {w_.px_1(), w_.py_1(), w_.px_2(), w_.py_2(), w_.px_3(), w_.py_3()})
         f->set_text(QStringLiteral("0"));
-    c_point_ = 1;
+    c_point = 1;
     set_point_color();
     return false;
 }
@@ -314,7 +314,7 @@ bool template_viewer::p1_label_MouseDown(int, int)
 bool template_viewer::p2_label_MouseDown(int, int)
 {
     if (w_.measure_mode()->list_index() > 0) {
-        c_point_ = 2;
+        c_point = 2;
         set_point_color();
     }
     return false;
@@ -342,7 +342,7 @@ void template_viewer::opened()
     cmax_w = view_max_w;
     cmax_h = view_max_h;
     z_value = 1;
-    c_point_ = 0;
+    c_point = 0;
     w_.anchor()->set_list_index(2);
     w_.live()->set_value(true);
     // The scroll bars start at the range of zoom 1.
@@ -650,14 +650,14 @@ void template_viewer::clear_points()
 void template_viewer::set_point_color()
 {
     const QColor grey(160, 160, 160);
-    w_.p1_label()->set_text_color(c_point_ == 1 ? Qt::black : grey);
-    w_.p2_label()->set_text_color(c_point_ == 1 ? grey : Qt::black);
+    w_.p1_label()->set_text_color(c_point == 1 ? Qt::black : grey);
+    w_.p2_label()->set_text_color(c_point == 1 ? grey : Qt::black);
 }
 
 void template_viewer::measure_mode_Change()
 {
     clear_points();
-    c_point_ = 1;
+    c_point = 1;
     set_point_color();
     for (ui::check_box* b : {w_.enter_x(), w_.enter_y(), w_.enter_a()}) {
         b->set_value(false);
@@ -731,7 +731,7 @@ bool template_viewer::pdf_canvas_MouseDown(int x, int y)
     const QPointF at = from_corner(d, w_.anchor()->list_index());
     const int mode = w_.measure_mode()->list_index();
     const bool row = w_.crow >= 0 && w_.crow < w_.variable_box()->row_count();
-    if (c_point_ == 1) {
+    if (c_point == 1) {
         w_.px_1()->set_text(measured_text(at.x(), r, w_.unit()));
         w_.py_1()->set_text(measured_text(at.y(), r, w_.unit()));
         if (w_.copy_color()->value())
@@ -743,7 +743,7 @@ bool template_viewer::pdf_canvas_MouseDown(int x, int y)
             set_cell(2, w_.py_3()->text());
         }
         if (w_.enter_y()->value() || mode > 0) {
-            c_point_ = 2;
+            c_point = 2;
             set_point_color();
         }
     } else {

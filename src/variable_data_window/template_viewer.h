@@ -120,7 +120,7 @@ public:
     double display_scale() const; // canvas pixels per point at zoom 1
     const QImage& picture() const { return pdf_page; }
     QRectF visible() const { return {p_x, p_y, pw_width, pw_height}; }
-    int c_point() const { return c_point_; }
+    int c_point = 0; // the point the next click sets: 1 or 2 (1 once the window is open)
 
 private:
     double res() const;
@@ -170,7 +170,6 @@ private:
     double img_width = 0, img_height = 0;            // the canvas's size once fitted
     double pic_x = 0, pic_y = 0, pc_x = 0, pc_y = 0;
     double p_x = 0, p_y = 0, pw_width = 0, pw_height = 0;
-    int c_point_ = 0;
 };
 
 } // namespace vd

@@ -137,7 +137,7 @@ TEST_F(template_viewer_window_test, OpensWithOnePointAndTheBottomLeftCorner)
         EXPECT_FALSE(w->check_box(name)->value()) << name; // no field row is selected
         EXPECT_FALSE(w->check_box(name)->isEnabled()) << name;
     }
-    EXPECT_EQ(w->viewer().c_point(), 1);
+    EXPECT_EQ(w->viewer().c_point, 1);
     EXPECT_EQ(w->bevel_button("pdf_view_button")->text(), "Select PDF");
     // With no page shown the canvas draws nothing, not even a frame a pixel wide.
     w->frame()->show();
@@ -410,7 +410,7 @@ TEST_F(template_viewer_window_test, MeasureModesWriteTheirResultsIntoTheFieldRow
     EXPECT_FALSE(w->check_box("enter_a")->value());
     w->check_box("enter_a")->set_value(true);
     click_picture(100, 800); // point 1
-    EXPECT_EQ(w->viewer().c_point(), 2);
+    EXPECT_EQ(w->viewer().c_point, 2);
     click_picture(300, 600);                                // point 2: up and to the right
     EXPECT_EQ(w->text_field("px_3")->text().left(2), "04"); // up and to the right, about 45
     const double x1 = w->text_field("px_1")->text().toDouble(), y1 = w->text_field("py_1")->text().toDouble();
@@ -436,12 +436,12 @@ TEST_F(template_viewer_window_test, MeasureModesWriteTheirResultsIntoTheFieldRow
     // "Point 1" zeroes the points; "C" empties them and keeps the point due.
     w->label("p1_label")->on_mouse_down(0, 0);
     EXPECT_EQ(w->text_field("py_3")->text(), "0");
-    EXPECT_EQ(w->viewer().c_point(), 1);
+    EXPECT_EQ(w->viewer().c_point, 1);
     w->label("p2_label")->on_mouse_down(0, 0);
-    EXPECT_EQ(w->viewer().c_point(), 2);
+    EXPECT_EQ(w->viewer().c_point, 2);
     w->push_button("clear_button")->push();
     EXPECT_EQ(w->text_field("px_1")->text(), "");
-    EXPECT_EQ(w->viewer().c_point(), 2);
+    EXPECT_EQ(w->viewer().c_point, 2);
     EXPECT_EQ(w->text_field("px_0")->text(), "101.60"); // the paper size stays
 }
 
@@ -551,7 +551,7 @@ TEST_F(template_viewer_window_test, TheTemplatePageChoiceAndThePointLabels)
     // "Point 2" in "1 Point" changes nothing.
     w->popup("measure_mode")->set_list_index(0);
     w->label("p2_label")->on_mouse_down(0, 0);
-    EXPECT_EQ(w->viewer().c_point(), 1);
+    EXPECT_EQ(w->viewer().c_point, 1);
 }
 
 } // namespace
