@@ -147,6 +147,45 @@ TEST_F(labels_window_test, opens_laid_out_as_its_table_in_its_start_state)
     EXPECT_EQ(w->rm_offset()->text(), "0");
 }
 
+// Every control of the form is reached through the accessor of its own name, in the
+// order the form lists them, each the control of that name and kind.
+TEST_F(labels_window_test, each_control_has_an_accessor_of_its_name)
+{
+    labels* w = open_labels();
+    const std::vector<std::pair<const ui::control*, QString>> controls = {
+        {w->TabPanel1(), "TabPanel1"},       {w->action_button(), "action_button"},
+        {w->progress(), "progress"},         {w->file_list(), "file_list"},
+        {w->PushButton1(), "PushButton1"},   {w->PushButton2(), "PushButton2"},
+        {w->PushButton3(), "PushButton3"},   {w->PushButton4(), "PushButton4"},
+        {w->PushButton5(), "PushButton5"},   {w->total_width(), "total_width"},
+        {w->Label1(), "Label1"},             {w->unit_label(0), "unit_label"},
+        {w->sh_wd(), "sh_wd"},               {w->Label32(), "Label32"},
+        {w->set_names(), "set_names"},       {w->Label33(), "Label33"},
+        {w->BevelButton1(), "BevelButton1"}, {w->sh_ht(), "sh_ht"},
+        {w->yg(), "yg"},                     {w->bottom_margin(), "bottom_margin"},
+        {w->bleed(), "bleed"},               {w->Label28(), "Label28"},
+        {w->Label18(), "Label18"},           {w->Label15(), "Label15"},
+        {w->left_margin(), "left_margin"},   {w->xg(), "xg"},
+        {w->row_align(), "row_align"},       {w->pdf_canvas(), "pdf_canvas"},
+        {w->reg_mark(), "reg_mark"},         {w->rm_height(), "rm_height"},
+        {w->Label19(), "Label19"},           {w->rm_width(), "rm_width"},
+        {w->Label20(), "Label20"},           {w->rm_offset(), "rm_offset"},
+        {w->rm_align(), "rm_align"},         {w->Label21(), "Label21"},
+        {w->Label34(), "Label34"},           {w->Label35(), "Label35"},
+        {w->max_button(), "max_button"},     {w->help_button(), "help_button"},
+        {w->copyright_label(), "copyright_label"}, {w->script_button(), "script_button"},
+        {w->Timer1(), "Timer1"},
+    };
+    for (const auto& [control, name] : controls) {
+        ASSERT_NE(control, nullptr) << name.toStdString();
+        EXPECT_EQ(control->name(), name);
+    }
+    EXPECT_EQ(w->unit_label(5)->index(), 5);
+    EXPECT_EQ(w->Label1()->text(), "Total Width");
+    EXPECT_EQ(w->BevelButton1()->text(), "Switch");
+    EXPECT_EQ(w->PushButton4()->text(), "Select files to impose");
+}
+
 // Tab leads from the file list and its buttons through the fields to "Max", then to HELP
 // and the hidden OK.
 TEST_F(labels_window_test, tab_leads_through_the_list_the_fields_and_max_then_to_help)

@@ -66,13 +66,13 @@ void labels::wire()
     file_list()->setColumnHidden(path_column, true); // the path is kept, not shown
     file_list()->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed); // the user cannot drag them
     file_list()->horizontalHeader()->setStretchLastSection(false); // "Rotate" stays 46 wide, scroll bar or none
-    push_button("PushButton1")->on_action = [this] { PushButton1_Action(); };
-    push_button("PushButton2")->on_action = [this] { PushButton2_Action(); };
-    push_button("PushButton3")->on_action = [this] { PushButton3_Action(); };
-    push_button("PushButton4")->on_action = [this] { PushButton4_Action(); };
-    push_button("PushButton5")->on_action = [this] { PushButton5_Action(); };
+    PushButton1()->on_action = [this] { PushButton1_Action(); };
+    PushButton2()->on_action = [this] { PushButton2_Action(); };
+    PushButton3()->on_action = [this] { PushButton3_Action(); };
+    PushButton4()->on_action = [this] { PushButton4_Action(); };
+    PushButton5()->on_action = [this] { PushButton5_Action(); };
     set_names()->on_change = [this] { set_names_Change(); };
-    bevel_button("BevelButton1")->on_action = [this] { BevelButton1_Action(); };
+    BevelButton1()->on_action = [this] { BevelButton1_Action(); };
     // The row is measured again whenever the caret or the selection of these fields moves,
     // typing included: once for each new state of text, caret and selection.
     const std::pair<ui::text_field*, void (labels::*)()> measured[] = {
@@ -105,7 +105,7 @@ void labels::wire()
 
 void labels::open_tool()
 {
-    label("copyright_label")->set_text(core::copyright_text);
+    copyright_label()->set_text(core::copyright_text);
     for (int column : {repeat_column, width_column, height_column})
         if (QTableWidgetItem* h = file_list()->horizontalHeaderItem(column))
             h->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);

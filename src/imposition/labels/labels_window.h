@@ -29,23 +29,49 @@ public:
     // The list's columns.
     enum column { name_column = 0, repeat_column, width_column, height_column, rotate_column, path_column };
 
-    ui::list_box* file_list() const { return list_box("file_list"); }
-    ui::text_field* total_width() const { return text_field("total_width"); }
-    ui::popup_menu* set_names() const { return popup("set_names"); }
-    ui::text_field* sh_wd() const { return text_field("sh_wd"); }
-    ui::text_field* sh_ht() const { return text_field("sh_ht"); }
-    ui::text_field* xg() const { return text_field("xg"); }
-    ui::text_field* yg() const { return text_field("yg"); }
-    ui::popup_menu* row_align() const { return popup("row_align"); }
-    ui::popup_menu* reg_mark() const { return popup("reg_mark"); }
-    ui::popup_menu* rm_align() const { return popup("rm_align"); }
-    ui::text_field* rm_width() const { return text_field("rm_width"); }
-    ui::text_field* rm_height() const { return text_field("rm_height"); }
-    ui::text_field* rm_offset() const { return text_field("rm_offset"); }
-    ui::canvas* pdf_canvas() const { return canvas("pdf_canvas"); }
-    ui::push_button* max_button() const { return push_button("max_button"); }
-    ui::label* unit_label(int index) const { return find<ui::label>("unit_label", index); }
+    // The controls, each by its own name (action_button() is the tool window's).
+    ui::tab_panel* TabPanel1() const { return tab_panel("TabPanel1"); }
     ui::progress_bar* progress() const { return progress_bar("progress"); }
+    ui::list_box* file_list() const { return list_box("file_list"); }
+    ui::push_button* PushButton1() const { return push_button("PushButton1"); }
+    ui::push_button* PushButton2() const { return push_button("PushButton2"); }
+    ui::push_button* PushButton3() const { return push_button("PushButton3"); }
+    ui::push_button* PushButton4() const { return push_button("PushButton4"); }
+    ui::push_button* PushButton5() const { return push_button("PushButton5"); }
+    ui::text_field* total_width() const { return text_field("total_width"); }
+    ui::label* Label1() const { return label("Label1"); }
+    ui::label* unit_label(int index) const { return find<ui::label>("unit_label", index); }
+    ui::text_field* sh_wd() const { return text_field("sh_wd"); }
+    ui::label* Label32() const { return label("Label32"); }
+    ui::popup_menu* set_names() const { return popup("set_names"); }
+    ui::label* Label33() const { return label("Label33"); }
+    ui::bevel_button* BevelButton1() const { return bevel_button("BevelButton1"); }
+    ui::text_field* sh_ht() const { return text_field("sh_ht"); }
+    ui::text_field* yg() const { return text_field("yg"); }
+    ui::text_field* bottom_margin() const { return text_field("bottom_margin"); }
+    ui::text_field* bleed() const { return text_field("bleed"); }
+    ui::label* Label28() const { return label("Label28"); }
+    ui::label* Label18() const { return label("Label18"); }
+    ui::label* Label15() const { return label("Label15"); }
+    ui::text_field* left_margin() const { return text_field("left_margin"); }
+    ui::text_field* xg() const { return text_field("xg"); }
+    ui::popup_menu* row_align() const { return popup("row_align"); }
+    ui::canvas* pdf_canvas() const { return canvas("pdf_canvas"); }
+    ui::popup_menu* reg_mark() const { return popup("reg_mark"); }
+    ui::text_field* rm_height() const { return text_field("rm_height"); }
+    ui::label* Label19() const { return label("Label19"); }
+    ui::text_field* rm_width() const { return text_field("rm_width"); }
+    ui::label* Label20() const { return label("Label20"); }
+    ui::text_field* rm_offset() const { return text_field("rm_offset"); }
+    ui::popup_menu* rm_align() const { return popup("rm_align"); }
+    ui::label* Label21() const { return label("Label21"); }
+    ui::label* Label34() const { return label("Label34"); }
+    ui::label* Label35() const { return label("Label35"); }
+    ui::push_button* max_button() const { return push_button("max_button"); }
+    ui::push_button* help_button() const { return push_button("help_button"); }
+    ui::label* copyright_label() const { return label("copyright_label"); }
+    ui::push_button* script_button() const { return push_button("script_button"); }
+    ui::timer* Timer1() const { return timer("Timer1"); }
 
     // Handlers.
     void action_button_Action(); // runs the list (no file dialog)
