@@ -152,7 +152,7 @@ TEST_F(labels_window_test, opens_laid_out_as_its_table_in_its_start_state)
 TEST_F(labels_window_test, each_control_has_an_accessor_of_its_name)
 {
     labels* w = open_labels();
-    const std::vector<std::pair<const ui::control*, QString>> controls = {
+    expect_named_controls({
         {w->TabPanel1(), "TabPanel1"},       {w->action_button(), "action_button"},
         {w->progress(), "progress"},         {w->file_list(), "file_list"},
         {w->PushButton1(), "PushButton1"},   {w->PushButton2(), "PushButton2"},
@@ -175,11 +175,7 @@ TEST_F(labels_window_test, each_control_has_an_accessor_of_its_name)
         {w->max_button(), "max_button"},     {w->help_button(), "help_button"},
         {w->copyright_label(), "copyright_label"}, {w->script_button(), "script_button"},
         {w->Timer1(), "Timer1"},
-    };
-    for (const auto& [control, name] : controls) {
-        ASSERT_NE(control, nullptr) << name.toStdString();
-        EXPECT_EQ(control->name(), name);
-    }
+    });
     EXPECT_EQ(w->unit_label(5)->index(), 5);
     EXPECT_EQ(w->Label1()->text(), "Total Width");
     EXPECT_EQ(w->BevelButton1()->text(), "Switch");

@@ -5,6 +5,9 @@
 #include "imposition/nup/nup_writer.h"
 
 #include "common/test_support.h"
+#include "ui/control.h"
+
+#include <gtest/gtest.h>
 
 #include <QString>
 
@@ -260,6 +263,16 @@ inline imposition::nup_settings custom_sheet()
     set(s, "prt_ht", "450");
     s.cut_marks = false;
     return s;
+}
+
+/// Each accessor reached the control of its own name: (what it returned, that name).
+using named_control = std::pair<const ui::control*, QString>;
+inline void expect_named_controls(const std::vector<named_control>& controls)
+{
+    for (const auto& [control, name] : controls) {
+        ASSERT_NE(control, nullptr) << name.toStdString();
+        EXPECT_EQ(control->name(), name);
+    }
 }
 
 } // namespace nup_test

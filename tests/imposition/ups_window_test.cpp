@@ -64,6 +64,41 @@ TEST_F(ups_window_test, is_laid_out_as_its_table_and_opens_in_its_start_state)
 // The few controls that stand wider than the form's size, each by just what its caption
 // or longest value needs at the form's fonts; the unit labels after the OPA fields and
 // the side register offset stay at the form's places.
+// The controls the handlers and the run read are reached through accessors of their own
+// names, each the control of that name.
+TEST_F(ups_window_test, the_controls_have_accessors_of_their_names)
+{
+    ups* w = open_ups();
+    nup_test::expect_named_controls({
+        {w->flexible_height(), "flexible_height"}, {w->c_hor(), "c_hor"},
+        {w->c_ver(), "c_ver"},                     {w->equal_margins(), "equal_margins"},
+        {w->fit_page(), "fit_page"},               {w->percent(), "percent"},
+        {w->sheet_centre(), "sheet_centre"},       {w->sheet_outline(), "sheet_outline"},
+        {w->side_lay(), "side_lay"},               {w->align_gripper(), "align_gripper"},
+        {w->r_mark(), "r_mark"},                   {w->top_strip(), "top_strip"},
+        {w->flip_back(), "flip_back"},             {w->head(), "head"},
+        {w->rotate_alternate(), "rotate_alternate"}, {w->mixed(), "mixed"},
+        {w->duplex(), "duplex"},                   {w->auto_rotate(), "auto_rotate"},
+        {w->cut_marks(), "cut_marks"},             {w->turn(), "turn"},
+        {w->tumble(), "tumble"},                   {w->fill_blanks(), "fill_blanks"},
+        {w->toyo(), "toyo"},                       {w->rect(), "rect"},
+        {w->lmark(), "lmark"},                     {w->circle(), "circle"},
+        {w->place_template(), "place_template"},   {w->bleed(), "bleed"},
+        {w->bleed_length(), "bleed_length"},       {w->bleed_offset(), "bleed_offset"},
+        {w->scale_x(), "scale_x"},                 {w->scale_y(), "scale_y"},
+        {w->xg(), "xg"},                           {w->yg(), "yg"},
+        {w->left_margin(), "left_margin"},         {w->bottom_margin(), "bottom_margin"},
+        {w->job_color(), "job_color"},             {w->cut_mark_color(), "cut_mark_color"},
+        {w->r_offset(), "r_offset"},               {w->job_desc_size(), "job_desc_size"},
+        {w->plate_desc_size(), "plate_desc_size"}, {w->cg(), "cg"},
+        {w->cut_color_picker(), "cut_color_picker"}, {w->job_color_picker(), "job_color_picker"},
+        {w->job_location(), "job_location"},       {w->cg_label(), "cg_label"},
+        {w->BevelButton1(), "BevelButton1"},
+    });
+    EXPECT_EQ(w->BevelButton1()->text(), "Switch");
+    EXPECT_TRUE(w->duplex()->value());
+}
+
 TEST_F(ups_window_test, widens_only_the_controls_whose_text_needs_it_and_by_no_more)
 {
     ups* w = open_ups();

@@ -51,6 +51,53 @@ public:
     ui::label* plate_label() const { return label("plate_label"); }
     ui::text_field* job_desc() const { return text_field("job_desc"); }
     ui::text_field* plate_desc() const { return text_field("plate_desc"); }
+    ui::check_box* flexible_height() const { return check_box("flexible_height"); }
+    ui::check_box* c_hor() const { return check_box("c_hor"); }
+    ui::check_box* c_ver() const { return check_box("c_ver"); }
+    ui::check_box* equal_margins() const { return check_box("equal_margins"); }
+    ui::check_box* fit_page() const { return check_box("fit_page"); }
+    ui::check_box* percent() const { return check_box("percent"); }
+    ui::check_box* sheet_centre() const { return check_box("sheet_centre"); }
+    ui::check_box* sheet_outline() const { return check_box("sheet_outline"); }
+    ui::check_box* side_lay() const { return check_box("side_lay"); }
+    ui::check_box* align_gripper() const { return check_box("align_gripper"); }
+    ui::check_box* r_mark() const { return check_box("r_mark"); }
+    ui::check_box* top_strip() const { return check_box("top_strip"); }
+    ui::check_box* flip_back() const { return check_box("flip_back"); }
+    ui::check_box* head() const { return check_box("head"); }
+    ui::check_box* rotate_alternate() const { return check_box("rotate_alternate"); }
+    ui::check_box* mixed() const { return check_box("mixed"); }
+    ui::check_box* duplex() const { return check_box("duplex"); }
+    ui::check_box* auto_rotate() const { return check_box("auto_rotate"); }
+    ui::check_box* cut_marks() const { return check_box("cut_marks"); }
+    ui::check_box* turn() const { return check_box("turn"); }
+    ui::check_box* tumble() const { return check_box("tumble"); }
+    ui::check_box* fill_blanks() const { return check_box("fill_blanks"); }
+    ui::check_box* toyo() const { return check_box("toyo"); }
+    ui::check_box* rect() const { return check_box("rect"); }
+    ui::check_box* lmark() const { return check_box("lmark"); }
+    ui::check_box* circle() const { return check_box("circle"); }
+    ui::check_box* place_template() const { return check_box("place_template"); }
+    ui::text_field* bleed() const { return text_field("bleed"); }
+    ui::text_field* bleed_length() const { return text_field("bleed_length"); }
+    ui::text_field* bleed_offset() const { return text_field("bleed_offset"); }
+    ui::text_field* scale_x() const { return text_field("scale_x"); }
+    ui::text_field* scale_y() const { return text_field("scale_y"); }
+    ui::text_field* xg() const { return text_field("xg"); }
+    ui::text_field* yg() const { return text_field("yg"); }
+    ui::text_field* left_margin() const { return text_field("left_margin"); }
+    ui::text_field* bottom_margin() const { return text_field("bottom_margin"); }
+    ui::text_field* job_color() const { return text_field("job_color"); }
+    ui::text_field* cut_mark_color() const { return text_field("cut_mark_color"); }
+    ui::text_field* r_offset() const { return text_field("r_offset"); }
+    ui::text_field* job_desc_size() const { return text_field("job_desc_size"); }
+    ui::text_field* plate_desc_size() const { return text_field("plate_desc_size"); }
+    ui::text_field* cg() const { return text_field("cg"); }
+    ui::popup_menu* cut_color_picker() const { return popup("cut_color_picker"); }
+    ui::popup_menu* job_color_picker() const { return popup("job_color_picker"); }
+    ui::popup_menu* job_location() const { return popup("job_location"); }
+    ui::label* cg_label() const { return label("cg_label"); }
+    ui::bevel_button* BevelButton1() const { return bevel_button("BevelButton1"); }
 
     // ---- handlers ---------------------------------------------------------------
     /// The action button's press and drop: the sheet and print area are checked first
