@@ -436,7 +436,7 @@ QList<help_entry> build_catalogue()
          14,
          compose({uses({"Scaling all pages of a PDF file, or the pages given, to another size.",
                         "Bringing all pages of a PDF file, or the pages given, to one size, the largest or "
-                        "the smallest (\"Max\" or \"Min\")."},
+                        "the smallest (\"Maximum\" or \"Minimum\")."},
                        {1, 1, 6}),
                   how_to({"Give the width and the height is scaled in proportion; with \"Stretch to Size\" "
                           "ticked only the width is scaled.",

@@ -201,7 +201,7 @@ TEST(HelpTexts, QuotedWordsOfEachText)
          {"Extend Bleed as PDF", "Extend Bleed as JPEG", "Set Size", "Crop Page", "PDF_VIEW", "Set Size",
           "Right,Left", "Bottom,Top", "Resize Pages"}},
         {"help_scale",
-         {"Max", "Min", "Stretch to Size", "Stretch to Size", "Repeat to size", "Increase to Exact size",
+         {"Maximum", "Minimum", "Stretch to Size", "Stretch to Size", "Repeat to size", "Increase to Exact size",
           "Crop to Exact Size", "Stretch to Size", "Increase to Exact size", "Crop to Exact Size", "Stretch to Size",
           "Maximum", "Minimum"}},
     };
