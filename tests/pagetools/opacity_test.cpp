@@ -243,6 +243,20 @@ TEST_F(OpacityWindow, ADropFadesTheFilesAndSaysSo)
     EXPECT_TRUE(answers.messages()[3].startsWith("Unable to open bad.pdf"));
 }
 
+// The window's write_pdf fades the input being processed into its output beside it.
+TEST_F(OpacityWindow, WritePdfFadesTheInputBeingProcessed)
+{
+    const QString a = make_pdf(path("a.pdf"), 2);
+    auto* w = open<pagetools::opacity>();
+    w->fill_opacity_value()->set_text("50");
+    w->pdf_in = a;
+    toolkit::reporter report;
+    const toolkit::write_result r = w->write_pdf(report, {a});
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.output, path("a_opacity.pdf"));
+    EXPECT_EQ(read_pages(r.output).size(), 2u);
+}
+
 // The tool sets no limit of its own: 150 writes the pages at full opacity, -5 with none.
 TEST_F(OpacityWindow, AnOpacityOutsideZeroToHundredIsWrittenAsThePdfHoldsIt)
 {

@@ -4,12 +4,17 @@
 
 namespace pagetools {
 
+toolkit::write_result opacity::write_pdf(const toolkit::reporter& report, const QStringList& inputs) const
+{
+    return write_opacity(settings(), core::shared_pdf_engine(), pdf_in, report, inputs);
+}
+
 void opacity::do_action()
 {
     run_files(
         [this](const toolkit::reporter& report, const QStringList& inputs) {
         show_stage("Reading PDF");
-        return write_opacity(settings(), core::shared_pdf_engine(), pdf_in, report, inputs);
+        return write_pdf(report, inputs);
         },
         [](int files, const QString& output) {
         return files == 1 ? output + " file with opacity created."

@@ -31,6 +31,9 @@ public:
 
     /// "HELP": the tool's help window, until it closes.
     void help_button_Action() override;
+    /// Writes pdf_in with the chosen pages faded; `inputs` are the run's inputs, which
+    /// no output may replace.
+    toolkit::write_result write_pdf(const toolkit::reporter& report, const QStringList& inputs) const;
     /// The run over core::input_files.
     void do_action() override;
     /// The controls as the writer takes them.
