@@ -283,6 +283,9 @@ TEST_F(ShapesWindow, APlaceCountsFromTheFarEdgeOnlyWhenItsTextBeginsWithMinus)
         EXPECT_NEAR(f.x, c.want_x, 0.01) << "'" << c.x << "'";
         EXPECT_NEAR(f.y, c.want_y, 0.01) << "'" << c.y << "'";
     }
+    // A box's corner radius is read in millimetres with its sign.
+    w->text_field("p_r")->set_text("-5");
+    EXPECT_NEAR(pagetools::shape_geometry(w->settings(), page_w, page_h).r, -14.17, 0.001);
     // Any text in the angle field gives a line its angle, even one that is no number.
     w->line_box(0)->set_value(true);
     w->text_field("p_x2")->set_text("10");

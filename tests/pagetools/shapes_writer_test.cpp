@@ -277,6 +277,10 @@ TEST_F(ShapesWriter, TheGeometryFollowsTheKind)
     EXPECT_DOUBLE_EQ(f.w, 50);
     EXPECT_DOUBLE_EQ(f.h, 20);
     EXPECT_DOUBLE_EQ(f.angle, 30);
+    // The corner radius goes on with its sign.
+    s.line_box = pagetools::shape_kind::box;
+    s.p_r = -3;
+    EXPECT_DOUBLE_EQ(pagetools::shape_geometry(s, A4_w, A4_h).r, -3);
 }
 
 // What a copy paints, read off the page: a line with an angle runs to both of its end

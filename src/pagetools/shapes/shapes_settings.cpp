@@ -52,7 +52,7 @@ const toolkit::settings_table<shapes_settings>& shapes_table()
         {"p_x2", "p_x2", k::text, &s::p_x2_text, ui::no_index, 0, toolkit::reading::second},
         {"p_y2", "p_y2", k::text, &s::p_y2_text, ui::no_index, 0, toolkit::reading::second},
         {"p_a", "p_a", k::text, &s::p_a_text, ui::no_index, 0, toolkit::reading::second},
-        {"p_r", "p_r", k::length, &s::p_r},
+        {"p_r", "p_r", k::signed_length, &s::p_r},
         {"r_n", "r_n", k::count, &s::r_n},
         {"r_n", "r_n", k::number, &s::r_count, ui::no_index, 0, toolkit::reading::second},
         {"r_x", "r_x", k::signed_length, &s::r_x},

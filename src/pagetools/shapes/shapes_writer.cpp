@@ -36,6 +36,7 @@ shape_frame shape_geometry(const shapes_settings& s, double page_w, double page_
     shape_frame f;
     f.x = edge_place(s.p_x1, s.p_x1_text, page_w);
     f.y = edge_place(s.p_y1, s.p_y1_text, page_h);
+    f.r = s.p_r.value_or(0);
     const double x2 = s.p_x2.value_or(0), y2 = s.p_y2.value_or(0);
     switch (s.line_box) {
     case shape_kind::line:
@@ -93,14 +94,14 @@ void shape_painter::outline(const shape_frame& f, engine::paint mode)
     switch (s_.line_box) {
     case shape_kind::line:
         if (mode == engine::paint::none) { // a gradient line fills its box
-            pdf_.rounded_rectangle(0, 0, f.w, f.h, s_.p_r.value_or(0), mode);
+            pdf_.rounded_rectangle(0, 0, f.w, f.h, f.r, mode);
             return;
         }
         pdf_.move_to(0, 0);
         pdf_.line_to(f.w, line_has_angle(s_) ? f.h : 0); // a line to its end point runs along the frame
         pdf_.paint_path(engine::paint::stroke);
         break;
-    case shape_kind::box: pdf_.rounded_rectangle(0, 0, f.w, f.h, s_.p_r.value_or(0), mode); break;
+    case shape_kind::box: pdf_.rounded_rectangle(0, 0, f.w, f.h, f.r, mode); break;
     case shape_kind::circle: pdf_.circle(f.w / 2, f.w / 2, f.w / 2, mode); break;
     case shape_kind::oval: pdf_.chord(f.w / 2, f.h / 2, f.w, f.h, 0, 360, mode); break;
     case shape_kind::triangle: pdf_.triangle(0, 0, f.w, 0, f.w / 2, f.h, mode); break;

@@ -20,6 +20,7 @@ inline const QString shapes_suffix = QStringLiteral("_shapes.pdf");
 /// A shape's frame on a page: its anchor point, size and angle (points, degrees).
 struct shape_frame {
     double x = 0, y = 0, w = 0, h = 0, angle = 0;
+    double r = 0; // the corner radius, with its sign as typed
 };
 
 /// The frame of the first copy on a page of w x h points.
