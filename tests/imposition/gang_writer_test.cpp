@@ -287,6 +287,42 @@ TEST_F(GangWriter, APlateCarriesTheSheetWithPatchesAndBothLines)
     }
 }
 
+// A plate narrower than the sheet carries it all the same: the sheet is centred across the
+// plate and overhangs it on both sides, cut off at the plate's edges; the run tells how
+// many pages the plate's edges cut.
+TEST_F(GangWriter, APlateNarrowerThanTheSheetCutsWhatOverhangsIt)
+{
+    const auto in = input({{300, 150}, {300, 150}, {250, 200}, {250, 200}, {400, 210}, {400, 210}});
+    const struct {
+        double plate_width;
+        const char* warning; // empty: every page lies on the plate
+    } cases[] = {
+        {960, ""}, // only the sheet's side margins overhang
+        // The sheet 100 pt off each side: the pages at the left of the front's two rows and
+        // the two behind them at the right of the back.
+        {800, "4 pages lie partly outside the plate"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.plate_width);
+        gang_settings s = g2_settings();
+        s.pl_x = c.plate_width;
+        s.sheet_outline = true;
+        s.cut_mark_color = "0 0 0 1";
+        const toolkit::write_result r = write(s, in);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_EQ(r.warnings.join("\n"), QString(c.warning));
+        const auto file = out("x_gang_ht.pdf");
+        const page_info info = read_back(file);
+        EXPECT_DOUBLE_EQ(info.media.width(), c.plate_width);
+        EXPECT_DOUBLE_EQ(info.media.height(), 900);
+        // The sheet's origin lies (plate - sheet) / 2 left of the plate's edge, 120 up it.
+        const double ox = (c.plate_width - 1000) / 2, oy = 120;
+        const image img = render(file, 1, 144);
+        EXPECT_TRUE(near(img.at(ox + 50 + 150, oy + 40 + 75), page_rgb(1))) << "page 1 on the plate";
+        EXPECT_TRUE(img.inked_near(c.plate_width / 2, oy, 1)) << "the sheet's outline along its foot";
+    }
+}
+
 // The side-lay numbers are filled with the colour in force on the side: after a cyan job
 // colour strip, cyan.
 TEST_F(GangWriter, SideLayNumbersTakeTheFillInForce)

@@ -272,9 +272,10 @@ TEST(PlacementAcrossWriters, FitsWarnsOrRefuses)
              return gang(d, s, {{300, 620}, {580, 300}});
          },
          expect::fits, ""},
+        // A plate smaller than the sheet carries it overhanging; the pages its edges cut are told.
         {"gang on a plate smaller than the sheet",
-         [](auto d) { return gang(d, on_plate(gang_sheet(), 850.39, 566.93), {{400, 300}}); }, expect::refused,
-         "Sheet size is small."},
+         [](auto d) { return gang(d, on_plate(gang_sheet(), 850.39, 566.93), {{400, 300}}); }, expect::warns,
+         "1 page lies partly outside the plate"},
         {"gang on a plate as large as the sheet",
          [](auto d) { return gang(d, on_plate(gang_sheet(), 1000, 700), {{400, 300}}); }, expect::fits, ""},
 

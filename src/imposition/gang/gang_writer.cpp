@@ -104,18 +104,23 @@ bool gang_emitter::build(int page_count, toolkit::build_result& out)
         out.error = page_limit;
         return false;
     }
-    if (const QString small = sheet_on_plate_problem(plate_, l_.osx, l_.osy); !small.isEmpty()) {
-        out.error = small;
-        return false;
-    }
     // The planner keeps front pages within the print area; a back page follows its front
-    // page and may still stand off the sheet.
+    // page and may still stand off the sheet. A sheet larger than its plate overhangs the
+    // plate, which is the output page: what lies beyond it is cut off, and pages it cuts
+    // are told.
     toolkit::placement_check check(QStringLiteral("page"), QStringLiteral("pages"));
+    toolkit::placement_check on_plate(QStringLiteral("page"), QStringLiteral("pages"), QStringLiteral("plate"));
+    const double plate_x = (plate_.width - l_.osx) / 2, plate_y = plate_.offset;
     for (const gang_side& side : plan.sides)
-        for (const gang_place& p : side.pages)
+        for (const gang_place& p : side.pages) {
             check.add({p.x, p.y, p.width, p.height}, l_.osx, l_.osy);
+            if (plate_.width > 0)
+                on_plate.add({p.x + plate_x, p.y + plate_y, p.width, p.height}, plate_.width, plate_.height);
+        }
     if (!check.fits())
         out.warnings << check.warning();
+    if (!on_plate.fits())
+        out.warnings << on_plate.warning();
 
     report_.show_stage(QStringLiteral("Laying out pages."));
     report_.show_progress(0, page_count);
