@@ -1,5 +1,6 @@
 #include "variable_data/field_writers.h"
 #include "variable_data/graphic_writers.h"
+#include "imposition/common/text_values.h"
 
 #include "core/units.h"
 #include "variable_data/template_eval.h"
@@ -167,13 +168,10 @@ const colour_items& colours_of(field_call& f, const QString& color_cell)
     return it.value();
 }
 
+// "c m y k" is read at runs of blanks: a doubled blank does not shift the components.
 static std::array<double, 4> cmyk_of(const QString& text)
 {
-    const QStringList parts = text.split(u' ');
-    std::array<double, 4> v{0, 0, 0, 0};
-    for (int k = 0; k < 4 && k < parts.size(); ++k)
-        v[k] = number_value(parts[k]);
-    return v;
+    return imposition::cmyk_from_text(text);
 }
 
 bool apply_colour(field_call& f, const QString& text, bool fill)

@@ -2,6 +2,7 @@
 
 #include "variable_data/graphic_writers.h"
 #include "variable_data/text_number.h"
+#include "imposition/common/text_values.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,10 +33,10 @@ QList<gradient_stop> read_stops(const gradient_items& g)
 
 engine::cmyk8 shading_colour(const QString& text)
 {
-    const QStringList p = text.split(u' ');
+    const std::array<double, 4> p = imposition::cmyk_from_text(text);
     auto c = [&](int i) {
         return static_cast<std::uint8_t>(
-            std::clamp(whole_number(number_value(p.value(i)) * 255), std::int64_t(0), std::int64_t(255)));
+            std::clamp(whole_number(p[static_cast<std::size_t>(i)] * 255), std::int64_t(0), std::int64_t(255)));
     };
     return {c(0), c(1), c(2), c(3)};
 }

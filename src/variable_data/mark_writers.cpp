@@ -7,6 +7,7 @@
 
 #include "core/units.h"
 #include "imposition/common/printer_marks.h"
+#include "imposition/common/text_values.h"
 #include "variable_data/text_number.h"
 
 namespace vd {
@@ -29,8 +30,7 @@ void write_corner_marks(field_call& f, imposition::opa_kind kind)
 
 imposition::cmyk four_numbers(const QString& text)
 {
-    const QStringList p = text.split(u' ');
-    return {number_value(p.value(0)), number_value(p.value(1)), number_value(p.value(2)), number_value(p.value(3))};
+    return imposition::cmyk_from_text(text);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "variable_data/text_number.h"
 
 #include "core/units.h"
+#include "imposition/common/text_values.h"
 
 #include <algorithm>
 #include <cmath>
@@ -175,9 +176,7 @@ bool set_outline_colour(field_call& f, const gradient_items& g)
     const QString outline = g.value(6);
     if (is_none(outline))
         return false;
-    const QStringList p = outline.split(u' ');
-    f.pdf.set_stroke_color(
-        {number_value(p.value(0)), number_value(p.value(1)), number_value(p.value(2)), number_value(p.value(3))});
+    f.pdf.set_stroke_color(imposition::cmyk_from_text(outline));
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "variable_data/template_eval.h"
 #include "variable_data/text_measure.h"
 #include "variable_data/text_number.h"
+#include "imposition/common/text_values.h"
 
 #include <algorithm>
 #include <cmath>
@@ -190,9 +191,7 @@ void transform_field::draw_inline(const QString& line)
             if (!std::isfinite(font.size) || font.size <= 0)
                 continue; // a "$fs0" run has nothing to show
             if (colour_changed) {
-                const QStringList parts = colour.split(u' ');
-                f_.pdf.set_fill_color({number_value(parts.value(0)), number_value(parts.value(1)),
-                                       number_value(parts.value(2)), number_value(parts.value(3))});
+                f_.pdf.set_fill_color(imposition::cmyk_from_text(colour));
                 colour_changed = false;
             }
             const engine::font_id id = f_.pdf.set_font(to_utf8(font.family), font.style, font.size);

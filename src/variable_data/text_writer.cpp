@@ -9,6 +9,7 @@
 #include "variable_data/text_field_common.h"
 #include "variable_data/text_measure.h"
 #include "variable_data/text_number.h"
+#include "imposition/common/text_values.h"
 
 #include <algorithm>
 #include <cmath>
@@ -343,9 +344,7 @@ void text_field::draw_runs(const QString& line)
                 font_changed = false;
             }
             if (colour_changed) {
-                const QStringList parts = colour.split(u' ');
-                f_.pdf.set_fill_color({number_value(parts.value(0)), number_value(parts.value(1)),
-                                       number_value(parts.value(2)), number_value(parts.value(3))});
+                f_.pdf.set_fill_color(imposition::cmyk_from_text(colour));
                 colour_changed = false;
             }
             const QString shown = drawn_text(piece);
@@ -420,9 +419,7 @@ void text_field::draw_gradient(const QString& line)
     text_line_frame(geometry).apply(f_.pdf);
     const QString outline = g.value(6);
     if (!is_none(outline)) {
-        const QStringList p = outline.split(u' ');
-        f_.pdf.set_stroke_color(
-            {number_value(p.value(0)), number_value(p.value(1)), number_value(p.value(2)), number_value(p.value(3))});
+        f_.pdf.set_stroke_color(imposition::cmyk_from_text(outline));
         f_.pdf.set_text_render(engine::text_render::stroke_clip);
     } else {
         f_.pdf.set_text_render(engine::text_render::clip);

@@ -392,3 +392,29 @@ TEST_F(TextWriters, CircleCharactersTakeTheFontTheLineInlineCodesEndOn)
     for (const QString& s : sizes)
         EXPECT_EQ(s, "20") << sizes.join(' ').toStdString();
 }
+
+// A colour text is read at runs of blanks: a doubled or leading blank does not move C, M,
+// Y and K into other places, in a flat fill, an inline "$cc" and a gradient's outline.
+TEST_F(TextWriters, ColourTextsAreReadAtRunsOfBlanks)
+{
+    const struct {
+        const char* type;
+        const char* text;
+        const char* colour;
+        const char* expected;
+    } cases[] = {
+        {"Text", "A", "0  1 0 0,None,.25,100,100,0", "0 1 0 0 k"},
+        {"Text", "A~$cc0  0 1 0~B", black, "0 0 1 0 k"},
+        {"Text", "A~$cc 1 0 0 0~B", black, "1 0 0 0 k"},
+        {"Text Transform", "A~$cc0  0 1 0~B", black, "0 0 1 0 k"},
+        {"Text", "A", "linear@1%radial@0%ang_menu@0%ang_rad@0%gradient_box@1 0 0 0*0$0 1 0 0*1%text_col@Gradient%"
+                      "stroke_col@0  0 1 0%stroke_width@1%fill_opacity@100%stroke_opacity@100%over_print@0",
+         "0 0 1 0 K"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.text + " " + c.colour);
+        draw({row({c.type, "20", "120", "L", "0", "", "", c.text, "DejaVu Sans", "20", c.colour, ""})});
+        const std::string content = page_content(out);
+        EXPECT_NE(content.find(c.expected), std::string::npos) << content;
+    }
+}
