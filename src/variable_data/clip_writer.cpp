@@ -51,8 +51,8 @@ void add_polygon(field_call& f, double x, double y)
     f.pdf.move_to(x, y);
     double heading = 0;
     for (std::int64_t k = 1; k <= edges; ++k) {
-        x += rounded_cos(heading) * side;
-        y += rounded_sin(heading) * side;
+        x += core::cos_degrees(heading) * side;
+        y += core::sin_degrees(heading) * side;
         f.pdf.line_to(x, y);
         heading += turn;
     }
@@ -78,8 +78,8 @@ void add_path(field_call& f)
             pen_x = x, pen_y = y;
         } else if (word == QLatin1String("AL")) {
             const double a = number_value(fields.value(1));
-            pen_x += rounded_cos(a) * p(2);
-            pen_y += rounded_sin(a) * p(2);
+            pen_x += core::cos_degrees(a) * p(2);
+            pen_y += core::sin_degrees(a) * p(2);
             f.pdf.line_to(pen_x, pen_y);
         } else if (word == QLatin1String("B1")) {
             f.pdf.curve_to_y(p(1), p(2), p(3), p(4));

@@ -119,7 +119,7 @@ field_frame text_line_frame(const text_line_geometry& line)
 std::vector<engine::shading_id> text_line_shadings(engine::pdf_engine& pdf, const gradient_items& g,
                                                    const text_line_geometry& line)
 {
-    const double c = rounded_cos(line.angle), s = rounded_sin(line.angle);
+    const double c = core::cos_degrees(line.angle), s = core::sin_degrees(line.angle);
     const double w = line.width, x = line.x, y = line.y;
     // An alignment that is none of L, C and R is taken as L.
     const double back = line.align == u'C' ? 0.5 : line.align == u'R' ? 1.0 : 0.0;

@@ -13,10 +13,6 @@ void write_var_line(field_call& f);
 void write_var_tick(field_call& f);
 void write_var_clip(field_call& f);
 
-/// Sine and cosine of the shapes' geometry: pi taken as 3.14159, rounded to 4 decimals.
-double rounded_sin(double degrees);
-double rounded_cos(double degrees);
-
 void write_var_image(field_call& f);
 /// The engine colour space a picture is placed in: the one its header names (grey, RGB,
 /// CMYK; "other" for another count of channels), RGB for a file whose header is not read.

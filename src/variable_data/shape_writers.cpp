@@ -102,7 +102,7 @@ std::vector<engine::shading_id> make_shadings(field_call& f, const gradient_item
                                               const field_frame& p, radius_rule radius, bool extend_first_ring)
 {
     const double a = number_value(f.cell(4));
-    const double c = rounded_cos(a), sn = rounded_sin(a);
+    const double c = core::cos_degrees(a), sn = core::sin_degrees(a);
     const double W = s.shape_w, H = s.shape_h, X = s.pos_x, Y = s.pos_y;
     const QString code = f.cell(3).toUpper();
     static const QStringList codes = {"LB", "CB", "RB", "LC", "CC", "RC", "LT", "CT", "RT"};
@@ -387,16 +387,6 @@ void write_line_or_tick(field_call& f, bool line)
 }
 
 } // namespace
-
-double rounded_sin(double degrees)
-{
-    return std::round(std::sin(degrees * 3.14159 / 180) * 10000) / 10000;
-}
-
-double rounded_cos(double degrees)
-{
-    return std::round(std::cos(degrees * 3.14159 / 180) * 10000) / 10000;
-}
 
 void write_var_rect(field_call& f)
 {
