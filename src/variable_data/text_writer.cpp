@@ -70,7 +70,7 @@ private:
 
     field_call& f_;
     text_kind kind_ = text_kind::text;
-    QStringList lines_;
+    QStringList text_lines;
     QString font_name_;
     engine::font_id font_id_ = -1; // the font selected last
     std::int64_t font_type_ = 0;
@@ -126,10 +126,10 @@ void text_field::draw()
     const double blank_gap = f_.length(spacing.value(1));
 
     if (f_.cell(7).isEmpty())
-        lines_ = {plain_text(
+        text_lines = {plain_text(
             get_text(f_.ctx, QStringLiteral("[$number]").replace(u'[', f_.ctx.v_start).replace(u']', f_.ctx.v_end)))};
     else
-        lines_ = f_.evaluated_code_text(f_.cell(7)).split(f_.text.new_line);
+        text_lines = f_.evaluated_code_text(f_.cell(7)).split(f_.text.new_line);
 
     const QString y_cell = f_.cell(2);
     y_ = y_cell.isEmpty() ? f_.ph / 2 : f_.length(y_cell);
@@ -138,12 +138,12 @@ void text_field::draw()
 
     // A line of blanks counts as blank; a tab or a no-break space is text.
     if (skip_blank)
-        for (const QString& l : lines_)
+        for (const QString& l : text_lines)
             if (std::all_of(l.cbegin(), l.cend(), [](QChar c) { return c == u' '; }))
                 ++blank_count_;
     if (leading_ < 0) {
         leading_ = -leading_;
-        y_ += static_cast<double>(lines_.size() - 1 - blank_count_) * leading_;
+        y_ += static_cast<double>(text_lines.size() - 1 - blank_count_) * leading_;
     }
     if (kind_ == text_kind::text)
         prepare_text();
@@ -152,7 +152,7 @@ void text_field::draw()
     const bool plain = kind_ == text_kind::text && size_step_ == 0 && !is_random(colours_.fill) &&
                        !is_random(colours_.stroke);
     const QString x_cell = f_.cell(1);
-    for (const QString& line : lines_) {
+    for (const QString& line : text_lines) {
         if (skip_blank && line.isEmpty()) {
             y_ -= blank_gap;
             continue;
@@ -201,29 +201,29 @@ void text_field::prepare_text()
         font_name_ = f_.text.default_font;
         font_type_ = f_.text.default_type;
         select(font_size_);
-        if (lines_.size() == 1 && leading_ > 0) {
-            if (string_width(lines_[0], font_size_) > max_width) {
-                const QStringList words = lines_[0].split(u' ');
+        if (text_lines.size() == 1 && leading_ > 0) {
+            if (string_width(text_lines[0], font_size_) > max_width) {
+                const QStringList words = text_lines[0].split(u' ');
                 const double space = string_width(QStringLiteral(" "), font_size_);
                 QString current = words[0];
                 double width = string_width(current, font_size_);
-                lines_.clear();
+                text_lines.clear();
                 for (qsizetype i = 1; i < words.size(); ++i) {
                     const double w = string_width(words[i], font_size_);
                     if (max_width > width + space + w) {
                         current += u' ' + words[i];
                         width += space + w;
                     } else {
-                        lines_ << current;
+                        text_lines << current;
                         current = words[i];
                         width = w;
                     }
                 }
                 if (!current.isEmpty())
-                    lines_ << current;
+                    text_lines << current;
             }
         } else {
-            for (const QString& line : lines_) {
+            for (const QString& line : text_lines) {
                 const double w = string_width(line, font_size_);
                 if (w > max_width) {
                     font_size_ = font_size_ * max_width / w;
@@ -232,7 +232,7 @@ void text_field::prepare_text()
             }
         }
     }
-    if (leading_ == 0 && !lines_.isEmpty())
+    if (leading_ == 0 && !text_lines.isEmpty())
         leading_ = 1.2 * font_size_;
 }
 
@@ -305,7 +305,7 @@ void text_field::set_up_line(const QString& line, bool plain)
         f_.pdf.translate(-text_width_, 0);
     else if (h == u'D' && plain)
         f_.pdf.translate(-decimal_offset_, 0);
-    const double n = static_cast<double>(lines_.size() - 1 - blank_count_);
+    const double n = static_cast<double>(text_lines.size() - 1 - blank_count_);
     const QChar v = last_char(align);
     if (v == u'C')
         f_.pdf.translate(0, n * leading_ / 2);
