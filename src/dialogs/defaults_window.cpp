@@ -511,7 +511,7 @@ void defaults::add_button_Action()
 {
     const QString name = set_name()->text();
     // A preset is stored under its name on every line, cut at ":" when read back.
-    if (name.trimmed().isEmpty()) {
+    if (name.isEmpty()) {
         ui::message("Please enter a Name.");
         return;
     }

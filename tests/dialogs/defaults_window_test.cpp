@@ -245,6 +245,13 @@ TEST_F(DefaultsWindow, ReplaceIsAskedAndBadNamesAreRefused)
     w->add_button()->push();
     EXPECT_EQ(answers.messages(), (QStringList{"A Name may not contain \":\".", "Please enter a Name."}));
     EXPECT_EQ(core::sheet_names.size(), 1);
+
+    // Only an empty name is refused: one of blanks is stored as typed.
+    w->set_name()->set_text("  ");
+    w->add_button()->push();
+    EXPECT_EQ(answers.messages().size(), 2);
+    EXPECT_EQ(core::sheet_names, (QStringList{"A4", "  "}));
+    EXPECT_TRUE(core::sheet_settings.last().startsWith("  :type:sheet"));
 }
 
 TEST_F(DefaultsWindow, ExportAndImport)
