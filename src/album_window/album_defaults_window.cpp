@@ -233,11 +233,11 @@ const std::vector<ui::control_record>& album_defaults::layout()
         on_page(record(kind::label, "Label14", 162, 108, 600, 18)
                     .caption("{variable name} for user input substitution")
                     .form_font(12)),
-        // The list of formats.
-        on_page(record(kind::bevel_button, "save_button1", 66, 142, 120, 20).caption("Import Defaults").no_focus()),
-        on_page(record(kind::bevel_button, "save_button2", 196, 142, 120, 20).caption("Export Defaults").no_focus()),
-        on_page(record(kind::list_box, "set_names", 66, 172, 250, 270).caption("Album Format Names").columns(1)),
-        on_page(record(kind::up_down_arrows, "UpDownArrows1", 322, 172, 13, 23)),
+        // The list of formats, headed by Import and Export level with the "Units" row.
+        on_page(record(kind::bevel_button, "save_button1", 66, 170, 120, 20).caption("Import Defaults").no_focus()),
+        on_page(record(kind::bevel_button, "save_button2", 196, 170, 120, 20).caption("Export Defaults").no_focus()),
+        on_page(record(kind::list_box, "set_names", 66, 200, 250, 242).caption("Album Format Names").columns(1)),
+        on_page(record(kind::up_down_arrows, "UpDownArrows1", 322, 200, 13, 23)),
         on_page(record(kind::push_button, "del_button", 66, 450, 250, 20).caption("Delete Size")),
         on_page(record(kind::bevel_button, "clear_button", 66, 490, 250, 40).caption("Clear Defaults").no_focus()),
         // The fields of one format.

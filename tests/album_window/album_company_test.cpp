@@ -1143,6 +1143,19 @@ TEST_F(album_company_test, album_defaults_is_opened_by_no_album_window_and_is_la
         EXPECT_EQ(d->bevel_button(half)->height() * 2, save.height()) << half;
     // The two hint lines under the description are written at one size.
     EXPECT_EQ(d->label("Label13")->font().pointSizeF(), d->label("Label14")->font().pointSizeF());
+    // Import and Export head the list column level with the "Units" row; the list of
+    // names starts under them with its arrows at its top right, and ends above
+    // "Delete Size".
+    const QRect units = d->popup("unit")->geometry(), names = d->list_box("set_names")->geometry();
+    for (const char* half : {"save_button1", "save_button2"}) {
+        const QRect b = d->bevel_button(half)->geometry();
+        EXPECT_LE(std::abs(b.center().y() - units.center().y()), 2) << half;
+        EXPECT_LT(b.bottom(), names.top()) << half;
+    }
+    const QRect arrows = d->up_down("UpDownArrows1")->geometry();
+    EXPECT_LE(std::abs(arrows.top() - names.top()), 2);
+    EXPECT_LE(std::abs(arrows.left() - names.right()), 8);
+    EXPECT_LT(names.bottom(), d->push_button("del_button")->geometry().top());
     save_screenshot(d->frame(), "album_defaults");
     const dialogs::help_entry* help = dialogs::help_for_tool("album_defaults");
     ASSERT_NE(help, nullptr);
