@@ -136,6 +136,31 @@ TEST(AlbumPlan, TieTurnsTheSheetAndCentrePageSharesTheSpace)
     EXPECT_DOUBLE_EQ(c.g_x, 20);
 }
 
+// A sheet side left empty makes the sheet one cell, both sides replaced; auto fit sizes the
+// sheet to the job's grid and leaves its counts as given.
+TEST(AlbumPlan, OneCellSheetAndAutoFit)
+{
+    album_job one = grid_job("200", "300", 10, 15, "700", "");
+    one.m_desc_loc = QStringLiteral("At Bottom");
+    album_job fit = one;
+    fit.m_sh_ht = QStringLiteral("1000");
+    fit.m_auto_fit = true;
+    fit.m_columns = QStringLiteral("3");
+    fit.m_rows = QStringLiteral("2");
+    const struct {
+        album_job job;
+        const char *sheet_w, *sheet_h, *columns, *rows;
+    } cases[] = {{one, "210.00", "315.00", "1", "1"}, {fit, "640.00", "635.00", "3", "2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sheet_w);
+        const layout l = planned(c.job);
+        EXPECT_EQ(QStringList({l.sh_wd, l.sh_ht, l.columns, l.rows}),
+                  QStringList({c.sheet_w, c.sheet_h, c.columns, c.rows}));
+        EXPECT_DOUBLE_EQ(l.grid_left, 0);
+        EXPECT_DOUBLE_EQ(l.grid_bottom, 0);
+    }
+}
+
 TEST(AlbumPlan, ASheetThatHoldsNoCellStopsTheRun)
 {
     album_job job = job_with_images({1});

@@ -509,6 +509,56 @@ TEST_F(AlbumAcceptance, FillsBackgroundsPrintFolderAndNotes)
     EXPECT_EQ(tool({"mutool", "trace", pdf.string(), "2"}).find("color=\"1 0 0 0\""), std::string::npos);
 }
 
+// A sheet's background comes from the page-info row of the sheet's own index and covers the
+// whole sheet from its lower-left corner: a listed colour name as a CMYK rectangle, a picture
+// name (".JPG" too) as the picture from the hidden path stretched over the sheet. A sheet
+// whose first cell is empty (the back of a single page) gets none.
+TEST_F(AlbumAcceptance, SheetBackgroundsCoverTheirSheet)
+{
+    job.colour_names = {QStringLiteral("Cyan")};
+    job.colour_values = {QStringLiteral("1 0 0 0")};
+    job.m_opa_cnc = 0;
+    job.m_cut_marks = job.m_sheet_outline = false;
+    job.pages[0].m_v5 = QStringLiteral("cover.JPG");
+    job.pages[0].m_v8 = job.images[1].file;
+    job.pages[1].m_v5 = QStringLiteral("Cyan");
+    job.m_duplex = true;
+    job.m_select_pages = QStringLiteral(",1,2,3,");
+    job.m_select_pages_actual = QStringLiteral("1,2,3");
+    const fs::path pdf = out / "Smith Wedding_1_2_3.pdf";
+    const auto r = run(job);
+    ASSERT_EQ(r.status, "END") << r.message;
+    // The front holds 1 and 3, its back 2 beside an empty first cell.
+    const auto sizes = page_sizes(pdf);
+    ASSERT_EQ(sizes.size(), 2u);
+    const double W = 1275.59, H = 907.09;
+    EXPECT_NEAR(sizes[0].first, W, 0.01);
+    // Sheet 1: the picture over the whole sheet, under the photographs.
+    const auto sheet1 = placed_images(pdf, 1);
+    ASSERT_EQ(sheet1.size(), 3u);
+    EXPECT_NEAR(sheet1[0].x, 0, 0.01);
+    EXPECT_NEAR(sheet1[0].top, 0, 0.01);
+    EXPECT_NEAR(sheet1[0].width, W, 0.01);
+    EXPECT_NEAR(sheet1[0].height, H, 0.01);
+    // Sheet 2 (row 2 says "Cyan"): its first cell is empty, so no background.
+    const std::string back = tool({"mutool", "trace", pdf.string(), "2"});
+    EXPECT_EQ(back.find("color=\"1 0 0 0\""), std::string::npos) << back;
+
+    // Without backs the second sheet (pages 3 and 4) takes row 2: a cyan rectangle of the
+    // whole sheet, in device CMYK.
+    job.m_duplex = false;
+    job.m_select_pages = QStringLiteral(",1,2,3,4,");
+    job.m_select_pages_actual = QStringLiteral("1,2,3,4");
+    ASSERT_EQ(run(job).status, "END");
+    const std::string second = tool({"mutool", "trace", (out / "Smith Wedding_1_2_3_4.pdf").string(), "2"});
+    const auto fill = second.find("<fill_path winding=\"eofill\" colorspace=\"DeviceCMYK\" color=\"1 0 0 0\"");
+    ASSERT_NE(fill, std::string::npos) << second;
+    const std::string rectangle = second.substr(fill, second.find("</fill_path>", fill) - fill);
+    for (const char* corner : {"<moveto x=\"0\" y=\"0\"/>", "<lineto x=\"1275.59\" y=\"907.09\"/>"})
+        EXPECT_NE(rectangle.find(corner), std::string::npos) << rectangle;
+    EXPECT_LT(fill, second.find("<fill_image")); // under the photographs
+}
+
 // A print folder chosen in the window while the album is being written is the one the
 // finished album is copied to.
 TEST_F(AlbumAcceptance, APrintFolderChosenDuringTheRunGetsTheAlbum)
