@@ -243,14 +243,12 @@ void transform_field::draw_gradient(const QString& line, double x, double y)
     const bool outlined = !is_none(outline);
     if (outlined)
         apply_colour(f_, outline, false);
+    // Only the opacities, as written (one written empty is 0 %): the outline is drawn in
+    // the line width in force, and nothing is overprinted.
     colour_items c;
-    c.fill = QStringLiteral("None");
-    c.stroke = QStringLiteral("None");
-    // The opacities as written: one written empty is 0 %.
     c.fill_alpha = g.written_opacity(8);
     c.stroke_alpha = g.written_opacity(9);
-    c.line_width = g.value(7).trimmed().isEmpty() ? 0.25 : number_value(g.value(7));
-    apply_draw_state(f_, c);
+    f_.pdf.set_ext_gstate(opacity_gstate(f_, c));
     f_.pdf.set_text_render(outlined ? engine::text_render::stroke_clip : engine::text_render::clip);
     with_matrix([&] {
         double pen = 0;

@@ -242,6 +242,18 @@ TEST_F(TextWriters, GradientTextTakesItsOpacitiesAsWritten)
     }
 }
 
+// A transformed gradient line sets only its opacities: the outline keeps the line width
+// in force, so a width typed into the gradient settings draws no other outline.
+TEST_F(TextWriters, GradientOutlineKeepsTheLineWidthInForce)
+{
+    const char* colour = "linear@1%radial@0%ang_menu@0%ang_rad@0%gradient_box@1 0 0 0*0$0 0 1 0*1%text_col@Gradient%"
+                         "stroke_col@0 0 0 1%stroke_width@4.5%fill_opacity@100%stroke_opacity@100%over_print@0";
+    draw({row({"Text Transform", "10", "100", "L", "0", "", "", "Edged", "DejaVu Sans*Bold", "30", colour, ""})});
+    const std::string file = page_content(out);
+    EXPECT_NE(file.find("5 Tr"), std::string::npos);
+    EXPECT_EQ(file.find("4.5 w"), std::string::npos) << file.substr(0, 3000);
+}
+
 TEST_F(TextWriters, CircleSetsCharactersAroundTheCentre)
 {
     const auto w =
