@@ -379,7 +379,7 @@ TEST(ShapesLayout, EveryControlHasItsCaptionAndPlace)
         {"Label21", none, "mm", 525, 133, 28, 20},
         {"type_def1", none, "End Point X", 287, 163, 100, 20},
         {"p_x2", none, "", 391, 162, 50, 22},
-        {"type_def2", none, "Y", 442, 163, 24, 20}, // room for the circle's "mm"
+        {"type_def2", none, "Y", 443, 163, 24, 20}, // wider by what the circle's "mm" needs
         {"p_y2", none, "", 470, 162, 50, 22},
         {"Label22", none, "mm", 525, 163, 28, 20},
         {"Label30", none, "Leave fields blank for centre of page, negative values for distances from right or top", 233,

@@ -97,7 +97,7 @@ const std::vector<ui::control_record>& shapes::layout()
             record(kind::radio_button, "line_box", 495, 97, 55, 20).member(3).caption("Oval").inside("Placard1"),
             record(kind::radio_button, "line_box", 562, 97, 76, 20).member(4).caption("Triangle").inside("Placard1"),
             number_row("p_y2", 470, 162, 50),
-            caption_label("type_def2", 442, 163, 24, "Y"), // room for the circle's "mm"
+            caption_label("type_def2", 443, 163, 24, "Y"), // wider by what the circle's "mm" needs
             number_row("p_x2", 391, 162, 50),
             caption_label("type_def1", 287, 163, 100, "End Point X"),
             plain_label("Label22", 525, 163, 28, "mm"),
