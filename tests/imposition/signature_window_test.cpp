@@ -941,3 +941,29 @@ TEST_F(signature_window_test, a_replayed_line_applies_each_item_as_it_stands)
     core::script_var_names.clear();
     core::script_var_values.clear();
 }
+
+// The pages a run lays aside belong to the window that ran it: "Last" in a window opened
+// afresh has nothing to impose.
+TEST_F(signature_window_test, a_window_opened_afresh_has_no_odd_section_laid_aside)
+{
+    const auto in = make_a5_input(files / "book.pdf", 10);
+    QPointer<signature> first = open_signature();
+    first->signature_type()->set_list_index(2); // "8 Landscape": 2 pages laid aside
+    core::input_files = {qpath(in)};
+    first->do_action();
+    ASSERT_TRUE(answers.messages().contains("Imposed file book_signature.pdf created."))
+        << answers.messages().join("\n").toStdString();
+    first->box("last_section")->set_value(true);
+    first->do_action();
+    ASSERT_EQ(answers.messages().last(), "Imposed file book_last_signature.pdf created.");
+    first->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    signature* again = open_signature();
+    again->signature_type()->set_list_index(2);
+    again->box("last_section")->set_value(true);
+    core::input_files = {qpath(in)};
+    again->do_action();
+    EXPECT_TRUE(answers.messages().last().startsWith("No odd section of this file has been laid aside yet"))
+        << answers.messages().last().toStdString();
+}
