@@ -138,9 +138,15 @@ TEST_F(signature_window_test, is_laid_out_as_its_table_and_opens_in_its_start_st
 TEST_F(signature_window_test, templates_custom_and_the_hint)
 {
     signature* w = open_signature();
+    EXPECT_EQ(w->sheet, 2);                 // "8 Portrait", chosen at opening
     w->signature_type()->set_list_index(2); // "8 Landscape"
     EXPECT_FALSE(w->rotatepage);
     EXPECT_EQ(w->custom()->text(), "8 1 5R180 4R180\n2 7 3R180 6R180");
+    for (const auto& [row, sides] : {std::pair{11, 6}, std::pair{21, 1}, std::pair{2, 2}}) {
+        w->signature_type()->set_list_index(row);
+        EXPECT_EQ(w->sheet, sides) << row;
+        EXPECT_EQ(w->custom()->text().count(u'\n'), sides - 1) << row;
+    }
     w->signature_type()->set_list_index(0); // "Custom" empties the template
     for (const char* name : {"sides", "rows", "columns", "sec_pages"})
         EXPECT_EQ(text_of(w, name), "") << name;

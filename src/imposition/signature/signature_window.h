@@ -93,6 +93,7 @@ public:
     QString start_unit; // the preferred unit when the window opened, put back when it closes
     bool rotatepage = false;
     QStringList sig_template; // the lines of the template library text
+    std::int64_t sheet = 0;   // sides of the template on show: its page-order lines
     // Set by "Copy to Custom" until a library template is chosen: "Custom" then keeps the
     // template on show for editing.
     bool copy_template = false;
