@@ -138,9 +138,15 @@ TEST_F(signature_window_test, is_laid_out_as_its_table_and_opens_in_its_start_st
 TEST_F(signature_window_test, templates_custom_and_the_hint)
 {
     signature* w = open_signature();
+    EXPECT_EQ(w->sheet, 2);                 // "8 Portrait", chosen at opening
     w->signature_type()->set_list_index(2); // "8 Landscape"
     EXPECT_FALSE(w->rotatepage);
     EXPECT_EQ(w->custom()->text(), "8 1 5R180 4R180\n2 7 3R180 6R180");
+    for (const auto& [row, sides] : {std::pair{11, 6}, std::pair{21, 1}, std::pair{2, 2}}) {
+        w->signature_type()->set_list_index(row);
+        EXPECT_EQ(w->sheet, sides) << row;
+        EXPECT_EQ(w->custom()->text().count(u'\n'), sides - 1) << row;
+    }
     w->signature_type()->set_list_index(0); // "Custom" empties the template
     for (const char* name : {"sides", "rows", "columns", "sec_pages"})
         EXPECT_EQ(text_of(w, name), "") << name;
@@ -940,4 +946,30 @@ TEST_F(signature_window_test, a_replayed_line_applies_each_item_as_it_stands)
     }
     core::script_var_names.clear();
     core::script_var_values.clear();
+}
+
+// The pages a run lays aside belong to the window that ran it: "Last" in a window opened
+// afresh has nothing to impose.
+TEST_F(signature_window_test, a_window_opened_afresh_has_no_odd_section_laid_aside)
+{
+    const auto in = make_a5_input(files / "book.pdf", 10);
+    QPointer<signature> first = open_signature();
+    first->signature_type()->set_list_index(2); // "8 Landscape": 2 pages laid aside
+    core::input_files = {qpath(in)};
+    first->do_action();
+    ASSERT_TRUE(answers.messages().contains("Imposed file book_signature.pdf created."))
+        << answers.messages().join("\n").toStdString();
+    first->box("last_section")->set_value(true);
+    first->do_action();
+    ASSERT_EQ(answers.messages().last(), "Imposed file book_last_signature.pdf created.");
+    first->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    signature* again = open_signature();
+    again->signature_type()->set_list_index(2);
+    again->box("last_section")->set_value(true);
+    core::input_files = {qpath(in)};
+    again->do_action();
+    EXPECT_TRUE(answers.messages().last().startsWith("No odd section of this file has been laid aside yet"))
+        << answers.messages().last().toStdString();
 }

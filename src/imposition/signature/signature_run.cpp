@@ -12,28 +12,18 @@
 
 namespace imposition {
 
-namespace {
-
-QHash<QString, std::int64_t>& odd_sections()
+std::optional<std::int64_t> signature::stored_odd_section(const QString& input) const
 {
-    static QHash<QString, std::int64_t> starts;
-    return starts;
-}
-
-} // namespace
-
-std::optional<std::int64_t> stored_odd_section(const QString& input)
-{
-    const auto it = odd_sections().constFind(QFileInfo(input).absoluteFilePath());
-    if (it == odd_sections().constEnd())
+    const auto it = odd_sections_.constFind(QFileInfo(input).absoluteFilePath());
+    if (it == odd_sections_.constEnd())
         return std::nullopt;
     return *it;
 }
 
-void store_odd_section(const QString& input, std::optional<std::int64_t> start)
+void signature::store_odd_section(const QString& input, std::optional<std::int64_t> start)
 {
     if (start)
-        odd_sections().insert(QFileInfo(input).absoluteFilePath(), *start);
+        odd_sections_.insert(QFileInfo(input).absoluteFilePath(), *start);
 }
 
 void signature::do_action()

@@ -28,6 +28,13 @@ namespace imposition {
 
 namespace {
 
+// The whole number a text begins with, its fraction cut off (0 for none).
+std::int64_t whole_number(const QString& text)
+{
+    const double n = std::trunc(core::number_value(text));
+    return std::isfinite(n) ? static_cast<std::int64_t>(std::clamp(n, -9.0e18, 9.0e18)) : 0;
+}
+
 // Writes `text` through a temporary file renamed over `path`: a failure keeps the old file.
 bool save_text(const QString& path, const QString& text)
 {
@@ -138,6 +145,8 @@ void signature::load_signature_template()
     signature_type()->delete_all_rows();
     for (const QString& row : signature_menu_rows())
         signature_type()->add_row(row);
+    if (const auto first = library_template(1))
+        sheet = whole_number(first->header.section(u' ', 0, 0));
     signature_type()->set_list_index(1);
 }
 
@@ -173,7 +182,9 @@ void signature::signature_type_Change()
         for (int i = 0; i < 6; ++i)
             field(fields[i])->set_text(h.value(i));
         box("align_gripper")->set_value(core::true_false(h.value(6)));
-        custom()->set_text(t->sides.join(u'\n'));
+        // The page order is as many lines after the header as the template has sides.
+        sheet = whole_number(field("sides")->text());
+        custom()->set_text(t->sides.mid(0, std::max<qsizetype>(0, sheet)).join(u'\n'));
         rotatepage = template_turns_quarter(custom()->text());
         return;
     }

@@ -7,6 +7,8 @@
 //
 // A run copies the controls into an imposition::signature_settings and hands each input
 // to the signature writer.
+#include <QHash>
+
 #include <functional>
 #include <memory>
 
@@ -91,6 +93,7 @@ public:
     QString start_unit; // the preferred unit when the window opened, put back when it closes
     bool rotatepage = false;
     QStringList sig_template; // the lines of the template library text
+    std::int64_t sheet = 0;   // sides of the template on show: its page-order lines
     // Set by "Copy to Custom" until a library template is chosen: "Custom" then keeps the
     // template on show for editing.
     bool copy_template = false;
@@ -114,12 +117,14 @@ private:
     form::chosen_plate plate_; // the chosen plate, in the unit when it was applied
     bool sheet_by_code_ = false; // the window itself is setting the sheet fields, no edit of the sheet
     file_run<signature_settings, signature_result> file_run_; // the run's current file
-};
 
-/// Where the last run of each input laid its odd section aside (absolute paths): what a
-/// later "Last" run of the same input imposes. Kept while the program runs.
-std::optional<std::int64_t> stored_odd_section(const QString& input);
-void store_odd_section(const QString& input, std::optional<std::int64_t> start);
+    // Where the last run of each input in this window laid its odd section aside
+    // (absolute paths): what a later "Last" run of the same input imposes. A window
+    // opened afresh has none.
+    std::optional<std::int64_t> stored_odd_section(const QString& input) const;
+    void store_odd_section(const QString& input, std::optional<std::int64_t> start);
+    QHash<QString, std::int64_t> odd_sections_;
+};
 
 /// The window's one instance: the open one, or a new one made and opened.
 inline signature* signature_instance()
