@@ -499,16 +499,13 @@ void pdf_view::get_margins()
     const int shown = field_page();
     const int first = every_page ? 1 : std::clamp(shown, 1, page_count_);
     const int last = every_page ? page_count_ : first;
-    // Any resolution above 0 is measured at; a picture too large to hold is drawn within
-    // the viewer's pixel limit, and each page converts at the resolution it was drawn at.
-    const double dpi = core::number_value(view_res()->text());
-    if (!(dpi > 0)) {
-        ui::message("Please enter a resolution greater than 0.");
+    // Each page converts at the resolution it was drawn at.
+    const std::optional<double> typed = typed_resolution();
+    if (!typed)
         return;
-    }
-    // Past a million pixels an inch every page is drawn at the pixel limit anyway; asking
-    // no more keeps the picture's pixel count a finite number for any typed value.
-    const std::vector<page_scan> scans = scan_page_margins(view_pdf, first, last, std::min(dpi, 1e6));
+    const double dpi = *typed;
+    const std::vector<page_scan> scans =
+        scan_page_margins(view_pdf, first, last, std::min(dpi, max_requested_dpi));
     QStringList failed;
     pixel_margins least;
     double least_dpi = dpi;

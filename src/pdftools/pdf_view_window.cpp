@@ -468,17 +468,23 @@ void pdf_view::page_display()
     const int n = std::clamp(typed, 1, page_count_);
     if (n != typed)
         page_field()->set_text(QString::number(n));
-    // Any resolution above 0 renders; one too large for a picture is drawn within the
-    // viewer's pixel limit (and told), the request itself held to 1e6 dpi.
-    const double r = std::min(core::number_value(view_res()->text()), 1e6);
-    if (!(r > 0)) {
-        ui::message("Please enter a resolution greater than 0.");
+    const std::optional<double> resolution = typed_resolution();
+    if (!resolution)
         return; // the page shown stays
-    }
+    const double r = std::min(*resolution, max_requested_dpi);
     wanted_page_ = n;
     wanted_res_ = r;
     if (const auto cached = queue_->show(n, r))
         picture_ready(*cached);
+}
+
+std::optional<double> pdf_view::typed_resolution() const
+{
+    const double dpi = core::number_value(view_res()->text());
+    if (dpi > 0)
+        return dpi;
+    ui::message("Please enter a resolution greater than 0.");
+    return std::nullopt;
 }
 
 void pdf_view::picture_ready(const page_picture& picture)

@@ -10,6 +10,7 @@
 #include <QString>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "pdftools/page_view_queue.h"
 #include "ui/ui.h"
@@ -215,6 +216,13 @@ protected:
 private:
     /// The page in the page field, rendered (or taken from the cache), fitted, painted.
     void page_display();
+    /// The resolution typed in "Resolution", or nothing (the user told why) when it is not a
+    /// number above 0. Any larger value renders: a picture too large to hold is drawn within
+    /// the viewer's pixel limit.
+    std::optional<double> typed_resolution() const;
+    /// Past a million pixels an inch every page is drawn at the pixel limit anyway; asking
+    /// no more keeps a picture's pixel count a finite number for any typed value.
+    static constexpr double max_requested_dpi = 1e6;
     void picture_ready(const page_picture& picture);
     /// Tells the user once per file opened that the file could be read only by repairing
     /// it, when the open or the rendering of `picture` found so.
