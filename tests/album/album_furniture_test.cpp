@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 
 namespace {
@@ -311,6 +312,89 @@ TEST(AlbumDescriptions, SheetLineAndBottomStrip)
     EXPECT_GT(first[QStringLiteral("S")].second, 22.68 - 2.83 - 12);
     EXPECT_GT(first[QStringLiteral("1")].second, 5.67);
     EXPECT_LT(first[QStringLiteral("1")].second, 5.67 + 4);
+}
+
+// A vertical album's strips run along the page's left and right edges: their texts are
+// turned to run up the page, 2 mm from the page's lower edge and from the binding margin,
+// whose side follows the page's side; a binding-margin text stays level.
+TEST(AlbumDescriptions, VerticalStripsRunUpThePage)
+{
+    album_job job = job_of(1);
+    job.m_hor_ver = QStringLiteral("Ver");
+    job.m_desc = QStringLiteral("Ab^^Cd^Ef^^Gh");
+    job.m_font_size = 10;
+    layout l;
+    l.vertical = true;
+    l.ps_w = 216; // 200 mm wide, both 8 mm strips across
+    l.ps_h = 160; // 150 mm high, the 10 mm binding margin
+    l.bm = 10;
+    l.dm = 8;
+    l.tdm = 8;
+    struct glyph {
+        double x, y;
+    };
+    const double page_height = 963.78; // the test page's
+    const auto glyphs = [&](const QString& loc, const QString& side) {
+        job.m_desc_loc = loc;
+        auto ctx = context_of(job, l, 1);
+        drawn_page page;
+        album::write_desc(page.pdf, ctx, 0, 0, side);
+        // Each glyph's origin on the page: the trace gives it in the text's own space,
+        // under its block's transform to the top-down device space.
+        static const QRegularExpression item(QStringLiteral(
+            "transform=\"([-\\d.]+) ([-\\d.]+) ([-\\d.]+) ([-\\d.]+) ([-\\d.]+) ([-\\d.]+)\"|"
+            "<g unicode=\"(.)\" glyph=\"\\d+\" x=\"([-\\d.]+)\" y=\"([-\\d.]+)\""));
+        QMap<QString, glyph> at;
+        std::array<double, 6> m{1, 0, 0, 1, 0, 0};
+        const QString trace = QString::fromStdString(page.trace());
+        for (auto it = item.globalMatch(trace); it.hasNext();) {
+            const auto hit = it.next();
+            if (hit.captured(7).isEmpty()) {
+                for (int i = 0; i < 6; ++i)
+                    m[static_cast<std::size_t>(i)] = hit.captured(i + 1).toDouble();
+                continue;
+            }
+            const double gx = hit.captured(8).toDouble(), gy = hit.captured(9).toDouble();
+            at[hit.captured(7)] = {m[0] * gx + m[2] * gy + m[4], page_height - (m[1] * gx + m[3] * gy + m[5])};
+        }
+        return at;
+    };
+    const double H = 453.54, W = 612.28, B = 28.35, D = 22.68, T = 22.68, one = 2.83, two = 5.67;
+
+    auto o = glyphs(QStringLiteral("At Top & Bottom"), QStringLiteral("o"));
+    ASSERT_EQ(o.size(), 8);
+    // Left texts from 2 mm above the lower edge, running up.
+    EXPECT_NEAR(o["A"].y, two, 0.01);
+    EXPECT_NEAR(o["E"].y, two, 0.01);
+    EXPECT_GT(o["b"].y, o["A"].y);
+    EXPECT_NEAR(o["b"].x, o["A"].x, 0.01);
+    // The bottom text in the left strip, left of its inner line by 1 mm and its descent;
+    // the top text in the right strip, right of its inner line by 1 mm and its ascent.
+    EXPECT_LT(o["A"].x, D - one);
+    EXPECT_GT(o["A"].x, D - one - 4);
+    EXPECT_GT(o["E"].x, W - T + one + 5);
+    EXPECT_LT(o["E"].x, W - T + one + 12);
+    // Right texts end 2 mm below the binding margin, which is at the top of an "o" page.
+    EXPECT_LT(o["d"].y, H - two - B);
+    EXPECT_GT(o["d"].y, H - two - B - 10);
+
+    auto e = glyphs(QStringLiteral("At Top & Bottom"), QStringLiteral("e"));
+    ASSERT_EQ(e.size(), 8);
+    EXPECT_NEAR(e["A"].y, two + B, 0.01); // above the binding margin at the bottom
+    EXPECT_LT(e["d"].y, H - two);
+    EXPECT_GT(e["d"].y, H - two - 10);
+
+    // In the binding margin the text is level: 2 mm right of the left strip, under the
+    // page's upper edge by 1 mm and its ascent on an "o" page.
+    l.dm = 0;
+    l.tdm = 0;
+    auto m = glyphs(QStringLiteral("In Binding Margin"), QStringLiteral("o"));
+    ASSERT_EQ(m.size(), 4);
+    EXPECT_NEAR(m["A"].x, two, 0.01);
+    EXPECT_NEAR(m["b"].y, m["A"].y, 0.01);
+    EXPECT_GT(m["b"].x, m["A"].x);
+    EXPECT_LT(m["A"].y, H - one - 5);
+    EXPECT_GT(m["A"].y, H - one - 12);
 }
 
 // "[|]" draws a "|" between its runs; the centred line is placed by the runs' width alone.
