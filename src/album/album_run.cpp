@@ -729,11 +729,15 @@ private:
                 cell_y += job_.m_top_down ? -pts(l_.ps_h + l_.g_y) : pts(l_.ps_h + l_.g_y);
             }
         }
-        if (intent)
+        // Side by side the intent ends with the cells; the album laid out one page above the
+        // other keeps it over its sheet furniture too.
+        const bool intent_over_furniture = intent && vertical();
+        if (intent && !intent_over_furniture)
             pdf.restore_state();
-        if (cancel_job())
-            return;
-        draw_sheet_furniture(pdf, ctx);
+        if (!cancel_job())
+            draw_sheet_furniture(pdf, ctx);
+        if (intent_over_furniture)
+            pdf.restore_state();
     }
 
     furniture_context context(int ip, qsizetype sheets)

@@ -805,6 +805,24 @@ TEST_F(AlbumAcceptance, HeadToHeadCellsAndRenderingIntent)
     EXPECT_NE(trace.find("ri=\"1\"", sheet_line), std::string::npos);
 }
 
+// Side by side the chosen rendering intent ends with the sheet's cells; one page above the
+// other it holds over the whole sheet, its sheet line included.
+TEST_F(AlbumAcceptance, RenderingIntentOfTheSheetLine)
+{
+    job.m_render = QStringLiteral("Perceptual");
+    for (const auto& [layout, intent] : {std::pair{"Hor", "ri=\"1\""}, std::pair{"Ver", "ri=\"0\""}}) {
+        SCOPED_TRACE(layout);
+        job.m_hor_ver = QString::fromLatin1(layout);
+        const auto r = run(job);
+        ASSERT_EQ(r.status, "END") << r.message;
+        const std::string trace = tool({"mutool", "trace", (out / "Smith Wedding_All.pdf").string(), "1"});
+        const auto sheet_line = trace.rfind("<fill_text");
+        ASSERT_NE(sheet_line, std::string::npos);
+        const std::string element = trace.substr(sheet_line, trace.find('>', sheet_line) - sheet_line);
+        EXPECT_NE(element.find(intent), std::string::npos) << element;
+    }
+}
+
 } // namespace
 
 namespace {
