@@ -905,7 +905,6 @@ void variable_run::add_pages(const field_row& cells)
             last = whole_number(end) - 1;
     }
     first = std::max<std::int64_t>(first, 0);
-    last = std::min<std::int64_t>(last, input_page_count - 1);
     const QString input_name = QFileInfo(job_.input_file).fileName();
     if (last < first) {
         // Nothing to add: the rows after it go on drawing on the page that is open.
@@ -918,18 +917,16 @@ void variable_run::add_pages(const field_row& cells)
         return;
     }
     for (std::int64_t i = first; i <= last; ++i) {
+        // A page past the input's last is added all the same, the size of the page before.
         if (!new_page_of(static_cast<int>(i + 1)))
             return;
-        if (!job_.m_place_template)
-            continue;
-        engine::template_id t = template_page;
-        if (job_.m_use_as_template) {
-            t = template_pages.value(i, -1);
-            if (t < 0)
-                log_card(QStringLiteral(" : Page : ") + QString::number(i + 1) + QStringLiteral(" of PDF ") +
-                         input_name + QStringLiteral(" not found"));
-        }
-        if (t >= 0)
+        const bool past_input = i >= input_page_count;
+        const engine::template_id t = job_.m_use_as_template ? template_pages.value(i, -1) : template_page;
+        const bool missing = past_input || (job_.m_use_as_template && t < 0);
+        if (missing && (job_.m_place_template || past_input))
+            log_card(QStringLiteral(" : Page : ") + QString::number(i + 1) + QStringLiteral(" of PDF ") + input_name +
+                     QStringLiteral(" not found"));
+        if (job_.m_place_template && t >= 0)
             pdf_.place_template(t, 0, 0, pw_, ph_);
     }
 }

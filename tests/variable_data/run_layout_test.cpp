@@ -296,16 +296,35 @@ TEST_F(RunLayout, AddPagesOutsideTheSelectionAreLoggedAndAnEmptyRangeKeepsThePag
                  row({"Add Pages", "", "", "", "", "", "", "8-9"})};
     const run_result r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;
-    // Input has 5 pages: the range 4-6 stops at 5; page 5 has no template. A range past
-    // the last page names its first page as not found.
-    EXPECT_NE(vexa_test::run_command({"pdfinfo", output().toStdString()}).output.find("Pages:           3"),
+    // Input has 5 pages, 4 selected: every page of a range is added, 5 and 6 of 4-6 and
+    // both of 8-9 without a template, each named in the log.
+    EXPECT_NE(vexa_test::run_command({"pdfinfo", output().toStdString()}).output.find("Pages:           6"),
               std::string::npos);
     EXPECT_EQ(log(), "Card 1 : Page : 5 of PDF card.pdf not found\n"
+                     "Card 1 : Page : 6 of PDF card.pdf not found\n"
                      "Card 1 : Pages : 3-1 of PDF card.pdf : the range holds no page\n"
-                     "Card 1 : Page : 8 of PDF card.pdf not found\n");
+                     "Card 1 : Page : 8 of PDF card.pdf not found\n"
+                     "Card 1 : Page : 9 of PDF card.pdf not found\n");
+    EXPECT_EQ(r.errors, 5);
     const auto last = pdf_text(output());
     EXPECT_NE(last.find("after"), std::string::npos);
     EXPECT_NE(last.find("still"), std::string::npos);
+}
+
+// Without a page as the template every added page shows the item's own page; a page past
+// the input's last is added all the same, and named in the log.
+TEST_F(RunLayout, AddPagesPastTheInputAreAddedAndLogged)
+{
+    job.m_use_as_template = false;
+    job.m_pg_no = "1-5";
+    job.m_var = {row({"Add Pages", "", "", "", "", "", "", "4-6"})};
+    const run_result r = run(job);
+    ASSERT_EQ(r.status, "END") << r.message;
+    // Five items (one per input page), each its page and the three added.
+    EXPECT_NE(vexa_test::run_command({"pdfinfo", output().toStdString()}).output.find("Pages:           20"),
+              std::string::npos);
+    EXPECT_EQ(count(log(), "Page : 6 of PDF card.pdf not found\n"), 5);
+    EXPECT_EQ(r.errors, 5);
 }
 
 TEST_F(RunLayout, AnAddPagesRangeWithNothingAfterItsDashIsItsFirstPage)
