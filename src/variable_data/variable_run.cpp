@@ -923,7 +923,7 @@ void variable_run::add_pages(const field_row& cells)
         const bool past_input = i >= input_page_count;
         const engine::template_id t = job_.m_use_as_template ? template_pages.value(i, -1) : template_page;
         const bool missing = past_input || (job_.m_use_as_template && t < 0);
-        if (missing && (job_.m_place_template || past_input))
+        if (missing)
             log_card(QStringLiteral(" : Page : ") + QString::number(i + 1) + QStringLiteral(" of PDF ") + input_name +
                      QStringLiteral(" not found"));
         if (job_.m_place_template && t >= 0)

@@ -327,6 +327,21 @@ TEST_F(RunLayout, AddPagesPastTheInputAreAddedAndLogged)
     EXPECT_EQ(r.errors, 5);
 }
 
+// A page the selection holds no template for is told whether templates are placed or not.
+TEST_F(RunLayout, AddPagesWithoutPlacedTemplatesStillNameAPageOutsideTheSelection)
+{
+    job.m_pg_no = "1-4";
+    job.m_pg_qty = "1";
+    job.m_place_template = false;
+    job.m_var = {row({"Add Pages", "", "", "", "", "", "", "4-5"})};
+    const run_result r = run(job);
+    ASSERT_EQ(r.status, "END") << r.message;
+    EXPECT_NE(vexa_test::run_command({"pdfinfo", output().toStdString()}).output.find("Pages:           3"),
+              std::string::npos);
+    EXPECT_EQ(log(), "Card 1 : Page : 5 of PDF card.pdf not found\n");
+    EXPECT_EQ(r.errors, 1);
+}
+
 TEST_F(RunLayout, AnAddPagesRangeWithNothingAfterItsDashIsItsFirstPage)
 {
     job.m_pg_no = "1-5";
