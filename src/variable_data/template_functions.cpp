@@ -511,7 +511,8 @@ optional<QString> run_function(eval_context& ctx, const QString& name, const QSt
         const int64_t i = whole_number(piece(args, 3));
         if (sep.isEmpty() || i < 1)
             return QString();
-        return piece(piece(args, 1).split(sep, Qt::KeepEmptyParts, Qt::CaseSensitive), i);
+        // The separator is found as every text is found here, letter case ignored.
+        return piece(piece(args, 1).split(sep, Qt::KeepEmptyParts, Qt::CaseInsensitive), i);
     }
     case fn::replace: {
         const QString sought = piece(args, 2);

@@ -56,7 +56,7 @@ const fn_case text_cases[] = {
     {"@@mid{Hello~9~2}", ""}, {"@@mid{Hello~x~3}", "Hel"},
     {"@@left{Zoë Müller~3}", "Zoë"}, {"@@right{日本語テキスト~2}", "スト"},
     {"@@field{a,b,c~,~2}", "b"}, {"@@field{a,b,c~,~4}", ""}, {"@@field{a,b,c~~1}", ""},
-    {"@@field{aXbxc~x~2}", "c"}, {"@@field{aXbxc~X~1}", "a"},
+    {"@@field{aXbxc~x~2}", "b"}, {"@@field{aXbxc~X~3}", "c"},
     {"@@replace{Hello~l~L}", "HeLLo"}, {"@@replace{Hello~L~x}", "Hexxo"}, {"@@replace{Hello~l~}", "Heo"},
     {"@@replace{Hello~~x}", "Hello"},
     {"@@upper{a~b}", "A~B"}, {"@@title{hello big world}", "Hello Big World"},
