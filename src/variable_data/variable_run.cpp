@@ -774,7 +774,7 @@ void variable_run::field_loop(bool var_head)
         if (!row[11].isEmpty() && !condition(row[11]))
             continue;
         const QString x_text = row[1], y_text = row[2];
-        double repeat = 0, step_x = 0, step_y = 0;
+        double repeat_count = 0, step_x = 0, step_y = 0;
         const qsizetype plus = x_text.indexOf(u'+');
         if (plus >= 0) {
             // "X+n,dx,dy": the field n more times, each dx further right and dy up.
@@ -788,16 +788,16 @@ void variable_run::field_loop(bool var_head)
             else if (number_value(row[2]) < 0)
                 row[2] = number_text(number_value(row[2]) + core::to_pref_unit(ph_, job_.pref_unit));
             const QStringList parts = x_text.mid(plus + 1).section(u'+', 0, 0).split(u',');
-            repeat = number_value(parts.value(0));
-            if (repeat > static_cast<double>(max_count)) {
+            repeat_count = number_value(parts.value(0));
+            if (repeat_count > static_cast<double>(max_count)) {
                 log_card(QStringLiteral(" Line ") + QString::number(cr + 1) + QStringLiteral(" : Copies ") +
-                         number_text(repeat) + QStringLiteral(" cut to ") + QString::number(max_count));
-                repeat = static_cast<double>(max_count);
+                         number_text(repeat_count) + QStringLiteral(" cut to ") + QString::number(max_count));
+                repeat_count = static_cast<double>(max_count);
             }
             step_x = number_value(parts.value(1));
             step_y = number_value(parts.value(2));
         }
-        for (std::int64_t k = 0; static_cast<double>(k) <= repeat; ++k) {
+        for (std::int64_t k = 0; static_cast<double>(k) <= repeat_count; ++k) {
             // The card's bound reached, or the run cancelled: the repeats end here.
             if (k > 0 && (text_.card_full || report_.cancelled()))
                 break;
