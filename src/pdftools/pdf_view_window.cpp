@@ -93,7 +93,7 @@ const std::vector<ui::control_record>& pdf_view::layout()
         record(kind::label, "Label1", 665, 338, 60, 20).caption("X").align(align::centre).inside(t, 1),
         record(kind::label, "Label14", 740, 338, 60, 20).caption("Y").align(align::centre).inside(t, 1),
         record(kind::check_box, "successive", 405, 465, 100, 20).caption("Successive").inside(t, 1),
-        record(kind::popup_menu, "measure_mode", 409, 435, 142, 20)
+        record(kind::popup_menu, "measure_mode", 409, 435, 139, 20)
             .items({"1 Point", "Centre - 2 Points", "Distance - 2 Points", "Ang.Dist - 2 Points", "Angle - 2 Points",
                     "White Space", "Color Space", "margins"})
             .selected(0)
@@ -143,7 +143,7 @@ const std::vector<ui::control_record>& pdf_view::layout()
         record(kind::rectangle, "copied_color", 506, 360, 20, 20).fill(Qt::white).border(Qt::black, 1).inside(t, 1),
         record(kind::push_button, "reset_margins", 735, 520, 90, 24).caption("Reset").inside(t, 1),
         record(kind::label, "Label29", 410, 519, 60, 20).caption("Margins").inside(t, 1),
-        record(kind::popup_menu, "ssign", 513, 465, 48, 20).items({"++", "-+", "+-"}).selected(0).inside(t, 1),
+        record(kind::popup_menu, "ssign", 513, 465, 47, 20).items({"++", "-+", "+-"}).selected(0).inside(t, 1),
         record(kind::push_button, "last_part", 582, 465, 45, 20).caption("?").inside(t, 1),
         record(kind::push_button, "save_data", 680, 490, 114, 20).caption("SAVE DATA").inside(t, 2),
         record(kind::push_button, "load_data", 680, 514, 114, 20).caption("LOAD DATA").inside(t, 2),

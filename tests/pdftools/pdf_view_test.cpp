@@ -66,6 +66,31 @@ TEST_F(PdfView, OpensEmptyWithASoundLayout)
     EXPECT_EQ(w->z_value(), 1) << "zoom does nothing before a page is shown";
 }
 
+// The two measuring menus stand wider than the window's table by just what their longest
+// rows need: there every row shows whole, one pixel narrower one is cut.
+TEST_F(PdfView, TheMeasuringMenusAreWiderOnlyByWhatTheirRowsNeed)
+{
+    auto* w = open<pdf_view>();
+    const struct {
+        ui::popup_menu* menu;
+        QRect place;
+    } menus[] = {{w->measure_mode(), {409, 435, 139, 20}}, {w->ssign(), {513, 465, 47, 20}}};
+    for (const auto& [menu, place] : menus) {
+        const std::string name = menu->objectName().toStdString();
+        EXPECT_EQ(QRect(menu->mapTo(w->frame(), QPoint(0, 0)), menu->size()), place) << name;
+        auto every_row_whole = [menu] {
+            for (int i = 0; i < menu->row_count(); ++i)
+                if (!menu->shows_whole(i))
+                    return false;
+            return true;
+        };
+        EXPECT_TRUE(every_row_whole()) << name;
+        menu->resize(place.width() - 1, place.height());
+        EXPECT_FALSE(every_row_whole()) << name << " one pixel narrower";
+        menu->resize(place.size());
+    }
+}
+
 // Each control is its own member's; each bound event reaches the handler named after its control.
 TEST_F(PdfView, EachControlHasItsMemberAndEachEventItsHandler)
 {
