@@ -213,6 +213,7 @@ void pdf_view::wire()
         return margin_box_CellBackgroundPaint(p, row, column, cell);
     };
     margin_box()->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    margin_box()->setShowGrid(false); // the cells draw their own lines
     margin_box()->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed); // the user cannot drag them
     margin_box()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);            // shown also while every row fits
     get_range()->on_action = [this] { get_range_Action(); };

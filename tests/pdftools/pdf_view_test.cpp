@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 
+#include "common/cell_hairlines.h"
 #include "common/damaged_pdfs.h"
 #include "common/screenshots.h"
 #include "common/widened_controls.h"
@@ -54,6 +55,13 @@ TEST_F(PdfView, OpensEmptyWithASoundLayout)
     EXPECT_EQ(w->live()->text(), "LIve Zoom");
     EXPECT_EQ(w->zoom()->tickPosition(), QSlider::TicksBelow);
     EXPECT_EQ(w->margin_box()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_FALSE(w->margin_box()->showGrid()) << "the cells' own lines are the margin list's only grid";
+    w->TabPanel1()->set_value(1);
+    for (int r = 1; r <= 3; ++r)
+        w->margin_box()->add_row({QString::number(r), "0", "0", "0", "0", "TOP CENTRE", ""});
+    vexa_test::expect_hairlines_on_every_row(w->margin_box(), -1);
+    w->margin_box()->delete_all_rows();
+    w->TabPanel1()->set_value(0);
     EXPECT_EQ(w->view_res()->text(), "150");
     for (int i = 0; i < 4; ++i)
         EXPECT_FALSE(w->Frame(i)->isVisible()) << "no page fitted yet";
