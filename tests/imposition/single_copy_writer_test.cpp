@@ -926,6 +926,33 @@ TEST_F(SingleCopyWriter, TheTopStripNeedsRoomAboveTheGrid)
     }
 }
 
+// Duplex cut and stack with an odd stack size: each stack begins with a front, yet the
+// printed sheets still alternate front and back, so every even side is placed as a back
+// (from the back's margin, Flip Back turning it) whatever its stack.
+TEST_F(SingleCopyWriter, CutAndStackPlacesEveryEvenSideAsABack)
+{
+    single_copy_settings s = two_by_two_sheet();
+    single_copy_geometry& g = s.geometry;
+    g.columns = g.rows = 1; // one 200 x 300 cell, 200 pt up
+    g.left_margin = 10;     // fronts at 10, backs at 500 - 200 - 10 = 290
+    g.duplex = true;
+    g.cut_stack = true;
+    g.pages_per_stack = 3; // stacks of sides 1-3 and 4-6
+    for (const bool flip : {false, true}) {
+        SCOPED_TRACE(flip ? "Flip Back" : "no flip");
+        s.flip_back = flip;
+        const toolkit::write_result r = write(s, input(6, 200, 300));
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        for (int n = 1; n <= 6; ++n) {
+            const image img = render(out(), n, 72);
+            const double x = n % 2 == 0 ? 290 : 10, y = 200;
+            EXPECT_TRUE(near(img.at(x + 100, y + 150), page_rgb(n))) << "side " << n;
+            const bool turned = flip && n % 2 == 0;
+            EXPECT_TRUE(is_black(turned ? img.at(x + 196, y + 296) : img.at(x + 4, y + 4))) << "side " << n;
+        }
+    }
+}
+
 // A cut colour of "None", "Gradient" or "Random" draws no sheet outline and no centre
 // lines: neither cuts a white line through the colour strip along the right edge. Nor
 // does it draw cut marks, which would cut white into the pages.

@@ -92,7 +92,7 @@ single_copy_grid plan_grid(double page_w, double page_h, double read_w, double r
 // run row 1 first and, within a row, column 1 first.
 struct single_copy_side {
     std::vector<int> cells;
-    bool back = false; // printed on the back of its press sheet: placed from the back margin
+    bool back = false; // its cells written as a back: each row mirrored behind the front before it
 };
 
 struct single_copy_sequence {

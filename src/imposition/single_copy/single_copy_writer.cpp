@@ -167,19 +167,28 @@ void single_copy_emitter::place(int page, double x, double y, int col, int row, 
     pdf_.restore_state();
 }
 
+// The printed sides of a duplex run alternate front and back: every even side is placed as
+// a back, also where cut and stack with an odd stack size begins a stack on it (its cells
+// are then those of a front, as the stack's order gives them).
+bool printed_as_back(const single_copy_geometry& g, std::int64_t number)
+{
+    return g.duplex && number % 2 == 0;
+}
+
 void single_copy_emitter::side(const single_copy_side& side, std::int64_t number, std::int64_t total)
 {
-    furniture(side.back, number, total);
+    const bool back = printed_as_back(s_.geometry, number);
+    furniture(back, number, total);
     const bool marks = s_.geometry.cut_marks && !draws_no_mark(s_.cut_mark_color);
     cut_mark_batch batch(pdf_, cut_, cut_block::main_grid);
     std::size_t k = 0;
     for (int r = 1; r <= g_.orow; ++r) {
         const double y = g_.cell_y(r, s_.top_down);
         for (int c = 1; c <= g_.ocol; ++c, ++k) {
-            const double x = g_.cell_x(c, side.back);
+            const double x = g_.cell_x(c, back);
             const int page = k < side.cells.size() ? side.cells[k] : 0;
             if (page > 0)
-                place(page, x, y, c, r, side.back, number);
+                place(page, x, y, c, r, back, number);
             // Column 1 is the left one on every side; row 1 is the top one when rows run down.
             const int sheet_row = s_.top_down ? g_.orow + 1 - r : r;
             if (marks)
@@ -297,13 +306,15 @@ bool plan_job(const single_copy_settings& s, engine::pdf_engine& engine, int pag
     toolkit::placement_check check(QStringLiteral("copy"), QStringLiteral("copies"));
     side_lay_check side_lay;
     std::vector<toolkit::sheet_box> copies;
+    std::int64_t number = 0;
     for (const single_copy_side& side : job.plan.sheet_list) {
+        const bool back = printed_as_back(s.geometry, ++number);
         copies.clear();
         std::size_t k = 0;
         for (int r = 1; r <= grid.orow; ++r)
             for (int c = 1; c <= grid.ocol; ++c, ++k)
                 if (k < side.cells.size() && side.cells[k] > 0)
-                    copies.push_back({grid.cell_x(c, side.back), grid.cell_y(r, s.top_down), grid.cw, grid.ch});
+                    copies.push_back({grid.cell_x(c, back), grid.cell_y(r, s.top_down), grid.cw, grid.ch});
         for (const toolkit::sheet_box& copy : copies)
             check.add(copy, grid.osx, grid.osy);
         if (s.side_lay)
