@@ -677,6 +677,16 @@ TEST(SingleCopySettings, OnlyAPositiveSpineIsMarked)
     }
 }
 
+TEST(SingleCopySettings, OnlyTheFirstJobLocationRunsTheLineUpTheGrid)
+{
+    // "Right Bottom" is row 0; any other row, none chosen included, lays it under the grid.
+    for (const auto& [row, below] : {std::pair{0, false}, {1, true}, {-1, true}}) {
+        single_copy_form f;
+        f.job_location = row;
+        EXPECT_EQ(writer_settings(f, false).job_below, below) << row;
+    }
+}
+
 TEST(SingleCopySettings, DescriptionSizesAreTheirLeadingNumber)
 {
     // Both text sizes are read by the number they begin with; a field that holds none is 0.

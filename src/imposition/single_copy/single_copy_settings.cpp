@@ -187,7 +187,7 @@ single_copy_settings writer_settings(const single_copy_form& f, bool unattended)
     s.side_lay = f.side_lay;
     s.job_desc = f.job_desc;
     s.job_desc_size = f.job_desc_size.value_or(0); // no number: size 0
-    s.job_below = f.job_location == 1;
+    s.job_below = f.job_location != 0; // "Right Bottom" is row 0; any other lays the line under the grid
     s.opa = f.rect || f.circle || f.lmark || f.toyo;
     s.opa_type = f.rect     ? opa_kind::rectangle
                  : f.circle ? opa_kind::circle
