@@ -598,6 +598,27 @@ TEST_F(single_copy_window_test, runs_tell_what_they_made)
     EXPECT_EQ(w->field("pdf_file")->text(), "");
 }
 
+// The writer by its own name, outside a run: the window's settings as they stand, the
+// output beside the input, or with a stack size the folder and its count of stack files.
+TEST_F(single_copy_window_test, the_writer_is_reached_by_its_name)
+{
+    make_a6("x.pdf", 12);
+    single_copy* w = open_window();
+    sc1_sheet(w);
+    w->box("duplex")->set_value(false);
+    w->pdf_in = input("x.pdf");
+    ASSERT_TRUE(w->write_pdf());
+    EXPECT_EQ(w->pdf_out, input("x_single.pdf"));
+    EXPECT_EQ(nup_test::read_back(data / "x_single.pdf").count, 3);
+    EXPECT_EQ(w->nf, "");
+    EXPECT_EQ(w->file_count, 1);
+    w->field("pages_per_stack")->set_text("2");
+    ASSERT_TRUE(w->write_pdf());
+    EXPECT_EQ(w->nf, input("Variable Pages from x"));
+    EXPECT_EQ(w->file_count, 2);
+    EXPECT_EQ(w->pdf_out, QDir(input("Variable Pages from x")).filePath("x_2.pdf"));
+}
+
 TEST_F(single_copy_window_test, a_run_by_hand_tells_of_copies_under_the_side_lay_marks)
 {
     // An automatic sheet hugs its two copies a side: the gauges, 4 mm in, lie over both

@@ -47,40 +47,21 @@ void single_copy::do_action()
             file_failed(context.files.first());
         return;
     }
-    const single_copy_form f = form();
-    const single_copy_settings s = writer_settings(f, replaying());
-    engine::pdf_engine& pdf = core::shared_pdf_engine();
+    const single_copy_settings s = writer_settings(form(), replaying());
     const int entries = static_cast<int>(context.files.size());
-    QString folder;
-    int stack_files = 0;
-    // A run fitted to a number of sheets shows the scale it chose, and so records it, also
-    // when a later check stops the file.
-    const auto show_fit = [this](std::optional<int> percent) {
-        if (!percent)
-            return;
-        field("scale_x")->set_text(QString::number(*percent));
-        box("percent")->set_value(true);
-    };
     run_files(
         context,
         [&](const toolkit::reporter& report, const QString& input, const QStringList& run_inputs) {
-        if (!s.stack_files) {
-            std::optional<int> percent;
-            toolkit::write_result result = write_single_copy(s, pdf, input, report, run_inputs, &percent);
-            show_fit(percent);
-            return result;
-        }
-        const single_copy_stacks stacks = write_single_copy_stacks(s, pdf, input, report, run_inputs);
-        show_fit(stacks.fit_percent);
-        if (stacks.result.ok) {
-            folder = stacks.folder;
-            stack_files = stacks.files;
-        }
-        return stacks.result;
+        (void)input; // pdf_in, set as the file starts
+        file_run_ = {&s, &report, &run_inputs, {}};
+        write_pdf();
+        const toolkit::write_result result = file_run_.result.result;
+        file_run_ = {};
+        return result;
         },
         [&](int files, const QString& output_name) {
         if (s.stack_files)
-            return "Folder " + QFileInfo(folder).completeBaseName() + " created with " + QString::number(stack_files) +
+            return "Folder " + QFileInfo(nf).completeBaseName() + " created with " + QString::number(file_count) +
                    " PDFs.";
         if (entries == 1 || files == 1)
             return "Imposed PDF " + QFileInfo(output_name).fileName() + " created.";
@@ -94,6 +75,37 @@ void single_copy::do_action()
          .summary_before_rest = true,
          .view = toolkit::viewed_output::last_named});
     hand_back(context);
+}
+
+bool single_copy::write_pdf()
+{
+    const single_copy_settings standing = file_run_.settings ? single_copy_settings{} : writer_settings(form(), false);
+    const single_copy_settings& s = file_run_.settings ? *file_run_.settings : standing;
+    const toolkit::reporter none;
+    const QStringList no_inputs;
+    const toolkit::reporter& report = file_run_.report ? *file_run_.report : none;
+    const QStringList& run_inputs = file_run_.run_inputs ? *file_run_.run_inputs : no_inputs;
+    engine::pdf_engine& pdf = core::shared_pdf_engine();
+    single_copy_stacks& r = file_run_.result;
+    r = single_copy_stacks{};
+    if (s.stack_files) {
+        r = write_single_copy_stacks(s, pdf, pdf_in, report, run_inputs);
+    } else {
+        r.result = write_single_copy(s, pdf, pdf_in, report, run_inputs, &r.fit_percent);
+        r.files = r.result.ok ? 1 : 0;
+    }
+    // A run fitted to a number of sheets shows the scale it chose, and so records it, also
+    // when a later check stops the file.
+    if (r.fit_percent) {
+        field("scale_x")->set_text(QString::number(*r.fit_percent));
+        box("percent")->set_value(true);
+    }
+    pdf_out = r.result.output;
+    if (r.result.ok) {
+        nf = s.stack_files ? r.folder : QString();
+        file_count = s.stack_files ? r.files : 1;
+    }
+    return r.result.ok;
 }
 
 } // namespace imposition

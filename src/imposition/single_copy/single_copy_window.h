@@ -13,7 +13,9 @@
 
 #include "imposition/common/chosen_plate.h"
 #include "imposition/common/description_panel.h"
+#include "imposition/common/file_run.h"
 #include "imposition/single_copy/single_copy_settings.h"
+#include "imposition/single_copy/single_copy_writer.h"
 #include "toolkit/tool_registry.h"
 #include "toolkit/tool_window.h"
 
@@ -70,6 +72,15 @@ public:
 
     /// The run over core::input_files.
     void do_action() override;
+    /// pdf_in imposed into pdf_out, or with a stack size into the stack folder nf holding
+    /// file_count stack files, with the run's settings (the window's as they stand when
+    /// called outside a run); a scale that a "Fit to" sheet count chose is shown in
+    /// "Scale X" with "%" ticked. True when the output was written, else the run tells why.
+    bool write_pdf();
+
+    QString pdf_in, pdf_out;
+    QString nf;         // the stack folder of the last run with a stack size; empty without one
+    int file_count = 1; // the stack files that run wrote (1 without a stack size)
     /// The window's lengths, unit labels and plate in the unit the "unit" menu shows,
     /// which becomes the preferred unit.
     void load_units();
@@ -88,6 +99,7 @@ protected:
     void open_tool() override;
     void write_record(toolkit::script_record& record) const override;
     void read_record(const toolkit::script_record& record) override;
+    void file_started(const QString& input) override { pdf_in = input; }
     void file_done() override;
     void run_stopped() override { file_done(); }
 
@@ -102,6 +114,7 @@ private:
 
     form::chosen_plate plate_;
     bool applying_record_ = false;
+    file_run<single_copy_settings, single_copy_stacks> file_run_; // the run's current file
     std::unique_ptr<description_panel> descriptions_;
 };
 
