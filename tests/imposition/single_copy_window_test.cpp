@@ -617,6 +617,9 @@ TEST_F(single_copy_window_test, the_writer_is_reached_by_its_name)
     EXPECT_EQ(w->nf, input("Variable Pages from x"));
     EXPECT_EQ(w->file_count, 2);
     EXPECT_EQ(w->pdf_out, QDir(input("Variable Pages from x")).filePath("x_2.pdf"));
+    w->field("pages_per_stack")->set_text("");
+    ASSERT_TRUE(w->write_pdf());
+    EXPECT_EQ(w->nf, "") << "each call names its own folder, or none";
 }
 
 TEST_F(single_copy_window_test, a_run_by_hand_tells_of_copies_under_the_side_lay_marks)

@@ -88,6 +88,9 @@ bool single_copy::write_pdf()
     engine::pdf_engine& pdf = core::shared_pdf_engine();
     single_copy_stacks& r = file_run_.result;
     r = single_copy_stacks{};
+    // The stack folder is named before anything is asked; a run stopped after that still
+    // names it.
+    nf = s.stack_files ? stack_folder(pdf_in) : QString();
     if (s.stack_files) {
         r = write_single_copy_stacks(s, pdf, pdf_in, report, run_inputs);
     } else {
@@ -101,10 +104,8 @@ bool single_copy::write_pdf()
         box("percent")->set_value(true);
     }
     pdf_out = r.result.output;
-    if (r.result.ok) {
-        nf = s.stack_files ? r.folder : QString();
+    if (r.result.ok)
         file_count = s.stack_files ? r.files : 1;
-    }
     return r.result.ok;
 }
 

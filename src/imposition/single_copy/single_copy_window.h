@@ -79,7 +79,7 @@ public:
     bool write_pdf();
 
     QString pdf_in, pdf_out;
-    QString nf;         // the stack folder of the last run with a stack size; empty without one
+    QString nf;         // the stack folder of the last call with a stack size; empty without one
     int file_count = 1; // the stack files that run wrote (1 without a stack size)
     /// The window's lengths, unit labels and plate in the unit the "unit" menu shows,
     /// which becomes the preferred unit.
