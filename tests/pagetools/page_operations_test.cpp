@@ -188,20 +188,37 @@ TEST_F(PageOperations, BlackPagesAreToldFromColourPagesAsAPrintShopExpects)
 }
 
 // The bar shows, at the value it had, while the black file is made, and is gone while
-// the colour pages are copied.
+// the colour pages are copied. The run ends on the colour stage also when the input has
+// no colour page.
 TEST_F(PageOperations, BlackAndColourShowsTheBarOnlyForTheBlackPages)
 {
-    const QString input = make_pdf(path("two.pdf"), {inked(1, text({0.0}, "black")), inked(2, text({1, 0, 0}, "red"))});
-    QStringList seen;
-    toolkit::reporter report;
-    report.stage = [&](const QString& caption) { seen << caption; };
-    report.progress = [&](qint64 value, qint64 maximum, bool visible) {
-        seen << QString("bar %1 %2 %3").arg(value).arg(maximum).arg(visible ? "shown" : "hidden");
+    struct stage_case {
+        QString name;
+        std::vector<page_spec> pages;
+        QStringList seen;
     };
-    ASSERT_TRUE(run({.even_odd = page_operation::black_and_colour}, input, report).ok);
-    EXPECT_EQ(seen, (QStringList{"Reading two.pdf", "Separating Black pages in two.pdf", "bar -1 -1 shown",
-                                 "Separating Black pages in two.pdf", "bar -1 -1 hidden",
-                                 "Separating Color pages in two.pdf", "bar -1 -1 hidden"}));
+    const std::vector<stage_case> cases = {
+        {"two.pdf",
+         {inked(1, text({0.0}, "black")), inked(2, text({1, 0, 0}, "red"))},
+         {"Reading two.pdf", "Separating Black pages in two.pdf", "bar -1 -1 shown",
+          "Separating Black pages in two.pdf", "bar -1 -1 hidden", "Separating Color pages in two.pdf",
+          "bar -1 -1 hidden"}},
+        {"grey.pdf",
+         {inked(1, text({0.0}, "black"))},
+         {"Reading grey.pdf", "Separating Black pages in grey.pdf", "bar -1 -1 shown",
+          "Separating Black pages in grey.pdf", "bar -1 -1 hidden", "Separating Color pages in grey.pdf"}},
+    };
+    for (const stage_case& c : cases) {
+        const QString input = make_pdf(path(c.name), c.pages);
+        QStringList seen;
+        toolkit::reporter report;
+        report.stage = [&](const QString& caption) { seen << caption; };
+        report.progress = [&](qint64 value, qint64 maximum, bool visible) {
+            seen << QString("bar %1 %2 %3").arg(value).arg(maximum).arg(visible ? "shown" : "hidden");
+        };
+        ASSERT_TRUE(run({.even_odd = page_operation::black_and_colour}, input, report).ok) << c.name.toStdString();
+        EXPECT_EQ(seen, c.seen) << c.name.toStdString();
+    }
 }
 
 TEST_F(PageOperations, BlackAndColourOfAnUnreadableFileIsAFailure)

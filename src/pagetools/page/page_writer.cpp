@@ -332,6 +332,9 @@ toolkit::write_result bw_color(const page_settings& s, engine::pdf_engine& pdf, 
             return failed(error);
     }
     report.show_bar_as_it_is(false);
+    // The run ends on the colour stage, also when there are no colour pages to copy.
+    if (colour_pages.empty())
+        report.show_stage("Separating Color pages in " + QFileInfo(input).fileName());
     if (!frame.commit(error))
         return failed(error);
     // An old file of the name this run leaves unwritten would pass for this run's; one
