@@ -164,8 +164,10 @@ TEST_F(PageWindow, ARunTellsEachFileAndNamesTheOutput)
         QStringList files;
         QStringList messages;
         // The button's caption after the run: after a file that failed it stays as the
-        // writer left it.
+        // writer left it, at the option's stage once the input passed the centre-pin check.
         QString caption = "Extract PDF";
+        // Whether the bar shows after the run: a refused page check leaves it shown.
+        bool bar_shown = false;
     };
     const std::vector<run_case> cases = {
         {3, "", {a}, {"a.pdf created with pages in reverse order."}},
@@ -177,14 +179,18 @@ TEST_F(PageWindow, ARunTellsEachFileAndNamesTheOutput)
          {"b.pdf split and saved as separated PDFs in a folder named 'Pages from b'",
           "a.pdf split and saved as separated PDFs in a folder named 'Pages from a'"}},
         {0, "2,1", {a}, {"a_Selected created with selected pages."}},
-        {0, "2,7", {a}, {"Invalid page numbers.", "Unable to select pages in a.pdf"}, "Reading PDF"},
-        {0, "4", {b}, {"Invalid page numbers.", "Unable to select pages in b.pdf"}, "Reading PDF"},
+        {0, "2,7", {a}, {"Invalid page numbers.", "Unable to select pages in a.pdf"}, "Extracting Selected pages", true},
+        {0, "4", {b}, {"Invalid page numbers.", "Unable to select pages in b.pdf"}, "Extracting Selected pages", true},
+        {5, "4", {b}, {"Invalid page numbers.", "Unable to delete pages in b.pdf"}, "Deleting Selected pages", true},
+        // Refused before its pages are checked: the caption and the bar stay as they were.
+        {0, "CP4", {b}, {"Pages should be in multiples of four", "Unable to reorder pages for Centre Pin binding."},
+         "Reading PDF", true},
         {0, "CP4", {a}, {"a_CP4 created with pages reordered for Centre Pin binding."}},
         {0, "CP4", {b, a},
          {"Pages should be in multiples of four", "Unable to reorder pages for Centre Pin binding.",
           "a_CP4 created with pages reordered for Centre Pin binding."}},
         {7, "", {b}, {"Insufficient number of pages.", "Unable to re-order pages in calendar format in b.pdf"},
-         "Reading PDF"},
+         "Re-ordering pages in calendar format"},
         {8, "", {a}, {"a.pdf has no black page: a_Black.pdf was not written.", "a.pdf separated into B&W and Color pages."}},
         {8, "", {a, b},
          {"a.pdf has no black page: a_Black.pdf was not written.", "b.pdf has no black page: b_Black.pdf was not written.",
@@ -202,6 +208,7 @@ TEST_F(PageWindow, ARunTellsEachFileAndNamesTheOutput)
         EXPECT_EQ(answers.messages().mid(told), c.messages) << c.option;
         answers.yes_no_answers.clear();
         EXPECT_EQ(w->action_button()->text(), c.caption) << c.option;
+        EXPECT_EQ(w->progress()->isVisible(), c.bar_shown) << c.option << " " << c.ex_pages.toStdString();
     }
     EXPECT_EQ(read_pages(path("a_CP4.pdf")).size(), 4u);
     EXPECT_TRUE(QFile::exists(path("Pages from a/a_3-4.pdf")));

@@ -126,9 +126,11 @@ TEST_F(RunCaptions, TheButtonTheBarAndTheFileFieldAfterEachFileAndAtTheEnd)
          "Reading PDF | Extracting Even pages | (told) | Reading PDF | Extracting Even pages | (told)", true, "b.pdf"},
         {"even pages replayed", even_pages_window, "r", ab,
          "Reading PDF | Extracting Even pages | Reading PDF | Extracting Even pages", true, "b.pdf"},
-        // Document Pages leaves the button as the writer left it after a file that failed,
-        // by hand as well; after a written one it rests again.
-        {"a page selection that fails", page_nine_window, "", {"a.pdf"}, "Reading PDF | (told) | (told)", false, ""},
+        // Document Pages leaves the button and the bar as the writer left them after a file
+        // that failed, by hand as well (a page the file lacks: its stage, the bar shown);
+        // after a written one it rests again.
+        {"a page selection that fails", page_nine_window, "", {"a.pdf"},
+         "Reading PDF | Extracting Selected pages | (told) | (told)", true, ""},
         // Join rests after every file in every mode, the summary told before the last file
         // rests; only by hand is the field emptied.
         {"join by hand", join_window, "", ab,

@@ -52,10 +52,15 @@ toolkit::write_result write_order(engine::pdf_engine& pdf, const QString& input,
             sections_refused = true;
             return false;
         }
-        const std::vector<int> pages = order(n, out);
-        if (pages.empty())
-            return false;
+        // The option's stage shows from here on, also when its order refuses the input;
+        // the bar shows, empty, before the pages are checked against the document.
         report.show_stage(stage);
+        const std::vector<int> pages = order(n, out);
+        if (pages.empty()) {
+            if (out.error == invalid_page_numbers)
+                report.show_progress(0, 1);
+            return false;
+        }
         out.pages = static_cast<int>(pages.size());
         // The listed pages are the input's own, in the input's own document when it can be.
         pdf.adopt_import_file();
