@@ -116,16 +116,19 @@ TEST_F(RunCaptions, TheButtonTheBarAndTheFileFieldAfterEachFileAndAtTheEnd)
         {"duplicate recorded", duplicate_window, "n", ab,
          "Duplicating PDF pages | Writing duplicated PDF | Duplicating PDF pages | Writing duplicated PDF | (told)",
          false, "b.pdf"},
-        // Document Pages rests after a file written by hand; while a script records or
-        // replays it leaves the button and the bar as the writer left them.
+        // Document Pages: a selection or order that wrote its file puts the button's caption
+        // back and hides the bar before the file is told, by hand and in a script alike.
         {"even pages by hand", even_pages_window, "", ab,
-         "Reading PDF | Extracting Even pages | (told) | Extract PDF | Reading PDF | Extracting Even pages | (told) | "
-         "Extract PDF",
+         "Reading PDF | Extracting Even pages | Extract PDF | (told) | Reading PDF | Extracting Even pages | "
+         "Extract PDF | (told)",
          false, ""},
         {"even pages recorded", even_pages_window, "n", ab,
-         "Reading PDF | Extracting Even pages | (told) | Reading PDF | Extracting Even pages | (told)", true, "b.pdf"},
+         "Reading PDF | Extracting Even pages | Extract PDF | (told) | Reading PDF | Extracting Even pages | "
+         "Extract PDF | (told)",
+         false, "b.pdf"},
         {"even pages replayed", even_pages_window, "r", ab,
-         "Reading PDF | Extracting Even pages | Reading PDF | Extracting Even pages", true, "b.pdf"},
+         "Reading PDF | Extracting Even pages | Extract PDF | Reading PDF | Extracting Even pages | Extract PDF", false,
+         "b.pdf"},
         // Document Pages leaves the button and the bar as the writer left them after a file
         // that failed, by hand as well (a page the file lacks: its stage, the bar shown);
         // after a written one it rests again.

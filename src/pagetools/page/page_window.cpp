@@ -155,7 +155,7 @@ void page::back_Action()
 
 void page::show_resting_caption()
 {
-    show_stage("Extract PDF");
+    show_stage(page_tool_caption);
 }
 
 page_settings page::settings() const

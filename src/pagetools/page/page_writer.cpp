@@ -68,6 +68,12 @@ toolkit::write_result write_order(engine::pdf_engine& pdf, const QString& input,
     });
     if (sections_refused || (centre_pin && result.input_unreadable))
         result.output.clear();
+    // A written file leaves the button at its own caption and the bar hidden, whether by
+    // hand or in a script.
+    if (result.ok) {
+        report.show_stage(page_tool_caption);
+        report.show_bar_as_it_is(false);
+    }
     return result;
 }
 

@@ -29,6 +29,8 @@ inline const QString deleted_suffix = QStringLiteral("_Deleted.pdf");
 inline const QString interleave_suffix = QStringLiteral("_Interleave.pdf");
 inline const QString calendar_suffix = QStringLiteral("_Calendar.pdf");
 inline const QString invalid_page_numbers = QStringLiteral("Invalid page numbers.");
+/// The action button's own caption, which a written selection or order puts back.
+inline const QString page_tool_caption = QStringLiteral("Extract PDF");
 inline const QString black_suffix = QStringLiteral("_Black.pdf");
 inline const QString colour_suffix = QStringLiteral("_Color.pdf");
 
