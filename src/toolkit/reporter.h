@@ -33,6 +33,9 @@ struct reporter {
     std::function<void(const QString& text)> warning;
     /// A yes/no question (a carriage return in the text breaks the line); true for Yes.
     std::function<bool(const QString& question)> ask_yes_no;
+    /// The name of the file being worked on, in the window's current-file field, for a
+    /// tool whose writer shows it itself (run_rules::writer_shows_file).
+    std::function<void(const QString& name)> file;
     /// True once the user has cancelled the run. Writers ask once per page or sheet and,
     /// when it is true, give up the output (the writer frame removes what was begun).
     std::function<bool()> cancel_check;
@@ -49,6 +52,11 @@ struct reporter {
     }
     void hide_progress(qint64 value, qint64 maximum) const { show_progress(value, maximum, false); }
     void show_bar_as_it_is(bool visible) const { show_progress(-1, -1, visible); }
+    void show_file(const QString& name) const
+    {
+        if (file)
+            file(name);
+    }
     void warn(const QString& text) const
     {
         if (warning)

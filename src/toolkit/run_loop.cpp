@@ -24,6 +24,10 @@ run_loop::run_loop(run_view& view, run_context& context) : view_(view), context_
         return view_.ask(question);
     };
     report_.cancel_check = [this] { return poll_cancel(); };
+    report_.file = [this](const QString& name) {
+        flush();
+        view_.show_current_file(name);
+    };
 }
 
 void run_loop::run(const file_writer& write, const summary_text& summary, run_rules rules)
@@ -81,7 +85,8 @@ void run_loop::run(const file_writer& write, const summary_text& summary, run_ru
             view_.run_stopped();
             return;
         }
-        view_.show_current_file(QFileInfo(input).fileName());
+        if (!rules.writer_shows_file)
+            view_.show_current_file(QFileInfo(input).fileName());
         visible_ = false; // between files by hand the window hides its bar
         const write_result result = write(report_, input, run_inputs);
         flush();

@@ -89,6 +89,10 @@ struct run_rules {
     /// bar still show the writer's last stage, before anything rests. Otherwise it is told
     /// at the end of the run, after the resting state or the tool's caption came back.
     bool summary_before_rest = false;
+    /// The writer shows the current file's name itself (reporter::show_file) at the step
+    /// its tool names, so a file refused before it leaves the field empty. Otherwise the
+    /// run shows it before the writer starts.
+    bool writer_shows_file = false;
     /// Which output the run opens at its end when the user asked to view it.
     viewed_output view = viewed_output::last_written;
 };

@@ -214,6 +214,54 @@ TEST_F(PageWindow, ARunTellsEachFileAndNamesTheOutput)
     EXPECT_TRUE(QFile::exists(path("Pages from a/a_3-4.pdf")));
 }
 
+// Services that note, at each message, the name in the current-file field.
+class field_watch : public ui::scripted_services {
+public:
+    page* window = nullptr;
+    QStringList field_at_message;
+    void message(const QString& text) override
+    {
+        field_at_message << (window != nullptr ? window->pdf_file()->text() : QString());
+        scripted_services::message(text);
+    }
+};
+
+// The file's name shows once the input is open and its centre-pin sections (if any) fit
+// it; a file refused before that, and the colour separation throughout, leave it empty.
+TEST_F(PageWindow, TheCurrentFileShowsOnceTheInputPassesItsCentrePinCheck)
+{
+    const QString a = pages(4, "a.pdf"), b = pages(3, "b.pdf");
+    field_watch watching;
+    ui::services_scope use(watching);
+    watching.on_unexpected = [](const QString& what) { ADD_FAILURE() << what.toStdString(); };
+    auto* w = open<page>();
+    watching.window = w;
+    struct field_case {
+        int option;
+        QString ex_pages;
+        QString file;
+        QStringList fields; // the field's text at each message
+    };
+    const std::vector<field_case> cases = {
+        {0, "CP4", b, {"", ""}},
+        {0, "2,7", a, {"a.pdf", "a.pdf"}},
+        {0, "CP4", a, {"a.pdf"}},
+        {6, "1", b, {"b.pdf"}},
+        {8, "", a, {"", ""}},
+    };
+    for (const field_case& c : cases) {
+        w->even_odd(c.option)->set_value(true);
+        w->ex_pages()->set_text(c.ex_pages);
+        watching.open_answers.push_back({c.file});
+        watching.yes_no_answers.push_back(true);
+        watching.field_at_message.clear();
+        w->action_button()->push();
+        watching.yes_no_answers.clear();
+        EXPECT_EQ(watching.field_at_message, c.fields) << c.option << " " << c.ex_pages.toStdString();
+        EXPECT_EQ(w->pdf_file()->text(), "") << "emptied at the end of a run by hand";
+    }
+}
+
 TEST_F(PageWindow, ByHandEachSelectionHandsItsOutputOnInTheList)
 {
     const QString a = pages(4, "a.pdf"), b = pages(3, "b.pdf");

@@ -101,6 +101,7 @@ void page::do_action()
          .hand_on_by_hand = !several_outputs,
          .failure_keeps_stage = true,
          .last_stage_stays_when_scripted = true,
+         .writer_shows_file = true,
          .view = several_outputs ? toolkit::viewed_output::nothing : toolkit::viewed_output::last_named});
 }
 

@@ -114,6 +114,7 @@ toolkit::write_result get_split_pages(const page_settings& s, engine::pdf_engine
     QString error;
     if (!reader.open_all(run_inputs, error))
         return failed(error, reader.open_cancelled());
+    report.show_file(QFileInfo(input).fileName());
     // An existing folder is asked about once the input is open, before the split is read;
     // on Yes it goes with everything in it, and the folder is made afresh.
     made = !QFileInfo::exists(folder);

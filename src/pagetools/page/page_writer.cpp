@@ -52,6 +52,8 @@ toolkit::write_result write_order(engine::pdf_engine& pdf, const QString& input,
             sections_refused = true;
             return false;
         }
+        // The file's name shows once its centre-pin sections (if any) fit it.
+        report.show_file(QFileInfo(input).fileName());
         // The option's stage shows from here on, also when its order refuses the input;
         // the bar shows, empty, before the pages are checked against the document.
         report.show_stage(stage);
