@@ -678,20 +678,24 @@ void disp_color(variable_data_window& w, const QString& spec)
         ui::list_box* box = w.gradient_box();
         for (const QStringList& s : g.stops)
             box->add_row(s);
-        if (g.stops.size() >= 2) {
+        // Each form enables only its own controls: Linear its angle menu, Radial its
+        // radius field (its box handler shows and enables it); two stops only the boxes.
+        w.linear()->set_value(g.linear);
+        if (g.linear) {
             w.linear()->setEnabled(true);
             w.Radial()->setEnabled(true);
             w.ang_menu()->setEnabled(true);
+        }
+        w.Radial()->set_value(g.radial);
+        if (g.radial) {
+            w.linear()->setEnabled(true);
+            w.Radial()->setEnabled(true);
+            w.ang_rad()->setVisible(true);
             w.ang_rad()->setEnabled(true);
         }
-        w.linear()->set_value(g.linear);
-        w.Radial()->set_value(g.radial);
-        // A ticked kind can be changed, whatever the number of stops.
-        if (g.linear || g.radial) {
+        if (g.stops.size() > 1) {
             w.linear()->setEnabled(true);
             w.Radial()->setEnabled(true);
-            w.ang_menu()->setEnabled(true);
-            w.ang_rad()->setEnabled(true);
         }
         w.ang_menu()->set_list_index(g.ang_menu);
         w.ang_rad()->set_text(g.ang_rad);

@@ -49,6 +49,17 @@ protected:
         w.push_button("PushButton1")->push();
     }
 
+    /// A rectangle whose Color cell is the gradient `items` followed by the stroke and
+    /// overprint items, added last to the field list; its Color cell.
+    static QString add_gradient_rectangle(ui::list_box& box, const char* items)
+    {
+        const QString cell = QString(items) +
+                             "%text_col@Gradient%stroke_col@None%stroke_width@.25%fill_opacity@100%"
+                             "stroke_opacity@100%over_print@0,None,.25,100,100,0";
+        box.add_row(vd_test::row({"Rectangle", "", "", "", "", "", "", "", "", "", qPrintable(cell), ""}));
+        return cell;
+    }
+
     /// A click in a cell of the field list, as the mouse gives it.
     static void click_cell(vd::variable_data_window& w, int row, int column)
     {
@@ -522,10 +533,7 @@ TEST_F(field_editor_test, ShowingAGradientCellTicksEnablesAndFillsItsControls)
     box->add_row(vd_test::row({"Rectangle", "", "", "", "", "", "", "", "", "", "0 0 0 1,None,.25,100,100,0", ""}));
     for (const shown& c : cases) {
         SCOPED_TRACE(c.items);
-        const QString cell = QString(c.items) +
-                             "%text_col@Gradient%stroke_col@None%stroke_width@.25%fill_opacity@100%"
-                             "stroke_opacity@100%over_print@0,None,.25,100,100,0";
-        box->add_row(vd_test::row({"Rectangle", "", "", "", "", "", "", "", "", "", qPrintable(cell), ""}));
+        const QString cell = add_gradient_rectangle(*box, c.items);
         w->select_field_row(0); // a plain row first: the gradient editor emptied
         w->select_field_row(box->row_count() - 1);
         EXPECT_EQ(w->check_box("linear")->value(), c.linear);
@@ -545,6 +553,38 @@ TEST_F(field_editor_test, ShowingAGradientCellTicksEnablesAndFillsItsControls)
     EXPECT_EQ(w->popup("text_color_picker")->text(), "Custom");
     EXPECT_EQ(core::cmyk_text, "0.2 0.4 0 0");
     EXPECT_TRUE(answers.calls().empty());
+}
+
+TEST_F(field_editor_test, ShowingAGradientCellEnablesOnlyTheControlsOfItsForm)
+{
+    struct shown {
+        const char* items; // the gradient items before the stroke ones
+        bool angle_menu_enabled, ang_rad_enabled, ang_rad_visible;
+    };
+    const shown cases[] = {
+        // Two stops and no form ticked: only the two boxes.
+        {"linear@0%radial@0%ang_menu@0%ang_rad@%gradient_box@0 0 0 1*0.00$1 0 0 0*1", false, false, false},
+        // Linear: the boxes and the angle menu.
+        {"linear@1%radial@0%ang_menu@1%ang_rad@90%gradient_box@0 0 0 1*0.00$1 0 0 0*1", true, false, false},
+        {"linear@1%radial@0%ang_menu@2%ang_rad@180%gradient_box@", true, false, false},
+        // Radial: the boxes and the radius field, shown.
+        {"linear@0%radial@1%ang_menu@0%ang_rad@2%gradient_box@0 0 0 1*0.00$1 0 0 0*1", false, true, true},
+    };
+    vd::variable_data_window* w = open_window();
+    ui::list_box* box = w->list_box("variable_box");
+    for (const shown& c : cases) {
+        SCOPED_TRACE(c.items);
+        add_gradient_rectangle(*box, c.items);
+        // As the window opens them: the reset leaves their enabled state alone.
+        w->popup("ang_menu")->setEnabled(false);
+        w->text_field("ang_rad")->setEnabled(false);
+        w->select_field_row(box->row_count() - 1);
+        EXPECT_TRUE(w->check_box("linear")->isEnabled());
+        EXPECT_TRUE(w->check_box("Radial")->isEnabled());
+        EXPECT_EQ(w->popup("ang_menu")->isEnabled(), c.angle_menu_enabled);
+        EXPECT_EQ(w->text_field("ang_rad")->isEnabled(), c.ang_rad_enabled);
+        EXPECT_EQ(w->text_field("ang_rad")->isVisibleTo(w->frame()), c.ang_rad_visible);
+    }
 }
 
 TEST_F(field_editor_test, GradientEditorSpreadsStopsAndStoresTheItemList)
