@@ -1320,7 +1320,8 @@ bool variable_data_window::data_list_CellClick(int row, int column)
     // Edited cells stay in the grid until UPDATE.
     if (edit_mode_)
         grid->edit_cell(row, column);
-    return true;
+    // The list goes on with the click as usual.
+    return false;
 }
 
 void variable_data_window::row_number_TextChange()

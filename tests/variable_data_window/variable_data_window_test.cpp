@@ -1565,7 +1565,7 @@ TEST_F(variable_data_window_test, DataTabViewsSortsCorrectsAndSavesRecords)
     EXPECT_EQ(grid->cell(0, 0), "Zed [1]");
     EXPECT_EQ(w->drow, (std::vector<int>{1, 2}));
     // The tab's events reach the window's handlers of the same names.
-    EXPECT_TRUE(w->data_list_CellClick(1, 0));
+    EXPECT_FALSE(w->data_list_CellClick(1, 0)); // the list goes on with the click
     EXPECT_EQ(w->text_field("row_number")->text(), "2");
     w->text_field("row_number")->set_text("1");
     w->row_number_TextChange();
@@ -1826,8 +1826,11 @@ TEST_F(variable_data_window_test, DataTabButtonsChooseEditUpdateSaveAndClear)
     w->bevel_button("edit_button")->push();
     EXPECT_EQ(w->bevel_button("edit_button")->text(), "EDIT");
     EXPECT_EQ(w->bevel_button("edit_button")->palette().color(QPalette::ButtonText), QColor(255, 0, 0));
-    grid->on_cell_click(1, 0, 0, 0);
+    // A click of the mouse itself: the list also takes the click and the cell stays open.
+    vd_window::click_list_cell(grid, 1, 0);
     EXPECT_TRUE(editing());
+    EXPECT_EQ(grid->list_index(), 1);
+    EXPECT_EQ(w->text_field("row_number")->text(), "1");
     w->bevel_button("edit_button")->push();
     EXPECT_EQ(w->bevel_button("edit_button")->palette().color(QPalette::ButtonText), QColor(0, 0, 0));
 
