@@ -1360,11 +1360,8 @@ void variable_data_window::view_data_button_Action()
     grid->set_headings(head_.mid(0, columns).join(u'\t'));
     // The records the "Data Rows" field selects, in its order.
     for (const int n : selected_records(view_rows()->text(), int(filedata_.size()))) {
-        const qsizetype i = n - 1;
-        QStringList cells = filedata_[i].split(u'\t');
-        for (QString& c : cells)
-            c.replace(QLatin1String("(("), QLatin1String("[")).replace(QLatin1String("))"), QLatin1String("]"));
-        grid->add_row(cells.mid(0, columns));
+        // The fields as the record holds them ("((" and "))" for the brackets).
+        grid->add_row(filedata_[n - 1].split(u'\t').mid(0, columns));
         drow.push_back(n);
     }
 }

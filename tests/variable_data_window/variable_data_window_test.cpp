@@ -1562,7 +1562,8 @@ TEST_F(variable_data_window_test, DataTabViewsSortsCorrectsAndSavesRecords)
     w->view_data_button_Action();
     ui::list_box* grid = w->list_box("data_list");
     ASSERT_EQ(grid->row_count(), 2);
-    EXPECT_EQ(grid->cell(0, 0), "Zed [1]");
+    // The fields as the records hold them: the brackets stand as "((" and "))".
+    EXPECT_EQ(grid->cell(0, 0), "Zed ((1))");
     EXPECT_EQ(w->drow, (std::vector<int>{1, 2}));
     // The tab's events reach the window's handlers of the same names.
     EXPECT_FALSE(w->data_list_CellClick(1, 0)); // the list goes on with the click
