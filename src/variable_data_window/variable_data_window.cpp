@@ -1400,15 +1400,12 @@ void variable_data_window::BevelButton1_Action()
 
 QString variable_data_window::save_data(const QString& path)
 {
-    // Written with the brackets the data file had (the records hold them escaped),
-    // through a temporary file renamed over the data file when complete.
-    auto restore = [](QString line) {
-        return line.replace(QLatin1String("(("), QLatin1String("[")).replace(QLatin1String("))"), QLatin1String("]"));
-    };
+    // The records written as held ("((" and "))" for the data file's brackets, which read
+    // back the same), through a temporary file renamed over the target when complete.
     QStringList lines;
     lines << head_.join(u'\t');
     for (const QString& r : filedata_)
-        lines << restore(r);
+        lines << r;
     QSaveFile file(path);
     const QByteArray bytes = lines.join(QStringLiteral("\r\n")).toUtf8();
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !core::commit_saved(file))
