@@ -1833,6 +1833,13 @@ TEST_F(variable_data_window_test, DataTabButtonsChooseEditUpdateSaveAndClear)
     EXPECT_TRUE(editing());
     EXPECT_EQ(grid->list_index(), 1);
     EXPECT_EQ(w->text_field("row_number")->text(), "1");
+    // Another cell, while one is open: that one opens in its place.
+    vd_window::click_list_cell(grid, 0, 1);
+    EXPECT_TRUE(editing());
+    EXPECT_EQ(grid->list_index(), 0);
+    EXPECT_EQ(grid->currentColumn(), 1);
+    EXPECT_EQ(w->text_field("row_number")->text(), "3");
+    vd_window::click_list_cell(grid, 1, 0); // back to record 1
     w->bevel_button("edit_button")->push();
     EXPECT_EQ(w->bevel_button("edit_button")->palette().color(QPalette::ButtonText), QColor(0, 0, 0));
 
