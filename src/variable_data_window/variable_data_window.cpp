@@ -622,8 +622,9 @@ void variable_data_window::Event_Open()
 void variable_data_window::Event_Close()
 {
     run_.stop_and_wait();
-    view_->release();
     core::pref_unit = old_pref_unit; // also when none was set at opening
+    // A viewed template is released and its page navigation stops.
+    view_->close_template();
     core::open_windows.removeOne(QStringLiteral("variable_data"));
     dialogs::close_help(QStringLiteral("variable_data"));
 }

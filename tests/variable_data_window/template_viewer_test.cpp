@@ -505,6 +505,26 @@ TEST_F(template_viewer_window_test, ARunStopsNavigationAndKeepsThePicture)
     EXPECT_TRUE(w->push_button("next_button")->isEnabled());
 }
 
+// Closing the window releases a viewed template and stops its navigation; with none viewed
+// the navigation stays as it was.
+TEST_F(template_viewer_window_test, ClosingWithATemplateViewedStopsNavigation)
+{
+    vexa_test::temp_dir dir;
+    const QString card = vd_test::make_card_pdf(dir / "card.pdf");
+    vd::variable_data_window* viewed = open_window();
+    ASSERT_EQ(viewed->open_template(card), "");
+    ASSERT_TRUE(vd_window::shown(*viewed));
+    ASSERT_TRUE(viewed->push_button("next_button")->isEnabled());
+    viewed->close();
+    for (const char* nav : {"first_button", "Prev_button", "next_button", "last_button", "go_button", "page_field"})
+        EXPECT_FALSE(viewed->find(QLatin1String(nav))->widget()->isEnabled()) << nav;
+
+    vd::variable_data_window* idle = open_window();
+    idle->push_button("next_button")->setEnabled(true);
+    idle->close();
+    EXPECT_TRUE(idle->push_button("next_button")->isEnabled());
+}
+
 // The viewed template is closed before the data question: declining the run leaves the
 // viewer closed all the same, and pressing the button again asks again without a reopen.
 TEST_F(template_viewer_window_test, ARunDeclinedAtTheDataQuestionHasClosedTheViewedTemplate)
