@@ -567,15 +567,11 @@ void variable_data_window::Event_Open()
 {
     old_pref_unit = core::pref_unit;
     copyright_label()->set_text(core::copyright_text);
-    // The program's font families (the engine's own before the start window has them),
-    // the default font chosen; a default the list does not hold leaves no family chosen.
+    // The program's font families, the default font chosen; a default the list does not
+    // hold leaves no family chosen.
     ui::popup_menu* fonts = font_name();
-    if (core::font_names.isEmpty())
-        for (const std::string& family : engine::pdf_engine::system_font_families())
-            fonts->add_row(QString::fromStdString(family));
-    else
-        for (const QString& family : core::font_names)
-            fonts->add_row(family);
+    for (const QString& family : core::font_names)
+        fonts->add_row(family);
     fonts->set_list_index(fonts->findText(core::default_font));
     // The styles the writers and the inline "$ft" code know by name.
     for (const QString& style : core::style_names)

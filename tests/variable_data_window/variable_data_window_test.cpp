@@ -230,6 +230,20 @@ TEST_F(variable_data_window_test, TheFontMenusOfferTheDefaultFontAndTheStylesThe
     EXPECT_EQ(w->popup("font_name")->list_index(), -1);
     w->push_button("PushButton1")->push();
     EXPECT_EQ(w->list_box("variable_box")->cell(0, 8), "*Normal");
+    w->close();
+
+    // The menu holds the program's font families in their order, and none when it has none.
+    for (const QStringList& families : {QStringList{"Beta", "Alpha"}, QStringList{}}) {
+        core::font_names = families;
+        core::default_font = "Alpha";
+        w = open_window();
+        QStringList shown;
+        for (int i = 0; i < w->popup("font_name")->row_count(); ++i)
+            shown << w->popup("font_name")->row(i);
+        EXPECT_EQ(shown, families);
+        EXPECT_EQ(w->popup("font_name")->text(), families.isEmpty() ? "" : "Alpha");
+        w->close();
+    }
 }
 
 // Controls as their tables have them: the colour, font and page captions end at their
