@@ -168,6 +168,11 @@ private:
     void step_grid();
     void create_spot();
     void log_card(const QString& text) { log_.write(QStringLiteral("Card ") + QString::number(ctx_.cv) + text); }
+    // The line for a marker that reads no field of the record, after the card's number.
+    QString not_found_line() const
+    {
+        return QStringLiteral(" Line ") + QString::number(cr_ + 1) + QStringLiteral(" : Variable data not found");
+    }
 
     const run_job& job_;
     engine::pdf_engine& pdf_;
@@ -232,6 +237,8 @@ private:
     // The current card's record (from 0; -1: none) and what was told of its shape.
     std::int64_t record_index_ = -1;
     QSet<QString> short_fields_;
+    // The field row being written (from 0; -1 while the data filter is evaluated).
+    std::int64_t cr_ = -1;
     bool testing_condition_ = false;
     bool condition(const QString& text);
     void check_record_width();
@@ -335,13 +342,14 @@ bool variable_run::set_up()
     ctx_.data_file = job_.data_file;
     ctx_.pdf_out = files_.first_output;
     ctx_.rng.seed(job_.seed);
-    // A marker naming a column the data file does not have prints nothing: logged once.
+    // A marker naming a column the data file does not have prints nothing: logged once for
+    // the card's field row (the data filter counts as line 0).
     ctx_.missing_field = [this](const QString& name) {
-        if (missing_fields_.contains(name.toCaseFolded()))
+        const QString key = QString::number(cr_) + u'|' + name.toCaseFolded();
+        if (missing_fields_.contains(key))
             return;
-        missing_fields_.insert(name.toCaseFolded());
-        log_card(QStringLiteral(" : Data field ") + name + QStringLiteral(" not found in ") +
-                 QFileInfo(job_.data_file).fileName());
+        missing_fields_.insert(key);
+        log_card(not_found_line());
     };
     // A page number past the roman numerals' bound is written "?": logged once.
     ctx_.beyond_roman = [this] {
@@ -356,14 +364,13 @@ bool variable_run::set_up()
         if (testing_condition_ || record_index_ < 0)
             return;
         const bool empty = ctx_.var_data().isEmpty();
-        const QString key = empty ? QString() : name.toCaseFolded();
+        const QString key = empty ? QString() : QString::number(cr_) + u'|' + name.toCaseFolded();
         if (short_fields_.contains(key))
             return;
         short_fields_.insert(key);
-        const QString record = QStringLiteral("ecord ") + QString::number(record_index_ + 1) + QStringLiteral(" of ") +
-                               QFileInfo(job_.data_file).fileName();
-        log_card(empty ? QStringLiteral(" : R") + record + QStringLiteral(" is empty")
-                       : QStringLiteral(" : Data field ") + name + QStringLiteral(" missing from r") + record);
+        log_card(empty ? QStringLiteral(" : Record ") + QString::number(record_index_ + 1) + QStringLiteral(" of ") +
+                             QFileInfo(job_.data_file).fileName() + QStringLiteral(" is empty")
+                       : not_found_line());
     };
     pg_qty_ = job_.m_pg_qty;
     pg_set_ = job_.m_pg_set;
@@ -767,6 +774,7 @@ void variable_run::field_loop(bool var_head)
         const row_kind& kind = kinds_[cr];
         if (kind.header != var_head)
             continue;
+        cr_ = cr;
         if (var_head) {
             draw_field(cr, row, kind, true);
             continue;
@@ -978,6 +986,8 @@ bool variable_run::item()
     QString record;
     record_index_ = -1;
     short_fields_.clear();
+    missing_fields_.clear();
+    cr_ = -1;
     if (records.count() > 0) {
         const std::int64_t i = job_.m_cut_stack ? data_sequence.value(cv - 1, -1) : cv - 1;
         if (i >= 0 && i < records.count()) {

@@ -1,6 +1,6 @@
 // What a run does with jobs that cannot give what they ask for: a filter that selects no
 // record writes no file, and blanks that would otherwise pass unseen (a column the data
-// file lacks, a character the font lacks) are logged once each in error.txt.
+// file lacks, a character the font lacks) are logged in error.txt.
 #include "common/test_support.h"
 #include "engine/engine_state.h"
 #include "engine/fonts.h"
@@ -86,6 +86,7 @@ struct blank_case {
     const char* align = "";
     const char* digits = nullptr; // the job's numbering style and first number, when given
     const char* num_start = nullptr;
+    const char* filter = nullptr; // the job's data filter, when given
 };
 
 void PrintTo(const blank_case& c, std::ostream* out)
@@ -110,6 +111,8 @@ TEST_P(SilentBlanks, AreLoggedOnceEach)
         job.m_digits = c.digits;
     if (c.num_start)
         job.m_num_start = c.num_start;
+    if (c.filter)
+        job.m_filter = c.filter;
     job.m_var = {row({c.type, "10", "10", c.align, "0", c.c5, c.c6, c.text, c.font, c.size, c.colour, ""}),
                  row({c.type, "10", "40", c.align, "0", c.c5, c.c6, c.text, c.font, c.size, c.colour, ""})};
     const run_result r = run(job);
@@ -122,9 +125,26 @@ INSTANTIATE_TEST_SUITE_P(
     table, SilentBlanks,
     ::testing::Values(
         blank_case{"missing_column", "Text", "[Name] [phone]", "DejaVu Sans",
-                   "Card 1 : Data field phone not found in list.txt\n"},
+                   // Each field row of each card that reads the column tells it.
+                   "Card 1 Line 1 : Variable data not found\nCard 1 Line 2 : Variable data not found\n"
+                   "Card 2 Line 1 : Variable data not found\nCard 2 Line 2 : Variable data not found\n"
+                   "Card 3 Line 1 : Variable data not found\nCard 3 Line 2 : Variable data not found\n"},
         blank_case{"two_missing_columns", "Text", "[phone] [Phone] [fax]", "DejaVu Sans",
-                   "Card 1 : Data field phone not found in list.txt\nCard 1 : Data field fax not found in list.txt\n"},
+                   // "phone" and "Phone" are one column: one line for both.
+                   "Card 1 Line 1 : Variable data not found\nCard 1 Line 1 : Variable data not found\n"
+                   "Card 1 Line 2 : Variable data not found\nCard 1 Line 2 : Variable data not found\n"
+                   "Card 2 Line 1 : Variable data not found\nCard 2 Line 1 : Variable data not found\n"
+                   "Card 2 Line 2 : Variable data not found\nCard 2 Line 2 : Variable data not found\n"
+                   "Card 3 Line 1 : Variable data not found\nCard 3 Line 1 : Variable data not found\n"
+                   "Card 3 Line 2 : Variable data not found\nCard 3 Line 2 : Variable data not found\n"},
+        // The data filter is read before any field row: its line is told as line 0.
+        blank_case{.name = "filter_missing_column",
+                   .type = "Text",
+                   .text = "[Name]",
+                   .font = "DejaVu Sans",
+                   .log = "Card 1 Line 0 : Variable data not found\nCard 2 Line 0 : Variable data not found\n"
+                          "Card 3 Line 0 : Variable data not found\n",
+                   .filter = "[fax]="},
         blank_case{"missing_character", "Text", "[Name] \xE4\xB8\x80", "DejaVu Sans",
                    "Card 1 Line 1 : ASCII 19968 Glyph missing in DejaVu Sans\n"},
         blank_case{"missing_character_kern", "Text Kern", "A\xE4\xB8\x80", "DejaVu Sans",

@@ -585,14 +585,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "Ann/Pune\n\f/\n\fBob/Delhi\n\f/\n\f",
                    "Card 2 : Record 2 of people.txt is empty\nCard 4 : Record 4 of people.txt is empty\n"},
         shape_case{"fewer_fields_no_last_line_end", "Name\tCity\nAnn\nBob\tDelhi", "", "Ann/\n\fBob/Delhi\n\f",
-                   "Card 1 : Data field City missing from record 1 of people.txt\n"},
+                   "Card 1 Line 1 : Variable data not found\n"},
         shape_case{"more_fields", "Name\tCity\rAnn\tPune\tEast\rBob\tDelhi\t\r", "", "Ann/Pune\n\fBob/Delhi\n\f",
                    "Card 1 : Record 1 of people.txt has 3 fields; its heading names 2\n"},
         shape_case{"comma_in_an_unquoted_value", "Name,City\nSmith, John,Pune\n", "field_sep~,|",
                    "Smith/ John\n\f", "Card 1 : Record 1 of people.txt has 3 fields; its heading names 2\n"},
         // A quoted field ends with its line: the rest of the value is the next record.
         shape_case{"line_break_in_quotes", "Name,City\n\"multi\nline\",Goa\n", "field_sep~,|text_sep~\"|",
-                   "multi/\n\fline\"/Goa\n\f", "Card 1 : Data field City missing from record 1 of people.txt\n"},
+                   "multi/\n\fline\"/Goa\n\f", "Card 1 Line 1 : Variable data not found\n"},
         shape_case{"sound_quotes_and_mixed_line_ends", "Name,City\r\n\"Smith, John\",\"Pune\"\nAnn,Delhi\rCid,Goa",
                    "field_sep~,|text_sep~\"|", "Smith, John/Pune\n\fAnn/Delhi\n\fCid/Goa\n\f", ""},
         // A condition that tests the field is the job's own answer to records without it.
