@@ -110,6 +110,8 @@ TEST_F(ups_window_test, widens_only_the_controls_whose_text_needs_it_and_by_no_m
                                                  {"t_margin", ui::no_index, {150, 467, 41, 22}, "99.99"},
                                                  {"w_margin", ui::no_index, {150, 492, 41, 22}, "99.99"},
                                                  {"r_offset", ui::no_index, {646, 260, 41, 22}, "99.99"},
+                                                 {"Label11", ui::no_index, {250, 533, 400, 20}, nullptr},
+                                                 {"spine", ui::no_index, {407, 246, 46, 22}, "-99.99"},
                                                  {"unit_label", 7, {195, 443, 31, 20}, nullptr},
                                                  {"unit_label", 8, {195, 467, 31, 20}, nullptr},
                                                  {"unit_label", 9, {195, 492, 31, 20}, nullptr},

@@ -48,9 +48,9 @@ const std::vector<ui::control_record>& ups::layout()
         record(kind::progress_bar, "progress", 263, 504, 374, 20).range(0, 100, 0).inside("action_button"),
         row_label("Label1", 237, 420, 100, 20, "PDF Filename"),
         row_field("pdf_file", 349, 420, 299, 22, {}, align::left).disabled(),
-        // The notes reach a little past their places in the form, centred on them, so
-        // that each sentence shows in full at its size.
-        row_label("Label11", 240, 533, 420, 20,
+        // The note reaches a little past its place in the form, centred on it, so that
+        // its sentence shows in full at its size.
+        row_label("Label11", 250, 533, 400, 20,
                   "Drop pdf files into the above button or Click the button to select pdf files", align::centre)
             .form_font(drop_note_size),
 
@@ -86,7 +86,7 @@ const std::vector<ui::control_record>& ups::layout()
         row_field("bleed_offset", 263, 244, 50, 22, "1.00"),
         row_label("Label24", 318, 245, 40, 20, "offset", align::left),
         row_label("Label43", 367, 245, 40, 20, "Spine", align::left),
-        row_field("spine", 407, 246, 47, 22),
+        row_field("spine", 407, 246, 46, 22), // "-99.99" whole
 
         // Grid, scaling, gutters, margins and centring.
         row_label("Label41", 454, 72, 86, 20, "Centre Page"),
