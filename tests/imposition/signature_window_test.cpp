@@ -11,6 +11,7 @@
 #include "dialogs/input_dialogs.h"
 #include "dialogs/help_window.h"
 #include "engine/fonts.h"
+#include "imposition/signature/signature_plan.h"
 #include "imposition/signature/signature_templates.h"
 #include "imposition/signature/signature_window.h"
 #include "start/tool_grid.h"
@@ -710,6 +711,31 @@ TEST_F(signature_window_test, a_plate_preset_sets_only_what_its_lines_give)
         EXPECT_DOUBLE_EQ(s.pl_o, c.pl_o) << c.row;
         EXPECT_DOUBLE_EQ(s.pl_g, c.pl_g) << c.row;
     }
+}
+
+// A sheet sized from the grid ("None") takes the numbers typed in Cols and Rows as
+// typed, a fraction included; the grid itself holds whole cells.
+TEST_F(signature_window_test, a_sheet_from_the_grid_takes_the_typed_counts)
+{
+    signature* w = open_signature();
+    ASSERT_EQ(w->menu("set_names")->text(), "None");
+    w->signature_type()->set_list_index(0);
+    w->field("sides")->set_text("1");
+    w->field("rows")->set_text("1.5");
+    w->field("columns")->set_text("2.5");
+    w->field("sec_pages")->set_text("2");
+    w->custom()->set_text("1 2");
+    w->box("cut_marks")->set_value(false);
+    imposition::signature_plan p;
+    QString error;
+    const std::vector<toolkit::page_size> pages(2, toolkit::page_size{100, 200, 0});
+    ASSERT_TRUE(imposition::plan_signature(w->settings(), pages, std::nullopt, p, error)) << error.toStdString();
+    EXPECT_EQ(p.ocol, 2);
+    EXPECT_EQ(p.orow, 1);
+    EXPECT_DOUBLE_EQ(p.osx, 250);
+    EXPECT_DOUBLE_EQ(p.osy, 300);
+    EXPECT_DOUBLE_EQ(p.plm, 25);
+    EXPECT_DOUBLE_EQ(p.pbm, 50);
 }
 
 // Controls -> record -> settings gives what controls -> settings gives.

@@ -159,8 +159,9 @@ bool plan_signature(const signature_settings& s, const std::vector<toolkit::page
     if (!s.sh_wd && !s.sh_ht) {
         const double room = p.bll + p.blo;
         const double m = s.cut_marks && room > 0 ? room : 0;
-        p.osx = block_w + 2 * m;
-        p.osy = block_h + 2 * m;
+        // The counts as typed: a fraction of a cell widens the sheet, not the grid.
+        p.osx = s.columns_typed.value_or(double(p.ocol)) * p.cw + p.sgx + 2 * m;
+        p.osy = s.rows_typed.value_or(double(p.orow)) * p.ch + p.sgy + 2 * m;
     } else {
         p.osx = s.sh_wd.value_or(0);
         p.osy = s.sh_ht.value_or(0);

@@ -12,6 +12,7 @@ const toolkit::settings_table<signature_settings>& signature_table()
 {
     using k = toolkit::setting_kind;
     using s = signature_settings;
+    constexpr int none = ui::no_index;
     static const toolkit::settings_table<s> table = {
         {"plate_names", "plate_names", k::menu_row, &s::plate_names},
         {"set_names", "set_names", k::menu_row, &s::set_names},
@@ -30,7 +31,9 @@ const toolkit::settings_table<signature_settings>& signature_table()
         {"signature_type", "signature_type", k::menu_row, &s::signature_type},
         {"sides", "sides", k::count, &s::sides},
         {"rows", "rows", k::count, &s::rows},
+        {"rows", "rows", k::number, &s::rows_typed, none, 0, toolkit::reading::second},
         {"columns", "columns", k::count, &s::columns},
+        {"columns", "columns", k::number, &s::columns_typed, none, 0, toolkit::reading::second},
         {"sec_pages", "sec_pages", k::count, &s::sec_pages},
         {"last_section", "last_section", k::check, &s::last_section},
         {"odd_section", "odd_section", k::text, &s::odd_section},

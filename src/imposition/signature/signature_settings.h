@@ -37,6 +37,8 @@ struct signature_settings {
     // ---- the template
     int signature_type = 1; // template menu row; 0 = "Custom"
     std::optional<std::int64_t> sides, rows, columns, sec_pages;
+    // Rows and Cols as typed, a fraction kept: the sheet sized from the grid takes them.
+    std::optional<double> rows_typed, columns_typed;
     bool last_section = false;          // "Last": lay out only the odd section laid aside
     QString odd_section;                // "M", "L", a number, or empty
     QString custom;                     // the side lines, one per line ("^" also ends a line)
