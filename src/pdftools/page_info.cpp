@@ -15,10 +15,11 @@ bool quarter_turn(double r)
     return r == 90 || r == -90 || r == 270 || r == -270;
 }
 
-// A length in points written in the unit with three decimals.
+// A length in points written in the unit with three decimals. The points go in as plain
+// digits: a tiny or huge length written with an exponent would be read as its mantissa.
 QString length(double points, const QString& unit)
 {
-    return core::convert_measure_text_decimals(QString::number(points, 'g', 17) + "pt", 3, unit);
+    return core::convert_measure_text_decimals(QString::number(points, 'f', 17) + "pt", 3, unit);
 }
 
 QString whole(double value)

@@ -171,6 +171,11 @@ TEST(page_info, report_of_uniform_and_differing_pages)
               "Page Size - Min : 8.500 x 11.000 in     Max : 8.500 x 11.000 in\r"
               "Page Count : 2\r\rPage\tSize (in)\r1\t\t8.500 x 11.000\r2\t\t8.500 x 11.000\r");
     EXPECT_EQ(pdftools::page_report(page_info{}, "mm"), "Page Count : 0");
+    // Lengths far below a thousandth of a point, or far beyond any sheet, read as what they are.
+    EXPECT_EQ(pdftools::page_report(pages_of({{612, 0.00001, 0}}), "pt"),
+              "Page Size : 612.000 x 0.000 pt     Rotation : 0\r\rPage Count : 1");
+    EXPECT_EQ(pdftools::page_report(pages_of({{2e17, 792, 0}}), "pt"),
+              "Page Size : 200000000000000000.000 x 792.000 pt     Rotation : 0\r\rPage Count : 1");
 }
 
 TEST(page_info, box_table_rows)
