@@ -76,15 +76,15 @@ TEST_F(TileWriter, CountsTakeTheOverlapOffEveryTileButTheFirst)
     const auto wide = pagetools::lay_out_tiles(s, 1600, 400, turned);
     EXPECT_TRUE(turned);
     EXPECT_EQ(wide.columns * wide.rows, 2);
-    EXPECT_DOUBLE_EQ(wide.sheet_width, 900);
-    EXPECT_DOUBLE_EQ(wide.print_height, 500);
+    EXPECT_DOUBLE_EQ(wide.osx, 900);
+    EXPECT_DOUBLE_EQ(wide.opy, 500);
     // The sheet is weighed by tiles that reach beyond the page: upright 3 x 1 (three of
     // 500 only reach 1000), turned 2 x 1, so the sheet turns; two tiles cover the page.
     turned = false;
     const auto exact = pagetools::lay_out_tiles(s, 1000, 400, turned);
     EXPECT_TRUE(turned);
-    EXPECT_DOUBLE_EQ(exact.sheet_width, 900);
-    EXPECT_DOUBLE_EQ(exact.print_width, 800);
+    EXPECT_DOUBLE_EQ(exact.osx, 900);
+    EXPECT_DOUBLE_EQ(exact.opx, 800);
     EXPECT_EQ(exact.columns * exact.rows, 2);
     const auto square = pagetools::lay_out_tiles(s, 1000, 1000, turned);
     EXPECT_TRUE(turned) << "a tie leaves the sheet as it lies";

@@ -31,9 +31,9 @@ struct tile_counts {
     }
 };
 
-tile_counts counts_on(double tile_width, double print_height, double overlap, double w, double h)
+tile_counts counts_on(double tile_width, double opy, double overlap, double w, double h)
 {
-    return {tiles_across(w, tile_width, overlap), tiles_across(h, print_height, overlap)};
+    return {tiles_across(w, tile_width, overlap), tiles_across(h, opy, overlap)};
 }
 
 // One page of the input as the tiling sees it.
@@ -81,52 +81,52 @@ public:
 
     // The sheets of one page: fronts, and with duplex each followed by its back.
     void write_front(int page, const tile_sheet& t, engine::template_id front, const toolkit::page_size& size,
-                     std::int64_t row, std::int64_t column)
+                     std::int64_t orow, std::int64_t ocol)
     {
         begin_sheet(t);
         pdf_.save_state();
-        pdf_.translate(t.left, t.bottom);
+        pdf_.translate(t.plm, t.pbm);
         clip_to_tile(t);
-        pdf_.place_template(front, -double(column - 1) * (t.tile_width - overlap_),
-                            -double(row - 1) * (t.print_height - overlap_), size.width, size.height);
-        pdf_.rectangle(0, 0, t.tile_width, t.print_height, engine::paint::stroke);
+        pdf_.place_template(front, -double(ocol - 1) * (t.tile_width - overlap_),
+                            -double(orow - 1) * (t.opy - overlap_), size.width, size.height);
+        pdf_.rectangle(0, 0, t.tile_width, t.opy, engine::paint::stroke);
         // Dashed 30 % black lines where the tile to the right and the one above begin,
         // for pasting the tiles up.
         // The width is set before the path: no state may change inside a path.
         pdf_.set_stroke_color({0, 0, 0, .3});
         pdf_.set_dash(dash_, 0);
         pdf_.set_line_width(0.25);
-        const bool right = column < t.columns, above = row < t.rows;
+        const bool right = ocol < t.columns, above = orow < t.rows;
         // The line beside runs up as far as the page is high (the tile area cuts it).
         if (right) {
             pdf_.move_to(t.tile_width - overlap_, 0);
             pdf_.line_to(t.tile_width - overlap_, size.height);
         }
         if (above) {
-            pdf_.move_to(0, t.print_height - overlap_);
-            pdf_.line_to(t.tile_width, t.print_height - overlap_);
+            pdf_.move_to(0, t.opy - overlap_);
+            pdf_.line_to(t.tile_width, t.opy - overlap_);
         }
         if (right || above)
             pdf_.paint_path(engine::paint::stroke);
         pdf_.restore_state();
-        caption(t.left + t.tile_width + caption_gap_, caption_text(page, row, column, s_.duplex ? "FRONT" : ""), t);
+        caption(t.plm + t.tile_width + caption_gap_, caption_text(page, orow, ocol, s_.duplex ? "FRONT" : ""), t);
     }
 
     // The back page's part behind the front tile: turned over the vertical axis, the
     // front's tile area lies behind the right part of the print area, and the front's
     // column j shows behind it the back page's strip counted from its right edge.
     void write_back(int page, const tile_sheet& t, engine::template_id back, const toolkit::page_size& size,
-                    std::int64_t row, std::int64_t column)
+                    std::int64_t orow, std::int64_t ocol)
     {
         begin_sheet(t);
         pdf_.save_state();
-        pdf_.translate(t.left + info_, t.bottom);
+        pdf_.translate(t.plm + info_, t.pbm);
         clip_to_tile(t);
-        pdf_.place_template(back, t.tile_width - size.width + double(column - 1) * (t.tile_width - overlap_),
-                            -double(row - 1) * (t.print_height - overlap_), size.width, size.height);
+        pdf_.place_template(back, t.tile_width - size.width + double(ocol - 1) * (t.tile_width - overlap_),
+                            -double(orow - 1) * (t.opy - overlap_), size.width, size.height);
         pdf_.restore_state();
         // Behind the front's caption: in the info space, now at the left.
-        caption(t.left + info_ - caption_gap_, caption_text(page, row, column, "BACK"), t);
+        caption(t.plm + info_ - caption_gap_, caption_text(page, orow, ocol, "BACK"), t);
     }
 
 private:
@@ -134,13 +134,13 @@ private:
     {
         pdf_.append_page();
         pdf_.set_color_space(engine::device_space::cmyk);
-        pdf_.set_page_width(t.sheet_width);
-        pdf_.set_page_height(t.sheet_height);
+        pdf_.set_page_width(t.osx);
+        pdf_.set_page_height(t.osy);
     }
 
     void clip_to_tile(const tile_sheet& t)
     {
-        pdf_.rectangle(0, 0, t.tile_width, t.print_height, engine::paint::none);
+        pdf_.rectangle(0, 0, t.tile_width, t.opy, engine::paint::none);
         pdf_.clip(engine::clip_rule::nonzero);
     }
 
@@ -148,13 +148,13 @@ private:
     void caption(double x, const std::string& line, const tile_sheet& t)
     {
         pdf_.save_state();
-        pdf_.translate(x, t.bottom + caption_rise_);
+        pdf_.translate(x, t.pbm + caption_rise_);
         pdf_.rotate(90, 0, 0);
         pdf_.set_font(font_, 419430400, caption_size, true, 39);
         // Turned a quarter, the line runs up from its start and its letters stand to the
         // left of it.
-        check_.add({x - caption_size, t.bottom + caption_rise_, 1.25 * caption_size, pdf_.text_width(line)},
-                   t.sheet_width, t.sheet_height);
+        check_.add({x - caption_size, t.pbm + caption_rise_, 1.25 * caption_size, pdf_.text_width(line)},
+                   t.osx, t.osy);
         pdf_.write_text(0, 0, line);
         pdf_.restore_state();
     }
@@ -233,14 +233,14 @@ tile_sheet lay_out_tiles(const tile_settings& s, double w, double h, bool& turne
     const auto sheet = [&](bool across) {
         tile_sheet t;
         t.turned = across;
-        t.sheet_width = across ? *s.sh_ht : *s.sh_wd;
-        t.sheet_height = across ? *s.sh_wd : *s.sh_ht;
-        t.print_width = across ? *s.prt_ht : *s.prt_wd;
-        t.print_height = across ? *s.prt_wd : *s.prt_ht;
-        t.tile_width = t.print_width - info;
-        t.left = (t.sheet_width - t.print_width) / 2;
-        t.bottom = (t.sheet_height - t.print_height) / 2;
-        const tile_counts c = counts_on(t.tile_width, t.print_height, overlap, w, h);
+        t.osx = across ? *s.sh_ht : *s.sh_wd;
+        t.osy = across ? *s.sh_wd : *s.sh_ht;
+        t.opx = across ? *s.prt_ht : *s.prt_wd;
+        t.opy = across ? *s.prt_wd : *s.prt_ht;
+        t.tile_width = t.opx - info;
+        t.plm = (t.osx - t.opx) / 2;
+        t.pbm = (t.osy - t.opy) / 2;
+        const tile_counts c = counts_on(t.tile_width, t.opy, overlap, w, h);
         t.columns = c.columns;
         t.rows = c.rows;
         return t;
@@ -249,7 +249,7 @@ tile_sheet lay_out_tiles(const tile_settings& s, double w, double h, bool& turne
     if (s.auto_rotate) {
         const tile_sheet other = sheet(!turned);
         const auto weighed = [&](const tile_sheet& t) {
-            return tile_counts{reaching_count(w, t.tile_width, overlap), reaching_count(h, t.print_height, overlap)};
+            return tile_counts{reaching_count(w, t.tile_width, overlap), reaching_count(h, t.opy, overlap)};
         };
         // A turned sheet whose tiles cannot cover the page is never taken.
         const bool covers = tile_counts{other.columns, other.rows}.total() <= max_tile_sheets;
@@ -342,15 +342,15 @@ toolkit::write_result write_tiled(const tile_settings& s, engine::pdf_engine& pd
             result.error = "Unable to copy the pages of the input.\r" + QString::fromStdString(pdf.last_error());
             return result;
         }
-        for (std::int64_t row = 1; row <= t.rows; ++row) {
-            for (std::int64_t column = 1; column <= t.columns; ++column) {
+        for (std::int64_t orow = 1; orow <= t.rows; ++orow) {
+            for (std::int64_t ocol = 1; ocol <= t.columns; ++ocol) {
                 if (report.cancelled()) {
                     result.cancelled = true;
                     return result;
                 }
-                run.write_front(p, t, front, page.size, row, column);
+                run.write_front(p, t, front, page.size, orow, ocol);
                 if (s.duplex)
-                    run.write_back(p + 1, t, back, page.size, row, column);
+                    run.write_back(p + 1, t, back, page.size, orow, ocol);
             }
         }
     }

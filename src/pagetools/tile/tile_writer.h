@@ -33,10 +33,10 @@ QString tile_settings_problem(const tile_settings& settings);
 
 /// The sheet one page is tiled on.
 struct tile_sheet {
-    double sheet_width = 0, sheet_height = 0;
-    double print_width = 0, print_height = 0;
+    double osx = 0, osy = 0;     // the sheet
+    double opx = 0, opy = 0;     // the print area
     double tile_width = 0;       // the print width less the info space
-    double left = 0, bottom = 0; // the print area's corner on the sheet
+    double plm = 0, pbm = 0;     // the print area's corner on the sheet
     bool turned = false;         // the sheet lies across
     std::int64_t columns = 0, rows = 0;
 };
