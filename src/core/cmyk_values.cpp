@@ -140,7 +140,9 @@ void cmyk_values::Event_Open()
     QString start = cmyk_text;
     if (start.isEmpty())
         start = QStringLiteral("0 0 0 1");
-    const QStringList parts = start.split(u' ');
+    // Fields are parted by runs of blanks, as every reader of a colour text parts them:
+    // "0  0 0 1" is black here as it is on the page.
+    const QStringList parts = start.split(u' ', Qt::SkipEmptyParts);
     for (int i = 0; i < 4; ++i) {
         const double component = number_value(parts.value(i));
         field(i)->set_text(percent_text(component * 100));

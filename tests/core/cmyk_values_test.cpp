@@ -102,6 +102,19 @@ TEST_F(cmyk_dialog, opens_from_the_hand_over_text)
     EXPECT_TRUE(dialog->is_closed());
 }
 
+TEST_F(cmyk_dialog, reads_the_hand_over_text_at_runs_of_blanks)
+{
+    // A colour typed with a doubled or a leading blank is the colour the writers print.
+    for (const char* start : {"0  0 0 1", " 0 .5 1 .05", "0 .5  1   .05 "}) {
+        open_with(start);
+        const QStringList expected = QString(start).contains(".5") ? QStringList{"0", "50", "100", "5"}
+                                                                   : QStringList{"0", "0", "0", "100"};
+        EXPECT_EQ(fields(), expected) << start;
+        dialog->PushButton1()->push();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(cmyk_dialog, fields_and_sliders_follow_the_mode)
 {
     open_with("0 .5 1 .05");
