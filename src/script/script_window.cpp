@@ -181,25 +181,25 @@ void script_window::wire()
     file_list()->on_drop_object = [this](const QStringList& files) { file_list_DropObject(files); };
     file_list()->on_cell_click = [this](int row, int column, int, int) { return file_list_CellClick(row, column); };
     file_list()->on_change = [this] { file_list_Change(); };
-    PushButton(4)->on_action = [this] { PushButton4_Action(); };
-    PushButton(3)->on_action = [this] { PushButton3_Action(); };
-    PushButton(2)->on_action = [this] { PushButton2_Action(); };
-    PushButton(1)->on_action = [this] { PushButton1_Action(); };
-    PushButton(5)->on_action = [this] { PushButton5_Action(); };
+    PushButton4()->on_action = [this] { PushButton4_Action(); };
+    PushButton3()->on_action = [this] { PushButton3_Action(); };
+    PushButton2()->on_action = [this] { PushButton2_Action(); };
+    PushButton1()->on_action = [this] { PushButton1_Action(); };
+    PushButton5()->on_action = [this] { PushButton5_Action(); };
     params()->on_cell_click = [this](int row, int column, int, int) { return params_CellClick(row, column); };
     params()->on_cell_text_change = [this](int row, int column) { params_CellTextChange(row, column); };
     write_script()->on_action = [this] { write_script_Action(); };
     import_button()->on_action = [this] { import_button_Action(); };
-    PushButton(6)->on_action = [this] { PushButton6_Action(); };
+    PushButton6()->on_action = [this] { PushButton6_Action(); };
     modify_script()->on_action = [this] { modify_script_Action(); };
-    PushButton(8)->on_action = [this] { PushButton8_Action(); };
-    PushButton(7)->on_action = [this] { PushButton7_Action(); };
+    PushButton8()->on_action = [this] { PushButton8_Action(); };
+    PushButton7()->on_action = [this] { PushButton7_Action(); };
     no_files()->on_text_change = [this] { no_files_TextChange(); };
-    PushButton(9)->on_action = [this] { PushButton9_Action(); };
+    PushButton9()->on_action = [this] { PushButton9_Action(); };
     mod_params()->on_action = [this] { mod_params_Action(); };
     description()->on_text_change = [this] { description_TextChange(); };
     var_list()->on_cell_click = [this](int row, int column, int, int) { return var_list_CellClick(row, column); };
-    PushButton(10)->on_action = [this] { PushButton10_Action(); };
+    PushButton10()->on_action = [this] { PushButton10_Action(); };
     help_button()->on_action = [this] { help_button_Action(); };
     check_input()->on_action = [this] { check_input_Action(); };
     // A long path shows its start and its file name, the middle left out.
@@ -217,12 +217,12 @@ void script_window::wire()
     description()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The Escape key removes the selected step, as "X" does.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), frame());
-    connect(escape, &QShortcut::activated, this, [this] { dispatch([this] { PushButton(6)->push(); }); });
+    connect(escape, &QShortcut::activated, this, [this] { dispatch([this] { PushButton6()->push(); }); });
     // The four large buttons are tab stops too; the description, made late, is reached
     // by Tab right after Import.
     for (QWidget* w : std::initializer_list<QWidget*>{record_button(), write_script(), modify_script(), mod_params()})
         w->setFocusPolicy(Qt::TabFocus);
-    ui::set_focus_order({import_button(), description(), PushButton(6)});
+    ui::set_focus_order({import_button(), description(), PushButton6()});
 }
 
 void script_window::Event_Open()
@@ -546,10 +546,10 @@ void script_window::PushButton10_Action()
             return;
         }
         check_input()->set_mode(ui::timer_mode::repeating);
-        PushButton(10)->setText("Disable Hot Folders");
+        PushButton10()->setText("Disable Hot Folders");
     } else {
         check_input()->set_mode(ui::timer_mode::off);
-        PushButton(10)->setText("Enable Hot Folders");
+        PushButton10()->setText("Enable Hot Folders");
     }
 }
 
@@ -593,7 +593,7 @@ void script_window::hot_action()
     // Polling goes on after the cycle whatever was pressed meanwhile, and the button says so.
     if (!close_pending_) {
         check_input()->set_mode(ui::timer_mode::repeating);
-        PushButton(10)->setText("Disable Hot Folders");
+        PushButton10()->setText("Disable Hot Folders");
     }
     run_ended();
 }
@@ -611,7 +611,7 @@ void script_window::close_when_idle(const std::function<void()>& then)
     if (then)
         after_close_.push_back(then);
     check_input()->set_mode(ui::timer_mode::off);
-    PushButton(10)->setText("Enable Hot Folders");
+    PushButton10()->setText("Enable Hot Folders");
     if (running_) {
         close_pending_ = true;
         return;

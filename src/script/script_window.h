@@ -34,18 +34,27 @@ public:
     ui::push_button* delete_button() const { return push_button("delete_button"); }
     ui::bevel_button* record_button() const { return bevel_button("record_button"); }
     ui::list_box* file_list() const { return list_box("file_list"); }
-    ui::push_button* PushButton(int n) const { return push_button("PushButton" + QString::number(n)); }
+    ui::push_button* PushButton4() const { return push_button("PushButton4"); }
+    ui::push_button* PushButton3() const { return push_button("PushButton3"); }
+    ui::push_button* PushButton2() const { return push_button("PushButton2"); }
+    ui::push_button* PushButton1() const { return push_button("PushButton1"); }
+    ui::push_button* PushButton5() const { return push_button("PushButton5"); }
     ui::list_box* params() const { return list_box("params"); }
     ui::bevel_button* write_script() const { return bevel_button("write_script"); }
     ui::push_button* import_button() const { return push_button("import_button"); }
+    ui::push_button* PushButton6() const { return push_button("PushButton6"); }
     ui::bevel_button* modify_script() const { return bevel_button("modify_script"); }
+    ui::push_button* PushButton8() const { return push_button("PushButton8"); }
+    ui::push_button* PushButton7() const { return push_button("PushButton7"); }
     ui::label* no_files_label() const { return label("no_files_label"); }
     ui::text_field* no_files() const { return text_field("no_files"); }
     ui::label* c_script_label() const { return label("c_script_label"); }
     ui::text_field* c_script() const { return text_field("c_script"); }
+    ui::push_button* PushButton9() const { return push_button("PushButton9"); }
     ui::bevel_button* mod_params() const { return bevel_button("mod_params"); }
     ui::text_area* description() const { return text_area("description"); }
     ui::list_box* var_list() const { return list_box("var_list"); }
+    ui::push_button* PushButton10() const { return push_button("PushButton10"); }
     ui::push_button* help_button() const { return push_button("help_button"); }
     ui::label* copyright_label() const { return label("copyright_label"); }
     ui::timer* check_input() const { return timer("check_input"); }

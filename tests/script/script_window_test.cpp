@@ -78,7 +78,7 @@ TEST_F(ScriptWindow, OpensFreshWithItsControlsInPlace)
         EXPECT_FALSE(off->isEnabled()) << off->objectName().toStdString();
     EXPECT_FALSE(w->params()->isVisible());
     EXPECT_FALSE(w->description()->isVisible());
-    EXPECT_EQ(w->PushButton(10)->text(), "Enable Hot Folders");
+    EXPECT_EQ(w->PushButton10()->text(), "Enable Hot Folders");
     EXPECT_EQ(w->file_list()->columnWidth(0), 250);
     EXPECT_EQ(w->file_list()->columnWidth(0) + w->file_list()->columnWidth(1), w->file_list()->viewport()->width())
         << "the path column has the rest";
@@ -130,10 +130,10 @@ TEST_F(ScriptWindow, TabLeadsThroughThePageInItsOrder)
         EXPECT_TRUE(button->focusPolicy() & Qt::TabFocus) << button->objectName().toStdString();
     vexa_test::expect_focus_order(
         {w->scripts(), w->add_button(), w->new_script(), w->sequence(), w->execute_button(), w->delete_button(),
-         w->record_button(), w->file_list(), w->PushButton(4), w->PushButton(3), w->PushButton(2), w->PushButton(1),
-         w->PushButton(5), w->params(), w->write_script(), w->import_button(), w->description(), w->PushButton(6),
-         w->modify_script(), w->PushButton(8), w->PushButton(7), w->no_files(), w->c_script(), w->PushButton(9),
-         w->mod_params(), w->var_list(), w->PushButton(10), w->help_button()});
+         w->record_button(), w->file_list(), w->PushButton4(), w->PushButton3(), w->PushButton2(), w->PushButton1(),
+         w->PushButton5(), w->params(), w->write_script(), w->import_button(), w->description(), w->PushButton6(),
+         w->modify_script(), w->PushButton8(), w->PushButton7(), w->no_files(), w->c_script(), w->PushButton9(),
+         w->mod_params(), w->var_list(), w->PushButton10(), w->help_button()});
 }
 
 TEST_F(ScriptWindow, ARecordedStepReplaysOverSixFilesTwoAtATimeWithAVariable)
@@ -386,7 +386,7 @@ TEST_F(ScriptWindow, LibraryRefusesUnsafeOrTakenNamesAndDeleteAllEmptiesTheFolde
     }
 
     answers.yes_no_answers.push_back(true);
-    w->PushButton(9)->push();
+    w->PushButton9()->push();
     EXPECT_EQ(answers.messages().last(), "All scripts deleted.");
     EXPECT_FALSE(QFile::exists(script::script_path("b")));
     EXPECT_FALSE(QFile::exists(script::scripts_folder_path() + "/notes.txt")) << "not a script, deleted too";
@@ -575,22 +575,22 @@ TEST_F(ScriptWindow, FileListButtonsFollowTheCurrentRowAndVariablesEditInTheDial
     auto* w = open_window();
     choose(w, "v");
     answers.open_answers.push_back({file("a.pdf"), file("b.pdf"), file("c.pdf")});
-    w->PushButton(4)->push();
+    w->PushButton4()->push();
     EXPECT_EQ(answers.calls()[0].request.title, "Select PDF files to combine");
     EXPECT_EQ(w->crow, 2);
-    w->PushButton(3)->push(); // down from the last row: nothing
-    w->PushButton(2)->push();
+    w->PushButton3()->push(); // down from the last row: nothing
+    w->PushButton2()->push();
     EXPECT_EQ(rows(w->file_list()), (QStringList{"a.pdf", "c.pdf", "b.pdf"}));
     EXPECT_EQ(w->crow, 1);
     w->file_list_CellClick(0, 0);
-    w->PushButton(1)->push();
+    w->PushButton1()->push();
     EXPECT_EQ(rows(w->file_list()), (QStringList{"c.pdf", "b.pdf"}));
     EXPECT_EQ(rows(w->file_list(), 1), (QStringList{file("c.pdf"), file("b.pdf")}));
-    w->PushButton(1)->push();
-    w->PushButton(1)->push();
+    w->PushButton1()->push();
+    w->PushButton1()->push();
     EXPECT_EQ(w->crow, -1);
-    w->PushButton(1)->push(); // nothing left: nothing happens
-    w->PushButton(2)->push();
+    w->PushButton1()->push(); // nothing left: nothing happens
+    w->PushButton2()->push();
     EXPECT_EQ(w->execute_button()->text(), "Execute Script");
     EXPECT_FALSE(w->execute_button()->isEnabled());
 
@@ -690,7 +690,7 @@ protected:
         const QString log = w->hot.log_path();
         put(paths.hot_input + "/job.pdf");
         put(paths.hot_input + "/next.pdf");
-        w->PushButton(10)->push();
+        w->PushButton10()->push();
         const bool closed = wait_until([&] { return !start_window || start_window->is_closed(); });
         script::tool_step_opened = {};
         ASSERT_TRUE(closed);
@@ -714,8 +714,8 @@ TEST_F(HotFolders, AFileDroppedInComesOutProcessedWithItsOriginalKept)
     tick_by_seconds(w);
     put(paths.hot_input + "/job.pdf");
     put(paths.hot_output + "/job_done.pdf", "older result");
-    w->PushButton(10)->push();
-    EXPECT_EQ(w->PushButton(10)->text(), "Disable Hot Folders");
+    w->PushButton10()->push();
+    EXPECT_EQ(w->PushButton10()->text(), "Disable Hot Folders");
     ui::timer::time_scale = 0.02;
     ASSERT_TRUE(
         wait_until([&] { return !entries(paths.hot_ok).isEmpty() && entries(paths.hot_input).isEmpty() && !w->running(); }));
@@ -724,8 +724,8 @@ TEST_F(HotFolders, AFileDroppedInComesOutProcessedWithItsOriginalKept)
     EXPECT_EQ(read_text(paths.hot_output + "/job_done.pdf"), "older result");
     EXPECT_TRUE(everything(paths.hot_temp).isEmpty());
     EXPECT_TRUE(w->file_list()->row_count() == 0) << "the user's file list is not used";
-    w->PushButton(10)->push();
-    EXPECT_EQ(w->PushButton(10)->text(), "Enable Hot Folders");
+    w->PushButton10()->push();
+    EXPECT_EQ(w->PushButton10()->text(), "Enable Hot Folders");
     EXPECT_EQ(w->check_input()->mode(), ui::timer_mode::off);
 }
 
@@ -749,7 +749,7 @@ TEST_F(HotFolders, PollingPausesDuringACycleAndGoesOnAfterIt)
     choose(w, "hot");
     tick_by_seconds(w);
     ui::timer::time_scale = 0.02;
-    w->PushButton(10)->push();
+    w->PushButton10()->push();
     for (const press_case& c : cases) {
         SCOPED_TRACE(c.presses);
         ui::timer_mode during = ui::timer_mode::repeating, after_presses = ui::timer_mode::repeating;
@@ -757,8 +757,8 @@ TEST_F(HotFolders, PollingPausesDuringACycleAndGoesOnAfterIt)
         script::tool_step_opened = [&](toolkit::tool_window&) {
             during = w->check_input()->mode();
             for (int i = 0; i < c.presses; ++i)
-                w->PushButton(10)->push();
-            caption_after_presses = w->PushButton(10)->text();
+                w->PushButton10()->push();
+            caption_after_presses = w->PushButton10()->text();
             after_presses = w->check_input()->mode();
         };
         const QString name = "job" + QString::number(c.presses);
@@ -770,11 +770,11 @@ TEST_F(HotFolders, PollingPausesDuringACycleAndGoesOnAfterIt)
         EXPECT_EQ(after_presses, c.mode_after_presses);
         EXPECT_EQ(caption_after_presses, c.caption_after_presses);
         EXPECT_EQ(w->check_input()->mode(), ui::timer_mode::repeating);
-        EXPECT_EQ(w->PushButton(10)->text(), "Disable Hot Folders");
+        EXPECT_EQ(w->PushButton10()->text(), "Disable Hot Folders");
     }
-    w->PushButton(10)->push();
+    w->PushButton10()->push();
     EXPECT_EQ(w->check_input()->mode(), ui::timer_mode::off);
-    EXPECT_EQ(w->PushButton(10)->text(), "Enable Hot Folders");
+    EXPECT_EQ(w->PushButton10()->text(), "Enable Hot Folders");
 }
 
 // While a cycle runs its file is the last row of the file list, beside the user's own
@@ -796,10 +796,10 @@ TEST_F(HotFolders, TheFileAtWorkIsListedWhileItsCycleRuns)
         caption = w->execute_button()->text();
     };
     put(paths.hot_input + "/job.pdf");
-    w->PushButton(10)->push();
+    w->PushButton10()->push();
     const bool done = wait_until([&] { return !entries(paths.hot_output).isEmpty() && !w->running(); });
     script::tool_step_opened = {};
-    w->PushButton(10)->push();
+    w->PushButton10()->push();
     ASSERT_TRUE(done);
     EXPECT_EQ(names, (QStringList{"mine.pdf", "job.pdf"}));
     ASSERT_EQ(paths_listed.size(), 2);
@@ -971,7 +971,7 @@ TEST_F(HotFolders, TheWindowsCycleShowsNoMessageBoxForAFailedFile)
     choose(w, "hot");
     tick_by_seconds(w);
     put(paths.hot_input + "/bad.pdf");
-    w->PushButton(10)->push();
+    w->PushButton10()->push();
     ui::timer::time_scale = 0.02;
     const QString log = script::hot_folder_cycle(paths).log_path();
     ASSERT_TRUE(wait_until([&] { return QFile::exists(log) && entries(paths.hot_input).isEmpty() && !w->running(); }));
@@ -981,7 +981,7 @@ TEST_F(HotFolders, TheWindowsCycleShowsNoMessageBoxForAFailedFile)
     EXPECT_NE(read_text(log).indexOf("\tbad.pdf\tStep 1 (add_text) could not process bad.pdf"), -1)
         << read_text(log).toStdString();
     EXPECT_EQ(w->check_input()->mode(), ui::timer_mode::repeating);
-    w->PushButton(10)->push();
+    w->PushButton10()->push();
 }
 
 // A warning of a step in a hot folder's cycle is written to the log, with no box; the
@@ -993,7 +993,7 @@ TEST_F(HotFolders, AWarningOfAStepIsLoggedAndTheFileProcessed)
     choose(w, "hot");
     tick_by_seconds(w);
     put(paths.hot_input + "/warn.pdf");
-    w->PushButton(10)->push();
+    w->PushButton10()->push();
     ui::timer::time_scale = 0.02;
     ASSERT_TRUE(wait_until([&] { return entries(paths.hot_output) == QStringList{"warn_done.pdf"} && !w->running(); }));
     EXPECT_TRUE(answers.messages().isEmpty()) << answers.messages().join('\n').toStdString();
@@ -1002,7 +1002,7 @@ TEST_F(HotFolders, AWarningOfAStepIsLoggedAndTheFileProcessed)
                                      "warning.\r\n"),
               -1)
         << read_text(log).toStdString();
-    w->PushButton(10)->push();
+    w->PushButton10()->push();
 }
 
 // A file whose name is not valid UTF-8 cannot be taken; the log says why, once.
@@ -1333,7 +1333,7 @@ TEST_F(HotFolders, AStepThatWouldWaitForAPersonEndsTheFilesRunAndTheCycleGoesOn)
     for (const waiting_case& c : cases) {
         choose(w, c.script);
         if (w->check_input()->mode() == ui::timer_mode::off)
-            w->PushButton(10)->push();
+            w->PushButton10()->push();
         const QString name = c.script + ".pdf";
         put(paths.hot_input + "/" + name);
         ASSERT_TRUE(wait_until([&] { return read_text(log).contains("\t" + name + "\t") && !w->running(); }))
@@ -1347,7 +1347,7 @@ TEST_F(HotFolders, AStepThatWouldWaitForAPersonEndsTheFilesRunAndTheCycleGoesOn)
     EXPECT_TRUE(entries(paths.hot_output).isEmpty());
     EXPECT_TRUE(everything(paths.hot_temp).isEmpty());
     EXPECT_TRUE(core::open_windows.filter("add_text").isEmpty()) << "no step window is left waiting";
-    w->PushButton(10)->push();
+    w->PushButton10()->push();
 }
 
 
@@ -1365,7 +1365,7 @@ TEST_F(HotFolders, OptimizingThatDoesNotEndInTimeIsStoppedAndTheCycleGoesOn)
     choose(w, "slim");
     tick_by_seconds(w);
     ui::timer::time_scale = 0.02;
-    w->PushButton(10)->push();
+    w->PushButton10()->push();
     const QString log = w->hot.log_path();
     for (const QString name : {"first.pdf", "second.pdf"}) {
         put(paths.hot_input + "/" + name, core::start_pdf_bytes());
@@ -1381,7 +1381,7 @@ TEST_F(HotFolders, OptimizingThatDoesNotEndInTimeIsStoppedAndTheCycleGoesOn)
     EXPECT_TRUE(answers.messages().isEmpty()) << answers.messages().join('\n').toStdString();
     EXPECT_TRUE(entries(paths.hot_output).isEmpty());
     EXPECT_TRUE(everything(paths.hot_temp).isEmpty());
-    w->PushButton(10)->push();
+    w->PushButton10()->push();
 }
 
 
@@ -1426,7 +1426,7 @@ TEST_F(HotFolders, ClosingTheWindowDuringACycleClosesItWhenTheFileIsDone)
     const QString log = w->hot.log_path();
     put(paths.hot_input + "/job.pdf");
     put(paths.hot_input + "/next.pdf");
-    w->PushButton(10)->push();
+    w->PushButton10()->push();
     const bool closed = wait_until([&] { return !scripts || scripts->is_closed(); });
     script::tool_step_opened = {};
     ASSERT_TRUE(closed);
@@ -1450,10 +1450,10 @@ TEST_F(HotFolders, AStoppedCyclePutsTheFileBackToWait)
     script::tool_step_opened = [&](toolkit::tool_window&) { QTimer::singleShot(0, [] { script::stop_script_run(); }); };
     const QString log = w->hot.log_path();
     put(paths.hot_input + "/job.pdf");
-    w->PushButton(10)->push();
+    w->PushButton10()->push();
     const bool logged = wait_until([&] { return QFile::exists(log) && !w->running(); });
     script::tool_step_opened = {};
-    w->PushButton(10)->push();
+    w->PushButton10()->push();
     ASSERT_TRUE(logged);
     EXPECT_EQ(entries(paths.hot_input), QStringList{"job.pdf"});
     EXPECT_TRUE(entries(paths.hot_ok).isEmpty());

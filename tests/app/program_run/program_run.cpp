@@ -95,7 +95,7 @@ void run_hot_folders(const QFileInfo& script, const QString& input)
         return;
     auto seconds = std::make_shared<qint64>(0);
     w->hot = script::hot_folder_cycle(paths, [seconds] { return *seconds += 1000; });
-    w->PushButton(10)->push();
+    w->PushButton10()->push();
 }
 
 /// Prints each time the event loop has not answered for more than 100 ms: a 10 ms timer
@@ -124,7 +124,7 @@ void run_hot_folders_until_ended(const QFileInfo& script)
     auto* w = scripts_window_for(script);
     if (w == nullptr)
         return;
-    w->PushButton(10)->push();
+    w->PushButton10()->push();
     watch_event_loop();
     print("message: ", "hot folders running");
 }
