@@ -87,7 +87,8 @@ QStringList load_script_code(const std::vector<code_control>& controls)
         "if (false) {",
     };
     for (const code_control& c : controls) {
-        lines << "} else if (key == " + quoted(c.name) + ") {";
+        // Keys are matched without regard to letter case, as the tools read their records.
+        lines << "} else if (key.compare(" + quoted(c.name) + ", Qt::CaseInsensitive) == 0) {";
         const QString refresh = accessor(c) + "->update();";
         switch (c.kind) {
         case code_kind::text: lines << accessor(c) + "->set_text(value);" << refresh; break;

@@ -603,10 +603,14 @@ TEST_F(StartWindow, WriteAndLoadGenerateScriptCode)
                                                    "r.add(\"pm\", popup(\"pm\")->list_index());\r\n"
                                                    "lb\tR\r\n");
     const std::string load = vexa_test::read_file(dir / "l.txt");
-    // A timer is a control of the window like the label: its clause line only.
-    EXPECT_NE(load.find("} else if (key == \"lab\") {\r\n} else if (key == \"Timer1\") {\r\n}\r\n}\r\n"),
+    // A timer is a control of the window like the label: its clause line only. A clause
+    // matches its key without regard to letter case, as the tools read their records.
+    EXPECT_NE(load.find("} else if (key.compare(\"lab\", Qt::CaseInsensitive) == 0) {\r\n"
+                        "} else if (key.compare(\"Timer1\", Qt::CaseInsensitive) == 0) {\r\n}\r\n}\r\n"),
               std::string::npos);
-    EXPECT_NE(load.find("} else if (key == \"lb\") {\r\nlb\tR\r\nlist_box(\"lb\")->update();\r\n"), std::string::npos);
+    EXPECT_NE(load.find("} else if (key.compare(\"lb\", Qt::CaseInsensitive) == 0) {\r\nlb\tR\r\n"
+                        "list_box(\"lb\")->update();\r\n"),
+              std::string::npos);
     EXPECT_NE(load.find("popup(\"pm\")->set_list_index(int(core::number_value(value)));"), std::string::npos);
 }
 
