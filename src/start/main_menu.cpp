@@ -410,13 +410,20 @@ void main_menu::menu_Action(int index)
     if (index == 199 && menu(199)->text() != "SCRIPT") {
         // Ends the recording.
         core::script_mode.clear();
+        bool stored = true;
+        QString file;
         if (core::script_file_out) {
-            core::script_file_out->close();
+            file = QFileInfo(core::script_file_out->path()).fileName();
+            stored = core::script_file_out->close();
             core::script_file_out.reset();
         }
         show_recorder_buttons(false);
         menu(199)->setText("SCRIPT");
         menu(199)->set_text_color(script_blue);
+        // The steps recorded are written when the recording ends; a file that cannot take
+        // them leaves the script as it was, and the user is told.
+        if (!stored)
+            ui::message("Unable to save script file " + file);
         return;
     }
     const tool_button* b = tool_button_at(index);

@@ -574,6 +574,26 @@ TEST_F(StartWindow, RecorderButtonsRecord)
     EXPECT_EQ(core::input_files, QStringList{"A"});
 }
 
+TEST_F(StartWindow, StopScriptTellsARecordingThatCouldNotBeStored)
+{
+    start::main_menu* w = start_window();
+    const auto folder = dir / "gone";
+    std::filesystem::create_directories(folder);
+    core::script_file_out = core::text_file_stream::open_write(QString::fromStdString((folder / "rec.sts").string()));
+    ASSERT_TRUE(core::script_file_out);
+    core::script_mode = "n";
+    w->show_recorder_buttons(true);
+    w->menu(199)->setText("STOP SCRIPT");
+    core::script_file_out->write_line("new");
+    std::filesystem::remove_all(folder); // the folder went while the recording lasted
+
+    w->menu(199)->push();
+    EXPECT_EQ(answers.messages(), QStringList{"Unable to save script file rec.sts"});
+    EXPECT_TRUE(core::script_mode.isEmpty());
+    EXPECT_FALSE(core::script_file_out);
+    EXPECT_EQ(w->menu(199)->text(), "SCRIPT");
+}
+
 TEST_F(StartWindow, WriteAndLoadGenerateScriptCode)
 {
     start::main_menu* w = start_window();
