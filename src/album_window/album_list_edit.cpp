@@ -236,7 +236,8 @@ void album_window::set_row_style(int row, bool italic)
 void album_window::show_split_total()
 {
     show_pages();
-    label("total")->set_text(QString::number(split_total(image_rows())));
+    total_pages = split_total(image_rows());
+    label("total")->set_text(QString::number(total_pages));
 }
 
 void album_window::file_list_CellClick(int row, int column)
@@ -337,7 +338,8 @@ void album_window::split_jpeg_Action()
     show_pages();
     if (const int direction = spread_direction(rows); spreads && direction >= 0)
         popup("hor_ver")->set_list_index(direction);
-    label("total")->set_text(QString::number(split_total(rows)));
+    total_pages = split_total(rows);
+    label("total")->set_text(QString::number(total_pages));
 }
 
 void album_window::PushButton17_Action()

@@ -195,7 +195,7 @@ void album_window::fit_page_TextChange()
         return;
 
     sheet_fit_input in;
-    in.pages = label("total")->text().toDouble();
+    in.pages = static_cast<double>(total_pages);
     in.sheets = leading_number(text);
     in.both_sides = check_box("duplex")->value() && !check_box("one_side")->value();
     in.hor = popup("hor_ver")->text() == "Hor";

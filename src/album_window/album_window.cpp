@@ -404,7 +404,8 @@ void album_window::show_pages()
     auto* list = list_box("file_list");
     for (int r = 0; r < static_cast<int>(rows.size()); ++r)
         list->set_cell(r, c_pages, rows[static_cast<std::size_t>(r)][c_pages]);
-    label("total")->set_text(QString::number(pages));
+    total_pages = pages;
+    label("total")->set_text(QString::number(total_pages));
     // The page information: one row per album page.
     auto* info = list_box("var_list");
     info->delete_all_rows();
@@ -503,7 +504,7 @@ void album_window::select_pages_TextChange()
     auto* pages = text_field("select_pages");
     if (pages->text().compare("All", Qt::CaseInsensitive) != 0 || pdf_pages_saved.isEmpty())
         return;
-    if (pdf_pages_saved.size() < label("total")->text().toInt())
+    if (pdf_pages_saved.size() < total_pages)
         pages->set_text("Others");
 }
 
@@ -762,7 +763,7 @@ bool album_window::start_job()
     if (const QString question = album::warnings_question(warning_rows());
         !question.isEmpty() && !ui::ask_yes_no(question))
         return false;
-    if (album::needs_blank_page(check_box("duplex")->value(), check_box("trans")->value(), label("total")->text())) {
+    if (album::needs_blank_page(check_box("duplex")->value(), check_box("trans")->value(), QString::number(total_pages))) {
         // Either answer ends a press: No starts nothing, Yes adds the page for the user to
         // check before pressing again. A replayed step ends the same way, and the runner
         // hears that it made no album.

@@ -307,6 +307,8 @@ public:
     album::album_job job_from_controls() const;
     /// Pages printed by the window's earlier runs, each once.
     QStringList pdf_pages_saved;
+    /// The album's page count as last counted, shown under "PAGE COUNT".
+    std::int64_t total_pages = 0;
 
 
     /// "Save": the company defaults and the templates into "album_format.txt"; refuses a

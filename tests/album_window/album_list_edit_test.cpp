@@ -284,6 +284,7 @@ TEST_F(album_list_window_test, a_drop_on_the_single_page_list_appends_pictures_a
     EXPECT_EQ(rows[5][10], "");
     EXPECT_FALSE(italic(w, 5));
     EXPECT_EQ(w->label("total")->text(), "8");
+    EXPECT_EQ(w->total_pages, 8); // the count the fitting and the page selection read
 
     // A drop with no file still adds the back page, sized as the drop before.
     w->popup("blanks")->set_list_index(3); // "Blank+Blank"
