@@ -287,7 +287,7 @@ bool album_window::output_folder_name_MouseDown()
         return false;
     const QString now = text_field("output_folder_name")->text();
     const QString folder = ui::choose_folder(
-        {.title = "Select Destination Folder for PDF", .start_folder = now.isEmpty() ? last_folder() : now});
+        {.title = "Select Destination Folder for PDF", .start_folder = now.isEmpty() ? last_folder : now});
     if (folder.isEmpty()) {
         radio_button("output", 0)->set_value(true);
         text_field("output_folder_name")->set_text({});
@@ -301,7 +301,7 @@ bool album_window::print_folder_name_MouseDown()
 {
     const QString output = text_field("output_folder_name")->text();
     const QString folder = ui::choose_folder(
-        {.title = "Select Print Folder for PDF", .start_folder = output.isEmpty() ? last_folder() : output});
+        {.title = "Select Print Folder for PDF", .start_folder = output.isEmpty() ? last_folder : output});
     text_field("print_folder_name")->set_text(folder);
     return false;
 }

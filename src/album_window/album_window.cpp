@@ -171,7 +171,7 @@ void album_window::open_tool()
     for (const QString& style : core::style_names)
         styles->add_row(style);
     styles->set_list_index(styles->row_count() > 0 ? 0 : -1);
-    last_folder_ = desktop_folder();
+    last_folder = desktop_folder();
     // A new album's settings, as NEW gives them; the company defaults then apply over
     // them, so their default description stays.
     show_template_picker();
@@ -205,11 +205,11 @@ void album_window::PushButton4_Action()
     const QString word = jpeg_ ? "JPEG" : "IMAGE";
     const QStringList chosen = ui::open_files({.title = "Select " + word + " files to convert to PDF",
                                                .types = core::dialog_types(image_type_names(jpeg_)),
-                                               .start_folder = last_folder_,
+                                               .start_folder = last_folder,
                                                .multiple = true});
     if (chosen.isEmpty())
         return;
-    last_folder_ = QFileInfo(chosen.first()).absolutePath();
+    last_folder = QFileInfo(chosen.first()).absolutePath();
     take_images(chosen);
 }
 
@@ -219,10 +219,10 @@ void album_window::PushButton19_Action()
     const QString word = jpeg_ ? "JPEG" : "IMAGE";
     const QString folder =
         ui::choose_folder({.title = "Select folder containging " + word + " files to convert to PDF",
-                           .start_folder = last_folder_});
+                           .start_folder = last_folder});
     if (folder.isEmpty())
         return;
-    last_folder_ = folder;
+    last_folder = folder;
     take_images(images_in_folder(folder, jpeg_));
 }
 

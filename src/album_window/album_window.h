@@ -331,8 +331,6 @@ public:
     /// each names the file it was decoded from), and of the company logo.
     QImage default_picture_front, default_picture_back, logo_picture;
 
-    /// The folder the intake dialogs start in (the one used last).
-    const QString& last_folder() const { return last_folder_; }
     /// Writes the window's "jpeg_pdf" step into the script being recorded.
     void record_step() const;
     /// The hidden OK a replay presses: the step's images into the list, then the album.
@@ -417,7 +415,7 @@ private:
     std::shared_ptr<album::shared_count> lr = std::make_shared<album::shared_count>();
     std::shared_ptr<album::shared_count> tb = std::make_shared<album::shared_count>();
     long long bar_maximum_ = 0;
-    QString last_folder_;
+    QString last_folder; // where the two add dialogs open
     QString default_folder;
     double cor_wd = 0, cor_ht = 0;
     bool close_when_done_ = false;
