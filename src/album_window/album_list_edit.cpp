@@ -169,7 +169,8 @@ void album_window::file_list_single_DropObject(const QStringList& files)
         cor_ht = leading_number(text_field("alb_ht")->text());
     }
     const bool hor = popup("hor_ver")->text().compare("Hor", Qt::CaseInsensitive) == 0;
-    const double cor_wd2 = hor ? 2 * cor_wd : cor_wd, cor_ht2 = hor ? cor_ht : 2 * cor_ht;
+    cor_wd2 = hor ? 2 * cor_wd : cor_wd;
+    cor_ht2 = hor ? cor_ht : 2 * cor_ht;
 
     intake in;
     in.files = files;

@@ -244,6 +244,10 @@ void album_window::take_images(const QStringList& files, bool append)
     }
     cor_wd = number(wd->text());
     cor_ht = number(ht->text());
+    const bool hor = popup("hor_ver")->text() == "Hor";
+    const double split_value = split ? 2 : 1;
+    cor_wd2 = hor ? split_value * cor_wd : cor_wd;
+    cor_ht2 = hor ? cor_ht : split_value * cor_ht;
 
     intake in;
     in.files = files;
@@ -266,7 +270,7 @@ void album_window::take_images(const QStringList& files, bool append)
     rows.insert(rows.end(), made.rows.begin(), made.rows.end());
     size_warnings warnings;
     if (check_box("check_size")->value() && !rows.empty()) {
-        const fit_target t = page_target(popup("hor_ver")->text() == "Hor", cor_wd, cor_ht, split ? 2 : 1, split,
+        const fit_target t = page_target(hor, cor_wd, cor_ht, split_value, split,
                                          number(text_field("min_res")->text()));
         warnings = check_sizes(rows, t);
         opf.clear();

@@ -417,7 +417,8 @@ private:
     long long bar_maximum_ = 0;
     QString last_folder; // where the two add dialogs open
     QString default_folder;
-    double cor_wd = 0, cor_ht = 0;
+    double cor_wd = 0, cor_ht = 0;   // one album page, as the last intake took it
+    double cor_wd2 = 0, cor_ht2 = 0; // the area of a picture split over two facing pages
     bool close_when_done_ = false;
     /// Whether the last do_action() started a run.
     bool job_started_ = false;
