@@ -151,8 +151,11 @@ void album_window::file_list_DropObject(const QStringList& files)
             ui::message("Ignoring file " + info.fileName());
     }
     // The front and back pages the menu asks for come with every drop, also one whose
-    // files were all refused.
+    // files were all refused. A drop that carries no file keeps the album's output folder.
+    const QString folder_before = default_folder;
     take_images(images, true);
+    if (files.isEmpty())
+        default_folder = folder_before;
 }
 
 void album_window::file_list_single_DropObject(const QStringList& files)

@@ -380,6 +380,12 @@ TEST_F(album_list_window_test, dropped_images_are_added_after_the_list_with_thei
     EXPECT_EQ(names(w).last(), "p3.jpg:1:");
     EXPECT_TRUE(italic(w, 0));
     EXPECT_EQ(w->label("total")->text(), "6");
+    // The album goes by default into the folder of the drop's first image; a drop that
+    // carries no file at all leaves that folder.
+    const QString folder = QFileInfo(path_of(in.path() / "p3.jpg")).absolutePath();
+    EXPECT_EQ(w->job_from_controls().default_folder, folder);
+    drop(w, {});
+    EXPECT_EQ(w->job_from_controls().default_folder, folder);
 
     // A drop of refused files only still brings the pages the menu asks for.
     w->popup("blanks")->set_list_index(3); // "Blank+Blank"
