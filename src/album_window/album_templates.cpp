@@ -318,13 +318,7 @@ QString album_window::template_record(const QString& name) const
     for (const template_key& k : template_keys()) {
         QString value;
         switch (k.kind) {
-        case v::number:
-            for (int i = 0; i < 3; ++i)
-                if (radio_button(k.control, i)->value())
-                    value = QString::number(i);
-            if (value.isEmpty())
-                value = "0";
-            break;
+        case v::number: value = QString::number(m_output); break; // the output choice last pressed
         case v::text:
         case v::max_res:
         case v::jpeg_quality: value = text_field(k.control)->text(); break;

@@ -186,6 +186,9 @@ TEST_F(album_templates_window_test, a_saved_template_comes_back_after_new_in_ano
     EXPECT_TRUE(lines.contains("Wedding A4*fill_color_picker*-1")); // no colour chosen
     EXPECT_TRUE(lines.contains("Wedding A4*default_file_front*"));
     EXPECT_EQ(lines.last(), "Wedding A4*bc_s*25.00mm");
+    // The output line is the output choice the window keeps as last pressed.
+    w->m_output = 2;
+    EXPECT_TRUE(w->template_record("Z").split('\r').contains("Z*output*2"));
 
     // NEW: a new album.
     w->PushButton5_Action();
