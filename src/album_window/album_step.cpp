@@ -198,7 +198,7 @@ void album_window::read_record(const toolkit::script_record& record)
     }
 }
 
-void album_window::record_step() const
+void album_window::write_script() const
 {
     if (!core::script_file_out)
         return;

@@ -842,7 +842,7 @@ bool album_window::start_job()
     }
     timer("thread_timer")->set_mode(ui::timer_mode::repeating);
     if (recording())
-        record_step();
+        write_script();
     return true;
 }
 

@@ -331,8 +331,9 @@ public:
     /// each names the file it was decoded from), and of the company logo.
     QImage default_picture_front, default_picture_back, logo_picture;
 
-    /// Writes the window's "jpeg_pdf" step into the script being recorded.
-    void record_step() const;
+    /// Writes the window's step into the script being recorded, under "jpeg_pdf" in both
+    /// album windows (in place of the tool window's own, which writes the window's word).
+    void write_script() const;
     /// The hidden OK a replay presses: the step's images into the list, then the album.
     void script_button_Action();
 

@@ -74,7 +74,7 @@ protected:
     {
         const QString path = q(dir.path() / "rec.sts");
         core::script_file_out = core::text_file_stream::open_write(path);
-        w->record_step();
+        w->write_script();
         core::script_file_out->close();
         core::script_file_out.reset();
         QFile f(path);
