@@ -16,12 +16,10 @@ bool confirm_data(const run_job& job, ui::services& services)
     QStringList texts;
     for (const field_row& row : job.m_var)
         texts << row.value(7);
+    // The check shows nothing of its own: with an empty marker no text can hold a
+    // reference, so nothing needs a data file and the run goes on without a question.
     const data_check_result check = check_data(texts, job.m_var_start, job.m_var_end, job.konstant);
-    if (!check.error.isEmpty()) {
-        services.message(check.error);
-        return false;
-    }
-    if (check.refers_to_data && job.data_file.isEmpty())
+    if (check.error.isEmpty() && check.refers_to_data && job.data_file.isEmpty())
         return services.ask_yes_no(QLatin1String(data_question));
     return true;
 }

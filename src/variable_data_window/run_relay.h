@@ -13,7 +13,7 @@ namespace vd {
 
 /// The data check made before a run: the fields' texts refer to data fields while no
 /// data file is chosen -> asks "Data file not selected. Proceed ?". False when the run
-/// must not start (a refusal was shown, or the answer was No).
+/// must not start (the answer was No). Shows no message of its own.
 bool confirm_data(const run_job& job, ui::services& services);
 
 /// A run's report carried over the window's run channel: the item as its progress, the

@@ -32,9 +32,17 @@ TEST(StartRun, TheDataQuestionIsAskedOnlyWhenFieldsNeedData)
     job.data_file = "/data/list.txt";
     EXPECT_TRUE(vd::confirm_data(job, answers));
 
-    job.m_var_start.clear();
-    EXPECT_FALSE(vd::confirm_data(job, answers));
-    EXPECT_EQ(answers.messages(), QStringList{"Variable markers cannot be empty."});
+    // An empty marker: no message, no question, the run goes on (with or without a data file).
+    for (const bool with_data : {true, false}) {
+        job.data_file = with_data ? QStringLiteral("/data/list.txt") : QString();
+        for (const auto& [start, end] : {std::pair{"", "]"}, std::pair{"[", ""}}) {
+            job.m_var_start = start;
+            job.m_var_end = end;
+            EXPECT_TRUE(vd::confirm_data(job, answers)) << start << end;
+        }
+    }
+    EXPECT_TRUE(answers.messages().isEmpty());
+    EXPECT_EQ(answers.texts("yes_no").size(), 1);
     EXPECT_TRUE(answers.unexpected.isEmpty());
 }
 
