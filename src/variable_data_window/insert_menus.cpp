@@ -190,13 +190,8 @@ QString read_text_into_field(variable_data_window& w, const QString& path)
 
 void wire_insert_menus(variable_data_window& w)
 {
-    // The handler selects the row itself and lets the list's own handling go on; our
-    // list would close the cell just opened if its press handling still ran, so the
-    // click ends here.
-    w.konstants()->on_cell_click = [&w](int row, int column, int, int) {
-        w.konstants_CellClick(row, column);
-        return true;
-    };
+    // The handler selects the row and opens the cell, then the list goes on with the click.
+    w.konstants()->on_cell_click = [&w](int row, int column, int, int) { return w.konstants_CellClick(row, column); };
     w.PushButton9()->on_action = [&w] { w.PushButton9_Action(); };
     w.PushButton10()->on_action = [&w] { w.PushButton10_Action(); };
     w.PushButton11()->on_action = [&w] { w.PushButton11_Action(); };

@@ -1035,6 +1035,13 @@ TEST_F(field_editor_test, KonstantsButtonsAddRemoveAndClear)
     EXPECT_EQ(k->row_count(), 2);
     EXPECT_FALSE(w->konstants_CellClick(1, 1)); // the list's own click handling goes on
     EXPECT_EQ(w->ccrow, 1);
+    // A click of the mouse itself: the list takes the click too and the cell stays open.
+    vd_window::click_list_cell(k, 0, 1);
+    EXPECT_TRUE(editing(k));
+    EXPECT_EQ(w->ccrow, 0);
+    EXPECT_EQ(k->list_index(), 0);
+    EXPECT_EQ(k->currentColumn(), 1);
+    EXPECT_FALSE(k->on_cell_click(1, 0, 0, 0)); // the list is handed the click on
     w->PushButton10_Action();
     EXPECT_EQ(k->row_count(), 1);
     w->PushButton11_Action();
