@@ -26,9 +26,6 @@ constexpr int canvas_top = 67;
 constexpr double max_view_res = 1200;
 constexpr double max_picture_pixels = pdftools::view_pixel_cap;
 
-// The angle's pi as the program has always shown it: straight up reads 090.0.
-constexpr double pi_value = 3.14159;
-
 const QStringList& nav_controls()
 {
     static const QStringList names = {"first_button", "Prev_button", "next_button",
@@ -97,7 +94,7 @@ QString direction_text(double x1, double y1, double x2, double y2)
     const double dx = std::abs(x1 - x2), dy = std::abs(y1 - y2);
     if (dx == 0 && dy == 0)
         return QStringLiteral("000.0");
-    const double t = std::atan(dy / dx) * 180 / pi_value;
+    const double t = std::atan(dy / dx) * 180 / core::pi_value;
     double angle;
     if (x2 >= x1)
         angle = y1 > y2 ? 360 - t : t;
