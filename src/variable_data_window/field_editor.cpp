@@ -258,7 +258,8 @@ field_row duplicate_row(const field_row& source, const QString& step, const QStr
         for (const int k : {7, 11})
             copy[k].replace(open + current + close, open + next + close);
     }
-    if (copy[0] == QLatin1String("Next Page"))
+    // The whole type cell, in any letters: a header "H_Next Page" is not raised.
+    if (copy[0].compare(QLatin1String("Next Page"), Qt::CaseInsensitive) == 0)
         copy[7] = number_text(number_value(source.value(7)) + 1);
     return copy;
 }

@@ -813,6 +813,8 @@ TEST_F(field_editor_test, DuplicateRowFollowsTheStepText)
     const dup_case cases[] = {
         {"0,0", vd_test::row({"Next Page", "", "", "", "", "", "", "3"}), 7, "4", "0,0"},
         {"0,0", vd_test::row({"Next Page"}), 7, "1", "0,0"},
+        {"0,0", vd_test::row({"next page", "", "", "", "", "", "", "3"}), 7, "4", "0,0"},
+        {"0,0", vd_test::row({"H_Next Page", "", "", "", "", "", "", "3"}), 7, "3", "0,0"},
         {"0,10,1", vd_test::row({"Text", "1", "5", "", "", "", "", "Name [1]", "", "", "", "[1]=x"}), 2, "15",
          "0,10,2"},
         {"0,10,1", vd_test::row({"Text", "1", "5", "", "", "", "", "Name [1]", "", "", "", "[1]=x"}), 7, "Name [2]",
