@@ -645,7 +645,8 @@ void set_color(variable_data_window& w)
     if (w.var_add || !has_current_row(w))
         return;
     ui::list_box* box = w.variable_box();
-    const bool gradient = gradient_chosen(w) && box->cell(w.crow, 0) != QLatin1String("Jpeg");
+    const bool gradient = gradient_chosen(w) &&
+                          box->cell(w.crow, 0).compare(QLatin1String("Jpeg"), Qt::CaseInsensitive) != 0;
     const QString fill = gradient ? get_gradient(w) : w.text_col()->text();
     box->set_cell(w.crow, 10,
                   color_cell(fill, w.stroke_col()->text(), w.stroke_width()->text(), w.fill_opacity()->text(),

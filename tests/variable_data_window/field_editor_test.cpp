@@ -625,6 +625,17 @@ TEST_F(field_editor_test, GradientEditorSpreadsStopsAndStoresTheItemList)
     const QString full = w->field_rows()[0][10];
     EXPECT_TRUE(full.startsWith("linear@1%")) << full.toStdString();
     EXPECT_TRUE(full.endsWith(",0 0 0 1,1,100,100,0")) << full.toStdString();
+    // A "Jpeg" row, in any letters, is stored in the plain form while "Gradient" is shown.
+    for (const char* jpeg : {"Jpeg", "JPEG"}) {
+        w->list_box("variable_box")->set_cell(0, 0, jpeg);
+        w->text_field("stroke_width")->set_text(".5");
+        EXPECT_EQ(w->field_rows()[0][10], w->text_field("text_col")->text() + ",0 0 0 1,.5,100,100,0") << jpeg;
+        w->text_field("stroke_width")->set_text("1");
+    }
+    w->list_box("variable_box")->set_cell(0, 0, "Rectangle");
+    w->text_field("stroke_width")->set_text("1.5");
+    w->text_field("stroke_width")->set_text("1");
+    ASSERT_EQ(w->field_rows()[0][10], full);
 
     // Away and back: both rows as they were, the editor showing the gradient again.
     const QList<vd::field_row> before = w->field_rows();
