@@ -103,6 +103,15 @@ QString direction_text(double x1, double y1, double x2, double y2)
     return QStringLiteral("%1").arg(angle, 5, 'f', 1, QLatin1Char('0'));
 }
 
+QString paper_size_text(double pixels, double res, const QString& unit)
+{
+    // The factor 72 / res first, then the pixel count as the unit rounds it: the
+    // measured distances divide by the resolution first, which can end a hundredth apart.
+    if (res <= 0)
+        return core::fixed_decimal_text(0);
+    return core::fixed_decimal_text(72 / res * core::to_pref_unit(pixels, unit));
+}
+
 std::pair<QString, QString> two_point_result(int mode, double x1, double y1, double x2, double y2)
 {
     switch (mode) {
@@ -583,8 +592,8 @@ void template_viewer::scale_pic()
     pc_y = pic_y = pdf_height / 2;
     update_visible();
     const double r = res();
-    w_.px_0()->set_text(measured_text(pdf_width, r, w_.unit()));
-    w_.py_0()->set_text(measured_text(pdf_height, r, w_.unit()));
+    w_.px_0()->set_text(paper_size_text(pdf_width, r, w_.unit()));
+    w_.py_0()->set_text(paper_size_text(pdf_height, r, w_.unit()));
     const int L = canvas_left, T = canvas_top, W = c.width(), H = c.height();
     const int ends[4][4] = {{L, T, L, T + H}, {L, T + H, L + W, T + H}, {L + W, T + H, L + W, T}, {L + W, T, L, T}};
     for (int i = 0; i < 4; ++i) {

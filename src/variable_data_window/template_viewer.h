@@ -58,6 +58,10 @@ QPointF from_corner(const edge_distances& d, int corner);
 /// show it in `unit`: "0.00".
 QString measured_text(double pixels, double res, const QString& unit);
 
+/// The page's side of `pixels` picture pixels at `res` pixels per inch as the paper size
+/// shows it in `unit`: 72 / res times the pixel count in the unit, "0.00".
+QString paper_size_text(double pixels, double res, const QString& unit);
+
 /// The result pair of a two-point measurement in `mode` (0 "1 Point", 1 "Centre of 2
 /// Points", 2 "Distance of 2 Points", 3 "Ang && Dist. of 2 Points").
 std::pair<QString, QString> two_point_result(int mode, double x1, double y1, double x2, double y2);

@@ -262,6 +262,24 @@ TEST_F(template_viewer_window_test, PagesThroughATemplateOnItsOwnRenderer)
     EXPECT_EQ(w->bevel_button("pdf_view_button")->text(), "PDF Loaded - 3 pages");
 }
 
+// The paper size is the picture's pixel count in the unit, times 72 over the resolution:
+// 36 px at 96 ppi read 12.70 "mm", times 0.75 is 9.52 (a measured distance of 36 px, divided
+// by the resolution first, reads 9.53).
+TEST_F(template_viewer_window_test, ThePaperSizeIsTheUnitsPixelCountTimes72OverTheResolution)
+{
+    EXPECT_EQ(vd::paper_size_text(36, 96, "mm"), "9.52");
+    EXPECT_EQ(vd::measured_text(36, 96, "mm"), "9.53");
+    EXPECT_EQ(vd::paper_size_text(1240, 150, "mm"), "209.97");
+    EXPECT_EQ(vd::paper_size_text(1754, 150, "mm"), "297.01");
+    vexa_test::temp_dir dir;
+    vd::variable_data_window* w = open_window();
+    w->text_field("view_res")->set_text("96");
+    ASSERT_EQ(w->open_template(vd_test::make_card_pdf(dir / "narrow.pdf", 27, 300)), "");
+    ASSERT_TRUE(vd_window::shown(*w));
+    ASSERT_EQ(w->page_picture().width(), 36);
+    EXPECT_EQ(w->text_field("px_0")->text(), "9.52");
+}
+
 // Dragging over the file button colours its caption by the file's kind; only a drop on the
 // button sets the picked colour's swatch back to white.
 TEST_F(template_viewer_window_test, TheFileButtonShowsTheDragAndADropOnItWhitensTheSwatch)
