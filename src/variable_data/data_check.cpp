@@ -16,10 +16,8 @@ data_check_result check_data(const QStringList& texts, const QString& v_start, c
                              const name_map& konstant)
 {
     data_check_result result;
-    if (v_start.isEmpty() || v_end.isEmpty()) {
-        result.error = QLatin1String(empty_marker_message);
+    if (v_start.isEmpty() || v_end.isEmpty())
         return result;
-    }
     static const QStringList prefixes = {
         "$number+", "$number-", "$number", "$counter=", "$counter+", "$counter-", "$counter"};
     const auto cs = Qt::CaseInsensitive;

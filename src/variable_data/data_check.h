@@ -8,12 +8,10 @@ namespace vd {
 class name_map;
 
 inline constexpr const char* data_question = "Data file not selected. Proceed ?";
-inline constexpr const char* empty_marker_message = "Variable markers cannot be empty.";
 
 struct data_check_result {
-    /// A message that refuses the run (empty when the run may go on).
-    QString error;
-    /// The texts name something that only a data file can give.
+    /// The texts name something that only a data file can give (never with an empty
+    /// marker: no text can then hold a reference).
     bool refers_to_data = false;
 };
 

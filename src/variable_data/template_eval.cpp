@@ -391,7 +391,7 @@ QString get_text(eval_context& ctx, const QString& input)
     const QString& v_start = ctx.v_start;
     const QString& v_end = ctx.v_end;
     if (v_start.isEmpty() || v_end.isEmpty())
-        return input; // empty markers are refused before a run; nothing to find
+        return input; // with an empty marker no text holds a reference: printed as it is
     const bool same_markers = v_start.compare(v_end, Qt::CaseInsensitive) == 0;
     // Markers without letters are found faster with an exact search, to the same effect.
     auto has_letter = [](const QString& m) {

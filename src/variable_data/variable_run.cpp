@@ -298,8 +298,6 @@ toolkit::page_size variable_run::measure(int page) const
 
 bool variable_run::set_up()
 {
-    if (job_.m_var_start.isEmpty() || job_.m_var_end.isEmpty())
-        return fail(QStringLiteral("Variable markers cannot be empty."));
     fields_ = job_.m_var;
     for (field_row& row : fields_)
         while (row.size() < 12)

@@ -19,7 +19,7 @@ bool confirm_data(const run_job& job, ui::services& services)
     // The check shows nothing of its own: with an empty marker no text can hold a
     // reference, so nothing needs a data file and the run goes on without a question.
     const data_check_result check = check_data(texts, job.m_var_start, job.m_var_end, job.konstant);
-    if (check.error.isEmpty() && check.refers_to_data && job.data_file.isEmpty())
+    if (check.refers_to_data && job.data_file.isEmpty())
         return services.ask_yes_no(QLatin1String(data_question));
     return true;
 }

@@ -34,7 +34,6 @@ TEST(DataCheck, FindsReferencesToDataFields)
     };
     for (const auto& [texts, refers] : cases) {
         const auto r = vd::check_data(texts, "[", "]", konstant);
-        EXPECT_TRUE(r.error.isEmpty());
         EXPECT_EQ(r.refers_to_data, refers) << texts.join(" / ").toStdString();
     }
     const auto braces = vd::check_data({"{{$card}} {{Name}}"}, "{{", "}}", konstant);
@@ -51,8 +50,9 @@ TEST(DataCheck, FindsReferencesToDataFields)
     };
     for (const auto& [text, start, end, refers] : marked)
         EXPECT_EQ(vd::check_data({text}, start, end, konstant).refers_to_data, refers) << text.toStdString();
-    EXPECT_EQ(vd::check_data({"[x]"}, "", "]", konstant).error, "Variable markers cannot be empty.");
-    EXPECT_EQ(vd::check_data({"[x]"}, "[", "", konstant).error, "Variable markers cannot be empty.");
+    // With an empty marker no text can hold a reference.
+    EXPECT_FALSE(vd::check_data({"[x]"}, "", "]", konstant).refers_to_data);
+    EXPECT_FALSE(vd::check_data({"[x]"}, "[", "", konstant).refers_to_data);
 }
 
 TEST(TextMeasure, FontStyles)

@@ -383,6 +383,21 @@ TEST_F(RunLayout, UnknownFieldTypesAreReportedOnce)
     EXPECT_EQ(r.errors, 2);
 }
 
+// An empty marker refuses nothing: no text can then hold a reference, so each prints as
+// it stands.
+TEST_F(RunLayout, WithAnEmptyMarkerTheTextsPrintAsTheyStand)
+{
+    job.m_var_start = "[";
+    job.m_var_end = "";
+    job.m_var[0][7] = "No[1]";
+    const run_result r = run(job);
+    ASSERT_EQ(r.status, "END") << r.message;
+    EXPECT_EQ(r.errors, 0);
+    const auto w = words(output(), 1);
+    ASSERT_FALSE(w.empty());
+    EXPECT_EQ(w.front().word, "No[1]");
+}
+
 TEST_F(RunLayout, TheProgramDefaultFontIsNotChangedByARun)
 {
     const QString before = core::default_font;
@@ -454,8 +469,6 @@ INSTANTIATE_TEST_SUITE_P(
     j.add_konstant("PRICE", "2");
                  },
                  "Constant field PRICE clashes with variable data."},
-    refusal_case{"EmptyMarkers", [](vd::run_job& j, const auto&) { j.m_var_end = ""; },
-                 "Variable markers cannot be empty."},
     refusal_case{"NoTemplatePage", [](vd::run_job& j, const auto&) { j.m_pg_no = "9"; }, "No template page selected."},
     refusal_case{"CutAndStackWithoutCards",
                  [](vd::run_job& j, const auto&) {
