@@ -217,7 +217,7 @@ TEST_F(variable_data_replay_test, AResumedStepHandsOnTheFilesItsRunWrote)
     const QString fields = "variable_box~" + text_row("10", "10", "Card");
     const row rows[] = {
         {"a run that ends", items({fields, "qty_per_file~", "use_as_template~0"}), false},
-        {"a run refused by the job", items({fields, "qty_per_file~", "var_start~"}), true},
+        {"a run refused by the job", items({fields, "qty_per_file~", "use_as_template~1", "pg_no~9"}), true},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
