@@ -281,6 +281,7 @@ TEST(PlacementAcrossWriters, FitsWarnsOrRefuses)
 
         // Signatures: the sheet against the plate, the block against the sheet.
         {"signature fits", [](auto d) { return signature(d, signature_sheet()); }, expect::fits, ""},
+        // A plate smaller than the sheet carries it overhanging; the pages its edges cut are told.
         {"signature on a 300 x 200 mm plate",
          [](auto d) {
              signature_settings s = signature_sheet();
@@ -289,7 +290,7 @@ TEST(PlacementAcrossWriters, FitsWarnsOrRefuses)
              s.pl_y = 200;
              return signature(d, s);
          },
-         expect::refused, "Sheet size is small."},
+         expect::warns, "16 pages lie partly outside the plate"},
         {"signature lifted past the sheet's top by the gripper",
          [](auto d) {
              signature_settings s = signature_sheet();

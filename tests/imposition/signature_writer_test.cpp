@@ -7,6 +7,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cstring>
 
 using namespace imposition;
@@ -282,32 +283,49 @@ TEST_F(signature_writer_test, refusals_leave_no_output)
     EXPECT_EQ(files, 3u); // the two inputs and the one output: no temporary file left
 }
 
+// The page is the plate, the sheet centred across it 20 mm above its foot. A plate
+// narrower than the sheet carries it all the same, the sheet overhanging both edges
+// equally; the pages the plate's edges cut are told.
 TEST_F(signature_writer_test, plate_colour_bar_and_plate_text)
 {
     const auto in = make_input(dir / "p.pdf", std::vector<page_def>(8, page_def{100, 140, 0}));
-    signature_settings s = with_template(signature_test::landscape_8);
-    on_plate(s);
-    s.plate_desc = "PLATE [filename] [section]";
-    s.plate_desc_size = 10;
-    answering_reporter report;
-    signature_result r;
-    ASSERT_TRUE(write_signature(s, pdf, report, qpath(in), r)) << r.error.toStdString();
-    const auto out = dir / "p_signature.pdf";
-    EXPECT_TRUE(qpdf_clean(out));
-    const page_info info = read_back(out);
-    EXPECT_NEAR(info.media.width(), 566.93, 0.01);
-    EXPECT_NEAR(info.media.height(), 708.66, 0.01);
-    const std::string text = page_text(out, 1);
-    EXPECT_NE(text.find("PLATE p.pdf [section]"), std::string::npos) << text;
-    // The cyan patch: the sheet's middle less 20 mm, 34.02 below the sheet, which is
-    // centred across the plate 20 mm (56.69) above its foot.
-    const double sheet_w = 200 + 2 * 5.66;
-    const double sheet_x = (566.93 - sheet_w) / 2;
-    const image img = render(out, 1, 72);
-    const rgb cyan = img.at(sheet_x + sheet_w / 2 - 56.69 + 3, 56.69 - 34.02 + 25);
-    EXPECT_TRUE(cyan[0] < 80 && cyan[1] > 120 && cyan[2] > 180) << cyan[0] << " " << cyan[1] << " " << cyan[2];
-    const rgb black = img.at(sheet_x + sheet_w / 2 + 56.69 - 3, 56.69 - 34.02 + 25);
-    EXPECT_TRUE(is_black(black)) << black[0] << " " << black[1] << " " << black[2];
+    const struct {
+        double plate_mm, plate_w;
+        QString told;
+    } cases[] = {
+        {200, 566.93, {}},
+        {60, 170.08, "8 pages lie partly outside the plate"}, // the sheet is 211.32 wide
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.plate_mm);
+        answering_reporter report;
+        signature_result r;
+        signature_settings s = with_template(signature_test::landscape_8);
+        on_plate(s);
+        s.pl_x = c.plate_mm;
+        s.plate_desc = "PLATE [filename] [section]";
+        s.plate_desc_size = 10;
+        ASSERT_TRUE(write_signature(s, pdf, report, qpath(in), r)) << r.error.toStdString();
+        const auto told = std::find_if(report.warnings.begin(), report.warnings.end(),
+                                       [](const QString& w) { return w.endsWith("outside the plate"); });
+        EXPECT_EQ(told == report.warnings.end() ? QString() : *told, c.told);
+        const auto out = dir / "p_signature.pdf";
+        EXPECT_TRUE(qpdf_clean(out));
+        const page_info info = read_back(out);
+        EXPECT_NEAR(info.media.width(), c.plate_w, 0.01);
+        EXPECT_NEAR(info.media.height(), 708.66, 0.01);
+        const std::string text = page_text(out, 1);
+        EXPECT_NE(text.find("PLATE p.pdf [section]"), std::string::npos) << text;
+        // The cyan patch: the sheet's middle less 20 mm, 34.02 below the sheet, which is
+        // centred across the plate 20 mm (56.69) above its foot.
+        const double sheet_w = 200 + 2 * 5.66;
+        const double sheet_x = (c.plate_w - sheet_w) / 2;
+        const image img = render(out, 1, 72);
+        const rgb cyan = img.at(sheet_x + sheet_w / 2 - 56.69 + 3, 56.69 - 34.02 + 25);
+        EXPECT_TRUE(cyan[0] < 80 && cyan[1] > 120 && cyan[2] > 180) << cyan[0] << " " << cyan[1] << " " << cyan[2];
+        const rgb black = img.at(sheet_x + sheet_w / 2 + 56.69 - 3, 56.69 - 34.02 + 25);
+        EXPECT_TRUE(is_black(black)) << black[0] << " " << black[1] << " " << black[2];
+    }
 }
 
 // The file's name goes in first, so markers that the name holds are filled in as well.

@@ -185,10 +185,6 @@ bool plan_signature(const signature_settings& s, const std::vector<toolkit::page
         if (s.align_gripper || g > p.pbm)
             p.pbm = g;
     }
-    if (const QString small = sheet_on_plate_problem(p.plate, p.osx, p.osy); !small.isEmpty()) {
-        error = small;
-        return false;
-    }
 
     // Sections, blank pages and the odd section.
     const std::int64_t n = p.page_count;
@@ -246,8 +242,12 @@ bool plan_signature(const signature_settings& s, const std::vector<toolkit::page
     p.sides.reserve(static_cast<std::size_t>(p.sections * p.lines));
     const double half_cols = double(p.ocol) / 2, half_rows = double(p.orow) / 2;
     const double room = p.bll + p.blo;
-    // The gripper can lift the block of cells past the sheet's top edge.
+    // The gripper can lift the block of cells past the sheet's top edge. A sheet larger
+    // than its plate overhangs the plate, which is the output page: what lies beyond the
+    // plate is cut off, and pages it cuts are told.
     toolkit::placement_check check(QStringLiteral("page"), QStringLiteral("pages"));
+    toolkit::placement_check on_plate(QStringLiteral("page"), QStringLiteral("pages"), QStringLiteral("plate"));
+    const double plate_x = (p.plate.width - p.osx) / 2, plate_y = p.plate.offset;
     std::int64_t inner_left_out = 0; // page edges whose inner marks would print on a neighbour
     for (std::int64_t section = 1; section <= p.sections; ++section) {
         for (const QStringList& line : t.lines) {
@@ -304,8 +304,11 @@ bool plan_signature(const signature_settings& s, const std::vector<toolkit::page
                 if (double(row) == half_rows)
                     y += p.sgy;
             }
-            for (const signature_cell& c : side.cells)
+            for (const signature_cell& c : side.cells) {
                 check.add({c.x, c.y, p.cw, p.ch}, p.osx, p.osy);
+                if (p.plate.width > 0)
+                    on_plate.add({c.x + plate_x, c.y + plate_y, p.cw, p.ch}, p.plate.width, p.plate.height);
+            }
             p.sides.push_back(std::move(side));
         }
         page_offset += p.osecpages;
@@ -316,6 +319,7 @@ bool plan_signature(const signature_settings& s, const std::vector<toolkit::page
         base += p.sec_marks.sec_mark_height;
     }
     p.placement_warning = check.warning();
+    p.plate_warning = on_plate.warning();
     if (inner_left_out > 0)
         p.inner_marks_warning = QStringLiteral("Inner cut marks left out on %1 page edges: the gap and bleed there "
                                                "are narrower than the marks' offset and length.")

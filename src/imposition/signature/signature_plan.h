@@ -55,6 +55,7 @@ struct signature_plan {
     std::int64_t blank_pages = 0;               // blank cells the last section is completed with
     QString odd_warning;                        // "Warning : 4 pages in Section number 4"
     QString placement_warning;                  // "2 pages lie partly outside the sheet"
+    QString plate_warning;                      // "2 pages lie partly outside the plate"
     QString inner_marks_warning;                // inner marks with no room beside a page
     std::optional<std::int64_t> last_sec_start; // where the laid-aside odd section begins
     std::vector<signature_side> sides;

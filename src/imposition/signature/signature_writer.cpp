@@ -227,6 +227,8 @@ bool write_signature(const signature_settings& s, engine::pdf_engine& pdf, const
         reporter.warn(plan.odd_warning);
     if (!plan.placement_warning.isEmpty())
         reporter.warn(plan.placement_warning);
+    if (!plan.plate_warning.isEmpty())
+        reporter.warn(plan.plate_warning);
     if (!plan.inner_marks_warning.isEmpty())
         reporter.warn(plan.inner_marks_warning);
 
