@@ -70,6 +70,37 @@ TEST_F(work_writer, turn_puts_each_back_behind_its_front)
     EXPECT_FALSE(is_black(flipped.at(back_x + 10, pbm + 10)));
 }
 
+// On a plate narrower than the sheet the page is the plate and the sheet overhangs both
+// its edges equally, its foot the plate offset up; the pages the plate's edges cut are
+// told, not refused.
+TEST_F(work_writer, a_plate_narrower_than_the_sheet_carries_it)
+{
+    const auto input = make_a5_input(dir / "plate.pdf", 4);
+    nup_settings s = sheet("650", "475", "640", "450");
+    s.turn = true;
+    set(s, "rows", "1");
+    s.plate_names = 1;
+    s.pl_x = 560; // mm, 90 mm narrower than the sheet
+    s.pl_y = 500;
+    s.pl_o = 10;
+    ASSERT_TRUE(write_ups(s, pdf, reporter, qpath(input), result)) << result.error.toStdString();
+    EXPECT_EQ(result.warnings, QStringList{"2 pages lie partly outside the plate"});
+    const auto output = dir / "plate_ups.pdf";
+    EXPECT_TRUE(qpdf_clean(output));
+    const page_info info = read_back(output);
+    EXPECT_NEAR(info.media.width(), 1587.4, 0.01);
+    EXPECT_NEAR(info.media.height(), 1417.32, 0.01);
+    const double shift_x = -45 * mm, shift_y = 28.35;
+    const double plm = (650 * mm - 4 * a5_w) / 2, pbm = (475 * mm - a5_h) / 2;
+    const image img = render(output, 1, 72);
+    const int pages[4] = {1, 3, 4, 2};
+    for (int c = 1; c < 3; ++c) {
+        SCOPED_TRACE(c);
+        const double x = shift_x + plm + c * a5_w;
+        EXPECT_TRUE(near(img.at(x + a5_w / 2, shift_y + pbm + a5_h / 2), page_rgb(pages[c])));
+    }
+}
+
 // The cut colours "None", "Gradient" and "Random" stroke nothing: no outline or side-lay
 // lines cut white through the job strip, and no cut marks cut white into the copies'
 // bleed.

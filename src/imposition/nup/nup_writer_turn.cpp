@@ -208,18 +208,23 @@ bool write_work(work_style style, const nup_settings& settings, engine::pdf_engi
     if (!result.error.isEmpty())
         return false;
 
-    result.error = sheet_on_plate_problem(values.plate, grid.osx, grid.osy);
-    if (!result.error.isEmpty())
-        return false;
     work_run run(settings, values, style, pdf, input, grid, std::move(p_r));
     // Typed margins and a typed centre gap are not tested against the sheet: the copies
-    // they push off it are counted and the user told, as are copies under the gauges.
+    // they push off it are counted and the user told, as are copies under the gauges. A
+    // sheet larger than its plate overhangs the plate, which is the output page: what lies
+    // beyond the plate is cut off, and pages it cuts are told.
     toolkit::placement_check check(QStringLiteral("copy"), QStringLiteral("copies"));
+    toolkit::placement_check on_plate(QStringLiteral("page"), QStringLiteral("pages"), QStringLiteral("plate"));
+    const plate_spec& plate = values.plate;
     side_lay_check side_lay;
     for (const auto& cells : ipage) {
         const std::vector<toolkit::sheet_box> boxes = run.copy_boxes(cells);
-        for (const toolkit::sheet_box& b : boxes)
+        for (const toolkit::sheet_box& b : boxes) {
             check.add(b, grid.osx, grid.osy);
+            if (plate.width > 0)
+                on_plate.add({b.x + (plate.width - grid.osx) / 2, b.y + plate.offset, b.width, b.height}, plate.width,
+                             plate.height);
+        }
         if (settings.side_lay)
             side_lay.add_sheet(boxes, grid.osx, grid.pbm);
     }
@@ -243,6 +248,8 @@ bool write_work(work_style style, const nup_settings& settings, engine::pdf_engi
         return false;
     if (!check.fits())
         result.warnings << check.warning();
+    if (!on_plate.fits())
+        result.warnings << on_plate.warning();
     if (const QString note = side_lay.warning(); !note.isEmpty())
         result.warnings << note;
     result.ocol = grid.ocol;
