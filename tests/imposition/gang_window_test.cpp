@@ -351,6 +351,10 @@ TEST_F(gang_window_test, a_run_gangs_each_file_and_tells_what_it_made_or_refused
     core::input_files = {input("a.pdf")};
     w->do_action();
     EXPECT_TRUE(QFile::exists(input("a_gang_ht.pdf")));
+    // The run's page tables stay in the window: a placeholder, then page i at index i.
+    EXPECT_EQ(w->p_w, (std::vector<double>{0, 300, 300, 250, 250}));
+    EXPECT_EQ(w->p_h, (std::vector<double>{0, 150, 150, 200, 200}));
+    EXPECT_EQ(w->p_r, (std::vector<double>{0, 0, 0, 0, 0}));
     core::input_files = {input("b.pdf"), input("a.pdf")};
     w->do_action();
     EXPECT_FALSE(QFile::exists(input("b_gang_ht.pdf")));

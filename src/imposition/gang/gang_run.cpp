@@ -22,10 +22,15 @@ void gang::do_action()
     run_files(
         context,
         [&](const toolkit::reporter& report, const QString& input, const QStringList& run_inputs) {
-        toolkit::write_result result = s.width_wise ? write_width_wise(s, pdf, input, report, run_inputs)
-                                                    : write_height_wise(s, pdf, input, report, run_inputs);
+        const gang_result result = s.width_wise ? write_width_wise(s, pdf, input, report, run_inputs)
+                                                : write_height_wise(s, pdf, input, report, run_inputs);
         pdf_out = result.output;
-        return result;
+        if (result.page_table) {
+            p_w = result.page_table->p_w;
+            p_h = result.page_table->p_h;
+            p_r = result.page_table->p_r;
+        }
+        return toolkit::write_result(result);
         },
         [](int files, const QString& output_name) {
         return files == 1 ? "Imposed PDF " + output_name + " created."

@@ -9,6 +9,7 @@
 // `pref_unit`. Several controls of the form are hidden and kept only for the script
 // record (rows, columns, scale, margins): a gang run does not use them.
 #include <memory>
+#include <vector>
 
 #include "imposition/common/chosen_plate.h"
 #include "imposition/common/description_panel.h"
@@ -64,6 +65,8 @@ public:
     void do_action() override;
     /// The file being ganged (or last ganged) and the output its run was to write.
     QString pdf_in, pdf_out;
+    // The page tables of the last file, as far as its run read it (gang_page_table).
+    std::vector<double> p_w, p_h, p_r;
     /// The controls as the writer takes them.
     gang_settings settings() const;
     /// The script record's items, and setting the controls from a record (as a replay).

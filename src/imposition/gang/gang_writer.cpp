@@ -59,6 +59,7 @@ public:
     }
 
     bool build(int page_count, toolkit::build_result& out);
+    const gang_page_table& page_table() const { return table_; }
 
 private:
     void open_side(const gang_side& side);
@@ -77,6 +78,7 @@ private:
     const bool cut_ink_;
     cut_mark_style cut_;
     bool patches_left_out_ = false; // a side whose patch row would have covered its pages
+    gang_page_table table_;
 };
 
 bool gang_emitter::build(int page_count, toolkit::build_result& out)
@@ -87,12 +89,16 @@ bool gang_emitter::build(int page_count, toolkit::build_result& out)
         return false;
     }
     report_.show_stage(QStringLiteral("Reading page sizes."));
+    table_ = {};
     std::vector<gang_page> pages;
     pages.reserve(static_cast<std::size_t>(page_count));
     for (int i = 1; i <= page_count; ++i) {
         const toolkit::page_size p = toolkit::read_page_size(pdf_, i);
         // A box stored with its edges the wrong way round still has its size.
-        pages.push_back({std::abs(p.width), std::abs(p.height)});
+        table_.p_w.push_back(std::abs(p.width));
+        table_.p_h.push_back(std::abs(p.height));
+        table_.p_r.push_back(p.rotation);
+        pages.push_back({table_.p_w.back(), table_.p_h.back()});
     }
     const gang_plan plan = plan_gang(pages, l_, {s_.width_wise, s_.height_wise, s_.reverse, s_.duplex});
     if (!plan.error.isEmpty()) {
@@ -270,34 +276,39 @@ gang_values gang_values_from(const gang_settings& s)
     return v;
 }
 
-toolkit::write_result write_gang(const gang_settings& s, engine::pdf_engine& pdf, const QString& input,
-                                 const toolkit::reporter& report, const QStringList& run_inputs)
+gang_result write_gang(const gang_settings& s, engine::pdf_engine& pdf, const QString& input,
+                       const toolkit::reporter& report, const QStringList& run_inputs)
 {
+    gang_result r;
     const QString problem = gang_settings_problem(s);
     if (!problem.isEmpty()) {
-        toolkit::write_result r;
         r.output = toolkit::output_file_name(input, gang_suffix(s));
         r.error = problem;
         r.stop_run = true;
         return r;
     }
-    return toolkit::write_sheets(pdf, input, gang_suffix(s), run_inputs,
-                                 [&](engine::pdf_engine& engine, int pages, toolkit::build_result& out) {
+    static_cast<toolkit::write_result&>(r) =
+        toolkit::write_sheets(pdf, input, gang_suffix(s), run_inputs,
+                              [&](engine::pdf_engine& engine, int pages, toolkit::build_result& out) {
         gang_emitter emitter(s, engine, report, input);
-        return emitter.build(pages, out);
+        const bool built = emitter.build(pages, out);
+        if (emitter.page_table().p_w.size() > 1)
+            r.page_table = emitter.page_table();
+        return built;
     });
+    return r;
 }
 
-toolkit::write_result write_width_wise(const gang_settings& s, engine::pdf_engine& pdf, const QString& input,
-                                       const toolkit::reporter& report, const QStringList& run_inputs)
+gang_result write_width_wise(const gang_settings& s, engine::pdf_engine& pdf, const QString& input,
+                             const toolkit::reporter& report, const QStringList& run_inputs)
 {
     gang_settings wide = s;
     wide.width_wise = true;
     return write_gang(wide, pdf, input, report, run_inputs);
 }
 
-toolkit::write_result write_height_wise(const gang_settings& s, engine::pdf_engine& pdf, const QString& input,
-                                        const toolkit::reporter& report, const QStringList& run_inputs)
+gang_result write_height_wise(const gang_settings& s, engine::pdf_engine& pdf, const QString& input,
+                              const toolkit::reporter& report, const QStringList& run_inputs)
 {
     gang_settings high = s;
     high.width_wise = false;

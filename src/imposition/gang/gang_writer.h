@@ -14,6 +14,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+#include <vector>
+
 namespace imposition {
 
 /// The output's suffix: "_gang_ht.pdf", "_gang_wd.pdf", with "_rev" before ".pdf" when
@@ -34,18 +37,29 @@ struct gang_values {
 };
 gang_values gang_values_from(const gang_settings& s);
 
+// The page tables of a run, indexed by page number from 1 (entry 0 a placeholder): each
+// page's width and height in points as the sheet takes it (a quarter turn exchanged) and
+// its rotation in degrees.
+struct gang_page_table {
+    std::vector<double> p_w{0.0}, p_h{0.0}, p_r{0.0};
+};
+
+struct gang_result : toolkit::write_result {
+    std::optional<gang_page_table> page_table; // none when the run stopped before reading a page
+};
+
 /// Writes the gang run of `input`. Refused before any page is written (with the text in
 /// `error`) when the settings are unusable, a duplex input has an odd page count or pairs
 /// that the sort parts, or a page cannot fit on an empty sheet. Stages "Reading page
 /// sizes.", "Laying out pages.", "Wrting Imposed PDF"; asks for a cancel once per page.
-toolkit::write_result write_gang(const gang_settings& s, engine::pdf_engine& pdf, const QString& input,
-                                 const toolkit::reporter& report, const QStringList& run_inputs = {});
+gang_result write_gang(const gang_settings& s, engine::pdf_engine& pdf, const QString& input,
+                       const toolkit::reporter& report, const QStringList& run_inputs = {});
 
 /// The gang run packed width-wise ("Width Wise" ticked, "_gang_wd…") and height-wise
 /// ("_gang_ht…"), whatever `s` says of "Width Wise"; the run calls the one its box chooses.
-toolkit::write_result write_width_wise(const gang_settings& s, engine::pdf_engine& pdf, const QString& input,
-                                       const toolkit::reporter& report, const QStringList& run_inputs = {});
-toolkit::write_result write_height_wise(const gang_settings& s, engine::pdf_engine& pdf, const QString& input,
-                                        const toolkit::reporter& report, const QStringList& run_inputs = {});
+gang_result write_width_wise(const gang_settings& s, engine::pdf_engine& pdf, const QString& input,
+                             const toolkit::reporter& report, const QStringList& run_inputs = {});
+gang_result write_height_wise(const gang_settings& s, engine::pdf_engine& pdf, const QString& input,
+                              const toolkit::reporter& report, const QStringList& run_inputs = {});
 
 } // namespace imposition
