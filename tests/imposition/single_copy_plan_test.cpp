@@ -88,7 +88,7 @@ TEST(single_copy_plan, grid_on_the_sheet)
         ASSERT_EQ(grid.error, "");
         EXPECT_EQ(grid.ocol, r.ocol);
         EXPECT_EQ(grid.orow, r.orow);
-        EXPECT_EQ(grid.turned, r.turned);
+        EXPECT_EQ(grid.turned(), r.turned);
         EXPECT_NEAR(grid.cw, r.cw, 0.005);
         EXPECT_NEAR(grid.ch, r.ch, 0.005);
         EXPECT_NEAR(grid.plm, r.plm, 0.006);
@@ -191,6 +191,8 @@ TEST(single_copy_plan, margins_and_gutter_lists)
     ASSERT_EQ(grid.error, "");
     EXPECT_NEAR(grid.plm, 53.74, 0.006);
     EXPECT_NEAR(grid.plmb, 53.74, 0.006);
+    EXPECT_NEAR(grid.gutter_x, 42.52, 0.006);
+    EXPECT_DOUBLE_EQ(grid.gutter_y, 0.0);
     const double front[] = {53.74, 317.91, 596.26}, back[] = {53.74, 332.09, 596.26};
     for (int c = 1; c <= 3; ++c) {
         EXPECT_NEAR(grid.cell_x(c, false), front[c - 1], 0.006) << c;
@@ -342,6 +344,16 @@ TEST(single_copy_plan, sequence_in_every_repeat_mode)
         for (const single_copy_side& side : s.sheet_list)
             backs += side.back ? "B" : "-";
         EXPECT_EQ(backs, r.backs.isEmpty() ? QString(s.sheet_list.size(), '-') : r.backs);
+        // The page sequence holds every cell once, behind a filler (a whole column or row
+        // repeats one entry).
+        if (r.error.isEmpty() && !r.stack && r.mode != m::column_wise && r.mode != m::row_wise) {
+            ASSERT_FALSE(s.p_p.empty());
+            EXPECT_EQ(s.p_p.front(), 0);
+            std::size_t cells = 0;
+            for (const single_copy_side& side : s.sheet_list)
+                cells += side.cells.size();
+            EXPECT_EQ(s.p_p.size(), cells + 1);
+        }
     }
 }
 

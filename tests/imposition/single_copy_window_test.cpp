@@ -612,6 +612,18 @@ TEST_F(single_copy_window_test, the_writer_is_reached_by_its_name)
     EXPECT_EQ(nup_test::read_back(data / "x_single.pdf").count, 3);
     EXPECT_EQ(w->nf, "");
     EXPECT_EQ(w->file_count, 1);
+    // The page table: a filler, then page i at index i, as shown.
+    std::vector<int> pages{0};
+    for (int i = 1; i <= 12; ++i)
+        pages.push_back(i);
+    EXPECT_EQ(w->p_p, pages);
+    ASSERT_EQ(w->p_w.size(), 13U);
+    ASSERT_EQ(w->p_h.size(), 13U);
+    ASSERT_EQ(w->p_r.size(), 13U);
+    EXPECT_DOUBLE_EQ(w->p_w[0], 0.0);
+    EXPECT_NEAR(w->p_w[12], 297.64, 0.01);
+    EXPECT_NEAR(w->p_h[12], 419.53, 0.01);
+    EXPECT_DOUBLE_EQ(w->p_r[12], 0.0);
     w->field("pages_per_stack")->set_text("2");
     ASSERT_TRUE(w->write_pdf());
     EXPECT_EQ(w->nf, input("Variable Pages from x"));

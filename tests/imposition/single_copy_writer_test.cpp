@@ -666,6 +666,19 @@ TEST(SingleCopySettings, RectanglesCountTheirMarks)
     }
 }
 
+TEST(SingleCopySettings, GutterItemsAreKeptAsTyped)
+{
+    single_copy_form f;
+    f.unit = "mm";
+    f.xg = "5,8";
+    f.yg = "";
+    const single_copy_geometry g = writer_settings(f, false).geometry;
+    EXPECT_EQ(g.gsx, (QStringList{"5", "8"}));
+    EXPECT_EQ(g.gsy, QStringList{"0"});
+    ASSERT_EQ(g.xg.size(), 2U);
+    EXPECT_NEAR(g.xg[1], 22.68, 0.005);
+}
+
 TEST(SingleCopySettings, OnlyAPositiveSpineIsMarked)
 {
     for (const auto& [typed, points] : {std::pair{"10", 28.35}, {"0", 0.0}, {"-10", 0.0}, {"", 0.0}}) {

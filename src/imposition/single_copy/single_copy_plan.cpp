@@ -129,14 +129,16 @@ void place_margins(single_copy_grid& r, const single_copy_geometry& g)
     // margin was typed; the column list always means columns, turned pages or not.
     if (g.xg_list) {
         r.gax = gap_list(g.xg, r.ocol - 1);
+        r.gutter_x = sum(r.gax);
         if (!g.left_margin)
-            r.plm = (r.osx - r.ocol * r.cw - sum(r.gax)) / 2;
-        r.plmb = back_margin(sum(r.gax));
+            r.plm = (r.osx - r.ocol * r.cw - r.gutter_x) / 2;
+        r.plmb = back_margin(r.gutter_x);
     }
     if (g.yg_list) {
         r.gay = gap_list(g.yg, r.orow - 1);
+        r.gutter_y = sum(r.gay);
         if (!g.bottom_margin)
-            r.pbm = (r.osy - r.orow * r.ch - sum(r.gay)) / 2;
+            r.pbm = (r.osy - r.orow * r.ch - r.gutter_y) / 2;
     }
 }
 
@@ -185,8 +187,9 @@ single_copy_grid plan_grid(double page_w, double page_h, double read_w, double r
         r.bll = g.bleed_length;
         r.blo = g.bleed_offset;
     }
-    r.page_w = g.ext_bleed ? page_w - 2 * r.bl : page_w;
-    r.page_h = g.ext_bleed ? page_h - 2 * r.bl : page_h;
+    r.ebl = g.ext_bleed;
+    r.page_w = r.ebl ? page_w - 2 * r.bl : page_w;
+    r.page_h = r.ebl ? page_h - 2 * r.bl : page_h;
     r.ogx = g.xg.empty() ? 0 : g.xg.front();
     r.ogy = g.yg.empty() ? 0 : g.yg.front();
 
@@ -256,7 +259,7 @@ single_copy_grid plan_grid(double page_w, double page_h, double read_w, double r
         const int tcol = static_cast<int>(std::floor((r.opx + r.ogy) / (r.ogy + r.placed_h)));
         const int trow = static_cast<int>(std::floor((r.opy + r.ogx) / (r.ogx + r.placed_w)));
         if (tcol * trow > r.ocol * r.orow) {
-            r.turned = true;
+            r.pmode = QStringLiteral("l");
             r.ocol = tcol;
             r.orow = trow;
             std::swap(r.ogx, r.ogy);
@@ -355,8 +358,10 @@ single_copy_sequence plan_sequence(int pages, int ocol, int orow, const single_c
     std::iota(e.begin(), e.end(), 1);
     if (pages <= 0 || ocol <= 0 || orow <= 0)
         return out;
+    const auto keep_sequence = [&] { out.p_p.insert(out.p_p.end(), e.begin(), e.end()); };
     if (g.repeat == repeat_mode::column_wise || g.repeat == repeat_mode::row_wise) {
         lines_sequence(e, pages, ocol, orow, g, out);
+        keep_sequence();
         return out;
     }
 
@@ -400,6 +405,7 @@ single_copy_sequence plan_sequence(int pages, int ocol, int orow, const single_c
         }
     }
 
+    keep_sequence();
     const int length = static_cast<int>(e.size());
     const int total = length / cells; // sheet sides
     if (!g.cut_stack) {

@@ -30,6 +30,8 @@ struct single_copy_geometry {
     // Gutters: one number, or one per gap when the field held a list ("5,8").
     std::vector<double> xg, yg;
     bool xg_list = false, yg_list = false;
+    // The gutter fields' items as typed, split at ","; the single item "0" for an empty field.
+    QStringList gsx{QStringLiteral("0")}, gsy{QStringLiteral("0")};
 
     // Sheet and print area; "Auto Sheet Size" makes the sheet hug the grid.
     bool auto_sheet = false;
@@ -61,16 +63,19 @@ struct single_copy_grid {
     QString error; // not empty: the run is refused with this text
 
     double bl = 0, bll = 0, blo = 0; // bleed, mark length, mark offset (0 without cut marks)
+    bool ebl = false;                // "Ext. Bleed only": the pages already carry their bleed
     double page_w = 0, page_h = 0;   // the trimmed page size as read (less the bleed with ext_bleed)
     double placed_w = 0, placed_h = 0; // the size every page is placed at (upright)
     double osx = 0, osy = 0;         // sheet
     double opx = 0, opy = 0;         // print area less the room of the marks
     int ocol = 0, orow = 0;
-    bool turned = false;             // the grid of turned pages won ("l")
+    QString pmode = QStringLiteral("p"); // "l": the grid of turned pages won; "p": pages upright
+    bool turned() const { return pmode == QStringLiteral("l"); }
     bool forced_turn = false;        // "Rotate": every cell turned, counts upright
     double cw = 0, ch = 0;           // cell size
     double ogx = 0, ogy = 0;         // uniform gutters
     std::vector<double> gax, gay;    // one gutter per gap when a list was typed
+    double gutter_x = 0, gutter_y = 0; // their sums (0 without a list)
     double plm = 0, plmb = 0, pbm = 0;
     std::optional<int> written_percent; // the sheet-count fit writes this into "Scale X" (and ticks %)
 
@@ -98,6 +103,9 @@ struct single_copy_side {
 struct single_copy_sequence {
     QString error;      // not empty: the run is refused with this text
     int ask_blanks = 0; // Repeat Off: "Add <n> pages at end and proceed ?" (the sheets already hold them)
+    // The page sequence the sides are cut from: element 0 a filler 0, then a page number
+    // (or 0 for a blank cell) per entry; with duplex an entry's back is the entry after it.
+    std::vector<int> p_p{0};
     std::vector<single_copy_side> sheet_list;
 };
 

@@ -94,7 +94,7 @@ bool single_copy::write_pdf()
     if (s.stack_files) {
         r = write_single_copy_stacks(s, pdf, pdf_in, report, run_inputs);
     } else {
-        r.result = write_single_copy(s, pdf, pdf_in, report, run_inputs, &r.fit_percent);
+        r.result = write_single_copy(s, pdf, pdf_in, report, run_inputs, &r.fit_percent, &r.page_table);
         r.files = r.result.ok ? 1 : 0;
     }
     // A run fitted to a number of sheets shows the scale it chose, and so records it, also
@@ -104,6 +104,12 @@ bool single_copy::write_pdf()
         box("percent")->set_value(true);
     }
     pdf_out = r.result.output;
+    if (r.page_table) {
+        p_p = r.page_table->p_p;
+        p_w = r.page_table->p_w;
+        p_h = r.page_table->p_h;
+        p_r = r.page_table->p_r;
+    }
     if (r.result.ok)
         file_count = s.stack_files ? r.files : 1;
     return r.result.ok;

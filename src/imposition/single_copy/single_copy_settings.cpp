@@ -100,13 +100,15 @@ std::optional<double> typed_number(const QString& text)
 }
 
 // A gutter field: one length, or one per gap when it holds a ",".
-void read_gutters(const QString& text, const QString& unit, std::vector<double>& items, bool& list)
+void read_gutters(const QString& text, const QString& unit, QStringList& typed, std::vector<double>& items,
+                  bool& list)
 {
     items.clear();
     list = text.contains(',');
+    typed = text.isEmpty() ? QStringList{QStringLiteral("0")} : text.split(',');
     if (text.isEmpty())
         return;
-    for (const QString& item : text.split(','))
+    for (const QString& item : typed)
         items.push_back(number_points(core::number_value(item), unit));
 }
 
@@ -121,8 +123,8 @@ single_copy_settings writer_settings(const single_copy_form& f, bool unattended)
     g.bleed_length = f.bleed_length.value_or(0);
     g.bleed_offset = f.bleed_offset.value_or(0);
     g.ext_bleed = f.ext_bleed;
-    read_gutters(f.xg, f.unit, g.xg, g.xg_list);
-    read_gutters(f.yg, f.unit, g.yg, g.yg_list);
+    read_gutters(f.xg, f.unit, g.gsx, g.xg, g.xg_list);
+    read_gutters(f.yg, f.unit, g.gsy, g.yg, g.yg_list);
     g.auto_sheet = f.auto_;
     g.sheet_w = f.sh_wd.value_or(0);
     g.sheet_h = f.sh_ht.value_or(0);

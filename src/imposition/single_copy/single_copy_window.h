@@ -81,6 +81,9 @@ public:
     QString pdf_in, pdf_out;
     QString nf;         // the stack folder of the last call with a stack size; empty without one
     int file_count = 1; // the stack files that run wrote (1 without a stack size)
+    // The page table of the last file, as far as its run read it (single_copy_page_table).
+    std::vector<int> p_p;
+    std::vector<double> p_w, p_h, p_r;
     /// The window's lengths, unit labels and plate in the unit the "unit" menu shows,
     /// which becomes the preferred unit.
     void load_units();

@@ -38,11 +38,11 @@ public:
             plate_ = {s.pl_x, s.pl_y, s.pl_o, 0};
         cut_.color = cmyk_from_text(s.cut_mark_color);
         // Pages that carry their bleed are trimmed at the cell's edges.
-        cut_.bleed = s.geometry.ext_bleed ? 0 : g_.bl;
+        cut_.bleed = g_.ebl ? 0 : g_.bl;
         cut_.length = g_.bll;
         cut_.offset = g_.blo;
         cut_.inner = s.inner;
-        cut_.turned = g_.turned;
+        cut_.turned = g_.turned();
         cut_.fold_h = s.fold_h;
         cut_.fold_v = s.fold_v;
         cut_.half_spine = s.spine / 2;
@@ -109,7 +109,7 @@ void single_copy_emitter::turns(int col, int row, bool back, std::int64_t number
     // Without duplex every second side counts as the back for a flip.
     const bool even_side = duplex ? back : number % 2 == 0;
     const auto turn = [&](int angle) { core::rotate_page_coords(pdf_, angle, w, h); };
-    if (!g_.turned) {
+    if (!g_.turned()) {
         if (g_.forced_turn)
             turn(90);
         if (s_.flip_back && even_side)
@@ -142,14 +142,14 @@ void single_copy_emitter::place(int page, double x, double y, int col, int row, 
     pdf_.save_state();
     pdf_.translate(x, y);
     turns(col, row, back, number);
-    if (!s_.geometry.ext_bleed) {
+    if (!g_.ebl) {
         pdf_.place_template(t, 0, 0, w, h);
     } else {
         // The bleed shows only on the grid's outer sides, so neighbours meet at their trim.
         const double bl = g_.bl;
         const int lowest = s_.top_down ? g_.orow : 1, highest = s_.top_down ? 1 : g_.orow;
         double left = 0, bottom = 0, right = w, top = h;
-        if (!g_.turned) {
+        if (!g_.turned()) {
             left = col == 1 ? -bl : left;
             right = col == g_.ocol ? w + bl : right;
             bottom = row == lowest ? -bl : bottom;
@@ -252,9 +252,42 @@ QString single_copy_markers(const QString& text, const QString& file_name, const
 namespace {
 
 struct single_copy_job {
+    int orig_page_count = 0; // the input's pages as opened
+    single_copy_page_table table;
+    double page_rot = 0; // page 1's orientation
     single_copy_grid grid;
     single_copy_sequence plan;
 };
+
+// The entries the repeat mode added take the placed size and, except where whole columns
+// or rows repeat, page 1's orientation; a Page Wise sequence is rebuilt from the start, each
+// entry keeping its own page's orientation, by which it is placed.
+void extend_page_table(const single_copy_geometry& g, single_copy_job& job)
+{
+    single_copy_page_table& t = job.table;
+    const std::vector<int>& sequence = job.plan.p_p;
+    const auto pages = static_cast<std::size_t>(job.orig_page_count);
+    const bool lines = g.repeat == repeat_mode::column_wise || g.repeat == repeat_mode::row_wise;
+    const bool rebuilt = g.repeat == repeat_mode::page_wise && sequence.size() != pages + 1;
+    if (sequence.size() <= 1)
+        return;
+    const std::vector<double> read_r = t.p_r;
+    if (rebuilt) {
+        t.p_w.resize(1);
+        t.p_h.resize(1);
+        t.p_r.resize(1);
+    }
+    for (std::size_t k = t.p_w.size(); k < sequence.size(); ++k) {
+        t.p_w.push_back(job.grid.placed_w);
+        t.p_h.push_back(job.grid.placed_h);
+        const auto page = static_cast<std::size_t>(sequence[k]);
+        if (rebuilt)
+            t.p_r.push_back(page > 0 && page < read_r.size() ? read_r[page] : job.page_rot);
+        else if (!lines)
+            t.p_r.push_back(job.page_rot);
+    }
+    t.p_p = sequence;
+}
 
 // Reads the page sizes of the current import file and plans the run; false when it is
 // refused (with out.error set) or the user declined the blank cells (nothing to tell).
@@ -262,25 +295,39 @@ bool plan_job(const single_copy_settings& s, engine::pdf_engine& engine, int pag
               const toolkit::reporter& report, single_copy_job& job, toolkit::build_result& out)
 {
     report.show_stage(QStringLiteral("Reading page sizes."));
+    job.orig_page_count = page_count;
+    single_copy_page_table& table = job.table;
     const toolkit::page_size first = toolkit::read_page_size(engine, 1);
     const double tolerance = s.geometry.tolerance + size_rounding;
     toolkit::page_size last = first;
-    for (int i = 2; i <= page_count; ++i) {
-        const toolkit::page_size p = toolkit::read_page_size(engine, i);
+    for (int i = 1; i <= page_count; ++i) {
+        const toolkit::page_size p = i == 1 ? first : toolkit::read_page_size(engine, i);
         last = p;
         if (std::abs(p.width - first.width) > tolerance || std::abs(p.height - first.height) > tolerance) {
             out.error = QStringLiteral("Cannot impose pages with different page sizes. Please use Scale of "
                                        "Resize module to set it right.");
             return false;
         }
+        table.p_p.push_back(i);
+        table.p_w.push_back(std::abs(p.width));
+        table.p_h.push_back(std::abs(p.height));
+        table.p_r.push_back(p.rotation);
     }
     job.grid = plan_grid(std::abs(first.width), std::abs(first.height), std::abs(last.width), std::abs(last.height),
                          page_count, s.geometry);
+    if (job.grid.ebl) {
+        for (std::size_t i = 1; i < table.p_w.size(); ++i) {
+            table.p_w[i] -= 2 * job.grid.bl;
+            table.p_h[i] -= 2 * job.grid.bl;
+        }
+    }
+    job.page_rot = table.p_r.size() > 1 ? table.p_r[1] : 0.0;
     if (!job.grid.error.isEmpty()) {
         out.error = job.grid.error;
         return false;
     }
     job.plan = plan_sequence(page_count, job.grid.ocol, job.grid.orow, s.geometry);
+    extend_page_table(s.geometry, job);
     if (!job.plan.error.isEmpty()) {
         out.error = job.plan.error;
         return false;
@@ -366,7 +413,8 @@ QString single_copy_mark_problem(const single_copy_settings& s)
 
 toolkit::write_result write_single_copy(const single_copy_settings& s, engine::pdf_engine& pdf, const QString& input,
                                         const toolkit::reporter& report, const QStringList& run_inputs,
-                                        std::optional<int>* fit_percent)
+                                        std::optional<int>* fit_percent,
+                                        std::optional<single_copy_page_table>* page_table)
 {
     if (const QString problem = single_copy_mark_problem(s); !problem.isEmpty()) {
         toolkit::write_result refused;
@@ -381,6 +429,8 @@ toolkit::write_result write_single_copy(const single_copy_settings& s, engine::p
         // The scale the sheet count chose stays chosen when a later check stops the run.
         if (fit_percent != nullptr)
             *fit_percent = job.grid.written_percent;
+        if (page_table != nullptr && job.orig_page_count > 0)
+            *page_table = job.table;
         if (!planned)
             return false;
         report.show_stage(QStringLiteral("Laying out pages."));
@@ -484,6 +534,8 @@ single_copy_stacks write_single_copy_stacks(const single_copy_settings& s, engin
         }
         const bool planned = plan_job(s, pdf, probe.input_pages(0), report, job, out);
         r.fit_percent = job.grid.written_percent;
+        if (job.orig_page_count > 0)
+            r.page_table = job.table;
         if (!planned) {
             result.stop_run = out.stop_run;
             return fail(out.error);

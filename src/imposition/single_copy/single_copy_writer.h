@@ -34,16 +34,27 @@ QString single_copy_markers(const QString& text, const QString& file_name, const
 /// Rectangle OPA count (Hor. or Ver.), above max_mark_count; empty when they can.
 QString single_copy_mark_problem(const single_copy_settings& s);
 
+// The page table of a run: for each entry of the page sequence from 1, the page placed
+// (0: a blank cell), its width and height in points as it shows (less the bleed it carries
+// with "Ext. Bleed only"; an entry the repeat mode added holds the placed size) and its
+// orientation. Entry 0 of each list is a filler, so that pages and indexes coincide.
+struct single_copy_page_table {
+    std::vector<int> p_p{0};
+    std::vector<double> p_w{0.0}, p_h{0.0}, p_r{0.0};
+};
+
 /// Writes the single-copy run of `input`. Refused before any page is written (with the
 /// text in `error`) when the pages differ in size, the grid cannot be laid or the repeat
 /// mode cannot fill the sheet; a declined "Add <n> pages at end and proceed ?" stops it
 /// with nothing to tell. Stages "Reading page sizes.", "Laying out pages.", "Wrting
 /// Imposed PDF"; asks for a cancel once per sheet side.
 /// `fit_percent`, when given, receives the scale a "Fit to" sheet count chose, in whole
-/// per cent (none without one), also when a later check refuses the run.
+/// per cent (none without one), also when a later check refuses the run; `page_table`
+/// the run's page table as far as it was read (none when no page was read).
 toolkit::write_result write_single_copy(const single_copy_settings& s, engine::pdf_engine& pdf, const QString& input,
                                         const toolkit::reporter& report, const QStringList& run_inputs = {},
-                                        std::optional<int>* fit_percent = nullptr);
+                                        std::optional<int>* fit_percent = nullptr,
+                                        std::optional<single_copy_page_table>* page_table = nullptr);
 
 /// The sheets of each stack file: `pages_per_stack` sheets each (its whole part), the last
 /// file taking what is left once ceil(sheets / size) files are begun (a size of 2.5 over
@@ -58,6 +69,7 @@ struct single_copy_stacks {
     QString folder;
     int files = 0; // stack files written
     std::optional<int> fit_percent; // the scale a "Fit to" sheet count chose, in whole per cent
+    std::optional<single_copy_page_table> page_table; // as far as the run read it
 };
 
 /// Writes the run as cut-and-stack files "<name>_1.pdf", "<name>_2.pdf" ... in the stack
