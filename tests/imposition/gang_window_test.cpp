@@ -221,6 +221,22 @@ TEST_F(gang_window_test, the_packing_boxes_exclude_each_other_and_a_plate_ticks_
     EXPECT_FALSE(w->box("side_lay")->value());
 }
 
+TEST_F(gang_window_test, plate_presets_and_their_keys_match_with_their_letter_case)
+{
+    use_letter_case_plate_presets();
+    gang* w = open_gang();
+    const struct {
+        int row;
+        const char* label;
+        double pl_y;
+    } cases[] = {{2, "300.00x400.00", 400}, {1, "700.00x1000.00", 1000}};
+    for (const auto& c : cases) {
+        w->plate_names()->set_list_index(c.row);
+        EXPECT_EQ(w->label("plate_label")->text(), c.label) << c.row;
+        EXPECT_EQ(w->settings().pl_y, c.pl_y) << c.row;
+    }
+}
+
 // The description labels answer through their own named handlers; the job text's change
 // and the colour strip's box are handled and change nothing.
 TEST_F(gang_window_test, the_description_labels_answer_through_their_named_handlers)

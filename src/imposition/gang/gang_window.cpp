@@ -339,11 +339,11 @@ void gang::set_names_Change()
 
 void gang::load_plate(const QString& name)
 {
-    if (name.compare("None", Qt::CaseInsensitive) == 0) {
+    if (name == QStringLiteral("None")) {
         label("plate_label")->set_text(QString());
         return;
     }
-    if (plate_.apply(name, plate_names()->text()).caption)
+    if (plate_.apply(name, plate_names()->text(), Qt::CaseSensitive).caption)
         label("plate_label")->set_text(plate_.values.caption);
 }
 
