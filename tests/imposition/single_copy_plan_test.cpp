@@ -89,6 +89,8 @@ TEST(single_copy_plan, grid_on_the_sheet)
         EXPECT_EQ(grid.ocol, r.ocol);
         EXPECT_EQ(grid.orow, r.orow);
         EXPECT_EQ(grid.turned(), r.turned);
+        if (r.turned)
+            EXPECT_GT(grid.rocol * grid.rorow, 0);
         EXPECT_NEAR(grid.cw, r.cw, 0.005);
         EXPECT_NEAR(grid.ch, r.ch, 0.005);
         EXPECT_NEAR(grid.plm, r.plm, 0.006);

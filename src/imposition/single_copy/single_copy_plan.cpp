@@ -256,12 +256,12 @@ single_copy_grid plan_grid(double page_w, double page_h, double read_w, double r
     if (g.auto_rotate && !g.columns && !g.rows) {
         // Turned pages: their columns are parted by the row gutter and their rows by the
         // column gutter. Only strictly more cells turn the grid.
-        const int tcol = static_cast<int>(std::floor((r.opx + r.ogy) / (r.ogy + r.placed_h)));
-        const int trow = static_cast<int>(std::floor((r.opy + r.ogx) / (r.ogx + r.placed_w)));
-        if (tcol * trow > r.ocol * r.orow) {
+        r.rocol = static_cast<int>(std::floor((r.opx + r.ogy) / (r.ogy + r.placed_h)));
+        r.rorow = static_cast<int>(std::floor((r.opy + r.ogx) / (r.ogx + r.placed_w)));
+        if (r.rocol * r.rorow > r.ocol * r.orow) {
             r.pmode = QStringLiteral("l");
-            r.ocol = tcol;
-            r.orow = trow;
+            r.ocol = r.rocol;
+            r.orow = r.rorow;
             std::swap(r.ogx, r.ogy);
             std::swap(r.cw, r.ch);
         }

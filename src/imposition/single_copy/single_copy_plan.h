@@ -69,6 +69,7 @@ struct single_copy_grid {
     double osx = 0, osy = 0;         // sheet
     double opx = 0, opy = 0;         // print area less the room of the marks
     int ocol = 0, orow = 0;
+    int rocol = 0, rorow = 0;        // the grid of turned pages (0 when the turn is not tried)
     QString pmode = QStringLiteral("p"); // "l": the grid of turned pages won; "p": pages upright
     bool turned() const { return pmode == QStringLiteral("l"); }
     bool forced_turn = false;        // "Rotate": every cell turned, counts upright
