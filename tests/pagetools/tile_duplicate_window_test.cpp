@@ -343,6 +343,10 @@ TEST_F(TileWindow, WritePdfTilesTheInputBeingProcessed)
     const toolkit::write_result r = w->write_pdf(report, {poster});
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(read_pages(r.output).size(), 8u);
+    // The window keeps the page sizes the tiling measured, entry 0 a placeholder.
+    EXPECT_EQ(w->p_w, (std::vector<double>{0, 1190.55}));
+    EXPECT_EQ(w->p_h, (std::vector<double>{0, 1683.78}));
+    EXPECT_EQ(w->p_r, (std::vector<double>{0, 0}));
 }
 
 // The tiling tells no stages of its own: the button shows only its resting captions, and

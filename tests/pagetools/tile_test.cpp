@@ -264,6 +264,11 @@ TEST_F(TileWriter, AQuarterTurnedPageIsTiledAsItIsShown)
     const auto r = pagetools::write_tiled(a4_sheet(), core::shared_pdf_engine(), input);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     ASSERT_EQ(read_pages(r.output).size(), 8u);
+    // Measured as shown: width and height exchanged, the quarter turn kept beside them.
+    ASSERT_TRUE(r.page_table);
+    EXPECT_EQ(r.page_table->p_w, (std::vector<double>{0, a2_width}));
+    EXPECT_EQ(r.page_table->p_h, (std::vector<double>{0, a2_height}));
+    EXPECT_EQ(r.page_table->p_r, (std::vector<double>{0, 90}));
     const joined_tiles j = join_a4_tiles(input, r.output);
     EXPECT_LT(double(j.differing) / j.compared, 0.03) << j.differing << " of " << j.compared;
 }

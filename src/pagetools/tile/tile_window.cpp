@@ -141,9 +141,15 @@ tile_settings tile::settings() const
     return s;
 }
 
-toolkit::write_result tile::write_pdf(const toolkit::reporter& report, const QStringList& inputs) const
+toolkit::write_result tile::write_pdf(const toolkit::reporter& report, const QStringList& inputs)
 {
-    return write_tiled(settings(), core::shared_pdf_engine(), pdf_in, report, inputs);
+    tile_result result = write_tiled(settings(), core::shared_pdf_engine(), pdf_in, report, inputs);
+    if (result.page_table) {
+        p_w = result.page_table->p_w;
+        p_h = result.page_table->p_h;
+        p_r = result.page_table->p_r;
+    }
+    return result;
 }
 
 void tile::do_action()

@@ -45,8 +45,12 @@ public:
     void do_action() override;
     /// The choices as the writer takes them.
     tile_settings settings() const;
-    /// Tiles pdf_in with the window's choices (the run's writer for each listed file).
-    toolkit::write_result write_pdf(const toolkit::reporter& report, const QStringList& inputs) const;
+    /// Tiles pdf_in with the window's choices (the run's writer for each listed file), and
+    /// keeps the sizes of its pages in p_w, p_h and p_r.
+    toolkit::write_result write_pdf(const toolkit::reporter& report, const QStringList& inputs);
+
+    // The pages of the last file tiled, as far as its run read them (tile_page_table).
+    std::vector<double> p_w, p_h, p_r;
 
 protected:
     void wire() override;

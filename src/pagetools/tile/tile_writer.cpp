@@ -36,12 +36,6 @@ tile_counts counts_on(double tile_width, double opy, double overlap, double w, d
     return {tiles_across(w, tile_width, overlap), tiles_across(h, opy, overlap)};
 }
 
-// One page of the input as the tiling sees it.
-struct tiled_page {
-    toolkit::page_size size;
-    tile_sheet sheet;
-};
-
 double points_of_mm(double mm)
 {
     return core::number_value(core::mm_to_points_text(mm));
@@ -80,7 +74,7 @@ public:
     }
 
     // The sheets of one page: fronts, and with duplex each followed by its back.
-    void write_front(int page, const tile_sheet& t, engine::template_id front, const toolkit::page_size& size,
+    void write_front(int page, const tile_sheet& t, engine::template_id front, double w, double h,
                      std::int64_t orow, std::int64_t ocol)
     {
         begin_sheet(t);
@@ -88,7 +82,7 @@ public:
         pdf_.translate(t.plm, t.pbm);
         clip_to_tile(t);
         pdf_.place_template(front, -double(ocol - 1) * (t.tile_width - overlap_),
-                            -double(orow - 1) * (t.opy - overlap_), size.width, size.height);
+                            -double(orow - 1) * (t.opy - overlap_), w, h);
         pdf_.rectangle(0, 0, t.tile_width, t.opy, engine::paint::stroke);
         // Dashed 30 % black lines where the tile to the right and the one above begin,
         // for pasting the tiles up.
@@ -100,7 +94,7 @@ public:
         // The line beside runs up as far as the page is high (the tile area cuts it).
         if (right) {
             pdf_.move_to(t.tile_width - overlap_, 0);
-            pdf_.line_to(t.tile_width - overlap_, size.height);
+            pdf_.line_to(t.tile_width - overlap_, h);
         }
         if (above) {
             pdf_.move_to(0, t.opy - overlap_);
@@ -115,15 +109,15 @@ public:
     // The back page's part behind the front tile: turned over the vertical axis, the
     // front's tile area lies behind the right part of the print area, and the front's
     // column j shows behind it the back page's strip counted from its right edge.
-    void write_back(int page, const tile_sheet& t, engine::template_id back, const toolkit::page_size& size,
+    void write_back(int page, const tile_sheet& t, engine::template_id back, double w, double h,
                     std::int64_t orow, std::int64_t ocol)
     {
         begin_sheet(t);
         pdf_.save_state();
         pdf_.translate(t.plm + info_, t.pbm);
         clip_to_tile(t);
-        pdf_.place_template(back, t.tile_width - size.width + double(ocol - 1) * (t.tile_width - overlap_),
-                            -double(orow - 1) * (t.opy - overlap_), size.width, size.height);
+        pdf_.place_template(back, t.tile_width - w + double(ocol - 1) * (t.tile_width - overlap_),
+                            -double(orow - 1) * (t.opy - overlap_), w, h);
         pdf_.restore_state();
         // Behind the front's caption: in the info space, now at the left.
         caption(t.plm + info_ - caption_gap_, caption_text(page, orow, ocol, "BACK"), t);
@@ -266,10 +260,10 @@ QString tile_caption(int page, std::int64_t row, std::int64_t column, const QStr
     return QString::fromStdString(caption_text(page, row, column, side.toStdString()));
 }
 
-toolkit::write_result write_tiled(const tile_settings& s, engine::pdf_engine& pdf, const QString& input,
-                                  const toolkit::reporter& report, const QStringList& run_inputs)
+tile_result write_tiled(const tile_settings& s, engine::pdf_engine& pdf, const QString& input,
+                        const toolkit::reporter& report, const QStringList& run_inputs)
 {
-    toolkit::write_result result;
+    tile_result result;
     result.output = toolkit::output_file_name(input, tile_suffix);
     // Settings that make no tiling are refused before anything is begun.
     result.error = tile_settings_problem(s);
@@ -296,25 +290,28 @@ toolkit::write_result write_tiled(const tile_settings& s, engine::pdf_engine& pd
     // First the sizes and the sheet of every page, so that a tiling too large for one
     // output, or one with nothing to tile, is refused before a sheet is written. The
     // button's caption and the progress bar are the window's: the tiling leaves them be.
-    std::vector<tiled_page> pages(size_t(n) + 1);
+    tile_page_table& table = result.page_table.emplace();
     for (int p = 1; p <= n; ++p) {
-        pages[size_t(p)].size = toolkit::read_page_size(pdf, p);
-        if (s.duplex && p % 2 == 0) {
-            const toolkit::page_size &front = pages[size_t(p - 1)].size, &back = pages[size_t(p)].size;
-            if (front.width != back.width || front.height != back.height || front.rotation != back.rotation) {
-                result.error = QStringLiteral("Cannot impose pages with different page sizes. Please use Scale of "
-                                              "Resize module to set it right.");
-                return result;
-            }
+        const toolkit::page_size size = toolkit::read_page_size(pdf, p);
+        const auto w = size.width, h = size.height, r = double(size.rotation);
+        if (s.duplex && p % 2 == 0 && (w != table.p_w[size_t(p - 1)] || h != table.p_h[size_t(p - 1)] ||
+                                       r != table.p_r[size_t(p - 1)])) {
+            result.error = QStringLiteral("Cannot impose pages with different page sizes. Please use Scale of "
+                                          "Resize module to set it right.");
+            return result;
         }
+        table.p_w.push_back(w);
+        table.p_h.push_back(h);
+        table.p_r.push_back(r);
     }
     const int step = s.duplex ? 2 : 1;
     bool turned = false;
     std::int64_t sheets = 0;
+    std::vector<tile_sheet> laid(size_t(n) + 1);
     for (int p = 1; p <= n; p += step) {
-        tiled_page& page = pages[size_t(p)];
-        page.sheet = lay_out_tiles(s, page.size.width, page.size.height, turned);
-        const std::int64_t tiles = tile_counts{page.sheet.columns, page.sheet.rows}.total();
+        tile_sheet& sheet = laid[size_t(p)];
+        sheet = lay_out_tiles(s, table.p_w[size_t(p)], table.p_h[size_t(p)], turned);
+        const std::int64_t tiles = tile_counts{sheet.columns, sheet.rows}.total();
         if (tiles > 1)
             sheets = std::min(sheets + tiles * step, max_tile_sheets + 1);
     }
@@ -330,8 +327,8 @@ toolkit::write_result write_tiled(const tile_settings& s, engine::pdf_engine& pd
 
     tile_run run(s, pdf);
     for (int p = 1; p <= n; p += step) {
-        const tiled_page& page = pages[size_t(p)];
-        const tile_sheet& t = page.sheet;
+        const tile_sheet& t = laid[size_t(p)];
+        const double w = table.p_w[size_t(p)], h = table.p_h[size_t(p)];
         if (t.columns * t.rows == 1) {
             report.warn("Page " + QString::number(p) + " does not need tiling.");
             continue;
@@ -348,9 +345,9 @@ toolkit::write_result write_tiled(const tile_settings& s, engine::pdf_engine& pd
                     result.cancelled = true;
                     return result;
                 }
-                run.write_front(p, t, front, page.size, orow, ocol);
+                run.write_front(p, t, front, w, h, orow, ocol);
                 if (s.duplex)
-                    run.write_back(p + 1, t, back, page.size, orow, ocol);
+                    run.write_back(p + 1, t, back, w, h, orow, ocol);
             }
         }
     }

@@ -8,6 +8,8 @@
 // its vertical axis.
 #include <QString>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "pagetools/tile/tile_settings.h"
 #include "toolkit/write_result.h"
@@ -52,7 +54,20 @@ tile_sheet lay_out_tiles(const tile_settings& settings, double width, double hei
 /// "     BACK" after it when `side` is given.
 QString tile_caption(int page, std::int64_t row, std::int64_t column, const QString& side = {});
 
-toolkit::write_result write_tiled(const tile_settings& settings, engine::pdf_engine& pdf, const QString& input,
-                                  const toolkit::reporter& report = {}, const QStringList& run_inputs = {});
+/// The pages of a run as the tiling measured them: for each page from 1 its width and
+/// height in points as it shows (exchanged for a quarter-turned page) and its rotation in
+/// degrees. Entry 0 of each list is a placeholder, so that page numbers and indexes
+/// coincide.
+struct tile_page_table {
+    std::vector<double> p_w{0.0}, p_h{0.0}, p_r{0.0};
+};
+
+struct tile_result : toolkit::write_result {
+    // The table as far as the run read it; none when it stopped before reading a page.
+    std::optional<tile_page_table> page_table;
+};
+
+tile_result write_tiled(const tile_settings& settings, engine::pdf_engine& pdf, const QString& input,
+                        const toolkit::reporter& report = {}, const QStringList& run_inputs = {});
 
 } // namespace pagetools
