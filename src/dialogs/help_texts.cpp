@@ -171,7 +171,7 @@ QList<help_entry> build_catalogue()
                                "Choose one way of combining by ticking its box.",
                                "With every box unticked, all the chosen files make a single PDF file.",
                                "Click \"Combine PDF\". The output PDF takes the input's name with " +
-                                   typographic("_Combined") + " appended."},
+                                   typographic("_combined") + " appended."},
                               {1, 1, 4})}),
               {"combine"},
               {"combine"}});

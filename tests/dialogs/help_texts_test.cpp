@@ -220,7 +220,7 @@ TEST(HelpTexts, TypographicQuotedWordsOfEachText)
     };
     const row rows[] = {
         {"help_add_text", {"Add Text", "_text"}},
-        {"help_combine", {"Files to combine", "_Combined"}},
+        {"help_combine", {"Files to combine", "_combined"}},
         {"help_resize", {"_resized"}},
         {"help_scale", {"Scale Pages", "_scaled"}},
     };
