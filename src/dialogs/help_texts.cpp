@@ -197,11 +197,12 @@ QList<help_entry> build_catalogue()
               compose({uses({"Showing facts about a PDF file, such as its page count and page sizes.",
                              "Showing the page boxes (media, crop, art, trim and bleed) of every page."}),
                        how_to({"Drop the PDF file on the \"Analyze PDF\" box, or pick it with \"Select\".",
-                               "The tool lists:\na) the page count\nb) the page size and rotation\nc) the size "
-                               "of every page when the sizes differ",
-                               "\"Bounding Box\" lists the boxes of the page whose number is typed below it, or "
-                               "of every page when the number is left empty; \"View Page\" shows the page sizes "
-                               "again."})}),
+                               "The tool lists:\na) the page count\nb) the page size\nc) the rotation of the "
+                               "pages\nd) the size of every page when the sizes differ\ne) with \"Bounding Box\", "
+                               "the media, crop, art, trim and bleed boxes of the page whose number is typed "
+                               "below it, or of every page when the number is left empty",
+                               "Click \"View Page\" to see the page sizes again after the boxes."},
+                              {1, 1, 5, {}, {}, {{2, 9}}})}),
               {"pdf_info"},
               {"pdf_info"}});
 

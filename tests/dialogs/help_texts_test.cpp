@@ -128,6 +128,15 @@ TEST(HelpTexts, ItemNumbersAndIndentsFollowEachText)
         {"help_page", "        1. a page count", 12},
         {"help_page", "            \"S2\" gives", -1},
         {"help_page", " 2. Drop", 4},
+        // The information tool's list, one letter a line at five blanks, the last one's
+        // further lines at nine.
+        {"help_pdf_info", " 2. The tool lists:", 5},
+        {"help_pdf_info", "     a) the page count", 5},
+        {"help_pdf_info", "     b) the page size", 5},
+        {"help_pdf_info", "     c) the rotation", 5},
+        {"help_pdf_info", "     d) the size of every page", 5},
+        {"help_pdf_info", "     e) with \"Bounding Box\"", 9},
+        {"help_pdf_info", " 3. Click \"View Page\"", -1},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(std::string(r.window) + " / " + r.item);
