@@ -24,6 +24,10 @@ help_window::help_window(const help_entry& entry) : name_(entry.name)
     build({.title = entry.title, .width = 600, .height = 400, .minimise_box = false}, layout_for(entry));
     frame()->setFixedSize(600, 400);
     TextArea1()->hide_selection_without_focus();
+    // The text scrolls up and down only: every line, even one long word, wraps at the
+    // area's width.
+    TextArea1()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    TextArea1()->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
 }
 
 std::vector<ui::control_record> help_window::layout_for(const help_entry& entry)

@@ -27,6 +27,38 @@ TEST_F(HelpWindow, TheTextIsTheTabStopAndTabLeavesIt)
     }
 }
 
+// Every help window has the one shape: 600 x 400, fixed, with a close box only; the text
+// read-only, wrapped, scrolled up and down only; the notice line right-aligned under it.
+TEST_F(HelpWindow, EveryWindowHasTheOneShape)
+{
+    for (const dialogs::help_entry& entry : dialogs::help_catalogue()) {
+        SCOPED_TRACE(entry.name.toStdString());
+        auto* w = open<dialogs::help_window>(entry);
+        QWidget* f = w->frame();
+        EXPECT_EQ(f->size(), QSize(600, 400));
+        EXPECT_EQ(f->minimumSize(), f->maximumSize());
+        EXPECT_EQ(f->windowTitle(), entry.title);
+        EXPECT_FALSE(f->windowFlags() & Qt::WindowMinimizeButtonHint);
+        EXPECT_FALSE(f->windowFlags() & Qt::WindowMaximizeButtonHint);
+        EXPECT_TRUE(f->windowFlags() & Qt::WindowCloseButtonHint);
+        ui::text_area* t = w->TextArea1();
+        EXPECT_EQ(t->geometry(), QRect(20, entry.text_top, 560, 366));
+        EXPECT_TRUE(t->isReadOnly());
+        EXPECT_EQ(t->toPlainText(), QString(entry.text).replace("\r\n", "\n"));
+        EXPECT_EQ(t->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        EXPECT_NE(t->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        EXPECT_NE(t->lineWrapMode(), QPlainTextEdit::NoWrap);
+        EXPECT_EQ(t->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+        EXPECT_FALSE(t->font().bold() || t->font().italic() || t->font().underline());
+        ui::label* l = w->copyright_label();
+        EXPECT_EQ(l->geometry(), QRect(439, 380, 141, 20));
+        EXPECT_TRUE(l->alignment() & Qt::AlignRight);
+        EXPECT_FALSE(l->textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard));
+        w->close();
+        flush();
+    }
+}
+
 // A selection shows while the text has the focus and is hidden while it has none.
 TEST_F(HelpWindow, TheSelectionIsHiddenWhileTheTextHasNoFocus)
 {
