@@ -1,5 +1,6 @@
 // "defaults.txt": grouping lines into presets, the font line, writing and the
 // start-up reader.
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -159,6 +160,20 @@ TEST_F(DefaultsFileOnDisk, StartUpReaderCases)
     EXPECT_EQ(core::default_font, "Arial");
     EXPECT_EQ(core::sheet_settings, QStringList{"A:type:sheet\rA:pref_unit:mm"});
     EXPECT_TRUE(answers.messages().isEmpty());
+}
+
+// A defaults file that is there but cannot be read is told, and the start goes on with
+// empty lists and the font values as they were.
+TEST_F(DefaultsFileOnDisk, AFileThatCannotBeOpenedIsTold)
+{
+    ASSERT_TRUE(QDir().mkpath(core::defaults_file));
+    core::default_font = "Kept";
+    core::default_font_size = 7;
+    dialogs::load_defaults_file();
+    EXPECT_EQ(answers.messages(), QStringList{"Unable to open defaults folder"});
+    EXPECT_EQ(core::default_font, "Kept");
+    EXPECT_DOUBLE_EQ(core::default_font_size, 7);
+    EXPECT_TRUE(core::sheet_names.isEmpty() && core::plate_names.isEmpty());
 }
 
 TEST_F(DefaultsFileOnDisk, FailedWriteKeepsTheOldFile)
