@@ -169,6 +169,8 @@ TEST_F(SplitWindow, ThePartsListPaintsItsGridThroughItsNamedHandler)
     vexa_test::expect_cell_hairlines([w](QPainter& g, int row, int column, const QRect& cell) {
         return w->parts_CellBackgroundPaint(g, row, column, cell);
     });
+    EXPECT_FALSE(w->parts()->showGrid()) << "the cells' own lines are the parts list's only grid";
+    vexa_test::expect_hairlines_on_every_row(w->parts(), -1);
 }
 
 TEST_F(SplitWindow, EachKeystrokeInAPartCellCountsTheRows)

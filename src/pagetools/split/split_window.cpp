@@ -133,6 +133,7 @@ void split::wire()
     parts()->on_cell_background_paint = [this](QPainter& g, int row, int column, const QRect& cell) {
         return parts_CellBackgroundPaint(g, row, column, cell);
     };
+    parts()->setShowGrid(false); // the cells draw their own lines
     split_into()->on_text_change = [this] { split_into_TextChange(); };
     margin()->on_text_change = [this] { margin_TextChange(margin()); };
     font_size()->on_text_change = [this] { margin_TextChange(font_size()); };
