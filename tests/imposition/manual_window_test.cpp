@@ -184,6 +184,95 @@ TEST_F(manual_window_test, opens_in_millimetres_and_leaves_the_program_unit_as_i
 }
 
 // Files are taken by the action button alone; the sheet preview takes no drop.
+// Each control of the form is reached through the window's accessor of its name.
+TEST_F(manual_window_test, every_control_has_an_accessor_of_its_name)
+{
+    manual* w = open<manual>();
+    const std::pair<const char*, ui::control*> accessors[] = {
+        {"TabPanel1", w->TabPanel1()},
+        {"right_m", w->right_m()},
+        {"pdf_file", w->pdf_file()},
+        {"Label1", w->Label1()},
+        {"Label11", w->Label11()},
+        {"set_names", w->set_names()},
+        {"Label33", w->Label33()},
+        {"cut_mark", w->cut_mark()},
+        {"sh_ht", w->sh_ht()},
+        {"sh_wd", w->sh_wd()},
+        {"Label32", w->Label32()},
+        {"Rectangle1", w->Rectangle1()},
+        {"sheet_no", w->sheet_no()},
+        {"navigate", w->navigate()},
+        {"Label12", w->Label12()},
+        {"del_button", w->del_button()},
+        {"below", w->below()},
+        {"above", w->above()},
+        {"bleed", w->bleed()},
+        {"Label13", w->Label13()},
+        {"bleed_offset", w->bleed_offset()},
+        {"Label14", w->Label14()},
+        {"g_x", w->g_x()},
+        {"Label15", w->Label15()},
+        {"g_y", w->g_y()},
+        {"Label16", w->Label16()},
+        {"auto_fill_sheet", w->auto_fill_sheet()},
+        {"loc_x", w->loc_x()},
+        {"Label34", w->Label34()},
+        {"loc_y", w->loc_y()},
+        {"Label17", w->Label17()},
+        {"auto_fill_pages", w->auto_fill_pages()},
+        {"add_button", w->add_button()},
+        {"new_button", w->new_button()},
+        {"lside", w->lside()},
+        {"rside", w->rside()},
+        {"back_side", w->back_side()},
+        {"auto_fill", w->auto_fill()},
+        {"prt_ht", w->prt_ht()},
+        {"prt_wd", w->prt_wd()},
+        {"Label35", w->Label35()},
+        {"left_m", w->left_m()},
+        {"lm_label", w->lm_label()},
+        {"bottom_m", w->bottom_m()},
+        {"bm_label", w->bm_label()},
+        {"free", w->free()},
+        {"hor_shift", w->hor_shift()},
+        {"ver_shift", w->ver_shift()},
+        {"shift_amt", w->shift_amt()},
+        {"shift_label", w->shift_label()},
+        {"layer", w->layer()},
+        {"overlap", w->overlap()},
+        {"arbitrary", w->arbitrary()},
+        {"top_m", w->top_m()},
+        {"rep_button", w->rep_button()},
+        {"sort_order", w->sort_order()},
+        {"all_label", w->all_label()},
+        {"centre_page", w->centre_page()},
+        {"duplex", w->duplex()},
+        {"times", w->times()},
+        {"PushButton2", w->PushButton2()},
+        {"PushButton3", w->PushButton3()},
+        {"PushButton4", w->PushButton4()},
+        {"every", w->every()},
+        {"PopupMenu1", w->PopupMenu1()},
+        {"help_button", w->help_button()},
+        {"copyright_label", w->copyright_label()},
+        {"script_button", w->script_button()},
+        {"Timer1", w->Timer1()},
+        {"PushButton1", w->PushButton1()},
+        {"page_details", w->page_details()},
+        {"sheets", w->sheets()},
+        {"action_button", w->action_button()},
+    };
+    for (const auto& [name, control] : accessors) {
+        EXPECT_NE(control, nullptr) << name;
+        EXPECT_EQ(control, w->find(name)) << name;
+    }
+    EXPECT_NE(w->unit_label(0), nullptr);
+    EXPECT_NE(w->unit_label(1), nullptr);
+    EXPECT_NE(w->unit_label(0), w->unit_label(1));
+    EXPECT_EQ(w->unit_label(2), nullptr) << "the array has two elements";
+}
+
 TEST_F(manual_window_test, only_the_action_button_takes_dropped_files)
 {
     const QString input = make_input("dropped.pdf", 2);

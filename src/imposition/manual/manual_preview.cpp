@@ -23,7 +23,7 @@ void manual::sheets_Paint(QPainter& p)
 {
     const double z = zoom_;
     const double sw = manual_layout::value(model_.sh_wd);
-    const bool overlap = box("overlap")->value();
+    const bool view_overlap = overlap()->value();
     p.fillRect(sheets()->rect(), Qt::white);
     p.setPen(QPen(QColor(0, 255, 0), 1));
     p.drawRect(QRectF(manual_layout::value(model_.left_m) * z, manual_layout::value(model_.top_m) * z,
@@ -52,7 +52,7 @@ void manual::sheets_Paint(QPainter& p)
         // With View Overlap a page is filled white and hides what it covers; without it
         // only its outline is drawn.
         p.setPen(QPen(selected ? QColor(255, 0, 0) : QColor(0, 0, 0), 1));
-        p.setBrush(overlap ? QBrush(Qt::white) : QBrush(Qt::NoBrush));
+        p.setBrush(view_overlap ? QBrush(Qt::white) : QBrush(Qt::NoBrush));
         p.drawRect(page);
         p.setPen(selected ? QColor(255, 0, 0) : QColor(0, 0, 255));
         const QString text = row[col_r].isEmpty() ? row[col_page] : row[col_page] + QStringLiteral(" - ") + row[col_r];
@@ -85,8 +85,8 @@ bool manual::point_at(int x, int y, bool redraw)
     if (!model_.point_current(px, py))
         return false;
     showing_ = true;
-    field("loc_x")->set_text(core::fixed_decimal_text(px, 2));
-    field("loc_y")->set_text(core::fixed_decimal_text(py, 2));
+    loc_x()->set_text(core::fixed_decimal_text(px, 2));
+    loc_y()->set_text(core::fixed_decimal_text(py, 2));
     showing_ = false;
     show_row(model_.current_page);
     if (redraw)

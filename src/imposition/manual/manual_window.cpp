@@ -123,12 +123,12 @@ void manual::wire()
                 sheets()->refresh();
         };
     }
-    field("sheet_no")->on_text_change = [this] {
+    sheet_no()->on_text_change = [this] {
         if (!showing_)
             sheet_no_TextChange();
     };
-    field("loc_x")->on_key_up = [this](const QString& key) { loc_x_KeyUp(key); };
-    field("loc_y")->on_key_up = [this](const QString& key) { loc_y_KeyUp(key); };
+    loc_x()->on_key_up = [this](const QString& key) { loc_x_KeyUp(key); };
+    loc_y()->on_key_up = [this](const QString& key) { loc_y_KeyUp(key); };
     page_details()->on_change = [this] { page_details_Change(); };
     page_details()->on_cell_click = [this](int row, int column, int, int) {
         return page_details_CellClick(row, column);
@@ -140,15 +140,15 @@ void manual::wire()
     page_details()->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed); // the user cannot drag them
     for (const option_rule& rule : option_rules)
         box(rule.name)->on_action = [this, handler = rule.handler] { (this->*handler)(); };
-    box("cut_mark")->on_action = [this] { cut_mark_Action(); };
-    box("centre_page")->on_action = [this] { centre_page_Action(); };
-    box("free")->on_action = [this] { free_Action(); };
-    box("overlap")->on_action = [this] { overlap_Action(); };
-    popup("set_names")->on_change = [this] { set_names_Change(); };
-    push_button("rep_button")->on_action = [this] { rep_button_Action(); };
-    push_button("PushButton4")->on_action = [this] { PushButton4_Action(); };
-    popup("PopupMenu1")->on_change = [this] { PopupMenu1_Change(); };
-    label("sort_order")->on_mouse_down = [this](int, int) {
+    cut_mark()->on_action = [this] { cut_mark_Action(); };
+    centre_page()->on_action = [this] { centre_page_Action(); };
+    free()->on_action = [this] { free_Action(); };
+    overlap()->on_action = [this] { overlap_Action(); };
+    set_names()->on_change = [this] { set_names_Change(); };
+    rep_button()->on_action = [this] { rep_button_Action(); };
+    PushButton4()->on_action = [this] { PushButton4_Action(); };
+    PopupMenu1()->on_change = [this] { PopupMenu1_Change(); };
+    sort_order()->on_mouse_down = [this](int, int) {
         sort_order_MouseDown();
         return false;
     };
@@ -156,46 +156,46 @@ void manual::wire()
     sheets()->on_paint = [this](QPainter& p) { sheets_Paint(p); };
     sheets()->on_mouse_down = [this](int x, int y) { return sheets_MouseDown(x, y); };
     sheets()->on_mouse_drag = [this](int x, int y) { sheets_MouseDrag(x, y); };
-    up_down("navigate")->on_up = [this] { navigate_Up(); };
-    up_down("navigate")->on_down = [this] { navigate_Down(); };
-    push_button("del_button")->on_action = [this] { del_button_Action(); };
-    up_down("hor_shift")->on_up = [this] { hor_shift_Up(); };
-    up_down("hor_shift")->on_down = [this] { hor_shift_Down(); };
-    up_down("ver_shift")->on_up = [this] { ver_shift_Up(); };
-    up_down("ver_shift")->on_down = [this] { ver_shift_Down(); };
-    up_down("layer")->on_up = [this] { layer_Up(); };
-    up_down("layer")->on_down = [this] { layer_Down(); };
-    push_button("add_button")->on_action = [this] { add_button_Action(); };
-    push_button("new_button")->on_action = [this] { new_button_Action(); };
-    push_button("PushButton1")->on_action = [this] { PushButton1_Action(); };
-    push_button("PushButton2")->on_action = [this] { PushButton2_Action(); };
-    push_button("PushButton3")->on_action = [this] { PushButton3_Action(); };
-    box("back_side")->on_action = [this] { back_side_Action(); };
-    box("duplex")->on_action = [this] { duplex_Action(); };
+    navigate()->on_up = [this] { navigate_Up(); };
+    navigate()->on_down = [this] { navigate_Down(); };
+    del_button()->on_action = [this] { del_button_Action(); };
+    hor_shift()->on_up = [this] { hor_shift_Up(); };
+    hor_shift()->on_down = [this] { hor_shift_Down(); };
+    ver_shift()->on_up = [this] { ver_shift_Up(); };
+    ver_shift()->on_down = [this] { ver_shift_Down(); };
+    layer()->on_up = [this] { layer_Up(); };
+    layer()->on_down = [this] { layer_Down(); };
+    add_button()->on_action = [this] { add_button_Action(); };
+    new_button()->on_action = [this] { new_button_Action(); };
+    PushButton1()->on_action = [this] { PushButton1_Action(); };
+    PushButton2()->on_action = [this] { PushButton2_Action(); };
+    PushButton3()->on_action = [this] { PushButton3_Action(); };
+    back_side()->on_action = [this] { back_side_Action(); };
+    duplex()->on_action = [this] { duplex_Action(); };
     // "C" is the window's cancel button: Escape presses it.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), frame());
     escape->setContext(Qt::WindowShortcut);
-    QObject::connect(escape, &QShortcut::activated, frame(), [this] { push_button("PushButton1")->push(); });
-    label("Label34")->on_mouse_down = [this](int x, int y) { return Label34_MouseDown(x, y); };
-    label("Label17")->on_mouse_down = [this](int x, int y) { return Label17_MouseDown(x, y); };
-    label("lm_label")->on_mouse_down = [this](int x, int y) { return lm_label_MouseDown(x, y); };
-    label("bm_label")->on_mouse_down = [this](int x, int y) { return bm_label_MouseDown(x, y); };
-    label("shift_label")->on_mouse_down = [this](int, int) { return shift_label_MouseDown(); };
-    label("all_label")->on_mouse_down = [this](int, int) { return all_label_MouseDown(); };
+    QObject::connect(escape, &QShortcut::activated, frame(), [this] { PushButton1()->push(); });
+    Label34()->on_mouse_down = [this](int x, int y) { return Label34_MouseDown(x, y); };
+    Label17()->on_mouse_down = [this](int x, int y) { return Label17_MouseDown(x, y); };
+    lm_label()->on_mouse_down = [this](int x, int y) { return lm_label_MouseDown(x, y); };
+    bm_label()->on_mouse_down = [this](int x, int y) { return bm_label_MouseDown(x, y); };
+    shift_label()->on_mouse_down = [this](int, int) { return shift_label_MouseDown(); };
+    all_label()->on_mouse_down = [this](int, int) { return all_label_MouseDown(); };
 }
 
 void manual::open_tool()
 {
     // The window's lengths are millimetres whatever the program's preferred unit, which
     // it leaves as it is: it converts into millimetres itself.
-    label("copyright_label")->set_text(core::copyright_text);
+    copyright_label()->set_text(core::copyright_text);
     model_ = manual_layout{};
     show_fields();
     init_defaults();
     model_.sheet_count = 1;
     model_.sheet_no = QStringLiteral("1");
     zoom_ = 1.0;
-    box("free")->set_value(false);
+    free()->set_value(false);
     // The grid is made without a bar across; opening it gives it one, so its later
     // columns (X, Y, Scale) are reached by scrolling.
     page_details()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -207,7 +207,7 @@ void manual::open_tool()
 
 void manual::init_defaults()
 {
-    ui::popup_menu* sets = popup("set_names");
+    ui::popup_menu* sets = set_names();
     sets->delete_all_rows();
     sets->add_row("Custom");
     for (const QString& name : std::as_const(core::sheet_names))
@@ -218,9 +218,9 @@ void manual::init_defaults()
 
 void manual::do_switch()
 {
-    const QString width = field("sh_wd")->text();
-    field("sh_wd")->set_text(field("sh_ht")->text());
-    field("sh_ht")->set_text(width);
+    const QString width = sh_wd()->text();
+    sh_wd()->set_text(sh_ht()->text());
+    sh_ht()->set_text(width);
 }
 
 void manual::load_defaults(const QString& set_name)
@@ -258,14 +258,14 @@ void manual::load_defaults(const QString& set_name)
     show_fields();
     unit_label(0)->set_text(QStringLiteral("mm"));
     unit_label(1)->set_text(QStringLiteral("mm"));
-    field("sh_wd")->focus_and_select();
+    sh_wd()->focus_and_select();
 }
 
 void manual::set_names_Change()
 {
-    if (popup("set_names")->list_index() < 0)
+    if (set_names()->list_index() < 0)
         return;
-    load_defaults(popup("set_names")->text());
+    load_defaults(set_names()->text());
 }
 
 // ---- showing the model ---------------------------------------------------------------
@@ -275,9 +275,9 @@ void manual::show_fields()
     showing_ = true;
     for (const field_binding& b : bound_fields)
         field(b.name)->set_text(model_.*b.text);
-    field("sheet_no")->set_text(model_.sheet_no);
-    box("duplex")->set_value(model_.duplex);
-    box("back_side")->set_value(model_.back_side);
+    sheet_no()->set_text(model_.sheet_no);
+    duplex()->set_value(model_.duplex);
+    back_side()->set_value(model_.back_side);
     showing_ = false;
     change_sheet();
 }
@@ -285,8 +285,8 @@ void manual::show_fields()
 void manual::show_margins()
 {
     showing_ = true;
-    field("right_m")->set_text(model_.right_m);
-    field("bottom_m")->set_text(model_.bottom_m);
+    right_m()->set_text(model_.right_m);
+    bottom_m()->set_text(model_.bottom_m);
     showing_ = false;
 }
 
@@ -371,34 +371,34 @@ bool manual::page_details_CellClick(int row, int column)
         sheets()->refresh();
         return true;
     }
-    up_down("layer")->setEnabled(true);
-    field("loc_x")->set_text(model_.rows[static_cast<std::size_t>(row)][col_x]);
-    field("loc_y")->set_text(model_.rows[static_cast<std::size_t>(row)][col_y]);
-    if (box("arbitrary")->value()) {
+    layer()->setEnabled(true);
+    loc_x()->set_text(model_.rows[static_cast<std::size_t>(row)][col_x]);
+    loc_y()->set_text(model_.rows[static_cast<std::size_t>(row)][col_y]);
+    if (arbitrary()->value()) {
         model_.scatter(row, random_draw);
         show_rows();
-        box("arbitrary")->set_value(false);
+        arbitrary()->set_value(false);
         return false;
     }
-    const bool all_pages = box("auto_fill_pages")->value();
-    if (all_pages || box("auto_fill_sheet")->value()) {
-        const bool filled = model_.fill_sheets(row, all_pages, box("centre_page")->value(), [] {
+    const bool all_pages = auto_fill_pages()->value();
+    if (all_pages || auto_fill_sheet()->value()) {
+        const bool filled = model_.fill_sheets(row, all_pages, centre_page()->value(), [] {
             return ui::ask_yes_no(QStringLiteral("This sheet has contents. Clear its contents ?"));
         });
         if (!filled)
             return true;
-        box("auto_fill_pages")->set_value(false);
-        box("auto_fill_sheet")->set_value(false);
+        auto_fill_pages()->set_value(false);
+        auto_fill_sheet()->set_value(false);
         showing_ = true;
-        field("sheet_no")->set_text(model_.sheet_no);
+        sheet_no()->set_text(model_.sheet_no);
         showing_ = false;
         show_rows();
         return false;
     }
-    const bool free = box("free")->value();
-    if ((column == col_scale || column == col_r) && free) {
+    const bool free_rotate = free()->value();
+    if ((column == col_scale || column == col_r) && free_rotate) {
         page_details()->edit_cell(row, column);
-        up_down("layer")->setEnabled(false);
+        layer()->setEnabled(false);
         return false;
     }
     if (column == col_r) {
@@ -409,17 +409,17 @@ bool manual::page_details_CellClick(int row, int column)
         return false;
     }
     using side = manual_layout::side;
-    const side direction = box("rside")->value()   ? side::right
-                           : box("lside")->value() ? side::left
-                           : box("above")->value() ? side::above
-                           : box("below")->value() ? side::below
+    const side direction = rside()->value()   ? side::right
+                           : lside()->value() ? side::left
+                           : above()->value() ? side::above
+                           : below()->value() ? side::below
                                                    : side::none;
-    const bool auto_fill = box("auto_fill")->value();
-    model_.place_beside(row, direction, direction != side::none && auto_fill);
+    const bool fill_on = auto_fill()->value();
+    model_.place_beside(row, direction, direction != side::none && fill_on);
     show_rows();
-    if (direction != side::none && auto_fill) {
-        box("auto_fill")->set_value(false);
-        box("rside")->set_value(false);
+    if (direction != side::none && fill_on) {
+        auto_fill()->set_value(false);
+        rside()->set_value(false);
     }
     return false;
 }
@@ -441,7 +441,7 @@ void manual::page_details_CellTextChange(int row, int column)
 
 void manual::centre_page_Action()
 {
-    if (!box("centre_page")->value())
+    if (!centre_page()->value())
         return;
     model_.centre();
     show_rows();
@@ -457,23 +457,23 @@ void manual::option_Action(const QString& name)
         for (const char* other : rule.unticks)
             box(other)->set_value(false);
         if (rule.ticks_centre)
-            box("centre_page")->set_value(true);
+            centre_page()->set_value(true);
     }
 }
 
 void manual::sh_wd_TextChange()
 {
-    model_.sh_wd = field("sh_wd")->text();
-    model_.sh_ht = field("sh_ht")->text();
-    model_.prt_wd = field("prt_wd")->text();
-    model_.prt_ht = field("prt_ht")->text();
+    model_.sh_wd = sh_wd()->text();
+    model_.sh_ht = sh_ht()->text();
+    model_.prt_wd = prt_wd()->text();
+    model_.prt_ht = prt_ht()->text();
     change_sheet();
     sheets()->refresh();
 }
 
 void manual::left_m_TextChange()
 {
-    model_.left_m = field("left_m")->text();
+    model_.left_m = left_m()->text();
     model_.derive_right_margin();
     show_margins();
     sheets()->refresh();
@@ -481,7 +481,7 @@ void manual::left_m_TextChange()
 
 void manual::top_m_TextChange()
 {
-    model_.top_m = field("top_m")->text();
+    model_.top_m = top_m()->text();
     model_.derive_bottom_margin();
     show_margins();
     sheets()->refresh();
@@ -489,27 +489,27 @@ void manual::top_m_TextChange()
 
 bool manual::lm_label_MouseDown(int, int)
 {
-    ui::label* l = label("lm_label");
+    ui::label* l = lm_label();
     const bool to_right = l->text() == u"L M";
     l->set_text(to_right ? QStringLiteral("R M") : QStringLiteral("L M"));
-    field("right_m")->setVisible(to_right);
-    field("left_m")->setVisible(!to_right);
+    right_m()->setVisible(to_right);
+    left_m()->setVisible(!to_right);
     return false;
 }
 
 bool manual::bm_label_MouseDown(int, int)
 {
-    ui::label* l = label("bm_label");
+    ui::label* l = bm_label();
     const bool to_top = l->text() == u"B M";
     l->set_text(to_top ? QStringLiteral("T M") : QStringLiteral("B M"));
-    field("top_m")->setVisible(to_top);
-    field("bottom_m")->setVisible(!to_top);
+    top_m()->setVisible(to_top);
+    bottom_m()->setVisible(!to_top);
     return false;
 }
 
 bool manual::Label34_MouseDown(int, int)
 {
-    if (model_.align_x(label("lm_label")->text() != u"L M"))
+    if (model_.align_x(lm_label()->text() != u"L M"))
         show_row(model_.current_page);
     sheets()->refresh();
     return false;
@@ -517,7 +517,7 @@ bool manual::Label34_MouseDown(int, int)
 
 bool manual::Label17_MouseDown(int, int)
 {
-    if (model_.align_y(label("bm_label")->text() == u"B M"))
+    if (model_.align_y(bm_label()->text() == u"B M"))
         show_row(model_.current_page);
     sheets()->refresh();
     return false;
@@ -525,7 +525,7 @@ bool manual::Label17_MouseDown(int, int)
 
 void manual::sheet_no_TextChange()
 {
-    model_.sheet_no = field("sheet_no")->text();
+    model_.sheet_no = sheet_no()->text();
     sheets()->refresh();
 }
 
@@ -541,7 +541,7 @@ void manual::sheets_Open()
 
 void manual::free_Action()
 {
-    const bool on = box("free")->value();
+    const bool on = free()->value();
     for (const char* name : {"auto_fill_sheet", "auto_fill_pages", "auto_fill", "lside", "rside", "above", "below"}) {
         box(name)->set_value(false);
         box(name)->setEnabled(!on);
@@ -550,10 +550,10 @@ void manual::free_Action()
         field(name)->set_text(QString());
         field(name)->setEnabled(!on);
     }
-    if (label("shift_label")->text() == u"Angle/Scale")
-        up_down("hor_shift")->setEnabled(on);
-    box("arbitrary")->setEnabled(on);
-    box("centre_page")->setEnabled(!on);
+    if (shift_label()->text() == u"Angle/Scale")
+        hor_shift()->setEnabled(on);
+    arbitrary()->setEnabled(on);
+    centre_page()->setEnabled(!on);
 }
 
 // ---- sheets and rows -------------------------------------------------------------------
@@ -562,7 +562,7 @@ void manual::navigate_Up()
 {
     const double now = manual_layout::value(model_.sheet_no);
     if (now < model_.sheet_count) {
-        field("sheet_no")->set_text(core::short_number_text(now + 1));
+        sheet_no()->set_text(core::short_number_text(now + 1));
     } else if (ui::ask_yes_no(QStringLiteral("Add one more sheet ?"))) {
         // No output holds more sheets.
         if (model_.sheet_count >= toolkit::max_output_pages)
@@ -570,17 +570,17 @@ void manual::navigate_Up()
                             .arg(toolkit::max_output_pages));
         else
             ++model_.sheet_count;
-        field("sheet_no")->set_text(QString::number(model_.sheet_count));
+        sheet_no()->set_text(QString::number(model_.sheet_count));
     }
-    box("centre_page")->set_value(false);
+    centre_page()->set_value(false);
 }
 
 void manual::navigate_Down()
 {
     const double now = manual_layout::value(model_.sheet_no);
     if (now > 1)
-        field("sheet_no")->set_text(core::short_number_text(now - 1));
-    box("centre_page")->set_value(false);
+        sheet_no()->set_text(core::short_number_text(now - 1));
+    centre_page()->set_value(false);
 }
 
 void manual::del_button_Action()
@@ -593,18 +593,18 @@ void manual::loc_x_KeyUp(const QString& key)
 {
     if (key != u"\r")
         return;
-    if (model_.set_position(field("loc_x")->text(), field("loc_y")->text()))
+    if (model_.set_position(loc_x()->text(), loc_y()->text()))
         show_row(model_.current_page);
     sheets()->refresh();
 }
 
 void manual::shift_arrow(bool horizontal, bool up)
 {
-    const double step = manual_layout::value(field("shift_amt")->text());
-    if (label("shift_label")->text() == u"Hor/Ver Shift")
-        model_.shift(horizontal, up ? -step : step, label("all_label")->text() == u"All");
+    const double step = manual_layout::value(shift_amt()->text());
+    if (shift_label()->text() == u"Hor/Ver Shift")
+        model_.shift(horizontal, up ? -step : step, all_label()->text() == u"All");
     else if (horizontal)
-        model_.turn(up ? -step : step, box("free")->value());
+        model_.turn(up ? -step : step, free()->value());
     else
         model_.rescale(up ? step : -step);
     show_rows();
@@ -612,16 +612,16 @@ void manual::shift_arrow(bool horizontal, bool up)
 
 bool manual::shift_label_MouseDown()
 {
-    ui::label* l = label("shift_label");
+    ui::label* l = shift_label();
     const bool to_angle = l->text() == u"Hor/Ver Shift";
     l->set_text(to_angle ? QStringLiteral("Angle/Scale") : QStringLiteral("Hor/Ver Shift"));
-    up_down("hor_shift")->setEnabled(!to_angle || box("free")->value());
+    hor_shift()->setEnabled(!to_angle || free()->value());
     return false;
 }
 
 bool manual::all_label_MouseDown()
 {
-    ui::label* l = label("all_label");
+    ui::label* l = all_label();
     l->set_text(l->text() == u"All" ? QStringLiteral("One") : QStringLiteral("All"));
     return false;
 }
@@ -643,11 +643,11 @@ void manual::layer_arrow(bool up)
 
 void manual::add_button_Action()
 {
-    const QString times = field("times")->text();
-    const int added = model_.add_copies(times);
+    const QString count_text = times()->text();
+    const int added = model_.add_copies(count_text);
     if (added > 0)
         show_rows();
-    if (const double typed = std::trunc(manual_layout::value(times)); added > 0 && typed > added)
+    if (const double typed = std::trunc(manual_layout::value(count_text)); added > 0 && typed > added)
         ui::message(QStringLiteral("%1 copies were added, not %2: \"+\" adds at most %1 at a time.")
                         .arg(added)
                         .arg(core::short_number_text(typed)));
@@ -661,12 +661,12 @@ void manual::new_button_Action()
         box(name)->set_value(false);
     show_fields();
     showing_ = true;
-    field("loc_x")->set_text(QString());
-    field("loc_y")->set_text(QString());
+    loc_x()->set_text(QString());
+    loc_y()->set_text(QString());
     showing_ = false;
     show_margins();
     // The built-in sheet again, unless it is already chosen.
-    popup("set_names")->set_list_index(0);
+    set_names()->set_list_index(0);
     show_rows();
     set_caption(QStringLiteral("Impose Pages"));
     // Back Side goes off last; as on every untick, rows still in the table are ready to
@@ -688,14 +688,14 @@ void manual::PushButton1_Action()
 void manual::duplex_Action()
 {
     // Nothing changes on the form: the layout only keeps the choice.
-    model_.duplex = box("duplex")->value();
+    model_.duplex = duplex()->value();
 }
 
 void manual::back_side_Action()
 {
     if (showing_)
         return;
-    model_.back_side = box("back_side")->value();
+    model_.back_side = back_side()->value();
     if (model_.back_side && model_.duplex) {
         model_.pass_to_backs();
         show_rows();
@@ -719,36 +719,36 @@ void manual::rep_button_Action()
 
 void manual::PushButton4_Action()
 {
-    const QString refused = model_.repeat_every(field("every")->text());
+    const QString refused = model_.repeat_every(every()->text());
     if (!refused.isEmpty()) {
         ui::message(refused);
         return;
     }
-    field("sheet_no")->set_text(model_.sheet_no);
+    sheet_no()->set_text(model_.sheet_no);
     show_rows();
 }
 
 void manual::PopupMenu1_Change()
 {
-    const int choice = popup("PopupMenu1")->list_index();
+    const int choice = PopupMenu1()->list_index();
     if (choice != 1 && choice != 2)
         return;
-    const QString every = field("every")->text();
-    const QString refused = choice == 1 ? model_.cut_stack(every) : model_.centre_pin(every);
+    const QString every_text = every()->text();
+    const QString refused = choice == 1 ? model_.cut_stack(every_text) : model_.centre_pin(every_text);
     if (!refused.isEmpty()) {
         // A refused command leaves the menu on it.
         ui::message(refused);
         return;
     }
     show_rows(false); // renumbering leaves the preview as it stands
-    popup("PopupMenu1")->set_list_index(0);
+    PopupMenu1()->set_list_index(0);
 }
 
 void manual::sort_order_MouseDown()
 {
     if (model_.rows.size() < 2)
         return;
-    ui::label* l = label("sort_order");
+    ui::label* l = sort_order();
     const QString now = l->text();
     l->set_text(now == u"Page Wise"     ? QStringLiteral("Height Wise")
                 : now == u"Height Wise" ? QStringLiteral("Width Wise")
@@ -760,7 +760,7 @@ void manual::sort_order_MouseDown()
 void manual::sort_data()
 {
     using key = manual_layout::sort_key;
-    const QString order = label("sort_order")->text();
+    const QString order = sort_order()->text();
     if (order == u"Page Wise")
         model_.sort_rows(key::page);
     else if (order == u"Width Wise")

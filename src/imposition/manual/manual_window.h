@@ -31,6 +31,77 @@ public:
     ui::list_box* page_details() const { return list_box("page_details"); }
     ui::canvas* sheets() const { return canvas("sheets"); }
     ui::label* unit_label(int index) const { return find<ui::label>("unit_label", index); }
+    // One accessor per control of the form, named like the control.
+    ui::tab_panel* TabPanel1() const { return tab_panel("TabPanel1"); }
+    ui::text_field* right_m() const { return text_field("right_m"); }
+    ui::text_field* pdf_file() const { return text_field("pdf_file"); }
+    ui::label* Label1() const { return label("Label1"); }
+    ui::label* Label11() const { return label("Label11"); }
+    ui::popup_menu* set_names() const { return popup("set_names"); }
+    ui::label* Label33() const { return label("Label33"); }
+    ui::check_box* cut_mark() const { return check_box("cut_mark"); }
+    ui::text_field* sh_ht() const { return text_field("sh_ht"); }
+    ui::text_field* sh_wd() const { return text_field("sh_wd"); }
+    ui::label* Label32() const { return label("Label32"); }
+    ui::shape* Rectangle1() const { return shape("Rectangle1"); }
+    ui::text_field* sheet_no() const { return text_field("sheet_no"); }
+    ui::up_down_arrows* navigate() const { return up_down("navigate"); }
+    ui::label* Label12() const { return label("Label12"); }
+    ui::push_button* del_button() const { return push_button("del_button"); }
+    ui::check_box* below() const { return check_box("below"); }
+    ui::check_box* above() const { return check_box("above"); }
+    ui::text_field* bleed() const { return text_field("bleed"); }
+    ui::label* Label13() const { return label("Label13"); }
+    ui::text_field* bleed_offset() const { return text_field("bleed_offset"); }
+    ui::label* Label14() const { return label("Label14"); }
+    ui::text_field* g_x() const { return text_field("g_x"); }
+    ui::label* Label15() const { return label("Label15"); }
+    ui::text_field* g_y() const { return text_field("g_y"); }
+    ui::label* Label16() const { return label("Label16"); }
+    ui::check_box* auto_fill_sheet() const { return check_box("auto_fill_sheet"); }
+    ui::text_field* loc_x() const { return text_field("loc_x"); }
+    ui::label* Label34() const { return label("Label34"); }
+    ui::text_field* loc_y() const { return text_field("loc_y"); }
+    ui::label* Label17() const { return label("Label17"); }
+    ui::check_box* auto_fill_pages() const { return check_box("auto_fill_pages"); }
+    ui::push_button* add_button() const { return push_button("add_button"); }
+    ui::push_button* new_button() const { return push_button("new_button"); }
+    ui::check_box* lside() const { return check_box("lside"); }
+    ui::check_box* rside() const { return check_box("rside"); }
+    ui::check_box* back_side() const { return check_box("back_side"); }
+    ui::check_box* auto_fill() const { return check_box("auto_fill"); }
+    ui::text_field* prt_ht() const { return text_field("prt_ht"); }
+    ui::text_field* prt_wd() const { return text_field("prt_wd"); }
+    ui::label* Label35() const { return label("Label35"); }
+    ui::text_field* left_m() const { return text_field("left_m"); }
+    ui::label* lm_label() const { return label("lm_label"); }
+    ui::text_field* bottom_m() const { return text_field("bottom_m"); }
+    ui::label* bm_label() const { return label("bm_label"); }
+    ui::check_box* free() const { return check_box("free"); }
+    ui::up_down_arrows* hor_shift() const { return up_down("hor_shift"); }
+    ui::up_down_arrows* ver_shift() const { return up_down("ver_shift"); }
+    ui::text_field* shift_amt() const { return text_field("shift_amt"); }
+    ui::label* shift_label() const { return label("shift_label"); }
+    ui::up_down_arrows* layer() const { return up_down("layer"); }
+    ui::check_box* overlap() const { return check_box("overlap"); }
+    ui::check_box* arbitrary() const { return check_box("arbitrary"); }
+    ui::text_field* top_m() const { return text_field("top_m"); }
+    ui::push_button* rep_button() const { return push_button("rep_button"); }
+    ui::label* sort_order() const { return label("sort_order"); }
+    ui::label* all_label() const { return label("all_label"); }
+    ui::check_box* centre_page() const { return check_box("centre_page"); }
+    ui::check_box* duplex() const { return check_box("duplex"); }
+    ui::text_field* times() const { return text_field("times"); }
+    ui::push_button* PushButton2() const { return push_button("PushButton2"); }
+    ui::push_button* PushButton3() const { return push_button("PushButton3"); }
+    ui::push_button* PushButton4() const { return push_button("PushButton4"); }
+    ui::text_field* every() const { return text_field("every"); }
+    ui::popup_menu* PopupMenu1() const { return popup("PopupMenu1"); }
+    ui::push_button* help_button() const { return push_button("help_button"); }
+    ui::label* copyright_label() const { return label("copyright_label"); }
+    ui::push_button* script_button() const { return push_button("script_button"); }
+    ui::timer* Timer1() const { return timer("Timer1"); }
+    ui::push_button* PushButton1() const { return push_button("PushButton1"); }
 
     // ---- the model ------------------------------------------------------------
     const manual_layout& model() const { return model_; }
