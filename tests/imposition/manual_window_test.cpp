@@ -298,6 +298,7 @@ TEST_F(manual_window_test, the_page_grid_rows_show_their_hairlines_selected_or_n
     manual* w = open_loaded(make_input("a5.pdf", 3));
     ASSERT_EQ(w->page_details()->row_count(), 3);
     vexa_test::expect_hairlines_on_every_row(w->page_details(), 1);
+    EXPECT_FALSE(w->page_details()->showGrid()) << "the cells' own lines are the page grid's only grid";
 }
 
 TEST_F(manual_window_test, a_page_picked_in_the_grid_is_placed_dragged_and_written_where_the_editor_shows_it)

@@ -138,6 +138,7 @@ void manual::wire()
         return page_details_CellTextPaint(p, row, column, cell);
     };
     page_details()->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed); // the user cannot drag them
+    page_details()->setShowGrid(false); // the cells draw their own lines
     for (const option_rule& rule : option_rules)
         box(rule.name)->on_action = [this, handler = rule.handler] { (this->*handler)(); };
     cut_mark()->on_action = [this] { cut_mark_Action(); };
