@@ -256,6 +256,23 @@ TEST_F(RotateWindow, ABrokenFileIsReportedAndNotCounted)
     }
 }
 
+// The window's writers take the input being processed and write their output beside it.
+TEST_F(RotateWindow, WritePdfAndWritePdfFlipWriteTheInputBeingProcessed)
+{
+    const QString a = make_pdf(path("a.pdf"), 2);
+    auto* w = open<pagetools::rotate>();
+    w->pdf_in = a;
+    toolkit::reporter report;
+    const toolkit::write_result turned = w->write_pdf(report, {a});
+    ASSERT_TRUE(turned.ok) << turned.error.toStdString();
+    EXPECT_EQ(turned.output, path("a_rotated.pdf"));
+    EXPECT_EQ(read_pages(turned.output)[1].rotate, 90);
+    const toolkit::write_result flipped = w->write_pdf_flip(report, {a});
+    ASSERT_TRUE(flipped.ok) << flipped.error.toStdString();
+    EXPECT_EQ(flipped.output, path("a_flipped.pdf"));
+    EXPECT_EQ(read_pages(flipped.output).size(), 2u);
+}
+
 TEST_F(RotateWindow, ReplaysItsStepAndHandsTheOutputsOn)
 {
     const QString a = make_pdf(path("a.pdf"), 1);

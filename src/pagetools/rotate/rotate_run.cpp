@@ -4,12 +4,21 @@
 
 namespace pagetools {
 
+toolkit::write_result rotate::write_pdf(const toolkit::reporter& report, const QStringList& inputs) const
+{
+    return write_rotated(settings(), core::shared_pdf_engine(), pdf_in, report, inputs);
+}
+
+toolkit::write_result rotate::write_pdf_flip(const toolkit::reporter& report, const QStringList& inputs) const
+{
+    return pagetools::write_pdf_flip(settings(), core::shared_pdf_engine(), pdf_in, report, inputs);
+}
+
 void rotate::do_action()
 {
     run_files(
         [this](const toolkit::reporter& report, const QStringList& inputs) {
-        return flipping() ? write_pdf_flip(settings(), core::shared_pdf_engine(), pdf_in, report, inputs)
-                          : write_rotated(settings(), core::shared_pdf_engine(), pdf_in, report, inputs);
+        return flipping() ? write_pdf_flip(report, inputs) : write_pdf(report, inputs);
         },
         [this](int files, const QString& output) {
         const QString verb = flipping() ? "Flipped" : "Rotated";

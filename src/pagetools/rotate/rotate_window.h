@@ -29,6 +29,10 @@ public:
     void rotate_flip_Action(int index);
     void hor_ver_Action(int) {} // the flip writer reads the axis when it runs
 
+    /// Turns pdf_in's chosen pages by the chosen angle into "<name>_rotated.pdf".
+    toolkit::write_result write_pdf(const toolkit::reporter& report, const QStringList& inputs) const;
+    /// Mirrors pdf_in's chosen pages on the chosen axis into "<name>_flipped.pdf".
+    toolkit::write_result write_pdf_flip(const toolkit::reporter& report, const QStringList& inputs) const;
     /// The run over core::input_files.
     void do_action() override;
     /// The choices as the writers take them.
