@@ -175,6 +175,32 @@ TEST_F(RotateWindow, OpensReadyToRotateEveryPage)
     EXPECT_EQ(help_title(w, "help_rotate"), "ROTATE - Help");
 }
 
+// Every control of the form is reached through a member of its own name.
+TEST_F(RotateWindow, EveryControlHasAMemberOfItsName)
+{
+    auto* w = open<pagetools::rotate>();
+    pagetools_test::expect_members_named({{"help_button", w->help_button()},
+                                          {"copyright_label", w->copyright_label()},
+                                          {"TabPanel1", w->TabPanel1()},
+                                          {"action_button", w->action_button()},
+                                          {"progress", w->progress()},
+                                          {"pdf_file", w->pdf_file()},
+                                          {"Label1", w->Label1()},
+                                          {"Label11", w->Label11()},
+                                          {"Label12", w->Label12()},
+                                          {"rot", w->rot()},
+                                          {"Label13", w->Label13()},
+                                          {"ex_pages", w->ex_pages()},
+                                          {"Placard1", w->Placard1()},
+                                          {"Placard2", w->Placard2()},
+                                          {"script_button", w->script_button()}});
+    EXPECT_EQ(w->Label1()->text(), "PDF Filename");
+    EXPECT_EQ(w->Label13()->text(), "e.g. 1,5-7,10");
+    EXPECT_EQ(w->Label11()->text(), "Drop pdf files into the above button or Click the button to select pdf files");
+    EXPECT_EQ(w->TabPanel1()->page_count(), 1);
+    EXPECT_NE(w->Timer1(), nullptr);
+}
+
 TEST_F(RotateWindow, PageChoicesFillThePageField)
 {
     auto* w = open<pagetools::rotate>();

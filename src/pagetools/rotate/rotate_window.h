@@ -12,10 +12,14 @@ public:
     rotate();
     static const std::vector<ui::control_record>& layout();
 
+    ui::tab_panel* TabPanel1() const { return tab_panel("TabPanel1"); }
+    ui::label* Label1() const { return label("Label1"); }
+    ui::label* Label11() const { return label("Label11"); }
     /// 0 "Odd Pages", 1 "Even Pages", 2 "All Pages", 3 "Select Pages", 4 "Landscape", 5 "Portrait".
     ui::radio_button* sides(int index) const { return radio_button("sides", index); }
     ui::label* Label12() const { return label("Label12"); }
     ui::popup_menu* rot() const { return popup("rot"); }
+    ui::label* Label13() const { return label("Label13"); }
     ui::text_field* ex_pages() const { return text_field("ex_pages"); }
     ui::placard* Placard1() const { return placard("Placard1"); }
     /// 0 "Rotate", 1 "Flip".
