@@ -148,6 +148,44 @@ TEST_F(ScaleWindow, ARunWritesTheSizeAskedAndTellsOnce)
     EXPECT_FALSE(w->progress()->isVisible());
 }
 
+// The window's write_pdf scales the input being processed; with Maximum ticked the
+// largest page's size is kept in max_wd / max_ht and shown in the size fields.
+TEST_F(ScaleWindow, WritePdfScalesTheInputBeingProcessed)
+{
+    split_test::make_quarters_pdf(path("a.pdf"), {{595.28, 841.89}, {300, 400}});
+    auto* w = open<scale>();
+    w->max()->set_value(true);
+    w->pdf_in = path("a.pdf");
+    toolkit::reporter report;
+    const toolkit::write_result r = w->write_pdf(report, {path("a.pdf")});
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.output, path("a_scaled.pdf"));
+    EXPECT_NEAR(w->max_wd, 595.28, 0.01);
+    EXPECT_NEAR(w->max_ht, 841.89, 0.01);
+    EXPECT_NEAR(w->min_wd, 300, 0.01);
+    EXPECT_NEAR(w->min_ht, 400, 0.01);
+    EXPECT_EQ(split_test::page_sizes(r.output).size(), 2u);
+}
+
+// Every control of the form is reached through a member of its own name.
+TEST_F(ScaleWindow, EveryControlHasAMemberOfItsName)
+{
+    auto* w = open<scale>();
+    pagetools_test::expect_members_named({{"TabPanel1", w->TabPanel1()},
+                                          {"Label1", w->Label1()},
+                                          {"Label11", w->Label11()},
+                                          {"Label14", w->Label14()},
+                                          {"Label15", w->Label15()},
+                                          {"Label16", w->Label16()},
+                                          {"Label17", w->Label17()},
+                                          {"pg_no", w->pg_no()},
+                                          {"pg_label", w->pg_label()},
+                                          {"fill_label", w->fill_label()}});
+    EXPECT_EQ(w->Label15()->text(), "Page Height");
+    EXPECT_EQ(w->Label17()->text(), "Page Width");
+    EXPECT_EQ(w->pg_label()->text(), "e.g. 1,5-10,12");
+}
+
 // SCRIPT pressed by hand: nothing with no input files; with the files of an earlier run it
 // scales them again and closes the window.
 TEST_F(ScaleWindow, ScriptPressedByHandRunsOnTheInputFilesAndCloses)

@@ -344,6 +344,20 @@ scale_settings scale::settings() const
     return s;
 }
 
+toolkit::write_result scale::write_pdf(const toolkit::reporter& report, const QStringList& inputs)
+{
+    const scale_result result = write_scale(settings(), core::shared_pdf_engine(), report, inputs);
+    if (result.size_fields_changed) {
+        max_wd = result.max_wd;
+        max_ht = result.max_ht;
+        min_wd = result.min_wd;
+        min_ht = result.min_ht;
+        s_width()->set_text(result.s_width);
+        s_height()->set_text(result.s_height);
+    }
+    return result;
+}
+
 void scale::do_action()
 {
     if (const QString refused = scale_refusal(settings(), s_width()->text(), s_height()->text()); !refused.isEmpty()) {
@@ -354,19 +368,7 @@ void scale::do_action()
             file_failed(core::input_files.first());
         return;
     }
-    run_files(
-        [this](const toolkit::reporter& report, const QStringList& inputs) -> toolkit::write_result {
-            const scale_result result = write_scale(settings(), core::shared_pdf_engine(), report, inputs);
-            if (result.size_fields_changed) {
-                max_wd = result.max_wd;
-                max_ht = result.max_ht;
-                min_wd = result.min_wd;
-                min_ht = result.min_ht;
-                s_width()->set_text(result.s_width);
-                s_height()->set_text(result.s_height);
-            }
-            return result;
-        },
+    run_files([this](const toolkit::reporter& report, const QStringList& inputs) { return write_pdf(report, inputs); },
         [](int files, const QString& output) {
         return files == 1 ? "Scaled " + output + " file created." : QString::number(files) + " files scaled.";
         },

@@ -16,14 +16,20 @@ public:
     static const std::vector<ui::control_record>& layout();
 
     // ---- controls
+    ui::tab_panel* TabPanel1() const { return tab_panel("TabPanel1"); }
+    ui::label* Label1() const { return label("Label1"); }
+    ui::label* Label11() const { return label("Label11"); }
     ui::check_box* exact_size() const { return check_box("exact_size"); }
     ui::label* Label14() const { return label("Label14"); }
+    ui::label* Label15() const { return label("Label15"); }
     ui::label* Label16() const { return label("Label16"); }
+    ui::label* Label17() const { return label("Label17"); }
     ui::text_field* s_width() const { return text_field("s_width"); }
     ui::check_box* max() const { return check_box("max"); }
     ui::check_box* min() const { return check_box("min"); }
     ui::radio_button* sides(int i) const { return radio_button("sides", i); }
     ui::text_field* pg_no() const { return text_field("pg_no"); }
+    ui::label* pg_label() const { return label("pg_label"); }
     ui::check_box* values() const { return check_box("values"); }
     ui::check_box* Percentage() const { return check_box("Percentage"); }
     ui::check_box* crop_size() const { return check_box("crop_size"); }
@@ -61,6 +67,9 @@ public:
     void fill_color_picker_Change();
     void scale_load_Action();
 
+    /// Scales pdf_in into "<name>_scaled.pdf"; the largest and smallest page sizes it
+    /// met go to max_wd .. min_ht and, when it worked them out, into the size fields.
+    toolkit::write_result write_pdf(const toolkit::reporter& report, const QStringList& inputs);
     void do_action() override;
     /// The controls as the writer reads them.
     scale_settings settings() const;
