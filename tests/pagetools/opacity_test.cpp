@@ -243,6 +243,23 @@ TEST_F(OpacityWindow, ADropFadesTheFilesAndSaysSo)
     EXPECT_TRUE(answers.messages()[3].startsWith("Unable to open bad.pdf"));
 }
 
+// Every control of the form is reached through a member of its own name.
+TEST_F(OpacityWindow, EveryControlHasAMemberOfItsName)
+{
+    auto* w = open<pagetools::opacity>();
+    pagetools_test::expect_members_named({{"TabPanel1", w->TabPanel1()},
+                                          {"Label1", w->Label1()},
+                                          {"Label11", w->Label11()},
+                                          {"Label13", w->Label13()},
+                                          {"Label14", w->Label14()},
+                                          {"Label15", w->Label15()},
+                                          {"ex_pages", w->ex_pages()},
+                                          {"same_value", w->same_value()}});
+    EXPECT_EQ(w->Label13()->text(), "e.g. 1,5-7,10");
+    EXPECT_EQ(w->Label14()->text(), "Stroke Opacity %");
+    EXPECT_EQ(w->Label15()->text(), "Fill Opacity %");
+}
+
 // The window's write_pdf fades the input being processed into its output beside it.
 TEST_F(OpacityWindow, WritePdfFadesTheInputBeingProcessed)
 {

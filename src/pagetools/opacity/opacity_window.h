@@ -13,11 +13,17 @@ public:
     opacity();
     static const std::vector<ui::control_record>& layout();
 
+    ui::tab_panel* TabPanel1() const { return tab_panel("TabPanel1"); }
+    ui::label* Label1() const { return label("Label1"); }
+    ui::label* Label11() const { return label("Label11"); }
     /// 0 "Odd Pages", 1 "Even Pages", 2 "All Pages", 3 "Select Pages".
     ui::radio_button* sides(int index) const { return radio_button("sides", index); }
+    ui::label* Label13() const { return label("Label13"); }
     ui::text_field* ex_pages() const { return text_field("ex_pages"); }
+    ui::label* Label14() const { return label("Label14"); }
     ui::slider* stroke_opacity_slider() const { return slider("stroke_opacity_slider"); }
     ui::text_field* stroke_opacity_value() const { return text_field("stroke_opacity_value"); }
+    ui::label* Label15() const { return label("Label15"); }
     ui::slider* fill_opacity_slider() const { return slider("fill_opacity_slider"); }
     ui::text_field* fill_opacity_value() const { return text_field("fill_opacity_value"); }
     ui::check_box* same_value() const { return check_box("same_value"); }
