@@ -387,6 +387,24 @@ TEST_F(AddTextWindow, TheFontMenuOpensOnTheDefaultFontOrOnNoRow)
     }
 }
 
+// The font menu lists the program's font families in their order, and nothing when the
+// program has none.
+TEST_F(AddTextWindow, TheFontMenuListsTheProgramsFamiliesOnly)
+{
+    for (const QStringList& families : {QStringList{"Beta", "Alpha"}, QStringList{}}) {
+        core::font_names = families;
+        core::default_font = "Alpha";
+        auto* w = open<probe>();
+        QStringList shown;
+        for (int i = 0; i < w->font_name()->row_count(); ++i)
+            shown << w->font_name()->row(i);
+        EXPECT_EQ(shown, families);
+        EXPECT_EQ(w->font_name()->text(), families.isEmpty() ? "" : "Alpha");
+        w->close();
+        flush();
+    }
+}
+
 TEST_F(AddTextWindow, TheStartButtonAndTheScriptWordOpenIt)
 {
     expect_start_button_and_script_word_open<pagetools::add_text>(pagetools::register_add_text_tool, "add_text");

@@ -13,7 +13,6 @@
 #include "core/text_helpers.h"
 #include "core/units.h"
 #include "pagetools/common/stamp_form.h"
-#include "engine/pdf_engine.h"
 #include "ui/focus_order.h"
 #include "ui/services.h"
 
@@ -236,17 +235,14 @@ void add_text::open_tool()
 {
     page_tool_window::open_tool();
     core::pdf_delimiters = core::pdf_delimiter_text();
-    // The fonts the start window found; a script run without it asks the engine.
-    QStringList families = core::font_names;
-    if (families.isEmpty())
-        for (const std::string& f : engine::pdf_engine::system_font_families())
-            families << QString::fromStdString(f);
+    // The program's font families, in their order (the start window hands them over
+    // before any tool opens).
     font_name()->delete_all_rows();
-    for (const QString& family : std::as_const(families))
+    for (const QString& family : std::as_const(core::font_names))
         font_name()->add_row(family);
     // The default font's row; none when the list lacks it (the stamp is then set in the
     // system's default face).
-    font_name()->set_list_index(int(families.indexOf(core::default_font)));
+    font_name()->set_list_index(int(core::font_names.indexOf(core::default_font)));
     // The styles the program knows, the first of them chosen.
     font_type()->delete_all_rows();
     for (const QString& style : std::as_const(core::style_names))
