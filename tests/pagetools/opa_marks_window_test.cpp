@@ -103,6 +103,26 @@ TEST_F(OpaMarksWindow, OpensInOpaModeAndSwitchesToCncDefaults)
 // their boxes, the two barcodes' values at the right of their cells, the diameter taking
 // the keys.
 // The page field takes the focus with its whole text selected, by a click as by Tab.
+// Every control of the form is reached through a member of its own name.
+TEST_F(OpaMarksWindow, EveryControlHasAMemberOfItsName)
+{
+    auto* w = open<pagetools::opa_marks>();
+    pagetools_test::expect_members_named({{"TabPanel1", w->TabPanel1()},     {"Label1", w->Label1()},
+                                          {"Label11", w->Label11()},         {"Label3", w->Label3()},
+                                          {"Label4", w->Label4()},           {"Label13", w->Label13()},
+                                          {"Label5", w->Label5()},           {"Label6", w->Label6()},
+                                          {"Label14", w->Label14()},         {"Label15", w->Label15()},
+                                          {"PushButton17", w->PushButton17()}, {"Label16", w->Label16()},
+                                          {"Label17", w->Label17()},         {"Label18", w->Label18()},
+                                          {"Label19", w->Label19()},         {"Label20", w->Label20()},
+                                          {"Label21", w->Label21()},         {"Label23", w->Label23()},
+                                          {"Label22", w->Label22()},         {"PushButton18", w->PushButton18()}});
+    EXPECT_EQ(w->PushButton17()->text(), "Save Default");
+    EXPECT_EQ(w->PushButton18()->text(), "Load Default");
+    EXPECT_EQ(w->Label22()->text(), "e.g. 1,5-7,10 or Odd or Even or blank for all");
+    EXPECT_EQ(w->Label17()->text(), "OPA Diameter");
+}
+
 TEST_F(OpaMarksWindow, ThePageFieldSelectsItsTextOnFocus)
 {
     auto* w = open<pagetools::opa_marks>();

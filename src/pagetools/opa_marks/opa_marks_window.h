@@ -15,6 +15,26 @@ public:
     opa_marks();
     static const std::vector<ui::control_record>& layout();
 
+    ui::tab_panel* TabPanel1() const { return tab_panel("TabPanel1"); }
+    ui::label* Label1() const { return label("Label1"); }
+    ui::label* Label11() const { return label("Label11"); }
+    ui::label* Label3() const { return label("Label3"); }
+    ui::label* Label4() const { return label("Label4"); }
+    ui::label* Label13() const { return label("Label13"); }
+    ui::label* Label5() const { return label("Label5"); }
+    ui::label* Label6() const { return label("Label6"); }
+    ui::label* Label14() const { return label("Label14"); }
+    ui::label* Label15() const { return label("Label15"); }
+    ui::push_button* PushButton17() const { return push_button("PushButton17"); }
+    ui::label* Label16() const { return label("Label16"); }
+    ui::label* Label17() const { return label("Label17"); }
+    ui::label* Label18() const { return label("Label18"); }
+    ui::label* Label19() const { return label("Label19"); }
+    ui::label* Label20() const { return label("Label20"); }
+    ui::label* Label21() const { return label("Label21"); }
+    ui::label* Label23() const { return label("Label23"); }
+    ui::label* Label22() const { return label("Label22"); }
+    ui::push_button* PushButton18() const { return push_button("PushButton18"); }
     /// 0 "OPA", 1 "CNC".
     ui::radio_button* opa_cnc(int index) const { return radio_button("opa_cnc", index); }
     ui::text_field* opa_dia() const { return text_field("opa_dia"); }
