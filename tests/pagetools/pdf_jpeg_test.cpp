@@ -523,6 +523,23 @@ TEST_F(PdfJpeg, ACancelInTheWindowSaysSoResetsItAndLeavesNoEmptyFolder)
     EXPECT_EQ(files_in(path("")), QStringList{"brochure.pdf"});
 }
 
+// Every control of the form is reached through a member of its own name.
+TEST_F(PdfJpeg, EveryControlHasAMemberOfItsName)
+{
+    auto* w = open<pdf_jpeg>();
+    pagetools_test::expect_members_named({{"TabPanel1", w->TabPanel1()},
+                                          {"Label1", w->Label1()},
+                                          {"Label11", w->Label11()},
+                                          {"Label12", w->Label12()},
+                                          {"pg_no", w->pg_no()},
+                                          {"Label14", w->Label14()},
+                                          {"Label15", w->Label15()},
+                                          {"jpeg_res", w->jpeg_res()},
+                                          {"Label16", w->Label16()},
+                                          {"cspace", w->cspace()}});
+    EXPECT_EQ(w->Label1()->text(), "PDF Filename");
+}
+
 TEST_F(PdfJpeg, TheWindowOpensWithItsDefaultsAndConvertsDroppedFiles)
 {
     core::pdf_delimiters.clear();

@@ -12,10 +12,17 @@ public:
     pdf_jpeg();
     static const std::vector<ui::control_record>& layout();
 
+    ui::tab_panel* TabPanel1() const { return tab_panel("TabPanel1"); }
+    ui::label* Label1() const { return label("Label1"); }
+    ui::label* Label11() const { return label("Label11"); }
+    ui::label* Label12() const { return label("Label12"); }
     ui::text_field* pg_no() const { return text_field("pg_no"); }
+    ui::label* Label14() const { return label("Label14"); }
+    ui::label* Label15() const { return label("Label15"); }
     ui::text_field* jpeg_res() const { return text_field("jpeg_res"); }
     /// 0 "Current Folder", 1 "Default Folder", 2 "Select Folder".
     ui::radio_button* folder_choice(int index) const { return radio_button("folder_choice", index); }
+    ui::label* Label16() const { return label("Label16"); }
     ui::popup_menu* cspace() const { return popup("cspace"); }
 
     void folder_choice_Action(int index) { fc = index; }
