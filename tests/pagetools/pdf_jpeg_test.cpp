@@ -540,6 +540,22 @@ TEST_F(PdfJpeg, EveryControlHasAMemberOfItsName)
     EXPECT_EQ(w->Label1()->text(), "PDF Filename");
 }
 
+// The window's write_pdf renders the input being processed with the window's choices.
+TEST_F(PdfJpeg, WritePdfRendersTheInputBeingProcessed)
+{
+    const QString plan = pagetools_test::make_pdf(path("plan.pdf"), 3, {.width = 200, .height = 100});
+    auto* w = open<pdf_jpeg>();
+    w->pg_no()->set_text("2");
+    w->jpeg_res()->set_text("36");
+    w->pdf_in = plan;
+    toolkit::reporter report;
+    const toolkit::write_result r = w->write_pdf(report, {plan});
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.output, path("JPEGS from plan/plan_2.jpg"));
+    EXPECT_TRUE(QFile::exists(r.output));
+    EXPECT_FALSE(QFile::exists(path("JPEGS from plan/plan_1.jpg")));
+}
+
 TEST_F(PdfJpeg, TheWindowOpensWithItsDefaultsAndConvertsDroppedFiles)
 {
     core::pdf_delimiters.clear();

@@ -98,6 +98,11 @@ pdf_jpeg_settings pdf_jpeg::settings() const
     return s;
 }
 
+toolkit::write_result pdf_jpeg::write_pdf(const toolkit::reporter& report, const QStringList&) const
+{
+    return write_page_jpegs(settings(), pdf_in, nf, report);
+}
+
 void pdf_jpeg::do_action()
 {
     if (fc == 2) {
@@ -109,11 +114,10 @@ void pdf_jpeg::do_action()
         if (nf.isEmpty())
             return;
     }
-    const pdf_jpeg_settings s = settings();
     bool aborted = false;
     run_files(
-        [this, s, &aborted](const toolkit::reporter& report, const QStringList&) {
-        toolkit::write_result r = write_page_jpegs(s, pdf_in, nf, report);
+        [this, &aborted](const toolkit::reporter& report, const QStringList& inputs) {
+        toolkit::write_result r = write_pdf(report, inputs);
         aborted = r.cancelled;
         return r;
         },

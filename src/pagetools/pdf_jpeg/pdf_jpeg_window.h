@@ -28,6 +28,9 @@ public:
     void folder_choice_Action(int index) { fc = index; }
     void pg_no_GotFocus();
 
+    /// Renders pdf_in's chosen pages to JPEG files in the folder of the folder choice;
+    /// the output named is the JPEG of the last page written.
+    toolkit::write_result write_pdf(const toolkit::reporter& report, const QStringList& inputs) const;
     void do_action() override;
     pdf_jpeg_settings settings() const;
 
