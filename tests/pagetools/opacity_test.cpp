@@ -266,9 +266,7 @@ TEST_F(OpacityWindow, WritePdfFadesTheInputBeingProcessed)
     const QString a = make_pdf(path("a.pdf"), 2);
     auto* w = open<pagetools::opacity>();
     w->fill_opacity_value()->set_text("50");
-    w->pdf_in = a;
-    toolkit::reporter report;
-    const toolkit::write_result r = w->write_pdf(report, {a});
+    const toolkit::write_result r = written_for(w, a);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(r.output, path("a_opacity.pdf"));
     EXPECT_EQ(read_pages(r.output).size(), 2u);

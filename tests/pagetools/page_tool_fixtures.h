@@ -72,6 +72,16 @@ QString help_title(toolkit::tool_window* tool, const QString& help_name);
 /// Each control reached through its accessor is the control of that name.
 void expect_members_named(const std::vector<std::pair<const char*, QWidget*>>& controls);
 
+/// What the window's writer member (write_pdf, or another of the same form) writes for
+/// `input` as the file being processed, with the window's choices as they stand.
+template <class Window, class Writer = decltype(&Window::write_pdf)>
+toolkit::write_result written_for(Window* w, const QString& input, Writer writer = &Window::write_pdf)
+{
+    w->pdf_in = input;
+    toolkit::reporter report;
+    return (w->*writer)(report, QStringList{input});
+}
+
 /// True when qpdf --check finds nothing wrong.
 bool qpdf_clean(const QString& pdf);
 

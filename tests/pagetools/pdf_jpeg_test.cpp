@@ -547,9 +547,7 @@ TEST_F(PdfJpeg, WritePdfRendersTheInputBeingProcessed)
     auto* w = open<pdf_jpeg>();
     w->pg_no()->set_text("2");
     w->jpeg_res()->set_text("36");
-    w->pdf_in = plan;
-    toolkit::reporter report;
-    const toolkit::write_result r = w->write_pdf(report, {plan});
+    const toolkit::write_result r = pagetools_test::written_for(w, plan);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(r.output, path("JPEGS from plan/plan_2.jpg"));
     EXPECT_TRUE(QFile::exists(r.output));

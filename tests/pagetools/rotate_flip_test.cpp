@@ -287,13 +287,11 @@ TEST_F(RotateWindow, WritePdfAndWritePdfFlipWriteTheInputBeingProcessed)
 {
     const QString a = make_pdf(path("a.pdf"), 2);
     auto* w = open<pagetools::rotate>();
-    w->pdf_in = a;
-    toolkit::reporter report;
-    const toolkit::write_result turned = w->write_pdf(report, {a});
+    const toolkit::write_result turned = written_for(w, a);
     ASSERT_TRUE(turned.ok) << turned.error.toStdString();
     EXPECT_EQ(turned.output, path("a_rotated.pdf"));
     EXPECT_EQ(read_pages(turned.output)[1].rotate, 90);
-    const toolkit::write_result flipped = w->write_pdf_flip(report, {a});
+    const toolkit::write_result flipped = written_for(w, a, &pagetools::rotate::write_pdf_flip);
     ASSERT_TRUE(flipped.ok) << flipped.error.toStdString();
     EXPECT_EQ(flipped.output, path("a_flipped.pdf"));
     EXPECT_EQ(read_pages(flipped.output).size(), 2u);

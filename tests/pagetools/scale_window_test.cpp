@@ -155,9 +155,7 @@ TEST_F(ScaleWindow, WritePdfScalesTheInputBeingProcessed)
     split_test::make_quarters_pdf(path("a.pdf"), {{595.28, 841.89}, {300, 400}});
     auto* w = open<scale>();
     w->max()->set_value(true);
-    w->pdf_in = path("a.pdf");
-    toolkit::reporter report;
-    const toolkit::write_result r = w->write_pdf(report, {path("a.pdf")});
+    const toolkit::write_result r = pagetools_test::written_for(w, path("a.pdf"));
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(r.output, path("a_scaled.pdf"));
     EXPECT_NEAR(w->max_wd, 595.28, 0.01);
