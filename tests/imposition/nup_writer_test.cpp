@@ -168,6 +168,44 @@ TEST_F(nup_writer, plate_description_and_colour_bar_on_the_plate)
     EXPECT_NE(text.find("PLATE 2 2 of 2"), std::string::npos) << text;
 }
 
+// On a plate narrower and shorter than the sheet the page is the plate: the sheet stands
+// centred across it, its foot the plate offset up, and what overhangs is cut off at the
+// plate's edges. The run is written, and the pages the edges cut are told.
+TEST_F(nup_writer, a_plate_smaller_than_the_sheet_carries_it)
+{
+    const auto input = make_a5_input(dir / "small_plate.pdf", 2);
+    nup_settings s = custom_sheet(); // 320 x 475 mm, 2 x 2 copies
+    s.plate_names = 1;
+    s.pl_x = 300; // mm: the sheet overhangs 10 mm at either side
+    s.pl_y = 400; // the top row runs past the plate's top edge
+    s.pl_o = 10;
+    ASSERT_TRUE(run(s, input)) << result.error.toStdString();
+    EXPECT_EQ(result.warnings, QStringList{"4 pages lie partly outside the plate"});
+    const auto output = dir / "small_plate_ups.pdf";
+    EXPECT_TRUE(qpdf_clean(output));
+    const page_info info = read_back(output);
+    EXPECT_NEAR(info.media.width(), 300 * mm, 0.02);
+    EXPECT_NEAR(info.media.height(), 400 * mm, 0.02);
+
+    const double ox = -10 * mm, oy = 10 * mm; // the sheet's corner on the plate
+    const double plm = (907.09 - 2 * a5_w) / 2, pbm = (1346.46 - 2 * a5_h) / 2;
+    const double left = ox + plm, bottom = oy + pbm, right = left + 2 * a5_w;
+    const image img = render(output, 2, 72);
+    for (int c = 0; c < 2; ++c) {
+        SCOPED_TRACE(c);
+        const double x = left + c * a5_w + a5_w / 2;
+        EXPECT_TRUE(near(img.at(x, bottom + a5_h / 2), page_rgb(2)));
+        EXPECT_TRUE(near(img.at(x, 400 * mm - 3), page_rgb(2))); // the top row, cut at the plate's edge
+        EXPECT_TRUE(is_white(img.at(x, bottom - 3)));
+        EXPECT_TRUE(near(img.at(x, bottom + 3), page_rgb(2)));
+    }
+    const double y = bottom + a5_h / 2;
+    EXPECT_TRUE(is_white(img.at(left - 3, y)));
+    EXPECT_TRUE(near(img.at(left + 3, y), page_rgb(2)));
+    EXPECT_TRUE(near(img.at(right - 3, y), page_rgb(2)));
+    EXPECT_TRUE(is_white(img.at(right + 3, y)));
+}
+
 TEST_F(nup_writer, auto_sheet_size_fits_the_sheet_to_the_grid)
 {
     const auto input = make_a5_input(dir / "auto.pdf", 1);

@@ -382,6 +382,7 @@ TEST(PlacementAcrossWriters, FitsWarnsOrRefuses)
          },
          expect::warns, "The side-lay marks lie over 4 copies"},
         {"n-up on an automatic sheet", [](auto d) { return nup(d, auto_sheet()); }, expect::fits, ""},
+        // A plate smaller than the sheet carries it overhanging; the pages its edges cut are told.
         {"n-up on a plate smaller than the sheet",
          [](auto d) {
              nup_settings s = custom_sheet();
@@ -390,7 +391,7 @@ TEST(PlacementAcrossWriters, FitsWarnsOrRefuses)
              s.pl_y = 200;
              return nup(d, s);
          },
-         expect::refused, "Sheet size is small."},
+         expect::warns, "4 pages lie partly outside the plate; 4 pages lie wholly outside the plate"},
         {"work and turn fits", [](auto d) { return nup(d, custom_sheet(), write_turn); }, expect::fits, ""},
         {"work and turn pushed off the sheet by its left margin",
          [](auto d) {

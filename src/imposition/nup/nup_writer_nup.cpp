@@ -304,20 +304,29 @@ bool write_nup(const nup_settings& settings, engine::pdf_engine& pdf, const tool
     reporter.show_stage(QStringLiteral("Laying out pages."));
     reporter.show_progress(0, page_count);
     side_lay_check side_lay;
+    // A sheet larger than its plate overhangs the plate, which is the output page: what lies
+    // beyond the plate is cut off, and pages it cuts are told.
+    toolkit::placement_check on_plate(QStringLiteral("page"), QStringLiteral("pages"), QStringLiteral("plate"));
+    const plate_spec& plate = run.plate();
     for (int i = 1; i <= page_count; ++i) {
         reporter.show_progress(i, page_count);
         sheet_grid layout;
         if (!run.lay_out(i, layout, result.error))
             return false;
         result.error = nup_fit_problem(run.grid_place(layout), settings.tolerance, settings.unit);
-        if (result.error.isEmpty())
-            result.error = sheet_on_plate_problem(run.plate(), layout.osx, layout.osy);
         if (!result.error.isEmpty())
             return false;
         run.draw_sheet(i, page_count, layout);
+        // A back side mirrors its front across the sheet's centre, which stands over the
+        // plate's: it overhangs the plate as its front does.
+        const std::vector<toolkit::sheet_box> boxes = run.copy_boxes(layout);
         // The gauges stand where the grid's bottom ended up (a flexible height moves it).
         if (settings.side_lay)
-            side_lay.add_sheet(run.copy_boxes(layout), layout.osx, layout.pbm);
+            side_lay.add_sheet(boxes, layout.osx, layout.pbm);
+        if (plate.width > 0)
+            for (const toolkit::sheet_box& b : boxes)
+                on_plate.add({b.x + (plate.width - layout.osx) / 2, b.y + plate.offset, b.width, b.height}, plate.width,
+                             plate.height);
         result.ocol = layout.ocol;
         result.orow = layout.orow;
         result.total = layout.total;
@@ -333,6 +342,8 @@ bool write_nup(const nup_settings& settings, engine::pdf_engine& pdf, const tool
         reporter.warn(note);
     if (!finished)
         return false;
+    if (!on_plate.fits())
+        result.warnings << on_plate.warning();
     if (const QString note = side_lay.warning(); !note.isEmpty())
         result.warnings << note;
     result.sheets = page_count;
