@@ -108,6 +108,7 @@ void get_variables::wire()
     var_list()->on_cell_background_paint = [this](QPainter& g, int row, int column, const QRect& cell) {
         return var_list_CellBackgroundPaint(g, row, column, cell);
     };
+    var_list()->setShowGrid(false); // the cells draw their own lines
     // Key keeps its 80 pixels and Value the rest: the user sizes no column.
     var_list()->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
     PushButton1()->on_action = [this] { PushButton1_Action(); };

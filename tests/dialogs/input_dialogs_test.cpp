@@ -1,4 +1,5 @@
 // The small dialogs hand their text back on OK and leave it alone otherwise.
+#include "common/cell_hairlines.h"
 #include "common/screenshots.h"
 #include "common/window_test.h"
 #include "core/file_types.h"
@@ -119,21 +120,17 @@ TEST_F(InputDialogs, GetVariablesCancelAndKeyCellGoThroughGetInput)
     EXPECT_EQ(core::variables_text, "{name}");
 }
 
-// The list draws its grid through its own painter: each cell's left and top edge in a
-// thin black line, the background left to the list.
+// The list draws no grid of its own: its painter's thin black line along each cell's
+// left and top edge is its only grid, the background left to the list.
 TEST_F(InputDialogs, GetVariablesPaintsItsGridThroughItsNamedPainter)
 {
-    core::variables_text = "{name}";
+    core::variables_text = "{a} {b} {c}";
     auto* d = open<dialogs::get_variables>();
     EXPECT_TRUE(bool(d->var_list()->on_cell_background_paint));
-    QImage cell(20, 10, QImage::Format_RGB32);
-    cell.fill(Qt::white);
-    QPainter g(&cell);
-    EXPECT_FALSE(d->var_list_CellBackgroundPaint(g, 0, 0, cell.rect()));
-    g.end();
-    EXPECT_LT(cell.pixelColor(0, 5).lightness(), 200) << "the left edge";
-    EXPECT_LT(cell.pixelColor(10, 0).lightness(), 200) << "the top edge";
-    EXPECT_EQ(cell.pixelColor(10, 5), QColor(Qt::white)) << "nothing inside";
+    vexa_test::expect_cell_hairlines(
+        [d](QPainter& g, int row, int column, const QRect& cell) { return d->var_list_CellBackgroundPaint(g, row, column, cell); });
+    EXPECT_FALSE(d->var_list()->showGrid()) << "the cells' own lines are the list's only grid";
+    vexa_test::expect_hairlines_on_every_row(d->var_list(), -1);
     d->PushButton2()->push();
 }
 
