@@ -898,6 +898,9 @@ void open_field_editor(variable_data_window& w)
     // The user does not resize the columns of these lists (the data list's are the user's to size).
     for (ui::list_box* box : {w.variable_box(), w.gradient_box(), w.konstants()})
         box->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // The cells draw their own lines, the lists' only grid.
+    for (ui::list_box* box : {w.variable_box(), w.gradient_box(), w.data_list(), w.konstants()})
+        box->setShowGrid(false);
 }
 
 void wire_field_editor(variable_data_window& w)

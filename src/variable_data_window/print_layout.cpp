@@ -270,6 +270,7 @@ void print_layout::wire()
     w_.orientation()->on_cell_background_paint = [this](QPainter& g, int row, int column, const QRect& cell) {
         return orientation_CellBackgroundPaint(g, row, column, cell);
     };
+    w_.orientation()->setShowGrid(false); // the cells draw their own lines
     w_.layout()->on_action = [this] { layout_Action(); };
     w_.set_names()->on_change = [this] { set_names_Change(); };
     w_.centrebutton()->on_action = [this] { centrebutton_Action(); };

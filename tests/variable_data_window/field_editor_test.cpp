@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include "common/cell_hairlines.h"
 #include "common/screenshots.h"
 #include "common/test_support.h"
 #include "common/window_test.h"
@@ -1344,36 +1345,23 @@ TEST_F(field_editor_test, FieldsEditedInTheWindowRunHeadlessFromTheSavedSettings
 
 } // namespace
 
-namespace {
-
-// Paints one white 20 x 10 cell through `paint`: the list keeps its own background (the
-// answer is false), the left and top edges get the grid line (a quarter-point black line
-// covers a quarter of its pixels) and nothing is drawn inside.
-void expect_thin_grid(const std::string& name, const std::function<bool(QPainter&, const QRect&)>& paint)
-{
-    QImage cell(20, 10, QImage::Format_RGB32);
-    cell.fill(Qt::white);
-    QPainter g(&cell);
-    EXPECT_FALSE(paint(g, cell.rect())) << name;
-    g.end();
-    EXPECT_LT(cell.pixelColor(0, 5).lightness(), 200) << name << ": the left edge";
-    EXPECT_LT(cell.pixelColor(10, 0).lightness(), 200) << name << ": the top edge";
-    EXPECT_EQ(cell.pixelColor(10, 5), QColor(Qt::white)) << name << ": nothing inside";
-}
-
-} // namespace
 
 // Every list of the window draws the thin black grid: each cell's left and top edge,
-// under the list's own background (the handler reports the cell as not painted).
+// under the list's own background (the handler reports the cell as not painted). These
+// lines are the lists' only grid: none draws a grid of its own.
 TEST_F(field_editor_test, EveryListDrawsTheThinGrid)
 {
     vd::variable_data_window* w = open_window();
     for (const char* name : {"variable_box", "gradient_box", "orientation", "data_list", "konstants"}) {
+        SCOPED_TRACE(name);
         ui::list_box* box = w->list_box(QLatin1String(name));
-        ASSERT_TRUE(bool(box->on_cell_background_paint)) << name;
-        expect_thin_grid(name, [box](QPainter& p, const QRect& cell) {
-            return box->on_cell_background_paint(p, 0, 0, cell);
-        });
+        ASSERT_TRUE(bool(box->on_cell_background_paint));
+        vexa_test::expect_cell_hairlines(box->on_cell_background_paint);
+        EXPECT_FALSE(box->showGrid()) << "the cells' own lines are the list's only grid";
+        for (int r = 0; r < 3; ++r)
+            box->add_row({QString::number(r + 1), "0"});
+        vexa_test::expect_hairlines_on_every_row(box, -1);
+        box->delete_all_rows();
     }
 }
 
@@ -1649,6 +1637,7 @@ TEST_F(field_editor_test, TheControlsAnswerThroughTheirNamedHandlers)
          [&](QPainter& g, const QRect& r) { return layout.orientation_CellBackgroundPaint(g, 0, 0, r); }},
     };
     for (const auto& [name, paint] : painters) {
-        expect_thin_grid(name, paint);
+        SCOPED_TRACE(name);
+        vexa_test::expect_paints_hairlines(paint);
     }
 }
