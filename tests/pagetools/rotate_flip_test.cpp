@@ -92,6 +92,51 @@ TEST_F(RotateWriter, LandscapeAndPortraitTurnByTheShownShape)
     EXPECT_EQ(turns, (std::vector<int>{0, 270, 0, 0, 270}));
 }
 
+// Pages stored as other programs store them: turns below 0 or past 360, and crop boxes
+// at the edge of what counts as a crop box.
+TEST_F(RotateWriter, TurnsPagesByTheirTurnAsStoredAndTheirShownShape)
+{
+    using pagetools::page_set;
+    using pagetools::turn;
+    struct stored_case {
+        const char* page; // the page's boxes and turn
+        turn by;
+        page_set sides;
+        int written; // the output page's /Rotate
+    };
+    const std::vector<stored_case> cases = {
+        // A whole turn, 360: the engine stores a page's turn as 0, 90, 180 or 270.
+        {"/MediaBox [0 0 200 300] /Rotate 270", turn::by_90, page_set::all, 0},
+        {"/MediaBox [0 0 200 300] /Rotate 180", turn::by_270, page_set::all, 90},
+        {"/MediaBox [0 0 200 300] /Rotate -90", turn::by_90, page_set::all, 0},
+        // A crop box exactly 1 point wide is the page's shown size: upright, so turned.
+        {"/MediaBox [0 0 400 300] /CropBox [0 0 1 300]", turn::by_90, page_set::landscape, 90},
+        {"/MediaBox [0 0 400 300] /CropBox [0 0 1 300]", turn::by_90, page_set::portrait, 0},
+        // Stored below 0: shown turned a quarter, so wide.
+        {"/MediaBox [0 0 300 400] /Rotate -90", turn::by_270, page_set::landscape, -90},
+        {"/MediaBox [0 0 300 400] /Rotate -270", turn::by_270, page_set::portrait, 0},
+        // Stored past 360: shown as its quarter turn, so wide, as a viewer shows it.
+        {"/MediaBox [0 0 300 400] /Rotate 450", turn::by_270, page_set::landscape, 450},
+        {"/MediaBox [0 0 300 400] /Rotate 450", turn::by_90, page_set::portrait, 180},
+    };
+    for (const stored_case& c : cases) {
+        SCOPED_TRACE(c.page);
+        const std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>",
+                                                  "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                                  std::string("<< /Type /Page /Parent 2 0 R ") + c.page + " >>"};
+        const QString input = path("stored.pdf");
+        QFile f(input);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray::fromStdString(vexa_test::classic_pdf(objects)));
+        f.close();
+        const auto r = pagetools::write_rotated({.rot = c.by, .sides = c.sides}, core::shared_pdf_engine(), input);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        const auto pages = read_pages(r.output);
+        ASSERT_EQ(pages.size(), 1u);
+        EXPECT_EQ(pages[0].rotate, c.written);
+    }
+}
+
 TEST_F(RotateWriter, FlipsMirrorTheChosenPagesOnPagesOfTheirShownSize)
 {
     struct flip_case {
