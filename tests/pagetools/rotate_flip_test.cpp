@@ -342,6 +342,34 @@ TEST_F(RotateWindow, WritePdfAndWritePdfFlipWriteTheInputBeingProcessed)
     EXPECT_EQ(read_pages(flipped.output).size(), 2u);
 }
 
+// "Landscape" and "Portrait" hold while no other page button has been chosen since, also
+// once a script line has left every button clear.
+TEST_F(RotateWindow, TheLastShapeChosenStillFiltersWithNoButtonSelected)
+{
+    const QString input = make_pdf(path("shapes.pdf"), {{.width = 200, .height = 300}, {.width = 300, .height = 200}});
+    struct shape_case {
+        int side;
+        std::vector<int> turns;
+    };
+    for (const shape_case& c : {shape_case{4, {270, 0}}, shape_case{5, {0, 270}}, shape_case{2, {90, 90}}}) {
+        SCOPED_TRACE(c.side);
+        auto* w = open<pagetools::rotate>();
+        w->sides(c.side)->set_value(true);
+        if (c.side == 2)
+            w->rot()->set_list_index(0);
+        w->sides(c.side)->set_value(false);
+        ASSERT_FALSE(w->sides(c.side)->value());
+        const toolkit::write_result r = written_for(w, input);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        std::vector<int> turns;
+        for (const page_info& p : read_pages(r.output))
+            turns.push_back(p.rotate);
+        EXPECT_EQ(turns, c.turns);
+        w->close();
+        flush();
+    }
+}
+
 TEST_F(RotateWindow, ReplaysItsStepAndHandsTheOutputsOn)
 {
     const QString a = make_pdf(path("a.pdf"), 1);

@@ -126,6 +126,10 @@ rotate_settings rotate::settings() const
 {
     rotate_settings s;
     toolkit::read_controls(*this, rotate_table(), s, core::pref_unit);
+    // "Landscape" or "Portrait", chosen last, still picks the pages by their shape when a
+    // script line has left every page button clear.
+    if (s.sides == page_set::none && (sindex == 4 || sindex == 5))
+        s.sides = static_cast<page_set>(sindex);
     return s;
 }
 
