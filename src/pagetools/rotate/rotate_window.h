@@ -45,7 +45,7 @@ public:
     /// both clear) the pages are flipped.
     bool flipping() const { return !rotate_flip(0)->value(); }
 
-    int sindex = 0; // the `sides` button chosen last; "Landscape" and "Portrait" filter the pages
+    qint64 sindex = 0; // the `sides` button chosen last; "Landscape" and "Portrait" filter the pages
 
 protected:
     void wire() override;
