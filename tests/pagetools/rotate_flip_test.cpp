@@ -21,6 +21,8 @@ TEST_F(RotateWriter, AddsTheAngleToThePagesOwnTurn)
     EXPECT_EQ(pagetools::rotated_angle(270, 180), 90);
     EXPECT_EQ(pagetools::rotated_angle(90, -90), 0);
     EXPECT_EQ(pagetools::rotated_angle(180, 0), 180);
+    EXPECT_EQ(pagetools::rotated_angle(90, 1000170), 999900) << "a turn stored far past 360 is added to as well";
+    EXPECT_EQ(pagetools::rotated_angle(270, 2147483600), 2147483510);
 
     const QString input = make_pdf(path("turns.pdf"), {{.rotate = 0}, {.rotate = 180}, {.rotate = 270}});
     const auto r = pagetools::write_rotated({.rot = pagetools::turn::by_270}, core::shared_pdf_engine(), input);
@@ -118,6 +120,7 @@ TEST_F(RotateWriter, TurnsPagesByTheirTurnAsStoredAndTheirShownShape)
         // Stored past 360: shown as its quarter turn, so wide, as a viewer shows it.
         {"/MediaBox [0 0 300 400] /Rotate 450", turn::by_270, page_set::landscape, 450},
         {"/MediaBox [0 0 300 400] /Rotate 450", turn::by_90, page_set::portrait, 180},
+        {"/MediaBox [0 0 200 300] /Rotate 1000170", turn::by_90, page_set::all, 180},
     };
     for (const stored_case& c : cases) {
         SCOPED_TRACE(c.page);

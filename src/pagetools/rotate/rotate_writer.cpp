@@ -1,6 +1,6 @@
 #include "pagetools/rotate/rotate_writer.h"
 
-#include <cmath>
+#include <limits>
 
 #include "engine/pdf_engine.h"
 #include "toolkit/page_sizes.h"
@@ -9,11 +9,13 @@ namespace pagetools {
 
 int rotated_angle(int angle, int page_rotation)
 {
-    const double sum = double(angle) + page_rotation;
-    int result = std::abs(sum) < 1e6 ? static_cast<int>(sum) : 0;
+    long long result = static_cast<long long>(angle) + page_rotation;
     if (result > 360)
         result -= 360;
-    return result;
+    // A sum that still does not fit keeps the turn it shows.
+    if (result > std::numeric_limits<int>::max() || result < std::numeric_limits<int>::min())
+        result %= 360;
+    return static_cast<int>(result);
 }
 
 toolkit::write_result write_rotated(const rotate_settings& s, engine::pdf_engine& pdf, const QString& input,
