@@ -333,6 +333,7 @@ TEST(PlacementAcrossWriters, FitsWarnsOrRefuses)
              return single_copy(d, s);
          },
          expect::warns, "The side-lay marks lie over 2 copies"},
+        // A plate smaller than the sheet carries it overhanging; the pages its edges cut are told.
         {"single copy on a plate smaller than the sheet",
          [](auto d) {
              single_copy_settings s = single_copy_sheet();
@@ -340,7 +341,7 @@ TEST(PlacementAcrossWriters, FitsWarnsOrRefuses)
              s.pl_y = 566.93;
              return single_copy(d, s);
          },
-         expect::refused, "Sheet size is small."},
+         expect::warns, "4 pages lie partly outside the plate"},
 
         // Labels: the registration marks count in the width; marks off the top are told.
         {"labels, five with their marks", [](auto d) { return labels(label_sheet(d, 5)); }, expect::fits, ""},

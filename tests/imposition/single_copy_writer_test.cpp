@@ -1032,6 +1032,53 @@ TEST_F(SingleCopyWriter, ACancelledRunLeavesNothingBehind)
 // A plate description with no plate chosen: its colour boxes straddle the sheet's foot,
 // their upper halves on the sheet, the line below them off the page, with nothing to tell.
 // The boxes stand for any typed description, also one whose markers come to no text.
+// The page is the plate, the sheet centred across it and its foot the plate offset up. A
+// plate narrower or shorter than the sheet carries it all the same: what overhangs is cut
+// off at the plate's edges and the pages the edges cut are told.
+TEST_F(SingleCopyWriter, TheSheetStandsCentredOnItsPlate)
+{
+    const struct {
+        double plate_w, plate_h;
+        QString told;
+    } cases[] = {
+        {600, 800, {}},                                     // the sheet 50 pt in from either side
+        {400, 800, "4 pages lie partly outside the plate"}, // 50 pt over either side
+        {600, 600, "2 pages lie partly outside the plate"}, // the top row over the plate's head
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.plate_w);
+        SCOPED_TRACE(c.plate_h);
+        single_copy_settings s = two_by_two_sheet();
+        s.geometry.duplex = false;
+        s.pl_x = c.plate_w;
+        s.pl_y = c.plate_h;
+        s.pl_o = 50;
+        s.job_color = "0 0 0 1";
+        const toolkit::write_result r = write(s, input(4, 200, 300));
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_EQ(r.warnings, c.told.isEmpty() ? QStringList{} : QStringList{c.told});
+        EXPECT_TRUE(qpdf_clean(out()));
+        const page_info info = read_back(out());
+        EXPECT_NEAR(info.media.width(), c.plate_w, 0.01);
+        EXPECT_NEAR(info.media.height(), c.plate_h, 0.01);
+        const double x = (c.plate_w - 500) / 2, y = 50;
+        const image img = render(out(), 1, 72);
+        const single_copy_sequence plan = plan_sequence(4, 2, 2, s.geometry);
+        const cell_pt cells[] = {{40, 30}, {260, 30}, {40, 370}, {260, 370}};
+        for (std::size_t k = 0; k < 4; ++k) {
+            const rgb mid = img.at(x + cells[k].x + 100, y + cells[k].y + 150);
+            EXPECT_TRUE(near(mid, page_rgb(plan.sheet_list[0].cells[k]))) << "cell " << k;
+        }
+        // The colour strip along the sheet's right edge, and the plate bare beyond it.
+        if (x > 0) {
+            EXPECT_TRUE(is_black(img.at(x + 500 - 7, y + 200)));
+            EXPECT_TRUE(is_white(img.at(x + 500 + 7, y + 200)));
+            EXPECT_TRUE(is_white(img.at(x - 7, y + 200)));
+        }
+        std::filesystem::remove(out());
+    }
+}
+
 TEST_F(SingleCopyWriter, APlateLineWithoutAPlateStandsBelowTheSheet)
 {
     for (const char* typed : {"PLATE [page]", "[stackpage]"}) {

@@ -340,17 +340,14 @@ bool plan_job(const single_copy_settings& s, engine::pdf_engine& engine, int pag
         return false;
     }
     const single_copy_grid& grid = job.grid;
-    if (s.pl_x > 0) {
-        if (const QString small = sheet_on_plate_problem({s.pl_x, s.pl_y, s.pl_o, 0}, grid.osx, grid.osy);
-            !small.isEmpty()) {
-            out.error = small;
-            return false;
-        }
-    }
     // Typed margins and gutters are not tested against the sheet: the copies they push
     // off it are counted and the user told.
-    // So are the copies the side-lay gauges, drawn on every side, lie over.
+    // So are the copies the side-lay gauges, drawn on every side, lie over. A sheet larger
+    // than its plate overhangs the plate, which is the output page: what lies beyond the
+    // plate is cut off, and pages it cuts are told.
     toolkit::placement_check check(QStringLiteral("copy"), QStringLiteral("copies"));
+    toolkit::placement_check on_plate(QStringLiteral("page"), QStringLiteral("pages"), QStringLiteral("plate"));
+    const double plate_x = (s.pl_x - grid.osx) / 2;
     side_lay_check side_lay;
     std::vector<toolkit::sheet_box> copies;
     std::int64_t number = 0;
@@ -362,13 +359,18 @@ bool plan_job(const single_copy_settings& s, engine::pdf_engine& engine, int pag
             for (int c = 1; c <= grid.ocol; ++c, ++k)
                 if (k < side.cells.size() && side.cells[k] > 0)
                     copies.push_back({grid.cell_x(c, back), grid.cell_y(r, s.top_down), grid.cw, grid.ch});
-        for (const toolkit::sheet_box& copy : copies)
+        for (const toolkit::sheet_box& copy : copies) {
             check.add(copy, grid.osx, grid.osy);
+            if (s.pl_x > 0)
+                on_plate.add({copy.x + plate_x, copy.y + s.pl_o, copy.width, copy.height}, s.pl_x, s.pl_y);
+        }
         if (s.side_lay)
             side_lay.add_sheet(copies, grid.osx, grid.pbm);
     }
     if (!check.fits())
         out.warnings << check.warning();
+    if (!on_plate.fits())
+        out.warnings << on_plate.warning();
     if (const QString note = side_lay.warning(); !note.isEmpty())
         out.warnings << note;
     return true;
