@@ -221,6 +221,7 @@ TEST_F(gang_window_test, the_packing_boxes_exclude_each_other_and_a_plate_ticks_
     EXPECT_FALSE(w->box("side_lay")->value());
 }
 
+// A plate named "none" is a plate like any other: only the row "None" chooses none.
 TEST_F(gang_window_test, plate_presets_and_their_keys_match_with_their_letter_case)
 {
     use_letter_case_plate_presets();
@@ -229,11 +230,17 @@ TEST_F(gang_window_test, plate_presets_and_their_keys_match_with_their_letter_ca
         int row;
         const char* label;
         double pl_y;
-    } cases[] = {{2, "300.00x400.00", 400}, {1, "700.00x1000.00", 1000}};
+    } cases[] = {{2, "300.00x400.00", 400}, {1, "700.00x1000.00", 1000}, {3, "100.00x200.00", 200}};
     for (const auto& c : cases) {
         w->plate_names()->set_list_index(c.row);
         EXPECT_EQ(w->label("plate_label")->text(), c.label) << c.row;
         EXPECT_EQ(w->settings().pl_y, c.pl_y) << c.row;
+        EXPECT_TRUE(w->field("plate_desc")->isEnabled()) << c.row;
+        EXPECT_TRUE(w->field("plate_desc_size")->isEnabled()) << c.row;
+        for (const char* on : {"side_lay", "sheet_outline", "r_mark"}) {
+            EXPECT_TRUE(w->box(on)->value()) << c.row << " " << on;
+            EXPECT_TRUE(w->box(on)->isEnabled()) << c.row << " " << on;
+        }
     }
 }
 

@@ -347,9 +347,10 @@ void gang::load_plate(const QString& name)
         label("plate_label")->set_text(plate_.values.caption);
 }
 
+// Only the row "None" chooses no plate: a plate preset named "none" is a plate.
 void gang::plate_names_Change()
 {
-    const bool none = plate_names()->text().compare("None", Qt::CaseInsensitive) == 0;
+    const bool none = plate_names()->text() == u"None";
     if (none) {
         label("plate_label")->set_text(QString());
         field("plate_desc")->set_text(QString());
