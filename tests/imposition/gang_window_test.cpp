@@ -242,6 +242,14 @@ TEST_F(gang_window_test, plate_presets_and_their_keys_match_with_their_letter_ca
             EXPECT_TRUE(w->box(on)->isEnabled()) << c.row << " " << on;
         }
     }
+    // "Load Desc." fills the plate line too, as for any plate.
+    QFile saved(core::plate_desc_file);
+    ASSERT_TRUE(saved.open(QIODevice::WriteOnly));
+    saved.write("J|P");
+    saved.close();
+    w->push_button("PushButton7")->push();
+    EXPECT_EQ(w->field("job_desc")->text(), "J");
+    EXPECT_EQ(w->field("plate_desc")->text(), "P");
 }
 
 // The description labels answer through their own named handlers; the job text's change

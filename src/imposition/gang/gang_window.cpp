@@ -32,7 +32,7 @@ void gang::wire()
     tool_window::wire();
     // The side register offset keeps its sign for the run but edits as a plain length field.
     form::attach_field_classes(*this, gang_table(), {"r_offset"});
-    descriptions_ = form::make_descriptions(*this);
+    descriptions_ = form::make_descriptions(*this, Qt::CaseSensitive); // a plate "none" is a plate
     push_button("PushButton6")->on_action = [this] { PushButton6_Action(); };
     push_button("PushButton7")->on_action = [this] { PushButton7_Action(); };
     label("Label39")->on_mouse_down = [this](int, int) { return Label39_MouseDown(); };
