@@ -668,6 +668,39 @@ TEST_F(Optimize, TheWindowToldEachFileAndGoesOnAfterAFailure)
     EXPECT_EQ(pagetools_test::help_title(w, "help_optimize_pdf"), "OPTIMIZE PDF - Help");
 }
 
+// While a step is recorded the file field keeps what the last file left in it: the name
+// of a file that could be opened (written or not), nothing for one that could not.
+TEST_F(Optimize, TheFileFieldNamesOnlyAFileThatOpened)
+{
+    const QString a = pagetools_test::make_pdf(path("a.pdf"), 1, {});
+    pagetools_test::make_broken(path("broken.pdf"));
+    QFile empty(path("empty.pdf"));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.write(build_pdf({{"<< /Type /Catalog /Pages 2 0 R >>"}, {"<< /Type /Pages /Kids [] /Count 0 >>"}}));
+    empty.close();
+    const struct {
+        const char* last;
+        const char* field;
+    } cases[] = {
+        {"a.pdf", "a.pdf"},
+        {"empty.pdf", "empty.pdf"},
+        {"broken.pdf", ""},
+        {"missing.pdf", ""},
+    };
+    core::script_file_out = core::text_file_stream::open_write(path("rec.sts"));
+    core::script_mode = "n";
+    auto* w = open<optimize_pdf>();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.last);
+        w->action_button_DropObject({a, path(c.last)});
+        EXPECT_EQ(w->pdf_file()->text().toStdString(), c.field);
+    }
+    w->close();
+    flush();
+    ASSERT_TRUE(core::script_file_out->close());
+    core::script_file_out.reset();
+}
+
 // With "View Imposed PDF" on, the run ends by opening the output the last file was to
 // get, when that file exists: a last file refused after its output was named (here its
 // output's name is taken by a folder, or it has no pages while an older output of its

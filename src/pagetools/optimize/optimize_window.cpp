@@ -96,7 +96,10 @@ void optimize_pdf::do_action()
         return r;
         },
         [](int, const QString&) { return QString(); },
-        {.missing_files_fail = true, .hand_on_by_hand = true, .view = toolkit::viewed_output::last_named_once_open});
+        {.missing_files_fail = true,
+         .hand_on_by_hand = true,
+         .writer_shows_file = true,
+         .view = toolkit::viewed_output::last_named_once_open});
 }
 
 void optimize_pdf::write_record(toolkit::script_record& record) const

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <utility>
 
 #include "engine/pdf_engine.h"
 #include "pagetools/common/page_choice.h"
@@ -27,9 +28,17 @@ toolkit::write_result optimize_pages(const optimize_settings& s, engine::pdf_eng
                                      const toolkit::reporter& report, const QStringList& run_inputs)
 {
     report.show_stage(QStringLiteral("Reading PDF"));
+    // The file's name shows once it has been opened; one that cannot be opened leaves the
+    // field empty.
+    bool named = false;
+    const auto name_file = [&] {
+        if (!std::exchange(named, true))
+            report.show_file(QFileInfo(input).fileName());
+    };
     toolkit::write_result r = toolkit::write_whole_document(
         pdf, input, QStringLiteral("_Optimized.pdf"), run_inputs,
         [&](engine::pdf_engine& pdf, int pages, toolkit::build_result& out) {
+        name_file();
         report.show_stage(QStringLiteral("Optimizing PDF"));
         report.show_progress(0, pages);
         if (pdf.import_file_pages(1, 1.0, 1.0) < 0)
@@ -59,6 +68,8 @@ toolkit::write_result optimize_pages(const optimize_settings& s, engine::pdf_eng
         out.pages = pages;
         return true;
     });
+    if (!r.ok && !r.cancelled && !r.input_unreadable)
+        name_file(); // opened, yet refused before its pages were copied (none to copy)
     report.show_stage(QStringLiteral("Optimize PDF"));
     report.hide_progress(0, 0);
     if (r.ok) {
