@@ -232,6 +232,35 @@ TEST_F(BlankPdf, ARefusedRunIsReportedAsFailed)
     EXPECT_TRUE(QFileInfo::exists(path("made.pdf")));
 }
 
+// A paused replay: OK only relabels the button; a cancelled save dialog leaves the window
+// waiting, the next press makes the file, hands it on, and closes the window.
+TEST_F(BlankPdf, APausedReplayWaitsThroughACancelledDialog)
+{
+    core::pref_unit = "mm";
+    replay("page_width~100mm|page_height~50mm|page_nos~1|");
+    core::wait_flag = true;
+    QPointer<blank_pdf> w = open<blank_pdf>();
+    w->script_button_Action();
+    EXPECT_EQ(w->action_button()->text(), "RESUME");
+    EXPECT_TRUE(answers.calls().empty()) << "nothing runs until the button is pressed";
+    answers.save_answers.push_back({});
+    w->action_button()->push();
+    ASSERT_FALSE(w.isNull());
+    EXPECT_FALSE(w->is_closed());
+    EXPECT_TRUE(core::wait_flag);
+    EXPECT_EQ(w->action_button()->text(), "RESUME");
+    answers.save_answers.push_back(path("paused.pdf"));
+    w->action_button()->push();
+    EXPECT_FALSE(core::wait_flag);
+    EXPECT_TRUE(w.isNull() || w->is_closed());
+    EXPECT_EQ(core::input_files, QStringList{path("paused.pdf")});
+    EXPECT_TRUE(answers.messages().isEmpty());
+    const auto pages = pagetools_test::read_pages(path("paused.pdf"));
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_NEAR(pages[0].media_width, 283.46, 0.01);
+    EXPECT_NEAR(pages[0].media_height, 141.73, 0.01);
+}
+
 // Every control of the form is reached through a member of its own name.
 TEST_F(BlankPdf, EveryControlHasAMemberOfItsName)
 {

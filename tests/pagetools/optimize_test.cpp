@@ -776,6 +776,35 @@ TEST_F(Optimize, TheStepIsRecordedAndReplaysLowResolutionFirst)
     EXPECT_NEAR(read_structure(path("b_Optimized.pdf")).image_width, 200, 4);
 }
 
+// In a replay OK does nothing without files; paused, it relabels the button, and the press
+// optimises the handed-over files without a dialog and closes the window.
+TEST_F(Optimize, APausedReplayRunsOnTheHandedOverFiles)
+{
+    const QString a = pagetools_test::make_pdf(path("a.pdf"), 1, {});
+    replay("flatten~0|convert_gray~0|text_outline~0|low_res~0|image_res~72|jpeg_quality~90|");
+    core::input_files.clear();
+    QPointer<optimize_pdf> idle = open<optimize_pdf>();
+    idle->script_button_Action();
+    ASSERT_FALSE(idle.isNull());
+    EXPECT_FALSE(idle->is_closed()) << "no files: the window stays open";
+    idle->close();
+    flush();
+
+    replay("flatten~0|convert_gray~0|text_outline~0|low_res~0|image_res~72|jpeg_quality~90|");
+    core::input_files = {a};
+    core::wait_flag = true;
+    QPointer<optimize_pdf> w = open<optimize_pdf>();
+    w->script_button_Action();
+    EXPECT_EQ(w->action_button()->text(), "RESUME");
+    EXPECT_FALSE(QFileInfo::exists(path("a_Optimized.pdf")));
+    w->action_button()->push();
+    EXPECT_TRUE(answers.calls().empty()) << "no dialog, no message";
+    EXPECT_TRUE(QFileInfo::exists(path("a_Optimized.pdf")));
+    EXPECT_EQ(core::input_files, QStringList{path("a_Optimized.pdf")});
+    EXPECT_FALSE(core::wait_flag);
+    EXPECT_TRUE(w.isNull() || w->is_closed());
+}
+
 // Every control of the form is reached through a member of its own name; a new window's
 // file place is 0.
 TEST_F(Optimize, EveryControlHasAMemberOfItsName)
