@@ -392,7 +392,7 @@ TEST(SingleCopyStacks, SheetsPerStackFile)
     const row rows[] = {
         {6, 2, {2, 2, 2}},     {10, 2.5, {2, 2, 2, 4}}, {10, 0, {10}},      {10, std::nullopt, {10}},
         {4, 1, {1, 1, 1, 1}},  {3, 9, {3}},             {5, 0.5, {5}},      {7, 3, {3, 3, 1}},
-        {10, -2, {10}},
+        {10, -2, {10}},        {3, 1e12, {3}},          {4, 4, {4}},
     };
     for (const row& r : rows)
         EXPECT_EQ(stack_file_sizes(r.sheets, r.size), r.files) << r.sheets << " sheets";
