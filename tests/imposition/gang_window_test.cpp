@@ -9,6 +9,8 @@
 #include <QRect>
 #include <QTimer>
 
+#include <limits>
+
 #include "imposition/gang/gang_window.h"
 #include "core/length_fields.h"
 #include "ui/check_captions.h"
@@ -160,6 +162,26 @@ TEST_F(gang_window_test, the_side_register_offset_edits_as_a_plain_length_field)
     EXPECT_LT(*w->settings().r_offset, 0);
     // The bleed offset stays a signed length field.
     EXPECT_NE(dynamic_cast<core::measure_n*>(core::measure::of(w->field("bleed_offset"))), nullptr);
+}
+
+// Every text field takes a text of any length: a long job line or manual layout, typed or
+// replayed, is kept whole.
+TEST_F(gang_window_test, its_text_fields_take_texts_of_any_length)
+{
+    gang* w = open_gang();
+    int fields = 0;
+    for (const ui::control_record& r : gang::layout()) {
+        if (r.kind != ui::kind::text_field)
+            continue;
+        ++fields;
+        EXPECT_EQ(w->field(r.name)->maxLength(), std::numeric_limits<int>::max()) << r.name.toStdString();
+    }
+    EXPECT_EQ(fields, 31);
+    const QString long_text = QString("[filename] ").repeated(4000); // 44,000 characters
+    for (const char* name : {"job_desc", "plate_desc", "layout"}) {
+        w->field(name)->set_text(long_text);
+        EXPECT_EQ(w->field(name)->text().size(), long_text.size()) << name;
+    }
 }
 
 // The controls are made in the form's order, four batches one after another, which is
