@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace ui {
 
@@ -440,6 +441,9 @@ void popup_menu::apply(const control_record& r)
 
 text_field::text_field(QWidget* parent) : QLineEdit(parent)
 {
+    // A text field takes a text of any length (a line edit would cut it at 32,767
+    // characters: a long page list or layout line typed or replayed, lost at its end).
+    setMaxLength(std::numeric_limits<int>::max());
     QObject::connect(this, &QLineEdit::textChanged, this, [this] {
         update_full_text_tip();
         notify(on_text_change);

@@ -126,6 +126,19 @@ TEST_F(controls, text_field_shows_the_start_of_a_text_too_long_for_it)
     EXPECT_EQ(field->cursorPosition(), 0) << "the field shows the end of its text";
 }
 
+// A text field takes a text of any length, set by code or typed at its end.
+TEST_F(controls, text_field_takes_a_text_of_any_length)
+{
+    auto* w = open<sample_window>();
+    ui::text_field* field = w->rows();
+    const QString line = QString("1-4,").repeated(10000); // 40,000 characters
+    field->set_text(line);
+    EXPECT_EQ(field->text().size(), line.size());
+    field->end(false);
+    QTest::keyClicks(field, "9");
+    EXPECT_EQ(field->text(), line + "9");
+}
+
 // A field the user cannot type in shows a text too long for it whole in its tooltip;
 // one the user types in scrolls instead, and a tooltip of the window's own stays.
 TEST_F(controls, text_field_too_short_for_a_text_it_shows_has_the_whole_text_in_its_tooltip)

@@ -69,10 +69,6 @@ void gang::wire()
                              "bottom_margin"})
         entry_fields.push_back(field(name));
     ui::set_focus_order(entry_fields);
-    // A text field takes a text of any length.
-    for (const ui::control_record& r : layout())
-        if (r.kind == ui::kind::text_field)
-            field(r.name)->setMaxLength(std::numeric_limits<int>::max());
 }
 
 void gang::open_tool()

@@ -64,8 +64,6 @@ const std::vector<ui::control_record>& ss_perfect::layout()
 void ss_perfect::wire()
 {
     tool_window::wire();
-    // A section breakup of any length is taken whole.
-    ex_pages()->setMaxLength(std::numeric_limits<int>::max());
     for (int i = 0; i <= 1; ++i) {
         ss_or_perfect(i)->on_action = [this, i] { ss_or_perfect_Action(i); };
         hor_ver(i)->on_action = [this, i] { hor_ver_Action(i); };
