@@ -19,6 +19,7 @@
 #include "common/screenshots.h"
 #include "common/window_test.h"
 #include "core/color_pickers.h"
+#include "core/length_fields.h"
 #include "core/program_state.h"
 #include "dialogs/help_window.h"
 #include "start/tool_grid.h"
@@ -107,6 +108,85 @@ TEST_F(CentrePinWindow, MakesItsControlsInTheOrderOfItsAccessors)
         "thick Label30 creep_scale centre_bleed custom_sec action_button progress right_binding help_button "
         "copyright_label script_button Timer1";
     EXPECT_EQ(ups_test::made_in_order(*w), order);
+}
+
+// Every control is reached through the member of its own name; those members, in the
+// order the class declares them (each set's members in the order they are made), give
+// the window's controls in the order it made them.
+TEST_F(CentrePinWindow, EveryControlIsReachedThroughTheMemberOfItsName)
+{
+    centre_pin* w = open<centre_pin>();
+    const std::vector<std::pair<ui::control*, QString>> members = {
+        {w->TabPanel1(), "TabPanel1"},
+        {w->pdf_file(), "pdf_file"},
+        {w->Label1(), "Label1"},
+        {w->Label11(), "Label11"},
+        {w->sec_pages(), "sec_pages"},
+        {w->Label12(), "Label12"},
+        {w->extra(), "extra"},
+        {w->cut_marks(), "cut_marks"},
+        {w->ecut_marks(), "ecut_marks"},
+        {w->Canvas2(), "Canvas2"},
+        {w->hor(0), "hor"},
+        {w->hor(1), "hor"},
+        {w->last_rotate(), "last_rotate"},
+        {w->before_last(), "before_last"},
+        {w->add_blanks(), "add_blanks"},
+        {w->Label14(), "Label14"},
+        {w->ecut_color(), "ecut_color"},
+        {w->Label15(), "Label15"},
+        {w->cut_color(), "cut_color"},
+        {w->cut_color_picker(), "cut_color_picker"},
+        {w->ecut_color_picker(), "ecut_color_picker"},
+        {w->sec_mark(), "sec_mark"},
+        {w->scut_color_picker(), "scut_color_picker"},
+        {w->scut_color(), "scut_color"},
+        {w->unit_label(3), "unit_label"},
+        {w->unit_label(0), "unit_label"},
+        {w->unit_label(2), "unit_label"},
+        {w->unit_label(1), "unit_label"},
+        {w->sm_width(), "sm_width"},
+        {w->Label17(), "Label17"},
+        {w->min_pages(), "min_pages"},
+        {w->Label19(), "Label19"},
+        {w->Label20(), "Label20"},
+        {w->bleed(), "bleed"},
+        {w->Label22(), "Label22"},
+        {w->odd_sec_no(), "odd_sec_no"},
+        {w->Label23(), "Label23"},
+        {w->Label13(), "Label13"},
+        {w->Label25(), "Label25"},
+        {w->Label26(), "Label26"},
+        {w->desc(), "desc"},
+        {w->Label27(), "Label27"},
+        {w->Label24(), "Label24"},
+        {w->Label28(), "Label28"},
+        {w->thick(), "thick"},
+        {w->Label30(), "Label30"},
+        {w->creep_scale(), "creep_scale"},
+        {w->centre_bleed(), "centre_bleed"},
+        {w->custom_sec(), "custom_sec"},
+        {w->action_button(), "action_button"},
+        {w->progress(), "progress"},
+        {w->right_binding(), "right_binding"},
+        {w->help_button(), "help_button"},
+        {w->copyright_label(), "copyright_label"},
+        {w->script_button(), "script_button"},
+        {w->Timer1(), "Timer1"},
+    };
+    ASSERT_EQ(members.size(), w->controls().size());
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        ASSERT_NE(members[i].first, nullptr) << members[i].second.toStdString();
+        EXPECT_EQ(members[i].first->name(), members[i].second);
+        EXPECT_EQ(members[i].first, w->controls()[i]) << members[i].second.toStdString();
+    }
+    EXPECT_NE(core::measure::of(w->extra()), nullptr);
+    EXPECT_NE(core::measure::of(w->sm_width()), nullptr);
+    for (ui::popup_menu* picker : {w->cut_color_picker(), w->ecut_color_picker(), w->scut_color_picker()})
+        EXPECT_NE(core::color_picker::of(picker), nullptr);
+    EXPECT_EQ(w->Label1()->text(), "PDF Filename");
+    EXPECT_EQ(w->help_button()->text(), "HELP");
+    EXPECT_EQ(w->script_button()->text(), "SCRIPT");
 }
 
 // Each hidden colour text stands right of the control before it in its row, clear of it.

@@ -21,13 +21,13 @@ std::int64_t remainder_by_4(const QString& text)
 
 QString centre_pin::sections_problem() const
 {
-    const QString sec_pages = field("sec_pages")->text();
-    if (!sec_pages.isEmpty() && remainder_by_4(sec_pages) != 0)
+    const QString pages = sec_pages()->text();
+    if (!pages.isEmpty() && remainder_by_4(pages) != 0)
         return "Pages per section should be in multiples of 4.";
-    const QString min_pages = field("min_pages")->text();
-    if (!min_pages.isEmpty() && remainder_by_4(min_pages) != 0)
+    const QString least = min_pages()->text();
+    if (!least.isEmpty() && remainder_by_4(least) != 0)
         return "Minimum pages per section should be in multiples of 4.";
-    const QString custom = field("custom_sec")->text();
+    const QString custom = custom_sec()->text();
     if (!custom.isEmpty())
         for (const section_item& item : section_items(custom))
             if (item.pages % 4 > 0) // a negative size is refused by the plan itself

@@ -145,63 +145,63 @@ void centre_pin::wire()
     tool_window::wire();
     // Length fields and colour menus get their class's behaviour before any handler of the
     // window is hooked, so filling them runs none.
-    core::measure::attach(field("extra"));
-    core::measure::attach(field("sm_width"));
+    core::measure::attach(extra());
+    core::measure::attach(sm_width());
     for (const char* picker : {"cut_color_picker", "ecut_color_picker", "scut_color_picker"})
         core::color_picker::attach(menu(picker));
 
-    field("sec_pages")->on_text_change = [this] { sec_pages_TextChange(); };
-    field("min_pages")->on_text_change = [this] { min_pages_TextChange(); };
-    field("odd_sec_no")->on_text_change = [this] { odd_sec_no_TextChange(); };
-    field("custom_sec")->on_text_change = [this] { custom_sec_TextChange(); };
-    field("bleed")->on_text_change = [this] { bleed_TextChange(); };
-    field("thick")->on_text_change = [this] { thick_TextChange(); };
-    field("desc")->on_got_focus = [this] { desc_GotFocus(); };
-    box("cut_marks")->on_action = [this] { cut_marks_Action(); };
-    box("ecut_marks")->on_action = [this] { ecut_marks_Action(); };
-    box("sec_mark")->on_action = [this] { sec_mark_Action(); };
+    sec_pages()->on_text_change = [this] { sec_pages_TextChange(); };
+    min_pages()->on_text_change = [this] { min_pages_TextChange(); };
+    odd_sec_no()->on_text_change = [this] { odd_sec_no_TextChange(); };
+    custom_sec()->on_text_change = [this] { custom_sec_TextChange(); };
+    bleed()->on_text_change = [this] { bleed_TextChange(); };
+    thick()->on_text_change = [this] { thick_TextChange(); };
+    desc()->on_got_focus = [this] { desc_GotFocus(); };
+    cut_marks()->on_action = [this] { cut_marks_Action(); };
+    ecut_marks()->on_action = [this] { ecut_marks_Action(); };
+    sec_mark()->on_action = [this] { sec_mark_Action(); };
     for (int i = 0; i <= 1; ++i)
         hor(i)->on_action = [this, i] { hor_Action(i); };
-    menu("cut_color_picker")->on_change = [this] { cut_color_picker_Change(); };
-    menu("ecut_color_picker")->on_change = [this] { ecut_color_picker_Change(); };
-    menu("scut_color_picker")->on_change = [this] { scut_color_picker_Change(); };
+    cut_color_picker()->on_change = [this] { cut_color_picker_Change(); };
+    ecut_color_picker()->on_change = [this] { ecut_color_picker_Change(); };
+    scut_color_picker()->on_change = [this] { scut_color_picker_Change(); };
 }
 
 void centre_pin::cut_color_picker_Change()
 {
-    copy_picked_colour(menu("cut_color_picker"), field("cut_color"));
+    copy_picked_colour(cut_color_picker(), cut_color());
 }
 
 void centre_pin::ecut_color_picker_Change()
 {
-    copy_picked_colour(menu("ecut_color_picker"), field("ecut_color"));
+    copy_picked_colour(ecut_color_picker(), ecut_color());
 }
 
 void centre_pin::scut_color_picker_Change()
 {
-    copy_picked_colour(menu("scut_color_picker"), field("scut_color"));
+    copy_picked_colour(scut_color_picker(), scut_color());
 }
 
 void centre_pin::desc_GotFocus()
 {
-    field("desc")->selectAll();
+    desc()->selectAll();
 }
 
 void centre_pin::open_tool()
 {
-    label("copyright_label")->set_text(core::copyright_text);
+    copyright_label()->set_text(core::copyright_text);
     core::pdf_delimiters = core::pdf_delimiter_text();
     hor(0)->set_value(true);
     hor_Action(0);
-    box("last_rotate")->set_value(false);
-    box("last_rotate")->setEnabled(false);
+    last_rotate()->set_value(false);
+    last_rotate()->setEnabled(false);
     progress()->setVisible(false);
     for (int i = 0; i <= 3; ++i)
         unit_label(i)->set_text(core::pref_unit);
-    field("sm_width")->set_text("1mm");
-    field("bleed")->set_text(QString());
-    field("thick")->set_text(QString());
-    field("sec_pages")->set_text(QString());
+    sm_width()->set_text("1mm");
+    bleed()->set_text(QString());
+    thick()->set_text(QString());
+    sec_pages()->set_text(QString());
     // The field was empty already, so no change was raised: the window opens as an empty
     // pages-per-section field leaves it.
     sec_pages_TextChange();
@@ -213,142 +213,142 @@ void centre_pin::open_tool()
 void centre_pin::mode_heading()
 {
     const bool saddle =
-        core::number_value(field("sec_pages")->text()) == 0 && field("custom_sec")->text().isEmpty();
-    label("Label13")->set_text(saddle ? "SADDLE STITCH" : "SECTION SEWED");
+        core::number_value(sec_pages()->text()) == 0 && custom_sec()->text().isEmpty();
+    Label13()->set_text(saddle ? "SADDLE STITCH" : "SECTION SEWED");
 }
 
 void centre_pin::show_marker_options(bool shown, const QString& width)
 {
-    box("sec_mark")->setVisible(shown);
-    box("sec_mark")->set_value(shown);
+    sec_mark()->setVisible(shown);
+    sec_mark()->set_value(shown);
     unit_label(3)->setVisible(shown);
-    field("sm_width")->setVisible(shown);
-    field("sm_width")->set_text(width);
-    label("Label17")->setVisible(shown);
+    sm_width()->setVisible(shown);
+    sm_width()->set_text(width);
+    Label17()->setVisible(shown);
 }
 
 void centre_pin::sec_pages_TextChange()
 {
     mode_heading();
-    if (core::number_value(field("sec_pages")->text()) > 0) {
-        field("min_pages")->set_text("4");
-        field("min_pages")->setEnabled(true);
-        field("odd_sec_no")->setEnabled(true);
-        field("custom_sec")->set_text(QString());
-        field("custom_sec")->setEnabled(false);
+    if (core::number_value(sec_pages()->text()) > 0) {
+        min_pages()->set_text("4");
+        min_pages()->setEnabled(true);
+        odd_sec_no()->setEnabled(true);
+        custom_sec()->set_text(QString());
+        custom_sec()->setEnabled(false);
         show_marker_options(true, core::convert_measure_text("3mm"));
-        pick_colour(menu("scut_color_picker"), "Black");
-        menu("scut_color_picker")->setVisible(true);
+        pick_colour(scut_color_picker(), "Black");
+        scut_color_picker()->setVisible(true);
         if (hor(1)->value())
-            box("last_rotate")->set_value(false);
-    } else if (field("custom_sec")->text().isEmpty()) {
-        field("min_pages")->set_text(QString());
-        field("min_pages")->setEnabled(false);
-        field("odd_sec_no")->setEnabled(false);
+            last_rotate()->set_value(false);
+    } else if (custom_sec()->text().isEmpty()) {
+        min_pages()->set_text(QString());
+        min_pages()->setEnabled(false);
+        odd_sec_no()->setEnabled(false);
         show_marker_options(false, core::convert_measure_text("3mm"));
-        pick_colour(menu("scut_color_picker"), "None");
-        menu("scut_color_picker")->setVisible(false);
-        field("custom_sec")->set_text(QString());
-        field("custom_sec")->setEnabled(true);
+        pick_colour(scut_color_picker(), "None");
+        scut_color_picker()->setVisible(false);
+        custom_sec()->set_text(QString());
+        custom_sec()->setEnabled(true);
     }
 }
 
 void centre_pin::min_pages_TextChange()
 {
-    if (core::number_value(field("min_pages")->text()) > 1) {
+    if (core::number_value(min_pages()->text()) > 1) {
         show_marker_options(true, "3");
-        menu("scut_color_picker")->set_list_index(0);
-        menu("scut_color_picker")->setVisible(true);
+        scut_color_picker()->set_list_index(0);
+        scut_color_picker()->setVisible(true);
         if (hor(1)->value())
-            box("last_rotate")->set_value(false);
-    } else if (core::number_value(field("sec_pages")->text()) < 2) {
+            last_rotate()->set_value(false);
+    } else if (core::number_value(sec_pages()->text()) < 2) {
         show_marker_options(false, "3");
-        menu("scut_color_picker")->set_list_index(0);
-        menu("scut_color_picker")->setVisible(false);
+        scut_color_picker()->set_list_index(0);
+        scut_color_picker()->setVisible(false);
     }
 }
 
 void centre_pin::odd_sec_no_TextChange()
 {
-    const bool one = core::number_value(field("odd_sec_no")->text()) == 1;
-    label("Label23")->set_text(one ? "section before last" : "sections before last");
+    const bool one = core::number_value(odd_sec_no()->text()) == 1;
+    Label23()->set_text(one ? "section before last" : "sections before last");
 }
 
 void centre_pin::custom_sec_TextChange()
 {
     mode_heading();
-    if (!field("custom_sec")->text().isEmpty()) {
-        field("min_pages")->set_text("4");
-        field("min_pages")->setEnabled(true);
-        field("odd_sec_no")->setEnabled(true);
+    if (!custom_sec()->text().isEmpty()) {
+        min_pages()->set_text("4");
+        min_pages()->setEnabled(true);
+        odd_sec_no()->setEnabled(true);
         show_marker_options(true, "3");
-        menu("scut_color_picker")->set_list_index(0);
-        menu("scut_color_picker")->setVisible(true);
-    } else if (core::number_value(field("sec_pages")->text()) < 2) {
-        field("min_pages")->set_text(QString());
-        field("min_pages")->setEnabled(false);
-        field("odd_sec_no")->setEnabled(false);
+        scut_color_picker()->set_list_index(0);
+        scut_color_picker()->setVisible(true);
+    } else if (core::number_value(sec_pages()->text()) < 2) {
+        min_pages()->set_text(QString());
+        min_pages()->setEnabled(false);
+        odd_sec_no()->setEnabled(false);
         show_marker_options(false, "3");
-        menu("scut_color_picker")->set_list_index(0);
-        menu("scut_color_picker")->setVisible(false);
+        scut_color_picker()->set_list_index(0);
+        scut_color_picker()->setVisible(false);
     }
 }
 
 void centre_pin::cut_marks_Action()
 {
-    const bool on = box("cut_marks")->value();
-    pick_colour(menu("cut_color_picker"), on ? "Black" : "None");
-    box("ecut_marks")->set_value(on && core::number_value(field("extra")->text()) > 0);
+    const bool on = cut_marks()->value();
+    pick_colour(cut_color_picker(), on ? "Black" : "None");
+    ecut_marks()->set_value(on && core::number_value(extra()->text()) > 0);
 }
 
 void centre_pin::ecut_marks_Action()
 {
-    pick_colour(menu("ecut_color_picker"), box("ecut_marks")->value() ? "Black" : "None");
+    pick_colour(ecut_color_picker(), ecut_marks()->value() ? "Black" : "None");
 }
 
 void centre_pin::sec_mark_Action()
 {
-    pick_colour(menu("scut_color_picker"), box("sec_mark")->value() ? "Black" : "None");
+    pick_colour(scut_color_picker(), sec_mark()->value() ? "Black" : "None");
 }
 
 void centre_pin::hor_Action(int index)
 {
     if (index == 0) {
-        box("last_rotate")->set_value(false);
-        box("last_rotate")->setEnabled(false);
+        last_rotate()->set_value(false);
+        last_rotate()->setEnabled(false);
         return;
     }
-    box("last_rotate")->set_value(core::number_value(field("sec_pages")->text()) < 2);
-    box("last_rotate")->setEnabled(true);
+    last_rotate()->set_value(core::number_value(sec_pages()->text()) < 2);
+    last_rotate()->setEnabled(true);
 }
 
 void centre_pin::bleed_TextChange()
 {
-    ui::text_field* bleed = field("bleed");
-    const QString unit = bleed->text().right(2).toLower();
+    ui::text_field* length = bleed();
+    const QString unit = length->text().right(2).toLower();
     if (unit == "in" || unit == "mm" || unit == "cm") {
-        bleed->set_text(core::convert_typed_length(bleed->text())); // runs this handler again
+        length->set_text(core::convert_typed_length(length->text())); // runs this handler again
         return;
     }
-    const bool some = core::number_value(bleed->text()) > 0;
-    box("centre_bleed")->set_value(some);
-    box("centre_bleed")->setEnabled(some);
+    const bool some = core::number_value(length->text()) > 0;
+    centre_bleed()->set_value(some);
+    centre_bleed()->setEnabled(some);
 }
 
 void centre_pin::thick_TextChange()
 {
-    ui::text_field* thick = field("thick");
-    const QString unit = thick->text().right(2).toLower();
+    ui::text_field* length = thick();
+    const QString unit = length->text().right(2).toLower();
     if (unit == "in" || unit == "mm" || unit == "cm") {
-        thick->set_text(core::convert_typed_length(thick->text(), 3));
+        length->set_text(core::convert_typed_length(length->text(), 3));
         return;
     }
     // "Scale" is the user's to tick; a creep only makes it available.
-    if (core::number_value(thick->text()) > 0) {
-        box("creep_scale")->setEnabled(true);
+    if (core::number_value(length->text()) > 0) {
+        creep_scale()->setEnabled(true);
     } else {
-        box("creep_scale")->set_value(false);
-        box("creep_scale")->setEnabled(false);
+        creep_scale()->set_value(false);
+        creep_scale()->setEnabled(false);
     }
 }
 

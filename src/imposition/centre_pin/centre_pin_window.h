@@ -20,10 +20,62 @@ public:
     ui::text_field* field(const QString& name) const { return text_field(name); }
     ui::check_box* box(const QString& name) const { return check_box(name); }
     ui::popup_menu* menu(const QString& name) const { return popup(name); }
+
+    // The controls, each by its own name, in the order they are made (action_button() is
+    // the tool window's). `extra` and `sm_width` are length fields, the three pickers
+    // colour menus.
+    ui::tab_panel* TabPanel1() const { return tab_panel("TabPanel1"); }
+    ui::text_field* pdf_file() const { return text_field("pdf_file"); }
+    ui::label* Label1() const { return label("Label1"); }
+    ui::label* Label11() const { return label("Label11"); }
+    ui::text_field* sec_pages() const { return text_field("sec_pages"); }
+    ui::label* Label12() const { return label("Label12"); }
+    ui::text_field* extra() const { return text_field("extra"); }
+    ui::check_box* cut_marks() const { return check_box("cut_marks"); }
+    ui::check_box* ecut_marks() const { return check_box("ecut_marks"); }
+    ui::canvas* Canvas2() const { return canvas("Canvas2"); }
     /// 0 "Hor", 1 "Ver".
     ui::radio_button* hor(int index) const { return radio_button("hor", index); }
+    ui::check_box* last_rotate() const { return check_box("last_rotate"); }
+    ui::check_box* before_last() const { return check_box("before_last"); }
+    ui::check_box* add_blanks() const { return check_box("add_blanks"); }
+    ui::label* Label14() const { return label("Label14"); }
+    ui::text_field* ecut_color() const { return text_field("ecut_color"); }
+    ui::label* Label15() const { return label("Label15"); }
+    ui::text_field* cut_color() const { return text_field("cut_color"); }
+    ui::popup_menu* cut_color_picker() const { return popup("cut_color_picker"); }
+    ui::popup_menu* ecut_color_picker() const { return popup("ecut_color_picker"); }
+    ui::check_box* sec_mark() const { return check_box("sec_mark"); }
+    ui::popup_menu* scut_color_picker() const { return popup("scut_color_picker"); }
+    ui::text_field* scut_color() const { return text_field("scut_color"); }
     ui::label* unit_label(int index) const { return label("unit_label", index); }
+    ui::text_field* sm_width() const { return text_field("sm_width"); }
+    ui::label* Label17() const { return label("Label17"); }
+    ui::text_field* min_pages() const { return text_field("min_pages"); }
+    ui::label* Label19() const { return label("Label19"); }
+    ui::label* Label20() const { return label("Label20"); }
+    ui::text_field* bleed() const { return text_field("bleed"); }
+    ui::label* Label22() const { return label("Label22"); }
+    ui::text_field* odd_sec_no() const { return text_field("odd_sec_no"); }
+    ui::label* Label23() const { return label("Label23"); }
+    ui::label* Label13() const { return label("Label13"); }
+    ui::label* Label25() const { return label("Label25"); }
+    ui::label* Label26() const { return label("Label26"); }
+    ui::text_field* desc() const { return text_field("desc"); }
+    ui::label* Label27() const { return label("Label27"); }
+    ui::label* Label24() const { return label("Label24"); }
+    ui::label* Label28() const { return label("Label28"); }
+    ui::text_field* thick() const { return text_field("thick"); }
+    ui::label* Label30() const { return label("Label30"); }
+    ui::check_box* creep_scale() const { return check_box("creep_scale"); }
+    ui::check_box* centre_bleed() const { return check_box("centre_bleed"); }
+    ui::text_field* custom_sec() const { return text_field("custom_sec"); }
     ui::progress_bar* progress() const { return progress_bar("progress"); }
+    ui::check_box* right_binding() const { return check_box("right_binding"); }
+    ui::push_button* help_button() const { return push_button("help_button"); }
+    ui::label* copyright_label() const { return label("copyright_label"); }
+    ui::push_button* script_button() const { return push_button("script_button"); }
+    ui::timer* Timer1() const { return timer("Timer1"); }
 
     // ---- handlers
     void sec_pages_TextChange();
