@@ -366,6 +366,42 @@ TEST_F(CentrePinWindow, RunsImposeEachFileAndSummarise)
 
 // After each file the window holds the page table its run read, the blank pages in their
 // places, and, from the last book laid out side by side, the two pages of every side.
+// The window's two writers impose the file being processed (pdf_in) with the window's
+// choices, whichever of "Hor" and "Ver" is on: write_pdf_hor lays a side's two pages
+// side by side, write_pdf_ver one above the other; each names its output in pdf_out.
+TEST_F(CentrePinWindow, ItsTwoWritersImposeTheFileBeingProcessed)
+{
+    centre_pin* w = open<centre_pin>();
+    w->pdf_in = make_book(path("four.pdf"), 4);
+    const auto first_sheet = [](const QString& file) {
+        engine::pdf_engine pdf;
+        EXPECT_GE(pdf.open_import_file(file.toStdString()), 0);
+        const auto box = pdf.in_box(1, engine::box_kind::media);
+        return box ? std::pair{box->width(), box->height()} : std::pair{0.0, 0.0};
+    };
+    const struct {
+        toolkit::write_result (centre_pin::*writer)(const toolkit::reporter&, const QStringList&);
+        double width, height;
+        bool pairs_kept;
+    } cases[] = {
+        {&centre_pin::write_pdf_ver, a5_w, 2 * a5_h, false},
+        {&centre_pin::write_pdf_hor, 2 * a5_w, a5_h, true},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(path("four_imposed.pdf"));
+        w->pdf_out.clear();
+        const toolkit::write_result r = (w->*c.writer)({}, {w->pdf_in});
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_EQ(w->pdf_out, path("four_imposed.pdf"));
+        const auto [width, height] = first_sheet(w->pdf_out);
+        EXPECT_NEAR(width, c.width, 0.1);
+        EXPECT_NEAR(height, c.height, 0.1);
+        EXPECT_EQ(w->p_p, (std::vector<std::int64_t>{0, 1, 2, 3, 4}));
+        EXPECT_EQ(!w->ipage.isEmpty(), c.pairs_kept);
+    }
+    EXPECT_TRUE(w->hor(0)->value());
+}
+
 TEST_F(CentrePinWindow, KeepsTheLastRunsPageTableAndSideBySidePagePairs)
 {
     centre_pin* w = open<centre_pin>();

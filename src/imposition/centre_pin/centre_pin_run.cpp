@@ -35,6 +35,31 @@ QString centre_pin::sections_problem() const
     return {};
 }
 
+toolkit::write_result centre_pin::keep(const centre_pin_result& result)
+{
+    pdf_out = result.output;
+    sec_details = result.sec_details;
+    if (result.page_table) {
+        p_p = result.page_table->p_p;
+        p_w = result.page_table->p_w;
+        p_h = result.page_table->p_h;
+        p_r = result.page_table->p_r;
+    }
+    if (result.ipage)
+        ipage = *result.ipage;
+    return result;
+}
+
+toolkit::write_result centre_pin::write_pdf_hor(const toolkit::reporter& report, const QStringList& run_inputs)
+{
+    return keep(imposition::write_pdf_hor(settings(), core::shared_pdf_engine(), pdf_in, report, run_inputs));
+}
+
+toolkit::write_result centre_pin::write_pdf_ver(const toolkit::reporter& report, const QStringList& run_inputs)
+{
+    return keep(imposition::write_pdf_ver(settings(), core::shared_pdf_engine(), pdf_in, report, run_inputs));
+}
+
 void centre_pin::do_action()
 {
     toolkit::run_context context = program_run_context();
@@ -44,25 +69,11 @@ void centre_pin::do_action()
             file_failed(context.files.first());
         return;
     }
-    const centre_pin_settings s = settings();
-    engine::pdf_engine& pdf = core::shared_pdf_engine();
     run_files(
         context,
-        [&](const toolkit::reporter& report, const QString& input, const QStringList& run_inputs) {
-        const centre_pin_result result = s.hor == fold_layout::vertical
-                                             ? write_pdf_ver(s, pdf, input, report, run_inputs)
-                                             : write_pdf_hor(s, pdf, input, report, run_inputs);
-        pdf_out = result.output;
-        sec_details = result.sec_details;
-        if (result.page_table) {
-            p_p = result.page_table->p_p;
-            p_w = result.page_table->p_w;
-            p_h = result.page_table->p_h;
-            p_r = result.page_table->p_r;
-        }
-        if (result.ipage)
-            ipage = *result.ipage;
-        return toolkit::write_result(result);
+        [this](const toolkit::reporter& report, const QString&, const QStringList& run_inputs) {
+        // "Hor" on lays the two pages of a side side by side; else they lie one above the other.
+        return hor(0)->value() ? write_pdf_hor(report, run_inputs) : write_pdf_ver(report, run_inputs);
         },
         [&](int files, const QString& output_name) {
         if (files > 1)

@@ -93,7 +93,13 @@ public:
     void thick_TextChange();
     void desc_GotFocus();
 
+    /// Imposes pdf_in with the two pages of a sheet side side by side, as the controls
+    /// stand; names the output in pdf_out and keeps the file's section plan (sec_details),
+    /// page table and page pairs. ok: the file was imposed.
+    toolkit::write_result write_pdf_hor(const toolkit::reporter& report = {}, const QStringList& run_inputs = {});
     void do_action() override;
+    /// The same with the two pages of a side one above the other.
+    toolkit::write_result write_pdf_ver(const toolkit::reporter& report = {}, const QStringList& run_inputs = {});
     /// The controls as the writer reads them.
     centre_pin_settings settings() const;
     /// Empty when the section fields may run; else the message that refuses them.
@@ -125,6 +131,8 @@ protected:
     void run_stopped() override { file_done(); }
 
 private:
+    // What one file's imposition hands back to the window.
+    toolkit::write_result keep(const centre_pin_result& result);
     void mode_heading();
     // The section-marker options shown (ticked) or hidden (unticked), with their width.
     void show_marker_options(bool shown, const QString& width);
