@@ -189,6 +189,58 @@ TEST_F(CentrePinWindow, EveryControlIsReachedThroughTheMemberOfItsName)
     EXPECT_EQ(w->script_button()->text(), "SCRIPT");
 }
 
+// As made, before it opens: each control in its first state, the hints in their sizes,
+// the two layout buttons one exclusive pair by their grouping alone.
+TEST_F(CentrePinWindow, IsMadeWithEachControlInItsFirstState)
+{
+    auto* w = new centre_pin;
+    keep(w);
+    const auto hidden = [](ui::control* c) { return c->widget()->isHidden(); };
+    EXPECT_TRUE(w->hor(0)->value());
+    EXPECT_FALSE(w->hor(1)->value());
+    EXPECT_TRUE(hidden(w->unit_label(3)));
+    EXPECT_FALSE(hidden(w->sm_width()));
+    for (int i = 0; i <= 2; ++i)
+        EXPECT_FALSE(hidden(w->unit_label(i))) << i;
+    for (int i = 0; i <= 3; ++i)
+        EXPECT_EQ(w->unit_label(i)->record().parent, i == 1 ? "" : "TabPanel1") << i;
+    const std::pair<ui::text_field*, const char*> texts[] = {
+        {w->pdf_file(), ""}, {w->sec_pages(), ""}, {w->extra(), "0"},      {w->sm_width(), "1"},
+        {w->min_pages(), ""}, {w->bleed(), "0"},   {w->odd_sec_no(), "1"}, {w->desc(), ""},
+        {w->thick(), "0"},    {w->custom_sec(), ""},
+    };
+    for (const auto& [field, text] : texts)
+        EXPECT_EQ(field->text(), text) << field->name().toStdString();
+    for (ui::text_field* off : {w->pdf_file(), w->min_pages(), w->odd_sec_no()})
+        EXPECT_FALSE(off->isEnabled()) << off->name().toStdString();
+    for (ui::text_field* colour : {w->cut_color(), w->ecut_color(), w->scut_color()}) {
+        EXPECT_EQ(colour->text(), "0 0 0 1");
+        EXPECT_TRUE(colour->isReadOnly());
+        EXPECT_TRUE(hidden(colour));
+    }
+    for (ui::check_box* box : {w->cut_marks(), w->ecut_marks(), w->last_rotate(), w->before_last(), w->add_blanks(),
+                               w->sec_mark(), w->creep_scale(), w->centre_bleed(), w->right_binding()})
+        EXPECT_FALSE(box->value()) << box->name().toStdString();
+    EXPECT_TRUE(hidden(w->script_button()));
+    EXPECT_EQ(w->progress()->maximum(), 100);
+    EXPECT_EQ(w->progress()->value(), 0);
+    EXPECT_EQ(w->Timer1()->mode(), ui::timer_mode::once);
+    EXPECT_EQ(w->Timer1()->period(), 100);
+    const std::pair<ui::label*, int> hints[] = {{w->Label24(), 10}, {w->Label27(), 10}, {w->Label28(), 10},
+                                                {w->Label11(), 11}};
+    for (const auto& [hint, size] : hints)
+        EXPECT_EQ(hint->record().font_size, size) << hint->name().toStdString();
+    for (ui::control* right : {static_cast<ui::control*>(w->sec_pages()), static_cast<ui::control*>(w->extra()),
+                               static_cast<ui::control*>(w->sm_width()), static_cast<ui::control*>(w->min_pages()),
+                               static_cast<ui::control*>(w->bleed()), static_cast<ui::control*>(w->thick())})
+        EXPECT_EQ(right->record().alignment, ui::align::right) << right->name().toStdString();
+
+    w->hor(1)->setChecked(true);
+    EXPECT_FALSE(w->hor(0)->value());
+    w->before_last()->set_value(true); // the check boxes beside them take no part
+    EXPECT_TRUE(w->hor(1)->value());
+}
+
 // Each hidden colour text stands right of the control before it in its row, clear of it.
 TEST_F(CentrePinWindow, EachHiddenColourTextStandsRightOfItsMenu)
 {
