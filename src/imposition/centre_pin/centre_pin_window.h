@@ -77,21 +77,22 @@ public:
     ui::push_button* script_button() const { return push_button("script_button"); }
     ui::timer* Timer1() const { return timer("Timer1"); }
 
-    // ---- handlers
+    // ---- handlers (the action button's, HELP's, SCRIPT's, the timer's and the window's
+    // own Open and Close are the tool window's)
     void sec_pages_TextChange();
-    void min_pages_TextChange();
-    void odd_sec_no_TextChange();
-    void custom_sec_TextChange();
     void cut_marks_Action();
     void ecut_marks_Action();
-    void sec_mark_Action();
     void hor_Action(int index);
     void cut_color_picker_Change();
     void ecut_color_picker_Change();
+    void sec_mark_Action();
     void scut_color_picker_Change();
+    void min_pages_TextChange();
     void bleed_TextChange();
-    void thick_TextChange();
+    void odd_sec_no_TextChange();
     void desc_GotFocus();
+    void thick_TextChange();
+    void custom_sec_TextChange();
 
     /// Imposes pdf_in with the two pages of a sheet side side by side, as the controls
     /// stand; names the output in pdf_out and keeps the file's section plan (sec_details),
