@@ -205,9 +205,8 @@ TEST_F(CentrePinWindow, IsMadeWithEachControlInItsFirstState)
     for (int i = 0; i <= 3; ++i)
         EXPECT_EQ(w->unit_label(i)->record().parent, i == 1 ? "" : "TabPanel1") << i;
     const std::pair<ui::text_field*, const char*> texts[] = {
-        {w->pdf_file(), ""}, {w->sec_pages(), ""}, {w->extra(), "0"},      {w->sm_width(), "1"},
-        {w->min_pages(), ""}, {w->bleed(), "0"},   {w->odd_sec_no(), "1"}, {w->desc(), ""},
-        {w->thick(), "0"},    {w->custom_sec(), ""},
+        {w->pdf_file(), ""}, {w->sec_pages(), ""},   {w->extra(), "0"}, {w->sm_width(), "1"}, {w->min_pages(), ""},
+        {w->bleed(), "0"},   {w->odd_sec_no(), "1"}, {w->desc(), ""},   {w->thick(), "0"},    {w->custom_sec(), ""},
     };
     for (const auto& [field, text] : texts)
         EXPECT_EQ(field->text(), text) << field->name().toStdString();
@@ -226,8 +225,8 @@ TEST_F(CentrePinWindow, IsMadeWithEachControlInItsFirstState)
     EXPECT_EQ(w->progress()->value(), 0);
     EXPECT_EQ(w->Timer1()->mode(), ui::timer_mode::once);
     EXPECT_EQ(w->Timer1()->period(), 100);
-    const std::pair<ui::label*, int> hints[] = {{w->Label24(), 10}, {w->Label27(), 10}, {w->Label28(), 10},
-                                                {w->Label11(), 11}};
+    const std::pair<ui::label*, int> hints[] = {
+        {w->Label24(), 10}, {w->Label27(), 10}, {w->Label28(), 10}, {w->Label11(), 11}};
     for (const auto& [hint, size] : hints)
         EXPECT_EQ(hint->record().font_size, size) << hint->name().toStdString();
     for (ui::control* right : {static_cast<ui::control*>(w->sec_pages()), static_cast<ui::control*>(w->extra()),

@@ -212,8 +212,7 @@ void centre_pin::open_tool()
 
 void centre_pin::mode_heading()
 {
-    const bool saddle =
-        core::number_value(sec_pages()->text()) == 0 && custom_sec()->text().isEmpty();
+    const bool saddle = core::number_value(sec_pages()->text()) == 0 && custom_sec()->text().isEmpty();
     Label13()->set_text(saddle ? "SADDLE STITCH" : "SECTION SEWED");
 }
 
