@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRegularExpression>
+
+#include <array>
 
 using namespace pagetools;
 using imposition::build_page_groups;
@@ -225,6 +228,66 @@ TEST_F(join_writer, cut_marks_follow_the_rows_and_columns)
         s.stroke_col = join_colour_from_text(black_cmyk);
         ASSERT_TRUE(run(s, input)) << result.error.toStdString();
         expect_probes(dir / "job_joined.pdf", 1, r.probes);
+    }
+}
+
+// The segments of each placed page's marks in the order they are drawn, in the page's
+// own frame: for side-by-side and overlaid pages the bottom pair, the top pair, then the
+// left and right pairs where they belong; in a column the left and right pairs, then the
+// bottom and top pairs where they belong. A negative length keeps no margin, so the first
+// page's frame is the joined page's.
+TEST_F(join_writer, cut_marks_are_drawn_pair_by_pair_in_the_layouts_order)
+{
+    const auto input = make_input(dir / "job.pdf", {{600, 800}, {600, 800}});
+    using segment = std::array<double, 4>;
+    const double L = 14.17;
+    const std::vector<segment> bottom{{10, 0, 10, L}, {590, 0, 590, L}};
+    const std::vector<segment> top{{10, 800, 10, 800 - L}, {590, 800, 590, 800 - L}};
+    const std::vector<segment> left{{0, 10, L, 10}, {0, 790, L, 790}};
+    const std::vector<segment> right{{600, 10, 600 - L, 10}, {600, 790, 600 - L, 790}};
+    const auto joined = [](std::initializer_list<std::vector<segment>> pairs) {
+        std::vector<segment> all;
+        for (const auto& p : pairs)
+            all.insert(all.end(), p.begin(), p.end());
+        return all;
+    };
+    struct row {
+        const char* text;
+        join_layout mode;
+        std::vector<segment> segments;
+    };
+    const row rows[] = {
+        {"1", join_layout::horizontal, joined({bottom, top, left, right})},
+        {"1", join_layout::merge, joined({bottom, top, left, right})},
+        {"1", join_layout::vertical, joined({left, right, bottom, top})},
+        {"1,2", join_layout::horizontal, joined({bottom, top, left, bottom, top, right})},
+        {"1,^,2", join_layout::horizontal, joined({bottom, top, left, right, bottom, top, left, right})},
+        {"1,2", join_layout::vertical, joined({left, right, bottom, left, right, top})},
+    };
+    static const QRegularExpression segment_ops(
+        QStringLiteral("(-?[0-9.]+)\\s+(-?[0-9.]+)\\s+m\\s+(-?[0-9.]+)\\s+(-?[0-9.]+)\\s+l\\b"));
+    for (const row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.text << " in layout " << int(r.mode));
+        join_settings s = layout(r.text, r.mode);
+        s.bleed = 10;
+        s.bleed_len = -L;
+        s.stroke_col = join_colour_from_text(black_cmyk);
+        ASSERT_TRUE(run(s, input)) << result.error.toStdString();
+        const auto qdf =
+            vexa_test::run_command({"qpdf", "--qdf", "--object-streams=disable", result.output.toStdString(), "-"});
+        // The first joined page's own content ("1" makes a joined page of each page).
+        const std::string& text = qdf.output;
+        const std::size_t from = text.find("%% Contents for page 1");
+        ASSERT_NE(from, std::string::npos);
+        const std::string content = text.substr(from, text.find("endstream", from) - from);
+        std::vector<segment> drawn;
+        for (const auto& m : segment_ops.globalMatch(QString::fromStdString(content)))
+            drawn.push_back({m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                             m.captured(4).toDouble()});
+        ASSERT_EQ(drawn.size(), r.segments.size());
+        for (std::size_t i = 0; i < drawn.size(); ++i)
+            for (std::size_t v = 0; v < 4; ++v)
+                EXPECT_NEAR(drawn[i][v], r.segments[i][v], 0.01) << "segment " << i;
     }
 }
 

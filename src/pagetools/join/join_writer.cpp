@@ -3,13 +3,13 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <random>
 #include <vector>
 
 #include "core/target_mark.h"
 #include "engine/pdf_engine.h"
-#include "imposition/common/printer_marks.h"
 #include "imposition/common/text_values.h"
 #include "toolkit/page_choice.h"
 #include "toolkit/page_sizes.h"
@@ -45,8 +45,6 @@ public:
         // stroked (in 0 0 0 0 the marks would cut white into the pages they reach).
         const bool inked = s.stroke_col.is != join_colour::kind::cmyk || !imposition::draws_no_mark(s.stroke_col.text);
         marks_ = inked && bll != 0 && s.hor_ver != join_layout::none;
-        style_.bleed = bl;
-        style_.length = bll;
         layout_ = s.hor_ver == join_layout::none ? s.sindex : s.hor_ver;
     }
 
@@ -97,8 +95,13 @@ public:
                 // No strip after the group's last item; a page before a row break has one.
                 if (k < count - 1)
                     fill_gutter(x, y, sl);
-                if (marks_)
-                    draw_cut_marks(k + 1, count, x, y, sl.width, sl.height);
+                if (marks_) {
+                    // Drawn in the frame of the page's slot.
+                    pdf_.save_state();
+                    pdf_.translate(x, y);
+                    draw_cut_marks(k + 1, count, 0, 0, sl.width, sl.height);
+                    pdf_.restore_state();
+                }
             }
             if (layout_ == join_layout::horizontal)
                 x += sl.width + gx_;
@@ -206,28 +209,46 @@ private:
     }
 
     // The marks of the page in the group's item `position` of `count` (1-based; row
-    // breaks and blanks count), drawn around its slot at (left, bottom): in a single row
-    // the first page marks its left side and the last its right side; in a column the
-    // bottom page its bottom and the top page its top; pages in rows above one another
-    // mark every side.
+    // breaks and blanks count), the page covering width x height from (left, bottom):
+    // lines on the extensions of its trim lines (bl inside its edges), from the page edge
+    // |bll| long, outwards, or into the page for a negative length. Side by side or
+    // overlaid, every page marks its bottom and top, and in a single row the first page
+    // its left side and the last its right side (every page both when rows stand above
+    // one another); in a column every page marks its left and right sides, the bottom
+    // page its bottom and the top page its top. One path, stroked once.
     void draw_cut_marks(int position, int count, double left, double bottom, double width, double height)
     {
-        cut_mark_style style = style_;
-        style.color = colour_of(s_.stroke_col);
-        cut_cell cell;
-        cell.x = left;
-        cell.y = bottom;
-        cell.width = width;
-        cell.height = height;
-        if (layout_ == join_layout::vertical) {
-            cell.row = position;
-            cell.rows = count;
+        using segment = std::array<double, 4>;
+        using pair = std::array<segment, 2>;
+        const double b = bl, L = bll, right = left + width, top = bottom + height;
+        const pair bottom_pair{segment{left + b, bottom, left + b, bottom - L},
+                               segment{right - b, bottom, right - b, bottom - L}};
+        const pair top_pair{segment{left + b, top, left + b, top + L}, segment{right - b, top, right - b, top + L}};
+        const pair left_pair{segment{left, bottom + b, left - L, bottom + b},
+                             segment{left, top - b, left - L, top - b}};
+        const pair right_pair{segment{right, bottom + b, right + L, bottom + b},
+                              segment{right, top - b, right + L, top - b}};
+        std::vector<const pair*> pairs;
+        if (s_.hor_ver == join_layout::vertical) {
+            pairs = {&left_pair, &right_pair};
+            if (position == 1)
+                pairs.push_back(&bottom_pair);
+            if (position == count)
+                pairs.push_back(&top_pair);
         } else {
-            cell.column = position;
-            cell.columns = count;
-            style.inner = !single_row;
+            pairs = {&bottom_pair, &top_pair};
+            if (position == 1 || !single_row)
+                pairs.push_back(&left_pair);
+            if (position == count || !single_row)
+                pairs.push_back(&right_pair);
         }
-        imposition::draw_cut_marks(pdf_, style, cut_block::main_grid, cell);
+        pdf_.set_stroke_color(colour_of(s_.stroke_col));
+        for (const pair* p : pairs)
+            for (const segment& m : *p) {
+                pdf_.move_to(m[0], m[1]);
+                pdf_.line_to(m[2], m[3]);
+            }
+        pdf_.paint_path(engine::paint::stroke);
     }
 
     const join_settings& s_;
@@ -237,7 +258,6 @@ private:
     std::vector<slot> sizes_;
     double gx_ = 0, gy_ = 0, margin_ = 0;
     bool marks_ = false;
-    cut_mark_style style_;
     join_layout layout_ = join_layout::horizontal;
     toolkit::placement_check check_{QStringLiteral("page"), QStringLiteral("pages"), QStringLiteral("page")};
 };
