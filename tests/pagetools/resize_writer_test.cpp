@@ -207,6 +207,46 @@ TEST_F(ResizeWriter, MarginsGrowEachPageAroundItsShownSizeWithBandsMarksAndSlug)
     EXPECT_TRUE(split_test::qpdf_clean(result.output));
 }
 
+// The bands are exactly the margins: a band for each margin above 0, left and right the
+// new page's full height, below and above its full width; a margin of 0 gets none, also
+// where the page's edge and the new page's edge do not meet exactly in floating point.
+TEST_F(ResizeWriter, MarginBandsAreTheMarginsAboveZero)
+{
+    split_test::make_quarters_pdf(path("x.pdf"), {{841.89, 500}});
+    struct row {
+        std::vector<std::pair<QString, QString>> margins;
+        std::vector<std::array<double, 4>> bands;
+    };
+    const row rows[] = {
+        {{{"leftm", "32.06"}, {"bottomm", "12.07"}, {"rightm", "0"}, {"topm", "0"}},
+         {{0, 0, 32.06, 512.07}, {0, 0, 873.95, 12.07}}},
+        {{{"leftm", "10"}, {"rightm", "20"}, {"bottomm", "30"}, {"topm", "40"}},
+         {{0, 0, 10, 570}, {851.89, 0, 20, 570}, {0, 0, 871.89, 30}, {0, 530, 871.89, 40}}},
+        {{{"leftm", "-5"}, {"rightm", "10"}}, {{836.89, 0, 10, 500}}},
+    };
+    static const QRegularExpression rectangle_ops(
+        QStringLiteral("(-?[0-9.]+)\\s+(-?[0-9.]+)\\s+(-?[0-9.]+)\\s+(-?[0-9.]+)\\s+re\\b"));
+    for (const row& r : rows) {
+        auto fields = r.margins;
+        fields.push_back({"fill_col", "0 0 0 .2"});
+        const auto result = write(settings("x.pdf", fields, "pt"));
+        const auto qdf =
+            vexa_test::run_command({"qpdf", "--qdf", "--object-streams=disable", result.output.toStdString(), "-"});
+        const std::size_t from = qdf.output.find("%% Contents for page 1");
+        ASSERT_NE(from, std::string::npos);
+        const QString content =
+            QString::fromStdString(qdf.output.substr(from, qdf.output.find("endstream", from) - from));
+        std::vector<std::array<double, 4>> drawn;
+        for (const auto& m : rectangle_ops.globalMatch(content))
+            drawn.push_back({m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                             m.captured(4).toDouble()});
+        ASSERT_EQ(drawn.size(), r.bands.size()) << content.toStdString();
+        for (std::size_t i = 0; i < drawn.size(); ++i)
+            for (std::size_t v = 0; v < 4; ++v)
+                EXPECT_NEAR(drawn[i][v], r.bands[i][v], 0.01) << "band " << i;
+    }
+}
+
 struct margin_case {
     const char* name;
     QString top, left, right, bottom, pg_no;

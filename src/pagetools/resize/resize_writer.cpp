@@ -92,18 +92,16 @@ struct band {
     double x, y, width, height;
 };
 
-// Fills the bands around a page placed at (x, y), w x h, on a page of W x H: left and
-// right the full height, below and above the full width; none where the page reaches the
-// edge or beyond it.
-void fill_bands(engine::pdf_engine& pdf, const resize_settings& s, core::random_source& random, double x, double y,
-                double w, double h, double W, double H)
+// Fills the bands around a placed page in the fill colour, in the order given: left and
+// right of it the full height of the new page, below and above it the full width; a band
+// of no width or height (the page reaches the edge or beyond it) is not drawn.
+void fill_bands(engine::pdf_engine& pdf, const resize_settings& s, core::random_source& random,
+                const std::array<band, 4>& bands)
 {
     if (!s.fills())
         return;
     const auto c = fill_colour(s, random);
     pdf.set_fill_color({c[0], c[1], c[2], c[3]});
-    const std::array<band, 4> bands = {band{0, 0, x, H}, band{x + w, 0, W - x - w, H}, band{0, 0, W, y},
-                                       band{0, y + h, W, H - y - h}};
     for (const band& b : bands)
         if (b.width > 0 && b.height > 0)
             pdf.rectangle(b.x, b.y, b.width, b.height, engine::paint::fill);
@@ -227,7 +225,10 @@ bool write_pdf(const resize_settings& s, engine::pdf_engine& pdf, const toolkit:
         const double W = m.left + page.w + m.right, H = m.bottom + page.h + m.top;
         if (!begin_page(pdf, s.pdf_in, n, W, H, out))
             return false;
-        fill_bands(pdf, s, random, m.left, m.bottom, page.w, page.h, W, H);
+        // Each band is its margin: a margin of 0 or less gets none.
+        fill_bands(pdf, s, random,
+                   {band{0, 0, m.left, H}, band{m.left + page.w, 0, m.right, H}, band{0, 0, W, m.bottom},
+                    band{0, m.bottom + page.h, W, m.top}});
         pdf.place_template(page.t, m.left, m.bottom, page.w, page.h);
         if (s.cut_mark_length.value_or(0.0) > 0)
             draw_cut_marks(pdf, *s.cut_mark_length, m.left, m.bottom, page.w, page.h);
@@ -292,7 +293,10 @@ bool write_pdf_set(const resize_settings& s, engine::pdf_engine& pdf, const tool
         } // any other word keeps the offsets of the page before
         if (!begin_page(pdf, s.pdf_in, n, TW, TH, out))
             return false;
-        fill_bands(pdf, s, random, x, y, page.w, page.h, TW, TH);
+        // What the page leaves of the common size on each side.
+        fill_bands(pdf, s, random,
+                   {band{0, 0, x, TH}, band{x + page.w, 0, TW - x - page.w, TH}, band{0, 0, TW, y},
+                    band{0, y + page.h, TW, TH - y - page.h}});
         pdf.place_template(page.t, x, y, page.w, page.h);
         return true;
     });
