@@ -77,6 +77,13 @@ join_settings layout(const char* text, join_layout mode, double gx = 0, double g
     return s;
 }
 
+// The cut-mark colour as the window's picker leaves it: the row chosen and its value.
+void pick_mark_colour(join_settings& s, const QString& value)
+{
+    s.stroke_color_picker = value == "None" ? 0 : value == "Gradient" ? 12 : 1;
+    s.stroke_col = join_colour_from_text(value);
+}
+
 } // namespace
 
 // Side by side, one above the other, overlaid, turned and in rows: the joined page's size
@@ -159,7 +166,7 @@ TEST_F(join_writer, facing_pages_with_cover_and_cut_marks)
     join_settings s = layout("", join_layout::horizontal);
     s.facing = s.cover = true;
     s.bleed_len = mark_5mm;
-    s.stroke_col = join_colour_from_text(black_cmyk);
+    pick_mark_colour(s, black_cmyk);
     ASSERT_TRUE(run(s, input)) << result.error.toStdString();
     EXPECT_EQ(joined_message(result.output), "Joined file book_joined.pdf created.");
     const auto out = dir / "book_joined.pdf";
@@ -225,7 +232,7 @@ TEST_F(join_writer, cut_marks_follow_the_rows_and_columns)
         SCOPED_TRACE(r.name);
         join_settings s = r.settings;
         s.bleed_len = mark_5mm;
-        s.stroke_col = join_colour_from_text(black_cmyk);
+        pick_mark_colour(s, black_cmyk);
         ASSERT_TRUE(run(s, input)) << result.error.toStdString();
         expect_probes(dir / "job_joined.pdf", 1, r.probes);
     }
@@ -271,7 +278,7 @@ TEST_F(join_writer, cut_marks_are_drawn_pair_by_pair_in_the_layouts_order)
         join_settings s = layout(r.text, r.mode);
         s.bleed = 10;
         s.bleed_len = -L;
-        s.stroke_col = join_colour_from_text(black_cmyk);
+        pick_mark_colour(s, black_cmyk);
         ASSERT_TRUE(run(s, input)) << result.error.toStdString();
         const auto qdf =
             vexa_test::run_command({"qpdf", "--qdf", "--object-streams=disable", result.output.toStdString(), "-"});
@@ -298,12 +305,12 @@ TEST_F(join_writer, mark_colour_none_keeps_no_margin_and_a_negative_length_marks
     const auto input = make_input(dir / "job.pdf", {{600, 800}, {600, 800}});
     join_settings s = layout("1,2", join_layout::horizontal);
     s.bleed_len = mark_5mm;
-    s.stroke_col = join_colour_from_text("None");
+    pick_mark_colour(s, "None");
     ASSERT_TRUE(run(s, input));
     EXPECT_NEAR(read_back(dir / "job_joined.pdf").media.width(), 1200, 0.01);
     s.bleed_len = -mark_5mm;
     s.bleed = 10;
-    s.stroke_col = join_colour_from_text(black_cmyk);
+    pick_mark_colour(s, black_cmyk);
     ASSERT_TRUE(run(s, input));
     const page_info info = read_back(dir / "job_joined.pdf");
     EXPECT_NEAR(info.media.width(), 1200, 0.01);
@@ -317,7 +324,7 @@ TEST_F(join_writer, mark_colour_none_keeps_no_margin_and_a_negative_length_marks
 
     // "Gradient" names no ink a mark could take: no mark cuts white into the pages, and
     // the margin of a positive length stays.
-    s.stroke_col = join_colour_from_text("Gradient");
+    pick_mark_colour(s, "Gradient");
     ASSERT_TRUE(run(s, input));
     const image unmarked = render(dir / "job_joined.pdf", 1, 144);
     for (const auto& [x, y, page] : {std::tuple{1190.0, 7.0, 2}, std::tuple{10.0, 793.0, 1}, std::tuple{1193.0, 790.0, 2}})
@@ -325,6 +332,29 @@ TEST_F(join_writer, mark_colour_none_keeps_no_margin_and_a_negative_length_marks
     s.bleed_len = mark_5mm;
     ASSERT_TRUE(run(s, input));
     EXPECT_NEAR(read_back(dir / "job_joined.pdf").media.width(), 1200 + 2 * mark_5mm, 0.01);
+}
+
+// The picker's row decides whether the run has marks and their margin: with the row
+// "None" neither, whatever colour the hidden field holds (a replayed record may hold
+// one); with any other row the margin, and marks unless the colour names no ink (a
+// cancelled "Custom" keeps "None").
+TEST_F(join_writer, the_mark_colour_row_decides_the_margin)
+{
+    const auto input = make_input(dir / "job.pdf", {{600, 800}, {600, 800}});
+    const double marked_width = 1200 + 2 * mark_5mm;
+    for (const auto& [picker, colour, width, marked] :
+         {std::tuple{0, "0 0 0 1", 1200.0, false}, std::tuple{11, "None", marked_width, false},
+          std::tuple{1, "0 0 0 1", marked_width, true}}) {
+        SCOPED_TRACE(testing::Message() << "row " << picker << " colour " << colour);
+        join_settings s = layout("1,2", join_layout::horizontal);
+        s.bleed_len = mark_5mm;
+        s.stroke_color_picker = picker;
+        s.stroke_col = join_colour_from_text(QString::fromUtf8(colour));
+        ASSERT_TRUE(run(s, input));
+        EXPECT_NEAR(read_back(dir / "job_joined.pdf").media.width(), width, 0.01);
+        if (width > 1200)
+            expect_probes(dir / "job_joined.pdf", 1, {{mark_5mm, 7, marked ? mark : no_mark}});
+    }
 }
 
 // The fill colours the gutter beside each page but the group's last item; the last page

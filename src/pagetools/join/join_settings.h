@@ -50,8 +50,8 @@ struct join_settings {
     std::optional<double> g_y{};
     std::optional<double> bleed{};     // the cut marks sit this far inside the page edges
     std::optional<double> bleed_len{}; // the mark length and the margin kept for it
-    int stroke_color_picker = 0;       // the row of the cut-mark colour menu (0 "None")
-    join_colour stroke_col{};          // the cut-mark colour; none: no marks, no margin
+    int stroke_color_picker = 0;       // the cut-mark colour menu's row; 0 "None": no marks, no margin
+    join_colour stroke_col{};          // the cut-mark colour; none: no marks
     int fill_color_picker = 0;         // the fill menu's row
     join_colour fill_col{};            // the gutter fill
 

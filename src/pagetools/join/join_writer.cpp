@@ -36,14 +36,18 @@ public:
         bl = std::abs(s.bleed.value_or(0));
         // The mark length keeps its sign: a positive one runs outwards from the page edge
         // and gets a margin that keeps the marks on the page, a negative one runs into the
-        // page (into its bleed) and gets no margin. "None" draws no marks at all.
-        bll = s.stroke_col.is != join_colour::kind::none ? s.bleed_len.value_or(0) : 0;
+        // page (into its bleed) and gets no margin. The picker's row "None" (its first)
+        // means no marks and no margin, whatever colour the hidden field holds.
+        bll = s.stroke_color_picker != 0 ? s.bleed_len.value_or(0) : 0;
         margin_ = bll > 0 ? bll : 0;
         // With no layout button chosen the pages are laid out by the button acted on last,
         // get no marks, and a gutter fill lies above each page.
-        // "Gradient" names no ink a mark could take: the margin stays, but nothing is
-        // stroked (in 0 0 0 0 the marks would cut white into the pages they reach).
-        const bool inked = s.stroke_col.is != join_colour::kind::cmyk || !imposition::draws_no_mark(s.stroke_col.text);
+        // A colour that names no ink ("None" kept by a cancelled "Custom", "Gradient"):
+        // the margin stays, but nothing is stroked (in 0 0 0 0 the marks would cut white
+        // into the pages they reach).
+        const bool inked = s.stroke_col.is == join_colour::kind::random ||
+                           (s.stroke_col.is == join_colour::kind::cmyk &&
+                            !imposition::draws_no_mark(s.stroke_col.text));
         marks_ = inked && bll != 0 && s.hor_ver != join_layout::none;
         layout_ = s.hor_ver == join_layout::none ? s.sindex : s.hor_ver;
     }
