@@ -6,11 +6,11 @@
 
 namespace imposition {
 
-QString sheet_on_plate_problem(const plate_spec& plate, double sheet_w, double sheet_h)
+void plate_check::add(const toolkit::sheet_box& page, double sheet_width)
 {
-    if (toolkit::sheet_fits_plate(sheet_w, sheet_h, plate.width, plate.height, plate.offset))
-        return {};
-    return QStringLiteral("Sheet size is small.");
+    if (plate_.width > 0)
+        check_.add({page.x + (plate_.width - sheet_width) / 2, page.y + plate_.offset, page.width, page.height},
+                   plate_.width, plate_.height);
 }
 
 side_lay_boxes side_lay_extent(double sheet_width, double grid_bottom)

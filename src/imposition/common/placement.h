@@ -1,6 +1,6 @@
 #pragma once
 // The imposition writers' side of the placement check (toolkit/placement_check.h): the
-// sheet against the plate it is mounted on, with the message a refused run gives.
+// sheet against the plate it is mounted on, and the side-lay gauges over the copies.
 #include "imposition/common/sheet_marks.h"
 #include "toolkit/placement_check.h"
 
@@ -10,10 +10,23 @@
 
 namespace imposition {
 
-/// "Sheet size is small." when the sheet `sheet_w` x `sheet_h`, centred across `plate`
-/// and raised by its offset, runs off the plate's page; empty when it lies on it or no
-/// plate is chosen.
-QString sheet_on_plate_problem(const plate_spec& plate, double sheet_w, double sheet_h);
+/// The pages a plate smaller than its sheet cuts, counted over a run. The plate is the
+/// output page; the sheet stands centred across it, raised by the plate's offset, and
+/// what lies beyond the plate's edges is cut off. Every writer that mounts its sheet on
+/// a plate tells it alike.
+class plate_check {
+public:
+    explicit plate_check(const plate_spec& plate) : plate_(plate) {}
+    /// Counts `page`, placed on a sheet `sheet_width` wide, against the plate (nothing
+    /// when no plate is chosen).
+    void add(const toolkit::sheet_box& page, double sheet_width);
+    /// "4 pages lie partly outside the plate"; empty when the plate cuts none.
+    QString warning() const { return check_.warning(); }
+
+private:
+    plate_spec plate_;
+    toolkit::placement_check check_{QStringLiteral("page"), QStringLiteral("pages"), QStringLiteral("plate")};
+};
 
 /// The boxes the scales of the two side-lay gauges of draw_side_lay cover on a sheet
 /// `sheet_width` wide, for a grid whose bottom edge is `grid_bottom`. Each reaches 4 mm

@@ -115,18 +115,16 @@ bool gang_emitter::build(int page_count, toolkit::build_result& out)
     // plate, which is the output page: what lies beyond it is cut off, and pages it cuts
     // are told.
     toolkit::placement_check check(QStringLiteral("page"), QStringLiteral("pages"));
-    toolkit::placement_check on_plate(QStringLiteral("page"), QStringLiteral("pages"), QStringLiteral("plate"));
-    const double plate_x = (plate_.width - l_.osx) / 2, plate_y = plate_.offset;
+    plate_check on_plate(plate_);
     for (const gang_side& side : plan.sides)
         for (const gang_place& p : side.pages) {
             check.add({p.x, p.y, p.width, p.height}, l_.osx, l_.osy);
-            if (plate_.width > 0)
-                on_plate.add({p.x + plate_x, p.y + plate_y, p.width, p.height}, plate_.width, plate_.height);
+            on_plate.add({p.x, p.y, p.width, p.height}, l_.osx);
         }
     if (!check.fits())
         out.warnings << check.warning();
-    if (!on_plate.fits())
-        out.warnings << on_plate.warning();
+    if (const QString cut = on_plate.warning(); !cut.isEmpty())
+        out.warnings << cut;
 
     report_.show_stage(QStringLiteral("Laying out pages."));
     report_.show_progress(0, page_count);

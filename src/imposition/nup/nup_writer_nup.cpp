@@ -306,8 +306,7 @@ bool write_nup(const nup_settings& settings, engine::pdf_engine& pdf, const tool
     side_lay_check side_lay;
     // A sheet larger than its plate overhangs the plate, which is the output page: what lies
     // beyond the plate is cut off, and pages it cuts are told.
-    toolkit::placement_check on_plate(QStringLiteral("page"), QStringLiteral("pages"), QStringLiteral("plate"));
-    const plate_spec& plate = run.plate();
+    plate_check on_plate(run.plate());
     for (int i = 1; i <= page_count; ++i) {
         reporter.show_progress(i, page_count);
         sheet_grid layout;
@@ -323,10 +322,8 @@ bool write_nup(const nup_settings& settings, engine::pdf_engine& pdf, const tool
         // The gauges stand where the grid's bottom ended up (a flexible height moves it).
         if (settings.side_lay)
             side_lay.add_sheet(boxes, layout.osx, layout.pbm);
-        if (plate.width > 0)
-            for (const toolkit::sheet_box& b : boxes)
-                on_plate.add({b.x + (plate.width - layout.osx) / 2, b.y + plate.offset, b.width, b.height}, plate.width,
-                             plate.height);
+        for (const toolkit::sheet_box& b : boxes)
+            on_plate.add(b, layout.osx);
         result.ocol = layout.ocol;
         result.orow = layout.orow;
         result.total = layout.total;
@@ -342,8 +339,8 @@ bool write_nup(const nup_settings& settings, engine::pdf_engine& pdf, const tool
         reporter.warn(note);
     if (!finished)
         return false;
-    if (!on_plate.fits())
-        result.warnings << on_plate.warning();
+    if (const QString cut = on_plate.warning(); !cut.isEmpty())
+        result.warnings << cut;
     if (const QString note = side_lay.warning(); !note.isEmpty())
         result.warnings << note;
     result.sheets = page_count;

@@ -214,16 +214,13 @@ bool write_work(work_style style, const nup_settings& settings, engine::pdf_engi
     // sheet larger than its plate overhangs the plate, which is the output page: what lies
     // beyond the plate is cut off, and pages it cuts are told.
     toolkit::placement_check check(QStringLiteral("copy"), QStringLiteral("copies"));
-    toolkit::placement_check on_plate(QStringLiteral("page"), QStringLiteral("pages"), QStringLiteral("plate"));
-    const plate_spec& plate = values.plate;
+    plate_check on_plate(values.plate);
     side_lay_check side_lay;
     for (const auto& cells : ipage) {
         const std::vector<toolkit::sheet_box> boxes = run.copy_boxes(cells);
         for (const toolkit::sheet_box& b : boxes) {
             check.add(b, grid.osx, grid.osy);
-            if (plate.width > 0)
-                on_plate.add({b.x + (plate.width - grid.osx) / 2, b.y + plate.offset, b.width, b.height}, plate.width,
-                             plate.height);
+            on_plate.add(b, grid.osx);
         }
         if (settings.side_lay)
             side_lay.add_sheet(boxes, grid.osx, grid.pbm);
@@ -248,8 +245,8 @@ bool write_work(work_style style, const nup_settings& settings, engine::pdf_engi
         return false;
     if (!check.fits())
         result.warnings << check.warning();
-    if (!on_plate.fits())
-        result.warnings << on_plate.warning();
+    if (const QString cut = on_plate.warning(); !cut.isEmpty())
+        result.warnings << cut;
     if (const QString note = side_lay.warning(); !note.isEmpty())
         result.warnings << note;
     result.ocol = grid.ocol;

@@ -246,8 +246,7 @@ bool plan_signature(const signature_settings& s, const std::vector<toolkit::page
     // than its plate overhangs the plate, which is the output page: what lies beyond the
     // plate is cut off, and pages it cuts are told.
     toolkit::placement_check check(QStringLiteral("page"), QStringLiteral("pages"));
-    toolkit::placement_check on_plate(QStringLiteral("page"), QStringLiteral("pages"), QStringLiteral("plate"));
-    const double plate_x = (p.plate.width - p.osx) / 2, plate_y = p.plate.offset;
+    plate_check on_plate(p.plate);
     std::int64_t inner_left_out = 0; // page edges whose inner marks would print on a neighbour
     for (std::int64_t section = 1; section <= p.sections; ++section) {
         for (const QStringList& line : t.lines) {
@@ -306,8 +305,7 @@ bool plan_signature(const signature_settings& s, const std::vector<toolkit::page
             }
             for (const signature_cell& c : side.cells) {
                 check.add({c.x, c.y, p.cw, p.ch}, p.osx, p.osy);
-                if (p.plate.width > 0)
-                    on_plate.add({c.x + plate_x, c.y + plate_y, p.cw, p.ch}, p.plate.width, p.plate.height);
+                on_plate.add({c.x, c.y, p.cw, p.ch}, p.osx);
             }
             p.sides.push_back(std::move(side));
         }

@@ -346,8 +346,7 @@ bool plan_job(const single_copy_settings& s, engine::pdf_engine& engine, int pag
     // than its plate overhangs the plate, which is the output page: what lies beyond the
     // plate is cut off, and pages it cuts are told.
     toolkit::placement_check check(QStringLiteral("copy"), QStringLiteral("copies"));
-    toolkit::placement_check on_plate(QStringLiteral("page"), QStringLiteral("pages"), QStringLiteral("plate"));
-    const double plate_x = (s.pl_x - grid.osx) / 2;
+    plate_check on_plate({s.pl_x, s.pl_y, s.pl_o, 0});
     side_lay_check side_lay;
     std::vector<toolkit::sheet_box> copies;
     std::int64_t number = 0;
@@ -361,16 +360,15 @@ bool plan_job(const single_copy_settings& s, engine::pdf_engine& engine, int pag
                     copies.push_back({grid.cell_x(c, back), grid.cell_y(r, s.top_down), grid.cw, grid.ch});
         for (const toolkit::sheet_box& copy : copies) {
             check.add(copy, grid.osx, grid.osy);
-            if (s.pl_x > 0)
-                on_plate.add({copy.x + plate_x, copy.y + s.pl_o, copy.width, copy.height}, s.pl_x, s.pl_y);
+            on_plate.add(copy, grid.osx);
         }
         if (s.side_lay)
             side_lay.add_sheet(copies, grid.osx, grid.pbm);
     }
     if (!check.fits())
         out.warnings << check.warning();
-    if (!on_plate.fits())
-        out.warnings << on_plate.warning();
+    if (const QString cut = on_plate.warning(); !cut.isEmpty())
+        out.warnings << cut;
     if (const QString note = side_lay.warning(); !note.isEmpty())
         out.warnings << note;
     return true;
