@@ -13,7 +13,9 @@
 // a file written and checked, exit), `beyond_startup_ms_10k` what 10,000 cards add to it, the
 // cost per card the slope between two counts and `linear` the later slope (100,000 to
 // 1,000,000) over the earlier (10,000 to 100,000), on wall and on CPU time; medians of the
-// rounds, peaks the largest.
+// rounds, peaks the largest. `run_alone_ms_10k`: the 10,000 cards through the run alone
+// (bench_variable_data_run's, in this process, no start-up and no window) once a round, for
+// what the window's path adds to the run.
 // `variable_data_window_letters`: one-page letters on an A4 letterhead, one record a page,
 // every page in one file (no quantity per file): an address block, a reference with the
 // record's number, a salutation and three lines of text; 100,000 and 1,000,000 letters once.
@@ -37,6 +39,7 @@
 #include "replay_support.h"
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -190,7 +193,7 @@ QString label_program_cards(const QDir& dir, const QString& data)
     const QString identity = QStringLiteral(R"(a0="1" a1="0" a2="0" a3="1" a4="0" a5="0")");
     const auto text = [&](const char* x, const char* y, const char* w, const char* justify, const char* size,
                           const char* weight, const char* colour, const QString& spans) {
-        return QStringLiteral(R"(<Object-text x="%1" y="%2" w="%3" h="6mm" justify="%4" auto_shrink="False" %5>)"
+        return QStringLiteral(R"(<Object-text x="%1" y="%2" w="%3" h="6mm" justify="%4" valign="Top" auto_shrink="False" %5>)"
                               R"(<Span font_family="DejaVu Sans" font_size="%6" font_weight="%7" font_italic="False" )"
                               R"(color="%8" line_spacing="1">%9</Span></Object-text>)")
             .arg(QLatin1String(x), QLatin1String(y), QLatin1String(w), QLatin1String(justify), identity,
@@ -264,13 +267,15 @@ void variable_data_window_cards(benchmark::State& state)
     const QString card = make_template(dir);
     const QString settings = card_settings(dir);
     std::vector<window_job> jobs;
-    std::vector<QString> outputs;
+    std::vector<QString> outputs, data_files;
     for (int count : counts) {
-        jobs.push_back({settings.toStdString(), card.toStdString(), make_data(dir, count).toStdString()});
+        data_files.push_back(make_data(dir, count));
+        jobs.push_back({settings.toStdString(), card.toStdString(), data_files.back().toStdString()});
         outputs.push_back(dir.filePath(QStringLiteral("card_people_%1_variable.pdf").arg(count)));
     }
     std::vector<std::vector<double>> wall(counts.size()), cpu(counts.size());
     std::vector<long> peak(counts.size(), 0);
+    std::vector<double> run_alone;
     bool rising = true;
     for (auto _ : state) {
         for (std::size_t k = 0; k < counts.size(); ++k) {
@@ -285,6 +290,16 @@ void variable_data_window_cards(benchmark::State& state)
             peak[i] = std::max(peak[i], r.peak_kib);
         }
         rising = !rising;
+        if (counts.size() < 4)
+            continue;
+        // The 10,000 cards through the run alone, in this process, in the same round.
+        const auto from = std::chrono::steady_clock::now();
+        QString error;
+        if (run_once(card, data_files[1], {}, false, error).isEmpty()) {
+            state.SkipWithError(error.toStdString().c_str());
+            return;
+        }
+        run_alone.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count());
     }
     using replay_support::median;
     state.counters["startup_ms"] = median(wall[0]);
@@ -307,6 +322,7 @@ void variable_data_window_cards(benchmark::State& state)
         beyond.push_back(wall[1][r] - wall[0][r]);
     }
     state.counters["beyond_startup_ms_10k"] = median(beyond);
+    state.counters["run_alone_ms_10k"] = median(run_alone);
     const char* const names[] = {"1", "10k", "100k", "1M"};
     for (std::size_t i = 1; i < counts.size(); ++i) {
         state.counters[std::string("wall_ms_") + names[i]] = median(wall[i]);
