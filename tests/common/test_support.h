@@ -28,7 +28,7 @@ struct command_result {
 };
 
 /// Runs a program with arguments (no shell) and collects its output.
-command_result run_command(const std::vector<std::string>& argv);
+command_result run_command(const std::vector<std::string>& argv, int timeout_ms = 120000);
 
 /// The folder of committed test fixtures.
 std::filesystem::path test_data(const std::string& name = {});
