@@ -96,8 +96,8 @@ TEST_P(LargeOutputs, AJobsOwnSizeIsWrittenAndATypedCountIsHeldToTheLimit)
         write_pages(input, c.inputs[k]);
         argv.push_back(input.string());
     }
-    // A sanitizer build takes a minute or two for such a job on a busy machine.
-    const vexa_test::command_result run = vexa_test::run_command(argv, 280000);
+    // A sanitizer build takes minutes for such a job on a busy machine.
+    const vexa_test::command_result run = vexa_test::run_command(argv, 840000);
     if (c.output.empty()) {
         EXPECT_EQ(run.exit_code, 1) << run.output;
         EXPECT_NE(run.output.find(c.refusal), std::string::npos) << run.output;
