@@ -8,6 +8,7 @@
 
 #include "common/screenshots.h"
 #include "common/test_support.h"
+#include "common/widened_controls.h"
 #include "core/program_state.h"
 #include "pagetools/page/page_window.h"
 #include "page_tool_fixtures.h"
@@ -51,6 +52,21 @@ TEST_F(PageWindow, OpensOnSelectPagesWithItsHint)
     EXPECT_EQ(w->copyright_label()->text(), "(c) Vexa");
     EXPECT_EQ(help_title(w, "help_page"), "PAGES - Help");
     vexa_test::save_screenshot(w->frame(), "page_window");
+}
+
+// Each hint the hint line shows fits it; the line is wider than the form's 760 pixels by
+// just what the split hint needs at its size, and keeps its centre under the page field.
+TEST_F(PageWindow, EachHintShowsWholeOnItsLine)
+{
+    auto* w = open<page>();
+    for (const int option : {0, 5, 6}) {
+        w->even_odd(option)->set_value(true);
+        EXPECT_EQ(vexa_test::caption_problems(*w, *w->Label13()), "") << option;
+    }
+    EXPECT_EQ(w->Label13()->text(), "\"" + page::split_hint + "\"");
+    vexa_test::expect_widened_by_no_more(*w, {{"Label13", ui::no_index, QRect(57, 283, 786, 20), nullptr}});
+    const ui::control_record& line = w->Label13()->record();
+    EXPECT_EQ(line.left + line.width / 2, 450) << "under the page field's centre";
 }
 
 TEST_F(PageWindow, EachOptionShowsTheFieldsItReads)

@@ -606,6 +606,27 @@ TEST_F(ScriptWindow, FileListButtonsFollowTheCurrentRowAndVariablesEditInTheDial
     EXPECT_EQ(w->var_list()->cell(0, 1), "repeat(A4,2)") << "CANCEL keeps the value";
 }
 
+// Execute is enabled only while the file list has rows, whatever the chosen script's
+// first step: one that begins by waiting for the user or by making blank PDF files too.
+TEST_F(ScriptWindow, ExecuteIsEnabledOnlyWhileTheListHasRowsWhateverTheFirstStep)
+{
+    write_script("waits", {"wait", "check it", "add_text", "tag~w|"});
+    write_script("blanks", {"blank_pdf", "pages~2|"});
+    write_script("tags", {"add_text", "tag~t|"});
+    auto* w = open_window();
+    for (const char* name : {"waits", "blanks", "tags"}) {
+        SCOPED_TRACE(name);
+        choose(w, name);
+        w->PushButton5()->push();
+        EXPECT_FALSE(w->execute_button()->isEnabled()) << "no rows";
+        EXPECT_EQ(w->execute_button()->text(), "Execute Script");
+        w->file_list_DropObject({file("a.pdf")});
+        EXPECT_TRUE(w->execute_button()->isEnabled());
+        w->PushButton1()->push();
+        EXPECT_FALSE(w->execute_button()->isEnabled()) << "the last row removed";
+    }
+}
+
 class HotFolders : public ScriptWindow {
 protected:
     void SetUp() override
