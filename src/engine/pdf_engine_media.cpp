@@ -938,9 +938,7 @@ bool pdf_engine::optimize(const optimize_options& options)
     if (!settings.to_gray && !settings.text_to_outlines && !settings.downsample)
         return st.optimize_structure();
 
-    std::error_code no_folder;
-    if (const auto scratch = std::filesystem::temp_directory_path(no_folder); !no_folder)
-        remove_stale_temporaries(scratch, {}, "vexa-optimise-");
+    remove_stale_scratch();
     const auto input = scratch_file("optimise-in");
     const auto output = scratch_file("optimise-out");
     const auto made_file = scratch_file("optimise-made");

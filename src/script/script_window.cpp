@@ -347,6 +347,13 @@ void script_window::load_script()
     mod_params()->setEnabled(false);
     mod_params()->set_text_color(black);
     update_execute();
+    // A script that begins by waiting for the user or by making blank PDF files can run
+    // without input files: Execute is enabled until the file list or the count changes
+    // next (choosing the script from the menu sets the count, which does).
+    if (!seq_name.isEmpty() && !running_ &&
+        (seq_name.first().compare("wait", Qt::CaseInsensitive) == 0 ||
+         seq_name.first().compare("blank_pdf", Qt::CaseInsensitive) == 0))
+        execute_button()->setEnabled(true);
 }
 
 void script_window::select_script(const QString& name)

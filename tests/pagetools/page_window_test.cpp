@@ -342,6 +342,28 @@ TEST_F(PageWindow, EachOptionShowsItsStagesOnTheActionButton)
     }
 }
 
+// A split that has written its files leaves the button at its own caption and the bar
+// hidden, also while a script records, as the selections do.
+TEST_F(PageWindow, ASplitEndsAtTheButtonsOwnCaptionWhileRecording)
+{
+    const QString a = pages(4, "a.pdf");
+    core::script_file_out = core::text_file_stream::open_write(path("rec.sts"));
+    core::script_mode = "n";
+    auto* w = open<page>();
+    for (const char* spec : {"2", "S2", "PL", "1-2,3-4"}) {
+        w->even_odd(6)->set_value(true);
+        w->ex_pages()->set_text(spec);
+        answers.open_answers.push_back({a});
+        answers.yes_no_answers.push_back(true);
+        w->action_button()->push();
+        answers.yes_no_answers.clear();
+        EXPECT_EQ(w->action_button()->text(), "Extract PDF") << spec;
+        EXPECT_FALSE(w->progress()->isVisible()) << spec;
+    }
+    EXPECT_TRUE(answers.unexpected.isEmpty());
+    ASSERT_TRUE(core::script_file_out->close());
+}
+
 TEST_F(PageWindow, RecordingWritesTheStepInItsFixedOrder)
 {
     const QString a = pages(4, "a.pdf");
