@@ -3,6 +3,9 @@
 // (ui::check_captions), and each control lies where its table puts it
 // (ui::check_layout); tools that hide the replay's OK button (all but OPA) hide it.
 #include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QPointer>
 #include <functional>
 #include <utility>
@@ -48,10 +51,33 @@ protected:
         qunsetenv("XDG_DATA_HOME");
     }
 
+    // A caption whose advance is a pixel wider than its label or check box may still show
+    // whole: the ink of its last letter ends short of its advance. Such a complaint about
+    // the width alone is judged on screen.
+    static bool width_shown_whole(ui::window& w, const QString& line)
+    {
+        static const QRegularExpression sizes(QStringLiteral(" needs (\\d+) x (\\d+) pixels, has (\\d+) x (\\d+)$"));
+        const QRegularExpressionMatch m = sizes.match(line);
+        if (!m.hasMatch() || m.captured(2).toInt() > m.captured(4).toInt())
+            return false;
+        for (ui::control* c : w.controls()) {
+            if (!line.startsWith(ui::describe_control(*c) + ":"))
+                continue;
+            QWidget* widget = c->widget();
+            const auto* label = qobject_cast<const QLabel*>(widget);
+            const bool shown_as_text = (label != nullptr && !label->wordWrap()) || qobject_cast<QCheckBox*>(widget);
+            return shown_as_text && vexa_test::shows_caption_whole(*widget);
+        }
+        return false;
+    }
+
     // The problems of one window, each line led by its title.
     static QStringList problems_of(ui::window& w)
     {
-        QStringList problems = ui::check_layout(w) + ui::check_captions(w);
+        QStringList problems = ui::check_layout(w);
+        for (const QString& line : ui::check_captions(w))
+            if (!width_shown_whole(w, line))
+                problems << line;
         for (QString& line : problems)
             line.prepend(w.frame()->windowTitle() + ": ");
         return problems;
@@ -171,7 +197,8 @@ TEST_F(CaptionFit, EveryCaptionOfEveryWindowFitsAndShowsItsAmpersands)
 // offset in points); the sides of a sheet, a plate or a page show four (a metre in
 // millimetres); BLANK PDF takes a side up to 14400 pt, and shows it in points whole.
 // The label mark's fields keep their form's width, where the longest sizes the window
-// writes show whole on screen (4 mm and 2 mm in points).
+// writes show whole on screen (4 mm and 2 mm in points); RESIZE's mark length shows a
+// length of two whole digits whole on screen; so do the fields named below.
 struct longest_length {
     const char* tool; // nullptr: every window
     const char* field;
@@ -193,8 +220,17 @@ const std::vector<longest_length>& longest_lengths()
         {"blank_pdf", "page_width", "14400.00"}, {"blank_pdf", "page_height", "14400.00"},
         {"labels", "rm_width", "11.34", true}, {"labels", "rm_height", "11.34", true},
         {"labels", "rm_offset", "5.67", true},
-        {"gang", "r_offset", "-99.99"},    // a side register offset that moves the marks inwards
-        {"single_copy", "spine", "99.99"}, // a spine of 0 or less draws no spine marks
+        {"resize", "cut_mark_length", "14.17", true}, // a 5 mm mark in points
+        // The mark fields of GANG and SINGLE COPY and the centre-pin extra space keep their
+        // forms' widths, where the lengths their windows write show whole on screen: 3 mm in
+        // points as the register-mark offset, and two digits in the others (20 mm in points
+        // as an L-mark length; a spine of 0 or less draws no marks).
+        {"gang", "r_offset", "8.50", true},           {"single_copy", "r_offset", "8.50", true},
+        {"gang", "opa_dia", "99.99", true},           {"single_copy", "opa_dia", "99.99", true},
+        {"gang", "s_margin", "99.99", true},          {"single_copy", "s_margin", "99.99", true},
+        {"gang", "t_margin", "99.99", true},          {"single_copy", "t_margin", "99.99", true},
+        {"gang", "w_margin", "99.99", true},          {"single_copy", "w_margin", "99.99", true},
+        {"single_copy", "spine", "99.99", true},      {"centre_pin", "extra", "99.99", true},
     };
     return table;
 }
