@@ -44,7 +44,7 @@ temp_dir::~temp_dir()
     std::filesystem::remove_all(path_, ec);
 }
 
-command_result run_command(const std::vector<std::string>& argv)
+command_result run_command(const std::vector<std::string>& argv, int timeout_ms)
 {
     command_result result;
     if (argv.empty())
@@ -57,7 +57,7 @@ command_result run_command(const std::vector<std::string>& argv)
     process.start(QString::fromStdString(argv[0]), args);
     if (!process.waitForStarted(10000))
         return result;
-    process.waitForFinished(120000);
+    process.waitForFinished(timeout_ms);
     result.output = process.readAll().toStdString();
     result.exit_code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     return result;
@@ -103,6 +103,33 @@ measured_command run_measured(const std::vector<std::string>& argv)
     result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.peak_kib = usage.ru_maxrss; // KiB on Linux
     return result;
+}
+
+std::map<std::string, std::string> ghostscript_plates(const std::filesystem::path& pdf,
+                                                      const std::filesystem::path& folder, int dpi, int page,
+                                                      std::string* messages)
+{
+    std::filesystem::create_directories(folder);
+    const std::string p = std::to_string(page);
+    const auto r = run_command({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=tiffsep",
+                                "-r" + std::to_string(dpi), "-dFirstPage=" + p, "-dLastPage=" + p,
+                                "-dTIFFDateTime=false", "-sOutputFile=" + (folder / "plate.tif").string(),
+                                pdf.string()});
+    if (messages)
+        *messages = r.output;
+    std::map<std::string, std::string> plates;
+    if (r.exit_code != 0)
+        return plates;
+    // The composite is "plate.tif", each plate "plate(Name).tif".
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("plate(") && name.ends_with(").tif")) {
+            plates[name.substr(6, name.size() - 11)] = read_file(entry.path());
+            std::filesystem::remove(entry.path());
+        }
+    }
+    std::filesystem::remove(folder / "plate.tif");
+    return plates;
 }
 
 std::string empty_filtered_streams(const std::filesystem::path& pdf)
