@@ -107,9 +107,9 @@ void BM_album_replay_vs_img2pdf(benchmark::State& state)
 
 BENCHMARK(BM_album_replay_vs_img2pdf)
     ->ArgNames({"photos", "cpus"})
-    ->Args({env_int("VEXA_ALBUM_PHOTOS", 100), 4})
-    ->Args({env_int("VEXA_ALBUM_PHOTOS", 100), 0})
-    ->Iterations(std::max(1, env_int("VEXA_ALBUM_PAIRS", 5)))
+    ->Args({env_int("VEXA_ALBUM_PHOTOS", bench_support::smoke_or(100, 2)), 4})
+    ->Args({env_int("VEXA_ALBUM_PHOTOS", bench_support::smoke_or(100, 2)), 0})
+    ->Iterations(std::max(1, env_int("VEXA_ALBUM_PAIRS", bench_support::smoke_or(5, 1))))
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
 

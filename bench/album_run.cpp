@@ -6,6 +6,7 @@
 //
 // Environment: VEXA_ALBUM_PHOTOS (default 500), VEXA_ALBUM_WORKERS (default: cores less one),
 // VEXA_ALBUM_SINGLE (photos for the one-thread run; default the same N, 0 skips it).
+#include "bench_support.h"
 #include "album/album_job.h"
 #include "album/album_photos.h"
 #include "album/album_run.h"
@@ -38,7 +39,7 @@ int env_int(const char* name, int fallback)
     return v && *v ? std::atoi(v) : fallback;
 }
 
-const int photo_count = env_int("VEXA_ALBUM_PHOTOS", 500);
+const int photo_count = env_int("VEXA_ALBUM_PHOTOS", bench_support::smoke_or(500, 2));
 const fs::path photo_folder = fs::temp_directory_path() / ("vexa-album-bench-" + std::to_string(getpid()));
 
 album::album_job make_job(int photos, const fs::path& out)

@@ -20,6 +20,20 @@ extern char** environ;
 
 namespace bench_support {
 
+/// Whether the benchmark runs as the tests' smoke run (VEXA_BENCH_SMOKE set): its smallest
+/// case once, to show that it still runs, its figures worth nothing.
+inline bool smoke_run()
+{
+    const char* smoke = std::getenv("VEXA_BENCH_SMOKE");
+    return smoke != nullptr && *smoke != '\0';
+}
+
+/// `full` in a measuring run, `smoke` in the smoke run (a count, a number of iterations).
+inline int smoke_or(int full, int smoke)
+{
+    return smoke_run() ? smoke : full;
+}
+
 /// A fresh folder under the system's temporary folder, removed with everything in it.
 class scratch_folder {
 public:

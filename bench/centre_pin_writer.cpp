@@ -58,7 +58,7 @@ void BM_perfect_order(benchmark::State& state)
                [](engine::pdf_engine& pdf, const QString& in) { return pagetools::write_perfect({}, pdf, in); });
 }
 
-BENCHMARK(BM_centre_pin_booklet)->Arg(18)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_perfect_order)->Arg(18)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_centre_pin_booklet)->Arg(18)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(bench_support::smoke_or(3, 1));
+BENCHMARK(BM_perfect_order)->Arg(18)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(bench_support::smoke_or(3, 1));
 
 } // namespace

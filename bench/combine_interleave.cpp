@@ -81,6 +81,6 @@ void BM_interleave_two_files_beside_qpdf(benchmark::State& state)
     state.counters["qpdf_KiB"] = static_cast<double>(fs::file_size(qpdf_out)) / 1024.0;
 }
 
-BENCHMARK(BM_interleave_two_files_beside_qpdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_interleave_two_files_beside_qpdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(bench_support::smoke_or(5, 1));
 
 } // namespace

@@ -1,6 +1,7 @@
 // One million numbered rows ("N0000001" ...) written as a data file, streamed to disk.
 // Prints the wall time per run and the process's peak resident memory, which stays
 // small because no row is held after it is written.
+#include "bench_support.h"
 #include "datagen/numbered_data.h"
 
 #include <QDir>
@@ -44,6 +45,6 @@ void numbered_million_rows(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(numbered_million_rows)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(numbered_million_rows)->Arg(bench_support::smoke_or(1'000'000, 10'000))->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -1,6 +1,7 @@
 // Imposition through the engine: 2000 A4 pages, 2 x 2 onto A3 sheets. Every page is imported
 // as a template and placed stretched into its cell, then the file is written.
 // Counters: peak memory (getrusage maxrss), input and output size and their ratio.
+#include "bench_support.h"
 #include "engine/pdf_engine.h"
 
 #include <benchmark/benchmark.h>
@@ -21,7 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int page_total = 2000;
+const int page_total = bench_support::smoke_or(2000, 40);
 constexpr double a4_w = 595.28, a4_h = 841.89, a3_w = 841.89, a3_h = 1190.55;
 
 // Forty lines of Helvetica text that differ from page to page, compressed with object streams.
@@ -84,7 +85,7 @@ void write_input(const fs::path& file, int vocabulary)
 fs::path input_file(int vocabulary)
 {
     const fs::path file = fs::temp_directory_path() /
-                          ("vexa-bench-impose-2000-a4-" + std::to_string(vocabulary) + ".pdf");
+                          ("vexa-bench-impose-" + std::to_string(page_total) + "-a4-" + std::to_string(vocabulary) + ".pdf");
     if (fs::exists(file))
         return file;
     const fs::path tmp = fs::path(file).concat(".part");
@@ -151,7 +152,7 @@ void BM_impose_2x2_onto_a3(benchmark::State& state)
 }
 
 // Argument: the vocabulary of the page text (18 = very light pages, 2000 = running text).
-BENCHMARK(BM_impose_2x2_onto_a3)->Arg(18)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_impose_2x2_onto_a3)->Arg(18)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(bench_support::smoke_or(3, 1));
 
 } // namespace
 

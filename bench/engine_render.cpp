@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int page_total = 100;
+const int page_total = bench_support::smoke_or(100, 4);
 constexpr double dpi = 150;
 constexpr int jpeg_quality = 90;
 

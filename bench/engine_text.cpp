@@ -1,5 +1,6 @@
 // A numbering job: 10,000 short lines of text in one font across 1,000 pages, then the file is
 // written (fonts subset and embedded). Prints wall time per run, file size and peak memory.
+#include "bench_support.h"
 #include "engine/pdf_engine.h"
 
 #include <benchmark/benchmark.h>
@@ -49,5 +50,5 @@ void numbering_job(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(numbering_job)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(numbering_job)->Unit(benchmark::kMillisecond)->Iterations(bench_support::smoke_or(3, 1));
 BENCHMARK_MAIN();

@@ -3,6 +3,7 @@
 // with cut marks, beside bare engine calls placing the same pages at the same places (the
 // planner's plan, no marks, no checks). Both in one run on the same input; wall time and
 // output size.
+#include "bench_support.h"
 #include <benchmark/benchmark.h>
 
 #include "engine/pdf_engine.h"
@@ -16,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int page_total = 2000;
+const int page_total = bench_support::smoke_or(2000, 40);
 const double sizes[4][2] = {{419.53, 595.28}, {297.64, 419.53}, {283.46, 155.91}, {255.12, 141.73}};
 
 fs::path input_file()
@@ -104,6 +105,6 @@ void BM_engine_same_plan(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_engine_same_plan)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_gang_writer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_engine_same_plan)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(bench_support::smoke_or(5, 1));
+BENCHMARK(BM_gang_writer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(bench_support::smoke_or(5, 1));
 BENCHMARK_MAIN();

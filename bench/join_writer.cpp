@@ -36,6 +36,6 @@ void BM_join_two_up_with_marks(benchmark::State& state)
     state.counters["pages"] = page_total;
 }
 
-BENCHMARK(BM_join_two_up_with_marks)->Arg(18)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_join_two_up_with_marks)->Arg(18)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(bench_support::smoke_or(3, 1));
 
 } // namespace

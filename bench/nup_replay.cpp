@@ -101,7 +101,7 @@ void BM_nup_replay_vs_mutool(benchmark::State& state)
 }
 
 // Argument: the vocabulary of the page text (18 = very light pages, 2000 = running text).
-BENCHMARK(BM_nup_replay_vs_mutool)->Arg(18)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_nup_replay_vs_mutool)->Arg(18)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(bench_support::smoke_or(5, 1));
 
 } // namespace
 

@@ -91,7 +91,7 @@ void BM_engine_same_sheets(benchmark::State& state)
     state.counters["sheets"] = page_total;
 }
 
-BENCHMARK(BM_engine_same_sheets)->Arg(18)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_engine_same_sheets)->Arg(18)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(bench_support::smoke_or(3, 1));
 
 void BM_nup_writer_2x2_onto_a3(benchmark::State& state)
 {
@@ -131,7 +131,7 @@ void BM_nup_writer_2x2_onto_a3(benchmark::State& state)
     state.counters["sheets"] = page_total;
 }
 
-BENCHMARK(BM_nup_writer_2x2_onto_a3)->Arg(18)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_nup_writer_2x2_onto_a3)->Arg(18)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(bench_support::smoke_or(3, 1));
 
 } // namespace
 

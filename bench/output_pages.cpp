@@ -3,6 +3,7 @@
 // output may have. Peak memory against the page count shows what one output page costs while the
 // engine holds the document and writes it. Each run is a child process, so its peak
 // memory is its own.
+#include "bench_support.h"
 #include "engine/pdf_engine.h"
 #include "pagetools/blank/blank_writer.h"
 #include "pagetools/split/split_writer.h"
@@ -90,14 +91,14 @@ void BM_split_parts(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_blank_pages)
-    ->Arg(10000)
+    ->Arg(bench_support::smoke_or(10000, 100))
     ->Arg(50000)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);
 BENCHMARK(BM_split_parts)
-    ->Arg(10000)
+    ->Arg(bench_support::smoke_or(10000, 100))
     ->Arg(50000)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)

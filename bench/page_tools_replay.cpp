@@ -236,7 +236,7 @@ BENCHMARK(BM_page_tool_replay_vs_qpdf)
     ->Apply(register_rows)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(5);
+    ->Iterations(bench_support::smoke_or(5, 1));
 
 } // namespace
 

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int pages = 200;
+const int pages = bench_support::smoke_or(200, 4);
 constexpr int dpi = 150;
 
 // A brochure: each A4 page a photograph-like picture, boxes in four colours and a column

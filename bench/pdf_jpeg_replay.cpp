@@ -37,7 +37,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int pages = 200;
+const int pages = bench_support::smoke_or(200, 4);
 constexpr int dpi = 150;
 constexpr int peer_processes = 4;
 
@@ -164,7 +164,7 @@ BENCHMARK(BM_pdf_jpeg_replay_vs_pdftoppm)
     ->ArgName("cpus")
     ->Arg(4)
     ->Arg(0)
-    ->Iterations(std::max(1, env_int("VEXA_JPEG_PAIRS", 5)))
+    ->Iterations(std::max(1, env_int("VEXA_JPEG_PAIRS", bench_support::smoke_or(5, 1))))
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
 

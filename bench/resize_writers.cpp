@@ -1,6 +1,7 @@
 // The resize writers on A4 pages of boxes and text: margins with fill, cut marks and a slug
 // line; the mirrored bleed as vector copies; the mirrored bleed as strips of a 200 dpi
 // rendering (CMYK pages, so CMYK renderings and strips). Wall time per page, output size.
+#include "bench_support.h"
 #include <benchmark/benchmark.h>
 
 #include <QString>
@@ -91,7 +92,7 @@ void BM_bleed_rendered(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_resize_margins)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_resize_margins)->Arg(bench_support::smoke_or(500, 10))->Unit(benchmark::kMillisecond)->Iterations(bench_support::smoke_or(3, 1));
 BENCHMARK(BM_bleed_vector)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_bleed_rendered)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(2);
 

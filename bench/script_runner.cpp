@@ -4,6 +4,7 @@
 // or file should stay level from 10,000 to 160,000 (linear cost): the notes are
 // gathered through a set, and a long run of bad lines is told as its first few and a
 // count.
+#include "bench_support.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -70,6 +71,6 @@ void missing_input_files(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(junk_script_lines)->Arg(10'000)->Arg(40'000)->Arg(160'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(missing_input_files)->Arg(10'000)->Arg(40'000)->Arg(160'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(junk_script_lines)->Arg(bench_support::smoke_or(10'000, 1'000))->Arg(40'000)->Arg(160'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(missing_input_files)->Arg(bench_support::smoke_or(10'000, 1'000))->Arg(40'000)->Arg(160'000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

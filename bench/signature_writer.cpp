@@ -47,6 +47,6 @@ BENCHMARK(BM_signature_sixteen_portrait)
     ->Arg(2000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(3);
+    ->Iterations(bench_support::smoke_or(3, 1));
 
 } // namespace

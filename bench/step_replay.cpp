@@ -136,7 +136,7 @@ void BM_step_replay_vs_qpdf(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_step_replay_vs_qpdf)->Arg(0)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(11);
+BENCHMARK(BM_step_replay_vs_qpdf)->Arg(0)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(bench_support::smoke_or(11, 1));
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // Evaluating a 12-field variable-data job over many records: markers in every field,
 // three "@@" functions and a data filter per record. Reports records per second; run
 // at 10,000 and 100,000 records to see that the cost grows linearly.
+#include "bench_support.h"
 #include "variable_data/template_eval.h"
 
 #include <benchmark/benchmark.h>
@@ -68,7 +69,7 @@ void BM_EvaluateJob(benchmark::State& state)
                                                               benchmark::Counter::kIsIterationInvariantRate);
 }
 
-BENCHMARK(BM_EvaluateJob)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_EvaluateJob)->Arg(bench_support::smoke_or(10000, 100))->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(bench_support::smoke_run() ? 0.01 : 1.0);
 
 } // namespace
 

@@ -6,6 +6,7 @@
 //
 // variable_data_code128 adds a Code 128 field of the card number, and with argument 1 a
 // photo per record (50 distinct 600 x 400 JPEGs named by the data file, cycled).
+#include "bench_support.h"
 #include "engine/pdf_engine.h"
 #include "engine/picture.h"
 #include "variable_data/run_report.h"
@@ -30,21 +31,23 @@ double peak_memory_mib()
     return static_cast<double>(usage.ru_maxrss) / 1024.0; // KiB
 }
 
-// An 85 x 55 mm card with a frame, a band of colour and a logo made of a few shapes.
-QString make_template(const QDir& dir)
+// A one-page template of `w_mm` x `h_mm` with a frame, a band of colour `band` pt high along
+// the top and a logo in it: the 85 x 55 mm business card unless told.
+QString make_template(const QDir& dir, const QString& name = QStringLiteral("card.pdf"), double w_mm = 85,
+                      double h_mm = 55, double band = 30)
 {
-    const QString path = dir.filePath(QStringLiteral("card.pdf"));
+    const QString path = dir.filePath(name);
     engine::pdf_engine pdf;
     pdf.create_document(path.toStdString());
     pdf.append_page();
-    const double w = 85 / 25.4 * 72, h = 55 / 25.4 * 72;
+    const double w = w_mm / 25.4 * 72, h = h_mm / 25.4 * 72;
     pdf.set_page_width(w);
     pdf.set_page_height(h);
     pdf.set_color_space(engine::device_space::cmyk);
     pdf.set_fill_color({0.9, 0.4, 0, 0});
-    pdf.rectangle(0, h - 30, w, 30, engine::paint::fill);
+    pdf.rectangle(0, h - band, w, band, engine::paint::fill);
     pdf.set_fill_color({0, 0.8, 0.9, 0});
-    pdf.circle(w - 30, h - 15, 10, engine::paint::fill);
+    pdf.circle(w - band, h - band / 2, band / 3, engine::paint::fill);
     pdf.set_stroke_color({0, 0, 0, 0.5});
     pdf.rectangle(4, 4, w - 8, h - 8, engine::paint::stroke);
     pdf.close_document();
@@ -204,7 +207,7 @@ void variable_data_code128(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(variable_data_code128)->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(variable_data_code128)->Args({bench_support::smoke_or(10000, 100), 0})->Args({10000, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(variable_data_business_cards)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(variable_data_text_kinds)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 

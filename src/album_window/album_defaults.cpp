@@ -378,7 +378,7 @@ void album_window::read_defaults()
     w.push_button("save_button")->setEnabled(false);
 }
 
-bool album_window::save_all_defaults()
+bool album_window::save_all_defaults(const QString& unable)
 {
     album_window& w = *this;
     if (!list_names_fit(w))
@@ -387,7 +387,7 @@ bool album_window::save_all_defaults()
     if (core::album_format_file.isEmpty() ||
         !dialogs::write_text_file(core::album_format_file,
                                   album_format_text(c, core::album_format_settings))) {
-        ui::message("Unable to save the album defaults in album_format.txt.");
+        ui::message(unable);
         return false;
     }
     // The pickers offer the lists' rows as they stand, the first chosen; the file is

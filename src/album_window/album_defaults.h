@@ -61,7 +61,7 @@ bool read_album_format_lines(const QString& path, QStringList& lines);
 /// Said when the album defaults file at opening cannot be read.
 inline constexpr const char* unreadable_album_defaults =
     "The album defaults in album_format.txt cannot be read. The window opens with its own defaults; the file is "
-    "kept as it is until the album defaults are saved.";
+    "kept as it is until the album defaults or an album template are saved.";
 
 /// The lines of an album defaults file (`imported` false) or of an imported company
 /// defaults file (`imported` true: the logo and default page records are passed over,

@@ -5,7 +5,6 @@
 #include "core/script_values.h"
 #include "core/text_helpers.h"
 #include "core/units.h"
-#include "dialogs/defaults_file.h"
 
 #include <QFileInfo>
 #include <QShortcut>
@@ -175,21 +174,6 @@ int find_template(const QString& name)
     return -1;
 }
 
-bool save_album_templates()
-{
-    const QString path = core::album_format_file;
-    if (path.isEmpty())
-        return false;
-    // The company defaults are taken from the file as it stands now, so a template
-    // saved here never undoes defaults saved since the file was read. A file that
-    // cannot be read is not written over: its company defaults would be lost.
-    const std::optional<album_format_content> on_disk = album_format_on_disk();
-    if (!on_disk)
-        return false;
-    return dialogs::write_text_file(
-        path, album_format_text(on_disk->company, core::album_format_settings));
-}
-
 QString damaged_templates_message(int line)
 {
     return QStringList{"The album templates in album_format.txt cannot be read (line " + QString::number(line) +
@@ -201,15 +185,15 @@ QString damaged_templates_message(int line)
 
 namespace {
 
-// Writes the store to the file; when it cannot, the store goes back to what the file
+// Writes the store to the file with the company defaults the window shows (Save of the
+// DEFAULTS tab is then disabled); when it cannot, the store goes back to what the file
 // still holds and the user is told.
-bool save_or_put_back(const QStringList& names, const QStringList& settings)
+bool save_or_put_back(album_window& w, const QStringList& names, const QStringList& settings)
 {
-    if (save_album_templates())
+    if (w.save_all_defaults(unable_to_save))
         return true;
     core::album_format_names = names;
     core::album_format_settings = settings;
-    ui::message(unable_to_save);
     return false;
 }
 
@@ -437,13 +421,13 @@ void album_window::save_template_Action()
     } else {
         if (!ui::ask_yes_no("Replace template : " + name)) {
             // The store stays as it is, and the file is written from it all the same.
-            save_or_put_back(names_before, settings_before);
+            save_or_put_back(*this, names_before, settings_before);
             return;
         }
         core::album_format_settings[at] = record;
         done = "Template : " + name + " updated.";
     }
-    if (!save_or_put_back(names_before, settings_before))
+    if (!save_or_put_back(*this, names_before, settings_before))
         return;
     if (at < 0) {
         const QSignalBlocker quiet(popup("set_names"));
@@ -480,7 +464,7 @@ void album_window::delete_template_Action()
         core::album_format_names.removeAt(at);
         done = "Template : " + name + ", deleted.";
     }
-    if (!save_or_put_back(names_before, settings_before))
+    if (!save_or_put_back(*this, names_before, settings_before))
         return;
     ui::message(done);
     // The picker's first row starts a new album; the file is then read again, so the

@@ -49,10 +49,6 @@ template_line split_template_line(const QString& line);
 /// The store's position of `name` (letter case ignored, the first match); -1 when absent.
 int find_template(const QString& name);
 
-/// Rewrites "album_format.txt" with the store's templates after the company lines the
-/// file holds now. False (the old file whole) when it cannot be written.
-bool save_album_templates();
-
 /// The message for a file whose templates cannot be read.
 QString damaged_templates_message(int line);
 

@@ -311,9 +311,10 @@ public:
     std::int64_t total_pages = 0;
 
 
-    /// "Save": the company defaults and the templates into "album_format.txt"; refuses a
-    /// list name the file could not keep (naming the list). True when written.
-    bool save_all_defaults();
+    /// "Save": the company defaults as the DEFAULTS tab shows them and the templates into
+    /// "album_format.txt", then Save disabled; refuses a list name the file could not keep
+    /// (naming the list). True when written; otherwise `unable` is said.
+    bool save_all_defaults(const QString& unable = "Unable to save the album defaults in album_format.txt.");
 
     /// The registration mark kind last chosen: 0 none, 1 OPA, 2 L mark, 3 plus mark.
     std::int64_t opa_mark = 0;

@@ -12,7 +12,8 @@ namespace pdftools {
 inline void register_pdftools_tools()
 {
     toolkit::register_tool({"pdf_analyzer", "ANALYZE PDF", [] { return pdf_analyzer_instance(); }});
-    toolkit::register_tool({"pdf_info", "PDF INFO", [] { return pdf_info_instance(); }});
+    toolkit::register_tool(
+        {.word = "pdf_info", .caption = "PDF INFO", .open = [] { return pdf_info_instance(); }, .opens_during_replay = true});
     toolkit::register_tool({"pdf_view", "PDF VIEW", [] { return pdf_view_instance(); }});
     register_list_pdf_tool();
 }

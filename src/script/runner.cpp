@@ -375,25 +375,15 @@ std::optional<execute_request> run_one(const execute_request& request, told_text
     if (request.files.size() == 1)
         core::base_file = request.files.first();
 
-    QStringList present;
-    for (const QString& file : request.files) {
-        if (QFileInfo(file).isFile())
-            present << file;
-        else
-            tell(told, core::file_name_problem(file).isEmpty() ? "Input file not found: " + file
-                                                               : core::file_name_problem(file));
-    }
-    if (present.size() < request.files.size())
-        result.ok = false;
-    if (!request.files.isEmpty() && present.isEmpty())
-        return std::nullopt;
+    // The batches are the rows as listed: a file that is not found leaves a gap in its
+    // own batch, told, and never pulls the next file forward into it.
     // No run at all (0, a negative count or no number) does nothing.
-    const QList<batch> batches = plan_batches(int(present.size()), request.per_run);
+    const QList<batch> batches = plan_batches(int(request.files.size()), request.per_run);
     qsizetype batched = 0;
     for (const batch& b : batches)
         batched += b.count;
-    if (!batches.isEmpty() && batched < present.size()) {
-        const QStringList left = present.mid(batched);
+    if (!batches.isEmpty() && batched < request.files.size()) {
+        const QStringList left = request.files.mid(batched);
         tell(told, QString::number(left.size()) + (left.size() == 1 ? " file was" : " files were") +
                        " not run: the script runs " + QString::number(batches.first().count) +
                        (batches.first().count == 1 ? " file" : " files") + " at a time, and " + file_names(left) +
@@ -403,7 +393,27 @@ std::optional<execute_request> run_one(const execute_request& request, told_text
     QString next;
     QStringList continue_files;
     for (const batch& b : batches) {
-        core::input_files = present.mid(b.first, b.count);
+        const QStringList listed = request.files.mid(b.first, b.count);
+        QStringList present;
+        for (const QString& file : listed) {
+            if (QFileInfo(file).isFile())
+                present << file;
+            else
+                tell(told, core::file_name_problem(file).isEmpty() ? "Input file not found: " + file
+                                                                   : core::file_name_problem(file));
+        }
+        if (present.size() < listed.size()) {
+            result.ok = false;
+            const bool in_batches = !request.per_run.isEmpty() && listed.size() > 1;
+            if (present.isEmpty()) {
+                if (in_batches)
+                    tell(told, "The batch of " + file_names(listed) + " was not run: none of its files was found.");
+                continue;
+            }
+            if (in_batches)
+                tell(told, "The batch of " + file_names(listed) + " was run on " + file_names(present) + " only.");
+        }
+        core::input_files = present;
         core::saved_files.clear();
         core::wait_flag = false;
         const run_outcome outcome = replay(path, request.unattended);

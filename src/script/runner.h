@@ -91,8 +91,10 @@ struct execute_result {
 /// A "continue" step is about to start the next script on `request.files`.
 using chain_hook = std::function<void(const execute_request& request)>;
 
-/// Execute: runs the script over the files a batch at a time (only full batches:
-/// the files left over after the last one are not run, and the user is told which), then the script named by a "continue" step
+/// Execute: runs the script over the files a batch at a time, each batch the next rows
+/// as listed (only full batches: the files left over after the last one are not run, and
+/// the user is told which; a file not found is told and its batch runs on the others of
+/// its rows, or not at all when none is found), then the script named by a "continue" step
 /// over the outputs, and so on; a chain that comes back to one of its scripts
 /// stops. The chained script has its own variables, with no values. Every input of the whole
 /// Execute, in every batch, step and chained script, is kept in

@@ -311,7 +311,6 @@ void script_window::scripts_Change()
         no_files_label()->setEnabled(false);
         seq_name.clear();
         seq_params.clear();
-        runs_without_files_ = false;
     }
     update_execute();
 }
@@ -341,8 +340,6 @@ void script_window::load_script()
         seq_name << step.word;
         seq_params << step.line;
     }
-    runs_without_files_ = !seq_name.isEmpty() && (seq_name.first().compare("wait", Qt::CaseInsensitive) == 0 ||
-                                                  seq_name.first().compare("blank_pdf", Qt::CaseInsensitive) == 0);
     for (const QString& variable : text->variables)
         var_list()->add_row(QStringList{variable, QString()});
     loading_ = false;
@@ -350,6 +347,13 @@ void script_window::load_script()
     mod_params()->setEnabled(false);
     mod_params()->set_text_color(black);
     update_execute();
+    // A script that begins by waiting for the user or by making blank PDF files can run
+    // without input files: Execute is enabled until the file list or the count changes
+    // next (choosing the script from the menu sets the count, which does).
+    if (!seq_name.isEmpty() && !running_ &&
+        (seq_name.first().compare("wait", Qt::CaseInsensitive) == 0 ||
+         seq_name.first().compare("blank_pdf", Qt::CaseInsensitive) == 0))
+        execute_button()->setEnabled(true);
 }
 
 void script_window::select_script(const QString& name)
@@ -467,9 +471,8 @@ void script_window::no_files_TextChange()
 void script_window::update_execute()
 {
     const int rows = file_list()->row_count();
-    // Execute needs a chosen script, and files unless the script begins by
-    // waiting for the user or by making blank PDF files.
-    execute_button()->setEnabled(!chosen_script().isEmpty() && (rows > 0 || runs_without_files_) && !running_);
+    // Execute needs a chosen script and files to run it on.
+    execute_button()->setEnabled(!chosen_script().isEmpty() && rows > 0 && !running_);
     const double v = core::number_value(no_files()->text());
     QString suffix;
     if (v > 0)

@@ -150,7 +150,6 @@ private:
     bool close_pending_ = false;
     std::vector<std::function<void()>> after_close_;
     bool loading_ = false;
-    bool runs_without_files_ = false;
     int shown_step_ = -1; // the step whose items the parameter list holds
 };
 

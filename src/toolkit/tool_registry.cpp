@@ -70,13 +70,13 @@ void open_tool(const QString& word)
 {
     if (core::open_windows.contains(word))
         return;
+    const tool_entry* entry = find_tool(word);
     // A tool opened by hand during a replay would read the script's next line
     // as its own settings and run on the replay's files.
-    if (core::script_mode == "r") {
+    if (core::script_mode == "r" && (entry == nullptr || !entry->opens_during_replay)) {
         ui::message("Please wait until the script has finished.");
         return;
     }
-    const tool_entry* entry = find_tool(word);
     if (entry == nullptr || !entry->open)
         return;
     const window_factory factory = entry->open;

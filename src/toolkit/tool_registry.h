@@ -28,6 +28,9 @@ struct tool_entry {
     QString caption; // the start grid's button caption
     window_factory open;
     bool script_step = false; // the window is a tool_window that a script step opens
+    // The window reads no script line and leaves the run's files alone, so it may be
+    // opened by hand while a script replays.
+    bool opens_during_replay = false;
 };
 
 /// Registers a tool (a later entry of the same word replaces the earlier one).
@@ -53,8 +56,8 @@ tool_window* open_tool_window(const QString& word);
 /// script steps.
 ui::window* open_step_window(const QString& word);
 /// Opens a tool's window at most once, as the start grid's buttons do: a tool listed in
-/// core::open_windows is not opened again (nor any during a script's replay, which is
-/// told); otherwise its word is listed first, then its window is shown, and the call
+/// core::open_windows is not opened again (nor, during a script's replay, one that is not
+/// marked opens_during_replay, which is told); otherwise its word is listed first, then its window is shown, and the call
 /// returns when the window has closed (its close handler removes the word from
 /// core::open_windows). Returns at once when the tool is open or not registered.
 void open_tool(const QString& word);

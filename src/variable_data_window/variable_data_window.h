@@ -324,6 +324,9 @@ public:
     void script_button_Action();
     bool replaying() const { return replay_; }
     bool run_going() const { return run_.running(); }
+    /// What the run last started wrote, filled in as it ended (no outputs while it goes, or
+    /// after it failed or was cancelled); null before the first run started.
+    const run_outcome* last_outcome() const { return outcome_.get(); }
     /// Drops on the action button: the files of the next run, the first its template.
     void drop_template(const QStringList& files);
 

@@ -10,6 +10,7 @@
 
 #include <QFile>
 
+#include <deque>
 #include <filesystem>
 
 namespace {
@@ -258,12 +259,67 @@ TEST_F(album_templates_window_test, deleting_a_template_reads_the_defaults_again
     answers.yes_no_answers = {true};
     w->delete_template_Action();
     EXPECT_EQ(answers.messages().last(), "Template : T, deleted.");
-    // The new album's settings first, then the company defaults from the file just written.
+    // The new album's settings first, then the company defaults from the file just written,
+    // which stored them as the window showed them.
     EXPECT_EQ(w->text_field("desc")->text(), "[album]^[page]");
-    EXPECT_EQ(w->text_field("co_name")->text(), "Studio North"); // typed, never saved
+    EXPECT_EQ(w->text_field("co_name")->text(), "Typed, not saved");
     EXPECT_FALSE(w->push_button("save_button")->isEnabled());
     EXPECT_EQ(w->popup("set_names")->row_count(), 1);
     EXPECT_TRUE(answers.unexpected.isEmpty());
+}
+
+// Every write of the file by the template buttons stores the company defaults the DEFAULTS
+// tab shows, also those typed and not saved yet, and leaves "Save" disabled.
+TEST_F(album_templates_window_test, template_buttons_store_the_company_defaults_the_window_shows)
+{
+    struct press_case {
+        const char* what;
+        bool deletes;            // Delete, else Save / Replace Template
+        QString name;            // typed into the template name field
+        std::deque<bool> answers; // to the question asked
+        QString last_message;    // empty: none
+    };
+    const press_case cases[] = {
+        {"a new template", false, "New", {}, "Template : New added."},
+        {"a template replaced", false, "T", {true}, "Template : T updated."},
+        {"replacing refused", false, "t", {false}, ""},
+        {"a template deleted", true, "T", {true}, "Template : T, deleted."},
+        {"all deleted", true, "All", {true}, "All templates deleted."},
+    };
+    for (const press_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        core::album_format_names.clear();
+        core::album_format_settings.clear();
+        album_ui::company_defaults company;
+        company.co_name = "Studio North";
+        company.lamination = "Gloss";
+        ASSERT_TRUE(dialogs::write_text_file(core::album_format_file,
+                                             album_ui::album_format_text(company, {"T*type_format\rT*rows*2"})));
+        auto* w = open<image_pdf>();
+        ASSERT_EQ(core::album_format_names, QStringList{"T"});
+        w->text_field("co_name")->set_text("Typed, not saved");
+        w->text_field("bc_w")->set_text("40");
+        ASSERT_TRUE(w->push_button("save_button")->isEnabled());
+        const qsizetype said_before = answers.messages().size();
+        answers.yes_no_answers = c.answers;
+        w->text_field("new_set")->set_text(c.name);
+        if (c.deletes)
+            w->delete_template_Action();
+        else
+            w->save_template_Action();
+        const QString text = file_text(core::album_format_file);
+        EXPECT_TRUE(text.startsWith("co_name~Typed, not saved\r\n")) << text.toStdString();
+        EXPECT_TRUE(text.contains("\r\nbc_w~40mm\r\n")) << text.toStdString();
+        EXPECT_TRUE(text.contains("\r\nlamination~Gloss\r\n")) << text.toStdString();
+        EXPECT_FALSE(w->push_button("save_button")->isEnabled());
+        // Read back after a delete, the window shows what it stored.
+        EXPECT_EQ(w->text_field("co_name")->text(), "Typed, not saved");
+        const QStringList said = answers.messages().mid(said_before);
+        EXPECT_EQ(said, c.last_message.isEmpty() ? QStringList() : QStringList{c.last_message});
+        EXPECT_TRUE(answers.unexpected.isEmpty());
+        w->close();
+        flush();
+    }
 }
 
 TEST_F(album_templates_window_test, stored_values_apply_by_the_rules_of_their_keys)

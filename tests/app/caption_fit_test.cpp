@@ -11,6 +11,7 @@
 #include "app/all_tools.h"
 #include "app_window_test.h"
 #include "common/screenshots.h"
+#include "common/shown_text.h"
 #include "album_window/album_defaults_window.h"
 #include "album_window/album_name_dialog.h"
 #include "album_window/page_description_dialog.h"
@@ -169,10 +170,13 @@ TEST_F(CaptionFit, EveryCaptionOfEveryWindowFitsAndShowsItsAmpersands)
 // field shows two whole digits and its sign if it takes one (a mark, a margin or an
 // offset in points); the sides of a sheet, a plate or a page show four (a metre in
 // millimetres); BLANK PDF takes a side up to 14400 pt, and shows it in points whole.
+// The label mark's fields keep their form's width, where the longest sizes the window
+// writes show whole on screen (4 mm and 2 mm in points).
 struct longest_length {
     const char* tool; // nullptr: every window
     const char* field;
     const char* text;
+    bool on_screen = false; // judged by the field as drawn, not by the text's advance
 };
 
 const std::vector<longest_length>& longest_lengths()
@@ -187,20 +191,20 @@ const std::vector<longest_length>& longest_lengths()
         {nullptr, "p_width", "1000.00"},     {nullptr, "p_height", "1000.00"},
         {nullptr, "s_width", "1000.00"},     {nullptr, "s_height", "1000.00"},
         {"blank_pdf", "page_width", "14400.00"}, {"blank_pdf", "page_height", "14400.00"},
-        {"labels", "rm_offset", "-99.99"}, // an offset that starts the cut marks inside the label
+        {"labels", "rm_width", "11.34", true}, {"labels", "rm_height", "11.34", true},
+        {"labels", "rm_offset", "5.67", true},
         {"gang", "r_offset", "-99.99"},    // a side register offset that moves the marks inwards
         {"single_copy", "spine", "99.99"}, // a spine of 0 or less draws no spine marks
     };
     return table;
 }
 
-QString longest_of(const QString& tool, ui::control& c, const core::measure& behaviour)
+longest_length longest_of(const QString& tool, ui::control& c, const core::measure& behaviour)
 {
     for (const longest_length& l : longest_lengths())
         if ((l.tool == nullptr || tool == QLatin1String(l.tool)) && c.name() == QLatin1String(l.field))
-            return QString::fromLatin1(l.text);
-    return dynamic_cast<const core::measure_n*>(&behaviour) != nullptr ? QStringLiteral("-99.99")
-                                                                        : QStringLiteral("99.99");
+            return l;
+    return {nullptr, nullptr, dynamic_cast<const core::measure_n*>(&behaviour) != nullptr ? "-99.99" : "99.99"};
 }
 
 TEST_F(CaptionFit, EveryLengthFieldShowsItsLongestLengthWhole)
@@ -214,7 +218,17 @@ TEST_F(CaptionFit, EveryLengthFieldShowsItsLongestLengthWhole)
             if (behaviour == nullptr || field->isHidden())
                 continue;
             ++checked;
-            const QString longest = longest_of(tool, *c, *behaviour);
+            const longest_length l = longest_of(tool, *c, *behaviour);
+            const QString longest = QString::fromLatin1(l.text);
+            if (l.on_screen) {
+                const QString before = field->text();
+                field->set_text(longest);
+                if (!vexa_test::shows_text_whole(*field))
+                    problems << QString("%1: %2: \"%3\" is cut on screen")
+                                    .arg(w.frame()->windowTitle(), ui::describe_control(*c), longest);
+                field->set_text(before);
+                continue;
+            }
             const int needed = field->fontMetrics().horizontalAdvance(longest);
             const int room = field->text_room();
             if (needed > room)

@@ -5,6 +5,7 @@
 
 #include "common/focus_chain.h"
 #include "common/screenshots.h"
+#include "common/shown_text.h"
 #include "common/test_support.h"
 #include "common/window_test.h"
 #include "nup_writer_test_support.h"
@@ -270,6 +271,31 @@ TEST_F(labels_window_test, each_mark_kind_fills_its_sizes_and_random_chooses_cut
     EXPECT_EQ(w->rm_width()->text(), "2.00");
     w->row_align()->set_list_index(0);
     EXPECT_EQ(w->reg_mark()->currentText(), "Cut Marks");
+}
+
+// The mark's three fields keep the form's 40 pixels: every size the mark menu writes, in
+// each unit the program offers, shows whole there (in points a width of 11.34).
+TEST_F(labels_window_test, the_mark_sizes_the_window_writes_show_whole_in_its_forty_pixel_fields)
+{
+    for (const char* unit : {"mm", "in", "cm", "pt"}) {
+        core::pref_unit = unit;
+        labels* w = open_labels();
+        for (ui::text_field* f : {w->rm_width(), w->rm_height(), w->rm_offset()}) {
+            EXPECT_EQ(f->width(), 40) << f->name().toStdString();
+            EXPECT_EQ(f->record().width, 40) << f->name().toStdString();
+        }
+        for (int row = 1; row < w->reg_mark()->row_count(); ++row) {
+            w->reg_mark()->set_list_index(row);
+            for (ui::text_field* f : {w->rm_width(), w->rm_height(), w->rm_offset()})
+                EXPECT_TRUE(vexa_test::shows_text_whole(*f))
+                    << unit << " " << f->name().toStdString() << " \"" << f->text().toStdString() << "\"";
+        }
+        // The look tells a cut text.
+        w->rm_width()->set_text("1111.34");
+        EXPECT_FALSE(vexa_test::shows_text_whole(*w->rm_width()));
+        w->close();
+        flush();
+    }
 }
 
 TEST_F(labels_window_test, the_list_measures_its_designs_and_keeps_the_total_width)

@@ -611,17 +611,23 @@ TEST_F(manual_window_test, filling_all_pages_centres_them_and_the_output_matches
     EXPECT_TRUE(nup_test::is_white(img.at(400, 1275)));
 }
 
-TEST_F(manual_window_test, create_with_no_page_placed_is_refused_and_auto_fill_places_and_draws_every_page)
+TEST_F(manual_window_test, create_with_no_page_placed_writes_the_blank_sheet_and_auto_fill_places_and_draws_every_page)
 {
     const QString input = make_input("a5.pdf", 6);
     manual* w = open_loaded(input);
     ASSERT_EQ(w->action_button()->text(), "Create PDF");
-    // Nothing placed yet: told how to place a page, and nothing is written.
+    // Nothing placed yet: the sheet is written blank, and named.
     w->action_button()->push();
-    EXPECT_EQ(answers.messages(),
-              QStringList{"No page is placed on a sheet. Click a page in the list to place it on the sheet shown, or "
-                          "tick \"Auto Fill all Pages\" and click a page to fill the sheets."});
-    EXPECT_FALSE(QFile::exists(nup_test::qpath(data / "a5_manual.pdf")));
+    EXPECT_EQ(answers.messages(), QStringList{"a5_manual.pdf Created."});
+    {
+        const std::string blank = (data / "a5_manual.pdf").string();
+        EXPECT_EQ(nup_test::read_back(blank).count, 1);
+        EXPECT_TRUE(nup_test::qpdf_clean(blank));
+        const nup_test::image img = nup_test::render(blank, 1);
+        for (const double x : {30.0, 450.0, 880.0})
+            for (const double y : {30.0, 670.0, 1300.0})
+                EXPECT_TRUE(nup_test::is_white(img.at(x, y))) << x << ", " << y;
+    }
 
     // With "Auto Fill all Pages" ticked a click on a page row fills the sheets, four A5
     // pages a sheet, and the editor draws the sheet shown with its pages.
@@ -691,13 +697,13 @@ TEST_F(manual_window_test, create_with_no_page_placed_is_refused_and_auto_fill_p
 
 // Cut Stack, Center Pin and the sort renumber or reorder the table and leave the preview
 // as it stands; "+R" draws it afresh.
-// The write tells its caller whether the sheets were written: not before a page is
-// placed, then yes, naming the output beside the input.
+// The write tells its caller whether the sheets were written, naming the output beside
+// the input: blank before a page is placed, then with the pages.
 TEST_F(manual_window_test, write_pdf_tells_whether_the_layout_was_written)
 {
     manual* w = open_loaded(make_input("a5.pdf", 2));
-    EXPECT_FALSE(w->write_pdf());
-    EXPECT_EQ(answers.messages().size(), 1);
+    EXPECT_TRUE(w->write_pdf());
+    EXPECT_EQ(answers.messages(), QStringList{"a5_manual.pdf Created."});
     w->box("auto_fill_pages")->set_value(true);
     QTest::mouseClick(w->page_details()->viewport(), Qt::LeftButton, {},
                       w->page_details()->visualItemRect(w->page_details()->item(0, 0)).center());

@@ -152,19 +152,51 @@ TEST(ManualWriter, RefusesAMissingPageAndKeepsTheOldOutput)
     EXPECT_EQ(result.error, "The layout has no sheet to write.");
 }
 
-TEST(ManualWriter, RefusesSheetsWithNoPagePlacedAndWritesNothing)
+// A layout that places no page on its sheets (the file loaded and nothing placed yet, or
+// only an oversize page given a sheet) writes its sheets blank, each of the sheet's size.
+TEST(ManualWriter, SheetsWithNoPagePlacedAreWrittenBlank)
 {
     vexa_test::temp_dir dir;
     const auto input = make_a5_input(dir / "a5.pdf", 3);
-    // The file loaded, no page placed yet.
-    manual_layout loaded;
-    loaded.load_pages(std::vector<page_size_mm>(3, {148, 210}));
-    engine::pdf_engine pdf;
-    toolkit::write_result result;
-    EXPECT_FALSE(write_manual(loaded.write_settings(), pdf, toolkit::reporter{}, qpath(input), result));
-    EXPECT_EQ(result.error, "No page is placed on a sheet. Click a page in the list to place it on the sheet shown, "
-                            "or tick \"Auto Fill all Pages\" and click a page to fill the sheets.");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "only the input";
+    struct blank_case {
+        const char* what;
+        const char* sheet_no;
+        int sheets;
+        bool oversize_on_sheet; // the first row: an oversize page on sheet 1
+    };
+    const blank_case cases[] = {
+        {"the file loaded, nothing placed", "1", 1, false},
+        {"a second sheet added, nothing placed", "2", 2, false},
+        {"only an oversize page on the sheet", "1", 1, true},
+    };
+    for (const blank_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        manual_layout loaded;
+        loaded.load_pages(std::vector<page_size_mm>(3, {148, 210}));
+        loaded.sheet_count = c.sheets;
+        loaded.sheet_no = c.sheet_no;
+        if (c.oversize_on_sheet)
+            loaded.rows[0] = {"1", "148", "210", "1", "X", "10.00", "300.00", "1"};
+        engine::pdf_engine pdf;
+        toolkit::write_result result;
+        ASSERT_TRUE(write_manual(loaded.write_settings(), pdf, toolkit::reporter{}, qpath(input), result))
+            << result.error.toStdString();
+        EXPECT_TRUE(result.error.isEmpty());
+        EXPECT_TRUE(result.warnings.isEmpty());
+        const std::string out = result.output.toStdString();
+        const page_info info = read_back(out);
+        EXPECT_EQ(info.count, c.sheets);
+        EXPECT_NEAR(info.media.right - info.media.left, 907.09, 0.02);
+        EXPECT_NEAR(info.media.top - info.media.bottom, 1346.46, 0.02);
+        EXPECT_TRUE(qpdf_clean(out));
+        EXPECT_EQ(vexa_test::empty_filtered_streams(out), "");
+        for (int sheet = 1; sheet <= c.sheets; ++sheet) {
+            const image img = render(out, sheet);
+            for (const double x : {30.0, 200.0, 450.0, 880.0})
+                for (const double y : {30.0, 600.0, 1300.0})
+                    EXPECT_TRUE(is_white(img.at(x, y))) << sheet << " at " << x << ", " << y;
+        }
+    }
 }
 
 TEST(ManualWriter, BackOutputLeavesTheFrontOutputInPlace)

@@ -8,6 +8,7 @@
 
 #include "common/screenshots.h"
 #include "common/test_support.h"
+#include "common/widened_controls.h"
 #include "core/program_state.h"
 #include "pagetools/page/page_window.h"
 #include "page_tool_fixtures.h"
@@ -51,6 +52,21 @@ TEST_F(PageWindow, OpensOnSelectPagesWithItsHint)
     EXPECT_EQ(w->copyright_label()->text(), "(c) Vexa");
     EXPECT_EQ(help_title(w, "help_page"), "PAGES - Help");
     vexa_test::save_screenshot(w->frame(), "page_window");
+}
+
+// Each hint the hint line shows fits it; the line is wider than the form's 760 pixels by
+// just what the split hint needs at its size, and keeps its centre under the page field.
+TEST_F(PageWindow, EachHintShowsWholeOnItsLine)
+{
+    auto* w = open<page>();
+    for (const int option : {0, 5, 6}) {
+        w->even_odd(option)->set_value(true);
+        EXPECT_EQ(vexa_test::caption_problems(*w, *w->Label13()), "") << option;
+    }
+    EXPECT_EQ(w->Label13()->text(), "\"" + page::split_hint + "\"");
+    vexa_test::expect_widened_by_no_more(*w, {{"Label13", ui::no_index, QRect(57, 283, 786, 20), nullptr}});
+    const ui::control_record& line = w->Label13()->record();
+    EXPECT_EQ(line.left + line.width / 2, 450) << "under the page field's centre";
 }
 
 TEST_F(PageWindow, EachOptionShowsTheFieldsItReads)
@@ -324,6 +340,28 @@ TEST_F(PageWindow, EachOptionShowsItsStagesOnTheActionButton)
         answers.messages();
         EXPECT_EQ(log.captions(), c.stages) << c.option << " " << c.spec;
     }
+}
+
+// A split that has written its files leaves the button at its own caption and the bar
+// hidden, also while a script records, as the selections do.
+TEST_F(PageWindow, ASplitEndsAtTheButtonsOwnCaptionWhileRecording)
+{
+    const QString a = pages(4, "a.pdf");
+    core::script_file_out = core::text_file_stream::open_write(path("rec.sts"));
+    core::script_mode = "n";
+    auto* w = open<page>();
+    for (const char* spec : {"2", "S2", "PL", "1-2,3-4"}) {
+        w->even_odd(6)->set_value(true);
+        w->ex_pages()->set_text(spec);
+        answers.open_answers.push_back({a});
+        answers.yes_no_answers.push_back(true);
+        w->action_button()->push();
+        answers.yes_no_answers.clear();
+        EXPECT_EQ(w->action_button()->text(), "Extract PDF") << spec;
+        EXPECT_FALSE(w->progress()->isVisible()) << spec;
+    }
+    EXPECT_TRUE(answers.unexpected.isEmpty());
+    ASSERT_TRUE(core::script_file_out->close());
 }
 
 TEST_F(PageWindow, RecordingWritesTheStepInItsFixedOrder)

@@ -66,6 +66,22 @@ protected:
         core::pref_unit = "mm";
         core::open_windows.clear();
     }
+
+    /// The page-information window shown next: what `open_windows` lists while it is open;
+    /// it is then closed as by its close box.
+    struct info_shown {
+        QPointer<pdftools::pdf_info> window;
+        QStringList listed;
+    };
+    static void close_info_when_shown(info_shown& shown)
+    {
+        QTimer::singleShot(0, [&shown] {
+            shown.window = ui::existing_instance<pdftools::pdf_info>();
+            shown.listed = core::open_windows;
+            if (shown.window)
+                shown.window->close();
+        });
+    }
 };
 
 } // namespace
@@ -467,28 +483,44 @@ TEST_F(analysis_window, pdf_info_button_closes_it_and_opens_the_page_information
 
     // The start window's button: listed once, a second press opens nothing.
     QPointer<pdf_analyzer> analyzer;
-    QPointer<pdftools::pdf_info> info;
-    QStringList listed_while_info_open;
+    info_shown info;
     QTimer::singleShot(0, [&] {
         analyzer = ui::existing_instance<pdf_analyzer>();
         ASSERT_TRUE(analyzer);
         const QStringList before = core::open_windows;
         start::open_tool("pdf_analyzer");
         EXPECT_EQ(core::open_windows, before);
-        QTimer::singleShot(0, [&] {
-            info = ui::existing_instance<pdftools::pdf_info>();
-            listed_while_info_open = core::open_windows;
-            if (info)
-                info->close();
-        });
+        close_info_when_shown(info);
         analyzer->PushButton36()->push();
     });
     start::open_tool("pdf_analyzer");
     flush();
-    EXPECT_EQ(listed_while_info_open, QStringList{"pdf_info"});
+    EXPECT_EQ(info.listed, QStringList{"pdf_info"});
     EXPECT_TRUE(core::open_windows.isEmpty());
     EXPECT_TRUE(analyzer.isNull());
-    EXPECT_TRUE(info.isNull());
+    EXPECT_TRUE(info.window.isNull());
+    toolkit::clear_tools();
+}
+
+// The page-information window reads no script line and no run's files: PDF INFO opens it
+// also while a script replays (the analyzer was open before the replay began).
+TEST_F(analysis_window, pdf_info_button_opens_the_page_information_window_during_a_replay)
+{
+    toolkit::clear_tools();
+    pdftools::register_pdftools_tools();
+    auto* analyzer = open<pdf_analyzer>();
+    QPointer<pdf_analyzer> kept(analyzer);
+    core::script_mode = "r";
+    info_shown info;
+    close_info_when_shown(info);
+    analyzer->PushButton36()->push();
+    flush();
+    core::script_mode.clear();
+    EXPECT_TRUE(answers.messages().isEmpty()) << answers.messages().join(" / ").toStdString();
+    EXPECT_EQ(info.listed, QStringList{"pdf_info"});
+    EXPECT_TRUE(kept.isNull()) << "the analyzer closed";
+    EXPECT_TRUE(info.window.isNull());
+    EXPECT_TRUE(core::open_windows.isEmpty());
     toolkit::clear_tools();
 }
 

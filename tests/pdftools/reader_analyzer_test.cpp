@@ -285,6 +285,34 @@ TEST(reader_analyzer, decode_and_ascii85_buttons)
     EXPECT_EQ(a.fields.content, "");
 }
 
+// A reference's element reaches back from its number past letters and "[" to the nearest
+// character below "0", which goes with it: " [5" and "/X5" are replaced whole.
+TEST(reader_analyzer, labels_references_reach_back_past_letters_and_brackets)
+{
+    struct labels_case {
+        const char* tree;
+        const char* shown;
+    };
+    const labels_case cases[] = {
+        {"<< /Nums [0 4 0 R 2 5 0 R] >>", "<< /Nums [0<< /S /D >> 2<< /S /r >>] >>"},
+        {"<< /Nums [0 4 0 R] /Kids [5 0 R] >>", "<< /Nums [0<< /S /D >>] /Kids<< /S /r >>] >>"},
+        {"<< /Nums [0 4 0 R] /X5 0 R >>", "<< /Nums [0<< /S /D >>] << /S /r >> >>"},
+        {"<< /Kids [[5 0 R]] >>", "<< /Kids<< /S /r >>]] >>"},
+    };
+    for (const labels_case& c : cases) {
+        SCOPED_TRACE(c.tree);
+        const auto a = analysed(classic_file({{1, "<< /Type /Catalog /Pages 2 0 R /PageLabels 3 0 R >>"},
+                                              {2, "<< /Type /Pages >>"},
+                                              {3, c.tree},
+                                              {4, "<< /S /D >>"},
+                                              {5, "<< /S /r >>"}}));
+        EXPECT_TRUE(a->labels().empty());
+        EXPECT_EQ(a->fields.content, c.shown);
+    }
+    EXPECT_EQ(pdf_reader_state::get_obj_refs("<< /Kids [30 0 R] /B30 0 R /Nums [0 31 0 R] >>"),
+              (std::vector<std::string>{" [30", "/B30", " 31"}));
+}
+
 TEST(reader_analyzer, labels_forms)
 {
     const auto direct = analysed(classic_file(

@@ -179,6 +179,83 @@ TEST_F(Runner, FilesAtATimeIsReadAsItsLeadingNumber)
     EXPECT_EQ(tag_tool::runs().size(), 2);
 }
 
+// Batches are the rows as listed: a file that is not found leaves a gap in its own batch
+// and never pulls a later file into it, so a script that pairs its files pairs the
+// files the user listed together. Each gap is told, and a batch none of whose files is
+// found is not run.
+TEST_F(Runner, BatchesAreTheListedRowsAndAFileNotFoundLeavesAToldGapInItsOwnBatch)
+{
+    write_script("pair", {"add_text", "tag~x|"});
+    struct row {
+        const char* name;
+        bool present;
+    };
+    struct batch_case {
+        const char* what;
+        QList<row> rows;
+        QString per_run;
+        QList<QStringList> runs; // the names each run is given
+        QStringList told;        // after the path of each file not found: "Input file not found: <path>"
+    };
+    const QList<batch_case> cases = {
+        {"a gap in the first pair",
+         {{"f1.pdf", true}, {"missing.pdf", false}, {"f3.pdf", true}, {"f4.pdf", true}},
+         "2",
+         {{"f1.pdf"}, {"f3.pdf", "f4.pdf"}},
+         {"Input file not found: {missing.pdf}", "The batch of f1.pdf and missing.pdf was run on f1.pdf only."}},
+        {"a pair of which no file is found",
+         {{"f1.pdf", true}, {"f2.pdf", true}, {"gone1.pdf", false}, {"gone2.pdf", false}, {"f5.pdf", true}},
+         "2",
+         {{"f1.pdf", "f2.pdf"}},
+         {"1 file was not run: the script runs 2 files at a time, and f5.pdf is left over after the last of them.",
+          "Input file not found: {gone1.pdf}", "Input file not found: {gone2.pdf}",
+          "The batch of gone1.pdf and gone2.pdf was not run: none of its files was found."}},
+        {"one at a time",
+         {{"f1.pdf", true}, {"missing.pdf", false}, {"f3.pdf", true}},
+         "1",
+         {{"f1.pdf"}, {"f3.pdf"}},
+         {"Input file not found: {missing.pdf}"}},
+        {"all in one run",
+         {{"f1.pdf", true}, {"missing.pdf", false}, {"f3.pdf", true}},
+         "",
+         {{"f1.pdf", "f3.pdf"}},
+         {"Input file not found: {missing.pdf}"}},
+    };
+    for (const batch_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tag_tool::runs().clear();
+        const auto before = answers.messages().size();
+        QStringList files;
+        for (const row& r : c.rows) {
+            if (r.present)
+                inputs({r.name});
+            else
+                QFile::remove(file(r.name));
+            files << file(r.name);
+        }
+        const auto result = script::execute({.script = "pair", .files = files, .per_run = c.per_run});
+        EXPECT_FALSE(result.ok) << "a file was not found";
+        // Each run as "a.pdf+b.pdf", the runs joined by " / ".
+        QStringList runs, expected_runs;
+        for (const QStringList& run : tag_tool::runs()) {
+            QStringList names;
+            for (const QString& input : run)
+                names << QFileInfo(input).fileName();
+            runs << names.join('+');
+        }
+        for (const QStringList& run : c.runs)
+            expected_runs << run.join('+');
+        EXPECT_EQ(runs.join(" / ").toStdString(), expected_runs.join(" / ").toStdString());
+        QStringList told;
+        for (QString text : c.told) {
+            for (const row& r : c.rows)
+                text.replace("{" + QString(r.name) + "}", file(r.name));
+            told << text;
+        }
+        EXPECT_EQ(answers.messages().mid(before).join("\n").toStdString(), told.join("\n").toStdString());
+    }
+}
+
 // The failed step went on with the other file of its batch: the runner says so and
 // lists what it wrote among the outputs, though the later step never ran on it.
 TEST_F(Runner, AFailedStepStopsItsBatchOnlyNamesTheFileAndListsWhatItWrote)

@@ -606,6 +606,53 @@ TEST_F(ScriptWindow, FileListButtonsFollowTheCurrentRowAndVariablesEditInTheDial
     EXPECT_EQ(w->var_list()->cell(0, 1), "repeat(A4,2)") << "CANCEL keeps the value";
 }
 
+// Execute is enabled only while the file list has rows, whatever the chosen script's
+// first step: one that begins by waiting for the user or by making blank PDF files too.
+TEST_F(ScriptWindow, ExecuteIsEnabledOnlyWhileTheListHasRowsWhateverTheFirstStep)
+{
+    write_script("waits", {"wait", "check it", "add_text", "tag~w|"});
+    write_script("blanks", {"blank_pdf", "pages~2|"});
+    write_script("tags", {"add_text", "tag~t|"});
+    auto* w = open_window();
+    for (const char* name : {"waits", "blanks", "tags"}) {
+        SCOPED_TRACE(name);
+        choose(w, name);
+        w->PushButton5()->push();
+        EXPECT_FALSE(w->execute_button()->isEnabled()) << "no rows";
+        EXPECT_EQ(w->execute_button()->text(), "Execute Script");
+        w->file_list_DropObject({file("a.pdf")});
+        EXPECT_TRUE(w->execute_button()->isEnabled());
+        w->PushButton1()->push();
+        EXPECT_FALSE(w->execute_button()->isEnabled()) << "the last row removed";
+    }
+}
+
+// Loading a script again from its file (Modify Existing Script, answered either way) enables
+// Execute for a script that begins by waiting for the user or by making blank PDF files,
+// which can run without input files; the next change of the file list or of the count sets
+// it by the rows again.
+TEST_F(ScriptWindow, AScriptLoadedAgainThatBeginsByWaitingOrMakingBlanksCanBeExecutedWithoutFiles)
+{
+    write_script("waits", {"wait", "check it", "add_text", "tag~w|"});
+    write_script("blanks", {"blank_pdf", "pages~2|"});
+    write_script("tags", {"add_text", "tag~t|"});
+    auto* w = open_window();
+    for (const bool yes : {true, false}) {
+        for (const char* name : {"waits", "blanks", "tags"}) {
+            SCOPED_TRACE(std::string(name) + (yes ? ", Yes" : ", No"));
+            choose(w, name);
+            ASSERT_FALSE(w->execute_button()->isEnabled());
+            answers.yes_no_answers.push_back(yes);
+            w->modify_script_Action();
+            const bool runs_without_files = std::string(name) != "tags";
+            EXPECT_EQ(w->execute_button()->isEnabled(), runs_without_files);
+            EXPECT_EQ(w->execute_button()->text(), "Execute Script");
+            w->no_files()->set_text("2");
+            EXPECT_FALSE(w->execute_button()->isEnabled()) << "the count changed, the list has no rows";
+        }
+    }
+}
+
 class HotFolders : public ScriptWindow {
 protected:
     void SetUp() override

@@ -82,12 +82,12 @@ const std::vector<ui::control_record>& labels::layout()
         on_tab(record(kind::popup_menu, "reg_mark", 221, 210, 98, 20)
                    .items({"None", "Cut Marks", "Rectangle", "Circle", "Cross Hair"})
                    .selected(0)),
-        field("rm_height", 490, 210, 42),
+        field("rm_height", 490, 210, 40),
         caption("Label19", 331, 210, 96, "Width & Height"),
         unit(4, 539, 210, 31),
-        field("rm_width", 439, 210, 42),
+        field("rm_width", 439, 210, 40),
         caption("Label20", 580, 210, 50, "Offset"),
-        field("rm_offset", 635, 210, 46),
+        field("rm_offset", 635, 210, 40),
         on_tab(record(kind::popup_menu, "rm_align", 684, 210, 128, 20)
                    .items({"Die Top", "Design Top", "Die Bottom", "Design Bottom"})
                    .selected(0)),

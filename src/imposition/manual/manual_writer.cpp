@@ -189,14 +189,6 @@ bool write_manual(const manual_write_settings& settings, engine::pdf_engine& pdf
     result.error = toolkit::page_limit_error(settings.sheets);
     if (!result.error.isEmpty())
         return false;
-    // Sheets with nothing on them are no imposition: nothing is written.
-    if (std::ranges::none_of(settings.placements, [&](const manual_placement& p) {
-            return p.sheet >= 1 && p.sheet <= settings.sheets && has_size(p);
-        })) {
-        result.error = QStringLiteral("No page is placed on a sheet. Click a page in the list to place it on the sheet "
-                                      "shown, or tick \"Auto Fill all Pages\" and click a page to fill the sheets.");
-        return false;
-    }
     toolkit::writer_frame frame(pdf, input, result.output);
     const int page_count = frame.open(run_inputs, result.error);
     if (page_count < 1)

@@ -185,6 +185,10 @@ toolkit::write_result get_split_pages(const page_settings& s, engine::pdf_engine
     }
     if (!frame.commit(error))
         return failed(error);
+    // The files written, the button rests at its own caption and the bar is hidden, in a
+    // script as by hand.
+    report.show_stage(page_tool_caption);
+    report.show_bar_as_it_is(false);
     result.ok = true;
     result.warnings = frame.warnings();
     return result;

@@ -31,7 +31,9 @@ const std::vector<ui::control_record>& page::layout()
         record(kind::label, "Label1", 236, 334, 100, 20).caption("PDF Filename").align(align::right).inside(tab),
         drop_note_row(252, 446, tab),
         record(kind::text_field, "ex_pages", 252, 257, 396, 22).inside(tab),
-        record(kind::label, "Label13", 70, 283, 760, 20)
+        // 26 pixels wider than the form's 760, on the same centre: the split hint needs
+        // 786 at its size.
+        record(kind::label, "Label13", 57, 283, 786, 20)
             .caption("\"" + select_hint + "\"")
             .align(align::centre)
             .form_font(10)

@@ -27,6 +27,16 @@
 // Repeat and Rotate set from "repeat" and "rotate" (the rows' values joined by "#"), and
 // its action button pressed. What it showed is printed as above, then the file written.
 //
+// The VARIABLE DATA window takes no data file from a script step: with --variable-data it
+// is worked as a user works it. Opened as the start window opens it, its Load reads the
+// settings file SETTINGS, Select Data File on the data tab reads DATA (the first line asked
+// about as a heading, answered as every question is), and the run button is pressed with
+// TEMPLATE as the file its dialog answers. The run goes on its own thread; its end reaches
+// the window through the run channel, and the window shows what it shows a user. What it
+// showed is printed as above, then each file the run wrote as "output: ". Exit code 0 when
+// the run wrote its outputs, 1 when the settings, the data file or the run was refused, or
+// the run failed.
+//
 // With --at-the-end every output document is written whole once its last page is made,
 // also by the tools that write each page as soon as it is finished: the file to compare
 // theirs with.
@@ -57,6 +67,7 @@
 #include "engine/pdf_engine.h"
 #include "imposition/labels/labels_window.h"
 #include "imposition/manual/manual_window.h"
+#include "variable_data_window/variable_data_window.h"
 #include "script/runner.h"
 #include "ui/end_signals.h"
 #include "start/start_files.h"
@@ -146,7 +157,8 @@ void watch(toolkit::tool_window& w)
 int usage()
 {
     std::fprintf(stderr, "usage: run_script [--batch N] [--yes] [--at-the-end] SCRIPT.sts INPUT...\n"
-                         "       run_script --manual LAYOUT.txt [--back] [--yes] INPUT\n");
+                         "       run_script --manual LAYOUT.txt [--back] [--yes] INPUT\n"
+                         "       run_script --variable-data [--yes] SETTINGS TEMPLATE DATA\n");
     return 2;
 }
 
@@ -183,6 +195,59 @@ QString impose_by_hand(driver_services& services, const QString& layout, const Q
     w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return written;
+}
+
+/// The VARIABLE DATA window worked by hand, opened as the start window opens it: SETTINGS
+/// loaded, DATA chosen on the data tab, the run button pressed with TEMPLATE, and the run's
+/// end (the window's own handler, told through the run channel) taken before the window is
+/// closed. The files the run wrote, or none when a stage was refused or the run failed.
+QStringList variable_data_by_hand(driver_services& services, const QString& settings, const QString& template_pdf,
+                                  const QString& data)
+{
+    QStringList written;
+    bool complete = false;
+    // Worked from within the start window's wait for the window, once it has opened.
+    QTimer::singleShot(0, [&] {
+        QPointer<vd::variable_data_window> w =
+            dynamic_cast<vd::variable_data_window*>(toolkit::shown_tool_window("variable_data"));
+        if (!w)
+            return;
+        // Load tells nothing unless it refuses the file; a data file read is told by the
+        // button's caption.
+        const int before = services.messages;
+        services.open_answers = {{settings}};
+        w->load_settings()->push();
+        if (services.messages == before) {
+            services.open_answers = {{data}};
+            w->data_button()->push();
+        }
+        if (!w || services.messages != before || w->data_button()->text() != QLatin1String("Clear Data File")) {
+            if (w)
+                w->close();
+            return;
+        }
+        ui::background_run& run = w->create_variable();
+        run.on_end = [w, window_end = run.on_end, &written, &complete] {
+            window_end();
+            if (!w)
+                return;
+            if (const vd::run_outcome* outcome = w->last_outcome()) {
+                for (const QString& output : outcome->outputs)
+                    if (QFileInfo::exists(output))
+                        written << output;
+                complete = !outcome->outputs.isEmpty() && written.size() == outcome->outputs.size();
+            }
+            w->close();
+        };
+        services.open_answers = {{template_pdf}};
+        w->bevel_button("action_button")->push();
+        // Refused or declined before its start: no run will end.
+        if (w && run.channel().status().empty())
+            w->close();
+    });
+    toolkit::open_tool("variable_data");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return complete ? written : QStringList();
 }
 
 /// The settings line of a script that holds nothing but a "labels" step, else nothing.
@@ -278,7 +343,7 @@ int main(int argc, char** argv)
     } join_font_reader{font_reader};
 
     QString batch, layout;
-    bool yes = false, backs = false, at_the_end = false;
+    bool yes = false, backs = false, at_the_end = false, variable_data = false;
     QStringList positional;
     const QStringList args = QCoreApplication::arguments().mid(1);
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -293,6 +358,8 @@ int main(int argc, char** argv)
                 return usage();
         } else if (args[i] == "--back") {
             backs = true;
+        } else if (args[i] == "--variable-data") {
+            variable_data = true;
         } else if (args[i] == "--at-the-end") {
             at_the_end = true;
         } else if (args[i] == "--manual") {
@@ -306,7 +373,8 @@ int main(int argc, char** argv)
         }
     }
     if (positional.isEmpty() || (!layout.isEmpty() && (positional.size() != 1 || !batch.isEmpty())) ||
-        (backs && layout.isEmpty()))
+        (backs && layout.isEmpty()) ||
+        (variable_data && (positional.size() != 3 || !layout.isEmpty() || !batch.isEmpty())))
         return usage();
 
     // Start-up as the program makes it: the data folder with its presets
@@ -335,23 +403,28 @@ int main(int argc, char** argv)
     font_reader.join();
     start::take_font_families(families);
 
-    // A tool worked by hand: the file it wrote is told, and the program ends.
-    const auto by_hand_end = [](const QString& output) {
-        if (!output.isEmpty())
-            print("output: ", output);
-        const int code = output.isEmpty() ? 1 : 0;
+    // A tool worked by hand: the files it wrote are told, and the program ends.
+    const auto by_hand_end = [](const QStringList& outputs) {
+        for (const QString& output : outputs)
+            if (!output.isEmpty())
+                print("output: ", output);
+        const int code = outputs.isEmpty() || outputs.first().isEmpty() ? 1 : 0;
         end_here_in_release(code);
         core::release_engines();
         ui::set_services(nullptr);
         return code;
     };
     if (!layout.isEmpty())
-        return by_hand_end(impose_by_hand(services, layout, QFileInfo(positional.first()).absoluteFilePath(), backs));
+        return by_hand_end({impose_by_hand(services, layout, QFileInfo(positional.first()).absoluteFilePath(), backs)});
+    if (variable_data)
+        return by_hand_end(variable_data_by_hand(services, QFileInfo(positional[0]).absoluteFilePath(),
+                                                 QFileInfo(positional[1]).absoluteFilePath(),
+                                                 QFileInfo(positional[2]).absoluteFilePath()));
     if (const auto labels_line = labels_settings_of(positional.first()); labels_line && batch.isEmpty()) {
         QStringList designs;
         for (const QString& input : positional.mid(1))
             designs << QFileInfo(input).absoluteFilePath();
-        return by_hand_end(labels_by_hand(*labels_line, designs));
+        return by_hand_end({labels_by_hand(*labels_line, designs)});
     }
 
     // The system's request to end stops the script at work, as in the program.
