@@ -86,7 +86,7 @@ bool is_temporary_name(const std::string& name, std::string* output, long* maker
 
 void remove_stale_temporaries(const std::filesystem::path& folder,
                               const std::function<bool(const std::string& name, const std::string& output)>& own_left_over,
-                              std::string_view output_prefix)
+                              std::string_view output_prefix, bool folders)
 {
     DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str());
     if (!listing)
@@ -107,13 +107,19 @@ void remove_stale_temporaries(const std::filesystem::path& folder,
         if (maker == self ? !(own_left_over && own_left_over(entry->d_name, output)) : still_runs(maker))
             continue;
         bool regular = entry->d_type == DT_REG;
+        bool directory = entry->d_type == DT_DIR;
         if (entry->d_type == DT_UNKNOWN) { // a file system that does not say
             struct stat info {};
-            regular = ::fstatat(::dirfd(listing), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-                      S_ISREG(info.st_mode);
+            const bool known = ::fstatat(::dirfd(listing), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0;
+            regular = known && S_ISREG(info.st_mode);
+            directory = known && S_ISDIR(info.st_mode);
         }
-        if (regular)
+        if (regular) {
             ::unlinkat(::dirfd(listing), entry->d_name, 0);
+        } else if (directory && folders) {
+            std::error_code ignored; // links inside are removed, never followed
+            std::filesystem::remove_all(folder / entry->d_name, ignored);
+        }
     }
     ::closedir(listing);
 }

@@ -34,10 +34,11 @@ bool is_temporary_name(const std::string& name, std::string* output = nullptr, l
 /// Those of this process go only when `own_left_over` (given the file's name and the
 /// output's) answers true. With `output_prefix`, only those for an output whose name, less
 /// any leading dots, starts with it (the scratch files of one kind in a shared folder).
+/// With `folders`, scratch folders of that naming go too, with what they hold.
 void remove_stale_temporaries(
     const std::filesystem::path& folder,
     const std::function<bool(const std::string& name, const std::string& output)>& own_left_over = {},
-    std::string_view output_prefix = {});
+    std::string_view output_prefix = {}, bool folders = false);
 
 class file_beside {
 public:

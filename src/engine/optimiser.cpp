@@ -13,6 +13,7 @@
 #include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 extern char** environ;
@@ -274,8 +276,8 @@ constexpr int worker_descriptor = 3;
 }();
 
 /// Starts a Ghostscript worker; its process id, or -1. `channel` is this side of the
-/// connection to it.
-pid_t start_worker(int& channel)
+/// connection to it. Ghostscript keeps its own scratch files in `scratch` when one is given.
+pid_t start_worker(int& channel, const std::filesystem::path& scratch)
 {
     int sockets[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0)
@@ -289,10 +291,14 @@ pid_t start_worker(int& channel)
     }
     std::vector<std::string> environment;
     const std::string prefix = std::string(worker_variable) + "=";
+    constexpr std::string_view folder_variable = "TMPDIR=";
     for (char** e = environ; *e != nullptr; ++e)
-        if (std::strncmp(*e, prefix.c_str(), prefix.size()) != 0)
+        if (std::strncmp(*e, prefix.c_str(), prefix.size()) != 0 &&
+            (scratch.empty() || std::string_view(*e).substr(0, folder_variable.size()) != folder_variable))
             environment.emplace_back(*e);
     environment.push_back(prefix + std::to_string(worker_descriptor) + " " + std::to_string(::getpid()));
+    if (!scratch.empty())
+        environment.push_back(std::string(folder_variable) + scratch.string());
     std::vector<char*> envp;
     for (std::string& e : environment)
         envp.push_back(e.data());
@@ -316,6 +322,35 @@ pid_t start_worker(int& channel)
 
 enum class run_end { finished, stopped, out_of_time };
 
+// A folder of this program's temporary naming in the system's temporary folder, made for
+// one Ghostscript run and removed with what it holds; none (an empty path) where it cannot
+// be made.
+class scratch_folder {
+public:
+    scratch_folder()
+    {
+        std::error_code code;
+        const auto temporary = std::filesystem::temp_directory_path(code);
+        if (code)
+            return;
+        const auto folder = temporary_beside(temporary / (std::string(scratch_prefix) + "gs"));
+        if (::mkdir(folder.c_str(), 0700) == 0)
+            path_ = folder;
+    }
+    ~scratch_folder()
+    {
+        std::error_code ignored;
+        if (!path_.empty())
+            std::filesystem::remove_all(path_, ignored);
+    }
+    scratch_folder(const scratch_folder&) = delete;
+    scratch_folder& operator=(const scratch_folder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
 /// Runs Ghostscript in a worker process, so that it can be ended whatever it does: by
 /// `stop` (asked about 30 times a second) or when `limit` has passed. Where no worker can
 /// be started it runs here, to its end.
@@ -324,8 +359,12 @@ int run_ghostscript(std::vector<std::string>& args, std::string& messages, const
 {
     end = run_end::finished;
     const std::lock_guard<std::mutex> lock(ghostscript_mutex);
+    // Ghostscript's own scratch files (pdfwrite's "gs_" files) go in a folder of this run,
+    // which goes when the worker has ended, however it ended; one a killed run leaves
+    // carries the id of its maker and is removed by the next run (remove_stale_scratch).
+    const scratch_folder scratch;
     int channel = -1;
-    const pid_t child = start_worker(channel);
+    const pid_t child = start_worker(channel, scratch.path());
     if (child < 0)
         return run_ghostscript_here(args, messages);
     std::string request;
@@ -491,7 +530,7 @@ bool ghostscript_pictures(const std::filesystem::path& file, int first, int last
                           std::vector<raster>& pictures, std::string& error)
 {
     std::error_code code;
-    const auto target = temporary_beside(std::filesystem::temp_directory_path() / "vexa-optimise-check.pnm");
+    const auto target = temporary_beside(std::filesystem::temp_directory_path() / (std::string(scratch_prefix) + "check.pnm"));
     std::vector<std::string> args = {
         "vexa-check", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-dQUIET",
         check.grey ? "-sDEVICE=pgmraw" : "-sDEVICE=pamcmyk32", "-r" + number(check.dpi), "-dTextAlphaBits=4",
@@ -582,6 +621,13 @@ double default_time_limit(int pages, std::uintmax_t file_bytes)
 }
 
 double optimiser_time_scale = 1.0;
+
+void remove_stale_scratch()
+{
+    std::error_code no_folder;
+    if (const auto scratch = std::filesystem::temp_directory_path(no_folder); !no_folder)
+        remove_stale_temporaries(scratch, {}, scratch_prefix, true);
+}
 
 bool optimise_file(const std::filesystem::path& input, const std::filesystem::path& output,
                    const optimiser_settings& settings, std::string* error)

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -32,6 +33,14 @@ double default_time_limit(int pages, std::uintmax_t file_bytes);
 
 /// Every time limit is multiplied by this (tests shrink it; 1 in the program).
 extern double optimiser_time_scale;
+
+/// How the optimiser's scratch files and folders in the system's temporary folder begin
+/// (after the leading dot of this program's temporary names), Ghostscript's own included.
+inline constexpr std::string_view scratch_prefix = "vexa-optimise-";
+
+/// Removes from the system's temporary folder the scratch files and folders that optimiser
+/// runs which have ended (killed midway) left there.
+void remove_stale_scratch();
 
 /// Rewrites `input` into `output` (written under a temporary name in the output's folder,
 /// then renamed; `output` may be `input`). False with a message in `error` on failure,

@@ -1,6 +1,7 @@
 // Images, rendering and optimising of the output document.
 #include "engine/engine_state.h"
 #include "engine/file_beside.h"
+#include "engine/optimised_images.h"
 #include "engine/optimiser.h"
 #include "engine/picture.h"
 #include "engine/render.h"
@@ -668,194 +669,9 @@ void keep_annotations(QPDF& before, QPDF& after)
     }
 }
 
-// The quality a JPEG was made at, read back from its luminance quantisation table by the
-// IJG scaling rule; 90 when it has none that can be read.
-int jpeg_quality_of(const std::string& jpeg)
-{
-    // The base luminance table (any order: only its sum is compared).
-    static constexpr int base[64] = {16, 11, 10, 16, 24,  40,  51,  61,  12, 12, 14, 19, 26,  58,  60,  55,
-                                     14, 13, 16, 24, 40,  57,  69,  56,  14, 17, 22, 29, 51,  87,  80,  62,
-                                     18, 22, 37, 56, 68,  109, 103, 77,  24, 35, 55, 64, 81,  104, 113, 92,
-                                     49, 64, 78, 87, 103, 121, 120, 101, 72, 92, 95, 98, 112, 100, 103, 99};
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(jpeg[i]); };
-    for (std::size_t i = 2; i + 4 < jpeg.size();) {
-        if (byte(i) != 0xFF)
-            break;
-        const int marker = byte(i + 1);
-        const std::size_t length = static_cast<std::size_t>(byte(i + 2)) << 8 | byte(i + 3);
-        if (marker == 0xDA || length < 2)
-            break;
-        if (marker == 0xDB && i + 4 + 65 <= jpeg.size() && (byte(i + 4) & 0xF0) == 0 && (byte(i + 4) & 0x0F) == 0) {
-            double sum = 0, base_sum = 0;
-            for (int k = 0; k < 64; ++k) {
-                sum += byte(i + 5 + static_cast<std::size_t>(k));
-                base_sum += base[k];
-            }
-            const double scale = sum * 100.0 / base_sum;
-            const double quality = scale <= 100 ? (200.0 - scale) / 2.0 : 5000.0 / scale;
-            return std::clamp(static_cast<int>(std::lround(quality)), 1, 100);
-        }
-        i += 2 + length;
-    }
-    return 90;
-}
-
-// Ghostscript turns a JPEG picture it converts to grey into a lossless one, much larger
-// than the JPEG was. A grey picture of the output that stands where the page had a JPEG of
-// the same size is encoded as a JPEG again, at the quality the JPEG had.
-void keep_jpegs(QPDF& before, QPDF& after)
-{
-    std::vector<QPDFObjectHandle> old_pages = before.getAllPages();
-    std::vector<QPDFObjectHandle> new_pages = after.getAllPages();
-    if (old_pages.size() != new_pages.size())
-        return;
-    for (std::size_t i = 0; i < old_pages.size(); ++i) {
-        std::map<std::pair<long long, long long>, int> jpegs; // size -> quality
-        QPDFPageObjectHelper(old_pages[i]).forEachImage(true, [&](QPDFObjectHandle& image, QPDFObjectHandle&,
-                                                                  std::string const&) {
-            QPDFObjectHandle dict = image.getDict();
-            QPDFObjectHandle filter = dict.getKey("/Filter");
-            const bool dct = (filter.isName() && filter.getName() == "/DCTDecode") ||
-                             (filter.isArray() && filter.getArrayNItems() == 1 &&
-                              filter.getArrayItem(0).isName() && filter.getArrayItem(0).getName() == "/DCTDecode");
-            if (!dct || !dict.getKey("/Width").isInteger() || !dict.getKey("/Height").isInteger())
-                return;
-            const std::shared_ptr<Buffer> raw = image.getRawStreamData();
-            const std::string bytes(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize());
-            jpegs[{dict.getKey("/Width").getIntValue(), dict.getKey("/Height").getIntValue()}] = jpeg_quality_of(bytes);
-        });
-        if (jpegs.empty())
-            continue;
-        QPDFPageObjectHelper(new_pages[i]).forEachImage(true, [&](QPDFObjectHandle& image, QPDFObjectHandle&,
-                                                                  std::string const&) {
-            QPDFObjectHandle dict = image.getDict();
-            if (!dict.getKey("/Width").isInteger() || !dict.getKey("/Height").isInteger())
-                return;
-            const auto found = jpegs.find({dict.getKey("/Width").getIntValue(), dict.getKey("/Height").getIntValue()});
-            QPDFObjectHandle filter = dict.getKey("/Filter");
-            if (found == jpegs.end() || !filter.isName() || filter.getName() != "/FlateDecode" ||
-                !dict.getKey("/ColorSpace").isName() || dict.getKey("/ColorSpace").getName() != "/DeviceGray" ||
-                !dict.getKey("/BitsPerComponent").isInteger() || dict.getKey("/BitsPerComponent").getIntValue() != 8 ||
-                dict.hasKey("/Decode") || dict.hasKey("/ImageMask"))
-                return;
-            raster grey;
-            grey.width = static_cast<int>(found->first.first);
-            grey.height = static_cast<int>(found->first.second);
-            grey.channels = 1;
-            const std::shared_ptr<Buffer> data = image.getStreamData(qpdf_dl_generalized);
-            if (data->getSize() < static_cast<std::size_t>(grey.width) * static_cast<std::size_t>(grey.height))
-                return;
-            grey.pixels.assign(data->getBuffer(),
-                               data->getBuffer() + static_cast<std::size_t>(grey.width) * static_cast<std::size_t>(grey.height));
-            std::string error;
-            const auto jpeg = encode_jpeg(grey, found->second, &error);
-            if (!jpeg)
-                return;
-            image.replaceStreamData(*jpeg, QPDFObjectHandle::newName("/DCTDecode"), QPDFObjectHandle::newNull());
-        });
-    }
-}
-
 } // namespace
 
 namespace {
-
-// Whether an image holds grey alone: no colour to take out of it.
-bool grey_image(QPDFObjectHandle dict)
-{
-    if (dict.getKey("/ImageMask").isBool() && dict.getKey("/ImageMask").getBoolValue())
-        return true;
-    QPDFObjectHandle space = dict.getKey("/ColorSpace");
-    for (int depth = 0; depth < 4; ++depth) {
-        if (space.isName())
-            return space.getName() == "/DeviceGray" || space.getName() == "/CalGray";
-        if (!space.isArray() || space.getArrayNItems() < 2 || !space.getArrayItem(0).isName())
-            return false;
-        const std::string family = space.getArrayItem(0).getName();
-        if (family == "/CalGray")
-            return true;
-        if (family == "/ICCBased") {
-            QPDFObjectHandle profile = space.getArrayItem(1);
-            return profile.isStream() && profile.getDict().getKey("/N").isInteger() &&
-                   profile.getDict().getKey("/N").getIntValue() == 1;
-        }
-        if (family != "/Indexed")
-            return false;
-        space = space.getArrayItem(1); // its palette's space
-    }
-    return false;
-}
-
-// Ghostscript writes every image anew: a JPEG with a soft mask or a JPEG 2000 picture
-// becomes a much larger lossless one, and a Lab picture, or an Indexed one over a Lab
-// palette, is converted to other colours. Where no option asks for the images to change,
-// each image of an optimised page is put back as the input's page holds it (with grey asked
-// for, those of the input's images that hold grey alone). Images are matched by their size:
-// on each page, an image of the output whose width and height one image of the input's page
-// has, and no other.
-void keep_images(QPDF& source, QPDF& made, bool grey_only)
-{
-    std::vector<QPDFObjectHandle> old_pages = source.getAllPages();
-    std::vector<QPDFObjectHandle> new_pages = made.getAllPages();
-    if (old_pages.size() != new_pages.size())
-        return;
-    const auto size_of = [](QPDFObjectHandle dict) -> std::optional<std::pair<long long, long long>> {
-        if (!dict.getKey("/Width").isInteger() || !dict.getKey("/Height").isInteger())
-            return std::nullopt;
-        return std::pair{dict.getKey("/Width").getIntValue(), dict.getKey("/Height").getIntValue()};
-    };
-    // An image of the output and the resource entry naming it.
-    struct named_image {
-        QPDFObjectHandle image;
-        QPDFObjectHandle xobjects;
-        std::string key;
-    };
-    // The images another image names as its mask: they go with it.
-    const auto masks_of = [](QPDFPageObjectHelper page) {
-        std::set<QPDFObjGen> masks;
-        page.forEachImage(true, [&](QPDFObjectHandle& image, QPDFObjectHandle&, std::string const&) {
-            for (const char* key : {"/SMask", "/Mask"})
-                if (QPDFObjectHandle mask = image.getDict().getKey(key); mask.isStream())
-                    masks.insert(mask.getObjGen());
-        });
-        return masks;
-    };
-    for (std::size_t i = 0; i < old_pages.size(); ++i) {
-        const std::set<QPDFObjGen> input_masks = masks_of(QPDFPageObjectHelper(old_pages[i]));
-        const std::set<QPDFObjGen> output_masks = masks_of(QPDFPageObjectHelper(new_pages[i]));
-        std::map<std::pair<long long, long long>, std::set<QPDFObjGen>> input_ids;
-        std::map<std::pair<long long, long long>, QPDFObjectHandle> inputs;
-        QPDFPageObjectHelper(old_pages[i]).forEachImage(true, [&](QPDFObjectHandle& image, QPDFObjectHandle&,
-                                                                  std::string const&) {
-            if (const auto size = size_of(image.getDict());
-                size && image.isIndirect() && !input_masks.count(image.getObjGen())) {
-                input_ids[*size].insert(image.getObjGen());
-                inputs[*size] = image;
-            }
-        });
-        std::map<std::pair<long long, long long>, std::vector<named_image>> outputs;
-        std::map<std::pair<long long, long long>, std::set<QPDFObjGen>> output_ids;
-        QPDFPageObjectHelper(new_pages[i]).forEachImage(true, [&](QPDFObjectHandle& image, QPDFObjectHandle& xobjects,
-                                                                  std::string const& key) {
-            if (const auto size = size_of(image.getDict());
-                size && image.isIndirect() && !output_masks.count(image.getObjGen())) {
-                output_ids[*size].insert(image.getObjGen());
-                outputs[*size].push_back({image, xobjects, key});
-            }
-        });
-        for (auto& [size, names] : outputs) {
-            // One image of that size on each side, however often it is named.
-            if (output_ids[size].size() != 1 || input_ids[size].size() != 1)
-                continue;
-            QPDFObjectHandle before = inputs[size];
-            if (grey_only && !grey_image(before.getDict()))
-                continue;
-            QPDFObjectHandle copy = made.copyForeignObject(before);
-            for (named_image& name : names)
-                name.xobjects.replaceKey(name.key, copy);
-        }
-    }
-}
 
 // Takes out of each page's resources the colour spaces its content does not name (as
 // a name followed by a delimiter; anything that might be a use keeps it).
@@ -938,9 +754,7 @@ bool pdf_engine::optimize(const optimize_options& options)
     if (!settings.to_gray && !settings.text_to_outlines && !settings.downsample)
         return st.optimize_structure();
 
-    std::error_code no_folder;
-    if (const auto scratch = std::filesystem::temp_directory_path(no_folder); !no_folder)
-        remove_stale_temporaries(scratch, {}, "vexa-optimise-");
+    remove_stale_scratch();
     const auto input = scratch_file("optimise-in");
     const auto output = scratch_file("optimise-out");
     const auto made_file = scratch_file("optimise-made");
@@ -956,8 +770,8 @@ bool pdf_engine::optimize(const optimize_options& options)
         QPDF made;
         made.setSuppressWarnings(true);
         made.processFile(output.string().c_str());
+        detail::keep_images(source, made, {settings.to_gray, settings.downsample});
         if (!settings.downsample) {
-            keep_images(source, made, settings.to_gray);
             // What Ghostscript's images needed (their colour profiles) goes with them.
             QPDFPageDocumentHelper(made).removeUnreferencedResources();
             drop_unnamed_colour_spaces(made);
@@ -1016,8 +830,6 @@ bool pdf_engine::optimize(const optimize_options& options)
         if (!st.replace_output(std::move(bytes)))
             return false;
         keep_annotations(*before, *st.doc->pdf);
-        if (settings.to_gray && !settings.downsample)
-            keep_jpegs(*before, *st.doc->pdf);
         // What was copied from the document as it was is read from it when the output is
         // written: it stays until then.
         st.doc->sources.push_back(before);

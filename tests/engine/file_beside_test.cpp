@@ -155,4 +155,25 @@ TEST(FileBeside, OnlyTheLeftOversOfProcessesThatEndedAreRemoved)
         << "this process's own files are the caller's to judge";
 }
 
+// Asked to, scratch folders of the naming go too, with what they hold (a link inside is
+// removed, not followed); a folder of a process that still runs stays.
+TEST(FileBeside, ScratchFoldersOfProcessesThatEndedGoWhenAskedFor)
+{
+    vexa_test::temp_dir dir;
+    vexa_test::temp_dir elsewhere;
+    std::ofstream(elsewhere / "kept.txt") << "x";
+    const std::string dead = ".vexa-scratch." + id_of(0x01234567) + ".tmp";
+    const std::string running = ".vexa-scratch." + id_of(getppid()) + ".tmp";
+    for (const std::string& folder : {dead, running}) {
+        fs::create_directories(dir / folder / "inner");
+        std::ofstream(dir / folder / "inner" / "gs_abcdef") << "x";
+        fs::create_directory_symlink(elsewhere.path(), dir / folder / "link");
+    }
+    engine::remove_stale_temporaries(dir.path(), {}, "vexa-", false);
+    EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{dead, running}));
+    engine::remove_stale_temporaries(dir.path(), {}, "vexa-", true);
+    EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{running}));
+    EXPECT_TRUE(fs::exists(elsewhere / "kept.txt"));
+}
+
 } // namespace

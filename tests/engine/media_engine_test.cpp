@@ -15,6 +15,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -484,6 +486,32 @@ std::string optimise_to_outlines(const std::filesystem::path& input, const std::
     return {};
 }
 
+// The system's temporary folder is `folder` while it lives.
+struct temporary_folder_guard {
+    explicit temporary_folder_guard(const std::filesystem::path& folder)
+    {
+        if (const char* old = std::getenv("TMPDIR"))
+            kept = old;
+        ::setenv("TMPDIR", folder.c_str(), 1);
+    }
+    ~temporary_folder_guard()
+    {
+        if (kept)
+            ::setenv("TMPDIR", kept->c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+    }
+    std::optional<std::string> kept;
+};
+
+// Every optimiser time limit is multiplied by `scale` while it lives.
+struct time_scale_guard {
+    explicit time_scale_guard(double scale) { engine::optimiser_time_scale = scale; }
+    ~time_scale_guard() { engine::optimiser_time_scale = 1; }
+    time_scale_guard(const time_scale_guard&) = delete;
+    time_scale_guard& operator=(const time_scale_guard&) = delete;
+};
+
 // The processes whose environment names `starter` as the process that started them as a
 // Ghostscript worker.
 int ghostscript_workers_of(pid_t starter)
@@ -521,10 +549,7 @@ TEST(MediaEngine, TheOptimiserTimeLimitIsBoundByTheFileSize)
 
     // Copied into a document, the page is 20,000 pages. With every limit a hundredth, the
     // run is stopped in under a second, where drawing the pages takes minutes.
-    struct scale_guard {
-        scale_guard() { engine::optimiser_time_scale = 0.01; }
-        ~scale_guard() { engine::optimiser_time_scale = 1; }
-    } scaled;
+    const time_scale_guard scaled(0.01);
     const std::string error = optimise_to_outlines(input, dir / "out.pdf", 20000);
     EXPECT_NE(error.find("Ghostscript did not finish within 1 seconds and was stopped"), std::string::npos) << error;
 }
@@ -595,4 +620,70 @@ TEST(MediaEngine, AKilledOptimiseLeavesNothingTheNextRunKeeps)
     auto remaining = scratch_files_in(scratch);
     std::sort(remaining.begin(), remaining.end());
     EXPECT_EQ(remaining, (std::vector<std::string>{running, "vexa-optimise-notes.txt"}));
+}
+
+namespace {
+
+// Ghostscript's own scratch files ("gs_" followed by six characters) anywhere under `folder`.
+std::vector<std::string> ghostscript_files_in(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    std::error_code code;
+    for (auto at = std::filesystem::recursive_directory_iterator(folder, code);
+         !code && at != std::filesystem::recursive_directory_iterator(); at.increment(code))
+        if (at->path().filename().string().rfind("gs_", 0) == 0)
+            names.push_back(std::filesystem::relative(at->path(), folder).string());
+    return names;
+}
+
+
+} // namespace
+
+// Ghostscript keeps its own scratch files in a folder of the run: a run stopped at its time
+// limit leaves none, and what a killed run leaves the next run removes.
+TEST(MediaEngine, GhostscriptsScratchFilesGoWithTheRunThatMadeThem)
+{
+    vexa_test::temp_dir dir;
+    const auto scratch = dir / "tmp";
+    std::filesystem::create_directories(scratch);
+    const auto input = dir / "repeated.pdf";
+    media_test::write_bytes(input, repeated_page_tree_pdf());
+    const temporary_folder_guard in_scratch(scratch);
+    {
+        // Stopped at a limit of a second, when Ghostscript has written for a while.
+        const time_scale_guard scaled(0.02);
+        const std::string error = optimise_to_outlines(input, dir / "stopped.pdf", 20000);
+        EXPECT_NE(error.find("was stopped"), std::string::npos) << error;
+        EXPECT_EQ(ghostscript_files_in(scratch), std::vector<std::string>{});
+        EXPECT_EQ(scratch_files_in(scratch), std::vector<std::string>{});
+    }
+
+    // Killed while Ghostscript writes its scratch files.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        optimise_to_outlines(input, dir / "killed.pdf", 20000);
+        ::_exit(4);
+    }
+    ASSERT_GT(child, 0);
+    bool writing = false;
+    for (int tries = 0; tries < 6000 && !writing; ++tries) {
+        writing = !ghostscript_files_in(scratch).empty();
+        if (!writing)
+            ::usleep(20000);
+    }
+    EXPECT_TRUE(writing);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    for (int tries = 0; tries < 500 && ghostscript_workers_of(child) > 0; ++tries)
+        ::usleep(20000);
+    EXPECT_FALSE(ghostscript_files_in(scratch).empty());
+
+    // The next run removes them with the rest of what the killed run left.
+    const auto small = dir / "small.pdf";
+    media_test::write_bytes(small, media_test::text_and_image_pdf());
+    EXPECT_EQ(optimise_to_outlines(small, dir / "small_Optimized.pdf", 1), "");
+    EXPECT_EQ(ghostscript_files_in(scratch), std::vector<std::string>{});
+    EXPECT_EQ(scratch_files_in(scratch), std::vector<std::string>{});
 }

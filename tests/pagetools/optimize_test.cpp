@@ -18,8 +18,10 @@
 #include "common/screenshots.h"
 #include "common/test_support.h"
 #include "core/program_state.h"
+#include "engine/optimised_images.h"
 #include "engine/picture.h"
 #include "engine/render.h"
+#include "engine/zlib_codec.h"
 #include "pagetools/optimize/optimize_window.h"
 #include "ui/check_captions.h"
 #include "page_tool_fixtures.h"
@@ -589,7 +591,166 @@ TEST_F(Optimize, EachOptionKeepsColoursAndPicturesAndIsNoLarger)
         }
     }
 }
+// ---- pictures no finer than the target resolution
 
+// An image of `width` x `height` pixels in `space` (a device space, 8 bits a component),
+// each component from `value(x, y, component)`, Flate-compressed; `more` adds to its
+// dictionary.
+pdf_object flate_image(int width, int height, const std::string& space, int (*value)(int, int, int),
+                       const std::string& more = {})
+{
+    const int components = space == "/DeviceCMYK" ? 4 : space == "/DeviceRGB" ? 3 : 1;
+    std::string pixels;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < components; ++c)
+                pixels += static_cast<char>(value(x, y, c) & 0xFF);
+    const auto packed = engine::zlib_codec::compress(pixels);
+    EXPECT_TRUE(packed.ok) << packed.error;
+    return {"<< /Type /XObject /Subtype /Image /Width " + std::to_string(width) + " /Height " + std::to_string(height) +
+                " /ColorSpace " + space + " /BitsPerComponent 8 /Filter /FlateDecode " + more + " >>",
+            packed.data};
+}
+
+// A 200 x 200 point page of seven pictures in a grid of 60 point cells, each of a kind
+// Ghostscript writes anew: a JPEG 2000 one under a soft mask and an RGB one of the same
+// pixel size (16 x 16), a lossless CMYK one, a RunLength grey one and an RGB one under a
+// lossless soft mask (24 x 24 each), a JBIG2 one (64 x 48: a ring crossed by a bar,
+// tests/data/optimize/ring.jb2, an embedded JBIG2 stream of one MMR-coded generic region)
+// and a 400 x 400 grey one, the only one finer than 300 dpi (480 dpi where it is drawn).
+QByteArray pictures_pdf()
+{
+    std::string content;
+    for (int i = 0; i < 7; ++i)
+        content += "q 60 0 0 60 " + std::to_string(5 + (i % 3) * 65) + " " + std::to_string(135 - (i / 3) * 65) +
+                   " cm /Im" + std::to_string(i + 1) + " Do Q\n";
+    std::string resources = "<< /XObject <<";
+    for (int i = 0; i < 7; ++i)
+        resources += " /Im" + std::to_string(i + 1) + " " + std::to_string(5 + i) + " 0 R";
+    resources += " >> >>";
+    const auto gradient = [](int x, int y, int c) { return c == 0 ? x * 16 : c == 1 ? y * 16 : 255 - x * 8 - y * 8; };
+    const auto ramp = [](int x, int y, int) { return 60 + (x + y) * 6; };
+    const auto cmyk = [](int x, int y, int c) { return c == 3 ? (x % 6) * 40 : c == 0 ? x * 10 : c == 1 ? y * 10 : 128; };
+    const auto bands = [](int x, int y, int) { return (x / 4 + y / 6) % 2 ? 40 : 220; };
+    const auto fine = [](int x, int y, int) { return (x / 100 + y / 100) % 2 ? 40 + x / 4 : 230 - y / 4; };
+    const std::string jpx = vexa_test::read_file(vexa_test::test_data("optimize/gradient.jp2"));
+    const std::string ring = vexa_test::read_file(vexa_test::test_data("optimize/ring.jb2"));
+    std::string bands_pixels;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 24; ++x)
+            bands_pixels += static_cast<char>(bands(x, y, 0));
+    return one_page(
+        content, resources,
+        {{"<< /Type /XObject /Subtype /Image /Width 16 /Height 16 /Filter /JPXDecode /SMask 12 0 R >>", jpx},
+         flate_image(16, 16, "/DeviceRGB", gradient),
+         flate_image(24, 24, "/DeviceCMYK", cmyk),
+         {"<< /Type /XObject /Subtype /Image /Width 24 /Height 24 /ColorSpace /DeviceGray /BitsPerComponent 8 "
+          "/Filter /RunLengthDecode >>",
+          vexa_test::run_length(bands_pixels)},
+         flate_image(24, 24, "/DeviceRGB", gradient, "/SMask 13 0 R"),
+         {"<< /Type /XObject /Subtype /Image /Width 64 /Height 48 /ColorSpace /DeviceGray /BitsPerComponent 1 "
+          "/Filter /JBIG2Decode >>",
+          ring},
+         flate_image(400, 400, "/DeviceGray", fine), flate_image(16, 16, "/DeviceGray", ramp),
+         flate_image(24, 24, "/DeviceGray", ramp)});
+}
+
+// A picture as a file holds it: its filter, its encoded bytes and its soft mask's.
+struct encoded_picture {
+    int width = 0;
+    std::string filter, bytes, mask_filter, mask_bytes;
+    bool operator==(const encoded_picture&) const = default;
+};
+
+std::string encoded_bytes(QPDFObjectHandle stream)
+{
+    const auto raw = stream.getRawStreamData();
+    return std::string(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize());
+}
+
+// The pictures page 1 draws, in the order it draws them.
+std::vector<encoded_picture> pictures_drawn(const QString& file)
+{
+    QPDF pdf;
+    pdf.processFile(file.toStdString().c_str());
+    const auto drawn = engine::detail::images_drawn(QPDFPageDocumentHelper(pdf).getAllPages().at(0));
+    EXPECT_TRUE(drawn.has_value());
+    std::vector<encoded_picture> found;
+    for (QPDFObjectHandle image : drawn.value_or(std::vector<QPDFObjectHandle>{})) {
+        QPDFObjectHandle dict = image.getDict();
+        encoded_picture p;
+        p.width = dict.getKey("/Width").getIntValueAsInt();
+        p.filter = dict.getKey("/Filter").unparse();
+        p.bytes = encoded_bytes(image);
+        if (QPDFObjectHandle mask = dict.getKey("/SMask"); mask.isStream()) {
+            p.mask_filter = mask.getDict().getKey("/Filter").unparse();
+            p.mask_bytes = encoded_bytes(mask);
+        }
+        found.push_back(p);
+    }
+    return found;
+}
+
+// Lower resolution resamples only pictures finer than its target: every other one, of any
+// kind (JPEG 2000, lossless CMYK, RunLength, JBIG2, under a soft mask or not), is the
+// input's, in its own encoding and bytes; so are all of them with text to outlines, which
+// changes no picture. The page prints as it did on every plate.
+TEST_F(Optimize, OnlyPicturesFinerThanTheTargetAreResampled)
+{
+    const QString input = path("pictures.pdf");
+    {
+        QFile file(input);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(pictures_pdf());
+    }
+    ASSERT_TRUE(pagetools_test::qpdf_clean(input));
+    const std::vector<encoded_picture> given = pictures_drawn(input);
+    ASSERT_EQ(given.size(), 7u);
+    const struct {
+        const char* name;
+        bool low_res, outlines;
+        int dpi;
+        bool finest_resampled; // the 400 x 400 picture (480 dpi)
+    } cases[] = {
+        {"600 dpi", true, false, 600, false},
+        {"150 dpi", true, false, 150, true},
+        {"outlines", false, true, 72, false},
+        {"600 dpi and outlines", true, true, 600, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        optimize_settings s;
+        s.low_res = c.low_res;
+        s.text_outline = c.outlines;
+        s.image_res = c.dpi;
+        s.jpeg_quality = 90;
+        const auto r = optimize_pages(s, core::shared_pdf_engine(), input, {}, {input});
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_TRUE(pagetools_test::qpdf_clean(r.output));
+        EXPECT_FALSE(r.warnings.join(" ").contains("kept as the input")) << r.warnings.join(" | ").toStdString();
+        const std::vector<encoded_picture> made = pictures_drawn(r.output);
+        ASSERT_EQ(made.size(), given.size());
+        for (std::size_t i = 0; i < given.size(); ++i) {
+            SCOPED_TRACE("/Im" + std::to_string(i + 1) + " " + given[i].filter);
+            if (i == 6 && c.finest_resampled) {
+                EXPECT_LT(made[i].width, 400) << "brought down";
+                EXPECT_EQ(made[i].filter, "/DCTDecode");
+                continue;
+            }
+            EXPECT_EQ(made[i].filter, given[i].filter);
+            EXPECT_EQ(made[i].mask_filter, given[i].mask_filter);
+            EXPECT_TRUE(made[i] == given[i]) << "the bytes are the input's";
+        }
+        const std::filesystem::path work = path(QString("pictures_") + c.name).toStdString();
+        const auto before = prints_of(input, work / "in", false);
+        const auto after = prints_of(r.output, work / "out", false);
+        const char* renderers[] = {"mutool", "Ghostscript", "pdftoppm"};
+        for (std::size_t k = 0; k < before.size(); ++k)
+            EXPECT_LE(share_differing(before[k], after[k], c.finest_resampled ? 24 : 8),
+                      c.finest_resampled ? 0.01 : 0.0)
+                << renderers[k];
+    }
+}
 
 // Whatever the options, each input is written anew beside itself, bigger or not, and
 // only that is told.

@@ -1,0 +1,269 @@
+#include "engine/optimised_images.h"
+
+#include "engine/picture.h"
+#include "engine/raster.h"
+
+#include <qpdf/QPDFPageDocumentHelper.hh>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <string>
+
+namespace engine::detail {
+
+namespace {
+
+// Follows a content stream's drawing: the image named before each Do, forms followed into.
+class image_walk : public QPDFObjectHandle::ParserCallbacks {
+public:
+    image_walk(QPDFObjectHandle resources, std::vector<QPDFObjectHandle>& found, std::set<QPDFObjGen>& open_forms)
+        : resources_(resources), found_(found), open_forms_(open_forms)
+    {
+    }
+
+    void handleObject(QPDFObjectHandle object, size_t, size_t) override
+    {
+        if (object.isInlineImage()) {
+            found_.emplace_back();
+            return;
+        }
+        if (!object.isOperator()) {
+            last_ = object;
+            return;
+        }
+        if (object.getOperatorValue() != "Do" || !last_.isName())
+            return;
+        QPDFObjectHandle xobjects = resources_.isDictionary() ? resources_.getKey("/XObject") : QPDFObjectHandle();
+        QPDFObjectHandle drawn = xobjects.isDictionary() ? xobjects.getKey(last_.getName()) : QPDFObjectHandle();
+        if (!drawn.isStream())
+            return;
+        QPDFObjectHandle dict = drawn.getDict();
+        if (dict.getKey("/Subtype").isNameAndEquals("/Image")) {
+            found_.push_back(drawn);
+            return;
+        }
+        if (!dict.getKey("/Subtype").isNameAndEquals("/Form") || open_forms_.count(drawn.getObjGen()))
+            return; // a form that draws itself draws nothing more
+        open_forms_.insert(drawn.getObjGen());
+        // A form without resources of its own uses those of where it is drawn.
+        QPDFObjectHandle own = dict.getKey("/Resources");
+        image_walk inner(own.isDictionary() ? own : resources_, found_, open_forms_);
+        drawn.parseAsContents(&inner);
+        open_forms_.erase(drawn.getObjGen());
+    }
+
+    void handleEOF() override {}
+
+private:
+    QPDFObjectHandle resources_;
+    std::vector<QPDFObjectHandle>& found_;
+    std::set<QPDFObjGen>& open_forms_;
+    QPDFObjectHandle last_;
+};
+
+std::optional<std::pair<long long, long long>> size_of(QPDFObjectHandle image)
+{
+    if (!image.isStream())
+        return std::nullopt;
+    QPDFObjectHandle dict = image.getDict();
+    if (!dict.getKey("/Width").isInteger() || !dict.getKey("/Height").isInteger())
+        return std::nullopt;
+    return std::pair{dict.getKey("/Width").getIntValue(), dict.getKey("/Height").getIntValue()};
+}
+
+// Whether an image holds grey alone: no colour to take out of it.
+bool grey_image(QPDFObjectHandle dict)
+{
+    if (dict.getKey("/ImageMask").isBool() && dict.getKey("/ImageMask").getBoolValue())
+        return true;
+    QPDFObjectHandle space = dict.getKey("/ColorSpace");
+    for (int depth = 0; depth < 4; ++depth) {
+        if (space.isName())
+            return space.getName() == "/DeviceGray" || space.getName() == "/CalGray";
+        if (!space.isArray() || space.getArrayNItems() < 2 || !space.getArrayItem(0).isName())
+            return false;
+        const std::string family = space.getArrayItem(0).getName();
+        if (family == "/CalGray")
+            return true;
+        if (family == "/ICCBased") {
+            QPDFObjectHandle profile = space.getArrayItem(1);
+            return profile.isStream() && profile.getDict().getKey("/N").isInteger() &&
+                   profile.getDict().getKey("/N").getIntValue() == 1;
+        }
+        if (family != "/Indexed")
+            return false;
+        space = space.getArrayItem(1); // its palette's space
+    }
+    return false;
+}
+
+bool dct_image(QPDFObjectHandle dict)
+{
+    QPDFObjectHandle filter = dict.getKey("/Filter");
+    return filter.isNameAndEquals("/DCTDecode") ||
+           (filter.isArray() && filter.getArrayNItems() == 1 && filter.getArrayItem(0).isNameAndEquals("/DCTDecode"));
+}
+
+// The quality a JPEG was made at, read back from its luminance quantisation table by the
+// IJG scaling rule; 90 when it has none that can be read.
+int jpeg_quality_of(const std::string& jpeg)
+{
+    // The base luminance table (any order: only its sum is compared).
+    static constexpr int base[64] = {16, 11, 10, 16, 24,  40,  51,  61,  12, 12, 14, 19, 26,  58,  60,  55,
+                                     14, 13, 16, 24, 40,  57,  69,  56,  14, 17, 22, 29, 51,  87,  80,  62,
+                                     18, 22, 37, 56, 68,  109, 103, 77,  24, 35, 55, 64, 81,  104, 113, 92,
+                                     49, 64, 78, 87, 103, 121, 120, 101, 72, 92, 95, 98, 112, 100, 103, 99};
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(jpeg[i]); };
+    for (std::size_t i = 2; i + 4 < jpeg.size();) {
+        if (byte(i) != 0xFF)
+            break;
+        const int marker = byte(i + 1);
+        const std::size_t length = static_cast<std::size_t>(byte(i + 2)) << 8 | byte(i + 3);
+        if (marker == 0xDA || length < 2)
+            break;
+        if (marker == 0xDB && i + 4 + 65 <= jpeg.size() && (byte(i + 4) & 0xF0) == 0 && (byte(i + 4) & 0x0F) == 0) {
+            double sum = 0, base_sum = 0;
+            for (int k = 0; k < 64; ++k) {
+                sum += byte(i + 5 + static_cast<std::size_t>(k));
+                base_sum += base[k];
+            }
+            const double scale = sum * 100.0 / base_sum;
+            const double quality = scale <= 100 ? (200.0 - scale) / 2.0 : 5000.0 / scale;
+            return std::clamp(static_cast<int>(std::lround(quality)), 1, 100);
+        }
+        i += 2 + length;
+    }
+    return 90;
+}
+
+// Ghostscript turns a JPEG picture it converts to grey into a lossless one, much larger
+// than the JPEG was: `made` (the grey one, 8-bit) is encoded as a JPEG again, at the
+// quality of `jpeg`.
+void grey_back_to_jpeg(QPDFObjectHandle jpeg, QPDFObjectHandle made)
+{
+    QPDFObjectHandle dict = made.getDict();
+    if (!dict.getKey("/Filter").isNameAndEquals("/FlateDecode") ||
+        !dict.getKey("/ColorSpace").isNameAndEquals("/DeviceGray") || !dict.getKey("/BitsPerComponent").isInteger() ||
+        dict.getKey("/BitsPerComponent").getIntValue() != 8 || dict.hasKey("/Decode") || dict.hasKey("/ImageMask"))
+        return;
+    const auto size = size_of(made);
+    if (!size || size->first <= 0 || size->second <= 0 || size->first > 100000 || size->second > 100000)
+        return;
+    const std::shared_ptr<Buffer> raw = jpeg.getRawStreamData();
+    const int quality = jpeg_quality_of(std::string(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize()));
+    raster grey;
+    grey.width = static_cast<int>(size->first);
+    grey.height = static_cast<int>(size->second);
+    grey.channels = 1;
+    const std::shared_ptr<Buffer> data = made.getStreamData(qpdf_dl_generalized);
+    const std::size_t count = static_cast<std::size_t>(grey.width) * static_cast<std::size_t>(grey.height);
+    if (data->getSize() < count)
+        return;
+    grey.pixels.assign(data->getBuffer(), data->getBuffer() + count);
+    std::string error;
+    if (const auto encoded = encode_jpeg(grey, quality, &error))
+        made.replaceStreamData(*encoded, QPDFObjectHandle::newName("/DCTDecode"), QPDFObjectHandle::newNull());
+}
+
+// Whether the images `made` draws stand where `given` are drawn, one for one: as many, and
+// each of the pixel size of its input (or smaller, where images were brought down).
+bool drawn_alike(std::vector<QPDFObjectHandle> given, std::vector<QPDFObjectHandle> made,
+                 const image_changes& changes)
+{
+    if (given.size() != made.size())
+        return false;
+    for (std::size_t i = 0; i < given.size(); ++i) {
+        if (given[i].isNull())
+            continue; // an inline image: Ghostscript may write it as an object
+        const auto before = size_of(given[i]);
+        const auto after = size_of(made[i]);
+        if (!before || !after)
+            return false;
+        const bool same = *before == *after;
+        const bool smaller = after->first <= before->first && after->second <= before->second;
+        if (!same && !(changes.resampled && smaller))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<std::vector<QPDFObjectHandle>> images_drawn(QPDFPageObjectHelper page)
+{
+    std::vector<QPDFObjectHandle> found;
+    std::set<QPDFObjGen> open_forms;
+    try {
+        image_walk walk(page.getAttribute("/Resources", false), found, open_forms);
+        page.parseContents(&walk);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    return found;
+}
+
+void keep_images(QPDF& source, QPDF& made, const image_changes& changes)
+{
+    std::vector<QPDFPageObjectHelper> old_pages = QPDFPageDocumentHelper(source).getAllPages();
+    std::vector<QPDFPageObjectHelper> new_pages = QPDFPageDocumentHelper(made).getAllPages();
+    if (old_pages.size() != new_pages.size())
+        return;
+    // For each image of `made`, the images of `source` drawn where it is drawn (an inline
+    // image counts as the null object: nothing to put back).
+    struct origin {
+        QPDFObjectHandle image;
+        std::map<QPDFObjGen, QPDFObjectHandle> given;
+    };
+    std::map<QPDFObjGen, origin> origins;
+    const auto pair = [&](QPDFObjectHandle given, QPDFObjectHandle image) {
+        if (!image.isStream() || !image.isIndirect())
+            return;
+        origin& o = origins[image.getObjGen()];
+        o.image = image;
+        o.given[given.isIndirect() ? given.getObjGen() : QPDFObjGen()] = given;
+    };
+    for (std::size_t i = 0; i < old_pages.size(); ++i) {
+        const auto given = images_drawn(old_pages[i]);
+        const auto drawn = images_drawn(new_pages[i]);
+        if (given && drawn && drawn_alike(*given, *drawn, changes)) {
+            for (std::size_t k = 0; k < given->size(); ++k)
+                pair((*given)[k], (*drawn)[k]);
+            continue;
+        }
+        // Told apart by their pixel sizes: one image of a size on either side.
+        std::map<std::pair<long long, long long>, std::map<QPDFObjGen, QPDFObjectHandle>> by_size[2];
+        for (int side = 0; side < 2; ++side) {
+            const auto& images = side == 0 ? given : drawn;
+            if (images)
+                for (QPDFObjectHandle image : *images)
+                    if (const auto size = size_of(image); size && image.isIndirect())
+                        by_size[side][*size][image.getObjGen()] = image;
+        }
+        for (auto& [size, images] : by_size[1])
+            if (images.size() == 1 && by_size[0][size].size() == 1)
+                pair(by_size[0][size].begin()->second, images.begin()->second);
+    }
+    std::map<QPDFObjGen, QPDFObjectHandle> put_back;
+    for (auto& [id, o] : origins) {
+        if (o.given.size() != 1 || o.given.begin()->first == QPDFObjGen())
+            continue;
+        QPDFObjectHandle given = o.given.begin()->second;
+        if (size_of(given) != size_of(o.image))
+            continue; // brought down
+        if (!changes.grey || grey_image(given.getDict()))
+            put_back[id] = made.copyForeignObject(given);
+        else if (dct_image(given.getDict()))
+            grey_back_to_jpeg(given, o.image);
+    }
+    if (put_back.empty())
+        return;
+    for (QPDFPageObjectHelper page : new_pages)
+        page.forEachImage(true, [&](QPDFObjectHandle& image, QPDFObjectHandle& xobjects, std::string const& key) {
+            if (const auto found = put_back.find(image.getObjGen()); found != put_back.end())
+                xobjects.replaceKey(key, found->second);
+        });
+}
+
+} // namespace engine::detail
