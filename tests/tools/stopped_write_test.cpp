@@ -184,48 +184,50 @@ protected:
     static constexpr std::size_t image_bytes = 200 * 1000;
 };
 
+const stop_case stop_cases[] = {
+    {"page_reverse", "page\r\neven_odd~0,0,0,1,0,0,0,0,0|ex_pages~|back~0|last_page~0|inter_pages~1|\r\n", 1},
+    {"rotate", "rotate\r\nrotate_flip~1,0|hor_ver~1,0|rot~0|sides~0,0,1,0,0,0|ex_pages~All|\r\n", 1},
+    {"opacity", "opacity\r\nstroke_opacity_value~40|fill_opacity_value~40|same_value~1|ex_pages~|\r\n", 1},
+    {"optimize", "optimize_pdf\r\nflatten~0|convert_gray~0|text_outline~0|low_res~0|image_res~|jpeg_quality~90|\r\n",
+     1},
+    {"join", "join\r\ng_x~6.35mm|bleed~3.00mm|\r\n", 1},
+    {"combine", "combine\r\nname_sort~0|odd_even~0|\r\n", 2},
+    {"combine_interleave", "combine\r\nname_sort~0|odd_even~1|\r\n", 2},
+    {"combine_place", "combine\r\nname_sort~0|odd_even~0|place~1|pages~|\r\n", 2},
+    {"combine_replace", "combine\r\nname_sort~0|odd_even~0|last_replace~1|replace_page~1-100|\r\n", 2},
+};
+
+class StoppedWriteOf : public StoppedWrite, public ::testing::WithParamInterface<stop_case> {};
+
 // Every tool whose output is written at the end, in one piece after its pages were made,
 // and those that write their pages as they go: the write stops soon after the signal,
 // long before its end, and the unfinished output is gone.
-TEST_F(StoppedWrite, AStepStoppedWhileItWritesLeavesNothingItDoesNotTell)
+TEST_P(StoppedWriteOf, AStepStoppedWhileItWritesLeavesNothingItDoesNotTell)
 {
-    const stop_case cases[] = {
-        {"page reverse", "page\r\neven_odd~0,0,0,1,0,0,0,0,0|ex_pages~|back~0|last_page~0|inter_pages~1|\r\n", 1},
-        {"rotate", "rotate\r\nrotate_flip~1,0|hor_ver~1,0|rot~0|sides~0,0,1,0,0,0|ex_pages~All|\r\n", 1},
-        {"opacity", "opacity\r\nstroke_opacity_value~40|fill_opacity_value~40|same_value~1|ex_pages~|\r\n", 1},
-        {"optimize", "optimize_pdf\r\nflatten~0|convert_gray~0|text_outline~0|low_res~0|image_res~|jpeg_quality~90|\r\n",
-         1},
-        {"join", "join\r\ng_x~6.35mm|bleed~3.00mm|\r\n", 1},
-        {"combine", "combine\r\nname_sort~0|odd_even~0|\r\n", 2},
-        {"combine interleave", "combine\r\nname_sort~0|odd_even~1|\r\n", 2},
-        {"combine place", "combine\r\nname_sort~0|odd_even~0|place~1|pages~|\r\n", 2},
-        {"combine replace", "combine\r\nname_sort~0|odd_even~0|last_replace~1|replace_page~1-100|\r\n", 2},
-    };
+    const stop_case& c = GetParam();
     fs::create_directories(job());
     const std::string pdf = noisy_pdf(pages, image_bytes);
     for (const char* name : {"a.pdf", "b.pdf"})
         std::ofstream(job() / name, std::ios::binary) << pdf;
     const auto input_size = static_cast<std::int64_t>(pdf.size());
-    for (const stop_case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const fs::path script = dir_.path() / "step.sts";
-        std::ofstream(script, std::ios::binary) << c.step;
-        std::vector<std::string> args{script.string()};
-        for (int k = 0; k < c.inputs; ++k)
-            args.push_back((job() / (k == 0 ? "a.pdf" : "b.pdf")).string());
-        const QStringList before = files();
-        const stopped_run run = stop_midway(args, job(), 2'000'000);
-        ASSERT_TRUE(run.signalled) << "the output's write was not seen\n" << run.output;
-        EXPECT_EQ(run.exit_code, 1) << run.output;
-        const QStringList made = made_since(before);
-        EXPECT_TRUE(made.isEmpty()) << made.join(", ").toStdString() << "\n" << run.output;
-        EXPECT_EQ(told_outputs(run.output), made) << run.output;
-        // Stopped soon: what was written when it ended is far from a whole output.
-        EXPECT_LT(run.largest, input_size * 3 / 4) << run.largest << " of " << input_size;
-        for (const QString& name : made)
-            QFile::remove(QString::fromStdString((job() / name.toStdString()).string()));
-    }
+    const fs::path script = dir_.path() / "step.sts";
+    std::ofstream(script, std::ios::binary) << c.step;
+    std::vector<std::string> args{script.string()};
+    for (int k = 0; k < c.inputs; ++k)
+        args.push_back((job() / (k == 0 ? "a.pdf" : "b.pdf")).string());
+    const QStringList before = files();
+    const stopped_run run = stop_midway(args, job(), 2'000'000);
+    ASSERT_TRUE(run.signalled) << "the output's write was not seen\n" << run.output;
+    EXPECT_EQ(run.exit_code, 1) << run.output;
+    const QStringList made = made_since(before);
+    EXPECT_TRUE(made.isEmpty()) << made.join(", ").toStdString() << "\n" << run.output;
+    EXPECT_EQ(told_outputs(run.output), made) << run.output;
+    // Stopped soon: what was written when it ended is far from a whole output.
+    EXPECT_LT(run.largest, input_size * 3 / 4) << run.largest << " of " << input_size;
 }
+
+INSTANTIATE_TEST_SUITE_P(Tools, StoppedWriteOf, ::testing::ValuesIn(stop_cases),
+                         [](const ::testing::TestParamInfo<stop_case>& info) { return std::string(info.param.name); });
 
 // A step over two files stopped while it writes the second: the first's output is
 // finished, in place and told; nothing of the second's stays.
