@@ -144,6 +144,27 @@ vd::run_job business_cards(const QString& card, const QString& data, bool text_k
     return job;
 }
 
+// The data file read and the cards of `card` with `extra` fields added run on it, the output
+// written and checked: the output, or empty with `error` told.
+QString run_once(const QString& card, const QString& data, const QList<vd::field_row>& extra, bool text_kinds,
+                 QString& error)
+{
+    vd::data_read_options options;
+    const vd::data_read_result read = vd::read_data_file(data, options, [](const QString&) { return true; });
+    vd::run_job job = business_cards(card, data, text_kinds);
+    job.m_var << extra;
+    job.records = std::make_shared<vd::record_store>(read.head, read.filedata);
+    job.m_pg_qty = QString::number(read.filedata.size());
+    engine::pdf_engine pdf;
+    vd::kept_report report;
+    const vd::run_outcome out = vd::run_variable_data(job, pdf, report);
+    if (report.status != vd::kept_report::state::finished || out.outputs.size() != 1) {
+        error = report.message.isEmpty() ? QStringLiteral("the run failed") : report.message;
+        return {};
+    }
+    return out.outputs.first();
+}
+
 // The business cards with `extra` fields added (and with one field of each transformed,
 // repeated and formatted text kind when `text_kinds`).
 void run_cards(benchmark::State& state, int count, const QList<vd::field_row>& extra, bool photos, bool text_kinds)
@@ -156,20 +177,12 @@ void run_cards(benchmark::State& state, int count, const QList<vd::field_row>& e
         make_photos(dir);
     QString output;
     for (auto _ : state) {
-        vd::data_read_options options;
-        const vd::data_read_result read = vd::read_data_file(data, options, [](const QString&) { return true; });
-        vd::run_job job = business_cards(card, data, text_kinds);
-        job.m_var << extra;
-        job.records = std::make_shared<vd::record_store>(read.head, read.filedata);
-        job.m_pg_qty = QString::number(read.filedata.size());
-        engine::pdf_engine pdf;
-        vd::kept_report report;
-        const vd::run_outcome out = vd::run_variable_data(job, pdf, report);
-        if (report.status != vd::kept_report::state::finished || out.outputs.size() != 1) {
-            state.SkipWithError(report.message.toStdString().c_str());
+        QString error;
+        output = run_once(card, data, extra, text_kinds, error);
+        if (output.isEmpty()) {
+            state.SkipWithError(error.toStdString().c_str());
             return;
         }
-        output = out.outputs.first();
     }
     // VEXA_VD_KEEP names a folder to keep the last output in (for comparing outputs).
     if (const char* keep = std::getenv("VEXA_VD_KEEP"); keep && *keep) {

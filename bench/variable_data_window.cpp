@@ -13,10 +13,14 @@
 // a file written and checked, exit), `beyond_startup_ms_10k` what 10,000 cards add to it, the
 // cost per card the slope between two counts and `linear` the later slope (100,000 to
 // 1,000,000) over the earlier (10,000 to 100,000), on wall and on CPU time; medians of the
-// rounds, peaks the largest.
+// rounds, peaks the largest. `run_alone_ms_10k`: the 10,000 cards through the run alone
+// (bench_variable_data_run's, in this process, no start-up and no window) once a round, for
+// what the window's path adds to the run.
 // `variable_data_window_letters`: one-page letters on an A4 letterhead, one record a page,
 // every page in one file (no quantity per file): an address block, a reference with the
 // record's number, a salutation and three lines of text; 100,000 and 1,000,000 letters once.
+// `variable_data_window_vs_label_program`: 1,000 cards beside the label program's batch
+// printer (glabels-3-batch) merging the same records onto the same sheets, five pairs.
 // `variable_data_window_barcodes`: the cards with a Code 128 of the card number and a QR Code
 // of the name and number added, 10,000 and 100,000 cards once.
 //
@@ -35,6 +39,7 @@
 #include "replay_support.h"
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -178,6 +183,71 @@ void count_once(benchmark::State& state, const window_job& job, const QString& o
     state.counters["output_MiB"] = file_mib(output);
 }
 
+// The label program's document of the same cards: the 2 x 5 layout with crop marks, the
+// card's band, logo and frame drawn by it (it places no PDF), the three texts from the
+// fields of `data` (a tab-separated file, its first line the names), the card number a
+// field of its own (it counts nothing).
+QString label_program_cards(const QDir& dir, const QString& data)
+{
+    const QString path = dir.filePath(QStringLiteral("cards.glabels"));
+    const QString identity = QStringLiteral(R"(a0="1" a1="0" a2="0" a3="1" a4="0" a5="0")");
+    const auto text = [&](const char* x, const char* y, const char* w, const char* justify, const char* size,
+                          const char* weight, const char* colour, const QString& spans) {
+        return QStringLiteral(R"(<Object-text x="%1" y="%2" w="%3" h="6mm" justify="%4" valign="Top" auto_shrink="False" %5>)"
+                              R"(<Span font_family="DejaVu Sans" font_size="%6" font_weight="%7" font_italic="False" )"
+                              R"(color="%8" line_spacing="1">%9</Span></Object-text>)")
+            .arg(QLatin1String(x), QLatin1String(y), QLatin1String(w), QLatin1String(justify), identity,
+                 QLatin1String(size), QLatin1String(weight), QLatin1String(colour), spans);
+    };
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(QStringLiteral(
+                R"(<?xml version="1.0"?>)"
+                "\n"
+                R"(<Glabels-document xmlns="http://glabels.org/xmlns/3.0/" version="4.0">)"
+                R"(<Template brand="Bench" part="cards-2x5" size="A4" description="Business cards 2 x 5">)"
+                R"(<Meta category="business-card"/>)"
+                R"(<Label-rectangle id="0" width="85mm" height="55mm" round="0mm" x_waste="0mm" y_waste="0mm">)"
+                R"(<Markup-margin size="0mm"/><Layout nx="2" ny="5" x0="15mm" y0="7mm" dx="90mm" dy="57mm"/>)"
+                R"(</Label-rectangle></Template>)"
+                R"(<Objects id="0" rotate="False">)"
+                R"(<Object-box x="0mm" y="0mm" w="85mm" h="30pt" line_width="0" line_color="0x00000000" )"
+                R"(fill_color="0x1a99ffff" %1/>)"
+                R"(<Object-ellipse x="70.9mm" y="1.76mm" w="7.06mm" h="7.06mm" line_width="0" )"
+                R"(line_color="0x00000000" fill_color="0xff331aff" %1/>)"
+                R"(<Object-box x="4pt" y="4pt" w="82.18mm" h="52.18mm" line_width="1pt" line_color="0x808080ff" )"
+                R"(fill_color="0x00000000" %1/>)")
+                .arg(identity)
+                .toUtf8());
+    f.write(text("6mm", "26mm", "70mm", "Left", "11", "Bold", "0x000000ff", QStringLiteral(R"(<Field name="Name"/>)"))
+                .toUtf8());
+    f.write(text("6mm", "34mm", "70mm", "Left", "8", "Regular", "0x333333ff",
+                 QStringLiteral(R"(<Field name="Title"/> - <Field name="Number"/>)"))
+                .toUtf8());
+    f.write(text("40mm", "46.5mm", "39mm", "Right", "7", "Regular", "0x000000ff",
+                 QStringLiteral(R"(Tel. <Field name="Phone"/>)"))
+                .toUtf8());
+    f.write(QStringLiteral(R"(</Objects><Merge type="Text/Tab/Line1Keys" src="%1"/></Glabels-document>)"
+                           "\n")
+                .arg(data.toHtmlEscaped())
+                .toUtf8());
+    return path;
+}
+
+// The cards' data file with the card number ("No. 00001" ...) as a field of its own, for the
+// label program.
+QString numbered_data(const QDir& dir, const QString& data)
+{
+    const QString path = dir.filePath(QStringLiteral("people_numbered.txt"));
+    QFile in(data), out(path);
+    in.open(QIODevice::ReadOnly);
+    out.open(QIODevice::WriteOnly);
+    out.write(in.readLine().trimmed() + "\tNumber\n");
+    for (int n = 1; !in.atEnd(); ++n)
+        out.write(in.readLine().trimmed() + QStringLiteral("\tNo. %1\n").arg(n, 5, 10, QLatin1Char('0')).toUtf8());
+    return path;
+}
+
 int rounds()
 {
     if (bench_support::smoke_run())
@@ -197,13 +267,15 @@ void variable_data_window_cards(benchmark::State& state)
     const QString card = make_template(dir);
     const QString settings = card_settings(dir);
     std::vector<window_job> jobs;
-    std::vector<QString> outputs;
+    std::vector<QString> outputs, data_files;
     for (int count : counts) {
-        jobs.push_back({settings.toStdString(), card.toStdString(), make_data(dir, count).toStdString()});
+        data_files.push_back(make_data(dir, count));
+        jobs.push_back({settings.toStdString(), card.toStdString(), data_files.back().toStdString()});
         outputs.push_back(dir.filePath(QStringLiteral("card_people_%1_variable.pdf").arg(count)));
     }
     std::vector<std::vector<double>> wall(counts.size()), cpu(counts.size());
     std::vector<long> peak(counts.size(), 0);
+    std::vector<double> run_alone;
     bool rising = true;
     for (auto _ : state) {
         for (std::size_t k = 0; k < counts.size(); ++k) {
@@ -218,6 +290,16 @@ void variable_data_window_cards(benchmark::State& state)
             peak[i] = std::max(peak[i], r.peak_kib);
         }
         rising = !rising;
+        if (counts.size() < 4)
+            continue;
+        // The 10,000 cards through the run alone, in this process, in the same round.
+        const auto from = std::chrono::steady_clock::now();
+        QString error;
+        if (run_once(card, data_files[1], {}, false, error).isEmpty()) {
+            state.SkipWithError(error.toStdString().c_str());
+            return;
+        }
+        run_alone.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count());
     }
     using replay_support::median;
     state.counters["startup_ms"] = median(wall[0]);
@@ -240,6 +322,7 @@ void variable_data_window_cards(benchmark::State& state)
         beyond.push_back(wall[1][r] - wall[0][r]);
     }
     state.counters["beyond_startup_ms_10k"] = median(beyond);
+    state.counters["run_alone_ms_10k"] = median(run_alone);
     const char* const names[] = {"1", "10k", "100k", "1M"};
     for (std::size_t i = 1; i < counts.size(); ++i) {
         state.counters[std::string("wall_ms_") + names[i]] = median(wall[i]);
@@ -282,6 +365,38 @@ void variable_data_window_barcodes(benchmark::State& state)
     count_once(state, job, output, "cards", count);
 }
 
+// 1,000 cards from the window beside the label program's batch printer (glabels-3-batch)
+// merging the same records into the same 2 x 5 sheets with crop marks, one after the other in
+// each of five pairs: `vexa_vs_glabels` the median of the pairs' ratios.
+void variable_data_window_vs_label_program(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    QTemporaryDir temp;
+    const QDir dir(temp.path());
+    dir.mkpath(QStringLiteral("data"));
+    dir.mkpath(QStringLiteral("home"));
+    const QString data = make_data(dir, count);
+    const window_job job{card_settings(dir).toStdString(), make_template(dir).toStdString(), data.toStdString()};
+    const QString output = dir.filePath(QStringLiteral("card_people_%1_variable.pdf").arg(count));
+    const QString labels = label_program_cards(dir, numbered_data(dir, data));
+    const std::string peer_output = dir.filePath(QStringLiteral("glabels.pdf")).toStdString();
+    replay_support::replay_sides sides;
+    sides.ours = {bench_support::run_script_program(RUN_SCRIPT)};
+    sides.run_ours = [&](const std::vector<std::string>&) { return work_once(job, output, temp); };
+    sides.run_peer = [&] {
+        std::filesystem::remove(peer_output);
+        child_run r = run_child({"glabels-3-batch", "-C", "-o", peer_output, labels.toStdString()},
+                                temp.path().toStdString());
+        r.ok = r.ok && std::filesystem::exists(peer_output);
+        return r;
+    };
+    sides.peer_failed = "glabels-3-batch failed (is it installed?)";
+    const replay_support::replay_pairs pairs = replay_support::alternate(state, sides);
+    replay_support::count_pairs(state, pairs, "vexa", "glabels", "vexa_vs_glabels", "before_vs_glabels");
+    state.counters["vexa_out_KiB"] = static_cast<double>(QFileInfo(output).size()) / 1024.0;
+    state.counters["glabels_out_KiB"] = static_cast<double>(std::filesystem::file_size(peer_output)) / 1024.0;
+}
+
 BENCHMARK(variable_data_window_cards)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(rounds());
 BENCHMARK(variable_data_window_letters)
     ->Arg(bench_support::smoke_or(100000, 10))
@@ -289,6 +404,11 @@ BENCHMARK(variable_data_window_letters)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);
+BENCHMARK(variable_data_window_vs_label_program)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(bench_support::smoke_or(5, 1));
 BENCHMARK(variable_data_window_barcodes)
     ->Arg(bench_support::smoke_or(10000, 10))
     ->Arg(100000)

@@ -2,6 +2,7 @@
 #include "engine/engine_state.h"
 #include "engine/bounded_open.h"
 #include "engine/content_check.h"
+#include "engine/deep_page_tree.h"
 #include "engine/empty_streams.h"
 #include "engine/heap.h"
 #include "engine/page_stream.h"
@@ -291,6 +292,8 @@ import_id pdf_engine::open_import_file(const std::filesystem::path& file, int, s
         // What reads the pages is part of the open: a damaged file may be repaired there.
         const auto read_pages = [&](QPDF& pdf) {
             pages_readable = true;
+            // Before qpdf walks the page tree: one too deep for its walk is made flat.
+            detail::flatten_deep_page_tree(pdf);
             f->take_pages(QPDFPageDocumentHelper(pdf).getAllPages());
             for (std::size_t k = 0; k < f->pages.size() && pages_readable; ++k)
                 if ((pages_readable = f->box(k, false) && readable(f->pages[k])))

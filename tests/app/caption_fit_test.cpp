@@ -171,7 +171,8 @@ TEST_F(CaptionFit, EveryCaptionOfEveryWindowFitsAndShowsItsAmpersands)
 // offset in points); the sides of a sheet, a plate or a page show four (a metre in
 // millimetres); BLANK PDF takes a side up to 14400 pt, and shows it in points whole.
 // The label mark's fields keep their form's width, where the longest sizes the window
-// writes show whole on screen (4 mm and 2 mm in points).
+// writes show whole on screen (4 mm and 2 mm in points); RESIZE's mark length shows a
+// length of two whole digits whole on screen; so do the fields named below.
 struct longest_length {
     const char* tool; // nullptr: every window
     const char* field;
@@ -193,8 +194,17 @@ const std::vector<longest_length>& longest_lengths()
         {"blank_pdf", "page_width", "14400.00"}, {"blank_pdf", "page_height", "14400.00"},
         {"labels", "rm_width", "11.34", true}, {"labels", "rm_height", "11.34", true},
         {"labels", "rm_offset", "5.67", true},
-        {"gang", "r_offset", "-99.99"},    // a side register offset that moves the marks inwards
-        {"single_copy", "spine", "99.99"}, // a spine of 0 or less draws no spine marks
+        {"resize", "cut_mark_length", "14.17", true}, // a 5 mm mark in points
+        // The mark fields of GANG and SINGLE COPY and the centre-pin extra space keep their
+        // forms' widths, where the lengths their windows write show whole on screen: 3 mm in
+        // points as the register-mark offset, and two digits in the others (20 mm in points
+        // as an L-mark length; a spine of 0 or less draws no marks).
+        {"gang", "r_offset", "8.50", true},           {"single_copy", "r_offset", "8.50", true},
+        {"gang", "opa_dia", "99.99", true},           {"single_copy", "opa_dia", "99.99", true},
+        {"gang", "s_margin", "99.99", true},          {"single_copy", "s_margin", "99.99", true},
+        {"gang", "t_margin", "99.99", true},          {"single_copy", "t_margin", "99.99", true},
+        {"gang", "w_margin", "99.99", true},          {"single_copy", "w_margin", "99.99", true},
+        {"single_copy", "spine", "99.99", true},      {"centre_pin", "extra", "99.99", true},
     };
     return table;
 }

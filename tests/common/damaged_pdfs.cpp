@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -34,6 +35,39 @@ std::vector<std::string> pages_with_a_font()
     }
     objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
     return objects;
+}
+
+std::string deep_page_tree(int levels)
+{
+    // Objects: 1 the catalog, 2 to levels + 1 the nodes from the root down, then the two
+    // pages, their two content streams and the form.
+    const int first_page = levels + 2, form = levels + 6;
+    const int crop_node = std::min(3, levels), resources_node = std::max(1, levels / 2);
+    const auto ref = [](int number) { return std::to_string(number) + " 0 R"; };
+    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>"};
+    for (int node = 1; node <= levels; ++node) {
+        std::string dict = "<< /Type /Pages /Count 2";
+        if (node > 1)
+            dict += " /Parent " + ref(node);
+        dict += node < levels ? " /Kids [" + ref(node + 2) + "]"
+                              : " /Kids [" + ref(first_page) + " " + ref(first_page + 1) + "]";
+        if (node == 1)
+            dict += " /MediaBox [0 0 595 842]";
+        if (node == crop_node)
+            dict += " /CropBox [10 10 585 832]";
+        if (node == resources_node)
+            dict += " /Resources << /XObject << /S " + ref(form) + " >> >>";
+        objects.push_back(dict + " >>");
+    }
+    for (int k = 0; k < 2; ++k)
+        objects.push_back("<< /Type /Page /Parent " + ref(levels + 1) + " /Contents " + ref(first_page + 2 + k) + " >>");
+    const auto stream = [](const std::string& dict, const std::string& data) {
+        return "<< " + dict + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+    };
+    objects.push_back(stream("", "q 1 0 0 1 50 50 cm /S Do Q\n"));
+    objects.push_back(stream("", "q 1 0 0 1 400 650 cm /S Do Q\n"));
+    objects.push_back(stream("/Type /XObject /Subtype /Form /BBox [0 0 100 100]", "0 0 1 rg 0 0 100 100 re f\n"));
+    return classic_pdf(objects);
 }
 
 std::string entry_moved(std::string pdf, int number, int by)

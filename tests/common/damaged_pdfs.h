@@ -12,6 +12,14 @@ namespace vexa_test {
 /// one font (object 9): objects for classic_pdf.
 std::vector<std::string> pages_with_a_font();
 
+/// Two A4 pages at the foot of a page tree `levels` nodes deep, each node the one kid of the
+/// node above it and the deepest holding both pages (a classic_pdf; `levels` 1: both pages
+/// under the root). The pages inherit everything: the media box from the root, the crop box
+/// [10 10 585 832] from the third node (or the deepest), the resources (the form /S, a blue
+/// square of 100 points) from the node halfway down. Page 1 draws /S at (50, 50), page 2 at
+/// (400, 650).
+std::string deep_page_tree(int levels);
+
 /// `pdf` (a classic_pdf) with the table's entry of object `number` `by` bytes off.
 std::string entry_moved(std::string pdf, int number, int by);
 /// `pdf` with the bytes from the first `from` up to the next `to` taken out.

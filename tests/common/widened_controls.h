@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include "common/shown_text.h"
 #include "ui/check_captions.h"
 #include "ui/controls.h"
 #include "ui/window.h"
@@ -60,6 +61,28 @@ inline void expect_widened_by_no_more(ui::window& w, const std::vector<widened_c
             EXPECT_NE(caption_problems(w, *c), "") << row.name;
         }
         widget->setGeometry(at);
+    }
+}
+
+/// A length field standing at its form's place and size.
+struct form_sized_field {
+    const char* name;
+    QRect rect;
+};
+
+/// Checks each field's place, and that the text it holds now shows whole there on screen;
+/// `how` tells the state the window is in.
+inline void expect_form_size_showing_its_text(ui::window& w, const std::vector<form_sized_field>& fields,
+                                              const QString& how)
+{
+    for (const form_sized_field& f : fields) {
+        ui::text_field* field = w.text_field(f.name);
+        ASSERT_NE(field, nullptr) << f.name;
+        EXPECT_EQ(QRect(field->record().left, field->record().top, field->record().width, field->record().height),
+                  f.rect)
+            << f.name;
+        EXPECT_TRUE(shows_text_whole(*field))
+            << f.name << " cuts \"" << field->text().toStdString() << "\" " << how.toStdString();
     }
 }
 

@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include "common/screenshots.h"
+#include "common/widened_controls.h"
 #include "common/window_test.h"
 #include "core/color_pickers.h"
 #include "core/length_fields.h"
@@ -323,6 +324,23 @@ TEST_F(CentrePinWindow, ColourMenusAndTheDescriptionAnswerThroughTheirHandlers)
     w->field("desc")->deselect();
     w->desc_GotFocus();
     EXPECT_EQ(w->field("desc")->selectedText(), "[filename] proof");
+}
+
+// The extra space stands at the form's width: the extra spaces the options' examples give
+// (2 mm, 5 mm, and 5 mm in points), as the field shows them once typed, show whole there.
+TEST_F(CentrePinWindow, TheExtraSpaceShowsItsLengthsAtTheFormsWidth)
+{
+    const std::pair<const char*, const char*> typed[] = {{"mm", "2"}, {"mm", "5"}, {"pt", "14.17"}, {"in", "0.2"}};
+    for (const auto& [unit, text] : typed) {
+        core::pref_unit = unit;
+        centre_pin* w = open<centre_pin>();
+        ui::text_field* extra = w->field("extra");
+        extra->set_text(text);
+        core::measure::of(extra)->Event_LostFocus();
+        vexa_test::expect_form_size_showing_its_text(*w, {{"extra", {370, 320, 40, 22}}},
+                                                     QString("%1 typed in %2").arg(text, unit));
+        w->close();
+    }
 }
 
 TEST_F(CentrePinWindow, MarkBleedAndCreepOptionsFollowTheirFields)

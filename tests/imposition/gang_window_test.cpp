@@ -126,12 +126,6 @@ TEST_F(gang_window_test, widens_only_the_controls_whose_text_needs_it_and_by_no_
                                                  {"Label11", ui::no_index, {246, 526, 400, 20}, nullptr},
                                                  {"Label13", ui::no_index, {752, 229, 44, 20}, nullptr},
                                                  {"sheet_outline", ui::no_index, {60, 330, 104, 20}, nullptr},
-                                                 {"s_margin", ui::no_index, {154, 448, 41, 22}, "99.99"},
-                                                 {"t_margin", ui::no_index, {155, 473, 41, 22}, "99.99"},
-                                                 {"w_margin", ui::no_index, {155, 498, 41, 22}, "99.99"},
-                                                 {"opa_dia", ui::no_index, {155, 422, 41, 22}, "99.99"},
-                                                 {"r_offset", ui::no_index, {648, 275, 46, 22}, "-99.99"},
-                                                 {"unit_label", 11, {694, 275, 31, 20}, nullptr},
                                              });
     // One row higher, the note's line runs into the button.
     QWidget* note = w->label("Label11");
@@ -139,6 +133,28 @@ TEST_F(gang_window_test, widens_only_the_controls_whose_text_needs_it_and_by_no_
     note->move(at.x(), at.y() - 1);
     EXPECT_NE(vexa_test::caption_problems(*w, *w->find("Label11")), "");
     note->setGeometry(at);
+}
+
+// The side register offset and the OPA fields stand at the form's sizes: every length the
+// window writes into them, opened in each unit, shows whole there on screen.
+TEST_F(gang_window_test, the_mark_fields_show_the_lengths_the_window_writes_at_the_forms_size)
+{
+    for (const char* unit : {"mm", "in", "cm", "pt"}) {
+        core::pref_unit = unit;
+        gang* w = open_gang();
+        vexa_test::expect_form_size_showing_its_text(*w,
+                                                     {{"r_offset", {648, 275, 37, 22}},
+                                                      {"opa_dia", {155, 422, 40, 22}},
+                                                      {"s_margin", {154, 448, 40, 22}},
+                                                      {"t_margin", {155, 473, 40, 22}},
+                                                      {"w_margin", {155, 498, 40, 22}}},
+                                                     QString("opened in ") + unit);
+        const ui::control* label = w->find("unit_label", 11);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(QRect(label->record().left, label->record().top, label->record().width, label->record().height),
+                  QRect(690, 275, 31, 20));
+        w->close();
+    }
 }
 
 // The side register offset edits as a plain length field: a zero or a word stays as typed

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "core/color_pickers.h"
+#include "core/length_fields.h"
 #include "dialogs/help_texts.h"
 #include "dialogs/help_window.h"
 #include "engine/fonts.h"
@@ -180,25 +181,44 @@ TEST_F(single_copy_window_test, makes_its_controls_in_the_forms_order)
         EXPECT_TRUE(ups_test::takes_clicks_along_its_lower_edge(w->field(name))) << name;
 }
 
-// The controls that stand wider than the form's size, each by just what its caption or its
-// longest value needs: one pixel narrower, it would be cut. The spine, the register-mark
-// offset and the OPA mark fields show "99.99" whole (a spine of 0 or less draws no marks,
-// so its sign need not show); the drop note stands two pixels wider than the action
-// button on either side.
+// The controls that stand wider than the form's size, each by just what its caption needs:
+// one pixel narrower, it would be cut. The drop note stands two pixels wider than the
+// action button on either side.
 TEST_F(single_copy_window_test, widens_only_the_controls_whose_text_needs_it_and_by_no_more)
 {
     vexa_test::expect_widened_by_no_more(*open_window(), {
                                                              {"Label13", ui::no_index, {752, 229, 44, 20}, nullptr},
-                                                             {"spine", ui::no_index, {406, 240, 41, 22}, "99.99"},
                                                              {"sheet_outline", ui::no_index, {60, 330, 104, 20}, nullptr},
-                                                             {"r_offset", ui::no_index, {648, 275, 41, 22}, "99.99"},
-                                                             {"opa_dia", ui::no_index, {155, 422, 41, 22}, "99.99"},
-                                                             {"s_margin", ui::no_index, {154, 448, 41, 22}, "99.99"},
-                                                             {"t_margin", ui::no_index, {155, 473, 41, 22}, "99.99"},
-                                                             {"w_margin", ui::no_index, {155, 498, 41, 22}, "99.99"},
                                                              {"Label42", ui::no_index, {501, 350, 304, 20}, nullptr},
                                                              {"Label11", ui::no_index, {246, 524, 400, 20}, nullptr},
                                                          });
+}
+
+// The spine, the register-mark offset and the OPA fields stand at the form's sizes: every
+// length the window writes into them, opened in each unit and for each kind of OPA mark,
+// and a spine of 10 as typed, show whole there on screen.
+TEST_F(single_copy_window_test, the_mark_fields_show_the_lengths_the_window_writes_at_the_forms_size)
+{
+    const std::vector<vexa_test::form_sized_field> opa_fields = {{"opa_dia", {155, 422, 40, 22}},
+                                                                 {"s_margin", {154, 448, 40, 22}},
+                                                                 {"t_margin", {155, 473, 40, 22}},
+                                                                 {"w_margin", {155, 498, 40, 22}}};
+    for (const char* unit : {"mm", "in", "cm", "pt"}) {
+        core::pref_unit = unit;
+        single_copy* w = open_window();
+        vexa_test::expect_form_size_showing_its_text(
+            *w, {{"r_offset", {648, 275, 37, 22}}, {"spine", {406, 240, 40, 22}}}, QString("opened in ") + unit);
+        vexa_test::expect_form_size_showing_its_text(*w, opa_fields, QString("opened in ") + unit);
+        for (const char* kind : {"circle", "lmark", "toyo", "rect"}) {
+            w->box(kind)->set_value(true);
+            vexa_test::expect_form_size_showing_its_text(*w, opa_fields, QString("%1 in %2").arg(kind, unit));
+        }
+        ui::text_field* spine = w->field("spine");
+        spine->set_text("10");
+        core::measure::of(spine)->Event_LostFocus();
+        vexa_test::expect_form_size_showing_its_text(*w, {{"spine", {406, 240, 40, 22}}}, QString("typed in ") + unit);
+        w->close();
+    }
 }
 
 // Each row starts from a freshly opened window, makes its changes in order (as the user

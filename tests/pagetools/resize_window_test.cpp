@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "common/screenshots.h"
+#include "common/shown_text.h"
 #include "common/test_support.h"
 #include "common/window_test.h"
 #include "core/program_state.h"
@@ -58,6 +59,23 @@ TEST_F(ResizeWindow, OpensInMarginModeWithASoundLayout)
     // The markers beside the text field read in the size of the text around them.
     EXPECT_EQ(QFontInfo(w->label("Label16")->font()).pixelSize(), QFontInfo(w->label("Label14")->font()).pixelSize());
     vexa_test::save_screenshot(w->frame(), "resize_window");
+}
+
+// The mark length field is as wide as a length of two whole digits needs on screen, and
+// no wider: 5 mm in points, as a replayed "5mm" or a typed one shows under points.
+TEST_F(ResizeWindow, TheMarkLengthFieldShowsTwoWholeDigitsAndIsNoWider)
+{
+    core::pref_unit = "pt";
+    auto* w = open<resize>();
+    ui::text_field* field = w->cut_mark_length();
+    field->set_text("5mm");
+    ASSERT_EQ(field->text(), "14.17");
+    EXPECT_EQ(field->record().width, 39);
+    EXPECT_TRUE(vexa_test::shows_text_whole(*field));
+    const QRect at = field->geometry();
+    field->setGeometry(at.adjusted(0, 0, -1, 0));
+    EXPECT_FALSE(vexa_test::shows_text_whole(*field)) << "one pixel narrower the text is cut";
+    field->setGeometry(at);
 }
 
 TEST_F(ResizeWindow, ModesFillTheMarginsAndShowTheirControls)

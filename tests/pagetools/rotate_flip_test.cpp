@@ -434,7 +434,10 @@ TEST_F(RotateWindow, RecordsItsChoicesAndReadsThemBack)
         {"rotate_flip~1,0|hor_ver~1,0|rot~1|sides~0,0,0,1,0,0|ex_pages~2,4-6", 3, "180", "2,4-6", true},
         {"rotate_flip~1,0|hor_ver~1,0|rot~2|sides~1,0,0,0,0,0|ex_pages~Odd", 0, "270", "Odd", false},
         {"sides~0,0,0,1,0,0|ex_pages~{pages}|rot~9", 3, "90", "7-9", true},
-        {"ex_pages~3|sides~0,1,0,0,0,0", 1, "90", "3", false},
+        // Items out of the recorded order apply as they stand: the page choice's text
+        // replaces the page list before it, "Flip" chooses "Horizontal" after the axis.
+        {"ex_pages~3|sides~0,1,0,0,0,0", 1, "90", "Even", false},
+        {"sides~0,0,0,0,1,0|rot~0", 4, "90", "All", false},
     };
     for (const replay_case& c : cases) {
         SCOPED_TRACE(c.line.toStdString());
@@ -449,6 +452,10 @@ TEST_F(RotateWindow, RecordsItsChoicesAndReadsThemBack)
         r->close();
         flush();
     }
+    replay("hor_ver~0,1|rotate_flip~0,1");
+    auto* r = open<pagetools::rotate>();
+    EXPECT_TRUE(r->hor_ver(0)->value()) << "choosing Flip chooses Horizontal, after the axis item";
+    EXPECT_FALSE(r->hor_ver(1)->value());
 }
 
 TEST_F(RotateWindow, TheStartButtonAndTheScriptWordOpenTheTool)

@@ -16,7 +16,9 @@
 #include <unistd.h>
 
 #include "app/all_tools.h"
+#include "common/damaged_pdfs.h"
 #include "common/focus_chain.h"
+#include "common/test_support.h"
 #include "common/screenshots.h"
 #include "engine/optimiser.h"
 #include "dialogs/help_window.h"
@@ -1431,6 +1433,33 @@ TEST_F(HotFolders, OptimizingThatDoesNotEndInTimeIsStoppedAndTheCycleGoesOn)
     w->PushButton10()->push();
 }
 
+
+// A page tree 20,000 levels deep (a file of 2 MB that qpdf --check reads clean) comes out
+// of a hot folder as any file does, and the next file is taken after it. A step once ran out
+// of stack on it: the program ended, was started again, ended again and gave the file up.
+TEST_F(HotFolders, AFileWithADeepPageTreeIsProcessedAndTheCycleGoesOn)
+{
+    register_all_tools();
+    write_script("turn", {"rotate", "rotate_flip~1,0|hor_ver~1,0|rot~0|sides~0,0,1,0,0,0|ex_pages~All|"});
+    auto* w = open_window();
+    choose(w, "turn");
+    tick_by_seconds(w);
+    ui::timer::time_scale = 0.02;
+    w->PushButton10()->push();
+    put(paths.hot_input + "/deep.pdf", QByteArray::fromStdString(vexa_test::deep_page_tree(20000)));
+    ASSERT_TRUE(wait_until(
+        [&] { return entries(paths.hot_output) == QStringList{"deep_rotated.pdf"} && !w->running(); }, 60000));
+    put(paths.hot_input + "/next.pdf", QByteArray::fromStdString(vexa_test::deep_page_tree(1)));
+    ASSERT_TRUE(wait_until([&] { return entries(paths.hot_output).size() == 2 && !w->running(); }, 60000));
+    EXPECT_EQ(entries(paths.hot_output), (QStringList{"deep_rotated.pdf", "next_rotated.pdf"}));
+    EXPECT_EQ(entries(paths.hot_ok), (QStringList{"deep.pdf", "next.pdf"}));
+    EXPECT_TRUE(everything(paths.hot_temp).isEmpty());
+    const auto check = vexa_test::run_command({"qpdf", "--check", (paths.hot_output + "/deep_rotated.pdf").toStdString()});
+    EXPECT_EQ(check.exit_code, 0) << check.output;
+    EXPECT_EQ(read_text(w->hot.log_path()).indexOf("deep.pdf"), -1) << read_text(w->hot.log_path()).toStdString();
+    EXPECT_TRUE(answers.messages().isEmpty()) << answers.messages().join('\n').toStdString();
+    w->PushButton10()->push();
+}
 
 // The person at the screen is asked as ever while a cycle runs: QUIT pressed during a
 // file's run asks its question of the user (never of the unattended run); the file is

@@ -81,7 +81,7 @@ const std::vector<ui::control_record>& centre_pin::layout()
                    .form_font(11)),
         tab_field("sec_pages", 130, 140, 40),
         tab_label("Label12", 176, 141, 110, "Pages / section"),
-        tab_field("extra", 370, 320, 42, "0"),
+        tab_field("extra", 370, 320, 40, "0"),
         tab_box("cut_marks", 130, 355, 110, "Cut Marks"),
         tab_box("ecut_marks", 130, 385, 160, "External Cut Marks"),
         on_tab(record(kind::canvas, "Canvas2", 200, 70, 520, 58)),

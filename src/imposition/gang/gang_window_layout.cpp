@@ -20,8 +20,6 @@ const QColor job_green(0, 138, 57);
 const QColor plate_green(0, 121, 54);
 constexpr int note_size = 10;
 constexpr int drop_note_size = 11;
-// "99.99" whole: one pixel wider than 40 needs; clear of the unit labels after the fields.
-constexpr int opa_field_width = 41;
 
 // The labels beside the sheet, bleed, gutter and scale fields are centred; those after
 // the OPA fields and the register-mark offset stand left.
@@ -133,27 +131,25 @@ const std::vector<ui::control_record>& gang::layout()
         row_box("fit_page", 580, 68, 58, 18, "Fit to").hidden(),
         row_label("Label45", 683, 66, 46, 20, "sheet", align::left).hidden(),
         row_box("opa", 71, 399, 56, 20, "OPA"),
-        row_field("s_margin", 154, 448, opa_field_width, 22, "3"),
-        row_field("t_margin", 155, 473, opa_field_width, 22, "13.5"),
+        row_field("s_margin", 154, 448, 40, 22, "3"),
+        row_field("t_margin", 155, 473, 40, 22, "13.5"),
         row_label("opalabel1", 68, 448, 78, 20, "Side Margin"),
 
         // The fourth batch: OPA, register mark, packing boxes, then the window's own controls.
         row_label("opalabel2", 68, 473, 78, 20, "Top Margin"),
         row_unit_label(6, 200, 449),
         row_unit_label(7, 200, 473),
-        row_field("w_margin", 155, 498, opa_field_width, 22, "2"),
+        row_field("w_margin", 155, 498, 40, 22, "2"),
         row_label("opalabel3", 66, 498, 80, 20, "White Margin"),
         row_unit_label(8, 200, 498),
         row_box("lmark", 139, 399, 76, 20, "L Marks"),
-        row_field("opa_dia", 155, 422, opa_field_width, 22, "4"),
+        row_field("opa_dia", 155, 422, 40, 22, "4"),
         row_label("opalabel4", 69, 422, 78, 20, "OPA Dia"),
         row_unit_label(9, 201, 423),
         row_box("fit_to_page", 747, 123, 95, 18, "Fit to Page").hidden(),
-        // Right of the offset field, which is wider than 37 (below).
-        row_unit_label(11, 694, 275),
+        row_unit_label(11, 690, 275),
         row_box("r_mark", 487, 275, 160, 20, "Side Reg. Mark Offset"),
-        // A signed offset: "-99.99" whole needs 46 pixels, where 37 shows "3.00" and no more.
-        row_field("r_offset", 648, 275, 46, 22, {}, align::left),
+        row_field("r_offset", 648, 275, 37, 22, {}, align::left),
         row_box("width_wise", 455, 372, 96, 20, "Width Wise"),
         row_box("reverse", 560, 372, 76, 20, "Reverse"),
         row_box("auto_rotate", 680, 404, 100, 20, "Auto Rotate").hidden(),

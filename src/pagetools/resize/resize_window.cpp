@@ -87,7 +87,9 @@ const std::vector<ui::control_record>& resize::layout()
             record(kind::label, "fill_label", 473, 302, 69, 20).caption("Fill Colour").align(align::right).inside(tab),
             record(kind::text_field, "fill_col", 658, 302, 80, 22).caption("0 0 0 1").hidden().inside(tab),
             record(kind::label, "Label14", 257, 302, 106, 20).caption("Cut Mark Length").inside(tab),
-            record(kind::text_field, "cut_mark_length", 367, 302, 42, 22).inside(tab),
+            // Two pixels wider than the form's 37: a mark length of two whole digits ("14.17",
+            // 5 mm in points) is cut at 37 and shows whole from 39.
+            record(kind::text_field, "cut_mark_length", 367, 302, 39, 22).inside(tab),
             record(kind::label, "Label15", 411, 302, 24, 20).caption("mm").align(align::centre).inside(tab),
             record(kind::label, "olap_label2", 206, 268, 27, 20).caption("Text").align(align::right).inside(tab),
             record(kind::text_field, "font_size", 165, 268, 37, 22).caption("10").align(align::right).inside(tab),
