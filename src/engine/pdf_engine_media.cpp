@@ -2,6 +2,7 @@
 #include "engine/engine_state.h"
 #include "engine/file_beside.h"
 #include "engine/grey_conversion.h"
+#include "engine/number_text.h"
 #include "engine/optimised_images.h"
 #include "engine/optimiser.h"
 #include "engine/picture.h"
@@ -17,6 +18,7 @@
 #include <jpeglib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <csetjmp>
@@ -712,18 +714,6 @@ void drop_unnamed_colour_spaces(QPDF& pdf)
     }
 }
 
-// "1", "1 and 3", "1, 3 and 4"
-std::string page_list(const std::vector<int>& pages)
-{
-    std::string text;
-    for (std::size_t i = 0; i < pages.size(); ++i) {
-        if (i > 0)
-            text += i + 1 == pages.size() ? " and " : ", ";
-        text += std::to_string(pages[i]);
-    }
-    return text;
-}
-
 void write_pdf_file(QPDF& pdf, const std::filesystem::path& file)
 {
     const std::string name = file.string(); // the writer keeps the pointer until it writes
@@ -752,8 +742,17 @@ bool pdf_engine::optimize(const optimize_options& options)
     // With nothing asked to change, Ghostscript is not used: it would write every page
     // anew and convert colours and images on the way. The document is tidied instead
     // (resources no page uses dropped, streams recompressed); what it prints stays.
-    if (!settings.to_gray && !settings.text_to_outlines && !settings.downsample)
-        return st.optimize_structure();
+    if (!settings.to_gray && !settings.text_to_outlines && !settings.downsample) {
+        // Within the time Ghostscript would be given for the document.
+        const double seconds =
+            (settings.time_limit_seconds > 0
+                 ? settings.time_limit_seconds
+                 : default_time_limit(static_cast<int>(st.doc->pdf->getAllPages().size()), st.input_bytes())) *
+            optimiser_time_scale;
+        const auto deadline = std::chrono::steady_clock::now() +
+                              std::chrono::milliseconds(static_cast<long long>(std::max(seconds, 0.0) * 1000.0));
+        return st.optimize_structure(settings.stop, deadline, seconds);
+    }
 
     remove_stale_scratch();
     const auto input = scratch_file("optimise-in");
@@ -836,7 +835,7 @@ bool pdf_engine::optimize(const optimize_options& options)
             st.warnings.push_back("The optimised pages could not be checked against the input (" + unchecked +
                                   "): every page is kept as it was.");
         else if (!kept.empty())
-            st.warnings.push_back(std::string(kept.size() == 1 ? "Page " : "Pages ") + page_list(kept) +
+            st.warnings.push_back(std::string(kept.size() == 1 ? "Page " : "Pages ") + detail::page_list(kept) +
                                   (kept.size() == 1 ? " is" : " are") +
                                   " kept as the input has " + (kept.size() == 1 ? "it" : "them") +
                                   ": optimised by Ghostscript, " + (kept.size() == 1 ? "it" : "they") +
@@ -875,7 +874,7 @@ bool pdf_engine::optimize(const optimize_options& options)
             pages_by_reason[reasons].push_back(page);
         }
         for (const auto& [reasons, pages] : pages_by_reason)
-            st.warnings.push_back(std::string(pages.size() == 1 ? "Page " : "Pages ") + page_list(pages) +
+            st.warnings.push_back(std::string(pages.size() == 1 ? "Page " : "Pages ") + detail::page_list(pages) +
                                   (pages.size() == 1 ? " keeps" : " keep") + " some colour: " + reasons + ".");
         // What was copied from the document as it was is read from it when the output is
         // written: it stays until then.

@@ -232,19 +232,38 @@ engine::gstate_id opacity_gstate(field_call& f, const colour_items& c)
     return id;
 }
 
+bool outline_drawn(const QString& outline, double stroke_alpha)
+{
+    return !is_none(outline) && stroke_alpha > 0;
+}
+
+colour_items stroked_only_if(const colour_items& c, bool stroked)
+{
+    colour_items state = c;
+    if (!stroked)
+        state.stroke_alpha = 1; // no stroke opacity for a line that strokes nothing
+    return state;
+}
+
 void apply_draw_state(field_call& f, const colour_items& c)
 {
     const bool fill = !is_none(c.fill);
-    const bool stroke = !is_none(c.stroke);
+    // An outline of opacity or width 0 draws nothing and is not stroked: stroked invisibly
+    // with the letters it made the page transparent and a renderer that knocks text out cut
+    // it out of each letter; stroked at width 0 it edged each letter with a hairline.
+    const bool stroke = outline_drawn(c.stroke, c.stroke_alpha) && c.line_width > 0;
     if (fill && !stroke)
         f.pdf.set_text_render(engine::text_render::fill);
     else if (!fill && stroke)
         f.pdf.set_text_render(engine::text_render::stroke);
     else if (fill && stroke)
         f.pdf.set_text_render(engine::text_render::fill_stroke);
-    f.pdf.set_ext_gstate(opacity_gstate(f, c));
+    else if (!is_none(c.stroke))
+        f.pdf.set_text_render(engine::text_render::invisible); // an outline that draws nothing, no fill
+    f.pdf.set_ext_gstate(opacity_gstate(f, stroked_only_if(c, stroke)));
     f.pdf.set_line_width(c.line_width);
 }
+
 
 std::array<double, 4> random_cmyk(std::mt19937_64& rng)
 {

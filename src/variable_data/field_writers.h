@@ -171,7 +171,14 @@ bool is_random(const QString& colour_text);
 bool apply_colour(field_call& f, const QString& text, bool fill);
 /// The graphics state of a colour's opacities and overprint, one per output document.
 engine::gstate_id opacity_gstate(field_call& f, const colour_items& c);
-/// Text render mode, opacity, overprint and line width of a line or character.
+/// Whether an outline colour text strokes anything at its stroke alpha: a colour other than
+/// "None" of an opacity above 0.
+bool outline_drawn(const QString& outline, double stroke_alpha);
+/// The colour's graphics state for a line that is stroked, or one that strokes nothing
+/// (its stroke alpha left at 1: no transparency for an outline not drawn).
+colour_items stroked_only_if(const colour_items& c, bool stroked);
+/// Text render mode, opacity, overprint and line width of a line or character: an outline
+/// that draws nothing (opacity or width 0) is not stroked.
 void apply_draw_state(field_call& f, const colour_items& c);
 /// Four random CMYK components: cyan, magenta, yellow tenths, black at most 0.3.
 std::array<double, 4> random_cmyk(std::mt19937_64& rng);

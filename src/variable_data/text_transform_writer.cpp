@@ -237,18 +237,18 @@ void transform_field::draw_gradient(const QString& line, double x, double y)
     const text_line_geometry geometry{x,      y, width_, size_, -f_.pdf.descent(), number_value(f_.cell(4)),
                                       align.isEmpty() ? QChar() : align.front().toUpper()};
     const std::vector<engine::shading_id> shadings = text_line_shadings(f_.pdf, g, geometry);
-    // Only "None" leaves the letters unoutlined: an outline colour that names no colour
-    // (an empty item among them) strokes in no ink, 0 0 0 0.
+    // Only "None" and an opacity of 0 leave the letters unoutlined: an outline colour that
+    // names no colour (an empty item among them) strokes in no ink, 0 0 0 0.
     const QString outline = g.value(6);
-    const bool outlined = !is_none(outline);
-    if (outlined)
-        apply_colour(f_, outline, false);
     // Only the opacities, as written (one written empty is 0 %): the outline is drawn in
     // the line width in force, and nothing is overprinted.
     colour_items c;
     c.fill_alpha = g.written_opacity(8);
     c.stroke_alpha = g.written_opacity(9);
-    f_.pdf.set_ext_gstate(opacity_gstate(f_, c));
+    const bool outlined = outline_drawn(outline, c.stroke_alpha);
+    if (outlined)
+        apply_colour(f_, outline, false);
+    f_.pdf.set_ext_gstate(opacity_gstate(f_, stroked_only_if(c, outlined)));
     f_.pdf.set_text_render(outlined ? engine::text_render::stroke_clip : engine::text_render::clip);
     with_matrix([&] {
         double pen = 0;

@@ -418,17 +418,20 @@ void text_field::draw_gradient(const QString& line)
     const std::vector<engine::shading_id> shadings = text_line_shadings(f_.pdf, g, geometry);
     text_line_frame(geometry).apply(f_.pdf);
     const QString outline = g.value(6);
-    if (!is_none(outline)) {
+    // The opacities are read as a flat colour's are: an item written empty is 0, a
+    // specification without its opacity items is fully opaque. An outline of opacity 0
+    // draws nothing and is not stroked.
+    const double stroke_alpha = g.written_opacity(9);
+    const bool outlined = outline_drawn(outline, stroke_alpha);
+    if (outlined) {
         f_.pdf.set_stroke_color(imposition::cmyk_from_text(outline));
         f_.pdf.set_text_render(engine::text_render::stroke_clip);
     } else {
         f_.pdf.set_text_render(engine::text_render::clip);
     }
-    // The opacities are read as a flat colour's are: an item written empty is 0, a
-    // specification without its opacity items is fully opaque.
     engine::ext_gstate state;
     state.fill_alpha = g.written_opacity(8);
-    state.stroke_alpha = g.written_opacity(9);
+    state.stroke_alpha = outlined ? stroke_alpha : 1; // no stroke opacity for a line that strokes nothing
     f_.pdf.set_ext_gstate(f_.pdf.create_ext_gstate(state));
     write_characters(line, nullptr);
     for (const engine::shading_id id : shadings)

@@ -3,6 +3,9 @@
 // (ui::check_captions), and each control lies where its table puts it
 // (ui::check_layout); tools that hide the replay's OK button (all but OPA) hide it.
 #include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QPointer>
 #include <functional>
 #include <utility>
@@ -48,10 +51,33 @@ protected:
         qunsetenv("XDG_DATA_HOME");
     }
 
+    // A caption whose advance is a pixel wider than its label or check box may still show
+    // whole: the ink of its last letter ends short of its advance. Such a complaint about
+    // the width alone is judged on screen.
+    static bool width_shown_whole(ui::window& w, const QString& line)
+    {
+        static const QRegularExpression sizes(QStringLiteral(" needs (\\d+) x (\\d+) pixels, has (\\d+) x (\\d+)$"));
+        const QRegularExpressionMatch m = sizes.match(line);
+        if (!m.hasMatch() || m.captured(2).toInt() > m.captured(4).toInt())
+            return false;
+        for (ui::control* c : w.controls()) {
+            if (!line.startsWith(ui::describe_control(*c) + ":"))
+                continue;
+            QWidget* widget = c->widget();
+            const auto* label = qobject_cast<const QLabel*>(widget);
+            const bool shown_as_text = (label != nullptr && !label->wordWrap()) || qobject_cast<QCheckBox*>(widget);
+            return shown_as_text && vexa_test::shows_caption_whole(*widget);
+        }
+        return false;
+    }
+
     // The problems of one window, each line led by its title.
     static QStringList problems_of(ui::window& w)
     {
-        QStringList problems = ui::check_layout(w) + ui::check_captions(w);
+        QStringList problems = ui::check_layout(w);
+        for (const QString& line : ui::check_captions(w))
+            if (!width_shown_whole(w, line))
+                problems << line;
         for (QString& line : problems)
             line.prepend(w.frame()->windowTitle() + ": ");
         return problems;

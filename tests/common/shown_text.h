@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QWidget>
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
@@ -88,6 +89,25 @@ inline bool shows_text_whole(ui::text_field& field)
     twin.setText(field.text());
     twin.resize(field.width() + 400, field.height());
     const drawing wide = draw(twin);
+    const column background = background_of(wide);
+    const std::vector<column> whole = ink_columns(wide, background);
+    return !whole.empty() && ink_columns(as_shown, background) == whole;
+}
+
+// Whether a label or a check box shows its caption whole where it stands: the control is
+// drawn as it stands and once more made 400 pixels wider (an even number, so a centred
+// caption keeps its place within a pixel's fraction), and the ink must be the same,
+// column for column.
+inline bool shows_caption_whole(QWidget& control)
+{
+    using namespace shown_text_detail;
+    const QSize at = control.size();
+    const QImage shown_image = control.grab().toImage();
+    const drawing as_shown{shown_image, shown_image.rect()};
+    control.resize(at.width() + 400, at.height());
+    const QImage wide_image = control.grab().toImage();
+    control.resize(at);
+    const drawing wide{wide_image, wide_image.rect()};
     const column background = background_of(wide);
     const std::vector<column> whole = ink_columns(wide, background);
     return !whole.empty() && ink_columns(as_shown, background) == whole;

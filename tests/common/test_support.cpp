@@ -62,6 +62,33 @@ command_result run_command(const std::vector<std::string>& argv)
     return result;
 }
 
+std::map<std::string, std::string> ghostscript_plates(const std::filesystem::path& pdf,
+                                                      const std::filesystem::path& folder, int dpi, int page,
+                                                      std::string* messages)
+{
+    std::filesystem::create_directories(folder);
+    const std::string p = std::to_string(page);
+    const auto r = run_command({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=tiffsep",
+                                "-r" + std::to_string(dpi), "-dFirstPage=" + p, "-dLastPage=" + p,
+                                "-dTIFFDateTime=false", "-sOutputFile=" + (folder / "plate.tif").string(),
+                                pdf.string()});
+    if (messages)
+        *messages = r.output;
+    std::map<std::string, std::string> plates;
+    if (r.exit_code != 0)
+        return plates;
+    // The composite is "plate.tif", each plate "plate(Name).tif".
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("plate(") && name.ends_with(").tif")) {
+            plates[name.substr(6, name.size() - 11)] = read_file(entry.path());
+            std::filesystem::remove(entry.path());
+        }
+    }
+    std::filesystem::remove(folder / "plate.tif");
+    return plates;
+}
+
 std::string empty_filtered_streams(const std::filesystem::path& pdf)
 {
     const auto json = run_command({"qpdf", "--json=2", "--json-key=qpdf", "--json-stream-data=inline",

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,14 @@ struct command_result {
 
 /// Runs a program with arguments (no shell) and collects its output.
 command_result run_command(const std::vector<std::string>& argv);
+
+/// Ghostscript's separations (tiffsep) of one page of `pdf` at `dpi`, written into `folder`:
+/// each plate's name ("Black", "Cyan", a spot's name) with the bytes of its TIFF; empty when
+/// Ghostscript failed (its output in `messages`). Two pages that print the same ink on
+/// every plate give the same bytes.
+std::map<std::string, std::string> ghostscript_plates(const std::filesystem::path& pdf,
+                                                      const std::filesystem::path& folder, int dpi = 300,
+                                                      int page = 1, std::string* messages = nullptr);
 
 /// The folder of committed test fixtures.
 std::filesystem::path test_data(const std::string& name = {});

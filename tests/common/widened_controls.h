@@ -86,4 +86,14 @@ inline void expect_form_size_showing_its_text(ui::window& w, const std::vector<f
     }
 }
 
+/// Checks that a label or check box stands at its form's place and size and shows its
+/// caption whole there on screen.
+inline void expect_caption_at_form_size(ui::window& w, const char* name, const QRect& rect)
+{
+    ui::control* c = w.find(name);
+    ASSERT_NE(c, nullptr) << name;
+    EXPECT_EQ(QRect(c->record().left, c->record().top, c->record().width, c->record().height), rect) << name;
+    EXPECT_TRUE(shows_caption_whole(*c->widget())) << name;
+}
+
 } // namespace vexa_test

@@ -55,7 +55,7 @@ TEST_F(gang_window_test, is_laid_out_as_its_table_and_opens_in_its_start_state)
         const char* name;
         QRect rect;
     };
-    for (const place& p : {place{"action_button", {243, 451, 396, 78}}, place{"Label13", {752, 229, 44, 20}},
+    for (const place& p : {place{"action_button", {243, 451, 396, 78}}, place{"Label13", {752, 229, 43, 20}},
                            place{"bottom_margin", {684, 229, 60, 22}}, place{"job_desc", {487, 299, 315, 22}},
                            place{"PushButton7", {765, 372, 80, 20}}, place{"width_wise", {455, 372, 96, 20}}}) {
         const ui::control* c = w->find(p.name);
@@ -124,7 +124,6 @@ TEST_F(gang_window_test, widens_only_the_controls_whose_text_needs_it_and_by_no_
     gang* w = open_gang();
     vexa_test::expect_widened_by_no_more(*w, {
                                                  {"Label11", ui::no_index, {246, 526, 400, 20}, nullptr},
-                                                 {"Label13", ui::no_index, {752, 229, 44, 20}, nullptr},
                                                  {"sheet_outline", ui::no_index, {60, 330, 104, 20}, nullptr},
                                              });
     // One row higher, the note's line runs into the button.
@@ -133,6 +132,12 @@ TEST_F(gang_window_test, widens_only_the_controls_whose_text_needs_it_and_by_no_
     note->move(at.x(), at.y() - 1);
     EXPECT_NE(vexa_test::caption_problems(*w, *w->find("Label11")), "");
     note->setGeometry(at);
+}
+
+// "Bottom" stands at the form's width, where it shows whole on screen.
+TEST_F(gang_window_test, the_bottom_margin_caption_shows_whole_at_the_forms_width)
+{
+    vexa_test::expect_caption_at_form_size(*open_gang(), "Label13", {752, 229, 43, 20});
 }
 
 // The side register offset and the OPA fields stand at the form's sizes: every length the

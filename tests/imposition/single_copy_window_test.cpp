@@ -187,11 +187,16 @@ TEST_F(single_copy_window_test, makes_its_controls_in_the_forms_order)
 TEST_F(single_copy_window_test, widens_only_the_controls_whose_text_needs_it_and_by_no_more)
 {
     vexa_test::expect_widened_by_no_more(*open_window(), {
-                                                             {"Label13", ui::no_index, {752, 229, 44, 20}, nullptr},
                                                              {"sheet_outline", ui::no_index, {60, 330, 104, 20}, nullptr},
                                                              {"Label42", ui::no_index, {501, 350, 304, 20}, nullptr},
                                                              {"Label11", ui::no_index, {246, 524, 400, 20}, nullptr},
                                                          });
+}
+
+// "Bottom" stands at the form's width, where it shows whole on screen.
+TEST_F(single_copy_window_test, the_bottom_margin_caption_shows_whole_at_the_forms_width)
+{
+    vexa_test::expect_caption_at_form_size(*open_window(), "Label13", {752, 229, 43, 20});
 }
 
 // The spine, the register-mark offset and the OPA fields stand at the form's sizes: every

@@ -682,6 +682,8 @@ TEST_F(AddTextWriter, RandomColouredCharactersStartAtTheirKernPointsAtTheStartSi
     s.p_y = 100;
     s.p_kern = 40;
     s.kern_align = pagetools::stamp_align::centre;
+    s.stroke_width = 0.25; // an outline that draws (one of width or opacity 0 is none)
+    s.stroke_opacity = 100;
     struct colour_case {
         const char* what;
         pagetools::paint_colour fill, stroke;
@@ -704,3 +706,62 @@ TEST_F(AddTextWriter, RandomColouredCharactersStartAtTheirKernPointsAtTheStartSi
 }
 
 } // namespace
+
+// An outline that draws nothing (no colour, a width of 0 or an opacity of 0) leaves the text
+// filled only: no transparency on the page, and Ghostscript prints the letters with the ink
+// of filled text (an invisible outline stroked with them cut an outline out of each letter).
+TEST_F(AddTextWriter, AnOutlineThatDrawsNothingLeavesTheTextFilledOnly)
+{
+    const QString input = make_pdf(path("thin.pdf"), 1, white_page(300, 100));
+    const auto stamp = [](const char* stroke, double width, double opacity, bool gradient) {
+        add_text_settings s = black_text();
+        s.prefix_text = "Printed in full";
+        s.num_start.reset();
+        s.text_size = 14;
+        s.p_x = 20;
+        s.p_y = 40;
+        s.stroke_col = pagetools::parse_colour(stroke);
+        s.stroke_width = width;
+        s.stroke_opacity = opacity;
+        if (gradient) {
+            s.text_col = pagetools::parse_colour("Gradient");
+            s.linear = true;
+            s.ang_word = "0";
+            s.gradient_box = pagetools::parse_text_stops("0 0 0 1,0^0 0 0 1,1");
+        }
+        return s;
+    };
+    struct row {
+        const char* name;
+        const char* stroke;
+        double width, opacity;
+        bool gradient;
+    };
+    const row rows[] = {
+        {"no outline colour", "None", 0, 0, false},
+        {"an outline colour of opacity 0", "0 0 0 1", 0.25, 0, false},
+        {"an outline colour of width 0", "0 0 0 1", 0, 100, false},
+        {"width and opacity 0", "0 0 0 1", 0, 0, false},
+        {"a random outline of opacity 0", "Random", 0.25, 0, false},
+        {"a gradient line's outline of opacity 0", "0 0 0 1", 0.25, 0, true},
+    };
+    const auto plates = [&](const QString& pdf) {
+        return vexa_test::ghostscript_plates(pdf.toStdString(), path("plates").toStdString());
+    };
+    const auto filled = plates(write(stamp("None", 0, 0, false), input).output);
+    const auto gradient = plates(write(stamp("None", 0, 0, true), input).output);
+    ASSERT_TRUE(filled.contains("Black"));
+    ASSERT_TRUE(gradient.contains("Black"));
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const QString output = write(stamp(r.stroke, r.width, r.opacity, r.gradient), input).output;
+        const std::string qdf =
+            vexa_test::run_command({"qpdf", "--qdf", "--object-streams=disable", output.toStdString(), "-"}).output;
+        EXPECT_EQ(qdf.find("/CA"), std::string::npos) << "no stroke opacity";
+        EXPECT_EQ(qdf.find("/ca"), std::string::npos) << "no fill opacity";
+        EXPECT_EQ(qdf.find("/Group"), std::string::npos) << "no transparency group";
+        for (const char* outlined : {"1 Tr", "2 Tr", "5 Tr"})
+            EXPECT_EQ(qdf.find(outlined), std::string::npos) << "filled, or a clip only: " << outlined;
+        EXPECT_TRUE(plates(output) == (r.gradient ? gradient : filled)) << "the ink of filled text";
+    }
+}

@@ -187,6 +187,62 @@ TEST_F(TextWriters, AnEmptyStrokeColourStrokesInNoInk)
     EXPECT_NE(file.find("0 Tr"), std::string::npos) << "the row with \"None\" is only filled";
 }
 
+// An outline that draws nothing (a width or an opacity of 0) is not stroked: the letters are
+// filled only, with no stroke opacity below 1 on the page, and print in Ghostscript with the
+// ink of filled text (an invisible or hairline outline stroked with them thinned or edged
+// each letter). Without a fill such a line leaves no ink.
+TEST_F(TextWriters, AnOutlineThatDrawsNothingLeavesTheLettersFilledOnly)
+{
+    const auto plates_of = [&](const char* cell) {
+        draw({row({"Text", "10", "100", "", "0", "", "", "Printed in full", "DejaVu Sans", "12", cell, ""})});
+        return vexa_test::ghostscript_plates(out.toStdString(), dir / "plates");
+    };
+    const auto filled = plates_of(black);
+    const auto blank = plates_of("0 0 0 1,None,.25,0,100,0");
+    ASSERT_TRUE(filled.contains("Black"));
+    ASSERT_NE(filled, blank);
+    const struct {
+        const char* cell;
+        bool fill;
+    } rows[] = {
+        {"0 0 0 1,0 0 0 1,0,100,100,0", true},   // width 0
+        {"0 0 0 1,0 0 0 1,.25,100,0,0", true},   // opacity 0
+        {"0 0 0 1", true},                       // the fill alone: an empty outline, width 0
+        {"0 0 0 1,Random,.25,100,0,0", true},    // a random outline of opacity 0
+        {"None,0 0 0 1,.25,100,0,0", false},     // no fill, an outline of opacity 0
+        {"None,0 0 0 1,0,100,100,0", false},     // no fill, an outline of width 0
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.cell);
+        const auto plates = plates_of(r.cell);
+        const std::string file = page_content(out);
+        for (const char* outlined : {"1 Tr", "2 Tr"})
+            EXPECT_EQ(file.find(outlined), std::string::npos) << outlined;
+        EXPECT_EQ(file.find("/CA 0"), std::string::npos) << "no stroke opacity below 1";
+        EXPECT_TRUE(plates == (r.fill ? filled : blank)) << (r.fill ? "the ink of filled text" : "no ink");
+    }
+    // A gradient line's outline of opacity 0: the letters are a clip only.
+    for (const char* type : {"Text", "Text Transform"}) {
+        SCOPED_TRACE(type);
+        const auto gradient = [&](const char* outline, const char* opacity) {
+            const std::string spec = std::string("linear@1%radial@0%ang_menu@0%ang_rad@0%gradient_box@0 0 0 1*0$0 0 0 "
+                                                 "1*1%text_col@Gradient%stroke_col@") +
+                                     outline + "%stroke_width@.25%fill_opacity@100%stroke_opacity@" + opacity +
+                                     "%over_print@0";
+            draw({row({type, "10", "100", "", "0", "", std::string(type) == "Text" ? "" : "0,0,1", "Printed in full",
+                       "DejaVu Sans", "12", spec.c_str(), ""})});
+            return vexa_test::ghostscript_plates(out.toStdString(), dir / "plates");
+        };
+        const auto clipped = gradient("None", "0");
+        const auto plates = gradient("0 0 0 1", "0");
+        const std::string file = page_content(out);
+        EXPECT_EQ(file.find("5 Tr"), std::string::npos);
+        EXPECT_NE(file.find("7 Tr"), std::string::npos);
+        EXPECT_EQ(file.find("/CA 0"), std::string::npos) << "no stroke opacity below 1";
+        EXPECT_TRUE(plates == clipped);
+    }
+}
+
 TEST_F(TextWriters, SpotColoursByNameAndAMissingOneLogged)
 {
     job.spots = {{"Gold", {0, 0.2, 0.8, 0.1}}};
@@ -222,16 +278,22 @@ TEST_F(TextWriters, GradientTextPaintsShadingsThroughTheLetters)
 TEST_F(TextWriters, GradientTextTakesItsOpacitiesAsWritten)
 {
     struct opacity_case {
+        const char* outline;
         const char* opacities; // the tail of the gradient specification
         double fill_alpha, stroke_alpha;
     };
     const char* head = "linear@1%radial@0%ang_menu@0%ang_rad@0%gradient_box@1 0 0 0*0$0 0 1 0*1%text_col@Gradient%"
-                       "stroke_col@None%stroke_width@.25";
-    for (const opacity_case& c : {opacity_case{"%fill_opacity@50%stroke_opacity@100%over_print@0", 0.5, 1},
-                                  opacity_case{"%fill_opacity@%stroke_opacity@%over_print@0", 0, 0},
-                                  opacity_case{"", 1, 1}}) {
-        SCOPED_TRACE(c.opacities);
-        const std::string colour = std::string(head) + c.opacities;
+                       "stroke_col@";
+    // An outline that is not stroked ("None", or of opacity 0: an empty one reads 0) leaves
+    // the stroke alpha at 1.
+    for (const opacity_case& c : {opacity_case{"None", "%fill_opacity@50%stroke_opacity@100%over_print@0", 0.5, 1},
+                                  opacity_case{"None", "%fill_opacity@%stroke_opacity@%over_print@0", 0, 1},
+                                  opacity_case{"None", "", 1, 1},
+                                  opacity_case{"0 0 0 1", "%fill_opacity@50%stroke_opacity@40%over_print@0", 0.5, 0.4},
+                                  opacity_case{"0 0 0 1", "%fill_opacity@%stroke_opacity@%over_print@0", 0, 1},
+                                  opacity_case{"0 0 0 1", "", 1, 1}}) {
+        SCOPED_TRACE(std::string(c.outline) + c.opacities);
+        const std::string colour = std::string(head) + c.outline + "%stroke_width@.25" + c.opacities;
         draw({row({"Text", "10", "100", "L", "0", "", "", "Shaded", "DejaVu Sans*Bold", "30", colour.c_str(), ""})});
         const QString file = QString::fromStdString(page_content(out));
         const QRegularExpressionMatch fill = QRegularExpression(R"re(/ca ([\d.]+))re").match(file);

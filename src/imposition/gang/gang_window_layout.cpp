@@ -47,7 +47,7 @@ const std::vector<ui::control_record>& gang::layout()
                   "Drop pdf files into the above button or Click the button to select pdf files", align::centre)
             .form_font(drop_note_size),
         row_label("Label12", 588, 248, 157, 20, "Leave blank to centre", align::centre).form_font(note_size),
-        row_label("Label13", 752, 229, 44, 20, "Bottom", align::left), // "Bottom" needs 44, not 43
+        row_label("Label13", 752, 229, 43, 20, "Bottom", align::left),
         row_field("bottom_margin", 684, 229, 60, 22),
         row_unit_label(5, 649, 229),
         row_field("left_margin", 585, 229, 60, 22),

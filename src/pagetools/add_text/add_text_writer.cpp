@@ -146,6 +146,7 @@ private:
     void select(double size) { pdf_.set_font(utf8(s_.font_name), style_, size); }
     double measure(const std::vector<QString>& chars, const QString& line);
     void place(double width);
+    bool outlined(bool gradient) const;
     void set_opacity(bool gradient);
     void write(const std::vector<QString>& chars, const QString& line, std::mt19937* random);
     void draw_plain(const std::vector<QString>& chars, const QString& line, double width, std::mt19937& random);
@@ -219,10 +220,20 @@ void stamper::place(double width)
         pdf_.translate(-width, 0);
 }
 
+// Whether the outline draws anything: it has a colour and an opacity above 0 and, in flat
+// colours, a width above 0 (a gradient line is outlined in the line width in force). An
+// outline that draws nothing is not written: stroked invisibly with the letters it made the
+// page transparent, and a renderer that knocks text out cut its outline out of each letter.
+bool stamper::outlined(bool gradient) const
+{
+    return s_.stroke_col.painted() && s_.stroke_opacity.value_or(0) > 0 &&
+           (gradient || s_.stroke_width.value_or(0) > 0);
+}
+
 void stamper::set_opacity(bool gradient)
 {
     // An empty opacity field is no opacity at all; the fill alpha governs a gradient.
-    set_paint_opacity(pdf_, gradient || s_.text_col.painted(), s_.fill_opacity.value_or(0), s_.stroke_col.painted(),
+    set_paint_opacity(pdf_, gradient || s_.text_col.painted(), s_.fill_opacity.value_or(0), outlined(gradient),
                       s_.stroke_opacity.value_or(0));
 }
 
@@ -241,7 +252,7 @@ void stamper::write(const std::vector<QString>& chars, const QString& line, std:
         if (random) {
             if (s_.text_col.what == paint_colour::kind::random)
                 pdf_.set_fill_color(random_cmyk(*random));
-            if (s_.stroke_col.what == paint_colour::kind::random)
+            if (s_.stroke_col.what == paint_colour::kind::random && outlined(false))
                 pdf_.set_stroke_color(random_cmyk(*random));
         }
         const std::string text = utf8(c);
@@ -277,20 +288,22 @@ void stamper::draw_plain(const std::vector<QString>& chars, const QString& line,
 {
     const paint_colour& fill = s_.text_col;
     const paint_colour& stroke = s_.stroke_col;
+    const bool outline = outlined(false);
     // With neither a fill nor an outline the line would show nothing.
-    if (!fill.painted() && !stroke.painted())
+    if (!fill.painted() && !outline)
         return;
     if (fill.painted() && fill.what != paint_colour::kind::random)
         pdf_.set_fill_color(ink(fill));
-    if (stroke.painted() && stroke.what != paint_colour::kind::random)
+    if (outline && stroke.what != paint_colour::kind::random)
         pdf_.set_stroke_color(ink(stroke));
     place(width);
-    pdf_.set_text_render(fill.painted() && stroke.painted() ? engine::text_render::fill_stroke
-                         : fill.painted()                   ? engine::text_render::fill
-                                                            : engine::text_render::stroke);
+    pdf_.set_text_render(fill.painted() && outline ? engine::text_render::fill_stroke
+                         : fill.painted()          ? engine::text_render::fill
+                                                   : engine::text_render::stroke);
     set_opacity(false);
-    pdf_.set_line_width(s_.stroke_width.value_or(0));
-    const bool randomly = fill.what == paint_colour::kind::random || stroke.what == paint_colour::kind::random;
+    if (outline)
+        pdf_.set_line_width(*s_.stroke_width);
+    const bool randomly = fill.what == paint_colour::kind::random || (outline && stroke.what == paint_colour::kind::random);
     write(chars, line, randomly ? &random : nullptr);
 }
 
@@ -300,7 +313,7 @@ void stamper::draw_plain(const std::vector<QString>& chars, const QString& line,
 void stamper::draw_gradient(const std::vector<QString>& chars, const QString& line, double width)
 {
     place(width);
-    if (s_.stroke_col.painted()) {
+    if (outlined(true)) {
         pdf_.set_stroke_color(ink(s_.stroke_col));
         pdf_.set_text_render(engine::text_render::stroke_clip);
     } else {
