@@ -2,6 +2,7 @@
 
 #include "engine/cores.h"
 #include "engine/engine_state.h"
+#include "engine/stream_filters.h"
 #include "pdfreader/filters.h"
 #include "pdfreader/stream_check.h"
 
@@ -29,7 +30,6 @@ namespace {
 // own limit); the budget over all of an output's streams is that and 64 times the size of
 // its input files, so that many small streams that decode to a great deal cannot take long.
 constexpr std::int64_t step_limit = pdf_reader::default_stream_limit;
-constexpr std::int64_t budget_per_input_byte = 64;
 
 // The streams read are handed to the workers in batches, when the output starts to be
 // written or when this many bytes wait (so that what waits never grows with the document),
@@ -67,61 +67,6 @@ public:
 private:
     std::string& to_;
 };
-
-// The step of `kind` under its decode parameters (a dictionary, or none).
-pdf_reader::chain_step step_with(pdf_reader::filter_step kind, QPDFObjectHandle parameters)
-{
-    pdf_reader::step_parameters given;
-    if (parameters.isDictionary()) {
-        const auto number = [&](const char* key, double& to) {
-            if (QPDFObjectHandle v = parameters.getKey(key); v.isNumber())
-                to = v.getNumericValue();
-        };
-        number("/Predictor", given.predictor);
-        number("/Columns", given.columns);
-        number("/Colors", given.colors);
-        number("/BitsPerComponent", given.bits);
-        number("/EarlyChange", given.early_change);
-    }
-    return pdf_reader::chain_step_of(kind, given);
-}
-
-// The steps of a stream's filters into `steps` (at most `room`); their count, or more than
-// `room` when there are more.
-std::size_t chain_of(QPDFObjectHandle dict, pdf_reader::chain_step* steps, std::size_t room)
-{
-    QPDFObjectHandle filter = dict.getKey("/Filter");
-    const auto step_of = [](QPDFObjectHandle name) {
-        return name.isName() ? pdf_reader::filter_step_of(std::string_view(name.getName()).substr(1))
-                             : pdf_reader::filter_step::other;
-    };
-    // Most content has one filter and no parameters.
-    if (!filter.isArray()) {
-        if (room == 0)
-            return 1;
-        steps[0] = pdf_reader::chain_step{};
-        steps[0].kind = step_of(filter);
-        if (QPDFObjectHandle parameters = dict.getKey("/DecodeParms"); !parameters.isNull()) {
-            if (parameters.isArray())
-                parameters = parameters.getArrayNItems() > 0 ? parameters.getArrayItem(0) : QPDFObjectHandle::newNull();
-            steps[0] = step_with(steps[0].kind, parameters);
-        }
-        return 1;
-    }
-    const auto count = static_cast<std::size_t>(filter.getArrayNItems());
-    if (count > room)
-        return count;
-    QPDFObjectHandle parameters = dict.getKey("/DecodeParms");
-    for (std::size_t k = 0; k < count; ++k) {
-        const int at = static_cast<int>(k);
-        // The parameters of the k-th filter: an array's item, or the one value for the first.
-        QPDFObjectHandle own = parameters.isArray() ? (at < parameters.getArrayNItems() ? parameters.getArrayItem(at)
-                                                                                        : QPDFObjectHandle::newNull())
-                                                    : (k == 0 ? parameters : QPDFObjectHandle::newNull());
-        steps[k] = step_with(step_of(filter.getArrayItem(at)), own);
-    }
-    return count;
-}
 
 } // namespace
 

@@ -9,13 +9,18 @@
 #include "engine/empty_streams.h"
 #include "engine/name_repair.h"
 #include "engine/page_stream.h"
+#include "engine/unused_resources.h"
 
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <set>
+#include <string>
 #include <system_error>
 
 namespace engine::detail {
@@ -219,7 +224,25 @@ bool engine_state::write_output(std::string* bytes, const std::filesystem::path*
     });
 }
 
-bool engine_state::optimize_structure()
+std::uintmax_t engine_state::input_bytes() const
+{
+    if (!doc)
+        return 0;
+    std::set<std::string> files{doc->pdf->getFilename()};
+    for (const std::shared_ptr<QPDF>& source : doc->sources)
+        if (source)
+            files.insert(source->getFilename());
+    std::uintmax_t bytes = 0;
+    for (const std::string& file : files) {
+        std::error_code none; // a document made in memory has no file
+        if (const auto size = std::filesystem::file_size(file, none); !none)
+            bytes += size;
+    }
+    return bytes;
+}
+
+bool engine_state::optimize_structure(const std::function<bool()>& stop, std::chrono::steady_clock::time_point deadline,
+                                      double seconds)
 {
     if (!doc)
         return fail("optimize: no output document");
@@ -228,9 +251,28 @@ bool engine_state::optimize_structure()
     return guarded(*this, "optimize", false, [&] {
         flush_page();
         unshare_page_parts();
-        QPDFPageDocumentHelper(*doc->pdf).removeUnreferencedResources();
+        bool out_of_time = false;
+        const std::function<bool()> stopped = [&] {
+            if (stop && stop())
+                return true;
+            out_of_time = std::chrono::steady_clock::now() >= deadline;
+            return out_of_time;
+        };
+        decode_budget budget = budget_for(input_bytes());
+        const resources_kept kept = remove_unused_resources(*doc->pdf, budget, stopped);
         if (auto* p = page())
             p->resource_names.clear(); // names may have been dropped from the page
+        decode_budget recompressing = budget_for(input_bytes());
+        if (kept.stopped || !keep_recompression_within(*doc->pdf, recompressing, stopped)) {
+            if (!out_of_time)
+                return fail("optimize: cancelled");
+            char limit[32];
+            std::snprintf(limit, sizeof limit, "%.0f", seconds);
+            return fail(std::string("optimize: the document's clean-up did not finish within ") + limit +
+                        " seconds and was stopped");
+        }
+        for (std::string& note : kept_resources_notes(kept))
+            warnings.push_back(std::move(note));
         doc->writing.recompress = true;
         return true;
     });

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -489,9 +490,16 @@ struct engine_state {
     void settle_background_content();
     // The same for one page's content, waiting for it when it is not done.
     void settle(document_state::background_content& job);
-    // The qpdf side of optimising: drops resources no page uses and has every Flate stream
-    // recompressed when the document is written (object streams are always on).
-    bool optimize_structure();
+    // The qpdf side of optimising: drops the fonts and XObjects nothing drawn can reach and
+    // has every stream the reader decodes recompressed when the document is written (object
+    // streams are always on), within the decoder limits (unused_resources.h). `stop`, asked
+    // before each stream is read, ends it as cancelled; so does `deadline`, as having run out
+    // of the `seconds` it was given.
+    bool optimize_structure(const std::function<bool()>& stop = {},
+                            std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max(),
+                            double seconds = 0);
+    // The bytes of the files the output document was made from.
+    std::uintmax_t input_bytes() const;
 };
 
 // The input pages output page `page` shows, as page_origin values, in the order they were

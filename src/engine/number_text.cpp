@@ -75,6 +75,17 @@ std::size_t format_num(char* buf, double v)
     return text.size();
 }
 
+std::string page_list(const std::vector<int>& pages)
+{
+    std::string text;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == pages.size() ? " and " : ", ";
+        text += std::to_string(pages[i]);
+    }
+    return text;
+}
+
 std::string num(double v)
 {
     char buf[num_capacity];

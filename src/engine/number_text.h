@@ -1,11 +1,15 @@
 #pragma once
-// Numbers as content-stream text.
+// Numbers as content-stream text, and page numbers as a sentence names them.
 #include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine::detail {
+
+// Page numbers as a sentence names them: "1", "1 and 3", "1, 3 and 4".
+std::string page_list(const std::vector<int>& pages);
 
 // A number as content-stream text: at most 4 decimals, no trailing zeros, no "-0".
 std::string num(double v);

@@ -1,6 +1,7 @@
 // Images, rendering and optimising of the output document.
 #include "engine/engine_state.h"
 #include "engine/file_beside.h"
+#include "engine/number_text.h"
 #include "engine/optimised_images.h"
 #include "engine/optimiser.h"
 #include "engine/picture.h"
@@ -16,6 +17,7 @@
 #include <jpeglib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <csetjmp>
@@ -711,18 +713,6 @@ void drop_unnamed_colour_spaces(QPDF& pdf)
     }
 }
 
-// "1", "1 and 3", "1, 3 and 4"
-std::string page_list(const std::vector<int>& pages)
-{
-    std::string text;
-    for (std::size_t i = 0; i < pages.size(); ++i) {
-        if (i > 0)
-            text += i + 1 == pages.size() ? " and " : ", ";
-        text += std::to_string(pages[i]);
-    }
-    return text;
-}
-
 void write_pdf_file(QPDF& pdf, const std::filesystem::path& file)
 {
     const std::string name = file.string(); // the writer keeps the pointer until it writes
@@ -751,8 +741,17 @@ bool pdf_engine::optimize(const optimize_options& options)
     // With nothing asked to change, Ghostscript is not used: it would write every page
     // anew and convert colours and images on the way. The document is tidied instead
     // (resources no page uses dropped, streams recompressed); what it prints stays.
-    if (!settings.to_gray && !settings.text_to_outlines && !settings.downsample)
-        return st.optimize_structure();
+    if (!settings.to_gray && !settings.text_to_outlines && !settings.downsample) {
+        // Within the time Ghostscript would be given for the document.
+        const double seconds =
+            (settings.time_limit_seconds > 0
+                 ? settings.time_limit_seconds
+                 : default_time_limit(static_cast<int>(st.doc->pdf->getAllPages().size()), st.input_bytes())) *
+            optimiser_time_scale;
+        const auto deadline = std::chrono::steady_clock::now() +
+                              std::chrono::milliseconds(static_cast<long long>(std::max(seconds, 0.0) * 1000.0));
+        return st.optimize_structure(settings.stop, deadline, seconds);
+    }
 
     remove_stale_scratch();
     const auto input = scratch_file("optimise-in");
@@ -815,7 +814,7 @@ bool pdf_engine::optimize(const optimize_options& options)
             st.warnings.push_back("The optimised pages could not be checked against the input (" + unchecked +
                                   "): every page is kept as it was.");
         else if (!kept.empty())
-            st.warnings.push_back(std::string(kept.size() == 1 ? "Page " : "Pages ") + page_list(kept) +
+            st.warnings.push_back(std::string(kept.size() == 1 ? "Page " : "Pages ") + detail::page_list(kept) +
                                   (kept.size() == 1 ? " is" : " are") +
                                   " kept as the input has " + (kept.size() == 1 ? "it" : "them") +
                                   ": optimised by Ghostscript, " + (kept.size() == 1 ? "it" : "they") +

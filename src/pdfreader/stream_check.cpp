@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "pdfreader/filters.h"
@@ -31,6 +32,42 @@ bool spend(int64_t& budget, std::size_t bytes)
 {
     budget -= static_cast<int64_t>(bytes);
     return budget >= 0;
+}
+
+enum class step_end { decoded, damaged, over_limit, not_undone };
+
+// Undoes one filter step (not its predictor) into `out`: damaged Flate data, more than
+// `limit` bytes out of a Flate, LZW or RunLength step, and a step the reader does not undo
+// (or undoes otherwise than its parameters ask) give no data.
+step_end undo_step(std::string_view data, const chain_step& step, int64_t limit, std::string& out)
+{
+    if (!step.plain)
+        return step_end::not_undone;
+    switch (step.kind) {
+    case filter_step::flate: {
+        inflated inflated_data = inflate_bounded(data, static_cast<std::size_t>(limit));
+        if (inflated_data.how == inflated::end::damaged)
+            return step_end::damaged;
+        if (inflated_data.how == inflated::end::over_limit)
+            return step_end::over_limit;
+        out = std::move(inflated_data.data);
+        return step_end::decoded;
+    }
+    case filter_step::hex: out = hex_decode(data); return step_end::decoded;
+    case filter_step::base85: out = ascii85_decode(base85_digits(data), limit); return step_end::decoded;
+    case filter_step::lzw: {
+        bool cut = false;
+        out = lzw_decode(data, limit, &cut, step.early_change);
+        return cut ? step_end::over_limit : step_end::decoded;
+    }
+    case filter_step::run_length: {
+        bool cut = false;
+        out = run_length_decode(data, limit, &cut);
+        return cut ? step_end::over_limit : step_end::decoded;
+    }
+    case filter_step::other: break;
+    }
+    return step_end::not_undone;
 }
 
 } // namespace
@@ -91,37 +128,9 @@ bool flate_chain_decodes(std::string_view data, std::span<const chain_step> step
 
     std::string decoded;
     for (std::size_t k = 0; k < judged; ++k) {
-        if (!steps[k].plain)
-            return true;
         std::string next;
-        switch (steps[k].kind) {
-        case filter_step::flate: {
-            inflated out = inflate_bounded(data, static_cast<std::size_t>(limit));
-            if (out.how == inflated::end::damaged)
-                return false;
-            if (out.how == inflated::end::over_limit)
-                return true;
-            next = std::move(out.data);
-            break;
-        }
-        case filter_step::hex: next = hex_decode(data); break;
-        case filter_step::base85: next = ascii85_decode(base85_digits(data), limit); break;
-        case filter_step::lzw: {
-            bool cut = false;
-            next = lzw_decode(data, limit, &cut, steps[k].early_change);
-            if (cut)
-                return true;
-            break;
-        }
-        case filter_step::run_length: {
-            bool cut = false;
-            next = run_length_decode(data, limit, &cut);
-            if (cut)
-                return true;
-            break;
-        }
-        case filter_step::other: return true;
-        }
+        if (const step_end end = undo_step(data, steps[k], limit, next); end != step_end::decoded)
+            return end != step_end::damaged;
         if (!spend(budget, next.size()))
             return true;
         if (steps[k].rows.predictor != 1)
@@ -134,6 +143,43 @@ bool flate_chain_decodes(std::string_view data, std::span<const chain_step> step
     const inflated last = inflate_check(data, static_cast<std::size_t>(limit));
     spend(budget, last.decoded);
     return last.how != inflated::end::damaged;
+}
+
+chain_end decode_chain(std::string_view data, std::span<const chain_step> steps, int64_t limit, int64_t& budget,
+                       std::string& out)
+{
+    out.clear();
+    if (data.empty())
+        return chain_end::decoded;
+    for (const chain_step& step : steps)
+        if (!step.sound)
+            return chain_end::not_decoded;
+    if (steps.empty()) {
+        if (!spend(budget, data.size()))
+            return chain_end::too_large;
+        out.assign(data);
+        return chain_end::decoded;
+    }
+    std::string decoded;
+    for (const chain_step& step : steps) {
+        if (budget <= 0)
+            return chain_end::too_large;
+        std::string next;
+        const step_end end = undo_step(data, step, limit, next);
+        // ASCII85 digits of more than the limit are cut at it, not refused.
+        if (end == step_end::over_limit || (step.kind == filter_step::base85 && std::cmp_greater_equal(next.size(), limit)))
+            return chain_end::too_large;
+        if (end != step_end::decoded)
+            return chain_end::not_decoded;
+        if (!spend(budget, next.size()))
+            return chain_end::too_large;
+        if (step.rows.predictor != 1)
+            next = undo_predictor(next, step.rows);
+        decoded = std::move(next);
+        data = decoded;
+    }
+    out = std::move(decoded);
+    return chain_end::decoded;
 }
 
 bool flate_data_decode(object_reader& objects, const pdf_object& stream, int64_t limit, int64_t& budget)

@@ -52,6 +52,17 @@ chain_step chain_step_of(filter_step kind, const step_parameters& parameters);
 /// (the engine's qpdf documents): the same rules, the same limit and budget.
 bool flate_chain_decodes(std::string_view data, std::span<const chain_step> steps, int64_t limit, int64_t& budget);
 
+/// How decode_chain ended.
+enum class chain_end { decoded, too_large, not_decoded };
+
+/// Undoes every step of a stream's filter chain (none: the data are taken as they are) into
+/// `out`: too_large when a step decodes to more than `limit` bytes or the bytes decoded
+/// exhaust `budget` (which counts down what each step decodes to); not_decoded when a step
+/// is one the reader does not undo, has parameters it does not apply or that cannot be
+/// applied, or its Flate data are damaged. `out` is empty unless decoded.
+chain_end decode_chain(std::string_view data, std::span<const chain_step> steps, int64_t limit, int64_t& budget,
+                       std::string& out);
+
 /// What a tool tells the user when page `page` (from 1) of the input `file_name` has content
 /// whose compressed data do not decode: the input is refused as a file it cannot read.
 std::string damaged_content_message(const std::string& file_name, int64_t page);

@@ -2,10 +2,12 @@
 #include "common/test_support.h"
 #include "engine/engine_state.h"
 #include "engine/pdf_engine.h"
+#include "engine/zlib_codec.h"
 #include "engine_fixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <regex>
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
@@ -99,6 +102,84 @@ TEST(EngineWrite, OptimizeDropsUnusedResourcesAndRecompresses)
     auto img = engine_test::render(out, 1, 72);
     EXPECT_TRUE(engine_test::is_red(img.at(1, 1)));
     EXPECT_TRUE(engine_test::is_red(img.at(101, 101)));
+}
+
+// The streams the tidied document's writer decodes and recompresses: those the program's
+// decoders undo within their limits come out Flate-compressed from their decoded data (a
+// predictor undone, its parameters gone), one that decodes to nothing empty without a
+// filter, and one that decodes to more than the limits as stored, as does one whose filter
+// the writer does not undo (RunLength). What each decodes to stays.
+TEST(EngineWrite, TidyingRecompressesOnlyWhatTheReaderDecodesWithinItsLimits)
+{
+    vexa_test::temp_dir dir;
+    std::string pixels;
+    for (int k = 0; k < 64 * 8; ++k)
+        pixels += static_cast<char>(k * 7 % 256);
+    std::string hex;
+    for (unsigned char c : pixels) {
+        char two[3];
+        std::snprintf(two, sizeof two, "%02x", c);
+        hex += two;
+    }
+    std::string run_length; // literal runs of up to 128 bytes
+    for (std::size_t at = 0; at < pixels.size(); at += 128) {
+        const std::string part = pixels.substr(at, 128);
+        run_length += static_cast<char>(part.size() - 1) + part;
+    }
+    run_length += '\x80';
+    const std::string predicted = engine::zlib_codec::compress(vexa_test::png_rows(pixels, 64, 2)).data;
+    const std::string nothing = engine::zlib_codec::compress("").data;
+    // 80 MiB of zeros: more than one stream may decode to.
+    const std::string zeros = engine::zlib_codec::compress(std::string(std::size_t{80} << 20, '\0')).data;
+    const auto image = [](const std::string& filter, const std::string& data) {
+        return "<< /Type /XObject /Subtype /Image /Width 64 /Height 8 /ColorSpace /DeviceGray /BitsPerComponent 8 " +
+               filter + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+    };
+    const std::string content = "q 64 0 0 8 0 0 cm /H Do Q q 64 0 0 8 0 10 cm /R Do Q q 64 0 0 8 0 20 cm /P Do Q "
+                                "q 64 0 0 8 0 30 cm /E Do Q q 64 0 0 8 0 40 cm /Z Do Q";
+    const auto input = dir / "in.pdf";
+    std::ofstream(input, std::ios::binary) << vexa_test::classic_pdf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R "
+        "/Resources << /XObject << /H 5 0 R /R 6 0 R /P 7 0 R /E 8 0 R /Z 9 0 R >> >> >>",
+        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+        image("/Filter /ASCIIHexDecode", hex + ">"),
+        image("/Filter /RunLengthDecode", run_length),
+        image("/Filter /FlateDecode /DecodeParms << /Predictor 12 /Columns 64 >>", predicted),
+        image("/Filter /FlateDecode", nothing),
+        image("/Filter /FlateDecode", zeros),
+    });
+    const auto out = dir / "out.pdf";
+    engine::pdf_engine pdf;
+    ASSERT_GE(pdf.open_import_file(input), 0) << pdf.last_error();
+    ASSERT_TRUE(pdf.create_document(out));
+    ASSERT_EQ(pdf.import_file_pages(1), 1) << pdf.last_error();
+    ASSERT_TRUE(pdf.state().optimize_structure()) << pdf.last_error();
+    ASSERT_TRUE(pdf.close_document()) << pdf.last_error();
+    EXPECT_TRUE(engine_test::qpdf_check(out).ok);
+
+    QPDF q;
+    q.processFile(out.string().c_str());
+    QPDFObjectHandle first = q.getAllPages().at(0);
+    QPDFObjectHandle images = first.getKey("/Resources").getKey("/XObject");
+    const auto raw = [](QPDFObjectHandle stream) {
+        const auto data = stream.getRawStreamData();
+        return std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+    };
+    for (const char* name : {"/H", "/P"}) {
+        SCOPED_TRACE(name);
+        QPDFObjectHandle stream = images.getKey(name);
+        EXPECT_EQ(stream.getDict().getKey("/Filter").unparse(), "/FlateDecode");
+        EXPECT_TRUE(stream.getDict().getKey("/DecodeParms").isNull());
+        const auto data = stream.getStreamData(qpdf_dl_generalized);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()), pixels);
+    }
+    QPDFObjectHandle empty = images.getKey("/E");
+    EXPECT_TRUE(empty.getDict().getKey("/Filter").isNull());
+    EXPECT_EQ(empty.getRawStreamData()->getSize(), 0u);
+    EXPECT_TRUE(raw(images.getKey("/Z")) == zeros) << "written as stored";
+    EXPECT_TRUE(raw(images.getKey("/R")) == run_length) << "written as stored";
 }
 
 TEST(EngineWrite, PageSnapshotHoldsTheOpenPageAsItStands)

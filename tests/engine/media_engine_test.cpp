@@ -687,3 +687,39 @@ TEST(MediaEngine, GhostscriptsScratchFilesGoWithTheRunThatMadeThem)
     EXPECT_EQ(ghostscript_files_in(scratch), std::vector<std::string>{});
     EXPECT_EQ(scratch_files_in(scratch), std::vector<std::string>{});
 }
+
+// With no option that asks for Ghostscript the document is only tidied, and that too keeps
+// to the time limit and stops at a cancel; nothing is written either way.
+TEST(MediaEngine, TheTidyingOfADocumentKeepsToTheTimeLimitAndStopsAtACancel)
+{
+    vexa_test::temp_dir dir;
+    const auto input = dir / "in.pdf";
+    media_test::write_bytes(input, media_test::text_and_image_pdf());
+    struct case_ {
+        const char* name;
+        double scale;
+        bool cancel;
+        const char* told;
+    };
+    const case_ cases[] = {
+        {"out of time", 1e-9, false, "optimize: the document's clean-up did not finish within 0 seconds and was stopped"},
+        {"cancelled", 1, true, "optimize: cancelled"},
+        {"neither", 1, false, ""},
+    };
+    for (const case_& c : cases) {
+        SCOPED_TRACE(c.name);
+        const time_scale_guard scaled(c.scale);
+        const auto output = dir / (std::string(c.name) + ".pdf");
+        pdf_engine pdf;
+        ASSERT_GE(pdf.open_import_file(input), 0) << pdf.last_error();
+        ASSERT_TRUE(pdf.create_document(output)) << pdf.last_error();
+        ASSERT_EQ(pdf.import_file_pages(1), 1) << pdf.last_error();
+        engine::optimize_options options;
+        options.stop = [&] { return c.cancel; };
+        const bool done = pdf.optimize(options);
+        EXPECT_EQ(done, std::string(c.told).empty());
+        EXPECT_EQ(done ? std::string() : pdf.last_error(), c.told);
+        EXPECT_EQ(done && pdf.close_document(), std::string(c.told).empty()) << pdf.last_error();
+        EXPECT_EQ(std::filesystem::exists(output), std::string(c.told).empty());
+    }
+}

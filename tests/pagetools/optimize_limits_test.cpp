@@ -1,0 +1,156 @@
+// OPTIMIZE PDF with no option (the document tidied, without Ghostscript) on files whose
+// content decodes to far more than they hold: each is read within the decoder limits the
+// program keeps everywhere, in memory that does not grow with what the content decodes to.
+#include <QFile>
+#include <QFileInfo>
+
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "common/test_support.h"
+#include "core/program_state.h"
+#include "pagetools/optimize/optimize_writer.h"
+#include "page_tool_fixtures.h"
+
+namespace {
+
+using namespace pagetools;
+
+// zlib data of `block` repeated `times` times, made a block at a time.
+std::string deflated_repeats(const std::string& block, std::size_t times)
+{
+    z_stream z{};
+    EXPECT_EQ(deflateInit(&z, 9), Z_OK);
+    std::string out;
+    char buffer[1 << 16];
+    for (std::size_t k = 0; k < times; ++k) {
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(block.data()));
+        z.avail_in = static_cast<uInt>(block.size());
+        const int flush = k + 1 == times ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(buffer);
+            z.avail_out = sizeof buffer;
+            deflate(&z, flush);
+            out.append(buffer, sizeof buffer - z.avail_out);
+        } while (z.avail_out == 0 || (flush == Z_FINISH && z.avail_in > 0));
+    }
+    deflateEnd(&z);
+    return out;
+}
+
+std::string deflated(const std::string& data)
+{
+    return deflated_repeats(data, 1);
+}
+
+// Two pages. Page 1's one content stream, under `filter`, is `data`; page 2 names one of
+// its two fonts; each page holds both in resources of its own.
+std::string two_pages(const std::string& filter, const std::string& data)
+{
+    const std::string fonts = "/Resources << /Font << /F1 6 0 R /F2 7 0 R >> >>";
+    const std::string second = "BT /F1 12 Tf 20 100 Td (Second page) Tj ET";
+    return vexa_test::classic_pdf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R 8 0 R] /Count 2 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R " + fonts + " >>",
+        "<< /Filter " + filter + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream",
+        "<< /Length " + std::to_string(second.size()) + " >>\nstream\n" + second + "\nendstream",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 5 0 R " + fonts + " >>",
+    });
+}
+
+std::set<std::string> fonts_of(QPDFPageObjectHelper page)
+{
+    std::set<std::string> names;
+    QPDFObjectHandle fonts = page.getObjectHandle().getKey("/Resources").getKey("/Font");
+    if (fonts.isDictionary())
+        for (const std::string& key : fonts.getKeys())
+            names.insert(key);
+    return names;
+}
+
+std::string raw_content(QPDFPageObjectHelper page)
+{
+    QPDFObjectHandle contents = page.getObjectHandle().getKey("/Contents");
+    if (contents.isArray() && contents.getArrayNItems() == 1)
+        contents = contents.getArrayItem(0);
+    if (!contents.isStream())
+        return {};
+    const auto data = contents.getRawStreamData();
+    return std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+}
+
+class OptimizeLimits : public pagetools_test::page_tool_test {};
+
+// A 5 KB file whose content is Flate inside Flate (805 MB of "0 0 m" decoded) and a 1 MB
+// file of 1 GiB of zeros: each is optimised with no option in a process of its own, which
+// stays far below what the content decodes to. The page whose content is too large to read
+// keeps its content as stored and both its fonts, and the run says so; the other page loses
+// the font it does not name.
+TEST_F(OptimizeLimits, DecompressionBombsAreTidiedWithinTheDecoderLimits)
+{
+    struct bomb {
+        const char* name;
+        std::string filter;
+        std::string data;
+    };
+    std::string moves;
+    for (int k = 0; k < 100000; ++k)
+        moves += "0 0 m\n";
+    const bomb bombs[] = {
+        {"nested", "[/FlateDecode /FlateDecode]", deflated(deflated_repeats(moves, 1342))},
+        {"zeros", "/FlateDecode", deflated_repeats(std::string(std::size_t{1} << 20, '\0'), 1024)},
+    };
+    for (const bomb& b : bombs) {
+        SCOPED_TRACE(b.name);
+        const QString input = path(QString::fromLatin1(b.name) + ".pdf");
+        {
+            std::ofstream out(input.toStdString(), std::ios::binary);
+            out << two_pages(b.filter, b.data);
+        }
+        EXPECT_LT(QFileInfo(input).size(), 1100 * 1024);
+        const std::string notes = path(QString::fromLatin1(b.name) + ".notes").toStdString();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const auto r = optimize_pages({}, core::shared_pdf_engine(), input, {}, {input});
+            std::ofstream(notes) << r.warnings.join("\n").toStdString() << "\n" << r.error.toStdString();
+            ::_exit(r.ok ? 0 : 1);
+        }
+        ASSERT_GT(child, 0);
+        int status = 0;
+        rusage used{};
+        ASSERT_EQ(::wait4(child, &status, 0, &used), child);
+        const std::string told = vexa_test::read_file(notes);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << told;
+        // Kilobytes: well under the 805 MB or 1 GiB the content decodes to.
+        EXPECT_LT(used.ru_maxrss, 700L * 1024) << "peak memory";
+        EXPECT_NE(told.find("Page 1: its content decodes to more than the 64 MiB a stream that is read to find "
+                            "what it uses, so every font and image its resources hold is kept."),
+                  std::string::npos)
+            << told;
+
+        const QString output = path(QString::fromLatin1(b.name) + "_Optimized.pdf");
+        QPDF pdf;
+        pdf.processFile(output.toStdString().c_str());
+        const auto pages = QPDFPageDocumentHelper(pdf).getAllPages();
+        ASSERT_EQ(pages.size(), 2u);
+        EXPECT_EQ(fonts_of(pages[0]), (std::set<std::string>{"/F1", "/F2"}));
+        EXPECT_TRUE(raw_content(pages[0]) == b.data) << "the content is written as stored";
+        EXPECT_EQ(fonts_of(pages[1]), (std::set<std::string>{"/F1"}));
+    }
+}
+
+} // namespace
