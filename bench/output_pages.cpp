@@ -1,6 +1,6 @@
 // Outputs with many pages: a one-page A4 file given N - 1 blank pages after it (the blank
-// pages tool), and cut into N parts of 1 pt (the split tool), up to the 100,000 pages an
-// output may have. Peak memory against the page count shows what one output page costs while the
+// pages tool), and cut into N parts of 1 pt (the split tool), up to the 100,000 pages a
+// typed count may make. Peak memory against the page count shows what one output page costs while the
 // engine holds the document and writes it. Each run is a child process, so its peak
 // memory is its own.
 #include "bench_support.h"

@@ -4,9 +4,10 @@
 #   A static library from every .cpp under the folder (recursively; a subfolder named
 #   "module" holds the sources of modules opened at run time and is left out). A folder
 #   with no sources yet becomes an interface library, so dependants can name it already.
-# vexa_tests(NAME name [LIBS libs...])
+# vexa_tests(NAME name [LIBS libs...] [TIMEOUT seconds])
 #   A GoogleTest program from every .cpp in the current test folder, with the shared
-#   test main (one QApplication), each test registered with CTest.
+#   test main (one QApplication), each test registered with CTest (with its own time
+#   limit when TIMEOUT is given, in place of ctest's --timeout).
 
 set(VEXA_WARNINGS -Wall -Wextra)
 # GCC 12 reports std::string copies in optimised builds as overlapping memcpy
@@ -35,7 +36,7 @@ function(vexa_library name)
 endfunction()
 
 function(vexa_tests name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   if(NOT sources)
     return()
@@ -46,7 +47,11 @@ function(vexa_tests name)
   target_compile_definitions(${name} PRIVATE
     VEXA_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
     VEXA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  set(timeout)
+  if(ARG_TIMEOUT)
+    set(timeout TIMEOUT ${ARG_TIMEOUT})
+  endif()
   gtest_discover_tests(${name}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${timeout}
     DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <algorithm>
+
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -118,13 +120,14 @@ QString output_file_name(const QString& input, const QString& suffix)
     return info.dir().filePath(name + suffix);
 }
 
-QString page_limit_error(qint64 pages)
+QString page_limit_error(qint64 pages, qint64 job_pages)
 {
-    if (pages <= max_output_pages)
+    const qint64 most = std::max(max_output_pages, job_pages);
+    if (pages <= most)
         return {};
     const QLocale english(QLocale::English);
     return QStringLiteral("The output would have ") + english.toString(pages) +
-           QStringLiteral(" pages; an output may have at most ") + english.toString(max_output_pages) +
+           QStringLiteral(" pages; an output may have at most ") + english.toString(most) +
            QStringLiteral(" pages.");
 }
 
@@ -287,11 +290,6 @@ int writer_frame::open(const QStringList& run_inputs, QString& error)
 
 bool writer_frame::finish(int expected_pages, QString& error, const written_step& after_write)
 {
-    if (const QString too_many = page_limit_error(expected_pages); !too_many.isEmpty()) {
-        error = too_many;
-        abandon();
-        return false;
-    }
     if (pdf_.page_count() < 1) {
         error = QStringLiteral("No pages to write for ") + file_name_of(input_) + QStringLiteral(".");
         abandon();

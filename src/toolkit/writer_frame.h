@@ -38,13 +38,17 @@ namespace toolkit {
 /// input's folder: "report.pdf" -> "report_ups.pdf", "scan" -> "scan_ups.pdf".
 QString output_file_name(const QString& input, const QString& suffix);
 
-/// The most pages one output may have, for every tool: a mistyped count must not fill
-/// the disk or the memory. A writer refuses a larger output before it makes its pages.
+/// The most pages a count the user types (copies, repeats, multiples, blank pages added,
+/// duplicates, sheets) may make one output have: a mistyped count must not fill the disk.
+/// An output whose size comes from its inputs or records has no such limit: its pages are
+/// written as they are made, and a full disk is told.
 inline constexpr qint64 max_output_pages = 100000;
 
-/// Empty when an output of `pages` pages is within max_output_pages; else the message
-/// that refuses it, with the count and the limit.
-QString page_limit_error(qint64 pages);
+/// Empty when an output of `pages` pages is within max_output_pages or within the
+/// `job_pages` its inputs alone would give it (every typed count at its least); else the
+/// message that refuses it, with the count and the limit. A writer asks before it makes
+/// its pages.
+QString page_limit_error(qint64 pages, qint64 job_pages = 0);
 
 /// Why the system refused to write a file, as the user is told: a full disk in plain
 /// words ("the disk is full."), any other refusal in the system's own.

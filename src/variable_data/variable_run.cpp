@@ -102,8 +102,11 @@ private:
             log_open_ = false;
         }
         report_.failed(message);
+        failed_ = true;
         return false;
     }
+    // Set once the run has failed: a field that fails deep in a card stops the run too.
+    bool failed_ = false;
     // Why the engine could not write `target`: the system's refusal ("the disk is full."),
     // else what the engine met in the pages it was copying.
     QString write_failure(const QString& target) const
@@ -663,8 +666,6 @@ void variable_run::step_grid()
 
 bool variable_run::new_page()
 {
-    if (pdf_.page_count() >= toolkit::max_output_pages)
-        return fail(toolkit::page_limit_error(pdf_.page_count() + 1));
     pdf_.append_page();
     page_open_ = true;
     pdf_.set_color_space(engine::device_space::cmyk);
@@ -878,8 +879,6 @@ void variable_run::next_page(const field_row& cells)
 
 bool variable_run::new_page_of(int page)
 {
-    if (pdf_.page_count() >= toolkit::max_output_pages)
-        return fail(toolkit::page_limit_error(pdf_.page_count() + 1));
     pdf_.end_page();
     pdf_.append_page();
     page_open_ = true;
@@ -920,6 +919,14 @@ void variable_run::add_pages(const field_row& cells)
         else
             log_card(QStringLiteral(" : Page : ") + QString::number(first + 1) + QStringLiteral(" of PDF ") +
                      input_name + QStringLiteral(" not found"));
+        return;
+    }
+    // Pages past the input's last come from the typed range alone: a mistyped end must not
+    // fill the disk.
+    const std::int64_t past = last < input_page_count ? 0 : last - std::max<std::int64_t>(first, input_page_count) + 1;
+    if (past > toolkit::max_output_pages) {
+        const std::int64_t pages = pdf_.page_count() + (last - first + 1);
+        fail(toolkit::page_limit_error(pages, pages - past + toolkit::max_output_pages));
         return;
     }
     for (std::int64_t i = first; i <= last; ++i) {
@@ -1109,7 +1116,7 @@ run_outcome variable_run::run()
         return out;
     for (ctx_.cv = 1; ctx_.cv <= sides_; ++ctx_.cv) {
         report_.item(ctx_.cv);
-        if (cancelled() || !item())
+        if (cancelled() || !item() || failed_)
             return out;
     }
     // A cancel during the last card: the user asked for no output.

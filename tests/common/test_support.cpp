@@ -43,7 +43,7 @@ temp_dir::~temp_dir()
     std::filesystem::remove_all(path_, ec);
 }
 
-command_result run_command(const std::vector<std::string>& argv)
+command_result run_command(const std::vector<std::string>& argv, int timeout_ms)
 {
     command_result result;
     if (argv.empty())
@@ -56,7 +56,7 @@ command_result run_command(const std::vector<std::string>& argv)
     process.start(QString::fromStdString(argv[0]), args);
     if (!process.waitForStarted(10000))
         return result;
-    process.waitForFinished(120000);
+    process.waitForFinished(timeout_ms);
     result.output = process.readAll().toStdString();
     result.exit_code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     return result;

@@ -29,7 +29,7 @@ struct command_result {
 };
 
 /// Runs a program with arguments (no shell) and collects its output.
-command_result run_command(const std::vector<std::string>& argv);
+command_result run_command(const std::vector<std::string>& argv, int timeout_ms = 120000);
 
 /// Ghostscript's separations (tiffsep) of one page of `pdf` at `dpi`, written into `folder`:
 /// each plate's name ("Black", "Cyan", a spot's name) with the bytes of its TIFF; empty when

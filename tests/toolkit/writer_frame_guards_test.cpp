@@ -59,18 +59,16 @@ TEST(WriterFrame, ThePageLimitIsOneCountForEveryOutput)
               "The output would have 300,003 pages; an output may have at most 100,000 pages.");
 }
 
-TEST(WriterFrame, AnOutputOverThePageLimitIsNotWritten)
+TEST(WriterFrame, ThePageLimitHoldsTypedCountsNotTheJobsOwnSize)
 {
-    vexa_test::temp_dir dir;
-    make_input(dir / "in.pdf", 1);
-    engine::pdf_engine pdf;
-    toolkit::writer_frame frame(pdf, q(dir / "in.pdf"), q(dir / "out.pdf"));
-    QString error;
-    ASSERT_EQ(frame.open({}, error), 1) << error.toStdString();
-    pdf.import_file_pages();
-    EXPECT_FALSE(frame.finish(100001, error));
-    EXPECT_EQ(error.toStdString(), "The output would have 100,001 pages; an output may have at most 100,000 pages.");
-    EXPECT_EQ(files_in(dir.path()).join(' ').toStdString(), "in.pdf") << "nothing is written and nothing stays behind";
+    // An output as large as the pages its inputs give it is no mistyped count.
+    EXPECT_TRUE(toolkit::page_limit_error(150000, 150000).isEmpty());
+    EXPECT_TRUE(toolkit::page_limit_error(100000, 2).isEmpty());
+    // What a typed count adds is held to the limit, or to the job's own size when that is more.
+    EXPECT_EQ(toolkit::page_limit_error(100002, 2).toStdString(),
+              "The output would have 100,002 pages; an output may have at most 100,000 pages.");
+    EXPECT_EQ(toolkit::page_limit_error(300000, 150000).toStdString(),
+              "The output would have 300,000 pages; an output may have at most 150,000 pages.");
 }
 
 TEST(WriterFrame, AnInputWhoseRepairTakesTooLongIsRefusedAsSuch)

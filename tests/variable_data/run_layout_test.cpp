@@ -342,6 +342,18 @@ TEST_F(RunLayout, AddPagesWithoutPlacedTemplatesStillNameAPageOutsideTheSelectio
     EXPECT_EQ(r.errors, 1);
 }
 
+// The pages past the input's last come from the typed range alone: a mistyped end is
+// held to the limit of pages a typed count may make, before any of them is added.
+TEST_F(RunLayout, AnAddPagesRangeFarPastTheInputIsRefused)
+{
+    job.m_pg_no = "1-5";
+    job.m_pg_qty = "1";
+    job.m_var = {row({"Add Pages", "", "", "", "", "", "", "1-100006"})};
+    const run_result r = run(job);
+    EXPECT_NE(r.status, "END");
+    EXPECT_EQ(r.message, "The output would have 100,007 pages; an output may have at most 100,006 pages.");
+}
+
 TEST_F(RunLayout, AnAddPagesRangeWithNothingAfterItsDashIsItsFirstPage)
 {
     job.m_pg_no = "1-5";

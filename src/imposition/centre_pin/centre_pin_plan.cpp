@@ -71,7 +71,9 @@ section_plan sewn_sections(int pages, const centre_pin_settings& s)
         blanks = (small - over % small) % small;
     }
     const std::int64_t n = pages + blanks;
-    if (const QString limit = toolkit::page_limit_error(n / 2); !limit.isEmpty())
+    // The blanks come from the typed section sizes: they may not make the output larger
+    // than the limit of a typed count, or than the file's own pages make it.
+    if (const QString limit = toolkit::page_limit_error(n / 2, (pages + 1) / 2); !limit.isEmpty())
         return refuse(limit);
     const std::int64_t full = n / size;
     const std::int64_t left = n - full * size;

@@ -265,10 +265,6 @@ centre_pin_result write_centre_pin(const centre_pin_settings& s, engine::pdf_eng
             for (const sheet_side& side : sides)
                 ipage << QString::number(side.slot[0]) + "," + QString::number(side.slot[1]);
         }
-        if (const QString limit = toolkit::page_limit_error(static_cast<qint64>(sides.size())); !limit.isEmpty()) {
-            out.error = limit;
-            return false;
-        }
 
         sheet_geometry g;
         g.vertical = vertical;

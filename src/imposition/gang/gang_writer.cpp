@@ -105,11 +105,6 @@ bool gang_emitter::build(int page_count, toolkit::build_result& out)
         out.error = plan.error;
         return false;
     }
-    const QString page_limit = toolkit::page_limit_error(static_cast<qint64>(plan.sides.size()));
-    if (!page_limit.isEmpty()) {
-        out.error = page_limit;
-        return false;
-    }
     // The planner keeps front pages within the print area; a back page follows its front
     // page and may still stand off the sheet. A sheet larger than its plate overhangs the
     // plate, which is the output page: what lies beyond it is cut off, and pages it cuts

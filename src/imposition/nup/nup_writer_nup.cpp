@@ -294,9 +294,6 @@ bool write_nup(const nup_settings& settings, engine::pdf_engine& pdf, const tool
     if (page_count < 1)
         return false;
     frame.write_pages_as_made();
-    result.error = toolkit::page_limit_error(page_count);
-    if (!result.error.isEmpty())
-        return false;
 
     nup_run run(settings, pdf, reporter, input);
     if (!run.read_sizes(page_count, result.error))

@@ -204,9 +204,6 @@ bool write_work(work_style style, const nup_settings& settings, engine::pdf_engi
     // The sheet list: for each sheet, the page in each cell in visiting order.
     const auto ipage = work_sheets(style, page_count, grid.ocol, grid.orow, settings.fill_blanks);
     const auto sheet_count = static_cast<std::int64_t>(ipage.size());
-    result.error = toolkit::page_limit_error(sheet_count);
-    if (!result.error.isEmpty())
-        return false;
 
     work_run run(settings, values, style, pdf, input, grid, std::move(p_r));
     // Typed margins and a typed centre gap are not tested against the sheet: the copies

@@ -230,10 +230,6 @@ bool plan_signature(const signature_settings& s, const std::vector<toolkit::page
         page_offset = *last_sec_start;
         p.sections = 1;
     }
-    if (p.sections * p.lines > toolkit::max_output_pages) {
-        error = toolkit::page_limit_error(p.sections * p.lines);
-        return false;
-    }
 
     p.sec_marks = read_section_marks(s.sec_width, s.unit);
     bool length_fixed = p.sec_marks.sec_mark_height > 0;

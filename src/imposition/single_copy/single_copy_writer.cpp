@@ -334,11 +334,6 @@ bool plan_job(const single_copy_settings& s, engine::pdf_engine& engine, int pag
     }
     if (job.plan.ask_blanks > 0 && !s.unattended && !report.ask(blanks_question(job.plan.ask_blanks)))
         return false; // declined: no file and nothing to tell
-    if (const QString limit = toolkit::page_limit_error(static_cast<qint64>(job.plan.sheet_list.size()));
-        !limit.isEmpty()) {
-        out.error = limit;
-        return false;
-    }
     const single_copy_grid& grid = job.grid;
     // Typed margins and gutters are not tested against the sheet: the copies they push
     // off it are counted and the user told.

@@ -70,7 +70,7 @@ toolkit::write_result write_blank_pages(const blank_settings& s, engine::pdf_eng
         const int last = blank_count(s.lblanks);
         const int multiple = blank_count(s.mblanks);
         const QString selected = after > 0 ? core::page_list_pages(s.pg_after, n) : QString();
-        out.error = toolkit::page_limit_error(planned_pages(n, group, first, after, selected, every, last, multiple));
+        out.error = toolkit::page_limit_error(planned_pages(n, group, first, after, selected, every, last, multiple), n);
         if (!out.error.isEmpty())
             return false;
         int pages = n;

@@ -45,9 +45,6 @@ toolkit::write_result write_outputs(engine::pdf_engine& pdf, const QStringList& 
     std::vector<int> pages(size_t(outputs.size()), 0);
     if (!plan(pdf, frame, pages, out))
         return failed(out.error);
-    for (int count : pages)
-        if (const QString limit = toolkit::page_limit_error(count); !limit.isEmpty())
-            return failed(limit);
     if (reading == file_reading::all_first)
         report.show_stage(caption);
     for (int k = 0; k < outputs.size(); ++k) {
@@ -163,11 +160,15 @@ toolkit::write_result do_combine(const combine_settings& s, engine::pdf_engine& 
                                  const file_turn& turned)
 {
     const auto plan = [&](engine::pdf_engine&, const toolkit::writer_frame& frame, toolkit::build_result& out) {
-        qint64 pages = 0;
-        for (int k = 0; k < files.size(); ++k)
+        qint64 inputs = 0, pages = 0;
+        for (int k = 0; k < files.size(); ++k) {
+            inputs += frame.input_pages(k);
             pages += frame.input_pages(k) + fill_up_blanks(s, frame.input_pages(k));
-        out.pages = static_cast<int>(std::min<qint64>(pages, toolkit::max_output_pages + 1));
-        return true;
+        }
+        // The blanks that fill each file up to the typed multiple are a typed count.
+        out.error = toolkit::page_limit_error(pages, inputs);
+        out.pages = static_cast<int>(pages);
+        return out.error.isEmpty();
     };
     const auto build = [&](engine::pdf_engine& pdf, const toolkit::writer_frame& frame, toolkit::build_result& out) {
         int done = 0;
@@ -206,7 +207,7 @@ toolkit::write_result do_int(engine::pdf_engine& pdf, const QStringList& files, 
                 return false;
             }
         }
-        out.pages = static_cast<int>(std::min<qint64>(qint64(passes) * files.size(), toolkit::max_output_pages + 1));
+        out.pages = passes * static_cast<int>(files.size());
         return true;
     };
     const auto build = [&](engine::pdf_engine& pdf, const toolkit::writer_frame& frame, toolkit::build_result& out) {

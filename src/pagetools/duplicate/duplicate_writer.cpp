@@ -9,16 +9,16 @@
 namespace pagetools {
 
 std::int64_t duplicated_page_count(const std::vector<bool>& chosen, std::int64_t copies, bool delete_others,
-                                   bool page_wise)
+                                   bool page_wise, std::int64_t limit)
 {
     const auto listed = static_cast<std::int64_t>(std::count(chosen.begin(), chosen.end(), true));
     const std::int64_t others = delete_others ? 0 : static_cast<std::int64_t>(chosen.size()) - listed;
     if (copies < 1)
         return page_wise ? others : 0;
     // Checked before multiplying: a typed count can be as large as an int64 holds.
-    if (copies > max_duplicated_pages || (listed > 0 && copies > max_duplicated_pages / listed))
-        return max_duplicated_pages + 1;
-    return std::min(listed * copies + others, max_duplicated_pages + 1);
+    if (copies > limit || (listed > 0 && copies > limit / listed))
+        return limit + 1;
+    return std::min(listed * copies + others, limit + 1);
 }
 
 std::vector<int> duplicate_order(const std::vector<bool>& chosen, std::int64_t copies, bool delete_others,
@@ -54,15 +54,18 @@ toolkit::write_result write_duplicated(const duplicate_settings& s, engine::pdf_
         for (int p = 1; p <= n; ++p)
             chosen[size_t(p - 1)] = listed(p);
         const std::int64_t copies = s.times.value_or(0);
-        const std::int64_t total = duplicated_page_count(chosen, copies, s.delete_others, s.page_wise);
+        // The typed number of times may make at most max_duplicated_pages pages, or as many
+        // as the input has.
+        const std::int64_t limit = std::max<std::int64_t>(max_duplicated_pages, n);
+        const std::int64_t total = duplicated_page_count(chosen, copies, s.delete_others, s.page_wise, limit);
         if (total < 1) {
             out.error = "No page of " + QFileInfo(input).fileName() + " would be written: the number of times is " +
                         (s.times ? QString::number(*s.times) : QStringLiteral("not a number")) + "; type 1 or more.";
             return false;
         }
-        if (total > max_duplicated_pages) {
+        if (total > limit) {
             out.error = "Duplicating " + QFileInfo(input).fileName() + " " + QString::number(copies) +
-                        " times would write more than " + QString::number(max_duplicated_pages) + " pages.";
+                        " times would write more than " + QString::number(limit) + " pages.";
             return false;
         }
         const std::vector<int> order = duplicate_order(chosen, copies, s.delete_others, s.page_wise);

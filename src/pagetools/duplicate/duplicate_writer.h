@@ -15,18 +15,19 @@ namespace pagetools {
 
 inline const QString duplicated_suffix = QStringLiteral("_duplicated.pdf");
 
-/// The most pages one output may have, as for every tool; a larger count is refused
-/// before anything is written.
+/// The most pages the typed number of times may make an output have, as for every tool
+/// (or the input's own page count, when that is more); a larger count is refused before
+/// anything is written.
 inline constexpr std::int64_t max_duplicated_pages = toolkit::max_output_pages;
 
 /// How many pages the output holds for a document whose pages `chosen` marks (entry 0
 /// for page 1: listed or not); `copies` below 1 gives no copy of a listed page, and set
-/// wise no page at all. Counts above max_duplicated_pages come back as one more than it.
+/// wise no page at all. Counts above `limit` come back as one more than it.
 std::int64_t duplicated_page_count(const std::vector<bool>& chosen, std::int64_t copies, bool delete_others,
-                                   bool page_wise);
+                                   bool page_wise, std::int64_t limit = max_duplicated_pages);
 
-/// The input pages (from 1) in the order the output holds them; for counts up to
-/// max_duplicated_pages.
+/// The input pages (from 1) in the order the output holds them; for counts within the
+/// limit duplicated_page_count was given.
 std::vector<int> duplicate_order(const std::vector<bool>& chosen, std::int64_t copies, bool delete_others,
                                  bool page_wise);
 

@@ -185,7 +185,7 @@ toolkit::write_result write_split(const split_settings& s, engine::pdf_engine& p
         if (chosen.refuses(s.pdf_in, out))
             return false;
         const split_plan plan = plan_split(s, pdf, count, chosen, context.file_name);
-        out.error = plan.error.isEmpty() ? toolkit::page_limit_error(plan.pages) : plan.error;
+        out.error = plan.error.isEmpty() ? toolkit::page_limit_error(plan.pages, count) : plan.error;
         if (!out.error.isEmpty())
             return false;
         report.show_progress(0, count);

@@ -307,20 +307,23 @@ tile_result write_tiled(const tile_settings& s, engine::pdf_engine& pdf, const Q
     const int step = s.duplex ? 2 : 1;
     bool turned = false;
     std::int64_t sheets = 0;
+    // The typed print area and overlap may make at most max_tile_sheets sheets, or one a
+    // page of the input when that is more.
+    const std::int64_t most_sheets = std::max<std::int64_t>(max_tile_sheets, n);
     std::vector<tile_sheet> laid(size_t(n) + 1);
     for (int p = 1; p <= n; p += step) {
         tile_sheet& sheet = laid[size_t(p)];
         sheet = lay_out_tiles(s, table.p_w[size_t(p)], table.p_h[size_t(p)], turned);
         const std::int64_t tiles = tile_counts{sheet.columns, sheet.rows}.total();
         if (tiles > 1)
-            sheets = std::min(sheets + tiles * step, max_tile_sheets + 1);
+            sheets = std::min(sheets + tiles * step, most_sheets + 1);
     }
     if (sheets == 0) {
         result.error = "No page of " + name + " is larger than the print area: there is nothing to tile.";
         return result;
     }
-    if (sheets > max_tile_sheets) {
-        result.error = "Tiling " + name + " would take more than " + QString::number(max_tile_sheets) +
+    if (sheets > most_sheets) {
+        result.error = "Tiling " + name + " would take more than " + QString::number(most_sheets) +
                        " sheets. Please use a larger print area or a smaller overlap.";
         return result;
     }
