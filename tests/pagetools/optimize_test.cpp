@@ -752,6 +752,185 @@ TEST_F(Optimize, OnlyPicturesFinerThanTheTargetAreResampled)
     }
 }
 
+// ---- grey on press: only the black plate
+
+// A 200 x 200 point page in a spot colour, PANTONE 485 C (CMYK 0 95 100 0 on its own plate):
+// a full and a half tint, a stroke at 80 %, a blend from white to the full tint and a
+// duotone picture of black and the spot colour.
+QByteArray spot_pdf()
+{
+    std::string duotone;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            duotone += {static_cast<char>(x * 32), static_cast<char>(255 - y * 32)};
+    const std::string pantone = "[/Separation /PANTONE#20485#20C /DeviceCMYK << /FunctionType 2 /Domain [0 1] "
+                                "/C0 [0 0 0 0] /C1 [0 0.95 1 0] /N 1 >>]";
+    return one_page("/CS1 cs 1 scn 10 110 80 80 re f 0.5 scn 110 110 80 80 re f /CS1 CS 0.8 SCN 6 w 10 100 m 190 100 l S\n"
+                    "q 10 10 80 80 re W n /Sh1 sh Q q 80 0 0 80 110 10 cm /Im1 Do Q",
+                    "<< /ColorSpace << /CS1 " + pantone + " >> /Shading << /Sh1 << /ShadingType 2 /ColorSpace " +
+                        pantone +
+                        " /Coords [10 0 90 0] /Function << /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >> >> >> "
+                        "/XObject << /Im1 5 0 R >> >>",
+                    {{"<< /Type /XObject /Subtype /Image /Width 8 /Height 8 /BitsPerComponent 8 /ColorSpace [/DeviceN "
+                      "[/Black /PANTONE#20485#20C] /DeviceCMYK 6 0 R] >>",
+                      duotone},
+                     {"<< /FunctionType 4 /Domain [0 1 0 1] /Range [0 1 0 1 0 1 0 1] >>",
+                      "{ dup 0.95 mul exch 3 -1 roll 0 4 1 roll }"}});
+}
+
+// Three squares in a DeviceN space of the inks Red, Green and Blue.
+QByteArray device_n_pdf()
+{
+    return one_page("/CS1 cs 1 0 0 scn 10 110 80 80 re f 0 1 0 scn 110 110 80 80 re f 0 0 1 scn 60 10 80 80 re f",
+                    "<< /ColorSpace << /CS1 [/DeviceN [/Red /Green /Blue] /DeviceRGB 5 0 R] >> >>",
+                    {{"<< /FunctionType 4 /Domain [0 1 0 1 0 1] /Range [0 1 0 1 0 1] >>", "{ }"}});
+}
+
+// A page blended in RGB (its transparency group's colour space): a 100 % K square and a
+// half-transparent CMYK one over it.
+QByteArray rgb_group_pdf()
+{
+    return build_pdf({{"<< /Type /Catalog /Pages 2 0 R >>"},
+                      {"<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+                      {"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R /Group << /S /Transparency "
+                       "/CS /DeviceRGB /I true >> /Resources << /ExtGState << /G1 << /ca 0.5 >> >> >> >>"},
+                      {"<< >>", "0 0 0 1 k 10 10 120 120 re f /G1 gs 0.6 0.1 0 0.2 k 70 70 120 120 re f"}});
+}
+
+// A page with a printable square annotation whose appearance is red and yellow, and a
+// ticked check box drawn green, beside a 100 % K square of the page's own.
+QByteArray annotated_pdf()
+{
+    return build_pdf(
+        {{"<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [7 0 R] >> >>"},
+         {"<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+         {"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R /Resources << >> /Annots [5 0 R 7 0 R] "
+          ">>"},
+         {"<< >>", "0 0 0 1 k 10 10 60 60 re f"},
+         {"<< /Type /Annot /Subtype /Square /Rect [90 90 190 190] /F 4 /C [1 0 0] /AP << /N 6 0 R >> >>"},
+         {"<< /Type /XObject /Subtype /Form /BBox [0 0 100 100] >>", "1 0 0 rg 0 0 100 100 re f 0 0 1 0 k 20 20 60 60 re f"},
+         {"<< /Type /Annot /Subtype /Widget /FT /Btn /T (tick) /V /On /AS /On /F 4 /Rect [100 10 160 70] "
+          "/AP << /N << /On 8 0 R >> >> >>"},
+         {"<< /Type /XObject /Subtype /Form /BBox [0 0 60 60] >>", "0 1 0 rg 5 5 50 50 re f"}});
+}
+
+// A plate of Ghostscript's separations (tiffsep, uncompressed): ink from 0 to 255 a pixel.
+engine::raster read_plate(const std::filesystem::path& file)
+{
+    const std::string d = vexa_test::read_file(file);
+    const bool little = d.size() > 8 && d[0] == 'I';
+    const auto number = [&](std::size_t at, int bytes) {
+        std::uint32_t v = 0;
+        for (int i = 0; i < bytes; ++i) {
+            const std::uint32_t b = static_cast<unsigned char>(d.at(at + static_cast<std::size_t>(i)));
+            v |= little ? b << (8 * i) : b << (8 * (bytes - 1 - i));
+        }
+        return v;
+    };
+    engine::raster plate;
+    plate.channels = 1;
+    std::vector<std::uint32_t> offsets, counts;
+    const std::size_t ifd = number(4, 4);
+    for (std::uint32_t i = 0, n = number(ifd, 2); i < n; ++i) {
+        const std::size_t at = ifd + 2 + 12 * i;
+        const std::uint32_t tag = number(at, 2), type = number(at + 2, 2), count = number(at + 4, 4);
+        const int size = type == 3 ? 2 : 4;
+        const auto value = [&](std::uint32_t k) {
+            const std::size_t where = count * size <= 4 ? at + 8 : number(at + 8, 4);
+            return number(where + k * size, size);
+        };
+        if (tag == 256)
+            plate.width = static_cast<int>(value(0));
+        else if (tag == 257)
+            plate.height = static_cast<int>(value(0));
+        else if (tag == 259) {
+            EXPECT_EQ(value(0), 1u) << file << ": uncompressed";
+        }
+        for (std::uint32_t k = 0; k < count && (tag == 273 || tag == 279); ++k)
+            (tag == 273 ? offsets : counts).push_back(value(k));
+    }
+    for (std::size_t s = 0; s < offsets.size() && s < counts.size(); ++s)
+        for (std::uint32_t k = 0; k < counts[s]; ++k)
+            plate.pixels.push_back(static_cast<std::uint8_t>(255 - static_cast<unsigned char>(d.at(offsets[s] + k))));
+    EXPECT_EQ(plate.pixels.size(), static_cast<std::size_t>(plate.width) * static_cast<std::size_t>(plate.height)) << file;
+    return plate;
+}
+
+// Page 1 of `pdf` on each plate Ghostscript's separations give it, by the plate's name.
+std::map<std::string, engine::raster> plates_of(const QString& pdf, const std::filesystem::path& folder)
+{
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    EXPECT_EQ(vexa_test::run_command({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=tiffsep", "-r36",
+                                      "-sCompression=none", "-dFirstPage=1", "-dLastPage=1",
+                                      "-sOutputFile=" + (folder / "p.tif").string(), pdf.toStdString()})
+                  .exit_code,
+              0);
+    std::map<std::string, engine::raster> plates;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > 7 && name.rfind("p(", 0) == 0)
+            plates[name.substr(2, name.size() - 7)] = read_plate(entry.path());
+    }
+    return plates;
+}
+
+// Grey takes every colour to the black plate alone: spot colours and DeviceN inks (in
+// fills, strokes, a blend and a duotone picture), a page blended in RGB, and the
+// appearances of annotations and form fields, which stay annotations and fields. Every
+// plate but Black is empty; the black plate prints as the input prints in grey; no page is
+// left in colour.
+TEST_F(Optimize, GreyLeavesOnlyTheBlackPlate)
+{
+    const struct {
+        const char* name;
+        QByteArray (*make)();
+        int annotations;
+    } fixtures[] = {
+        {"spot", spot_pdf, 0},
+        {"device_n", device_n_pdf, 0},
+        {"rgb_group", rgb_group_pdf, 0},
+        {"annotated", annotated_pdf, 2},
+    };
+    for (const auto& f : fixtures) {
+        SCOPED_TRACE(f.name);
+        const QString input = path(QString(f.name) + ".pdf");
+        {
+            QFile file(input);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(f.make());
+        }
+        ASSERT_TRUE(pagetools_test::qpdf_clean(input));
+        const std::filesystem::path work = path(QString(f.name) + "_plates").toStdString();
+        const auto colour_plates = plates_of(input, work / "in");
+        ASSERT_GE(colour_plates.size(), 4u);
+        optimize_settings s;
+        s.convert_gray = true;
+        const auto r = optimize_pages(s, core::shared_pdf_engine(), input, {}, {input});
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_EQ(r.warnings.join(" | ").toStdString(), optimized_message(input, r.output).toStdString());
+        EXPECT_TRUE(pagetools_test::qpdf_clean(r.output));
+        QPDF pdf;
+        pdf.processFile(r.output.toStdString().c_str());
+        EXPECT_EQ(QPDFPageDocumentHelper(pdf).getAllPages().at(0).getAnnotations().size(),
+                  static_cast<std::size_t>(f.annotations));
+        const auto plates = plates_of(r.output, work / "out");
+        for (const auto& [name, plate] : plates) {
+            if (name == "Black")
+                continue;
+            const auto most = std::max_element(plate.pixels.begin(), plate.pixels.end());
+            EXPECT_TRUE(most == plate.pixels.end() || *most == 0) << name << " plate carries ink";
+        }
+        // The input in grey, as Ghostscript prints it (by the plain formulas, as grey is made).
+        const auto grey = prints_of(input, work / "grey", true)[1];
+        ASSERT_TRUE(plates.count("Black"));
+        engine::raster black = plates.at("Black");
+        for (auto& ink : black.pixels)
+            ink = static_cast<std::uint8_t>(255 - ink);
+        EXPECT_LE(share_differing(grey, black, 24), 0.01) << "the black plate prints the input's grey";
+    }
+}
+
 // Whatever the options, each input is written anew beside itself, bigger or not, and
 // only that is told.
 TEST_F(Optimize, EveryInputIsWrittenOutWhetherOrNotItGetsSmaller)
