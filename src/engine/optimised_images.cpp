@@ -106,38 +106,6 @@ bool dct_image(QPDFObjectHandle dict)
            (filter.isArray() && filter.getArrayNItems() == 1 && filter.getArrayItem(0).isNameAndEquals("/DCTDecode"));
 }
 
-// The quality a JPEG was made at, read back from its luminance quantisation table by the
-// IJG scaling rule; 90 when it has none that can be read.
-int jpeg_quality_of(const std::string& jpeg)
-{
-    // The base luminance table (any order: only its sum is compared).
-    static constexpr int base[64] = {16, 11, 10, 16, 24,  40,  51,  61,  12, 12, 14, 19, 26,  58,  60,  55,
-                                     14, 13, 16, 24, 40,  57,  69,  56,  14, 17, 22, 29, 51,  87,  80,  62,
-                                     18, 22, 37, 56, 68,  109, 103, 77,  24, 35, 55, 64, 81,  104, 113, 92,
-                                     49, 64, 78, 87, 103, 121, 120, 101, 72, 92, 95, 98, 112, 100, 103, 99};
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(jpeg[i]); };
-    for (std::size_t i = 2; i + 4 < jpeg.size();) {
-        if (byte(i) != 0xFF)
-            break;
-        const int marker = byte(i + 1);
-        const std::size_t length = static_cast<std::size_t>(byte(i + 2)) << 8 | byte(i + 3);
-        if (marker == 0xDA || length < 2)
-            break;
-        if (marker == 0xDB && i + 4 + 65 <= jpeg.size() && (byte(i + 4) & 0xF0) == 0 && (byte(i + 4) & 0x0F) == 0) {
-            double sum = 0, base_sum = 0;
-            for (int k = 0; k < 64; ++k) {
-                sum += byte(i + 5 + static_cast<std::size_t>(k));
-                base_sum += base[k];
-            }
-            const double scale = sum * 100.0 / base_sum;
-            const double quality = scale <= 100 ? (200.0 - scale) / 2.0 : 5000.0 / scale;
-            return std::clamp(static_cast<int>(std::lround(quality)), 1, 100);
-        }
-        i += 2 + length;
-    }
-    return 90;
-}
-
 // Ghostscript turns a JPEG picture it converts to grey into a lossless one, much larger
 // than the JPEG was: `made` (the grey one, 8-bit) is encoded as a JPEG again, at the
 // quality of `jpeg`.
@@ -190,6 +158,36 @@ bool drawn_alike(std::vector<QPDFObjectHandle> given, std::vector<QPDFObjectHand
 }
 
 } // namespace
+
+int jpeg_quality_of(const std::string& jpeg)
+{
+    // The base luminance table (any order: only its sum is compared).
+    static constexpr int base[64] = {16, 11, 10, 16, 24,  40,  51,  61,  12, 12, 14, 19, 26,  58,  60,  55,
+                                     14, 13, 16, 24, 40,  57,  69,  56,  14, 17, 22, 29, 51,  87,  80,  62,
+                                     18, 22, 37, 56, 68,  109, 103, 77,  24, 35, 55, 64, 81,  104, 113, 92,
+                                     49, 64, 78, 87, 103, 121, 120, 101, 72, 92, 95, 98, 112, 100, 103, 99};
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(jpeg[i]); };
+    for (std::size_t i = 2; i + 4 < jpeg.size();) {
+        if (byte(i) != 0xFF)
+            break;
+        const int marker = byte(i + 1);
+        const std::size_t length = static_cast<std::size_t>(byte(i + 2)) << 8 | byte(i + 3);
+        if (marker == 0xDA || length < 2)
+            break;
+        if (marker == 0xDB && i + 4 + 65 <= jpeg.size() && (byte(i + 4) & 0xF0) == 0 && (byte(i + 4) & 0x0F) == 0) {
+            double sum = 0, base_sum = 0;
+            for (int k = 0; k < 64; ++k) {
+                sum += byte(i + 5 + static_cast<std::size_t>(k));
+                base_sum += base[k];
+            }
+            const double scale = sum * 100.0 / base_sum;
+            const double quality = scale <= 100 ? (200.0 - scale) / 2.0 : 5000.0 / scale;
+            return std::clamp(static_cast<int>(std::lround(quality)), 1, 100);
+        }
+        i += 2 + length;
+    }
+    return 90;
+}
 
 std::optional<std::vector<QPDFObjectHandle>> images_drawn(QPDFPageObjectHelper page)
 {

@@ -6,6 +6,7 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace engine::detail {
@@ -15,6 +16,10 @@ struct image_changes {
     bool grey = false;      // colours made grey: only images that hold grey alone go back
     bool resampled = false; // images brought down: only those still at their pixel size go back
 };
+
+/// The quality a JPEG was made at, read back from its luminance quantisation table by the
+/// IJG scaling rule; 90 when it has none that can be read.
+int jpeg_quality_of(const std::string& jpeg);
 
 /// The images a page draws, in the order it draws them: each image XObject its content
 /// names with Do, also inside the forms it draws (followed into where they are drawn), and

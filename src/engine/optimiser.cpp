@@ -21,6 +21,7 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -525,6 +526,24 @@ bool prints_alike(const raster& a, const raster& b, const print_check& check)
     return true;
 }
 
+// A CMYK picture in grey by the plain formula (black less the plates' weighted sum), as
+// the optimiser's grey is made.
+raster grey_of_plates(const raster& plates)
+{
+    raster grey;
+    grey.width = plates.width;
+    grey.height = plates.height;
+    grey.channels = 1;
+    grey.pixels.reserve(static_cast<std::size_t>(plates.width) * static_cast<std::size_t>(plates.height));
+    for (int y = 0; y < plates.height; ++y)
+        for (int x = 0; x < plates.width; ++x) {
+            const std::uint8_t* p = plates.at(x, y);
+            const double ink = 0.3 * p[0] + 0.59 * p[1] + 0.11 * p[2] + p[3];
+            grey.pixels.push_back(static_cast<std::uint8_t>(255 - std::lround(std::min(ink, 255.0))));
+        }
+    return grey;
+}
+
 // Pages `first` to `last` of `file` as Ghostscript prints them: CMYK plates or grey.
 bool ghostscript_pictures(const std::filesystem::path& file, int first, int last, const print_check& check,
                           std::vector<raster>& pictures, std::string& error)
@@ -588,7 +607,14 @@ std::vector<bool> pages_print_alike(const std::filesystem::path& before, const s
             first_renderer.set_colour_management(false);
             second_renderer.set_colour_management(false);
         }
-        const pixel_format format = check.grey ? pixel_format::gray : pixel_format::cmyk;
+        // MuPDF's own grey render paints a page that names a spot colour too dark (every
+        // process colour on it too): grey is taken from its plates instead.
+        const auto shown = [&](page_renderer& renderer, int page) {
+            auto picture = renderer.render(page, check.dpi, pixel_format::cmyk);
+            if (picture && check.grey)
+                *picture = grey_of_plates(*picture);
+            return picture;
+        };
         std::vector<bool> alike(static_cast<std::size_t>(pages), true);
         constexpr int batch = 25; // pages a Ghostscript render holds at a time
         for (int first = 1; first <= pages; first += batch) {
@@ -600,8 +626,8 @@ std::vector<bool> pages_print_alike(const std::filesystem::path& before, const s
             for (int page = first; page <= last; ++page) {
                 if (check.stop && check.stop())
                     return fail("cancelled");
-                const auto shown_before = first_renderer.render(page, check.dpi, format);
-                const auto shown_after = second_renderer.render(page, check.dpi, format);
+                const auto shown_before = shown(first_renderer, page);
+                const auto shown_after = shown(second_renderer, page);
                 if (!shown_before || !shown_after)
                     return fail(shown_before ? second_renderer.last_error() : first_renderer.last_error());
                 const std::size_t i = static_cast<std::size_t>(page - first);

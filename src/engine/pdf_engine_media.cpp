@@ -1,6 +1,7 @@
 // Images, rendering and optimising of the output document.
 #include "engine/engine_state.h"
 #include "engine/file_beside.h"
+#include "engine/grey_conversion.h"
 #include "engine/number_text.h"
 #include "engine/optimised_images.h"
 #include "engine/optimiser.h"
@@ -757,11 +758,26 @@ bool pdf_engine::optimize(const optimize_options& options)
     const auto input = scratch_file("optimise-in");
     const auto output = scratch_file("optimise-out");
     const auto made_file = scratch_file("optimise-made");
+    const auto grey_input = scratch_file("optimise-grey-in");
+    const auto appearances_in = scratch_file("optimise-shown");
+    const auto appearances_out = scratch_file("optimise-grey");
     const bool ok = detail::guarded(st, "optimize", false, [&] {
         if (!st.write_output(nullptr, &input))
             return false;
+        // Grey: spot colours and DeviceN inks are made grey before Ghostscript, which keeps
+        // them on plates of their own (only their alternate made grey), converts their
+        // pictures by other formulas than its other colours and makes their shadings pictures.
+        std::filesystem::path given = input;
+        if (settings.to_gray) {
+            QPDF spots;
+            spots.setSuppressWarnings(true);
+            spots.processFile(input.string().c_str());
+            detail::finish_grey_pages(spots);
+            write_pdf_file(spots, grey_input);
+            given = grey_input;
+        }
         std::string error;
-        if (!optimise_file(input, output, settings, &error))
+        if (!optimise_file(given, output, settings, &error))
             return st.fail("optimize: " + error);
         QPDF source;
         source.setSuppressWarnings(true);
@@ -775,6 +791,11 @@ bool pdf_engine::optimize(const optimize_options& options)
             QPDFPageDocumentHelper(made).removeUnreferencedResources();
             drop_unnamed_colour_spaces(made);
         }
+        // Grey is every plate but black empty: what is still in colour (groups blended in
+        // colour, spot colours) is made grey too, or told.
+        std::map<int, std::set<std::string>> colour_left;
+        if (settings.to_gray)
+            colour_left = detail::finish_grey_pages(made);
         // Ghostscript's own metadata and document information are not the input's: the
         // output carries the input's, as every output does.
         made.getRoot().removeKey("/Metadata");
@@ -829,13 +850,39 @@ bool pdf_engine::optimize(const optimize_options& options)
         if (!st.replace_output(std::move(bytes)))
             return false;
         keep_annotations(*before, *st.doc->pdf);
+        if (settings.to_gray) {
+            detail::grey_finisher finisher(*st.doc->pdf);
+            std::string error;
+            if (!detail::grey_appearances(*st.doc->pdf, settings, appearances_in, appearances_out, finisher, error)) {
+                if (settings.stop && settings.stop())
+                    return st.fail("optimize: cancelled");
+                st.warnings.push_back("The appearances of annotations and form fields keep their colours: " + error +
+                                      ".");
+            }
+            finisher.finish();
+            for (const auto& [page, why] : finisher.left())
+                colour_left[page].insert(why.begin(), why.end());
+        }
+        for (int page : kept)
+            colour_left.erase(page);
+        // Pages that keep some colour are told together where they keep it for the same reasons.
+        std::map<std::string, std::vector<int>> pages_by_reason;
+        for (const auto& [page, why] : colour_left) {
+            std::string reasons;
+            for (const std::string& reason : why)
+                reasons += (reasons.empty() ? "" : "; ") + reason;
+            pages_by_reason[reasons].push_back(page);
+        }
+        for (const auto& [reasons, pages] : pages_by_reason)
+            st.warnings.push_back(std::string(pages.size() == 1 ? "Page " : "Pages ") + detail::page_list(pages) +
+                                  (pages.size() == 1 ? " keeps" : " keep") + " some colour: " + reasons + ".");
         // What was copied from the document as it was is read from it when the output is
         // written: it stays until then.
         st.doc->sources.push_back(before);
         return true;
     });
     std::error_code ignored;
-    for (const auto& file : {input, output, made_file})
+    for (const auto& file : {input, grey_input, output, made_file, appearances_in, appearances_out})
         std::filesystem::remove(file, ignored);
     return ok;
 }

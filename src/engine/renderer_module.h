@@ -66,6 +66,16 @@ public:
     virtual bool build_appearances(const char* path, const std::string& password,
                                    const std::vector<annotation_place>& places, std::string& out,
                                    std::string& error) = 0;
+    /// The grey levels (0 black, 1 white) of `count` colours of `components` components
+    /// each (`colours`, one after the other) in the colour space at `space` of the open
+    /// document's catalogue's /ColorSpaces array, converted as MuPDF converts them (by the
+    /// plain formulas while colour management is off), into `greys`.
+    virtual bool grey_levels(int space, int components, const float* colours, std::size_t count, float* greys,
+                             std::string& error) = 0;
+    /// The outputs (`outputs` each) of the function at `function` of the open document's
+    /// catalogue's /Functions array for `count` inputs of `inputs` values each.
+    virtual bool evaluate_function(int function, int inputs, int outputs, const float* in, std::size_t count,
+                                   float* out, std::string& error) = 0;
 };
 
 /// MuPDF's cache of decoded images, fonts and parsed objects for a context unless its maker

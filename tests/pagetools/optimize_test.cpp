@@ -6,12 +6,16 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include <qpdf/Buffer.hh>
+#include <qpdf/Pl_Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
 
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <sstream>
 
@@ -19,6 +23,7 @@
 #include "common/test_support.h"
 #include "core/program_state.h"
 #include "engine/optimised_images.h"
+#include "engine/pdf_engine.h"
 #include "engine/picture.h"
 #include "engine/render.h"
 #include "engine/zlib_codec.h"
@@ -520,6 +525,44 @@ double share_differing(const engine::raster& a, const engine::raster& b, int lev
     return double(differing) / double(a.pixels.size() / static_cast<std::size_t>(a.channels));
 }
 
+// Page 1 of the output of `r` prints as page 1 of `input` with each renderer, on every plate
+// (in grey for `grey`): `exact`ly, or within 24 levels on all but 1 % of the pixels where
+// edges and pictures may move a little. The renderings go in `work`.
+void expect_prints_as_input(const QString& input, const toolkit::write_result& r, bool grey, bool exact,
+                            const std::filesystem::path& work, const std::string& label)
+{
+    const auto before = prints_of(input, work / "in", grey);
+    const auto after = prints_of(r.output, work / "out", grey);
+    const char* renderers[] = {"mutool", "Ghostscript", "pdftoppm"};
+    for (std::size_t k = 0; k < before.size(); ++k)
+        EXPECT_LE(share_differing(before[k], after[k], exact ? 8 : 24), exact ? 0.0 : 0.01)
+            << label << ", " << renderers[k] << ": " << r.warnings.join(" | ").toStdString();
+}
+
+// Each option of the window, and whether a page it leaves must print exactly as it did
+// (otherwise edges and pictures may move a little).
+struct option {
+    const char* name;
+    void (*tick)(optimize_settings&);
+    bool exact;
+};
+const option every_option[] = {
+    {"none", [](optimize_settings&) {}, true},
+    {"flatten", [](optimize_settings& s) { s.flatten = true; }, true},
+    {"grey", [](optimize_settings& s) { s.convert_gray = true; }, false},
+    {"outlines", [](optimize_settings& s) { s.text_outline = true; }, false},
+    {"low_res", [](optimize_settings& s) { s.low_res = true; }, false},
+};
+
+// `bytes` written to the file `file`, whose name it gives back.
+QString written(const QString& file, const QByteArray& bytes)
+{
+    QFile out(file);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    return file;
+}
+
 // Each option over pictures and text that Ghostscript's rewriting used to print otherwise
 // (Lab colours, Indexed over Lab, soft-masked Type 3 text) or made larger (a JPEG 2000
 // picture, a JPEG under a soft mask): the output prints as the input on every plate and in
@@ -532,32 +575,15 @@ TEST_F(Optimize, EachOptionKeepsColoursAndPicturesAndIsNoLarger)
         const char* name;
         QByteArray (*make)();
     };
-    struct option {
-        const char* name;
-        void (*tick)(optimize_settings&);
-        bool exact;
-    };
     const fixture fixtures[] = {{"lab", lab_image_pdf},
                                 {"indexed_lab", indexed_lab_pdf},
                                 {"type3_masked", masked_type3_pdf},
                                 {"jpx", jpx_pdf},
                                 {"jpeg_masked", masked_jpeg_pdf}};
-    const option options[] = {
-        {"none", [](optimize_settings&) {}, true},
-        {"flatten", [](optimize_settings& s) { s.flatten = true; }, true},
-        {"grey", [](optimize_settings& s) { s.convert_gray = true; }, false},
-        {"outlines", [](optimize_settings& s) { s.text_outline = true; }, false},
-        {"low_res", [](optimize_settings& s) { s.low_res = true; }, false},
-    };
     for (const fixture& f : fixtures) {
-        const QString input = path(QString::fromLatin1(f.name) + ".pdf");
-        {
-            QFile file(input);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(f.make());
-        }
+        const QString input = written(path(QString::fromLatin1(f.name) + ".pdf"), f.make());
         ASSERT_EQ(vexa_test::run_command({"qpdf", "--check", input.toStdString()}).exit_code, 0) << f.name;
-        for (const option& o : options) {
+        for (const option& o : every_option) {
             const std::string label = std::string(f.name) + " / " + o.name;
             optimize_settings s;
             o.tick(s);
@@ -580,14 +606,8 @@ TEST_F(Optimize, EachOptionKeepsColoursAndPicturesAndIsNoLarger)
                 EXPECT_TRUE(r.warnings.join(" ").contains("Page 1 is kept as the input has it: optimised by Ghostscript, "
                                                           "it would print otherwise"))
                     << label << ": " << r.warnings.join(" | ").toStdString();
-            const bool grey = s.convert_gray;
-            const std::filesystem::path work = path(QString::fromStdString(std::string(f.name) + "_" + o.name)).toStdString();
-            const auto before = prints_of(input, work / "in", grey);
-            const auto after = prints_of(r.output, work / "out", grey);
-            const char* renderers[] = {"mutool", "Ghostscript", "pdftoppm"};
-            for (std::size_t k = 0; k < before.size(); ++k)
-                EXPECT_LE(share_differing(before[k], after[k], o.exact ? 8 : 24), o.exact ? 0.0 : 0.01)
-                    << label << ", " << renderers[k] << ": " << r.warnings.join(" | ").toStdString();
+            expect_prints_as_input(input, r, s.convert_gray, o.exact,
+                                   path(QString::fromStdString(std::string(f.name) + "_" + o.name)).toStdString(), label);
         }
     }
 }
@@ -749,6 +769,295 @@ TEST_F(Optimize, OnlyPicturesFinerThanTheTargetAreResampled)
             EXPECT_LE(share_differing(before[k], after[k], c.finest_resampled ? 24 : 8),
                       c.finest_resampled ? 0.01 : 0.0)
                 << renderers[k];
+    }
+}
+
+// A page whose red text is in a Type 3 font without resources of its own: each of its two
+// glyphs shows a letter of an embedded font (the engine's subset of Liberation Sans) that
+// only the page's resources hold, so a glyph finds it through the page; over a blue bar.
+// The page's resources hold a third font that nothing names.
+QByteArray glyphs_from_the_page_pdf(const std::filesystem::path& scratch)
+{
+    const auto made = scratch / "embedded_font.pdf";
+    {
+        engine::pdf_engine pdf;
+        EXPECT_TRUE(pdf.create_document(made)) << pdf.last_error();
+        pdf.append_page();
+        EXPECT_GE(pdf.set_font("Liberation Sans", 0, 12), 0) << pdf.last_error();
+        pdf.write_text(10, 10, "AB");
+        EXPECT_TRUE(pdf.close_document()) << pdf.last_error();
+    }
+    QPDF source;
+    source.processFile(made.string().c_str());
+    QPDFPageObjectHelper made_page = QPDFPageDocumentHelper(source).getAllPages().at(0);
+    QPDFObjectHandle fonts = made_page.getObjectHandle().getKey("/Resources").getKey("/Font");
+    const QPDFObjectHandle embedded = fonts.getKey(*fonts.getKeys().begin());
+    // The glyph codes of "AB": the one hex string the line of text shows.
+    Pl_Buffer text("text");
+    made_page.pipeContents(&text);
+    std::unique_ptr<Buffer> held(text.getBuffer());
+    const std::string shown(reinterpret_cast<const char*>(held->getBuffer()), held->getSize());
+    const std::size_t open = shown.find('<'), close = shown.find('>', open);
+    EXPECT_TRUE(open != std::string::npos && close == open + 9) << shown;
+    const std::string codes = open != std::string::npos && close == open + 9 ? shown.substr(open + 1, 8) : "00000000";
+
+    QPDF out;
+    out.emptyPDF();
+    QPDFObjectHandle font = out.copyForeignObject(embedded);
+    const auto glyph = [&](const std::string& code) {
+        return QPDFObjectHandle::newStream(&out, "800 0 d0 BT /F2 1000 Tf 0 0 Td <" + code + "> Tj ET");
+    };
+    QPDFObjectHandle type3 = out.makeIndirectObject(QPDFObjectHandle::parse(
+        "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] "
+        "/Encoding << /Type /Encoding /Differences [97 /a /b] >> /FirstChar 97 /LastChar 98 /Widths [800 800] >>"));
+    QPDFObjectHandle glyphs = QPDFObjectHandle::newDictionary();
+    glyphs.replaceKey("/a", glyph(codes.substr(0, 4)));
+    glyphs.replaceKey("/b", glyph(codes.substr(4, 4)));
+    type3.replaceKey("/CharProcs", glyphs);
+    QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
+    QPDFObjectHandle page_fonts = QPDFObjectHandle::newDictionary();
+    page_fonts.replaceKey("/T3", type3);
+    page_fonts.replaceKey("/F2", font);
+    page_fonts.replaceKey("/F9", out.makeIndirectObject(
+                                     QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>")));
+    resources.replaceKey("/Font", page_fonts);
+    QPDFObjectHandle page = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 200 200] >>");
+    page.replaceKey("/Resources", resources);
+    page.replaceKey("/Contents", QPDFObjectHandle::newStream(
+                                     &out, rules() + "0 0 1 rg 10 30 180 30 re f BT 1 0 0 rg /T3 40 Tf 20 90 Td "
+                                                     "(abab) Tj ET"));
+    out.addPage(out.makeIndirectObject(page), false);
+    QPDFWriter writer(out);
+    writer.setOutputMemory();
+    writer.write();
+    const auto buffer = writer.getBufferSharedPointer();
+    return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()), static_cast<qsizetype>(buffer->getSize()));
+}
+
+// The font names of page 1's resources.
+std::set<std::string> page_font_names(const QString& file)
+{
+    QPDF pdf;
+    pdf.processFile(file.toStdString().c_str());
+    std::set<std::string> names;
+    QPDFObjectHandle fonts =
+        QPDFPageDocumentHelper(pdf).getAllPages().at(0).getObjectHandle().getKey("/Resources").getKey("/Font");
+    if (fonts.isDictionary())
+        for (const std::string& key : fonts.getKeys())
+            names.insert(key);
+    return names;
+}
+
+// Each option over text a Type 3 font draws with a font it finds through the page: the
+// output prints as the input on every plate and in RGB, with each renderer; only grey,
+// outlines and a lower resolution may move edges a little (and grey is compared in grey).
+// With no option, or Flatten alone, the glyphs' font is kept and the one nothing names is
+// not.
+TEST_F(Optimize, EachOptionKeepsTheFontsOfType3Glyphs)
+{
+    struct fixture {
+        const char* name;
+        QByteArray pdf;
+    };
+    const std::filesystem::path scratch = path("scratch").toStdString();
+    std::filesystem::create_directories(scratch);
+    const fixture fixtures[] = {
+        {"type3_page_fonts", glyphs_from_the_page_pdf(scratch)},
+    };
+    for (const fixture& f : fixtures) {
+        const QString input = written(path(QString::fromLatin1(f.name) + ".pdf"), f.pdf);
+        ASSERT_EQ(vexa_test::run_command({"qpdf", "--check", input.toStdString()}).exit_code, 0) << f.name;
+        for (const option& o : every_option) {
+            const std::string label = std::string(f.name) + " / " + o.name;
+            optimize_settings s;
+            o.tick(s);
+            const auto r = optimize_pages(s, core::shared_pdf_engine(), input, {}, {input});
+            ASSERT_TRUE(r.ok) << label << ": " << r.error.toStdString();
+            EXPECT_EQ(vexa_test::run_command({"qpdf", "--check", r.output.toStdString()}).exit_code, 0) << label;
+            if (!s.convert_gray && !s.text_outline && !s.low_res)
+                EXPECT_EQ(page_font_names(r.output), (std::set<std::string>{"/F2", "/T3"})) << label;
+            expect_prints_as_input(input, r, s.convert_gray, o.exact,
+                                   path(QString::fromStdString(std::string(f.name) + "_" + o.name)).toStdString(), label);
+        }
+    }
+}
+
+// ---- grey on press: only the black plate
+
+// A 200 x 200 point page in a spot colour, PANTONE 485 C (CMYK 0 95 100 0 on its own plate):
+// a full and a half tint, a stroke at 80 %, a blend from white to the full tint and a
+// duotone picture of black and the spot colour.
+QByteArray spot_pdf()
+{
+    std::string duotone;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            duotone += {static_cast<char>(x * 32), static_cast<char>(255 - y * 32)};
+    const std::string pantone = "[/Separation /PANTONE#20485#20C /DeviceCMYK << /FunctionType 2 /Domain [0 1] "
+                                "/C0 [0 0 0 0] /C1 [0 0.95 1 0] /N 1 >>]";
+    return one_page("/CS1 cs 1 scn 10 110 80 80 re f 0.5 scn 110 110 80 80 re f /CS1 CS 0.8 SCN 6 w 10 100 m 190 100 l S\n"
+                    "q 10 10 80 80 re W n /Sh1 sh Q q 80 0 0 80 110 10 cm /Im1 Do Q",
+                    "<< /ColorSpace << /CS1 " + pantone + " >> /Shading << /Sh1 << /ShadingType 2 /ColorSpace " +
+                        pantone +
+                        " /Coords [10 0 90 0] /Function << /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >> >> >> "
+                        "/XObject << /Im1 5 0 R >> >>",
+                    {{"<< /Type /XObject /Subtype /Image /Width 8 /Height 8 /BitsPerComponent 8 /ColorSpace [/DeviceN "
+                      "[/Black /PANTONE#20485#20C] /DeviceCMYK 6 0 R] >>",
+                      duotone},
+                     {"<< /FunctionType 4 /Domain [0 1 0 1] /Range [0 1 0 1 0 1 0 1] >>",
+                      "{ dup 0.95 mul exch 3 -1 roll 0 4 1 roll }"}});
+}
+
+// Three squares in a DeviceN space of the inks Red, Green and Blue.
+QByteArray device_n_pdf()
+{
+    return one_page("/CS1 cs 1 0 0 scn 10 110 80 80 re f 0 1 0 scn 110 110 80 80 re f 0 0 1 scn 60 10 80 80 re f",
+                    "<< /ColorSpace << /CS1 [/DeviceN [/Red /Green /Blue] /DeviceRGB 5 0 R] >> >>",
+                    {{"<< /FunctionType 4 /Domain [0 1 0 1 0 1] /Range [0 1 0 1 0 1] >>", "{ }"}});
+}
+
+// A page blended in RGB (its transparency group's colour space): a 100 % K square and a
+// half-transparent CMYK one over it.
+QByteArray rgb_group_pdf()
+{
+    return build_pdf({{"<< /Type /Catalog /Pages 2 0 R >>"},
+                      {"<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+                      {"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R /Group << /S /Transparency "
+                       "/CS /DeviceRGB /I true >> /Resources << /ExtGState << /G1 << /ca 0.5 >> >> >> >>"},
+                      {"<< >>", "0 0 0 1 k 10 10 120 120 re f /G1 gs 0.6 0.1 0 0.2 k 70 70 120 120 re f"}});
+}
+
+// A page with a printable square annotation whose appearance is red and yellow, and a
+// ticked check box drawn green, beside a 100 % K square of the page's own.
+QByteArray annotated_pdf()
+{
+    return build_pdf(
+        {{"<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [7 0 R] >> >>"},
+         {"<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+         {"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R /Resources << >> /Annots [5 0 R 7 0 R] "
+          ">>"},
+         {"<< >>", "0 0 0 1 k 10 10 60 60 re f"},
+         {"<< /Type /Annot /Subtype /Square /Rect [90 90 190 190] /F 4 /C [1 0 0] /AP << /N 6 0 R >> >>"},
+         {"<< /Type /XObject /Subtype /Form /BBox [0 0 100 100] >>", "1 0 0 rg 0 0 100 100 re f 0 0 1 0 k 20 20 60 60 re f"},
+         {"<< /Type /Annot /Subtype /Widget /FT /Btn /T (tick) /V /On /AS /On /F 4 /Rect [100 10 160 70] "
+          "/AP << /N << /On 8 0 R >> >> >>"},
+         {"<< /Type /XObject /Subtype /Form /BBox [0 0 60 60] >>", "0 1 0 rg 5 5 50 50 re f"}});
+}
+
+// A plate of Ghostscript's separations (tiffsep, uncompressed): ink from 0 to 255 a pixel.
+engine::raster read_plate(const std::filesystem::path& file)
+{
+    const std::string d = vexa_test::read_file(file);
+    const bool little = d.size() > 8 && d[0] == 'I';
+    const auto number = [&](std::size_t at, int bytes) {
+        std::uint32_t v = 0;
+        for (int i = 0; i < bytes; ++i) {
+            const std::uint32_t b = static_cast<unsigned char>(d.at(at + static_cast<std::size_t>(i)));
+            v |= little ? b << (8 * i) : b << (8 * (bytes - 1 - i));
+        }
+        return v;
+    };
+    engine::raster plate;
+    plate.channels = 1;
+    std::vector<std::uint32_t> offsets, counts;
+    const std::size_t ifd = number(4, 4);
+    for (std::uint32_t i = 0, n = number(ifd, 2); i < n; ++i) {
+        const std::size_t at = ifd + 2 + 12 * i;
+        const std::uint32_t tag = number(at, 2), type = number(at + 2, 2), count = number(at + 4, 4);
+        const int size = type == 3 ? 2 : 4;
+        const auto value = [&](std::uint32_t k) {
+            const std::size_t where = count * size <= 4 ? at + 8 : number(at + 8, 4);
+            return number(where + k * size, size);
+        };
+        if (tag == 256)
+            plate.width = static_cast<int>(value(0));
+        else if (tag == 257)
+            plate.height = static_cast<int>(value(0));
+        else if (tag == 259) {
+            EXPECT_EQ(value(0), 1u) << file << ": uncompressed";
+        }
+        for (std::uint32_t k = 0; k < count && (tag == 273 || tag == 279); ++k)
+            (tag == 273 ? offsets : counts).push_back(value(k));
+    }
+    for (std::size_t s = 0; s < offsets.size() && s < counts.size(); ++s)
+        for (std::uint32_t k = 0; k < counts[s]; ++k)
+            plate.pixels.push_back(static_cast<std::uint8_t>(255 - static_cast<unsigned char>(d.at(offsets[s] + k))));
+    EXPECT_EQ(plate.pixels.size(), static_cast<std::size_t>(plate.width) * static_cast<std::size_t>(plate.height)) << file;
+    return plate;
+}
+
+// Page 1 of `pdf` on each plate Ghostscript's separations give it, by the plate's name.
+std::map<std::string, engine::raster> plates_of(const QString& pdf, const std::filesystem::path& folder)
+{
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    EXPECT_EQ(vexa_test::run_command({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=tiffsep", "-r36",
+                                      "-sCompression=none", "-dFirstPage=1", "-dLastPage=1",
+                                      "-sOutputFile=" + (folder / "p.tif").string(), pdf.toStdString()})
+                  .exit_code,
+              0);
+    std::map<std::string, engine::raster> plates;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > 7 && name.rfind("p(", 0) == 0)
+            plates[name.substr(2, name.size() - 7)] = read_plate(entry.path());
+    }
+    return plates;
+}
+
+// Grey takes every colour to the black plate alone: spot colours and DeviceN inks (in
+// fills, strokes, a blend and a duotone picture), a page blended in RGB, and the
+// appearances of annotations and form fields, which stay annotations and fields. Every
+// plate but Black is empty; the black plate prints as the input prints in grey; no page is
+// left in colour.
+TEST_F(Optimize, GreyLeavesOnlyTheBlackPlate)
+{
+    const struct {
+        const char* name;
+        QByteArray (*make)();
+        int annotations;
+    } fixtures[] = {
+        {"spot", spot_pdf, 0},
+        {"device_n", device_n_pdf, 0},
+        {"rgb_group", rgb_group_pdf, 0},
+        {"annotated", annotated_pdf, 2},
+    };
+    for (const auto& f : fixtures) {
+        SCOPED_TRACE(f.name);
+        const QString input = path(QString(f.name) + ".pdf");
+        {
+            QFile file(input);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(f.make());
+        }
+        ASSERT_TRUE(pagetools_test::qpdf_clean(input));
+        const std::filesystem::path work = path(QString(f.name) + "_plates").toStdString();
+        const auto colour_plates = plates_of(input, work / "in");
+        ASSERT_GE(colour_plates.size(), 4u);
+        optimize_settings s;
+        s.convert_gray = true;
+        const auto r = optimize_pages(s, core::shared_pdf_engine(), input, {}, {input});
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_EQ(r.warnings.join(" | ").toStdString(), optimized_message(input, r.output).toStdString());
+        EXPECT_TRUE(pagetools_test::qpdf_clean(r.output));
+        QPDF pdf;
+        pdf.processFile(r.output.toStdString().c_str());
+        EXPECT_EQ(QPDFPageDocumentHelper(pdf).getAllPages().at(0).getAnnotations().size(),
+                  static_cast<std::size_t>(f.annotations));
+        const auto plates = plates_of(r.output, work / "out");
+        for (const auto& [name, plate] : plates) {
+            if (name == "Black")
+                continue;
+            const auto most = std::max_element(plate.pixels.begin(), plate.pixels.end());
+            EXPECT_TRUE(most == plate.pixels.end() || *most == 0) << name << " plate carries ink";
+        }
+        // The input in grey, as Ghostscript prints it (by the plain formulas, as grey is made).
+        const auto grey = prints_of(input, work / "grey", true)[1];
+        ASSERT_TRUE(plates.count("Black"));
+        engine::raster black = plates.at("Black");
+        for (auto& ink : black.pixels)
+            ink = static_cast<std::uint8_t>(255 - ink);
+        EXPECT_LE(share_differing(grey, black, 24), 0.01) << "the black plate prints the input's grey";
     }
 }
 

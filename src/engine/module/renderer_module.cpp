@@ -716,6 +716,74 @@ int build_into(fz_context* ctx, const char* path, const char* password, const an
     return ok;
 }
 
+// The entry `index` of the array `key` of the catalogue of `doc` (a PDF).
+pdf_obj* catalogue_entry(fz_context* ctx, fz_document* doc, const char* key, int index)
+{
+    pdf_document* pdf = pdf_specifics(ctx, doc);
+    if (!pdf)
+        fz_throw(ctx, FZ_ERROR_GENERIC, "not a PDF");
+    pdf_obj* list = pdf_dict_gets(ctx, pdf_dict_get(ctx, pdf_trailer(ctx, pdf), PDF_NAME(Root)), key);
+    pdf_obj* entry = pdf_array_get(ctx, list, index);
+    if (!entry)
+        fz_throw(ctx, FZ_ERROR_GENERIC, "no entry %d in /%s", index, key);
+    return entry;
+}
+
+// See document::grey_levels.
+int convert_to_grey(fz_context* ctx, fz_document* doc, int index, int components, const float* colours,
+                    std::size_t count, float* greys, char* error)
+{
+    fz_colorspace* space = nullptr;
+    fz_var(space);
+    volatile int ok = 1;
+    fz_try(ctx)
+    {
+        space = pdf_load_colorspace(ctx, catalogue_entry(ctx, doc, "ColorSpaces", index));
+        if (fz_colorspace_n(ctx, space) != components)
+            fz_throw(ctx, FZ_ERROR_GENERIC, "the colour space has %d components, not %d", fz_colorspace_n(ctx, space),
+                     components);
+        for (std::size_t i = 0; i < count; ++i)
+            fz_convert_color(ctx, space, colours + i * static_cast<std::size_t>(components), fz_device_gray(ctx),
+                             greys + i, nullptr, fz_default_color_params);
+    }
+    fz_always(ctx)
+    {
+        fz_drop_colorspace(ctx, space);
+    }
+    fz_catch(ctx)
+    {
+        keep_message(ctx, error);
+        ok = 0;
+    }
+    return ok;
+}
+
+// See document::evaluate_function.
+int evaluate(fz_context* ctx, fz_document* doc, int index, int inputs, int outputs, const float* in,
+             std::size_t count, float* out, char* error)
+{
+    pdf_function* function = nullptr;
+    fz_var(function);
+    volatile int ok = 1;
+    fz_try(ctx)
+    {
+        function = pdf_load_function(ctx, catalogue_entry(ctx, doc, "Functions", index), inputs, outputs);
+        for (std::size_t i = 0; i < count; ++i)
+            pdf_eval_function(ctx, function, in + i * static_cast<std::size_t>(inputs), inputs,
+                              out + i * static_cast<std::size_t>(outputs), outputs);
+    }
+    fz_always(ctx)
+    {
+        pdf_drop_function(ctx, function);
+    }
+    fz_catch(ctx)
+    {
+        keep_message(ctx, error);
+        ok = 0;
+    }
+    return ok;
+}
+
 class mupdf_document final : public document {
 public:
     explicit mupdf_document(fz_context* ctx) : ctx_(ctx) {}
@@ -823,6 +891,27 @@ public:
         const std::size_t size = fz_buffer_storage(ctx_, written, &data); // does not throw
         out.assign(reinterpret_cast<const char*>(data), size);
         fz_drop_buffer(ctx_, written);
+        return true;
+    }
+
+    bool grey_levels(int space, int components, const float* colours, std::size_t count, float* greys,
+                     std::string& error) override
+    {
+        char message[message_size] = {};
+        if (!doc_ || !convert_to_grey(ctx_, doc_, space, components, colours, count, greys, message)) {
+            error = doc_ ? message : "no document";
+            return false;
+        }
+        return true;
+    }
+    bool evaluate_function(int function, int inputs, int outputs, const float* in, std::size_t count, float* out,
+                           std::string& error) override
+    {
+        char message[message_size] = {};
+        if (!doc_ || !evaluate(ctx_, doc_, function, inputs, outputs, in, count, out, message)) {
+            error = doc_ ? message : "no document";
+            return false;
+        }
         return true;
     }
 

@@ -1,0 +1,1093 @@
+#include "engine/grey_conversion.h"
+
+#include "engine/number_text.h"
+#include "engine/optimised_images.h"
+#include "engine/picture.h"
+#include "engine/raster.h"
+#include "engine/renderer_module.h"
+
+#include <qpdf/Pl_Buffer.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFTokenizer.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace engine::detail {
+
+namespace {
+
+// What a colour space is, as far as grey goes.
+enum class space_kind {
+    other,        // device, calibrated, ICC or Lab: Ghostscript made these grey
+    spot,         // Separation or DeviceN
+    indexed_spot, // Indexed over a spot space
+    pattern_spot, // uncoloured patterns painted in a spot space
+    no_ink,       // a spot space of the ink /None alone: it paints nothing
+};
+
+struct space_info {
+    space_kind kind = space_kind::other;
+    int components = 0;    // of the spot space
+    QPDFObjectHandle spot; // the Separation or DeviceN array
+};
+
+space_info spot_info(QPDFObjectHandle space)
+{
+    space_info info;
+    if (!space.isArray() || space.getArrayNItems() < 4 || !space.getArrayItem(0).isName())
+        return info;
+    const std::string family = space.getArrayItem(0).getName();
+    std::vector<QPDFObjectHandle> inks;
+    if (family == "/Separation")
+        inks.push_back(space.getArrayItem(1));
+    else if (family == "/DeviceN" && space.getArrayItem(1).isArray())
+        inks = space.getArrayItem(1).getArrayAsVector();
+    if (inks.empty() || inks.size() > 32)
+        return info;
+    info.kind = std::all_of(inks.begin(), inks.end(), [](QPDFObjectHandle ink) { return ink.isNameAndEquals("/None"); })
+                    ? space_kind::no_ink
+                    : space_kind::spot;
+    info.components = static_cast<int>(inks.size());
+    info.spot = space;
+    return info;
+}
+
+space_info classify(QPDFObjectHandle space)
+{
+    if (!space.isArray() || space.getArrayNItems() < 2 || !space.getArrayItem(0).isName())
+        return {};
+    const std::string family = space.getArrayItem(0).getName();
+    if (family == "/Indexed" || family == "/Pattern") {
+        space_info base = spot_info(space.getArrayItem(1));
+        if (base.kind == space_kind::spot)
+            base.kind = family == "/Indexed" ? space_kind::indexed_spot : space_kind::pattern_spot;
+        return base;
+    }
+    return spot_info(space);
+}
+
+// A key that tells objects apart: an indirect one by its number, a direct one by its text.
+std::string key_of(QPDFObjectHandle object)
+{
+    return object.isIndirect() ? "@" + std::to_string(object.getObjectID()) + " " + std::to_string(object.getGeneration())
+                               : object.unparse();
+}
+
+bool has_filter(QPDFObjectHandle dict, const char* name)
+{
+    QPDFObjectHandle filter = dict.getKey("/Filter");
+    if (filter.isName())
+        return filter.getName() == name;
+    if (filter.isArray())
+        for (QPDFObjectHandle f : filter.aitems())
+            if (f.isNameAndEquals(name))
+                return true;
+    return false;
+}
+
+int whole_value(QPDFObjectHandle object, int fallback)
+{
+    return object.isInteger() ? object.getIntValueAsInt() : fallback;
+}
+
+// Converts colours and evaluates functions of one document through MuPDF: the spaces and
+// functions asked about are copied into a small PDF of their own, which MuPDF reads (made
+// anew when one is added).
+class converter {
+public:
+    explicit converter(QPDF& pdf) : pdf_(pdf) {}
+
+    std::optional<std::vector<float>> greys(QPDFObjectHandle space, int components, const std::vector<float>& colours)
+    {
+        const int index = place(space, spaces_, space_index_);
+        std::vector<float> out(colours.size() / static_cast<std::size_t>(std::max(components, 1)));
+        if (!ready() || !doc_->grey_levels(index, components, colours.data(), out.size(), out.data(), error_))
+            return std::nullopt;
+        return out;
+    }
+
+    std::optional<std::vector<float>> evaluate(QPDFObjectHandle function, int inputs, int outputs,
+                                               const std::vector<float>& in)
+    {
+        const int index = place(function, functions_, function_index_);
+        const std::size_t count = in.size() / static_cast<std::size_t>(std::max(inputs, 1));
+        std::vector<float> out(count * static_cast<std::size_t>(outputs));
+        if (!ready() || !doc_->evaluate_function(index, inputs, outputs, in.data(), count, out.data(), error_))
+            return std::nullopt;
+        return out;
+    }
+
+    const std::string& error() const { return error_; }
+
+private:
+    int place(QPDFObjectHandle object, std::vector<QPDFObjectHandle>& list, std::map<std::string, int>& index)
+    {
+        const std::string key = key_of(object);
+        if (const auto found = index.find(key); found != index.end())
+            return found->second;
+        list.push_back(object);
+        stale_ = true;
+        return index[key] = static_cast<int>(list.size()) - 1;
+    }
+
+    bool ready()
+    {
+        if (!stale_)
+            return doc_ != nullptr;
+        stale_ = false;
+        if (!doc_) {
+            renderer_module::library* library = renderer_module::get(&error_);
+            if (library)
+                doc_ = library->make_document(error_, std::size_t{8} << 20);
+            if (!doc_)
+                return false;
+            doc_->set_colour_management(false); // the plain formulas, as Ghostscript's grey
+        }
+        QPDF holder;
+        holder.emptyPDF();
+        QPDFPageDocumentHelper(holder).addPage(
+            QPDFPageObjectHelper(holder.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 1 1] >>"))),
+            false);
+        const auto copies = [&](const std::vector<QPDFObjectHandle>& list) {
+            QPDFObjectHandle array = QPDFObjectHandle::newArray();
+            for (QPDFObjectHandle object : list)
+                array.appendItem(holder.copyForeignObject(object.isIndirect() ? object
+                                                                              : pdf_.makeIndirectObject(object.shallowCopy())));
+            return array;
+        };
+        holder.getRoot().replaceKey("/ColorSpaces", copies(spaces_));
+        holder.getRoot().replaceKey("/Functions", copies(functions_));
+        QPDFWriter writer(holder);
+        writer.setOutputMemory();
+        writer.write();
+        const auto buffer = writer.getBufferSharedPointer();
+        bytes_.assign(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
+        if (!doc_->open(nullptr, reinterpret_cast<const unsigned char*>(bytes_.data()), bytes_.size(), error_)) {
+            doc_.reset();
+            return false;
+        }
+        return true;
+    }
+
+    QPDF& pdf_;
+    std::vector<QPDFObjectHandle> spaces_, functions_;
+    std::map<std::string, int> space_index_, function_index_;
+    std::unique_ptr<renderer_module::document> doc_;
+    std::string bytes_; // the small PDF, kept while MuPDF reads it
+    bool stale_ = true;
+    std::string error_;
+};
+
+std::optional<double> number_of(const QPDFTokenizer::Token& token)
+{
+    if (token.getType() != QPDFTokenizer::tt_integer && token.getType() != QPDFTokenizer::tt_real)
+        return std::nullopt;
+    const std::string& text = token.getValue();
+    double value = 0;
+    const char* begin = text.data();
+    if (!text.empty() && text[0] == '+')
+        ++begin;
+    const auto [end, fault] = std::from_chars(begin, text.data() + text.size(), value);
+    if (fault != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+// Rewrites the colour operators of a content stream that paint in a spot space (and the
+// tints given to uncoloured patterns painted in one) as grey; everything else passes as it
+// is, token for token.
+class colour_filter : public QPDFObjectHandle::TokenFilter {
+public:
+    using grey_of = std::function<std::optional<double>(const space_info&, const std::vector<double>&)>;
+
+    colour_filter(QPDFObjectHandle resources, grey_of grey) : resources_(resources), grey_(std::move(grey)) {}
+
+    void handleToken(QPDFTokenizer::Token const& token) override
+    {
+        if (token.getType() == QPDFTokenizer::tt_word)
+            operate(token);
+        else if (token.getType() != QPDFTokenizer::tt_eof)
+            pending_.push_back(token);
+    }
+    void handleEOF() override { pass(); }
+
+    bool changed = false;
+    bool failed = false;
+
+private:
+    struct colours {
+        space_info fill, stroke;
+    };
+
+    space_info resolve(const QPDFTokenizer::Token& name)
+    {
+        if (name.getType() != QPDFTokenizer::tt_name || !resources_.isDictionary())
+            return {};
+        QPDFObjectHandle spaces = resources_.getKey("/ColorSpace");
+        return spaces.isDictionary() ? classify(spaces.getKey(name.getValue())) : space_info{};
+    }
+
+    std::vector<const QPDFTokenizer::Token*> operands() const
+    {
+        std::vector<const QPDFTokenizer::Token*> out;
+        for (const auto& t : pending_)
+            if (t.getType() != QPDFTokenizer::tt_space && t.getType() != QPDFTokenizer::tt_comment)
+                out.push_back(&t);
+        return out;
+    }
+
+    void operate(const QPDFTokenizer::Token& op)
+    {
+        const std::string& name = op.getValue();
+        colours& now = stack_.back();
+        if (name == "q") {
+            stack_.push_back(now);
+        } else if (name == "Q") {
+            if (stack_.size() > 1)
+                stack_.pop_back();
+        } else if (name == "g" || name == "rg" || name == "k") {
+            now.fill = {};
+        } else if (name == "G" || name == "RG" || name == "K") {
+            now.stroke = {};
+        } else if (name == "cs" || name == "CS") {
+            space_info& space = name == "cs" ? now.fill : now.stroke;
+            const auto given = operands();
+            space = given.size() == 1 ? resolve(*given[0]) : space_info{};
+            // The space's first colour: every ink at its full tint.
+            if (space.kind == space_kind::spot &&
+                replace_with(space, std::vector<double>(static_cast<std::size_t>(space.components), 1.0), name == "cs",
+                             nullptr))
+                return;
+        } else if (name == "sc" || name == "scn" || name == "SC" || name == "SCN") {
+            const space_info& space = name[0] == 's' ? now.fill : now.stroke;
+            const auto given = operands();
+            const QPDFTokenizer::Token* pattern = nullptr;
+            std::vector<double> tints;
+            for (const auto* t : given) {
+                if (const auto value = number_of(*t))
+                    tints.push_back(*value);
+                else if (t == given.back() && t->getType() == QPDFTokenizer::tt_name)
+                    pattern = t;
+            }
+            const bool fits = tints.size() == static_cast<std::size_t>(space.components) &&
+                              tints.size() + (pattern ? 1 : 0) == given.size();
+            if (fits && ((space.kind == space_kind::spot && !pattern) || (space.kind == space_kind::pattern_spot && pattern)) &&
+                replace_with(space, tints, name[0] == 's', pattern))
+                return;
+        }
+        pass();
+        writeToken(op);
+    }
+
+    // The pending operands and this operator give way to the grey of `tints`.
+    bool replace_with(const space_info& space, const std::vector<double>& tints, bool fill,
+                      const QPDFTokenizer::Token* pattern)
+    {
+        const auto grey = grey_(space, tints);
+        if (!grey) {
+            failed = true;
+            return false;
+        }
+        // Blanks and comments before the first operand stay where they were.
+        std::size_t lead = 0;
+        while (lead < pending_.size() && (pending_[lead].getType() == QPDFTokenizer::tt_space ||
+                                          pending_[lead].getType() == QPDFTokenizer::tt_comment))
+            writeToken(pending_[lead++]);
+        std::string text = num(std::clamp(*grey, 0.0, 1.0));
+        if (pattern)
+            text += " " + pattern->getRawValue() + (fill ? " scn" : " SCN");
+        else
+            text += fill ? " g" : " G";
+        write(text);
+        pending_.clear();
+        changed = true;
+        return true;
+    }
+
+    void pass()
+    {
+        for (const auto& t : pending_)
+            writeToken(t);
+        pending_.clear();
+    }
+
+    QPDFObjectHandle resources_;
+    grey_of grey_;
+    std::vector<colours> stack_{1};
+    std::vector<QPDFTokenizer::Token> pending_;
+};
+
+constexpr int deepest = 24; // forms within forms followed at most this deep
+
+} // namespace
+
+struct grey_finisher::impl {
+    explicit impl(QPDF& document) : pdf(document), colours(document) {}
+
+    QPDF& pdf;
+    converter colours;
+    std::map<int, std::set<std::string>> left;
+    // The objects done, with what they left in colour (told again for each page that uses them).
+    std::map<QPDFObjGen, std::set<std::string>> done;
+    // Colour-space entries of resources, put grey at the end, unless a content stream that
+    // uses those resources kept a spot colour.
+    struct entries {
+        QPDFObjectHandle spaces;
+        bool keep = false;
+    };
+    std::vector<entries> resource_spaces;
+    std::map<std::string, double> grey_cache;
+    int page = 0;
+    std::set<std::string>* reasons = nullptr; // of the object being done
+
+    void tell(const std::string& why)
+    {
+        left[page].insert(why);
+        if (reasons)
+            reasons->insert(why);
+    }
+    void cannot_convert(const std::string& what)
+    {
+        const std::string& error = colours.error();
+        tell(what + " cannot be made grey" + (error.empty() ? std::string() : " (" + error + ")"));
+    }
+
+    // Whether `object` still has to be done; its reasons are told for this page if not.
+    bool first_time(QPDFObjectHandle object)
+    {
+        if (!object.isIndirect())
+            return true;
+        const auto [at, added] = done.try_emplace(object.getObjGen());
+        if (!added)
+            for (const std::string& why : at->second)
+                left[page].insert(why);
+        return added;
+    }
+
+    std::optional<double> grey(const space_info& space, const std::vector<double>& tints)
+    {
+        std::string key = key_of(space.spot);
+        for (double t : tints)
+            key += " " + num(t);
+        if (const auto found = grey_cache.find(key); found != grey_cache.end())
+            return found->second;
+        std::vector<float> in(tints.begin(), tints.end());
+        const auto out = colours.greys(space.spot, space.components, in);
+        if (!out || out->size() != 1)
+            return std::nullopt;
+        return grey_cache[key] = (*out)[0];
+    }
+
+    // [/Indexed /DeviceGray hival lookup] standing for `count` colours of the spot space
+    // `space`, the i-th of tints `tint(i)`.
+    std::optional<QPDFObjectHandle> grey_palette(const space_info& space, int count,
+                                                 const std::function<double(int, int)>& tint)
+    {
+        std::vector<float> in;
+        for (int i = 0; i < count; ++i)
+            for (int c = 0; c < space.components; ++c)
+                in.push_back(static_cast<float>(tint(i, c)));
+        const auto out = colours.greys(space.spot, space.components, in);
+        if (!out)
+            return std::nullopt;
+        std::string lookup;
+        for (float g : *out)
+            lookup += static_cast<char>(std::lround(std::clamp(g, 0.0f, 1.0f) * 255.0f));
+        QPDFObjectHandle palette = QPDFObjectHandle::newArray();
+        palette.appendItem(QPDFObjectHandle::newName("/Indexed"));
+        palette.appendItem(QPDFObjectHandle::newName("/DeviceGray"));
+        palette.appendItem(QPDFObjectHandle::newInteger(count - 1));
+        palette.appendItem(QPDFObjectHandle::newString(lookup));
+        return palette;
+    }
+
+    // The grey space in place of a colour space entry; none where it stays.
+    std::optional<QPDFObjectHandle> grey_space(QPDFObjectHandle space)
+    {
+        const space_info info = classify(space);
+        switch (info.kind) {
+        case space_kind::spot:
+            return QPDFObjectHandle::newName("/DeviceGray");
+        case space_kind::pattern_spot:
+            return QPDFObjectHandle::parse("[/Pattern /DeviceGray]");
+        case space_kind::indexed_spot: {
+            const int hival = std::clamp(whole_value(space.getArrayItem(2), -1), -1, 255);
+            QPDFObjectHandle table = space.getArrayItem(3);
+            std::string bytes;
+            if (table.isString()) {
+                bytes = table.getStringValue();
+            } else if (table.isStream()) {
+                const std::shared_ptr<Buffer> data = table.getStreamData(qpdf_dl_generalized);
+                bytes.assign(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+            }
+            const std::size_t needed = static_cast<std::size_t>(hival + 1) * static_cast<std::size_t>(info.components);
+            if (hival < 0 || bytes.size() < needed)
+                return std::nullopt;
+            return grey_palette(info, hival + 1, [&](int i, int c) {
+                return static_cast<unsigned char>(bytes[static_cast<std::size_t>(i * info.components + c)]) / 255.0;
+            });
+        }
+        default:
+            return std::nullopt;
+        }
+    }
+
+    // ---- what a page draws
+
+    void content(QPDFObjectHandle stream, QPDFObjectHandle resources, bool page_contents)
+    {
+        // Content paints in a spot colour only through a colour space its resources name.
+        QPDFObjectHandle spaces = resources.isDictionary() ? resources.getKey("/ColorSpace") : QPDFObjectHandle();
+        if (!spaces.isDictionary())
+            return;
+        bool named = false;
+        for (auto [name, space] : spaces.ditems()) {
+            const space_kind kind = classify(space).kind;
+            named = named || kind == space_kind::spot || kind == space_kind::pattern_spot;
+        }
+        if (!named)
+            return;
+        colour_filter filter(resources,
+                             [this](const space_info& space, const std::vector<double>& tints) { return grey(space, tints); });
+        Pl_Buffer buffer("grey content");
+        try {
+            if (page_contents)
+                QPDFPageObjectHelper(stream).filterContents(&filter, &buffer);
+            else
+                stream.filterAsContents(&filter, &buffer);
+        } catch (const std::exception&) {
+            tell("its content cannot be read");
+            keep_spaces_of(resources);
+            return;
+        }
+        std::unique_ptr<Buffer> data(buffer.getBuffer());
+        if (filter.failed) {
+            cannot_convert("a spot colour");
+            keep_spaces_of(resources);
+        }
+        if (!filter.changed)
+            return;
+        const std::string text(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+        if (page_contents)
+            stream.replaceKey("/Contents", pdf.newStream(text));
+        else
+            stream.replaceStreamData(text, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+    }
+
+    void keep_spaces_of(QPDFObjectHandle resources)
+    {
+        QPDFObjectHandle spaces = resources.isDictionary() ? resources.getKey("/ColorSpace") : QPDFObjectHandle();
+        for (entries& e : resource_spaces)
+            if (spaces.isDictionary() && e.spaces.isSameObjectAs(spaces))
+                e.keep = true;
+    }
+
+    // A transparency group blends in the output's own colours: grey ink blended in a
+    // colour space of its own (even a grey one) prints on every process plate. A soft
+    // mask's group, which must name its space, measures in grey; its backdrop, given in the
+    // space it had, becomes grey.
+    void group_in_grey(QPDFObjectHandle dict, QPDFObjectHandle soft_mask = QPDFObjectHandle())
+    {
+        QPDFObjectHandle group = dict.getKey("/Group");
+        if (!group.isDictionary() || !group.getKey("/S").isNameAndEquals("/Transparency"))
+            return;
+        QPDFObjectHandle space = group.getKey("/CS");
+        if (!soft_mask.isDictionary()) {
+            if (!space.isNull())
+                group.removeKey("/CS");
+            return;
+        }
+        if (space.isNull() || space.isNameAndEquals("/DeviceGray"))
+            return;
+        if (soft_mask.getKey("/BC").isArray()) {
+            std::vector<float> backdrop;
+            for (QPDFObjectHandle v : soft_mask.getKey("/BC").aitems())
+                backdrop.push_back(v.isNumber() ? static_cast<float>(v.getNumericValue()) : 0.0f);
+            const auto grey = colours.greys(space, static_cast<int>(backdrop.size()), backdrop);
+            if (!grey || grey->size() != 1) {
+                cannot_convert("a soft mask's backdrop");
+                return;
+            }
+            soft_mask.replaceKey("/BC", QPDFObjectHandle::parse("[" + num((*grey)[0]) + "]"));
+        }
+        group.replaceKey("/CS", QPDFObjectHandle::newName("/DeviceGray"));
+    }
+
+    void form(QPDFObjectHandle stream, QPDFObjectHandle context, int depth,
+              QPDFObjectHandle soft_mask = QPDFObjectHandle())
+    {
+        if (!stream.isStream() || depth > deepest || !first_time(stream))
+            return;
+        auto* outer = std::exchange(reasons, &done[stream.getObjGen()]);
+        QPDFObjectHandle dict = stream.getDict();
+        group_in_grey(dict, soft_mask);
+        QPDFObjectHandle own = dict.getKey("/Resources");
+        const QPDFObjectHandle resources = own.isDictionary() ? own : context;
+        resources_of(resources, depth + 1);
+        content(stream, resources, false);
+        reasons = outer;
+    }
+
+    void resources_of(QPDFObjectHandle resources, int depth)
+    {
+        if (!resources.isDictionary() || depth > deepest)
+            return;
+        if (QPDFObjectHandle spaces = resources.getKey("/ColorSpace"); spaces.isDictionary())
+            resource_spaces.push_back({spaces});
+        if (QPDFObjectHandle xobjects = resources.getKey("/XObject"); xobjects.isDictionary())
+            for (auto [name, xobject] : xobjects.ditems()) {
+                if (!xobject.isStream())
+                    continue;
+                if (xobject.getDict().getKey("/Subtype").isNameAndEquals("/Form"))
+                    form(xobject, resources, depth);
+                else if (xobject.getDict().getKey("/Subtype").isNameAndEquals("/Image"))
+                    image(xobject);
+            }
+        if (QPDFObjectHandle patterns = resources.getKey("/Pattern"); patterns.isDictionary())
+            for (auto [name, pattern] : patterns.ditems()) {
+                if (pattern.isStream())
+                    form(pattern, resources, depth);
+                else if (pattern.isDictionary())
+                    shading(pattern.getKey("/Shading"));
+            }
+        if (QPDFObjectHandle shadings = resources.getKey("/Shading"); shadings.isDictionary())
+            for (auto [name, s] : shadings.ditems())
+                shading(s);
+        if (QPDFObjectHandle states = resources.getKey("/ExtGState"); states.isDictionary())
+            for (auto [name, state] : states.ditems())
+                if (state.isDictionary())
+                    if (QPDFObjectHandle mask = state.getKey("/SMask"); mask.isDictionary())
+                        form(mask.getKey("/G"), resources, depth, mask);
+        if (QPDFObjectHandle fonts = resources.getKey("/Font"); fonts.isDictionary())
+            for (auto [name, font] : fonts.ditems())
+                type3_font(font, resources, depth);
+    }
+
+    void type3_font(QPDFObjectHandle font, QPDFObjectHandle context, int depth)
+    {
+        if (!font.isDictionary() || !font.getKey("/Subtype").isNameAndEquals("/Type3") || !first_time(font))
+            return;
+        auto* outer = std::exchange(reasons, font.isIndirect() ? &done[font.getObjGen()] : reasons);
+        // Glyphs without resources of their own use those of where the text is drawn.
+        QPDFObjectHandle own = font.getKey("/Resources");
+        const QPDFObjectHandle resources = own.isDictionary() ? own : context;
+        resources_of(resources, depth + 1);
+        if (QPDFObjectHandle glyphs = font.getKey("/CharProcs"); glyphs.isDictionary())
+            for (auto [name, glyph] : glyphs.ditems())
+                if (glyph.isStream() && first_time(glyph))
+                    content(glyph, resources, false);
+        reasons = outer;
+    }
+
+    // ---- pictures
+
+    void image(QPDFObjectHandle picture)
+    {
+        if (!first_time(picture))
+            return;
+        auto* outer = std::exchange(reasons, &done[picture.getObjGen()]);
+        picture_in_grey(picture);
+        reasons = outer;
+    }
+
+    void picture_in_grey(QPDFObjectHandle picture)
+    {
+        QPDFObjectHandle dict = picture.getDict();
+        if (dict.getKey("/ImageMask").isBool() && dict.getKey("/ImageMask").getBoolValue())
+            return;
+        QPDFObjectHandle space = dict.getKey("/ColorSpace");
+        const space_info info = classify(space);
+        if (info.kind == space_kind::indexed_spot) {
+            if (const auto grey = grey_space(space))
+                dict.replaceKey("/ColorSpace", *grey);
+            else
+                cannot_convert("a picture in spot colours");
+            return;
+        }
+        if (info.kind != space_kind::spot)
+            return;
+        const int bits = whole_value(dict.getKey("/BitsPerComponent"), 8);
+        QPDFObjectHandle decode = dict.getKey("/Decode");
+        const auto range = [&](int c, int k) {
+            const int at = 2 * c + k;
+            return decode.isArray() && decode.getArrayNItems() > at && decode.getArrayItem(at).isNumber()
+                       ? decode.getArrayItem(at).getNumericValue()
+                       : static_cast<double>(k);
+        };
+        const double top = std::ldexp(1.0, bits) - 1;
+        // One ink in a few bits: a palette of its tints, the samples left as they are
+        // (whatever their encoding, JPEG aside).
+        if (info.components == 1 && (bits == 1 || bits == 2 || bits == 4 || bits == 8) && !has_filter(dict, "/DCTDecode") &&
+            !has_filter(dict, "/JPXDecode")) {
+            const auto palette = grey_palette(info, static_cast<int>(top) + 1, [&](int i, int) {
+                return range(0, 0) + i * (range(0, 1) - range(0, 0)) / top;
+            });
+            if (!palette) {
+                cannot_convert("a picture in spot colours");
+                return;
+            }
+            dict.replaceKey("/ColorSpace", *palette);
+            dict.removeKey("/Decode");
+            return;
+        }
+        if (has_filter(dict, "/JPXDecode")) {
+            tell("a JPEG 2000 picture in spot colours cannot be made grey");
+            return;
+        }
+        if (dict.getKey("/Mask").isArray()) {
+            tell("a picture in spot colours masked by a colour range cannot be made grey");
+            return;
+        }
+        const int width = whole_value(dict.getKey("/Width"), 0), height = whole_value(dict.getKey("/Height"), 0);
+        const int n = info.components;
+        if (width <= 0 || height <= 0 || width > 100000 || height > 100000 ||
+            (bits != 1 && bits != 2 && bits != 4 && bits != 8 && bits != 16)) {
+            tell("a picture in spot colours cannot be read");
+            return;
+        }
+        std::shared_ptr<Buffer> data;
+        try {
+            data = picture.getStreamData(qpdf_dl_all);
+        } catch (const std::exception&) {
+            tell("a picture in spot colours cannot be read");
+            return;
+        }
+        const std::size_t row_bytes = (static_cast<std::size_t>(width) * n * bits + 7) / 8;
+        if (data->getSize() < row_bytes * static_cast<std::size_t>(height)) {
+            tell("a picture in spot colours cannot be read");
+            return;
+        }
+        const unsigned char* bytes = data->getBuffer();
+        const auto sample = [&](std::size_t row, std::size_t index) -> unsigned {
+            const unsigned char* r = bytes + row * row_bytes;
+            if (bits == 8)
+                return r[index];
+            if (bits == 16)
+                return static_cast<unsigned>(r[2 * index]) << 8 | r[2 * index + 1];
+            const std::size_t bit = index * static_cast<std::size_t>(bits);
+            return (r[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
+        };
+        // Each distinct colour converted once.
+        std::unordered_map<std::string, std::size_t> distinct;
+        std::vector<std::size_t> pixel_colour(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        std::vector<float> tints;
+        std::string key(static_cast<std::size_t>(n) * 2, '\0');
+        for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y)
+            for (std::size_t x = 0; x < static_cast<std::size_t>(width); ++x) {
+                for (int c = 0; c < n; ++c) {
+                    const unsigned s = sample(y, x * static_cast<std::size_t>(n) + static_cast<std::size_t>(c));
+                    key[2 * static_cast<std::size_t>(c)] = static_cast<char>(s >> 8);
+                    key[2 * static_cast<std::size_t>(c) + 1] = static_cast<char>(s & 0xFF);
+                }
+                const auto [at, added] = distinct.try_emplace(key, distinct.size());
+                if (added)
+                    for (int c = 0; c < n; ++c) {
+                        const unsigned s = static_cast<unsigned char>(key[2 * static_cast<std::size_t>(c)]) << 8 |
+                                           static_cast<unsigned char>(key[2 * static_cast<std::size_t>(c) + 1]);
+                        tints.push_back(static_cast<float>(range(c, 0) + s * (range(c, 1) - range(c, 0)) / top));
+                    }
+                pixel_colour[y * static_cast<std::size_t>(width) + x] = at->second;
+            }
+        const auto greys = colours.greys(info.spot, n, tints);
+        if (!greys) {
+            cannot_convert("a picture in spot colours");
+            return;
+        }
+        raster grey;
+        grey.width = width;
+        grey.height = height;
+        grey.channels = 1;
+        grey.pixels.reserve(pixel_colour.size());
+        for (std::size_t colour : pixel_colour)
+            grey.pixels.push_back(static_cast<std::uint8_t>(std::lround(std::clamp((*greys)[colour], 0.0f, 1.0f) * 255.0f)));
+        dict.replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceGray"));
+        dict.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
+        dict.removeKey("/Decode");
+        std::string error;
+        if (has_filter(dict, "/DCTDecode")) {
+            const std::shared_ptr<Buffer> raw = picture.getRawStreamData();
+            const int quality = jpeg_quality_of(std::string(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize()));
+            if (const auto jpeg = encode_jpeg(grey, quality, &error)) {
+                picture.replaceStreamData(*jpeg, QPDFObjectHandle::newName("/DCTDecode"), QPDFObjectHandle::newNull());
+                return;
+            }
+        }
+        picture.replaceStreamData(std::string(grey.pixels.begin(), grey.pixels.end()), QPDFObjectHandle::newNull(),
+                                  QPDFObjectHandle::newNull());
+    }
+
+    // ---- shadings
+
+    void shading(QPDFObjectHandle shade)
+    {
+        if (!(shade.isDictionary() || shade.isStream()) || !first_time(shade))
+            return;
+        auto* outer = std::exchange(reasons, shade.isIndirect() ? &done[shade.getObjGen()] : reasons);
+        shading_in_grey(shade.isStream() ? shade.getDict() : shade);
+        reasons = outer;
+    }
+
+    void shading_in_grey(QPDFObjectHandle dict)
+    {
+        const space_info info = classify(dict.getKey("/ColorSpace"));
+        if (info.kind != space_kind::spot)
+            return;
+        QPDFObjectHandle function = dict.getKey("/Function");
+        const int type = whole_value(dict.getKey("/ShadingType"), 0);
+        if (function.isNull()) {
+            tell("a mesh shading in spot colours cannot be made grey");
+            return;
+        }
+        // The function's inputs: (x, y) for a function shading, t otherwise (for meshes
+        // the range their data gives t).
+        std::vector<double> domain;
+        QPDFObjectHandle given = type >= 4 ? dict.getKey("/Decode") : dict.getKey("/Domain");
+        const std::size_t from = type >= 4 ? 4 : 0;
+        const std::size_t inputs = type == 1 ? 2 : 1;
+        for (std::size_t i = 0; i < 2 * inputs; ++i) {
+            const int at = static_cast<int>(from + i);
+            domain.push_back(given.isArray() && given.getArrayNItems() > at && given.getArrayItem(at).isNumber()
+                                 ? given.getArrayItem(at).getNumericValue()
+                                 : static_cast<double>(i % 2));
+        }
+        const int steps = inputs == 1 ? 256 : 64;
+        std::vector<float> points;
+        for (int j = 0; j < (inputs == 2 ? steps : 1); ++j)
+            for (int i = 0; i < steps; ++i) {
+                points.push_back(static_cast<float>(domain[0] + (domain[1] - domain[0]) * i / (steps - 1)));
+                if (inputs == 2)
+                    points.push_back(static_cast<float>(domain[2] + (domain[3] - domain[2]) * j / (steps - 1)));
+            }
+        const std::size_t count = points.size() / inputs;
+        std::vector<float> tints(count * static_cast<std::size_t>(info.components));
+        const std::vector<QPDFObjectHandle> parts =
+            function.isArray() ? function.getArrayAsVector() : std::vector<QPDFObjectHandle>{function};
+        if (parts.size() != 1 && parts.size() != static_cast<std::size_t>(info.components)) {
+            tell("a shading in spot colours cannot be read");
+            return;
+        }
+        const int outputs = parts.size() == 1 ? info.components : 1;
+        for (std::size_t p = 0; p < parts.size(); ++p) {
+            const auto out = colours.evaluate(parts[p], static_cast<int>(inputs), outputs, points);
+            if (!out) {
+                cannot_convert("a shading in spot colours");
+                return;
+            }
+            for (std::size_t k = 0; k < count; ++k)
+                for (int o = 0; o < outputs; ++o)
+                    tints[k * static_cast<std::size_t>(info.components) + p + static_cast<std::size_t>(o)] =
+                        (*out)[k * static_cast<std::size_t>(outputs) + static_cast<std::size_t>(o)];
+        }
+        const auto greys = colours.greys(info.spot, info.components, tints);
+        if (!greys) {
+            cannot_convert("a shading in spot colours");
+            return;
+        }
+        std::string samples;
+        for (float g : *greys) {
+            const auto level = static_cast<unsigned>(std::lround(std::clamp(g, 0.0f, 1.0f) * 65535.0f));
+            samples += static_cast<char>(level >> 8);
+            samples += static_cast<char>(level & 0xFF);
+        }
+        std::string text = "<< /FunctionType 0 /Domain [";
+        for (double d : domain)
+            text += num(d) + " ";
+        text += "] /Range [0 1] /Size [" + std::to_string(steps) + (inputs == 2 ? " " + std::to_string(steps) : "") +
+                "] /BitsPerSample 16 >>";
+        QPDFObjectHandle sampled = QPDFObjectHandle::newStream(&pdf, samples);
+        for (auto [key, value] : QPDFObjectHandle::parse(text).ditems())
+            sampled.getDict().replaceKey(key, value);
+        if (QPDFObjectHandle background = dict.getKey("/Background");
+            background.isArray() && background.getArrayNItems() == info.components) {
+            std::vector<double> b;
+            for (QPDFObjectHandle v : background.aitems())
+                b.push_back(v.isNumber() ? v.getNumericValue() : 0);
+            if (const auto g = grey(info, b))
+                dict.replaceKey("/Background", QPDFObjectHandle::parse("[" + num(*g) + "]"));
+            else
+                dict.removeKey("/Background");
+        }
+        dict.replaceKey("/Function", sampled);
+        dict.replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceGray"));
+    }
+};
+
+grey_finisher::grey_finisher(QPDF& pdf) : d_(std::make_unique<impl>(pdf)) {}
+grey_finisher::~grey_finisher() = default;
+
+void grey_finisher::finish_page(QPDFPageObjectHelper page, int number)
+{
+    d_->page = number;
+    d_->reasons = nullptr;
+    QPDFObjectHandle object = page.getObjectHandle();
+    d_->group_in_grey(object);
+    QPDFObjectHandle resources = page.getAttribute("/Resources", false);
+    d_->resources_of(resources, 0);
+    d_->content(object, resources, true);
+}
+
+void grey_finisher::finish_form(QPDFObjectHandle form, int number)
+{
+    d_->page = number;
+    d_->reasons = nullptr;
+    d_->form(form, QPDFObjectHandle(), 0);
+}
+
+void grey_finisher::finish()
+{
+    for (impl::entries& e : d_->resource_spaces) {
+        if (e.keep)
+            continue;
+        for (auto [name, space] : e.spaces.ditems())
+            if (const auto grey = d_->grey_space(space))
+                e.spaces.replaceKey(name, *grey);
+    }
+    d_->resource_spaces.clear();
+}
+
+const std::map<int, std::set<std::string>>& grey_finisher::left() const
+{
+    return d_->left;
+}
+
+std::optional<double> grey_finisher::device_grey(const std::vector<double>& colour)
+{
+    const char* space = colour.size() == 1 ? "/DeviceGray" : colour.size() == 3 ? "/DeviceRGB" : "/DeviceCMYK";
+    if (colour.size() != 1 && colour.size() != 3 && colour.size() != 4)
+        return std::nullopt;
+    const auto grey = d_->colours.greys(QPDFObjectHandle::newName(space), static_cast<int>(colour.size()),
+                                        std::vector<float>(colour.begin(), colour.end()));
+    if (!grey || grey->size() != 1)
+        return std::nullopt;
+    return (*grey)[0];
+}
+
+std::map<int, std::set<std::string>> finish_grey_pages(QPDF& pdf)
+{
+    grey_finisher finisher(pdf);
+    int number = 0;
+    for (QPDFPageObjectHelper page : QPDFPageDocumentHelper(pdf).getAllPages())
+        finisher.finish_page(page, ++number);
+    finisher.finish();
+    return finisher.left();
+}
+
+namespace {
+
+// An appearance stream and where it is drawn: the box of its /BBox through its /Matrix.
+struct appearance {
+    QPDFObjectHandle form;
+    int page = 0; // from 1: of the first annotation that shows it
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+std::vector<appearance> appearances_of(QPDF& pdf)
+{
+    std::vector<appearance> found;
+    std::set<QPDFObjGen> seen;
+    const auto add = [&](QPDFObjectHandle form, int page) {
+        if (!form.isStream() || !form.isIndirect() || !seen.insert(form.getObjGen()).second)
+            return;
+        QPDFObjectHandle dict = form.getDict();
+        QPDFObjectHandle box = dict.getKey("/BBox");
+        if (!box.isRectangle())
+            return;
+        const QPDFObjectHandle::Rectangle r = box.getArrayAsRectangle();
+        QPDFObjectHandle::Matrix m(1, 0, 0, 1, 0, 0);
+        if (dict.getKey("/Matrix").isMatrix())
+            m = dict.getKey("/Matrix").getArrayAsMatrix();
+        appearance a{form, page, 1e300, 1e300, -1e300, -1e300};
+        for (const auto& [x, y] : {std::pair{r.llx, r.lly}, {r.urx, r.lly}, {r.llx, r.ury}, {r.urx, r.ury}}) {
+            const double px = m.a * x + m.c * y + m.e, py = m.b * x + m.d * y + m.f;
+            a.x0 = std::min(a.x0, px);
+            a.y0 = std::min(a.y0, py);
+            a.x1 = std::max(a.x1, px);
+            a.y1 = std::max(a.y1, py);
+        }
+        if (a.x1 - a.x0 >= 0.01 && a.y1 - a.y0 >= 0.01 && a.x1 - a.x0 < 1e6 && a.y1 - a.y0 < 1e6)
+            found.push_back(a);
+    };
+    int number = 0;
+    for (QPDFPageObjectHelper page : QPDFPageDocumentHelper(pdf).getAllPages()) {
+        ++number;
+        QPDFObjectHandle annots = page.getObjectHandle().getKey("/Annots");
+        if (!annots.isArray())
+            continue;
+        for (QPDFObjectHandle annot : annots.aitems()) {
+            QPDFObjectHandle ap = annot.isDictionary() ? annot.getKey("/AP") : QPDFObjectHandle();
+            if (!ap.isDictionary())
+                continue;
+            for (const char* kind : {"/N", "/R", "/D"}) {
+                QPDFObjectHandle shown = ap.getKey(kind);
+                if (shown.isStream())
+                    add(shown, number);
+                else if (shown.isDictionary())
+                    for (auto [state, form] : shown.ditems())
+                        add(form, number);
+            }
+        }
+    }
+    return found;
+}
+
+// A colour array of an annotation (/C, /IC, /MK's /BC and /BG) in grey.
+void grey_colour_array(QPDFObjectHandle dict, const char* key, grey_finisher& finisher)
+{
+    QPDFObjectHandle colour = dict.getKey(key);
+    if (!colour.isArray() || (colour.getArrayNItems() != 3 && colour.getArrayNItems() != 4))
+        return;
+    std::vector<double> values;
+    for (QPDFObjectHandle v : colour.aitems())
+        values.push_back(v.isNumber() ? v.getNumericValue() : 0);
+    if (const auto grey = finisher.device_grey(values))
+        dict.replaceKey(key, QPDFObjectHandle::parse("[" + num(*grey) + "]"));
+}
+
+// A default appearance string (/DA) whose rg, RG, k and K colours are given as grey.
+void grey_default_appearance(QPDFObjectHandle dict, grey_finisher& finisher)
+{
+    QPDFObjectHandle text = dict.getKey("/DA");
+    if (!text.isString())
+        return;
+    std::vector<std::string> words;
+    std::istringstream in(text.getUTF8Value());
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    bool changed = false;
+    std::vector<std::string> out;
+    for (const std::string& word : words) {
+        const std::size_t n = word == "rg" || word == "RG" ? 3 : word == "k" || word == "K" ? 4 : 0;
+        std::vector<double> values;
+        bool numbers = out.size() >= n;
+        for (std::size_t i = out.size() >= n ? out.size() - n : out.size(); n > 0 && i < out.size(); ++i) {
+            const auto value = number_of(QPDFTokenizer::Token(QPDFTokenizer::tt_real, out[i]));
+            numbers = numbers && value.has_value();
+            values.push_back(value.value_or(0));
+        }
+        if (n == 0 || !numbers || values.size() != n) {
+            out.push_back(word);
+            continue;
+        }
+        const auto grey = finisher.device_grey(values);
+        if (!grey) {
+            out.push_back(word);
+            continue;
+        }
+        out.resize(out.size() - n);
+        out.push_back(num(*grey));
+        out.push_back(word == "rg" || word == "k" ? "g" : "G");
+        changed = true;
+    }
+    if (!changed)
+        return;
+    std::string joined;
+    for (const std::string& w : out)
+        joined += (joined.empty() ? "" : " ") + w;
+    dict.replaceKey("/DA", QPDFObjectHandle::newString(joined));
+}
+
+} // namespace
+
+bool grey_appearances(QPDF& pdf, const optimiser_settings& settings, const std::filesystem::path& drawn,
+                      const std::filesystem::path& converted, grey_finisher& finisher, std::string& error)
+{
+    // What a viewer draws a new appearance with.
+    for (QPDFPageObjectHelper page : QPDFPageDocumentHelper(pdf).getAllPages()) {
+        QPDFObjectHandle annots = page.getObjectHandle().getKey("/Annots");
+        if (annots.isArray())
+            for (QPDFObjectHandle annot : annots.aitems()) {
+                if (!annot.isDictionary())
+                    continue;
+                grey_colour_array(annot, "/C", finisher);
+                grey_colour_array(annot, "/IC", finisher);
+                if (QPDFObjectHandle mk = annot.getKey("/MK"); mk.isDictionary()) {
+                    grey_colour_array(mk, "/BC", finisher);
+                    grey_colour_array(mk, "/BG", finisher);
+                }
+                for (QPDFObjectHandle field = annot; field.isDictionary(); field = field.getKey("/Parent"))
+                    grey_default_appearance(field, finisher);
+            }
+    }
+    if (QPDFObjectHandle form = pdf.getRoot().getKey("/AcroForm"); form.isDictionary())
+        grey_default_appearance(form, finisher);
+
+    std::vector<appearance> forms = appearances_of(pdf);
+    if (forms.empty())
+        return true;
+    QPDF pages;
+    pages.emptyPDF();
+    for (appearance& a : forms) {
+        QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
+        resources.replaceKey("/XObject", QPDFObjectHandle::newDictionary());
+        resources.getKey("/XObject").replaceKey("/A", pages.copyForeignObject(a.form));
+        QPDFObjectHandle page = pages.makeIndirectObject(QPDFObjectHandle::newDictionary());
+        page.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
+        page.replaceKey("/MediaBox", QPDFObjectHandle::newFromRectangle({0, 0, a.x1 - a.x0, a.y1 - a.y0}));
+        page.replaceKey("/Resources", resources);
+        page.replaceKey("/Contents", pages.newStream("q 1 0 0 1 " + num(-a.x0) + " " + num(-a.y0) + " cm /A Do Q"));
+        QPDFPageDocumentHelper(pages).addPage(QPDFPageObjectHelper(page), false);
+    }
+    // Spot colours made grey first, as the rest is made grey afterwards: Ghostscript would
+    // convert a spot-coloured picture by other formulas and a spot-coloured shading into a
+    // picture.
+    finish_grey_pages(pages);
+    {
+        const std::string name = drawn.string();
+        QPDFWriter writer(pages, name.c_str());
+        writer.write();
+    }
+    optimiser_settings grey;
+    grey.to_gray = true;
+    grey.stop = settings.stop;
+    grey.time_limit_seconds = settings.time_limit_seconds;
+    if (!optimise_file(drawn, converted, grey, &error))
+        return false;
+    QPDF made;
+    made.setSuppressWarnings(true);
+    made.processFile(converted.string().c_str());
+    const std::vector<QPDFPageObjectHelper> made_pages = QPDFPageDocumentHelper(made).getAllPages();
+    if (made_pages.size() != forms.size()) {
+        error = "Ghostscript left out appearances";
+        return false;
+    }
+    for (std::size_t i = 0; i < forms.size(); ++i) {
+        appearance& a = forms[i];
+        QPDFPageObjectHelper page = made_pages[i];
+        Pl_Buffer buffer("appearance");
+        page.pipeContents(&buffer);
+        std::unique_ptr<Buffer> data(buffer.getBuffer());
+        QPDFObjectHandle dict = QPDFObjectHandle::newDictionary();
+        dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+        dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+        dict.replaceKey("/BBox", QPDFObjectHandle::newFromRectangle({0, 0, a.x1 - a.x0, a.y1 - a.y0}));
+        dict.replaceKey("/Matrix", QPDFObjectHandle::newFromMatrix(QPDFObjectHandle::Matrix(1, 0, 0, 1, a.x0, a.y0)));
+        QPDFObjectHandle resources = page.getAttribute("/Resources", false);
+        if (resources.isDictionary())
+            dict.replaceKey("/Resources", pdf.copyForeignObject(made.makeIndirectObject(resources.shallowCopy())));
+        if (QPDFObjectHandle group = page.getObjectHandle().getKey("/Group"); group.isDictionary())
+            dict.replaceKey("/Group", pdf.copyForeignObject(made.makeIndirectObject(group.shallowCopy())));
+        // What the form is besides its drawing stays: its layer, its structure.
+        QPDFObjectHandle old = a.form.getDict();
+        for (const char* key : {"/OC", "/StructParent", "/StructParents", "/Metadata"})
+            if (old.hasKey(key))
+                dict.replaceKey(key, old.getKey(key));
+        a.form.replaceDict(dict);
+        a.form.replaceStreamData(std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()),
+                                 QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+    }
+    for (appearance& a : forms)
+        finisher.finish_form(a.form, a.page);
+    return true;
+}
+
+} // namespace engine::detail

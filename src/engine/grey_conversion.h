@@ -1,0 +1,68 @@
+#pragma once
+// Grey on press: every plate but black empty (engine-internal: pdf_engine::optimize uses
+// it). Ghostscript makes every device, calibrated and ICC colour grey, but keeps spot
+// colours and DeviceN inks on plates of their own (only their alternate becomes grey),
+// converts their pictures by other formulas than the rest and their shadings into pictures,
+// and a transparency group that names a colour space blends in it: a page blended in RGB
+// prints its greys on the cyan, magenta and yellow plates too. What is here is done before
+// Ghostscript and after it.
+#include "engine/optimiser.h"
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace engine::detail {
+
+/// Makes grey, in one document, every spot colour and DeviceN ink Ghostscript left (in
+/// fills and strokes, pictures, shadings, patterns, forms, soft masks and Type 3 glyphs),
+/// each converted as its alternate prints it, and lets every transparency group blend in the
+/// output's own colours (a soft mask's in grey). What cannot be made grey is left as it is
+/// and told, by page.
+class grey_finisher {
+public:
+    explicit grey_finisher(QPDF& pdf);
+    ~grey_finisher();
+    grey_finisher(const grey_finisher&) = delete;
+    grey_finisher& operator=(const grey_finisher&) = delete;
+
+    /// Page `number` (from 1) and all it draws.
+    void finish_page(QPDFPageObjectHelper page, int number);
+    /// A form drawn for page `number` (from 1), such as an annotation's appearance.
+    void finish_form(QPDFObjectHandle form, int number);
+    /// Puts the grey spaces in place of the spot colour spaces that were converted wherever
+    /// they are used; call after the last page or form.
+    void finish();
+
+    /// What is left in colour, by page (from 1): why, each reason once.
+    const std::map<int, std::set<std::string>>& left() const;
+    /// The grey level (0 black, 1 white) of a grey, RGB or CMYK colour (1, 3 or 4 values),
+    /// by the formulas the rest is converted with.
+    std::optional<double> device_grey(const std::vector<double>& colour);
+
+private:
+    struct impl;
+    std::unique_ptr<impl> d_;
+};
+
+/// Every page of `pdf` through a grey_finisher: what is left in colour, by page (from 1).
+std::map<int, std::set<std::string>> finish_grey_pages(QPDF& pdf);
+
+/// Makes the appearances of the annotations and form fields of `pdf` grey as Ghostscript
+/// makes a page grey: each appearance is drawn on a page of its own (a PDF written to
+/// `drawn`, converted by `settings` into `converted`) and becomes, at its place, the form of
+/// what Ghostscript wrote; then `finisher` does what Ghostscript left. The colours a viewer
+/// draws a new appearance with (/C, /IC, /MK and /DA) become grey too. False, with the reason
+/// in `error`, when Ghostscript could not convert them (the appearances are left as they were).
+bool grey_appearances(QPDF& pdf, const optimiser_settings& settings, const std::filesystem::path& drawn,
+                      const std::filesystem::path& converted, grey_finisher& finisher, std::string& error);
+
+} // namespace engine::detail
