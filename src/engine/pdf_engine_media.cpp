@@ -758,6 +758,7 @@ bool pdf_engine::optimize(const optimize_options& options)
     const auto input = scratch_file("optimise-in");
     const auto output = scratch_file("optimise-out");
     const auto made_file = scratch_file("optimise-made");
+    const auto bare_file = scratch_file("optimise-bare");
     const auto grey_input = scratch_file("optimise-grey-in");
     const auto appearances_in = scratch_file("optimise-shown");
     const auto appearances_out = scratch_file("optimise-grey");
@@ -801,6 +802,12 @@ bool pdf_engine::optimize(const optimize_options& options)
         made.getRoot().removeKey("/Metadata");
         made.getTrailer().removeKey("/Info");
         write_pdf_file(made, made_file);
+        // Ghostscript neither draws the annotations nor writes them; the input's are put back
+        // as they are. The pages are judged by what they draw themselves, on both sides.
+        for (QPDFObjectHandle page : source.getAllPages())
+            page.removeKey("/Annots");
+        source.getRoot().removeKey("/AcroForm");
+        write_pdf_file(source, bare_file);
         // Each page is printed as it was and as it is now; one that would print otherwise
         // than the options ask (a colour converted, a box around masked text) keeps the
         // input's form.
@@ -817,7 +824,7 @@ bool pdf_engine::optimize(const optimize_options& options)
         check.stop = settings.stop;
         check.time_limit_seconds = settings.time_limit_seconds;
         std::string unchecked;
-        std::vector<bool> alike = pages_print_alike(input, made_file, check, &unchecked);
+        std::vector<bool> alike = pages_print_alike(bare_file, made_file, check, &unchecked);
         if (settings.stop && settings.stop())
             return st.fail("optimize: cancelled");
         const auto new_pages = QPDFPageDocumentHelper(made).getAllPages();
@@ -882,7 +889,7 @@ bool pdf_engine::optimize(const optimize_options& options)
         return true;
     });
     std::error_code ignored;
-    for (const auto& file : {input, grey_input, output, made_file, appearances_in, appearances_out})
+    for (const auto& file : {input, grey_input, output, made_file, bare_file, appearances_in, appearances_out})
         std::filesystem::remove(file, ignored);
     return ok;
 }
