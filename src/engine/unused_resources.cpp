@@ -20,6 +20,11 @@ namespace {
 
 // The kinds of resource taken out when nothing names them.
 constexpr const char* pruned_kinds[] = {"/Font", "/XObject"};
+// The kinds of resource whose entries may draw content of their own: forms, the glyphs of
+// Type 3 fonts, tiling patterns, and the soft masks and fonts of graphics states.
+constexpr const char* drawing_kinds[] = {"/Font", "/XObject", "/Pattern", "/ExtGState"};
+// The appearances of an annotation: normal, rollover and down.
+constexpr const char* appearance_kinds[] = {"/N", "/R", "/D"};
 
 // Every name the content holds, wherever it stands (an operand, a dictionary's key or value,
 // even the inside of a string, which only keeps more), read as the structure reader reads
@@ -68,6 +73,14 @@ public:
             const auto [resources, holder] = page_resources(object);
             const std::size_t c = context_for(resources, holder, std::nullopt);
             tasks_.push_back({task::read_page, c, object, {}, number});
+            // An annotation's appearance without resources of its own is drawn with the
+            // page's when it is flattened into it.
+            if (QPDFObjectHandle annots = object.getKey("/Annots"); annots.isArray())
+                for (QPDFObjectHandle annot : annots.aitems())
+                    if (QPDFObjectHandle shown = annot.isDictionary() ? annot.getKey("/AP") : QPDFObjectHandle();
+                        shown.isDictionary())
+                        for (const char* kind : appearance_kinds)
+                            read_appearances(shown.getKey(kind), c, number);
             if (!run())
                 return false;
         }
@@ -184,9 +197,52 @@ private:
     // What `entry`, of `kind` in context `c`'s resources, draws, is read in its context.
     void reach(QPDFObjectHandle entry, const char* kind, std::size_t c, int page)
     {
-        if (std::string_view(kind) == "/XObject") {
+        const std::string_view k = kind;
+        if (k == "/XObject") {
             if (entry.isStream() && entry.getDict().getKey("/Subtype").isNameAndEquals("/Form"))
                 read_drawn(entry, entry.getDict().getKey("/Resources"), c, page);
+        } else if (k == "/Font") {
+            reach_font(entry, c, page);
+        } else if (k == "/Pattern") {
+            // A tiling pattern's cell is content; a shading pattern is no stream.
+            if (entry.isStream())
+                read_drawn(entry, entry.getDict().getKey("/Resources"), c, page);
+        } else if (k == "/ExtGState" && entry.isDictionary()) {
+            QPDFObjectHandle mask = entry.getKey("/SMask");
+            QPDFObjectHandle group = mask.isDictionary() ? mask.getKey("/G") : QPDFObjectHandle();
+            if (group.isStream())
+                read_drawn(group, group.getDict().getKey("/Resources"), c, page);
+            if (QPDFObjectHandle font = entry.getKey("/Font"); font.isArray() && font.getArrayNItems() > 0)
+                reach_font(font.getArrayItem(0), c, page);
+        }
+    }
+
+    // The glyphs of a Type 3 font are content, read in the font's resources or, when it has
+    // none, in those of the content that shows it.
+    void reach_font(QPDFObjectHandle font, std::size_t c, int page)
+    {
+        if (!font.isDictionary() || !font.getKey("/Subtype").isNameAndEquals("/Type3"))
+            return;
+        QPDFObjectHandle glyphs = font.getKey("/CharProcs");
+        if (!glyphs.isDictionary())
+            return;
+        QPDFObjectHandle own = font.getKey("/Resources");
+        const std::size_t where = own.isDictionary() ? context_for(own, font, c) : c;
+        for (auto& [name, glyph] : glyphs.ditems())
+            if (glyph.isStream())
+                tasks_.push_back({task::read_stream, where, glyph, {}, page});
+    }
+
+    // An annotation's appearance (a form, or a dictionary of them by state), read as a form
+    // drawn in context `c`.
+    void read_appearances(QPDFObjectHandle shown, std::size_t c, int page)
+    {
+        if (shown.isStream()) {
+            read_drawn(shown, shown.getDict().getKey("/Resources"), c, page);
+        } else if (shown.isDictionary()) {
+            for (auto& [state, form] : shown.ditems())
+                if (form.isStream())
+                    read_drawn(form, form.getDict().getKey("/Resources"), c, page);
         }
     }
 
@@ -203,7 +259,7 @@ private:
         bool found = false;
         QPDFObjectHandle resources = contexts_[c].resources;
         if (resources.isDictionary())
-            for (const char* kind : pruned_kinds)
+            for (const char* kind : drawing_kinds)
                 if (QPDFObjectHandle entries = resources.getKey(kind); entries.isDictionary())
                     if (QPDFObjectHandle entry = entries.getKey(name); !entry.isNull()) {
                         found = true;
@@ -220,7 +276,7 @@ private:
             return;
         QPDFObjectHandle resources = contexts_[c].resources;
         if (resources.isDictionary())
-            for (const char* kind : pruned_kinds)
+            for (const char* kind : drawing_kinds)
                 if (QPDFObjectHandle entries = resources.getKey(kind); entries.isDictionary())
                     for (const std::string& key : entries.getKeys())
                         reach(entries.getKey(key), kind, c, page);

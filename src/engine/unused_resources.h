@@ -21,8 +21,10 @@ struct resources_kept {
     std::vector<int> not_decoded;    // pages whose content could not be decoded
 };
 
-/// Takes out of the resources of `pdf`'s pages and of the forms they draw the fonts and
-/// XObjects that no content can name, looked up where the content looks names up. `stop` is
+/// Takes out of the resources of `pdf`'s pages, and of what they draw, the fonts and
+/// XObjects that no content drawn can name, looked up where that content looks names up:
+/// the pages' own, their forms', the glyphs of Type 3 fonts, tiling patterns, soft masks and
+/// annotation appearances (in the resources of what draws them where they have none). `stop` is
 /// asked before each stream is read: when it answers true nothing is changed.
 resources_kept remove_unused_resources(QPDF& pdf, decode_budget& budget, const std::function<bool()>& stop);
 

@@ -104,6 +104,17 @@ TEST(EngineWrite, OptimizeDropsUnusedResourcesAndRecompresses)
     EXPECT_TRUE(engine_test::is_red(img.at(101, 101)));
 }
 
+// The one page of `input` copied into a document for `output`, tidied and written; what
+// failed, or nothing.
+std::string tidied(const std::filesystem::path& input, const std::filesystem::path& output)
+{
+    engine::pdf_engine pdf;
+    if (pdf.open_import_file(input) < 0 || !pdf.create_document(output) || pdf.import_file_pages(1) != 1 ||
+        !pdf.state().optimize_structure() || !pdf.close_document())
+        return pdf.last_error().empty() ? std::string("failed") : pdf.last_error();
+    return {};
+}
+
 // The streams the tidied document's writer decodes and recompresses: those the program's
 // decoders undo within their limits come out Flate-compressed from their decoded data (a
 // predictor undone, its parameters gone), one that decodes to nothing empty without a
@@ -151,12 +162,7 @@ TEST(EngineWrite, TidyingRecompressesOnlyWhatTheReaderDecodesWithinItsLimits)
         image("/Filter /FlateDecode", zeros),
     });
     const auto out = dir / "out.pdf";
-    engine::pdf_engine pdf;
-    ASSERT_GE(pdf.open_import_file(input), 0) << pdf.last_error();
-    ASSERT_TRUE(pdf.create_document(out));
-    ASSERT_EQ(pdf.import_file_pages(1), 1) << pdf.last_error();
-    ASSERT_TRUE(pdf.state().optimize_structure()) << pdf.last_error();
-    ASSERT_TRUE(pdf.close_document()) << pdf.last_error();
+    ASSERT_EQ(tidied(input, out), "");
     EXPECT_TRUE(engine_test::qpdf_check(out).ok);
 
     QPDF q;
@@ -180,6 +186,71 @@ TEST(EngineWrite, TidyingRecompressesOnlyWhatTheReaderDecodesWithinItsLimits)
     EXPECT_EQ(empty.getRawStreamData()->getSize(), 0u);
     EXPECT_TRUE(raw(images.getKey("/Z")) == zeros) << "written as stored";
     EXPECT_TRUE(raw(images.getKey("/R")) == run_length) << "written as stored";
+}
+
+// A font is unused only when nothing that draws can reach it: each page below names its
+// font /F1 only from content of something it draws that has no resources of its own, and
+// so looks the name up in the page's; /F9 nothing names. Tidying keeps /F1 and drops /F9.
+TEST(EngineWrite, TidyingKeepsTheFontsThatWhatAPageDrawsFindsThroughIt)
+{
+    const auto stream = [](const std::string& dict, const std::string& data) {
+        return "<< " + dict + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+    };
+    const std::string text = "BT /F1 12 Tf 10 10 Td (x) Tj ET";
+    const std::string form = "/Type /XObject /Subtype /Form /BBox [0 0 100 100]";
+    struct way {
+        const char* name;
+        std::string content;   // the page's
+        std::string resources; // beside the two fonts
+        std::string page;      // more of the page's entries
+        std::string drawn;     // object 6: what draws with /F1
+    };
+    const way ways[] = {
+        {"a form", "/X1 Do", "/XObject << /X1 6 0 R >>", "", stream(form, text)},
+        {"a Type 3 font's glyphs", "BT /T3 12 Tf 10 10 Td (a) Tj ET", "/Font << /T3 9 0 R /F1 7 0 R /F9 8 0 R >>", "",
+         stream("", "500 0 d0 " + text)},
+        {"a tiling pattern", "/Pattern cs /P1 scn 0 0 100 100 re f", "/Pattern << /P1 6 0 R >>", "",
+         stream("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 50 50] /XStep 50 /YStep 50", text)},
+        {"a soft mask", "/G1 gs 0 0 100 100 re f",
+         "/ExtGState << /G1 << /SMask << /S /Luminosity /G 6 0 R >> >> >>", "",
+         stream(form + " /Group << /S /Transparency /CS /DeviceGray >>", "1 g " + text)},
+        {"a graphics state's font", "/G1 gs BT 10 10 Td (a) Tj ET", "/ExtGState << /G1 << /Font [9 0 R 12] >> >> /Font << /F1 7 0 R /F9 8 0 R >>", "",
+         stream("", "500 0 d0 " + text)},
+        {"an annotation's appearance", "0 0 10 10 re f", "", " /Annots [<< /Type /Annot /Subtype /Square /F 4 "
+                                                             "/Rect [0 0 100 100] /AP << /N 6 0 R >> >>]",
+         stream(form, text)},
+    };
+    for (const way& w : ways) {
+        SCOPED_TRACE(w.name);
+        vexa_test::temp_dir dir;
+        std::string resources = w.resources;
+        if (resources.find("/F1 ") == std::string::npos)
+            resources += " /Font << /F1 7 0 R /F9 8 0 R >>";
+        const auto input = dir / "in.pdf";
+        std::ofstream(input, std::ios::binary) << vexa_test::classic_pdf({
+            "<< /Type /Catalog /Pages 2 0 R >>",
+            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R /Resources 5 0 R" + w.page + " >>",
+            stream("", w.content),
+            "<< " + resources + " >>",
+            w.drawn,
+            "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+            "<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>",
+            "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] "
+            "/CharProcs << /a 6 0 R >> /Encoding << /Type /Encoding /Differences [97 /a] >> /FirstChar 97 "
+            "/LastChar 97 /Widths [500] >>",
+        });
+        const auto out = dir / "out.pdf";
+        ASSERT_EQ(tidied(input, out), "");
+        QPDF q;
+        q.processFile(out.string().c_str());
+        std::set<std::string> fonts;
+        QPDFObjectHandle page = q.getAllPages().at(0);
+        for (const std::string& key : page.getKey("/Resources").getKey("/Font").getKeys())
+            fonts.insert(key);
+        EXPECT_TRUE(fonts.count("/F1")) << "the font it draws with is kept";
+        EXPECT_FALSE(fonts.count("/F9")) << "the font nothing names goes";
+    }
 }
 
 TEST(EngineWrite, PageSnapshotHoldsTheOpenPageAsItStands)

@@ -6,12 +6,16 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include <qpdf/Buffer.hh>
+#include <qpdf/Pl_Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
 
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <sstream>
 
@@ -19,6 +23,7 @@
 #include "common/test_support.h"
 #include "core/program_state.h"
 #include "engine/optimised_images.h"
+#include "engine/pdf_engine.h"
 #include "engine/picture.h"
 #include "engine/render.h"
 #include "engine/zlib_codec.h"
@@ -520,6 +525,44 @@ double share_differing(const engine::raster& a, const engine::raster& b, int lev
     return double(differing) / double(a.pixels.size() / static_cast<std::size_t>(a.channels));
 }
 
+// Page 1 of the output of `r` prints as page 1 of `input` with each renderer, on every plate
+// (in grey for `grey`): `exact`ly, or within 24 levels on all but 1 % of the pixels where
+// edges and pictures may move a little. The renderings go in `work`.
+void expect_prints_as_input(const QString& input, const toolkit::write_result& r, bool grey, bool exact,
+                            const std::filesystem::path& work, const std::string& label)
+{
+    const auto before = prints_of(input, work / "in", grey);
+    const auto after = prints_of(r.output, work / "out", grey);
+    const char* renderers[] = {"mutool", "Ghostscript", "pdftoppm"};
+    for (std::size_t k = 0; k < before.size(); ++k)
+        EXPECT_LE(share_differing(before[k], after[k], exact ? 8 : 24), exact ? 0.0 : 0.01)
+            << label << ", " << renderers[k] << ": " << r.warnings.join(" | ").toStdString();
+}
+
+// Each option of the window, and whether a page it leaves must print exactly as it did
+// (otherwise edges and pictures may move a little).
+struct option {
+    const char* name;
+    void (*tick)(optimize_settings&);
+    bool exact;
+};
+const option every_option[] = {
+    {"none", [](optimize_settings&) {}, true},
+    {"flatten", [](optimize_settings& s) { s.flatten = true; }, true},
+    {"grey", [](optimize_settings& s) { s.convert_gray = true; }, false},
+    {"outlines", [](optimize_settings& s) { s.text_outline = true; }, false},
+    {"low_res", [](optimize_settings& s) { s.low_res = true; }, false},
+};
+
+// `bytes` written to the file `file`, whose name it gives back.
+QString written(const QString& file, const QByteArray& bytes)
+{
+    QFile out(file);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    return file;
+}
+
 // Each option over pictures and text that Ghostscript's rewriting used to print otherwise
 // (Lab colours, Indexed over Lab, soft-masked Type 3 text) or made larger (a JPEG 2000
 // picture, a JPEG under a soft mask): the output prints as the input on every plate and in
@@ -532,32 +575,15 @@ TEST_F(Optimize, EachOptionKeepsColoursAndPicturesAndIsNoLarger)
         const char* name;
         QByteArray (*make)();
     };
-    struct option {
-        const char* name;
-        void (*tick)(optimize_settings&);
-        bool exact;
-    };
     const fixture fixtures[] = {{"lab", lab_image_pdf},
                                 {"indexed_lab", indexed_lab_pdf},
                                 {"type3_masked", masked_type3_pdf},
                                 {"jpx", jpx_pdf},
                                 {"jpeg_masked", masked_jpeg_pdf}};
-    const option options[] = {
-        {"none", [](optimize_settings&) {}, true},
-        {"flatten", [](optimize_settings& s) { s.flatten = true; }, true},
-        {"grey", [](optimize_settings& s) { s.convert_gray = true; }, false},
-        {"outlines", [](optimize_settings& s) { s.text_outline = true; }, false},
-        {"low_res", [](optimize_settings& s) { s.low_res = true; }, false},
-    };
     for (const fixture& f : fixtures) {
-        const QString input = path(QString::fromLatin1(f.name) + ".pdf");
-        {
-            QFile file(input);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(f.make());
-        }
+        const QString input = written(path(QString::fromLatin1(f.name) + ".pdf"), f.make());
         ASSERT_EQ(vexa_test::run_command({"qpdf", "--check", input.toStdString()}).exit_code, 0) << f.name;
-        for (const option& o : options) {
+        for (const option& o : every_option) {
             const std::string label = std::string(f.name) + " / " + o.name;
             optimize_settings s;
             o.tick(s);
@@ -580,14 +606,8 @@ TEST_F(Optimize, EachOptionKeepsColoursAndPicturesAndIsNoLarger)
                 EXPECT_TRUE(r.warnings.join(" ").contains("Page 1 is kept as the input has it: optimised by Ghostscript, "
                                                           "it would print otherwise"))
                     << label << ": " << r.warnings.join(" | ").toStdString();
-            const bool grey = s.convert_gray;
-            const std::filesystem::path work = path(QString::fromStdString(std::string(f.name) + "_" + o.name)).toStdString();
-            const auto before = prints_of(input, work / "in", grey);
-            const auto after = prints_of(r.output, work / "out", grey);
-            const char* renderers[] = {"mutool", "Ghostscript", "pdftoppm"};
-            for (std::size_t k = 0; k < before.size(); ++k)
-                EXPECT_LE(share_differing(before[k], after[k], o.exact ? 8 : 24), o.exact ? 0.0 : 0.01)
-                    << label << ", " << renderers[k] << ": " << r.warnings.join(" | ").toStdString();
+            expect_prints_as_input(input, r, s.convert_gray, o.exact,
+                                   path(QString::fromStdString(std::string(f.name) + "_" + o.name)).toStdString(), label);
         }
     }
 }
@@ -749,6 +769,116 @@ TEST_F(Optimize, OnlyPicturesFinerThanTheTargetAreResampled)
             EXPECT_LE(share_differing(before[k], after[k], c.finest_resampled ? 24 : 8),
                       c.finest_resampled ? 0.01 : 0.0)
                 << renderers[k];
+    }
+}
+
+// A page whose red text is in a Type 3 font without resources of its own: each of its two
+// glyphs shows a letter of an embedded font (the engine's subset of Liberation Sans) that
+// only the page's resources hold, so a glyph finds it through the page; over a blue bar.
+// The page's resources hold a third font that nothing names.
+QByteArray glyphs_from_the_page_pdf(const std::filesystem::path& scratch)
+{
+    const auto made = scratch / "embedded_font.pdf";
+    {
+        engine::pdf_engine pdf;
+        EXPECT_TRUE(pdf.create_document(made)) << pdf.last_error();
+        pdf.append_page();
+        EXPECT_GE(pdf.set_font("Liberation Sans", 0, 12), 0) << pdf.last_error();
+        pdf.write_text(10, 10, "AB");
+        EXPECT_TRUE(pdf.close_document()) << pdf.last_error();
+    }
+    QPDF source;
+    source.processFile(made.string().c_str());
+    QPDFPageObjectHelper made_page = QPDFPageDocumentHelper(source).getAllPages().at(0);
+    QPDFObjectHandle fonts = made_page.getObjectHandle().getKey("/Resources").getKey("/Font");
+    const QPDFObjectHandle embedded = fonts.getKey(*fonts.getKeys().begin());
+    // The glyph codes of "AB": the one hex string the line of text shows.
+    Pl_Buffer text("text");
+    made_page.pipeContents(&text);
+    std::unique_ptr<Buffer> held(text.getBuffer());
+    const std::string shown(reinterpret_cast<const char*>(held->getBuffer()), held->getSize());
+    const std::size_t open = shown.find('<'), close = shown.find('>', open);
+    EXPECT_TRUE(open != std::string::npos && close == open + 9) << shown;
+    const std::string codes = open != std::string::npos && close == open + 9 ? shown.substr(open + 1, 8) : "00000000";
+
+    QPDF out;
+    out.emptyPDF();
+    QPDFObjectHandle font = out.copyForeignObject(embedded);
+    const auto glyph = [&](const std::string& code) {
+        return QPDFObjectHandle::newStream(&out, "800 0 d0 BT /F2 1000 Tf 0 0 Td <" + code + "> Tj ET");
+    };
+    QPDFObjectHandle type3 = out.makeIndirectObject(QPDFObjectHandle::parse(
+        "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] "
+        "/Encoding << /Type /Encoding /Differences [97 /a /b] >> /FirstChar 97 /LastChar 98 /Widths [800 800] >>"));
+    QPDFObjectHandle glyphs = QPDFObjectHandle::newDictionary();
+    glyphs.replaceKey("/a", glyph(codes.substr(0, 4)));
+    glyphs.replaceKey("/b", glyph(codes.substr(4, 4)));
+    type3.replaceKey("/CharProcs", glyphs);
+    QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
+    QPDFObjectHandle page_fonts = QPDFObjectHandle::newDictionary();
+    page_fonts.replaceKey("/T3", type3);
+    page_fonts.replaceKey("/F2", font);
+    page_fonts.replaceKey("/F9", out.makeIndirectObject(
+                                     QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>")));
+    resources.replaceKey("/Font", page_fonts);
+    QPDFObjectHandle page = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 200 200] >>");
+    page.replaceKey("/Resources", resources);
+    page.replaceKey("/Contents", QPDFObjectHandle::newStream(
+                                     &out, rules() + "0 0 1 rg 10 30 180 30 re f BT 1 0 0 rg /T3 40 Tf 20 90 Td "
+                                                     "(abab) Tj ET"));
+    out.addPage(out.makeIndirectObject(page), false);
+    QPDFWriter writer(out);
+    writer.setOutputMemory();
+    writer.write();
+    const auto buffer = writer.getBufferSharedPointer();
+    return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()), static_cast<qsizetype>(buffer->getSize()));
+}
+
+// The font names of page 1's resources.
+std::set<std::string> page_font_names(const QString& file)
+{
+    QPDF pdf;
+    pdf.processFile(file.toStdString().c_str());
+    std::set<std::string> names;
+    QPDFObjectHandle fonts =
+        QPDFPageDocumentHelper(pdf).getAllPages().at(0).getObjectHandle().getKey("/Resources").getKey("/Font");
+    if (fonts.isDictionary())
+        for (const std::string& key : fonts.getKeys())
+            names.insert(key);
+    return names;
+}
+
+// Each option over text a Type 3 font draws with a font it finds through the page: the
+// output prints as the input on every plate and in RGB, with each renderer; only grey,
+// outlines and a lower resolution may move edges a little (and grey is compared in grey).
+// With no option, or Flatten alone, the glyphs' font is kept and the one nothing names is
+// not.
+TEST_F(Optimize, EachOptionKeepsTheFontsOfType3Glyphs)
+{
+    struct fixture {
+        const char* name;
+        QByteArray pdf;
+    };
+    const std::filesystem::path scratch = path("scratch").toStdString();
+    std::filesystem::create_directories(scratch);
+    const fixture fixtures[] = {
+        {"type3_page_fonts", glyphs_from_the_page_pdf(scratch)},
+    };
+    for (const fixture& f : fixtures) {
+        const QString input = written(path(QString::fromLatin1(f.name) + ".pdf"), f.pdf);
+        ASSERT_EQ(vexa_test::run_command({"qpdf", "--check", input.toStdString()}).exit_code, 0) << f.name;
+        for (const option& o : every_option) {
+            const std::string label = std::string(f.name) + " / " + o.name;
+            optimize_settings s;
+            o.tick(s);
+            const auto r = optimize_pages(s, core::shared_pdf_engine(), input, {}, {input});
+            ASSERT_TRUE(r.ok) << label << ": " << r.error.toStdString();
+            EXPECT_EQ(vexa_test::run_command({"qpdf", "--check", r.output.toStdString()}).exit_code, 0) << label;
+            if (!s.convert_gray && !s.text_outline && !s.low_res)
+                EXPECT_EQ(page_font_names(r.output), (std::set<std::string>{"/F2", "/T3"})) << label;
+            expect_prints_as_input(input, r, s.convert_gray, o.exact,
+                                   path(QString::fromStdString(std::string(f.name) + "_" + o.name)).toStdString(), label);
+        }
     }
 }
 
