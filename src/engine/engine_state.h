@@ -4,6 +4,7 @@
 #include "engine/pdf_engine.h"
 #include "engine/bounded_open.h"
 #include "engine/content_builder.h"
+#include "engine/glyph_resources.h"
 #include "engine/import_file.h"
 #include "engine/number_text.h"
 #include "engine/zlib_codec.h"
@@ -284,6 +285,7 @@ struct document_state {
     // Forms made of one input content stream, by what makes them (file, stream, box,
     // resources, group): pages that draw the same stream the same way share one form.
     std::map<std::string, QPDFObjectHandle> stream_forms;
+    glyph_resources glyphs; // Type 3 fonts of placed pages given the resources of their glyphs
     std::vector<QPDFObjectHandle> spots;
     std::map<std::string, colorspace_id> spot_names;
     std::vector<QPDFObjectHandle> ext_gstates;
