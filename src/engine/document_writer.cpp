@@ -29,6 +29,16 @@ document_state::document_state() = default;
 document_state::~document_state() = default;
 
 
+void engine_state::stop_between_objects(QPDFWriter& writer) const
+{
+    if (!write_cancel)
+        return;
+    // The writer reports its progress every hundredth of the objects it writes, between
+    // two of them: the place to stop it, with nothing of an object half written.
+    writer.registerProgressReporter(
+        std::make_shared<QPDFWriter::FunctionProgressReporter>([this](int) { stop_if_write_cancelled(); }));
+}
+
 namespace {
 void configure(QPDFWriter& w, const document_state& doc)
 {
@@ -62,13 +72,15 @@ bool engine_state::close_streamed()
                 out.abandon();
                 return false;
             }
+            stop_if_write_cancelled();
             for (auto& step : doc->before_write)
                 if (!step(*this)) {
                     out.abandon();
                     return false;
                 }
+            stop_if_write_cancelled();
             carry_document_parts(*this);
-            out.finish(*doc->pdf);
+            out.finish(*doc->pdf, [this] { stop_if_write_cancelled(); });
         } catch (const std::system_error& e) {
             out.abandon();
             return write_failed(target, e.code());
@@ -162,9 +174,11 @@ bool engine_state::write_output(std::string* bytes, const std::filesystem::path*
     return guarded(*this, "writing the PDF", false, [&] {
         flush_page();
         settle_background_content();
+        stop_if_write_cancelled();
         for (auto& step : doc->before_write)
             if (!step(*this))
                 return false;
+        stop_if_write_cancelled();
         carry_document_parts(*this);
         if (closing)
             let_go_of_closed_inputs(*this);
@@ -198,8 +212,10 @@ bool engine_state::write_output(std::string* bytes, const std::filesystem::path*
             std::optional<checked_file> out;
             try {
                 out.emplace(*file);
+                stop_if_write_cancelled();
                 auto w = std::make_shared<QPDFWriter>(*doc->pdf);
                 configure(*w, *doc);
+                stop_between_objects(*w);
                 w->setOutputPipeline(&*out);
                 w->write();
                 out->close();

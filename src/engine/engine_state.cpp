@@ -7,6 +7,12 @@ namespace engine::detail {
 
 // ---- engine state
 
+void engine_state::stop_if_write_cancelled() const
+{
+    if (write_cancel && write_cancel->load())
+        throw write_cancelled();
+}
+
 bool engine_state::fail(std::string message)
 {
     last_error = std::move(message);

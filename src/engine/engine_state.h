@@ -4,6 +4,7 @@
 #include "engine/pdf_engine.h"
 #include "engine/bounded_open.h"
 #include "engine/content_builder.h"
+#include "engine/glyph_resources.h"
 #include "engine/import_file.h"
 #include "engine/number_text.h"
 #include "engine/zlib_codec.h"
@@ -27,13 +28,21 @@
 #include <optional>
 #include <ranges>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
 
+class QPDFWriter;
+
 namespace engine::detail {
+
+// Thrown while the output is written when the caller's write_cancel flag has turned true.
+struct write_cancelled : std::runtime_error {
+    write_cancelled() : std::runtime_error("the write was cancelled") {}
+};
 
 // Per-engine or per-document data that a part of the engine keeps for itself (fonts, images).
 struct extension {
@@ -284,6 +293,7 @@ struct document_state {
     // Forms made of one input content stream, by what makes them (file, stream, box,
     // resources, group): pages that draw the same stream the same way share one form.
     std::map<std::string, QPDFObjectHandle> stream_forms;
+    glyph_resources glyphs; // Type 3 fonts of placed pages given the resources of their glyphs
     std::vector<QPDFObjectHandle> spots;
     std::map<std::string, colorspace_id> spot_names;
     std::vector<QPDFObjectHandle> ext_gstates;
@@ -398,6 +408,7 @@ struct engine_state {
     std::chrono::milliseconds repair_limit = default_repair_limit; // of a damaged input
     repair_clock repair_now;                                       // what the limit is measured on
     const std::atomic<bool>* open_cancel = nullptr;                // stops an open in progress
+    const std::atomic<bool>* write_cancel = nullptr;               // stops a write in progress
     std::unique_ptr<document_state> doc;
     std::vector<std::unique_ptr<import_file>> imports; // index = import_id; closed = null
     import_id current_import = -1;
@@ -416,6 +427,11 @@ struct engine_state {
     // engine goes.
     std::unique_ptr<releaser> released;
 
+    // Throws write_cancelled when write_cancel has turned true.
+    void stop_if_write_cancelled() const;
+    // Makes `writer` throw write_cancelled between the objects it writes once
+    // write_cancel has turned true.
+    void stop_between_objects(QPDFWriter& writer) const;
     // Sets last_error and returns false.
     bool fail(std::string message);
     // Frees an output document or an input file the engine no longer uses on the releaser's

@@ -408,7 +408,7 @@ void page_stream::write_images()
     }
 }
 
-void page_stream::finish(QPDF& pdf)
+void page_stream::finish(QPDF& pdf, const std::function<void()>& between_objects)
 {
     if (!out_)
         refused(error_ ? error_ : EIO); // abandoned
@@ -430,6 +430,8 @@ void page_stream::finish(QPDF& pdf)
     QPDFObjectHandle info = pdf.getTrailer().getKey("/Info");
     const int info_number = info.isDictionary() ? number_of(info.isIndirect() ? info : pdf.makeIndirectObject(info)) : 0;
     while (!queued_.empty()) {
+        if (between_objects)
+            between_objects();
         auto [obj, number] = std::move(queued_.front());
         queued_.pop_front();
         write_document_object(obj, number);

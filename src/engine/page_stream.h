@@ -71,8 +71,10 @@ public:
     // Writes the objects of `pdf` the pages refer to and those its catalog reaches (its
     // page tree replaced by the pages added), the page tree, the cross-reference stream
     // and the trailer, and closes the file. Throws std::system_error with the system's
-    // reason when a write of the file was refused, at any point of it.
-    void finish(QPDF& pdf);
+    // reason when a write of the file was refused, at any point of it. `between_objects`,
+    // when given, is called before each of the document's objects is written; what it
+    // throws ends the write (abandon() then removes the file).
+    void finish(QPDF& pdf, const std::function<void()>& between_objects = {});
     // Writes the images the pages added so far refer to and the file has not got yet (an
     // image does not change once placed), so that they are not all left for finish.
     void write_images();

@@ -237,6 +237,10 @@ void pdf_engine::set_open_cancel(const std::atomic<bool>* flag)
 {
     state_->open_cancel = flag;
 }
+void pdf_engine::set_write_cancel(const std::atomic<bool>* flag)
+{
+    state_->write_cancel = flag;
+}
 
 std::vector<std::string> pdf_engine::take_warnings()
 {

@@ -175,6 +175,11 @@ public:
     // For callers that make many pages of much content. Off unless set.
     void compress_pages_in_background(bool on = true);
 
+    // While set, writing the output document (close_document, group_page_forms) gives up
+    // ("the write was cancelled") as soon as *flag turns true, which another thread may do
+    // while this one writes: it looks between the objects it writes, and nothing of the
+    // file stays. Null: never.
+    void set_write_cancel(const std::atomic<bool>* flag);
     // The system's reason the last file write failed (no space left, a file size limit,
     // no permission); empty when it did not fail for such a reason.
     std::error_code last_write_error() const;

@@ -113,6 +113,7 @@ bool pdf_engine::group_page_forms(const std::filesystem::path& file, std::span<c
         const detail::hash_names_escaped names(pdf, std::move(objects));
         QPDFWriter writer(pdf);
         writer.setObjectStreamMode(qpdf_o_preserve);
+        st.stop_between_objects(writer);
         // Written beside the file and put in its place when complete (the file is read
         // until then).
         detail::write_checked(writer, file);

@@ -773,7 +773,7 @@ bool pdf_engine::optimize(const optimize_options& options)
             QPDF spots;
             spots.setSuppressWarnings(true);
             spots.processFile(input.string().c_str());
-            detail::finish_grey_pages(spots);
+            detail::finish_grey_pages(spots, detail::budget_for(st.input_bytes()));
             write_pdf_file(spots, grey_input);
             given = grey_input;
         }
@@ -796,7 +796,7 @@ bool pdf_engine::optimize(const optimize_options& options)
         // colour, spot colours) is made grey too, or told.
         std::map<int, std::set<std::string>> colour_left;
         if (settings.to_gray)
-            colour_left = detail::finish_grey_pages(made);
+            colour_left = detail::finish_grey_pages(made, detail::budget_for(st.input_bytes()));
         // Ghostscript's own metadata and document information are not the input's: the
         // output carries the input's, as every output does.
         made.getRoot().removeKey("/Metadata");
@@ -858,9 +858,11 @@ bool pdf_engine::optimize(const optimize_options& options)
             return false;
         keep_annotations(*before, *st.doc->pdf);
         if (settings.to_gray) {
-            detail::grey_finisher finisher(*st.doc->pdf);
+            const detail::decode_budget budget = detail::budget_for(st.input_bytes());
+            detail::grey_finisher finisher(*st.doc->pdf, budget);
             std::string error;
-            if (!detail::grey_appearances(*st.doc->pdf, settings, appearances_in, appearances_out, finisher, error)) {
+            if (!detail::grey_appearances(*st.doc->pdf, settings, appearances_in, appearances_out, finisher, budget,
+                                          error)) {
                 if (settings.stop && settings.stop())
                     return st.fail("optimize: cancelled");
                 st.warnings.push_back("The appearances of annotations and form fields keep their colours: " + error +

@@ -316,6 +316,9 @@ QPDFObjectHandle make_form(detail::document_state& doc, detail::import_file& f, 
     }
     if (QPDFObjectHandle group = detail::key_if_any(oh, "/Group"); group.isDictionary())
         form.getDict().replaceKey("/Group", copy_in(out, in, group));
+    // Type 3 glyphs that take what they use from the page's resources find it in the
+    // form's, whatever the sheet's own resources hold.
+    detail::give_glyph_resources(out, form.getDict().getKey("/Resources"), doc.glyphs);
     if (!key.empty())
         doc.stream_forms.emplace(key, form.isIndirect() ? form : (form = out.makeIndirectObject(form)));
     return form;

@@ -152,6 +152,19 @@ void warn_of_aside(int step, const QString& word, const QString& verb, run_outco
     pending_aside.reset();
 }
 
+/// The files a run that was stopped had finished: those its stopped step wrote from the
+/// inputs it finished, or, when the stop came between steps or after the last one, what
+/// the steps handed on (`files`) that is none of the run's `inputs`; with what steps that
+/// hand on their inputs wrote aside. Only files that exist.
+QStringList finished_before_stop(const run_outcome& outcome, const QStringList& files, const QStringList& inputs)
+{
+    QStringList finished;
+    for (const QString& file : outcome.aside + (outcome.failed ? outcome.written : files))
+        if (!file.isEmpty() && !inputs.contains(file) && !finished.contains(file) && QFileInfo(file).isFile())
+            finished << file;
+    return finished;
+}
+
 void tool_step(const QString& word, int step, run_outcome& out, bool unattended)
 {
     const QString tool = word.toLower();
@@ -408,8 +421,11 @@ std::optional<execute_request> run_one(const execute_request& request, told_text
         for (const QString& note : outcome.notes)
             tell(told, note);
         if (outcome.stopped) {
+            // What the tool at work had begun is gone; what the run had finished is there,
+            // and told as the run's outputs.
             result.ok = false;
             result.stopped = true;
+            result.outputs << finished_before_stop(outcome, core::input_files, present.mid(b.first, b.count));
             return std::nullopt;
         }
         if (outcome.waits_for_person) {

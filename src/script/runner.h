@@ -80,7 +80,8 @@ struct execute_result {
                           // after the marked files of a step that hands on its inputs instead
                           // (run_outcome::aside; without the inputs when it was the last
                           // step); for a run that failed, the files its failed step wrote
-                          // all the same
+                          // all the same; for a run that was stopped, the files it had
+                          // finished (the tool at work removes what it had begun)
     QStringList messages; // what was told to the user, each once
     QStringList warnings; // the tools' warnings as they gave them, in order, each once
                           // per step and file (told as messages too: replay_warning::line)

@@ -29,6 +29,7 @@ write_result write_through_frame(engine::pdf_engine& pdf, const QString& input, 
         return result;
     }
     result.ok = frame.finish(built.pages, result.error, after_write);
+    result.cancelled = frame.cancelled();
     result.warnings = built.warnings + frame.warnings();
     return result;
 }

@@ -263,7 +263,7 @@ int writer_frame::open(const QStringList& run_inputs, QString& error)
     pdf_.set_gstate_flags(0x400, false);
     const bool opened = open_input(input_) >= 0;
     input_open_ = opened;
-    if (open_cancelled_) {
+    if (cancelled_) {
         error.clear();
         abandon();
         return 0;
@@ -308,7 +308,8 @@ bool writer_frame::finish(int expected_pages, QString& error, const written_step
         pdf_.close_import_file();
         input_open_ = false;
     }
-    if (!write_checked(temporary_, output_, expected_pages, error, after_write) ||
+    // A cancel asked before the file takes its name leaves nothing of it.
+    if (!write_checked(temporary_, output_, expected_pages, error, after_write) || cancel_asked(error) ||
         !put_in_place(temporary_, output_, error)) {
         abandon();
         return false;
@@ -336,7 +337,7 @@ void writer_frame::write_pages_as_made()
 
 engine::import_id writer_frame::open_input(const QString& input)
 {
-    open_cancelled_ = false;
+    cancelled_ = false;
     const open_waiter* waiter = current_waiter;
     if (!waiter)
         return pdf_.open_import_file(native(input));
@@ -358,7 +359,7 @@ engine::import_id writer_frame::open_input(const QString& input)
         // Cancelled after the worker had read everything: the file is not kept either.
         if (id >= 0)
             pdf_.close_import_file(id);
-        open_cancelled_ = true;
+        cancelled_ = true;
         id = -1;
     }
     return id;
@@ -429,16 +430,47 @@ QString writer_frame::claim_temporary(const QString& output)
     return path;
 }
 
+bool writer_frame::cancel_asked(QString& error)
+{
+    if (!cancelled_ && (current_waiter == nullptr || !current_waiter->wait_()))
+        return false;
+    cancelled_ = true;
+    error.clear();
+    return true;
+}
+
 bool writer_frame::write_checked(const QString& temporary, const QString& output, int expected_pages, QString& error,
                                  const written_step& after_write)
 {
     const QString name = file_name_of(output);
-    const std::function<bool()> wait = current_waiter != nullptr ? current_waiter->wait_ : std::function<bool()>{};
+    // The writing, the step after it and the read-back run off this thread while the
+    // window answers; the user's cancel stops the engine's write between two objects, and
+    // nothing of the file stays.
+    std::atomic<bool> stop{false};
+    std::function<bool()> wait;
+    if (current_waiter != nullptr)
+        wait = [this, &stop] {
+            if (!stop && current_waiter->wait_())
+                stop = true;
+            return stop.load();
+        };
+    const auto stopped = [&] {
+        cancelled_ = cancelled_ || stop;
+        return cancel_asked(error);
+    };
+    struct write_cancel_set {
+        engine::pdf_engine& pdf;
+        ~write_cancel_set() { pdf.set_write_cancel(nullptr); }
+    } cancel_set{pdf_};
+    if (wait)
+        pdf_.set_write_cancel(&stop);
     const bool written = off_this_thread<bool>(wait, [this] { return pdf_.close_document(); });
     const std::string why = pdf_.last_error();
     take_engine_warnings(pdf_, warnings_);
     pdf_.free_document();
     open_ = false;
+    if (stopped())
+        return false;
     // An input whose page content does not decode is refused as a file that cannot be read.
     if (!written && pdf_.refused_damaged_input()) {
         error = QString::fromStdString(why);
@@ -453,7 +485,11 @@ bool writer_frame::write_checked(const QString& temporary, const QString& output
     }
     if (after_write) {
         QString step_error;
-        if (!after_write(temporary, step_error)) {
+        const bool stepped =
+            off_this_thread<bool>(wait, [&after_write, &temporary, &step_error] { return after_write(temporary, step_error); });
+        if (stopped())
+            return false;
+        if (!stepped) {
             const std::error_code refused = pdf_.last_write_error();
             error = QStringLiteral("Unable to write ") + name + QStringLiteral(": ") +
                     (refused ? write_refused(refused) : step_error);
@@ -462,7 +498,10 @@ bool writer_frame::write_checked(const QString& temporary, const QString& output
     }
     // The written file opens as a PDF and holds the pages it should.
     const auto file = native(temporary);
-    if (off_this_thread<int>(wait, [this, &file] { return pdf_.read_back_page_count(file); }) != expected_pages) {
+    const int pages = off_this_thread<int>(wait, [this, &file] { return pdf_.read_back_page_count(file); });
+    if (stopped())
+        return false;
+    if (pages != expected_pages) {
         error = QStringLiteral("Unable to write ") + name +
                 QStringLiteral(": the written file does not read back as a PDF.");
         return false;
@@ -515,7 +554,7 @@ bool writer_frame::open_all(const QStringList& run_inputs, QString& error)
             return false;
         }
         const engine::import_id id = open_input(input);
-        if (open_cancelled_) {
+        if (cancelled_) {
             error.clear();
             abandon();
             return false;
@@ -589,6 +628,11 @@ bool writer_frame::commit(QString& error)
             abandon();
             return false;
         }
+    }
+    // A cancel asked before the files take their names leaves none of them.
+    if (cancel_asked(error)) {
+        abandon();
+        return false;
     }
     for (qsizetype k = 0; k < outputs_.size(); ++k) {
         if (!put_in_place(temporaries_[k], outputs_[k], error)) {

@@ -101,8 +101,9 @@ public:
 
     const QString& input() const { return input_; }
     const QString& output() const { return output_; }
-    /// The last open ended because the open_waiter's wait asked for it.
-    bool open_cancelled() const { return open_cancelled_; }
+    /// The last open, or the writing of an output and the checks after it, ended because the
+    /// open_waiter's wait asked for it (the user's cancel): nothing of the output stays.
+    bool cancelled() const { return cancelled_; }
     /// The last open failed because the input is missing or could not be read as a PDF.
     bool input_unreadable() const { return input_unreadable_; }
 
@@ -165,10 +166,13 @@ private:
     bool write_checked(const QString& temporary, const QString& output, int expected_pages, QString& error,
                        const written_step& after_write);
     static bool put_in_place(const QString& temporary, const QString& output, QString& error);
+    // True, with `error` emptied, once the run has been cancelled (the open_waiter's wait
+    // says so, now or before): the output is not to be put in place.
+    bool cancel_asked(QString& error);
     // Closes the inputs a frame of several opened (imports_).
     void close_inputs();
     // The engine's open_import_file of `input`, on the frame's thread while an open_waiter
-    // lives on this one; -1 and open_cancelled_ set when its wait cancelled it.
+    // lives on this one; -1 and cancelled_ set when its wait cancelled it.
     engine::import_id open_input(const QString& input);
     // `work` begun on the frame's thread (made the first time); nullopt when no thread is
     // to be had.
@@ -187,7 +191,7 @@ private:
     QString temporary_;
     bool open_ = false;
     bool input_open_ = false;
-    bool open_cancelled_ = false;
+    bool cancelled_ = false;
     bool input_unreadable_ = false;
 
     // Several inputs and outputs.

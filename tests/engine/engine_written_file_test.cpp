@@ -10,6 +10,8 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -107,6 +109,54 @@ TEST(EngineWrittenFile, AWriteTheSystemRefusesFailsWithItsReasonAndLeavesNothing
         EXPECT_FALSE(written);
         EXPECT_EQ(pdf.last_write_error(), std::errc::file_too_large) << pdf.last_error();
         EXPECT_TRUE(fs::is_empty(dir.path())) << "the output or its temporary file was left";
+    }
+}
+
+// A write whose caller has cancelled it gives up before it puts anything in place: the old
+// output stays as it was and nothing of the new one is left, whether the document is
+// written at the end, as its pages finish, or grouped on the written file.
+TEST(EngineWrittenFile, ACancelledWriteLeavesTheOldOutputAndNothingElse)
+{
+    const char* const paths[] = {"written at the end", "written as its pages finish", "grouped"};
+    for (const std::string path : paths) {
+        SCOPED_TRACE(path);
+        vexa_test::temp_dir dir;
+        const fs::path out = dir / "out.pdf";
+        const auto in = engine_test::make_pdf(dir / "in.pdf", std::vector<engine_test::page_spec>(3));
+        if (path == "grouped")
+            write_placed_pages(in, out);
+        else
+            std::ofstream(out, std::ios::binary) << "the old output";
+        const std::string old = vexa_test::read_file(out);
+        std::atomic<bool> cancel{false};
+        engine::pdf_engine pdf;
+        pdf.set_write_cancel(&cancel);
+        bool written = false;
+        if (path == "grouped") {
+            cancel = true;
+            const std::vector<int> pages{1, 2};
+            written = pdf.group_page_forms(out, pages);
+        } else {
+            ASSERT_GE(pdf.open_import_file(in), 0) << pdf.last_error();
+            ASSERT_TRUE(pdf.create_document(out));
+            if (path == "written as its pages finish")
+                ASSERT_TRUE(pdf.write_pages_as_they_finish());
+            for (int page = 1; page <= 3; ++page) {
+                pdf.append_page();
+                ASSERT_TRUE(pdf.place_template(pdf.import_page(page), 0, 0, 595.28, 841.89));
+            }
+            cancel = true;
+            written = pdf.close_document();
+        }
+        EXPECT_FALSE(written);
+        EXPECT_NE(pdf.last_error().find("the write was cancelled"), std::string::npos) << pdf.last_error();
+        pdf.free_document();
+        EXPECT_EQ(vexa_test::read_file(out), old);
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"in.pdf", "out.pdf"}));
     }
 }
 

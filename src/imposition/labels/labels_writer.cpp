@@ -116,7 +116,7 @@ labels_result impose_labels(const labels_settings& s, engine::pdf_engine& pdf, c
     const auto failed = [&](const QString& why) {
         // Every refusal reads as the failed run it is, its reason on the next line.
         result.error = why.isEmpty() || why.startsWith(labels_failure_text()) ? why : labels_failure_text() + "\r" + why;
-        result.cancelled = result.cancelled || frame.open_cancelled();
+        result.cancelled = result.cancelled || frame.cancelled();
         return result;
     };
     // Both captions stand before a file is read.

@@ -525,7 +525,7 @@ single_copy_stacks write_single_copy_stacks(const single_copy_settings& s, engin
         toolkit::writer_frame probe(pdf, QStringList{input}, QStringList{});
         QString error;
         if (!probe.open_all(run_inputs, error)) {
-            result.cancelled = probe.open_cancelled();
+            result.cancelled = probe.cancelled();
             return fail(error);
         }
         const bool planned = plan_job(s, pdf, probe.input_pages(0), report, job, out);
@@ -547,7 +547,7 @@ single_copy_stacks write_single_copy_stacks(const single_copy_settings& s, engin
     toolkit::writer_frame frame(pdf, QStringList{input}, outputs);
     QString error;
     if (!frame.open_all(run_inputs, error)) {
-        result.cancelled = frame.open_cancelled();
+        result.cancelled = frame.cancelled();
         return fail(error);
     }
     report.show_stage(QStringLiteral("Laying out pages."));

@@ -37,7 +37,7 @@ toolkit::write_result write_outputs(engine::pdf_engine& pdf, const QStringList& 
     const auto failed = [&](const QString& why) {
         result.error = why;
         result.stop_run = out.stop_run;
-        result.cancelled = out.cancelled || frame.open_cancelled();
+        result.cancelled = out.cancelled || frame.cancelled();
         return result;
     };
     if (!frame.open_all(run_inputs, error))

@@ -113,7 +113,7 @@ toolkit::write_result get_split_pages(const page_settings& s, engine::pdf_engine
     toolkit::writer_frame reader(pdf, QStringList{input}, QStringList{});
     QString error;
     if (!reader.open_all(run_inputs, error))
-        return failed(error, reader.open_cancelled());
+        return failed(error, reader.cancelled());
     report.show_file(QFileInfo(input).fileName());
     // An existing folder is asked about once the input is open, before the split is read;
     // on Yes it goes with everything in it, and the folder is made afresh.
@@ -150,7 +150,7 @@ toolkit::write_result get_split_pages(const page_settings& s, engine::pdf_engine
         outputs << QDir(folder).filePath(base + "_" + file.suffix + ".pdf");
     toolkit::writer_frame frame(pdf, QStringList{input}, outputs);
     if (!frame.open_all(run_inputs, error))
-        return failed(error, frame.open_cancelled());
+        return failed(error, frame.cancelled());
     toolkit::build_result out;
     // A range's file is captioned with its range; the sections and the portrait file with
     // "Splitting pages" alone, and the landscape file keeps what the button shows.

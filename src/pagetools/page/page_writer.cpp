@@ -281,7 +281,7 @@ toolkit::write_result bw_color(const page_settings& s, engine::pdf_engine& pdf, 
         toolkit::writer_frame frame(pdf, QStringList{input}, QStringList{black_file, colour_file});
         QString error;
         if (!frame.open_all(run_inputs, error))
-            return failed(error, frame.open_cancelled());
+            return failed(error, frame.cancelled());
         return failed("Unable to read the pages of " + QFileInfo(input).fileName() + ".");
     }
     // The bar shows, as it stands, while the black pages are sorted out, and goes
@@ -327,7 +327,7 @@ toolkit::write_result bw_color(const page_settings& s, engine::pdf_engine& pdf, 
     toolkit::writer_frame frame(pdf, QStringList{input}, outputs);
     QString error;
     if (!frame.open_all(run_inputs, error))
-        return failed(error, frame.open_cancelled());
+        return failed(error, frame.cancelled());
     toolkit::build_result out;
     for (int k = 0; k < outputs.size(); ++k) {
         if (!frame.begin_output(k, error))

@@ -42,7 +42,8 @@
 // theirs with.
 //
 // SIGTERM, SIGHUP or SIGINT stop it as they stop the program: the tool at work cancels
-// its run and removes what it began, and run_script ends with exit code 1.
+// its run and removes what it began (also midway through writing a file), the files the
+// run had finished are printed as outputs, and run_script ends with exit code 1.
 #include <QApplication>
 #include <QDir>
 #include <QFile>

@@ -1,0 +1,252 @@
+// run_script asked to end (kill -TERM) while a step writes a large output: the write stops
+// soon, nothing of the unfinished file stays, and what the run had finished is told as its
+// outputs. A stopped run never leaves a file it does not tell of.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <spawn.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "common/test_support.h"
+#include "tools/run_script_home.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A PDF of `pages` pages, each showing an image of `image_bytes` bytes that do not compress
+// (noise): copying it takes long enough to be caught midway.
+std::string noisy_pdf(int pages, std::size_t image_bytes)
+{
+    std::mt19937 noise(7);
+    std::vector<std::string> objects{"<< /Type /Catalog /Pages 2 0 R >>", ""};
+    std::string kids;
+    const std::string content = "q 500 0 0 400 50 50 cm /Im0 Do Q";
+    for (int p = 0; p < pages; ++p) {
+        std::string data(image_bytes, '\0');
+        for (char& byte : data)
+            byte = static_cast<char>(noise() & 0xff);
+        const int image = static_cast<int>(objects.size()) + 1;
+        objects.push_back("<< /Type /XObject /Subtype /Image /Width " + std::to_string(image_bytes / 3 / 100) +
+                          " /Height 100 /ColorSpace /DeviceRGB /BitsPerComponent 8 /Length " +
+                          std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream");
+        objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents " +
+                          std::to_string(image + 1) + " 0 R /Resources << /XObject << /Im0 " + std::to_string(image) +
+                          " 0 R >> >> >>");
+        kids += std::to_string(image + 2) + " 0 R ";
+    }
+    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>";
+    return vexa_test::classic_pdf(objects);
+}
+
+struct stopped_run {
+    bool signalled = false;     // the signal was sent while an output was being written
+    int exit_code = -1;         // -1: not ended by itself
+    std::string output;         // what it printed
+    std::int64_t largest = 0;   // the most bytes an unfinished output was seen to hold
+};
+
+// The files the program has open in `folder` for writing an output: its own files there
+// that are not among `before`, with their sizes.
+std::vector<std::int64_t> outputs_being_written(pid_t child, const fs::path& folder, const QStringList& before)
+{
+    std::vector<std::int64_t> sizes;
+    std::error_code ec;
+    const fs::path fds = "/proc/" + std::to_string(child) + "/fd";
+    for (const auto& entry : fs::directory_iterator(fds, ec)) {
+        std::error_code link_ec;
+        std::string target = fs::read_symlink(entry.path(), link_ec).string();
+        if (link_ec)
+            continue;
+        const std::string deleted = " (deleted)";
+        if (target.size() > deleted.size() && target.ends_with(deleted))
+            target.resize(target.size() - deleted.size());
+        const fs::path file(target);
+        if (file.parent_path() != folder || before.contains(QString::fromStdString(file.filename().string())))
+            continue;
+        struct stat st {};
+        if (::stat(entry.path().c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            sizes.push_back(st.st_size);
+    }
+    return sizes;
+}
+
+// Runs run_script over `args`, sends SIGTERM once an output in `folder` holds more than
+// `begun` bytes, and watches the unfinished outputs grow until the program has ended.
+stopped_run stop_midway(const std::vector<std::string>& args, const fs::path& folder, std::int64_t begun)
+{
+    stopped_run run;
+    const QStringList before = QDir(QString::fromStdString(folder.string())).entryList(QDir::Files | QDir::Hidden);
+    std::vector<std::string> argv_text{RUN_SCRIPT};
+    argv_text.insert(argv_text.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : argv_text)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int out[2];
+    if (::pipe(out) != 0)
+        return run;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    if (spawned != 0) {
+        ::close(out[0]);
+        return run;
+    }
+    int status = 0;
+    bool ended = false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    while (!ended && std::chrono::steady_clock::now() < until) {
+        const std::vector<std::int64_t> sizes = outputs_being_written(child, folder, before);
+        for (const std::int64_t size : sizes)
+            run.largest = std::max(run.largest, size);
+        if (!run.signalled && std::any_of(sizes.begin(), sizes.end(), [&](std::int64_t s) { return s > begun; })) {
+            ::kill(child, SIGTERM);
+            run.signalled = true;
+        }
+        ended = ::waitpid(child, &status, WNOHANG) == child;
+        if (!ended)
+            ::usleep(2000);
+    }
+    if (!ended) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+    } else if (WIFEXITED(status)) {
+        run.exit_code = WEXITSTATUS(status);
+    }
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+        run.output.append(buffer, static_cast<std::size_t>(n));
+    ::close(out[0]);
+    return run;
+}
+
+// The files run_script printed as outputs, by name.
+QStringList told_outputs(const std::string& printed)
+{
+    QStringList names;
+    for (const QString& line : QString::fromStdString(printed).split('\n'))
+        if (line.startsWith("output: "))
+            names << QFileInfo(line.mid(8)).fileName();
+    names.sort();
+    return names;
+}
+
+struct stop_case {
+    const char* name;
+    const char* step;
+    int inputs; // copies of the large input the step takes
+};
+
+class StoppedWrite : public vexa_test::run_script_home<> {
+protected:
+    fs::path job() const { return dir_.path() / "job"; }
+    QStringList files() const
+    {
+        QStringList names = QDir(QString::fromStdString(job().string())).entryList(QDir::Files | QDir::Hidden);
+        names.sort();
+        return names;
+    }
+    QStringList made_since(const QStringList& before) const
+    {
+        QStringList made;
+        for (const QString& name : files())
+            if (!before.contains(name))
+                made << name;
+        return made;
+    }
+
+    static constexpr int pages = 160;
+    static constexpr std::size_t image_bytes = 200 * 1000;
+};
+
+const stop_case stop_cases[] = {
+    {"page_reverse", "page\r\neven_odd~0,0,0,1,0,0,0,0,0|ex_pages~|back~0|last_page~0|inter_pages~1|\r\n", 1},
+    {"rotate", "rotate\r\nrotate_flip~1,0|hor_ver~1,0|rot~0|sides~0,0,1,0,0,0|ex_pages~All|\r\n", 1},
+    {"opacity", "opacity\r\nstroke_opacity_value~40|fill_opacity_value~40|same_value~1|ex_pages~|\r\n", 1},
+    {"optimize", "optimize_pdf\r\nflatten~0|convert_gray~0|text_outline~0|low_res~0|image_res~|jpeg_quality~90|\r\n",
+     1},
+    {"join", "join\r\ng_x~6.35mm|bleed~3.00mm|\r\n", 1},
+    {"combine", "combine\r\nname_sort~0|odd_even~0|\r\n", 2},
+    {"combine_interleave", "combine\r\nname_sort~0|odd_even~1|\r\n", 2},
+    {"combine_place", "combine\r\nname_sort~0|odd_even~0|place~1|pages~|\r\n", 2},
+    {"combine_replace", "combine\r\nname_sort~0|odd_even~0|last_replace~1|replace_page~1-100|\r\n", 2},
+};
+
+class StoppedWriteOf : public StoppedWrite, public ::testing::WithParamInterface<stop_case> {};
+
+// Every tool whose output is written at the end, in one piece after its pages were made,
+// and those that write their pages as they go: the write stops soon after the signal,
+// long before its end, and the unfinished output is gone.
+TEST_P(StoppedWriteOf, AStepStoppedWhileItWritesLeavesNothingItDoesNotTell)
+{
+    const stop_case& c = GetParam();
+    fs::create_directories(job());
+    const std::string pdf = noisy_pdf(pages, image_bytes);
+    for (const char* name : {"a.pdf", "b.pdf"})
+        std::ofstream(job() / name, std::ios::binary) << pdf;
+    const auto input_size = static_cast<std::int64_t>(pdf.size());
+    const fs::path script = dir_.path() / "step.sts";
+    std::ofstream(script, std::ios::binary) << c.step;
+    std::vector<std::string> args{script.string()};
+    for (int k = 0; k < c.inputs; ++k)
+        args.push_back((job() / (k == 0 ? "a.pdf" : "b.pdf")).string());
+    const QStringList before = files();
+    const stopped_run run = stop_midway(args, job(), 2'000'000);
+    ASSERT_TRUE(run.signalled) << "the output's write was not seen\n" << run.output;
+    EXPECT_EQ(run.exit_code, 1) << run.output;
+    const QStringList made = made_since(before);
+    EXPECT_TRUE(made.isEmpty()) << made.join(", ").toStdString() << "\n" << run.output;
+    EXPECT_EQ(told_outputs(run.output), made) << run.output;
+    // Stopped soon: what was written when it ended is far from a whole output.
+    EXPECT_LT(run.largest, input_size * 3 / 4) << run.largest << " of " << input_size;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, StoppedWriteOf, ::testing::ValuesIn(stop_cases),
+                         [](const ::testing::TestParamInfo<stop_case>& info) { return std::string(info.param.name); });
+
+// A step over two files stopped while it writes the second: the first's output is
+// finished, in place and told; nothing of the second's stays.
+TEST_F(StoppedWrite, AStoppedRunTellsTheOutputsItFinished)
+{
+    fs::create_directories(job());
+    std::ofstream(job() / "small.pdf", std::ios::binary) << noisy_pdf(2, 3000);
+    std::ofstream(job() / "large.pdf", std::ios::binary) << noisy_pdf(pages, image_bytes);
+    const fs::path script = dir_.path() / "reverse.sts";
+    std::ofstream(script, std::ios::binary)
+        << "page\r\neven_odd~0,0,0,1,0,0,0,0,0|ex_pages~|back~0|last_page~0|inter_pages~1|\r\n";
+    const QStringList before = files();
+    const stopped_run run =
+        stop_midway({script.string(), (job() / "small.pdf").string(), (job() / "large.pdf").string()}, job(), 2'000'000);
+    ASSERT_TRUE(run.signalled) << run.output;
+    EXPECT_EQ(run.exit_code, 1) << run.output;
+    EXPECT_EQ(made_since(before), QStringList{"small_Reverse.pdf"}) << run.output;
+    EXPECT_EQ(told_outputs(run.output), QStringList{"small_Reverse.pdf"}) << run.output;
+    EXPECT_EQ(vexa_test::run_command({"qpdf", "--check", (job() / "small_Reverse.pdf").string()}).exit_code, 0);
+}
+
+} // namespace
