@@ -2,9 +2,14 @@
 // renderer's module) and taken into the input file's own objects before its page becomes a
 // form.
 #include "engine/annotation_appearances.h"
+#include "engine/file_beside.h"
+#include "engine/optimiser.h"
 #include "engine/renderer_module.h"
 
 #include <qpdf/Constants.h>
+#include <qpdf/QPDFWriter.hh>
+
+#include <filesystem>
 
 #include <map>
 #include <set>
@@ -73,35 +78,18 @@ std::string kind_of(QPDFObjectHandle annot)
     return subtype.isName() && subtype.getName().size() > 1 ? subtype.getName().substr(1) : std::string("unnamed");
 }
 
-// Builds the appearances of every annotation of the file that wants one, each page's in
-// its own annotations.
-void build(import_file& f, built_appearances& made)
+// Builds the appearance MuPDF draws for each of `annots`, at `places` (page `pages[k]`, from
+// 0) of the file at `path`, into the annotation, whose document `into` is; the kinds of
+// those none could be built for go into `made.left_out` by page.
+void build_at(const std::filesystem::path& path, const std::string& password,
+              const std::vector<renderer_module::annotation_place>& places, const std::vector<QPDFObjectHandle>& annots,
+              const std::vector<std::size_t>& pages, QPDF& into, built_appearances& made)
 {
-    std::vector<renderer_module::annotation_place> places;
-    std::vector<QPDFObjectHandle> annots;
-    std::vector<std::size_t> pages;
-    for (std::size_t p = 0; p < f.pages.size(); ++p) {
-        QPDFObjectHandle list = key_if_any(f.pages[p].getObjectHandle(), "/Annots");
-        if (!list.isArray())
-            continue;
-        const int n = list.getArrayNItems();
-        for (int i = 0; i < n; ++i) {
-            QPDFObjectHandle annot = list.getArrayItem(i);
-            if (!wants_appearance(annot))
-                continue;
-            places.push_back({static_cast<int>(p), i});
-            annots.push_back(annot);
-            pages.push_back(p);
-        }
-    }
-    if (places.empty())
-        return;
-
     std::string error, bytes;
     std::unique_ptr<renderer_module::document> mupdf;
     if (renderer_module::library* library = renderer_module::get(&error))
         mupdf = library->make_document(error, renderer_module::default_cache_bytes);
-    bool ok = mupdf && mupdf->build_appearances(f.path.c_str(), f.password, places, bytes, error);
+    bool ok = mupdf && mupdf->build_appearances(path.c_str(), password, places, bytes, error);
     QPDF small;
     QPDFObjectHandle list;
     if (ok) {
@@ -129,7 +117,7 @@ void build(import_file& f, built_appearances& made)
                 // libraries read the file's pages differently and it is left alone.
                 if (entry.isDictionary() && entry.getKey("/AP").isDictionary() &&
                     entry.getKey("/Subtype").unparse() == annot.getKey("/Subtype").unparse()) {
-                    QPDFObjectHandle copy = f.pdf->copyForeignObject(entry);
+                    QPDFObjectHandle copy = into.copyForeignObject(entry);
                     annot.replaceKey("/AP", copy.getKey("/AP"));
                     if (QPDFObjectHandle rect = copy.getKey("/Rect"); rect.isArray() && rect.getArrayNItems() == 4)
                         annot.replaceKey("/Rect", rect);
@@ -140,6 +128,61 @@ void build(import_file& f, built_appearances& made)
         }
         if (!has_appearance(annot))
             made.left_out[pages[i]].insert(kind_of(annot));
+    }
+}
+
+// The annotations of `page_objects` that want an appearance (form fields only, with
+// `fields_only`), with their places.
+void wanting(const std::vector<QPDFObjectHandle>& page_objects, bool fields_only,
+             std::vector<renderer_module::annotation_place>& places, std::vector<QPDFObjectHandle>& annots,
+             std::vector<std::size_t>& pages)
+{
+    for (std::size_t p = 0; p < page_objects.size(); ++p) {
+        QPDFObjectHandle list = key_if_any(page_objects[p], "/Annots");
+        if (!list.isArray())
+            continue;
+        const int n = list.getArrayNItems();
+        for (int i = 0; i < n; ++i) {
+            QPDFObjectHandle annot = list.getArrayItem(i);
+            if (!wants_appearance(annot) || (fields_only && !is_name(annot.getKey("/Subtype"), "/Widget")))
+                continue;
+            places.push_back({static_cast<int>(p), i});
+            annots.push_back(annot);
+            pages.push_back(p);
+        }
+    }
+}
+
+// Builds the appearances of every annotation of the file that wants one, each page's in
+// its own annotations.
+void build(import_file& f, built_appearances& made)
+{
+    std::vector<QPDFObjectHandle> page_objects;
+    for (QPDFPageObjectHelper& page : f.pages)
+        page_objects.push_back(page.getObjectHandle());
+    std::vector<renderer_module::annotation_place> places;
+    std::vector<QPDFObjectHandle> annots;
+    std::vector<std::size_t> pages;
+    wanting(page_objects, false, places, annots, pages);
+    if (!places.empty())
+        build_at(f.path, f.password, places, annots, pages, *f.pdf, made);
+}
+
+// Tells in `st.warnings` each kind of annotation of page `index` (from 0) of `file_name`
+// that `made` could build no appearance for, and that it is not drawn where `where` says.
+void tell_left_out(engine_state& st, const built_appearances& made, std::size_t index, const std::string& file_name,
+                   const char* where)
+{
+    auto left = made.left_out.find(index);
+    if (left == made.left_out.end())
+        return;
+    for (const std::string& kind : left->second) {
+        std::string note = "Page " + std::to_string(index + 1) + " of " + file_name + ": its " + kind +
+                           " annotation prints but has no appearance, and none could be made for it";
+        note += made.why.empty() ? std::string() : " (" + made.why + ")";
+        note += std::string("; it is not drawn ") + where + ".";
+        if (std::ranges::find(st.warnings, note) == st.warnings.end())
+            st.warnings.push_back(std::move(note));
     }
 }
 
@@ -165,17 +208,46 @@ void give_missing_appearances(engine_state& st, import_file& f, std::size_t inde
             made.why = e.what();
         }
     }
-    auto left = made.left_out.find(index);
-    if (left == made.left_out.end())
-        return;
-    for (const std::string& kind : left->second) {
-        std::string note = "Page " + std::to_string(index + 1) + " of " + f.path.filename().string() + ": its " +
-                           kind + " annotation prints but has no appearance, and none could be made for it";
-        note += made.why.empty() ? std::string() : " (" + made.why + ")";
-        note += "; it is not drawn on the placed page.";
-        if (std::ranges::find(st.warnings, note) == st.warnings.end())
-            st.warnings.push_back(std::move(note));
+    tell_left_out(st, made, index, f.path.filename().string(), "on the placed page");
+}
+
+std::vector<QPDFObjectHandle> give_missing_appearances(engine_state& st, bool fields_only)
+{
+    std::vector<renderer_module::annotation_place> places;
+    std::vector<QPDFObjectHandle> annots;
+    std::vector<std::size_t> pages;
+    if (!st.doc)
+        return annots;
+    QPDF& pdf = *st.doc->pdf;
+    wanting(pdf.getAllPages(), fields_only, places, annots, pages);
+    if (places.empty())
+        return annots;
+    // MuPDF reads the document as it stands, from a scratch copy of it (streams as stored).
+    remove_stale_scratch();
+    std::error_code none;
+    const auto scratch =
+        temporary_beside(std::filesystem::temp_directory_path() / (std::string(scratch_prefix) + "appearances.pdf"));
+    built_appearances made;
+    try {
+        const std::string name = scratch.string(); // the writer keeps the pointer
+        QPDFWriter writer(pdf, name.c_str());
+        writer.setDecodeLevel(qpdf_dl_none);
+        writer.setCompressStreams(false);
+        writer.write();
+        build_at(scratch, "", places, annots, pages, pdf, made);
+    } catch (const std::exception& e) {
+        made.why = e.what();
+        for (std::size_t i = 0; i < annots.size(); ++i)
+            if (!has_appearance(annots[i]))
+                made.left_out[pages[i]].insert(kind_of(annots[i]));
     }
+    std::filesystem::remove(scratch, none);
+    const import_file* input = st.current_import_file();
+    const std::string file_name = input ? input->path.filename().string() : std::string("the document");
+    for (const auto& [page, kinds] : made.left_out)
+        tell_left_out(st, made, page, file_name, "into its page");
+    std::erase_if(annots, [](QPDFObjectHandle annot) { return !has_appearance(annot); });
+    return annots;
 }
 
 } // namespace engine::detail

@@ -1,10 +1,12 @@
 #pragma once
 // Printable annotations and form fields that have no appearance get the one a viewer draws
-// before their page is placed as a form: the form then prints them as a viewer prints the
-// page, and a press that draws only appearances prints them too.
+// before their page is placed as a form, or before they are flattened into their page: the
+// page then prints them as a viewer prints it, and a press that draws only appearances
+// prints them too.
 #include "engine/engine_state.h"
 
 #include <cstddef>
+#include <vector>
 
 namespace engine::detail {
 
@@ -14,5 +16,12 @@ namespace engine::detail {
 /// their /Annots. An annotation none could be built for is told in `st.warnings`, naming
 /// its page, when its page is placed.
 void give_missing_appearances(engine_state& st, import_file& f, std::size_t index);
+
+/// Gives the annotations of the output document that print but have no appearance (only its
+/// form fields with `fields_only`) the one MuPDF draws for them, before they are drawn into
+/// their pages: MuPDF reads the document as it stands from a scratch copy. An annotation
+/// none could be built for is told in `st.warnings`, naming its page. The annotations given
+/// one.
+std::vector<QPDFObjectHandle> give_missing_appearances(engine_state& st, bool fields_only);
 
 } // namespace engine::detail

@@ -5,8 +5,10 @@
 #include "engine/picture.h"
 #include "engine/raster.h"
 #include "engine/renderer_module.h"
+#include "engine/stream_filters.h"
 
 #include <qpdf/Pl_Buffer.hh>
+#include <qpdf/Pl_QPDFTokenizer.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFTokenizer.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -332,10 +334,11 @@ constexpr int deepest = 24; // forms within forms followed at most this deep
 } // namespace
 
 struct grey_finisher::impl {
-    explicit impl(QPDF& document) : pdf(document), colours(document) {}
+    impl(QPDF& document, decode_budget limits) : pdf(document), colours(document), budget(limits) {}
 
     QPDF& pdf;
     converter colours;
+    decode_budget budget; // what the streams read may decode to
     std::map<int, std::set<std::string>> left;
     // The objects done, with what they left in colour (told again for each page that uses them).
     std::map<QPDFObjGen, std::set<std::string>> done;
@@ -427,8 +430,9 @@ struct grey_finisher::impl {
             if (table.isString()) {
                 bytes = table.getStringValue();
             } else if (table.isStream()) {
-                const std::shared_ptr<Buffer> data = table.getStreamData(qpdf_dl_generalized);
-                bytes.assign(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+                decoded_stream decoded = decoded_within(table, budget);
+                if (decoded.how == pdf_reader::chain_end::decoded)
+                    bytes = std::move(decoded.data);
             }
             const std::size_t needed = static_cast<std::size_t>(hival + 1) * static_cast<std::size_t>(info.components);
             if (hival < 0 || bytes.size() < needed)
@@ -457,19 +461,17 @@ struct grey_finisher::impl {
         }
         if (!named)
             return;
-        colour_filter filter(resources,
-                             [this](const space_info& space, const std::vector<double>& tints) { return grey(space, tints); });
-        Pl_Buffer buffer("grey content");
-        try {
-            if (page_contents)
-                QPDFPageObjectHelper(stream).filterContents(&filter, &buffer);
-            else
-                stream.filterAsContents(&filter, &buffer);
-        } catch (const std::exception&) {
-            tell("its content cannot be read");
+        const auto text = read(page_contents ? stream.getKey("/Contents") : stream);
+        if (!text) {
             keep_spaces_of(resources);
             return;
         }
+        colour_filter filter(resources,
+                             [this](const space_info& space, const std::vector<double>& tints) { return grey(space, tints); });
+        Pl_Buffer buffer("grey content");
+        Pl_QPDFTokenizer tokens("grey content", &filter, &buffer);
+        tokens.write(reinterpret_cast<const unsigned char*>(text->data()), text->size());
+        tokens.finish();
         std::unique_ptr<Buffer> data(buffer.getBuffer());
         if (filter.failed) {
             cannot_convert("a spot colour");
@@ -477,11 +479,37 @@ struct grey_finisher::impl {
         }
         if (!filter.changed)
             return;
-        const std::string text(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+        const std::string grey_text(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
         if (page_contents)
-            stream.replaceKey("/Contents", pdf.newStream(text));
+            stream.replaceKey("/Contents", pdf.newStream(grey_text));
         else
-            stream.replaceStreamData(text, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+            stream.replaceStreamData(grey_text, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+    }
+
+    // The decoded data of a content stream, or of a page's content streams one after the
+    // other, within the decoder limits; none (told) where it cannot be read.
+    std::optional<std::string> read(QPDFObjectHandle contents)
+    {
+        std::vector<QPDFObjectHandle> streams =
+            contents.isArray() ? contents.getArrayAsVector() : std::vector<QPDFObjectHandle>{contents};
+        std::string text;
+        for (QPDFObjectHandle stream : streams) {
+            if (!stream.isStream())
+                continue;
+            decoded_stream decoded = decoded_within(stream, budget);
+            if (decoded.how == pdf_reader::chain_end::too_large) {
+                tell("its content decodes to more than can be read (" +
+                     std::to_string(budget.step_limit >> 20) + " MiB a stream)");
+                return std::nullopt;
+            }
+            if (decoded.how != pdf_reader::chain_end::decoded) {
+                tell("its content cannot be read");
+                return std::nullopt;
+            }
+            text += decoded.data;
+            text += '\n';
+        }
+        return text;
     }
 
     void keep_spaces_of(QPDFObjectHandle resources)
@@ -655,19 +683,34 @@ struct grey_finisher::impl {
             tell("a picture in spot colours cannot be read");
             return;
         }
-        std::shared_ptr<Buffer> data;
-        try {
-            data = picture.getStreamData(qpdf_dl_all);
-        } catch (const std::exception&) {
-            tell("a picture in spot colours cannot be read");
-            return;
-        }
         const std::size_t row_bytes = (static_cast<std::size_t>(width) * n * bits + 7) / 8;
-        if (data->getSize() < row_bytes * static_cast<std::size_t>(height)) {
+        const std::size_t size = row_bytes * static_cast<std::size_t>(height);
+        std::string samples;
+        if (has_filter(dict, "/DCTDecode")) {
+            // The decoders within the limits do not undo JPEG: its size is known beforehand.
+            if (static_cast<double>(size) > static_cast<double>(std::min(budget.step_limit, budget.left))) {
+                tell("a picture in spot colours decodes to more than can be read");
+                return;
+            }
+            try {
+                const std::shared_ptr<Buffer> data = picture.getStreamData(qpdf_dl_all);
+                samples.assign(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+            } catch (const std::exception&) {
+            }
+            budget.left -= static_cast<std::int64_t>(samples.size());
+        } else {
+            decoded_stream decoded = decoded_within(picture, budget);
+            if (decoded.how == pdf_reader::chain_end::too_large) {
+                tell("a picture in spot colours decodes to more than can be read");
+                return;
+            }
+            samples = std::move(decoded.data);
+        }
+        if (samples.size() < size) {
             tell("a picture in spot colours cannot be read");
             return;
         }
-        const unsigned char* bytes = data->getBuffer();
+        const auto* bytes = reinterpret_cast<const unsigned char*>(samples.data());
         const auto sample = [&](std::size_t row, std::size_t index) -> unsigned {
             const unsigned char* r = bytes + row * row_bytes;
             if (bits == 8)
@@ -822,7 +865,7 @@ struct grey_finisher::impl {
     }
 };
 
-grey_finisher::grey_finisher(QPDF& pdf) : d_(std::make_unique<impl>(pdf)) {}
+grey_finisher::grey_finisher(QPDF& pdf, decode_budget budget) : d_(std::make_unique<impl>(pdf, budget)) {}
 grey_finisher::~grey_finisher() = default;
 
 void grey_finisher::finish_page(QPDFPageObjectHelper page, int number)
@@ -872,9 +915,9 @@ std::optional<double> grey_finisher::device_grey(const std::vector<double>& colo
     return (*grey)[0];
 }
 
-std::map<int, std::set<std::string>> finish_grey_pages(QPDF& pdf)
+std::map<int, std::set<std::string>> finish_grey_pages(QPDF& pdf, decode_budget budget)
 {
-    grey_finisher finisher(pdf);
+    grey_finisher finisher(pdf, budget);
     int number = 0;
     for (QPDFPageObjectHelper page : QPDFPageDocumentHelper(pdf).getAllPages())
         finisher.finish_page(page, ++number);
@@ -999,7 +1042,8 @@ void grey_default_appearance(QPDFObjectHandle dict, grey_finisher& finisher)
 } // namespace
 
 bool grey_appearances(QPDF& pdf, const optimiser_settings& settings, const std::filesystem::path& drawn,
-                      const std::filesystem::path& converted, grey_finisher& finisher, std::string& error)
+                      const std::filesystem::path& converted, grey_finisher& finisher, decode_budget budget,
+                      std::string& error)
 {
     // What a viewer draws a new appearance with.
     for (QPDFPageObjectHelper page : QPDFPageDocumentHelper(pdf).getAllPages()) {
@@ -1040,7 +1084,7 @@ bool grey_appearances(QPDF& pdf, const optimiser_settings& settings, const std::
     // Spot colours made grey first, as the rest is made grey afterwards: Ghostscript would
     // convert a spot-coloured picture by other formulas and a spot-coloured shading into a
     // picture.
-    finish_grey_pages(pages);
+    finish_grey_pages(pages, budget);
     {
         const std::string name = drawn.string();
         QPDFWriter writer(pages, name.c_str());

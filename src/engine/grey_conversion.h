@@ -7,6 +7,7 @@
 // prints its greys on the cyan, magenta and yellow plates too. What is here is done before
 // Ghostscript and after it.
 #include "engine/optimiser.h"
+#include "engine/stream_filters.h"
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -29,7 +30,8 @@ namespace engine::detail {
 /// and told, by page.
 class grey_finisher {
 public:
-    explicit grey_finisher(QPDF& pdf);
+    /// Every stream it reads (content, pictures) is read within `budget`.
+    grey_finisher(QPDF& pdf, decode_budget budget);
     ~grey_finisher();
     grey_finisher(const grey_finisher&) = delete;
     grey_finisher& operator=(const grey_finisher&) = delete;
@@ -54,7 +56,7 @@ private:
 };
 
 /// Every page of `pdf` through a grey_finisher: what is left in colour, by page (from 1).
-std::map<int, std::set<std::string>> finish_grey_pages(QPDF& pdf);
+std::map<int, std::set<std::string>> finish_grey_pages(QPDF& pdf, decode_budget budget);
 
 /// Makes the appearances of the annotations and form fields of `pdf` grey as Ghostscript
 /// makes a page grey: each appearance is drawn on a page of its own (a PDF written to
@@ -62,7 +64,9 @@ std::map<int, std::set<std::string>> finish_grey_pages(QPDF& pdf);
 /// what Ghostscript wrote; then `finisher` does what Ghostscript left. The colours a viewer
 /// draws a new appearance with (/C, /IC, /MK and /DA) become grey too. False, with the reason
 /// in `error`, when Ghostscript could not convert them (the appearances are left as they were).
+/// The pages drawn are read within `budget` before Ghostscript.
 bool grey_appearances(QPDF& pdf, const optimiser_settings& settings, const std::filesystem::path& drawn,
-                      const std::filesystem::path& converted, grey_finisher& finisher, std::string& error);
+                      const std::filesystem::path& converted, grey_finisher& finisher, decode_budget budget,
+                      std::string& error);
 
 } // namespace engine::detail

@@ -95,6 +95,9 @@ std::vector<std::string> arguments(const std::filesystem::path& input, const std
         "vexa-optimise",           "-dBATCH", "-dNOPAUSE", "-dSAFER", "-dQUIET", "-sDEVICE=pdfwrite",
         "-dAutoRotatePages=/None", // pages keep the orientation they have
         "-dMaxInlineImageSize=0",  // every image an object of its own, which can be told apart and kept
+        // Annotations are neither drawn into the pages nor written: the input's are put back
+        // as they are (one without an appearance was drawn there and kept as well, twice).
+        "-dShowAnnots=false",
     };
     if (settings.text_to_outlines)
         args.push_back("-dNoOutputFonts");

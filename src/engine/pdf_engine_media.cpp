@@ -758,6 +758,7 @@ bool pdf_engine::optimize(const optimize_options& options)
     const auto input = scratch_file("optimise-in");
     const auto output = scratch_file("optimise-out");
     const auto made_file = scratch_file("optimise-made");
+    const auto bare_file = scratch_file("optimise-bare");
     const auto grey_input = scratch_file("optimise-grey-in");
     const auto appearances_in = scratch_file("optimise-shown");
     const auto appearances_out = scratch_file("optimise-grey");
@@ -772,7 +773,7 @@ bool pdf_engine::optimize(const optimize_options& options)
             QPDF spots;
             spots.setSuppressWarnings(true);
             spots.processFile(input.string().c_str());
-            detail::finish_grey_pages(spots);
+            detail::finish_grey_pages(spots, detail::budget_for(st.input_bytes()));
             write_pdf_file(spots, grey_input);
             given = grey_input;
         }
@@ -795,12 +796,18 @@ bool pdf_engine::optimize(const optimize_options& options)
         // colour, spot colours) is made grey too, or told.
         std::map<int, std::set<std::string>> colour_left;
         if (settings.to_gray)
-            colour_left = detail::finish_grey_pages(made);
+            colour_left = detail::finish_grey_pages(made, detail::budget_for(st.input_bytes()));
         // Ghostscript's own metadata and document information are not the input's: the
         // output carries the input's, as every output does.
         made.getRoot().removeKey("/Metadata");
         made.getTrailer().removeKey("/Info");
         write_pdf_file(made, made_file);
+        // Ghostscript neither draws the annotations nor writes them; the input's are put back
+        // as they are. The pages are judged by what they draw themselves, on both sides.
+        for (QPDFObjectHandle page : source.getAllPages())
+            page.removeKey("/Annots");
+        source.getRoot().removeKey("/AcroForm");
+        write_pdf_file(source, bare_file);
         // Each page is printed as it was and as it is now; one that would print otherwise
         // than the options ask (a colour converted, a box around masked text) keeps the
         // input's form.
@@ -817,7 +824,7 @@ bool pdf_engine::optimize(const optimize_options& options)
         check.stop = settings.stop;
         check.time_limit_seconds = settings.time_limit_seconds;
         std::string unchecked;
-        std::vector<bool> alike = pages_print_alike(input, made_file, check, &unchecked);
+        std::vector<bool> alike = pages_print_alike(bare_file, made_file, check, &unchecked);
         if (settings.stop && settings.stop())
             return st.fail("optimize: cancelled");
         const auto new_pages = QPDFPageDocumentHelper(made).getAllPages();
@@ -851,9 +858,11 @@ bool pdf_engine::optimize(const optimize_options& options)
             return false;
         keep_annotations(*before, *st.doc->pdf);
         if (settings.to_gray) {
-            detail::grey_finisher finisher(*st.doc->pdf);
+            const detail::decode_budget budget = detail::budget_for(st.input_bytes());
+            detail::grey_finisher finisher(*st.doc->pdf, budget);
             std::string error;
-            if (!detail::grey_appearances(*st.doc->pdf, settings, appearances_in, appearances_out, finisher, error)) {
+            if (!detail::grey_appearances(*st.doc->pdf, settings, appearances_in, appearances_out, finisher, budget,
+                                          error)) {
                 if (settings.stop && settings.stop())
                     return st.fail("optimize: cancelled");
                 st.warnings.push_back("The appearances of annotations and form fields keep their colours: " + error +
@@ -882,7 +891,7 @@ bool pdf_engine::optimize(const optimize_options& options)
         return true;
     });
     std::error_code ignored;
-    for (const auto& file : {input, grey_input, output, made_file, appearances_in, appearances_out})
+    for (const auto& file : {input, grey_input, output, made_file, bare_file, appearances_in, appearances_out})
         std::filesystem::remove(file, ignored);
     return ok;
 }

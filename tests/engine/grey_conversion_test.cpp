@@ -98,7 +98,7 @@ TEST(GreyConversion, SpotColoursAndGroupsBecomeGreyAndWhatCannotIsTold)
                 f.getDict().replaceKey(key, value);
             space.setArrayItem(3, f);
         }
-        const auto left = engine::detail::finish_grey_pages(doc.pdf);
+        const auto left = engine::detail::finish_grey_pages(doc.pdf, engine::detail::budget_for(1 << 20));
         std::string told;
         if (left.count(1))
             for (const std::string& why : left.at(1))
@@ -166,7 +166,7 @@ TEST(GreyConversion, GroupsBlendInTheOutputsColours)
     doc.page.getKey("/Resources").replaceKey("/XObject", QPDFObjectHandle::newDictionary());
     doc.page.getKey("/Resources").getKey("/XObject").replaceKey("/Fm1", form);
     doc.page.replaceKey("/Group", QPDFObjectHandle::parse("<< /S /Transparency /CS /DeviceRGB /I true >>"));
-    EXPECT_TRUE(engine::detail::finish_grey_pages(doc.pdf).empty());
+    EXPECT_TRUE(engine::detail::finish_grey_pages(doc.pdf, engine::detail::budget_for(1 << 20)).empty());
     EXPECT_EQ(doc.page.getKey("/Group").unparse(), "<< /I true /S /Transparency >>");
     EXPECT_EQ(form.getDict().getKey("/Group").unparse(), "<< /I true /S /Transparency >>");
     EXPECT_EQ(mask.getDict().getKey("/Group").getKey("/CS").unparse(), "/DeviceGray");

@@ -20,6 +20,7 @@
 
 #include "common/test_support.h"
 #include "core/program_state.h"
+#include "engine/optimiser.h"
 #include "pagetools/optimize/optimize_writer.h"
 #include "page_tool_fixtures.h"
 
@@ -151,6 +152,44 @@ TEST_F(OptimizeLimits, DecompressionBombsAreTidiedWithinTheDecoderLimits)
         EXPECT_TRUE(raw_content(pages[0]) == b.data) << "the content is written as stored";
         EXPECT_EQ(fonts_of(pages[1]), (std::set<std::string>{"/F1"}));
     }
+}
+
+// Grey reads the content it makes grey within the same limits: a page in a spot colour
+// whose content is Flate inside Flate (805 MB of "0 0 m" decoded) is made grey in a
+// process that stays far below that (Ghostscript, given almost no time, stops at once).
+TEST_F(OptimizeLimits, GreyReadsTheContentWithinTheDecoderLimits)
+{
+    std::string moves = "/CS1 cs 1 scn\n";
+    for (int k = 0; k < 100000; ++k)
+        moves += "0 0 m\n";
+    const std::string data = deflated(deflated_repeats(moves, 1342));
+    const QString input = path("spot_bomb.pdf");
+    {
+        std::ofstream out(input.toStdString(), std::ios::binary);
+        out << vexa_test::classic_pdf({
+            "<< /Type /Catalog /Pages 2 0 R >>",
+            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R /Resources << /ColorSpace << /CS1 "
+            "[/Separation /Spot /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [0 1 0 0] /N 1 >>] >> "
+            ">> >>",
+            "<< /Filter [/FlateDecode /FlateDecode] /Length " + std::to_string(data.size()) + " >>\nstream\n" + data +
+                "\nendstream",
+        });
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        engine::optimiser_time_scale = 0.001;
+        optimize_settings s;
+        s.convert_gray = true;
+        const auto r = optimize_pages(s, core::shared_pdf_engine(), input, {}, {input});
+        ::_exit(r.ok || !r.error.isEmpty() ? 0 : 1);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    rusage used{};
+    ASSERT_EQ(::wait4(child, &status, 0, &used), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_LT(used.ru_maxrss, 700L * 1024) << "peak memory, in kilobytes";
 }
 
 } // namespace

@@ -342,13 +342,15 @@ TEST_F(Optimize, GreyKeepsJpegPicturesAsJpeg)
 // ---- what each option keeps: colours, images, masks
 
 // A one-page PDF (200 x 200 points) drawing `content` with `resources`, the objects from
-// number 5 on given by `more`.
-QByteArray one_page(const std::string& content, const std::string& resources, const std::vector<pdf_object>& more)
+// number 5 on given by `more`; `catalog` and `page` are more entries of those dictionaries.
+QByteArray one_page(const std::string& content, const std::string& resources, const std::vector<pdf_object>& more,
+                    const std::string& catalog = "", const std::string& page = "")
 {
     std::vector<pdf_object> objects = {
-        {"<< /Type /Catalog /Pages 2 0 R >>"},
+        {"<< /Type /Catalog /Pages 2 0 R" + catalog + " >>"},
         {"<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
-        {"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R /Resources " + resources + " >>"},
+        {"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R /Resources " + resources + page +
+         " >>"},
         {"<< >>", content},
     };
     objects.insert(objects.end(), more.begin(), more.end());
@@ -525,18 +527,53 @@ double share_differing(const engine::raster& a, const engine::raster& b, int lev
     return double(differing) / double(a.pixels.size() / static_cast<std::size_t>(a.channels));
 }
 
+// The share of pixels of either picture that no pixel of the other within `reach` pixels
+// matches (each plate within `levels`): what two renderings print, whatever a renderer's
+// placing of a line or a glyph a pixel or two aside.
+double share_unmatched(const engine::raster& a, const engine::raster& b, int reach, int levels)
+{
+    if (a.width != b.width || a.height != b.height || a.channels != b.channels || a.pixels.empty())
+        return 1;
+    const auto matched = [&](const engine::raster& p, const engine::raster& other, int x, int y) {
+        for (int dy = -reach; dy <= reach; ++dy)
+            for (int dx = -reach; dx <= reach; ++dx) {
+                const int u = x + dx, v = y + dy;
+                if (u < 0 || v < 0 || u >= other.width || v >= other.height)
+                    continue;
+                bool close = true;
+                for (int c = 0; c < p.channels && close; ++c)
+                    close = std::abs(int(p.at(x, y)[c]) - int(other.at(u, v)[c])) <= levels;
+                if (close)
+                    return true;
+            }
+        return false;
+    };
+    long unmatched = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            unmatched += !matched(a, b, x, y) || !matched(b, a, x, y);
+    return double(unmatched) / double(long(a.width) * a.height);
+}
+
 // Page 1 of the output of `r` prints as page 1 of `input` with each renderer, on every plate
 // (in grey for `grey`): `exact`ly, or within 24 levels on all but 1 % of the pixels where
-// edges and pictures may move a little. The renderings go in `work`.
+// edges and pictures may move a little. With `as_mupdf`, what the other renderers drew of
+// the input in their own way the output has as MuPDF draws it: as MuPDF drew it, and by
+// the others a pixel or two aside. The renderings go in `work`.
 void expect_prints_as_input(const QString& input, const toolkit::write_result& r, bool grey, bool exact,
-                            const std::filesystem::path& work, const std::string& label)
+                            const std::filesystem::path& work, const std::string& label, bool as_mupdf = false)
 {
     const auto before = prints_of(input, work / "in", grey);
     const auto after = prints_of(r.output, work / "out", grey);
     const char* renderers[] = {"mutool", "Ghostscript", "pdftoppm"};
-    for (std::size_t k = 0; k < before.size(); ++k)
-        EXPECT_LE(share_differing(before[k], after[k], exact ? 8 : 24), exact ? 0.0 : 0.01)
-            << label << ", " << renderers[k] << ": " << r.warnings.join(" | ").toStdString();
+    for (std::size_t k = 0; k < before.size(); ++k) {
+        if (as_mupdf && k > 0)
+            EXPECT_LE(share_unmatched(before[k], after[k], 2, 96), 0.002)
+                << label << ", " << renderers[k] << ": " << r.warnings.join(" | ").toStdString();
+        else
+            EXPECT_LE(share_differing(before[k], after[k], exact ? 8 : 24), exact ? 0.0 : 0.01)
+                << label << ", " << renderers[k] << ": " << r.warnings.join(" | ").toStdString();
+    }
 }
 
 // Each option of the window, and whether a page it leaves must print exactly as it did
@@ -834,6 +871,19 @@ QByteArray glyphs_from_the_page_pdf(const std::filesystem::path& scratch)
     return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()), static_cast<qsizetype>(buffer->getSize()));
 }
 
+// A printable text field with its value in red and no appearance, beside a blue box; the
+// form asks for appearances to be made or not.
+QByteArray field_without_appearance_pdf(bool needs_appearances)
+{
+    return one_page("0 0 1 rg 10 150 30 30 re f", "<< >>",
+                    {{"<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /V (Field) /F 4 /Rect [20 50 190 110] "
+                      "/DA (/Helv 40 Tf 1 0 0 rg) /P 3 0 R >>"},
+                     {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"}},
+                    std::string(" /AcroForm << /Fields [5 0 R] /DA (/Helv 12 Tf 0 g) /DR << /Font << /Helv 6 0 R >> >>") +
+                        (needs_appearances ? " /NeedAppearances true" : "") + " >>",
+                    " /Annots [5 0 R]");
+}
+
 // The font names of page 1's resources.
 std::set<std::string> page_font_names(const QString& file)
 {
@@ -848,21 +898,25 @@ std::set<std::string> page_font_names(const QString& file)
     return names;
 }
 
-// Each option over text a Type 3 font draws with a font it finds through the page: the
-// output prints as the input on every plate and in RGB, with each renderer; only grey,
-// outlines and a lower resolution may move edges a little (and grey is compared in grey).
-// With no option, or Flatten alone, the glyphs' font is kept and the one nothing names is
-// not.
-TEST_F(Optimize, EachOptionKeepsTheFontsOfType3Glyphs)
+// Each option over text a Type 3 font draws with a font it finds through the page, and over
+// text fields without an appearance: the output prints as the input on every plate and in
+// RGB, with each renderer; only grey, outlines and a lower resolution may move edges a
+// little (and grey is compared in grey). With no option, or Flatten alone, the glyphs' font
+// is kept and the one nothing names is not. Flattened, a field is drawn into its page as
+// MuPDF draws it.
+TEST_F(Optimize, EachOptionKeepsTheFontsOfType3GlyphsAndDrawsFieldsWithoutAppearance)
 {
     struct fixture {
         const char* name;
         QByteArray pdf;
+        bool field;
     };
     const std::filesystem::path scratch = path("scratch").toStdString();
     std::filesystem::create_directories(scratch);
     const fixture fixtures[] = {
-        {"type3_page_fonts", glyphs_from_the_page_pdf(scratch)},
+        {"type3_page_fonts", glyphs_from_the_page_pdf(scratch), false},
+        {"field", field_without_appearance_pdf(false), true},
+        {"field_needed", field_without_appearance_pdf(true), true},
     };
     for (const fixture& f : fixtures) {
         const QString input = written(path(QString::fromLatin1(f.name) + ".pdf"), f.pdf);
@@ -874,10 +928,13 @@ TEST_F(Optimize, EachOptionKeepsTheFontsOfType3Glyphs)
             const auto r = optimize_pages(s, core::shared_pdf_engine(), input, {}, {input});
             ASSERT_TRUE(r.ok) << label << ": " << r.error.toStdString();
             EXPECT_EQ(vexa_test::run_command({"qpdf", "--check", r.output.toStdString()}).exit_code, 0) << label;
-            if (!s.convert_gray && !s.text_outline && !s.low_res)
+            if (!f.field && !s.convert_gray && !s.text_outline && !s.low_res)
                 EXPECT_EQ(page_font_names(r.output), (std::set<std::string>{"/F2", "/T3"})) << label;
+            if (f.field && s.flatten)
+                EXPECT_EQ(read_annotations(r.output).widget_names, QStringList{}) << label << ": drawn into the page";
             expect_prints_as_input(input, r, s.convert_gray, o.exact,
-                                   path(QString::fromStdString(std::string(f.name) + "_" + o.name)).toStdString(), label);
+                                   path(QString::fromStdString(std::string(f.name) + "_" + o.name)).toStdString(), label,
+                                   f.field && s.flatten);
         }
     }
 }
