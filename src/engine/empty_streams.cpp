@@ -2,8 +2,6 @@
 
 #include "engine/engine_state.h"
 
-#include <algorithm>
-
 namespace engine::detail {
 
 void write_as_empty(QPDFObjectHandle stream)
@@ -54,7 +52,7 @@ void write_empty_streams_unfiltered(const std::vector<QPDFObjectHandle>& objects
         write_empty_stream_unfiltered(obj);
 }
 
-void unfilter_copied_empty_streams(QPDF& out, QPDFObjectHandle original, std::vector<std::uint8_t>& looked_at)
+void unfilter_copied_empty_streams(QPDF& out, QPDFObjectHandle original, object_flags& looked_at)
 {
     const auto is_page = [](QPDFObjectHandle& obj) {
         return obj.isDictionary() && key_if_any(obj, "/Type").isNameAndEquals("/Page");
@@ -67,12 +65,9 @@ void unfilter_copied_empty_streams(QPDF& out, QPDFObjectHandle original, std::ve
             QPDFObjectHandle obj = std::move(todo.back());
             todo.pop_back();
             if (obj.isIndirect()) {
-                const auto at = static_cast<std::size_t>(obj.getObjectID());
-                if (at >= looked_at.size())
-                    looked_at.resize(std::max(at + 1, looked_at.size() * 2), 0);
-                if (looked_at[at] || (!top && is_page(obj)))
+                if (looked_at.has(obj.getObjGen()) || (!top && is_page(obj)))
                     continue;
-                looked_at[at] = 1;
+                looked_at.add(obj.getObjGen());
             }
             const bool walking_top_page = top && top_page;
             top = false;

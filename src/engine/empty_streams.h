@@ -9,7 +9,6 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
-#include <cstdint>
 #include <vector>
 
 namespace engine::detail {
@@ -27,11 +26,13 @@ void write_empty_stream_unfiltered(QPDFObjectHandle obj);
 /// The same for each of `objects`.
 void write_empty_streams_unfiltered(const std::vector<QPDFObjectHandle>& objects);
 
+class object_flags; // engine_state.h
+
 /// After `original`, an object of another file, was copied into `out`: the copies of the
 /// streams it reaches that hold nothing are written without a filter (a copy has no
 /// /Length of its own to tell). It reaches what qpdf copies with it: not another page, nor
-/// the page tree of a page. `looked_at` (by object number of that file; one for each file
-/// `out` copies from) spares objects looked at by an earlier copy.
-void unfilter_copied_empty_streams(QPDF& out, QPDFObjectHandle original, std::vector<std::uint8_t>& looked_at);
+/// the page tree of a page. `looked_at` (objects of that file; one for each file `out`
+/// copies from) spares objects looked at by an earlier copy.
+void unfilter_copied_empty_streams(QPDF& out, QPDFObjectHandle original, object_flags& looked_at);
 
 } // namespace engine::detail

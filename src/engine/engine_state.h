@@ -257,6 +257,28 @@ private:
     std::size_t count_ = 0;
 };
 
+// A small value (a few flags) for each object of one document met, kept as object_flags
+// keeps its flags: by object number up to a bound, in a tree beyond it. Unmet objects read 0.
+class object_marks {
+public:
+    unsigned char& operator[](QPDFObjGen object)
+    {
+        if (object.getObj() < 0 || static_cast<std::size_t>(object.getObj()) >= limit_)
+            return far_[object];
+        const auto at = static_cast<std::size_t>(object.getObj());
+        if (at >= near_.size())
+            near_.resize(std::min(std::max(at + 1, near_.size() * 2), limit_), 0);
+        return near_[at];
+    }
+    // Objects numbered up to `pages` times 64 (and the first million) are kept by number.
+    void set_page_count(std::size_t pages) { limit_ = std::max<std::size_t>(pages * 64, 1u << 20); }
+
+private:
+    std::vector<unsigned char> near_;
+    std::map<QPDFObjGen, unsigned char> far_;
+    std::size_t limit_ = 1u << 20;
+};
+
 // What an output document made of its input's own document (adopt_import_file) keeps of
 // that input as it was opened: its catalog and Info (the output gets a catalog of its own,
 // and carries from these what every page tool's output carries), its pages in their order,
@@ -282,7 +304,7 @@ struct document_state {
     std::shared_ptr<std::string> loaded_bytes;  // backing store after replace_output
     std::vector<std::shared_ptr<QPDF>> sources; // import files copied from
     // By import file, its objects looked at for empty streams as they were copied in.
-    std::map<const QPDF*, std::vector<std::uint8_t>> copies_looked_at;
+    std::map<const QPDF*, object_flags> copies_looked_at;
     std::optional<page_state> page;             // the open page
     std::vector<template_entry> templates;
     // Why the first input page that this document was to show could not be taken (empty

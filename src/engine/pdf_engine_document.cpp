@@ -761,13 +761,9 @@ std::optional<std::vector<QPDFObjectHandle>> drop_pages_left_out(document_state&
     // Flags by object number: an input page the output leaves out, met on the walk, and
     // taken for the '#' name step.
     constexpr unsigned char left_out = 1, met = 2, hashed = 4;
-    std::vector<unsigned char> flags;
-    const auto flag = [&flags](const QPDFObjGen& og) -> unsigned char& {
-        const auto at = static_cast<std::size_t>(og.getObj());
-        if (at >= flags.size())
-            flags.resize(std::max(at + 1, flags.size() * 2), 0);
-        return flags[at];
-    };
+    detail::object_marks flags;
+    flags.set_page_count(doc.adopted->pages.size());
+    const auto flag = [&flags](const QPDFObjGen& og) -> unsigned char& { return flags[og]; };
     for (const QPDFObjectHandle& page : doc.adopted->pages)
         if (!doc.adopted->shown.has(page.getObjGen()))
             flag(page.getObjGen()) = left_out;

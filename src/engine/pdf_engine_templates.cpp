@@ -252,7 +252,7 @@ QPDFObjectHandle make_form(detail::document_state& doc, detail::import_file& f, 
             return it->second;
     }
     QPDFObjectHandle res = page_res.isDictionary() ? copy_in(out, in, page_res) : QPDFObjectHandle::newDictionary();
-    std::vector<std::uint8_t>& looked_at = doc.copies_looked_at[&in];
+    detail::object_flags& looked_at = doc.copies_looked_at[&in];
     if (page_res.isDictionary())
         detail::unfilter_copied_empty_streams(out, page_res, looked_at);
 

@@ -70,6 +70,36 @@ std::string deep_page_tree(int levels)
     return classic_pdf(objects);
 }
 
+std::string huge_object_number(long long number)
+{
+    const std::string page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R >>";
+    const std::string square = "0 0 1 rg 100 100 300 400 re f\n";
+    std::string pdf = classic_pdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 >>",
+                                   page, "<< /Length " + std::to_string(square.size()) + " >>\nstream\n" + square +
+                                             "endstream",
+                                   page});
+    const std::string huge = std::to_string(number);
+    const std::size_t first_table = pdf.rfind("\nxref\n") + 1;
+    const std::string drawn = "q /E Do Q\n";
+    std::vector<std::pair<std::string, std::string>> updated = {
+        {"3", "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents [4 0 R 6 0 R] /Resources << /XObject "
+              "<< /E " + huge + " 0 R >> >> >>"},
+        {"6", "<< /Length " + std::to_string(drawn.size()) + " >>\nstream\n" + drawn + "endstream"},
+        {huge, "<< /Type /XObject /Subtype /Form /BBox [0 0 10 10] /Length 0 >>\nstream\n\nendstream"},
+    };
+    std::string table = "xref\n";
+    for (const auto& [number, object] : updated) {
+        char entry[21];
+        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", pdf.size());
+        table += number + " 1\n" + entry;
+        pdf += number + " 0 obj\n" + object + "\nendobj\n";
+    }
+    const std::size_t second_table = pdf.size();
+    pdf += table + "trailer\n<< /Size " + std::to_string(number + 1) + " /Root 1 0 R /Prev " +
+           std::to_string(first_table) + " >>\nstartxref\n" + std::to_string(second_table) + "\n%%EOF\n";
+    return pdf;
+}
+
 std::string entry_moved(std::string pdf, int number, int by)
 {
     const std::size_t entry = pdf.find("0000000000 65535 f \n") + 20 * static_cast<std::size_t>(number);

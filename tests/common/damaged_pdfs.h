@@ -20,6 +20,14 @@ std::vector<std::string> pages_with_a_font();
 /// (400, 650).
 std::string deep_page_tree(int levels);
 
+/// The largest object number a PDF may use (its trailer's /Size is at most 2^31 - 1).
+constexpr long long largest_object_number = 2147483646;
+
+/// Two A4 pages drawing a blue square (a classic_pdf of a few hundred bytes) and an update
+/// section that gives page 1 the object numbered `number`, an empty form (/E in its
+/// resources), and a second content stream drawing it.
+std::string huge_object_number(long long number = largest_object_number);
+
 /// `pdf` (a classic_pdf) with the table's entry of object `number` `by` bytes off.
 std::string entry_moved(std::string pdf, int number, int by);
 /// `pdf` with the bytes from the first `from` up to the next `to` taken out.

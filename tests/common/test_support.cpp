@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QStringList>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -59,6 +60,48 @@ command_result run_command(const std::vector<std::string>& argv, int timeout_ms)
     process.waitForFinished(timeout_ms);
     result.output = process.readAll().toStdString();
     result.exit_code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return result;
+}
+
+long status_kib(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    const std::string key = std::string(field) + ":";
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(key, 0) == 0)
+            return std::strtol(line.c_str() + key.size(), nullptr, 10);
+    return -1;
+}
+
+measured_command run_measured(const std::vector<std::string>& argv)
+{
+    measured_command result;
+    if (argv.empty())
+        return result;
+    temp_dir dir;
+    const std::string output = (dir.path() / "output").string();
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    const pid_t child = fork();
+    if (child < 0)
+        return result;
+    if (child == 0) {
+        // Standard output and error go to one file, read once the child has ended.
+        std::FILE* out = std::fopen(output.c_str(), "w");
+        if (!out || dup2(fileno(out), STDOUT_FILENO) < 0 || dup2(fileno(out), STDERR_FILENO) < 0)
+            _exit(127);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) != child)
+        return result;
+    result.output = read_file(output);
+    result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.peak_kib = usage.ru_maxrss; // KiB on Linux
     return result;
 }
 

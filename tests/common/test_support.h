@@ -39,6 +39,19 @@ std::map<std::string, std::string> ghostscript_plates(const std::filesystem::pat
                                                       const std::filesystem::path& folder, int dpi = 300,
                                                       int page = 1, std::string* messages = nullptr);
 
+/// run_command's result and how much memory the child held at most (its peak resident
+/// set, as the system counts it, in KiB).
+struct measured_command : command_result {
+    long peak_kib = -1;
+};
+
+/// Runs a program as run_command does, in a child of this process whose peak memory is
+/// read when it ends.
+measured_command run_measured(const std::vector<std::string>& argv);
+
+/// A field of this process's /proc/self/status in KiB ("VmRSS", "VmHWM"); -1 when absent.
+long status_kib(const char* field);
+
 /// The folder of committed test fixtures.
 std::filesystem::path test_data(const std::string& name = {});
 

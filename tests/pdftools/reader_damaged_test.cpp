@@ -166,21 +166,6 @@ TEST(reader_damaged, many_pages_under_a_deep_chain)
     EXPECT_EQ(a->fields.display, "Page size : 215.90 x 279.40 mm     Pages : 3000");
 }
 
-namespace {
-
-// A /proc/self/status field in kilobytes ("VmRSS", "VmHWM"); -1 when it cannot be read.
-long status_kib(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    const std::string key = std::string(field) + ":";
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind(key, 0) == 0)
-            return std::strtol(line.c_str() + key.size(), nullptr, 10);
-    return -1;
-}
-
-} // namespace
-
 TEST(reader_damaged, each_fixture_in_its_own_process_stays_within_512_mb)
 {
     // Every command over every damaged fixture, one child process each, so that the memory
@@ -195,11 +180,11 @@ TEST(reader_damaged, each_fixture_in_its_own_process_stays_within_512_mb)
         ASSERT_GE(child, 0);
         if (child == 0) {
             close(report[0]);
-            const long at_start = status_kib("VmRSS");
+            const long at_start = vexa_test::status_kib("VmRSS");
             analyzer a;
             a.intake(entry.path());
             reader_exercise::run_every_command(a);
-            const long kib[2] = {at_start, status_kib("VmHWM")};
+            const long kib[2] = {at_start, vexa_test::status_kib("VmHWM")};
             const bool told = write(report[1], kib, sizeof kib) == static_cast<ssize_t>(sizeof kib);
             _exit(told ? 0 : 1);
         }

@@ -12,6 +12,7 @@
 
 #include "common/damaged_pdfs.h"
 #include "common/test_support.h"
+#include "every_tool_step.h"
 #include "rendered_pages.h"
 #include "run_script_home.h"
 
@@ -19,92 +20,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using tools_test::tool_case;
+
 constexpr int deep = 20000;
-
-enum class inputs { job, good_then_job, job_then_good };
-
-struct tool_case {
-    const char* name;
-    const char* step;
-    const char* output; // the file the step writes beside its first input
-    inputs files = inputs::job;
-};
-
-void PrintTo(const tool_case& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
-const tool_case tools[] = {
-    {"rotate", "rotate\r\nrotate_flip~1,0|hor_ver~1,0|rot~0|sides~0,0,1,0,0,0|ex_pages~All|\r\n", "job_rotated.pdf"},
-    {"select", "page\r\neven_odd~1,0,0,0,0,0,0,0,0|ex_pages~2,1|back~0|last_page~0|inter_pages~1|\r\n",
-     "job_Selected.pdf"},
-    {"reverse", "page\r\neven_odd~0,0,0,1,0,0,0,0,0|ex_pages~|back~0|last_page~0|inter_pages~1|\r\n",
-     "job_Reverse.pdf"},
-    {"interleave_pages", "page\r\neven_odd~0,0,0,0,1,0,0,0,0|ex_pages~|back~0|last_page~0|inter_pages~2|\r\n",
-     "job_Interleave.pdf"},
-    {"duplicate", "duplicate\r\npg_no~|delete_others~0|times~2|page_wise~0|\r\n", "job_duplicated.pdf"},
-    {"blanks", "blank_page\r\nfblanks~1|lblanks~|ablanks~|pg_after~|vblanks~|vpage~|mblanks~|\r\n", "job_blank.pdf"},
-    {"opacity", "opacity\r\nx~|\r\n", "job_opacity.pdf"},
-    {"combine", "combine\r\nname_sort~0|odd_even~0|\r\n", "good_Combined.pdf", inputs::good_then_job},
-    {"combine_deep_first", "combine\r\nname_sort~0|odd_even~0|\r\n", "job_Combined.pdf", inputs::job_then_good},
-    {"combine_interleave", "combine\r\nname_sort~0|odd_even~1|\r\n", "good_Combined.pdf", inputs::good_then_job},
-    {"combine_insert", "combine\r\nname_sort~0|odd_even~0|last_insert~1|after~1|\r\n", "good_Inserted.pdf",
-     inputs::good_then_job},
-    {"combine_replace", "combine\r\nname_sort~0|odd_even~0|last_replace~1|replace_page~1|\r\n", "good_Replaced.pdf",
-     inputs::good_then_job},
-    {"combine_place", "combine\r\nname_sort~0|odd_even~0|place~1|plx~10mm|ply~10mm|\r\n", "good_Placed.pdf",
-     inputs::good_then_job},
-    {"combine_hor", "combine\r\nname_sort~0|odd_even~0|join_hor~1|gx~5.00mm|\r\n", "good_Join_Hor.pdf",
-     inputs::good_then_job},
-    {"split", "split\r\nhor_ver~1,0|parts~1,1|\r\n", "job_split.pdf"},
-    {"tile",
-     "tile\r\nset_names~-1|sh_wd~148mm|sh_ht~210mm|prt_wd~138mm|prt_ht~200mm|overlap~10mm|info_space~0mm|duplex~0|"
-     "auto_rotate~1|\r\n",
-     "job_tile.pdf"},
-    {"scale", "scale\r\ns_width~100|s_height~|\r\n", "job_scaled.pdf"},
-    {"resize", "resize\r\nx~|\r\n", "job_resized.pdf"},
-    {"add_text", "add_text\r\nfield~1|p_x~20.00mm|p_y~15.00mm|\r\n", "job_text.pdf"},
-    {"shapes", "shapes\r\np_x1~20.30mm|p_y1~15.20mm|p_x2~80.90mm|p_y2~60.10mm|\r\n", "job_shapes.pdf"},
-    {"ups", "ups\r\nauto~1|columns~2|rows~2|side_lay~1|\r\n", "job_ups.pdf"},
-    {"single_copy", "single_copy\r\nsh_wd~460.00mm|sh_ht~330.00mm|prt_wd~450.00mm|prt_ht~320.00mm|bleed~2.70mm|\r\n",
-     "job_single.pdf"},
-    {"centre_pin", "centre_pin\r\nthick~0.13|bleed~3.30mm|\r\n", "job_imposed.pdf"},
-    {"join", "join\r\ng_x~6.35mm|bleed~3.00mm|\r\n", "job_joined.pdf"},
-    {"gang", "gang\r\nsh_wd~480.00mm|sh_ht~330.00mm|prt_wd~470.00mm|prt_ht~320.00mm|bleed~2.00mm|\r\n",
-     "job_gang_ht.pdf"},
-    {"labels", "labels\r\nsh_wd~470.00mm|sh_ht~420.00mm|xg~4.50mm|yg~3.70mm|bottom_margin~11.00mm|bleed~1.30mm|\r\n",
-     "job_labels.pdf"},
-    {"signature", "signature\r\nadd_blanks~1|bleed~3.00mm|\r\n", "job_signature.pdf"},
-    {"ss_perfect", "ss_perfect\r\nx~|\r\n", "job_perfect.pdf"},
-    {"opa_marks", "opa_marks\r\nx~|\r\n", "job_opa.pdf"},
-    {"optimize", "optimize_pdf\r\nx~|\r\n", "job_Optimized.pdf"},
-    {"optimize_grey",
-     "optimize_pdf\r\nflatten~0|convert_gray~1|text_outline~0|low_res~0|image_res~|jpeg_quality~90|\r\n",
-     "job_Optimized.pdf"},
-};
 
 class DeepPageTreeReplay : public vexa_test::run_script_home<::testing::TestWithParam<tool_case>> {
 protected:
     // The case's step replayed in folder `name` over job.pdf (the two pages under a tree
-    // `levels` deep), with a one-page good.pdf before or after it when the case has two
-    // inputs; the output's path.
+    // `levels` deep), with good.pdf when the case has two inputs; the output's path.
     fs::path replay(const std::string& name, int levels)
     {
         const tool_case& c = GetParam();
         const fs::path job = dir_.path() / name;
         fs::create_directories(job);
         std::ofstream(job / "job.pdf", std::ios::binary) << vexa_test::deep_page_tree(levels);
-        tools_test::write_square_pages((job / "good.pdf").string(), 1);
-        const fs::path script = dir_.path() / "step.sts";
-        std::ofstream(script, std::ios::binary) << c.step;
-        std::vector<std::string> argv{RUN_SCRIPT, "--yes", script.string()};
-        if (c.files == inputs::good_then_job)
-            argv.push_back((job / "good.pdf").string());
-        argv.push_back((job / "job.pdf").string());
-        if (c.files == inputs::job_then_good)
-            argv.push_back((job / "good.pdf").string());
-        const auto run = vexa_test::run_command(argv);
+        const auto run = vexa_test::run_command(tools_test::step_command(c, dir_.path(), job));
         EXPECT_EQ(run.exit_code, 0) << name << ": " << run.output;
         const fs::path output = job / c.output;
         EXPECT_NE(run.output.find("output: " + output.string() + "\n"), std::string::npos)
@@ -131,5 +61,5 @@ TEST_P(DeepPageTreeReplay, TheStepWritesWhatItWritesForTheSamePagesUnderOneNode)
         << "the output prints otherwise than the same pages' under one node";
 }
 
-INSTANTIATE_TEST_SUITE_P(Replayed, DeepPageTreeReplay, ::testing::ValuesIn(tools),
+INSTANTIATE_TEST_SUITE_P(Replayed, DeepPageTreeReplay, ::testing::ValuesIn(tools_test::every_tool_step),
                          [](const ::testing::TestParamInfo<tool_case>& info) { return std::string(info.param.name); });
