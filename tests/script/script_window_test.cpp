@@ -1489,6 +1489,33 @@ TEST_F(HotFolders, AFileWithADeepPageTreeIsProcessedAndTheCycleGoesOn)
     w->PushButton10()->push();
 }
 
+// An optimised file that came out larger than its input is processed, and the log says so
+// with both sizes.
+TEST_F(HotFolders, AnOptimizedFileLargerThanItsInputIsLogged)
+{
+    register_all_tools();
+    write_script("tidy", {"optimize_pdf", "flatten~0|"});
+    auto* w = open_window();
+    choose(w, "tidy");
+    tick_by_seconds(w);
+    ui::timer::time_scale = 0.02;
+    w->PushButton10()->push();
+    const QString log = w->hot.log_path();
+    const QByteArray small = core::start_pdf_bytes();
+    put(paths.hot_input + "/grow.pdf", small);
+    ASSERT_TRUE(wait_until([&] { return read_text(log).contains("\tgrow.pdf\t") && !w->running(); }));
+    EXPECT_EQ(entries(paths.hot_output), QStringList{"grow_Optimized.pdf"});
+    const qint64 grown = QFileInfo(paths.hot_output + "/grow_Optimized.pdf").size();
+    ASSERT_GT(grown, small.size());
+    EXPECT_NE(read_text(log).indexOf("\tgrow.pdf\tProcessed. Step 1 (optimize_pdf), grow.pdf: grow_Optimized.pdf is " +
+                                     QString::number(grown) + " bytes, larger than grow.pdf (" +
+                                     QString::number(small.size()) + " bytes).\r\n"),
+              -1)
+        << read_text(log).toStdString();
+    EXPECT_TRUE(answers.messages().isEmpty()) << answers.messages().join('\n').toStdString();
+    w->PushButton10()->push();
+}
+
 // The person at the screen is asked as ever while a cycle runs: QUIT pressed during a
 // file's run asks its question of the user (never of the unattended run); the file is
 // finished, then everything closes.
