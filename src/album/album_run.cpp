@@ -496,7 +496,10 @@ private:
             const double base = odd ? 0 : B - A; // the album page's lower edge, less the extension below it
             const double area = odd ? 0 : B;
             p.fill_picture = box(D, area, album_w_pt, album_h_pt);
-            if (X > 0) {
+            // Beside a photo narrower than its page the strips fill the gaps; beside one
+            // wider than its page (X below 0) they run under its overhang, so the fill under
+            // and over the photo is as wide as the photo.
+            if (X != 0) {
                 p.strips.push_back(box(D, base, X, album_h_pt + A));
                 p.strips.push_back(box(D + X + w, base, X, album_h_pt + A));
             }
@@ -506,8 +509,14 @@ private:
                 p.strips.push_back(box(D, area + T + h, album_w_pt, U));
             p.photo = box(D + X, base + T, w, h + A);
             // A photo listed larger than its album page overhangs the picture area within
-            // its cell, never onto the neighbour cell.
+            // its cell, never onto the neighbour cell; so does the fill beside it.
             p.clip = box(0, 0, pts(l.ps_w), pts(l.ps_h));
+            for (engine::rect& strip : p.strips)
+                strip = {std::max(p.clip.left, std::min(strip.left, strip.right)),
+                         std::max(p.clip.bottom, std::min(strip.bottom, strip.top)),
+                         std::min(p.clip.right, std::max(strip.left, strip.right)),
+                         std::min(p.clip.top, std::max(strip.bottom, strip.top))};
+            std::erase_if(p.strips, [](const engine::rect& r) { return r.width() <= 0 || r.height() <= 0; });
         }
         p.target_w = pixels(p.photo.width());
         p.target_h = pixels(p.photo.height());

@@ -308,9 +308,8 @@ void album_defaults::wire()
 
 void album_defaults::help_button_Action()
 {
-    // HELP shows the help of the default settings; the window's own help is only closed
-    // with it.
-    dialogs::show_help(QStringLiteral("defaults"));
+    // HELP shows the window's own help on album formats, which closes with the window.
+    dialogs::show_help(QStringLiteral("album_defaults"));
 }
 
 void album_defaults::UpDownArrows1_Up()

@@ -352,19 +352,30 @@ TEST_F(AlbumAcceptance, VerticalAlbumOfTheSamePhotos)
     EXPECT_LT(mark[1], 80);
 }
 
+// The first sheet of a vertical album whose first photo is listed 210 mm wide: 595.28 pt
+// across a 566.93 pt picture area (X = -14.17), with `fill` as its page's fill.
+fs::path vertical_album_with_a_wide_photo(album::album_job job, const fs::path& out, const QString& fill)
+{
+    job.m_hor_ver = QStringLiteral("Ver");
+    job.images[0].m_width = 210;
+    job.pages[0].m_v4 = fill;
+    const auto r = run(job);
+    EXPECT_EQ(r.status, "END") << r.message;
+    const fs::path pdf = out / "Smith Wedding_All.pdf";
+    const auto sheet1 = placed_images(pdf, 1);
+    EXPECT_EQ(sheet1.size(), 2u);
+    if (!sheet1.empty())
+        EXPECT_NEAR(sheet1[0].x, 41.1 + 22.68 - 14.17, 0.05);
+    return pdf;
+}
+
 // A vertical album's photo listed wider than its album page overhangs the picture area into
 // the page's own description strip, as far as the edge of its cell and no further.
 TEST_F(AlbumAcceptance, AVerticalPhotoListedWiderThanItsPageReachesItsCellsEdge)
 {
-    job.m_hor_ver = QStringLiteral("Ver");
-    job.images[0].m_width = 210; // 595.28 pt across a 566.93 pt picture area: X = -14.17
-    job.pages[0].m_v4 = QStringLiteral("(0 0 0 0)");
-    const auto r = run(job);
-    ASSERT_EQ(r.status, "END") << r.message;
-    const fs::path pdf = out / "Smith Wedding_All.pdf";
+    const fs::path pdf = vertical_album_with_a_wide_photo(job, out, QStringLiteral("(0 0 0 0)"));
     const auto sheet1 = placed_images(pdf, 1);
     ASSERT_EQ(sheet1.size(), 2u);
-    EXPECT_NEAR(sheet1[0].x, 41.1 + 22.68 - 14.17, 0.05);
     EXPECT_NEAR(sheet1[0].width, 595.28, 0.05);
     const double across = sheet1[0].top + 100; // clear of the strip's texts
     const auto in_strip = rendered(pdf, 1, 41.1 + 16, across, dir.path()); // 8.5 pt and on: photo
@@ -372,6 +383,33 @@ TEST_F(AlbumAcceptance, AVerticalPhotoListedWiderThanItsPageReachesItsCellsEdge)
     EXPECT_LT(in_strip[1], 80);
     const auto in_gutter = rendered(pdf, 1, 41.1 + 589.61 + 7, across, dir.path()); // past the cell
     EXPECT_GT(in_gutter[1], 200) << "nothing prints past the cell";
+}
+
+// The fill beside such a photo follows its overhang: the side strips run along the photo's
+// whole width, so the fill under and over a photo that is wider but lower than its page
+// spans the photo's width, inside its cell.
+TEST_F(AlbumAcceptance, AVerticalFillRunsAsWideAsAPhotoWiderThanItsPage)
+{
+    job.m_desc.clear(); // the strip keeps its margin, with no text in it
+    job.m_cut_marks = false;
+    job.images[0].m_height = 180; // 510.24 pt of 566.93: 28.35 pt of fill under and over it
+    const fs::path pdf = vertical_album_with_a_wide_photo(job, out, QStringLiteral("(0 0 0 1)"));
+    const auto sheet1 = placed_images(pdf, 1);
+    ASSERT_EQ(sheet1.size(), 2u);
+    const double under = sheet1[0].top + sheet1[0].height + 14; // within the fill under the photo
+    struct probe {
+        const char* where;
+        double x;
+    };
+    for (const probe& p : {probe{"under the photo's overhang", 41.1 + 15}, probe{"under the picture area", 41.1 + 40}}) {
+        const auto pixel = rendered(pdf, 1, p.x, under, dir.path());
+        EXPECT_LT(pixel[0], 80) << p.where;
+        EXPECT_LT(pixel[1], 80) << p.where;
+    }
+    // Past the cell's edge nothing is painted.
+    const auto beyond = rendered(pdf, 1, 41.1 - 2.5, under, dir.path());
+    EXPECT_GT(beyond[1], 200);
+    tool({"qpdf", "--check", pdf.string()});
 }
 
 // Both albums encode every photo at the job's JPEG Quality, also the photos of quality 90 and

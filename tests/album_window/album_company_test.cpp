@@ -1528,7 +1528,7 @@ TEST_F(album_company_test, album_defaults_help_dialogs_lengths_and_closing)
 {
     write_bytes(format_file(), "Desc~d\r\nA3:type:format\rA3:pref_unit:mm\rA3:sh_wd:297\r\n");
     auto* d = open<album_ui::album_defaults>();
-    // HELP shows the help of the default settings.
+    // HELP shows the window's own help on album formats, not the paper sizes' help.
     QString title;
     QTimer::singleShot(0, [&] {
         for (const char* name : {"help_defaults", "help_album_defaults"})
@@ -1538,8 +1538,9 @@ TEST_F(album_company_test, album_defaults_help_dialogs_lengths_and_closing)
             }
     });
     d->push_button("help_button")->push();
-    EXPECT_EQ(title, "DEFAULTS - Help");
+    EXPECT_EQ(title, "ALBUM DEFAULTS - Help");
     EXPECT_EQ(dialogs::open_help_window("help_album_defaults"), nullptr);
+    EXPECT_EQ(dialogs::open_help_window("help_defaults"), nullptr);
 
     // The length fields keep "max" and "min" as typed and take the unit words.
     struct typed {

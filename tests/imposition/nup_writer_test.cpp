@@ -285,15 +285,22 @@ TEST_F(nup_writer, turns_in_the_cells_follow_the_settings)
     EXPECT_TRUE(near(img.at(x + a5_h - 10, y + 10), page_rgb(1)));
 }
 
-TEST_F(nup_writer, auto_rotate_and_mixed_layout_add_turned_copies)
+// A sheet all print area, `width` by 320 mm, without cut marks.
+static nup_settings borderless_sheet(const QString& width)
 {
-    const auto input = make_a5_input(dir / "mixed.pdf", 1);
     nup_settings s;
-    set(s, "sh_wd", "450");
-    set(s, "prt_wd", "450");
+    set(s, "sh_wd", width);
+    set(s, "prt_wd", width);
     set(s, "sh_ht", "320");
     set(s, "prt_ht", "320");
     s.cut_marks = false;
+    return s;
+}
+
+TEST_F(nup_writer, auto_rotate_and_mixed_layout_add_turned_copies)
+{
+    const auto input = make_a5_input(dir / "mixed.pdf", 1);
+    nup_settings s = borderless_sheet("450");
     s.auto_rotate = true;
     ASSERT_TRUE(run(s, input)) << result.error.toStdString();
     EXPECT_EQ(result.ocol, 2); // 2 x 2 turned beat 3 x 1 upright
@@ -314,6 +321,33 @@ TEST_F(nup_writer, auto_rotate_and_mixed_layout_add_turned_copies)
     EXPECT_TRUE(near(img.at(x + a5_h / 2, y + a5_w / 2), page_rgb(1)));
     EXPECT_TRUE(near(img.at(x + a5_h / 2, y + a5_w + a5_w / 2), page_rgb(1)));
     EXPECT_TRUE(is_black(img.at(x + a5_h - 10, y + 10))); // a quarter turn anticlockwise
+}
+
+// Duplex with the mixed layout and a typed left margin: the back's turned column stands
+// behind the front's, beside the mirrored grid, and not at the left margin, where it
+// would leave its pages off the backs of the front's turned copies.
+TEST_F(nup_writer, duplex_backs_mirror_the_turned_column_of_a_grid_at_a_typed_margin)
+{
+    const auto input = make_a5_input(dir / "mixed_duplex.pdf", 2);
+    nup_settings s = borderless_sheet("520");
+    set(s, "columns", "2");
+    s.mixed = true;
+    s.duplex = true;
+    set(s, "left_margin", "10");
+    ASSERT_TRUE(run(s, input)) << result.error.toStdString();
+    EXPECT_EQ(result.total, 2 + 2);
+    const double osx = 1474.02, plm = 10 * mm;
+    const double front_x = plm + 2 * a5_w;      // the turned column right of the grid
+    const double back_x = osx - front_x - a5_h; // its mirror, left of the mirrored grid
+    ASSERT_LT(back_x + 10, plm);
+    const double y = (907.09 - 2 * a5_w) / 2 + a5_w / 2;
+    const image front = render(dir / "mixed_duplex_ups.pdf", 1, 72);
+    const image back = render(dir / "mixed_duplex_ups.pdf", 2, 72);
+    EXPECT_TRUE(near(front.at(front_x + a5_h / 2, y), page_rgb(1)));
+    EXPECT_TRUE(near(back.at(back_x + a5_h / 2, y), page_rgb(2)));
+    EXPECT_TRUE(near(back.at(back_x + 10, y), page_rgb(2))) << "the column starts left of the margin";
+    EXPECT_TRUE(is_white(back.at(back_x - 5, y)));
+    EXPECT_TRUE(is_white(back.at(osx - back_x - 5, y))) << "nothing right of the mirrored grid";
 }
 
 TEST_F(nup_writer, refusals_leave_no_output_and_keep_an_old_one)
