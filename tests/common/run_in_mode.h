@@ -63,7 +63,7 @@ inline void expect_run_case(const run_case& c, const std::function<QString(const
     // The test drops the files itself: the window's timer, due a moment after the opening,
     // must not press OK meanwhile (in a replay it would run the step and close the window).
     if (auto* t = w->find<ui::timer>("Timer1"))
-        t->stop();
+        t->set_mode(ui::timer_mode::off);
     QStringList inputs;
     for (const QString& name : c.inputs)
         inputs << path(name);
