@@ -209,7 +209,7 @@ void single_copy_emitter::side(const single_copy_side& side, std::int64_t number
         draw_opa(pdf_, o);
     }
     // On a plate the line and its colour boxes stand below the sheet; without one the
-    // boxes straddle the sheet's foot and the line falls below the page (the user is told).
+    // boxes straddle the sheet's foot and the line falls below the page.
     if (!s_.plate_desc.isEmpty()) {
         const QString text = single_copy_markers(s_.plate_desc, file_name_, date_, number, total, stack_, s_.stack_size,
                                                  false);
