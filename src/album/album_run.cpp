@@ -392,7 +392,8 @@ private:
 
     // ---- sheets
 
-    // Without an album size a sheet takes the size of the first part of its own image.
+    // Without an album size the album page is the first part of the sheet's own image, and
+    // the sheet is the one cell that holds it.
     bool known(std::int64_t page) const { return page >= 1 && page <= static_cast<std::int64_t>(sources_.size()); }
 
     void size_sheet_from_image(layout& l, std::int64_t page) const
@@ -405,11 +406,17 @@ private:
         const auto& image = job_.images[static_cast<std::size_t>(src.pgi)];
         l.alb_wd = two_decimals(image.m_width / static_cast<double>(std::max<std::int64_t>(1, image.m_parts)));
         l.alb_ht = QString::number(image.m_height);
-        l.sh_wd = l.alb_wd;
-        l.sh_ht = l.alb_ht;
         l.grid_left = 0;
         l.grid_bottom = 0;
         cell_size(l);
+        // The sheet holds its one cell whole, as a sheet of one cell of the grid does: the
+        // photo is placed beside the binding margin and above the description margin, so a
+        // sheet of only the album page would cut it off. Without margins it is the album page.
+        const auto whole_cell = [](double cell, const QString& page) {
+            return cell == leading_number(page) ? page : two_decimals(cell);
+        };
+        l.sh_wd = whole_cell(l.ps_w, l.alb_wd);
+        l.sh_ht = whole_cell(l.ps_h, l.alb_ht);
         l.rows = QStringLiteral("1");
         l.columns = QStringLiteral("1");
     }
