@@ -103,6 +103,23 @@ public:
         return explicit_destination(dest, source);
     }
 
+    // True when `dest` (explicit, or a name `source` defines) leads to a page of `source`
+    // that no output page shows: a link or outline item to it has lost its page.
+    bool leads_to_page_left_out(QPDFObjectHandle dest, QPDF& source)
+    {
+        if (dest.isDictionary())
+            dest = dest.getKey("/D");
+        if (dest.isName() || dest.isString()) {
+            dest = named_target(dest, source);
+            if (dest.isDictionary())
+                dest = dest.getKey("/D");
+        }
+        if (!dest.isArray() || dest.getArrayNItems() < 1)
+            return false;
+        const int index = page_index(source, dest.getArrayItem(0));
+        return index >= 0 && !shown_pages().count({&source, index});
+    }
+
     // True when output page i shows exactly input page i of `source`, for every page.
     bool one_to_one(QPDF& source)
     {
@@ -301,65 +318,159 @@ void carry_output_intents(engine_state& st)
     }
 }
 
-// Sets the output target of `out` (an annotation or outline item) from `in`'s.
-void point_again(page_map& pages, QPDFObjectHandle out, QPDFObjectHandle in, QPDF& source)
+// Sets the output target of `out` (an annotation or outline item) from `in`'s. False when
+// that target is a page the output leaves out: the caller removes `out`, which would lead
+// nowhere. A target the output cannot point to otherwise (a name it does not carry) is
+// dropped and `out` stays.
+bool point_again(page_map& pages, QPDFObjectHandle out, QPDFObjectHandle in, QPDF& source)
 {
     if (QPDFObjectHandle dest = in.getKey("/Dest"); !dest.isNull()) {
         QPDFObjectHandle moved = pages.destination(dest, source);
+        if (moved.isNull() && pages.leads_to_page_left_out(dest, source))
+            return false;
         if (moved.isNull())
             out.removeKey("/Dest");
         else
             out.replaceKey("/Dest", moved);
-        return;
+        return true;
     }
     if (QPDFObjectHandle action = in.getKey("/A"); is_go_to(action)) {
         QPDFObjectHandle moved = pages.destination(action.getKey("/D"), source);
+        if (moved.isNull() && pages.leads_to_page_left_out(action.getKey("/D"), source))
+            return false;
         if (moved.isNull()) {
             out.removeKey("/A");
-            return;
+            return true;
         }
         QPDFObjectHandle go = QPDFObjectHandle::newDictionary();
         go.replaceKey("/S", QPDFObjectHandle::newName("/GoTo"));
         go.replaceKey("/D", moved);
         out.replaceKey("/A", go);
     }
+    return true;
 }
 
-// The outline items from `first` on, under `parent`, copied with their targets pointing at
-// the output's pages; returns the first and last copies.
-std::pair<QPDFObjectHandle, QPDFObjectHandle> copy_outline_items(page_map& pages, QPDF& out, QPDF& source,
-                                                                 QPDFObjectHandle first, QPDFObjectHandle parent,
-                                                                 std::set<QPDFObjGen>& seen, int depth)
+// Removes the links whose page the output leaves out from the output's pages. A page
+// written already (as it finished) keeps its list: such a link is hidden instead, which
+// shows and does as little.
+void remove_links(document_state& doc, const std::vector<QPDFObjectHandle>& lost)
 {
-    QPDFObjectHandle head, previous;
+    if (lost.empty())
+        return;
+    if (doc.streamed) {
+        for (QPDFObjectHandle link : lost) {
+            constexpr long long hidden = 2;
+            QPDFObjectHandle flags = link.getKey("/F");
+            link.replaceKey("/F", QPDFObjectHandle::newInteger((flags.isInteger() ? flags.getIntValue() : 0) | hidden));
+        }
+        return;
+    }
+    // The links are objects of their own, but for those a whole page copy brought in as
+    // its page had them (in its /Annots itself).
+    std::set<QPDFObjGen> lost_objects;
+    std::vector<QPDFObjectHandle> lost_in_place;
+    for (const QPDFObjectHandle& link : lost) {
+        if (link.isIndirect())
+            lost_objects.insert(link.getObjGen());
+        else
+            lost_in_place.push_back(link);
+    }
+    const auto is_lost = [&](const QPDFObjectHandle& annot) {
+        if (annot.isIndirect())
+            return lost_objects.count(annot.getObjGen()) > 0;
+        return std::any_of(lost_in_place.begin(), lost_in_place.end(),
+                           [&](const QPDFObjectHandle& l) { return l.isSameObjectAs(annot); });
+    };
+    for (QPDFObjectHandle page : detail::output_pages(doc)) {
+        QPDFObjectHandle annots = page.getKey("/Annots");
+        if (!annots.isArray())
+            continue;
+        std::vector<QPDFObjectHandle> kept;
+        for (const QPDFObjectHandle& annot : annots.aitems())
+            if (!is_lost(annot))
+                kept.push_back(annot);
+        if (kept.size() != static_cast<std::size_t>(annots.getArrayNItems()))
+            page.replaceKey("/Annots", QPDFObjectHandle::newArray(kept));
+    }
+}
+
+// Puts `items` under `parent` as its children, in order.
+void link_outline_items(QPDFObjectHandle parent, const std::vector<QPDFObjectHandle>& items)
+{
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        QPDFObjectHandle item = items[i];
+        item.replaceKey("/Parent", parent);
+        if (i > 0)
+            item.replaceKey("/Prev", items[i - 1]);
+        if (i + 1 < items.size())
+            item.replaceKey("/Next", items[i + 1]);
+    }
+    parent.replaceKey("/First", items.front());
+    parent.replaceKey("/Last", items.back());
+}
+
+// The items shown when every item of `items` that is open shows its children: each counts
+// one, and an open one (a positive /Count) its own shown children as well.
+long long shown_outline_items(QPDFObjectHandle first)
+{
+    long long shown = 0;
+    for (QPDFObjectHandle item = first; item.isDictionary(); item = item.getKey("/Next")) {
+        ++shown;
+        if (QPDFObjectHandle count = item.getKey("/Count"); count.isInteger() && count.getIntValue() > 0)
+            shown += shown_outline_items(item.getKey("/First"));
+    }
+    return shown;
+}
+
+// Gives every item from `first` on with children its /Count again (the children it shows
+// when open, negative when closed, as the input had it), after items were left out.
+void recount_outline_items(QPDFObjectHandle first)
+{
+    for (QPDFObjectHandle item = first; item.isDictionary(); item = item.getKey("/Next")) {
+        QPDFObjectHandle kids = item.getKey("/First");
+        if (!kids.isDictionary())
+            continue;
+        recount_outline_items(kids);
+        QPDFObjectHandle count = item.getKey("/Count");
+        if (!count.isInteger())
+            continue;
+        const long long shown = shown_outline_items(kids);
+        item.replaceKey("/Count", QPDFObjectHandle::newInteger(count.getIntValue() > 0 ? shown : -shown));
+    }
+}
+
+// The outline items from `first` on, copied with their targets pointing at the output's
+// pages, in order; an item whose page the output leaves out is left out, its own items
+// taking its place. `left_out` is set when one was.
+std::vector<QPDFObjectHandle> copy_outline_items(page_map& pages, QPDF& out, QPDF& source, QPDFObjectHandle first,
+                                                 std::set<QPDFObjGen>& seen, int depth, bool& left_out)
+{
+    std::vector<QPDFObjectHandle> copies;
     for (QPDFObjectHandle item = first; item.isDictionary() && depth < 64; item = item.getKey("/Next")) {
         if (item.isIndirect() && !seen.insert(item.getObjGen()).second)
             break; // a loop in a damaged file
-        QPDFObjectHandle copy = out.makeIndirectObject(QPDFObjectHandle::newDictionary());
+        QPDFObjectHandle copy = QPDFObjectHandle::newDictionary();
         for (const char* key : {"/Title", "/C", "/F", "/Count"})
             if (QPDFObjectHandle v = item.getKey(key); !v.isNull())
                 copy.replaceKey(key, copy_in(out, source, v));
         if (QPDFObjectHandle action = item.getKey("/A"); action.isDictionary() && !is_go_to(action))
             copy.replaceKey("/A", copy_in(out, source, action));
-        point_again(pages, copy, item, source);
-        copy.replaceKey("/Parent", parent);
-        auto [kid_first, kid_last] = copy_outline_items(pages, out, source, item.getKey("/First"), copy, seen,
-                                                        depth + 1);
-        if (kid_first.isInitialized()) {
-            copy.replaceKey("/First", kid_first);
-            copy.replaceKey("/Last", kid_last);
-        } else {
+        const bool leads_somewhere = point_again(pages, copy, item, source);
+        std::vector<QPDFObjectHandle> kids =
+            copy_outline_items(pages, out, source, item.getKey("/First"), seen, depth + 1, left_out);
+        if (!leads_somewhere) {
+            left_out = true;
+            copies.insert(copies.end(), kids.begin(), kids.end());
+            continue;
+        }
+        copy = out.makeIndirectObject(copy);
+        if (kids.empty())
             copy.removeKey("/Count");
-        }
-        if (previous.isInitialized()) {
-            previous.replaceKey("/Next", copy);
-            copy.replaceKey("/Prev", previous);
-        } else {
-            head = copy;
-        }
-        previous = copy;
+        else
+            link_outline_items(copy, kids);
+        copies.push_back(copy);
     }
-    return {head, previous};
+    return copies;
 }
 
 void carry_outlines(page_map& pages, QPDF& out, QPDF& source, QPDFObjectHandle source_root)
@@ -367,16 +478,21 @@ void carry_outlines(page_map& pages, QPDF& out, QPDF& source, QPDFObjectHandle s
     QPDFObjectHandle outlines = source_root.getKey("/Outlines");
     if (!outlines.isDictionary())
         return;
+    std::set<QPDFObjGen> seen;
+    bool left_out = false;
+    const std::vector<QPDFObjectHandle> items =
+        copy_outline_items(pages, out, source, outlines.getKey("/First"), seen, 0, left_out);
+    if (items.empty())
+        return;
     QPDFObjectHandle root = out.makeIndirectObject(QPDFObjectHandle::newDictionary());
     root.replaceKey("/Type", QPDFObjectHandle::newName("/Outlines"));
-    std::set<QPDFObjGen> seen;
-    auto [first, last] = copy_outline_items(pages, out, source, outlines.getKey("/First"), root, seen, 0);
-    if (!first.isInitialized())
-        return;
-    root.replaceKey("/First", first);
-    root.replaceKey("/Last", last);
+    link_outline_items(root, items);
+    if (left_out)
+        recount_outline_items(root.getKey("/First"));
     if (QPDFObjectHandle count = outlines.getKey("/Count"); count.isInteger())
-        root.replaceKey("/Count", QPDFObjectHandle::newInteger(count.getIntValue()));
+        root.replaceKey("/Count",
+                        QPDFObjectHandle::newInteger(left_out ? shown_outline_items(root.getKey("/First"))
+                                                              : count.getIntValue()));
     out.getRoot().replaceKey("/Outlines", root);
 }
 
@@ -783,8 +899,11 @@ void carry_document_parts(engine_state& st)
     // The named destinations carried are the first input's (below).
     page_map pages(doc, doc.pages_kept ? doc.sources.front().get() : nullptr);
     carry_part(st, "links", [&] {
+        std::vector<QPDFObjectHandle> lost; // links to pages the output leaves out
         for (auto& target : doc.targets)
-            point_again(pages, target.out, target.in, *target.source);
+            if (!point_again(pages, target.out, target.in, *target.source))
+                lost.push_back(target.out);
+        remove_links(doc, lost);
     });
     carry_part(st, "layers", [&] { carry_optional_content(doc); });
     if (!doc.pages_kept)

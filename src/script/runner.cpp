@@ -210,7 +210,13 @@ void tool_step(const QString& word, int step, run_outcome& out, bool unattended)
     out.ends_aside = !aside.isEmpty();
     if (!aside.isEmpty()) {
         out.aside << aside;
-        pending_aside = aside_step{step, tool, step_inputs, aside};
+        // The marks are in the PDF files; a batch file written with them is an output too,
+        // but holds no marks.
+        QStringList marked;
+        for (const QString& file : aside)
+            if (QFileInfo(file).suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) == 0)
+                marked << file;
+        pending_aside = aside_step{step, tool, step_inputs, marked.isEmpty() ? aside : marked};
     }
     const toolkit::step_failure failure = toolkit::last_step_failure();
     if (failure.failed) {

@@ -102,6 +102,8 @@ void run_loop::run(const file_writer& write, const summary_text& summary, run_ru
         if (result.ok) {
             ++written;
             last_output = result.output;
+            if (!result.also_written.isEmpty())
+                context_.written_beside[result.output] = result.also_written;
             if (context_.replaying() || context_.recording() || rules.hand_on_by_hand)
                 context_.files[i] = result.output;
         } else if (result.cancelled || cancelled_) {

@@ -14,6 +14,7 @@
 //       return write_something(settings, pdf, input, report, run_inputs);
 //   }, [](int files, const QString& output_name) { return ...; });
 #include <QElapsedTimer>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -32,6 +33,8 @@ struct run_context {
     QString script_mode;           // empty by hand, "r" while a script replays, "n" while one records
     QStringList protected_files{}; // inputs of the whole script run (every batch and step),
                                    // which no output may replace either
+    QHash<QString, QStringList> written_beside{}; // per output written, the further files
+                                                  // written with it (write_result::also_written)
 
     bool replaying() const { return script_mode == QStringLiteral("r"); }
     bool recording() const { return script_mode == QStringLiteral("n"); }

@@ -205,11 +205,19 @@ void tool_window::hand_aside(const run_context& context)
 {
     if (!replaying())
         return;
-    // The run put each written output in its input's place in its own list.
-    for (qsizetype i = 0; i < context.files.size() && i < core::input_files.size(); ++i)
-        if (context.files[i] != core::input_files[i] && QFileInfo(context.files[i]).isFile() &&
-            !step_outputs_aside().contains(context.files[i]))
-            step_outputs_aside() << context.files[i];
+    // The run put each written output in its input's place in its own list; what was
+    // written with an output follows it.
+    const auto hand = [](const QString& file) {
+        if (QFileInfo(file).isFile() && !step_outputs_aside().contains(file))
+            step_outputs_aside() << file;
+    };
+    for (qsizetype i = 0; i < context.files.size() && i < core::input_files.size(); ++i) {
+        if (context.files[i] == core::input_files[i] || !QFileInfo(context.files[i]).isFile())
+            continue;
+        hand(context.files[i]);
+        for (const QString& beside : context.written_beside.value(context.files[i]))
+            hand(beside);
+    }
 }
 
 void tool_window::run()

@@ -119,7 +119,8 @@ protected:
     void hand_back(const run_context& context);
     /// For a tool whose outputs do not take their inputs' place (the next script step
     /// works on the same input files): core::input_files stays as it is, and in a replay
-    /// the outputs the run wrote are told to the script runner (step_outputs_aside()).
+    /// the outputs the run wrote, each followed by the files written with it
+    /// (write_result::also_written), are told to the script runner (step_outputs_aside()).
     void hand_aside(const run_context& context);
     /// The kit's run loop over context.files in this window; it can be cancelled while
     /// it runs (cancel_run()).

@@ -36,6 +36,10 @@ struct write_result {
     /// was not made): a run that views the last named output views nothing after it, not
     /// the output named before it.
     bool nothing_to_view = false;
+    /// Further files the writer wrote for this input beside `output` (the marks tool's batch
+    /// file, which the finishing device reads with the marked file): they are handed on
+    /// wherever the output goes.
+    QStringList also_written;
 };
 
 /// What the page-building step of a writer hands back to the frame.

@@ -296,6 +296,67 @@ TEST(EngineKeep, DamagedOutlinesAndNamesAreLeftOutNotTheOutput)
     EXPECT_EQ(first.getKey("/Dest").getArrayItem(0).getObjGen(), out.getAllPages().at(1).getObjGen());
 }
 
+// Pages 1 and 3 of three placed on pages of their own, page 1 linking to pages 2 and 3: the
+// link to page 2, which the output leaves out, goes from a document written at the end and
+// is hidden on a page written as it finished (its list of annotations is in the file
+// already); the link to page 3 leads to the output's page 2 either way.
+TEST(EngineKeep, ALinkToAPageThePlacedPagesLeaveOutGoesOrIsHidden)
+{
+    vexa_test::temp_dir dir;
+    page_spec p;
+    p.media = {0, 0, 200, 200};
+    const auto in = engine_test::make_pdf(dir / "in.pdf", {p, p, p});
+    {
+        QPDF pdf;
+        pdf.processFile(in.string().c_str());
+        std::vector<QPDFObjectHandle> pages = pdf.getAllPages();
+        std::vector<QPDFObjectHandle> links;
+        for (int to : {1, 2}) {
+            QPDFObjectHandle link =
+                QPDFObjectHandle::parse("<< /Type /Annot /Subtype /Link /Rect [10 10 60 60] /Border [0 0 1] >>");
+            link.replaceKey("/Dest", QPDFObjectHandle::newArray({pages.at(to), QPDFObjectHandle::newName("/Fit")}));
+            links.push_back(pdf.makeIndirectObject(link));
+        }
+        pages.at(0).replaceKey("/Annots", QPDFObjectHandle::newArray(links));
+        const std::string copy = (dir / "linked.pdf").string();
+        QPDFWriter w(pdf, copy.c_str());
+        w.write();
+    }
+    for (const bool as_they_finish : {false, true}) {
+        SCOPED_TRACE(as_they_finish ? "written as the pages finish" : "written at the end");
+        const auto out_file = dir / "out.pdf";
+        engine::pdf_engine pdf;
+        ASSERT_GE(pdf.open_import_file(dir / "linked.pdf"), 0);
+        ASSERT_TRUE(pdf.create_document(out_file));
+        pdf.keep_input_pages();
+        if (as_they_finish)
+            ASSERT_TRUE(pdf.write_pages_as_they_finish());
+        for (int page : {1, 3}) {
+            pdf.append_page();
+            pdf.set_page_width(200);
+            pdf.set_page_height(200);
+            ASSERT_TRUE(pdf.place_template(pdf.import_page(page), 0, 0, 200, 200));
+        }
+        ASSERT_TRUE(pdf.close_document()) << pdf.last_error();
+        EXPECT_TRUE(engine_test::qpdf_check(out_file).ok) << engine_test::qpdf_check(out_file).output;
+        QPDF out;
+        out.processFile(out_file.string().c_str());
+        std::vector<QPDFObjectHandle> pages = out.getAllPages();
+        std::vector<std::string> links; // each link of page 1: its page or "hidden"
+        for (QPDFObjectHandle link : pages.at(0).getKey("/Annots").aitems()) {
+            QPDFObjectHandle dest = link.getKey("/Dest");
+            if (link.getKey("/F").isInteger() && (link.getKey("/F").getIntValue() & 2) != 0)
+                links.push_back("hidden");
+            else if (dest.isArray() && dest.getArrayItem(0).getObjGen() == pages.at(1).getObjGen())
+                links.push_back("page 2");
+            else
+                links.push_back("elsewhere");
+        }
+        EXPECT_EQ(links, as_they_finish ? (std::vector<std::string>{"hidden", "page 2"})
+                                        : (std::vector<std::string>{"page 2"}));
+    }
+}
+
 // Gives page 1 of a file square annotations with a filled appearance: one per entry of
 // `flags` (the annotation's /F), 40 pt wide, side by side from x = 20 at y = 100.
 void add_squares(const std::filesystem::path& file, const std::vector<int>& flags)

@@ -367,3 +367,36 @@ TEST(MediaRender, PagesToJpegInParallel)
     EXPECT_FALSE(missing[0].ok);
     EXPECT_NE(missing[0].error.find("none.pdf"), std::string::npos);
 }
+
+// A page tree thousands of levels deep, read as every other part of the program reads it:
+// each page as the same page under one node shows it (its crop box, its inherited
+// resources), page after page. MuPDF by itself refuses a page under more than a hundred
+// nodes. A deep tree that comes back to a node above is still refused.
+TEST(MediaRender, APageTreeThousandsOfLevelsDeepIsReadAsTheSamePagesUnderOneNode)
+{
+    page_renderer flat;
+    ASSERT_TRUE(flat.open_memory(vexa_test::deep_page_tree(1))) << flat.last_error();
+    for (const int levels : {101, 20000}) {
+        page_renderer deep;
+        ASSERT_TRUE(deep.open_memory(vexa_test::deep_page_tree(levels))) << levels << ": " << deep.last_error();
+        ASSERT_EQ(deep.page_count(), 2) << levels;
+        for (const int page : {1, 2}) {
+            const auto size = deep.page_size(page);
+            ASSERT_TRUE(size) << levels << ": " << deep.last_error();
+            EXPECT_NEAR(size->width, 575, 0.01) << levels;
+            EXPECT_NEAR(size->height, 822, 0.01) << levels;
+            const auto shown = deep.render(page, 36, pixel_format::rgb);
+            ASSERT_TRUE(shown) << levels << ", page " << page << ": " << deep.last_error();
+            const auto expected = flat.render(page, 36, pixel_format::rgb);
+            ASSERT_TRUE(expected) << flat.last_error();
+            EXPECT_TRUE(shown->pixels == expected->pixels) << levels << ", page " << page;
+        }
+    }
+    std::string looped = vexa_test::deep_page_tree(20000);
+    const std::string kids = "/Kids [20002 0 R 20003 0 R]";
+    const std::size_t at = looped.find(kids);
+    ASSERT_NE(at, std::string::npos);
+    looped.replace(at, kids.size(), "/Kids [20002 0 R 2 0 R    ]");
+    page_renderer refused;
+    EXPECT_FALSE(refused.open_memory(looped) && refused.render(2, 36, pixel_format::rgb));
+}

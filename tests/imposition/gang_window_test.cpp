@@ -494,17 +494,50 @@ TEST_F(gang_window_test, its_record_holds_every_setting_and_reads_back_the_same)
     EXPECT_FALSE(again->box("page_wise")->isVisible());
 }
 
-// A replayed "Auto Sheet Size" comes before rows and columns, which the freshly opened
-// window holds empty: the replay tells why it refuses the tick, once, and the box ends clear.
-TEST_F(gang_window_test, a_replayed_auto_sheet_size_before_rows_and_columns_is_refused_with_its_message)
+// A replayed "Auto Sheet Size" stands before the rows and columns it needs: it is applied
+// after them, with nothing told while the line applies. Counts above 0 carry the tick, which
+// the run then refuses (a gang run places its pages on the sheet typed); counts that cannot
+// carry it refuse the step, when it runs, with the message a user's tick gets. Either way
+// the message shown is the step's refusal: nothing is written.
+TEST_F(gang_window_test, a_replayed_auto_sheet_size_is_applied_after_rows_and_columns_and_refuses_the_step)
+{
+    const struct {
+        const char* line;
+        bool ticked;
+        const char* refusal;
+    } cases[] = {
+        {"set_names~0|auto~1|sh_wd~400mm|sh_ht~300mm|prt_wd~390mm|prt_ht~290mm|rows~2|columns~3", true,
+         "Auto Sheet Size cannot be used for gang printing. Please untick it and specify Sheet size and Print area"},
+        {"set_names~0|auto~1|sh_wd~400mm|sh_ht~300mm|prt_wd~390mm|prt_ht~290mm|rows~|columns~", false,
+         "Rows and Columns should be more than 0"},
+    };
+    nup_test::make_input(data / "a.pdf", {{300, 150}, {300, 150}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const qsizetype told = answers.messages().size();
+        gang* w = open_gang();
+        w->read_script_record(toolkit::script_record::parse(c.line));
+        EXPECT_EQ(answers.messages().size(), told) << answers.messages().join(" / ").toStdString();
+        EXPECT_EQ(w->box("auto")->value(), c.ticked);
+        EXPECT_EQ(w->field("rows")->text(), c.ticked ? "2" : "");
+        core::input_files = {input("a.pdf")};
+        w->do_action();
+        EXPECT_EQ(answers.messages().mid(told), QStringList{c.refusal});
+        EXPECT_TRUE(w->last_run_failed());
+        EXPECT_FALSE(QFile::exists(input("a_gang_ht.pdf")));
+        w->close();
+    }
+}
+
+// By hand the tick that lacks its counts is refused at once, as before; the run that follows
+// works on the sheet typed.
+TEST_F(gang_window_test, a_user_tick_without_rows_and_columns_is_refused_at_once)
 {
     gang* w = open_gang();
     w->set_names()->set_list_index(0); // "Custom": the box may be ticked
-    w->read_script_record(toolkit::script_record::parse("set_names~0|auto~1|rows~2|columns~3"));
+    w->box("auto")->set_value(true);
     EXPECT_EQ(answers.messages(), QStringList{"Rows and Columns should be more than 0"});
     EXPECT_FALSE(w->box("auto")->value());
-    EXPECT_NE(w->field("sh_wd")->text(), "Auto");
-    EXPECT_EQ(w->field("rows")->text(), "2");
 }
 
 TEST_F(gang_window_test, the_gang_button_and_a_script_step_open_the_window)

@@ -591,6 +591,25 @@ const option every_option[] = {
     {"low_res", [](optimize_settings& s) { s.low_res = true; }, false},
 };
 
+// What a run tells of an input written to `output`: that it was optimised and saved and,
+// when the output came out larger, so, with both sizes: in KB, or in bytes where both are
+// the same number of KB.
+QStringList told_outcome(const QString& input, const QString& output)
+{
+    QStringList told{optimized_message(input, output)};
+    const qint64 before = QFileInfo(input).size(), after = QFileInfo(output).size();
+    if (after <= before)
+        return told;
+    const auto kb = [](qint64 bytes) { return (bytes + 1023) / 1024; };
+    const bool in_bytes = kb(before) == kb(after);
+    const auto size = [&](qint64 bytes) {
+        return in_bytes ? QString("%1 bytes").arg(bytes) : QString("%1 KB").arg(kb(bytes));
+    };
+    told << QString("%1 is %2, larger than %3 (%4).")
+                .arg(QFileInfo(output).fileName(), size(after), QFileInfo(input).fileName(), size(before));
+    return told;
+}
+
 // `bytes` written to the file `file`, whose name it gives back.
 QString written(const QString& file, const QByteArray& bytes)
 {
@@ -630,6 +649,8 @@ TEST_F(Optimize, EachOptionKeepsColoursAndPicturesAndIsNoLarger)
             // recompressed at the lower resolution more than it had.
             const bool larger = QFileInfo(r.output).size() > QFileInfo(input).size();
             EXPECT_TRUE(!larger || s.text_outline || s.low_res) << label << ": " << r.warnings.join(" | ").toStdString();
+            const QStringList told = told_outcome(input, r.output);
+            EXPECT_EQ(r.warnings.mid(0, told.size()), told) << label;
             EXPECT_EQ(vexa_test::run_command({"qpdf", "--check", r.output.toStdString()}).exit_code, 0) << label;
             // A picture no option asks to change is the input's: the Lab one keeps its colours.
             if (std::string(f.name) == "lab" && s.text_outline) {
@@ -1095,7 +1116,7 @@ TEST_F(Optimize, GreyLeavesOnlyTheBlackPlate)
         s.convert_gray = true;
         const auto r = optimize_pages(s, core::shared_pdf_engine(), input, {}, {input});
         ASSERT_TRUE(r.ok) << r.error.toStdString();
-        EXPECT_EQ(r.warnings.join(" | ").toStdString(), optimized_message(input, r.output).toStdString());
+        EXPECT_EQ(r.warnings.join(" | ").toStdString(), told_outcome(input, r.output).join(" | ").toStdString());
         EXPECT_TRUE(pagetools_test::qpdf_clean(r.output));
         QPDF pdf;
         pdf.processFile(r.output.toStdString().c_str());
@@ -1118,8 +1139,35 @@ TEST_F(Optimize, GreyLeavesOnlyTheBlackPlate)
     }
 }
 
+// An output that comes out larger than its input is told, with the file's name and both
+// sizes: a field drawn into its page by Flatten (KB), a page only tidied (bytes).
+TEST_F(Optimize, AnOutputLargerThanItsInputIsTold)
+{
+    struct case_ {
+        const char* name;
+        QByteArray pdf;
+        void (*tick)(optimize_settings&);
+        const char* unit;
+    };
+    const case_ cases[] = {
+        {"field", field_without_appearance_pdf(false), [](optimize_settings& s) { s.flatten = true; }, " KB"},
+        {"one_page", one_page("0 0 1 rg 10 10 30 30 re f", "<< >>", {}), [](optimize_settings&) {}, " bytes"},
+    };
+    for (const case_& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString input = written(path(QString::fromLatin1(c.name) + ".pdf"), c.pdf);
+        optimize_settings s;
+        c.tick(s);
+        const auto r = optimize_pages(s, core::shared_pdf_engine(), input, {}, {input});
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        ASSERT_GT(QFileInfo(r.output).size(), QFileInfo(input).size());
+        EXPECT_EQ(r.warnings, told_outcome(input, r.output));
+        EXPECT_TRUE(r.warnings.value(1).contains(c.unit)) << r.warnings.join(" | ").toStdString();
+    }
+}
+
 // Whatever the options, each input is written anew beside itself, bigger or not, and
-// only that is told.
+// only that is told, and whether it came out larger.
 TEST_F(Optimize, EveryInputIsWrittenOutWhetherOrNotItGetsSmaller)
 {
     const QString input = pagetools_test::make_pdf(path("small.pdf"), 1);
@@ -1134,7 +1182,7 @@ TEST_F(Optimize, EveryInputIsWrittenOutWhetherOrNotItGetsSmaller)
         EXPECT_TRUE(r.ok) << r.error.toStdString();
         EXPECT_EQ(r.output, path("small_Optimized.pdf"));
         EXPECT_TRUE(QFileInfo::exists(path("small_Optimized.pdf")));
-        EXPECT_EQ(r.warnings, QStringList{"small.pdf optimized and saved as small_Optimized.pdf"});
+        EXPECT_EQ(r.warnings, told_outcome(input, r.output));
     }
 }
 
@@ -1193,6 +1241,18 @@ TEST_F(Optimize, TheWindowToldEachFileAndGoesOnAfterAFailure)
     EXPECT_EQ(core::input_files, (QStringList{path("a_Optimized.pdf"), path("broken.pdf"), path("c_Optimized.pdf")}));
     EXPECT_EQ(w->cfn, 2) << "the place of the last file taken";
     EXPECT_EQ(pagetools_test::help_title(w, "help_optimize_pdf"), "OPTIMIZE PDF - Help");
+}
+
+// By hand, an output that came out larger than its input is told after the file's outcome.
+TEST_F(Optimize, TheWindowTellsAnOutputLargerThanItsInput)
+{
+    auto* w = open<optimize_pdf>();
+    const QString input = written(path("field.pdf"), field_without_appearance_pdf(false));
+    w->flatten()->set_value(true);
+    w->action_button_DropObject({input});
+    const QStringList told = answers.messages();
+    ASSERT_EQ(told.size(), 2) << told.join(" | ").toStdString();
+    EXPECT_EQ(told, told_outcome(input, path("field_Optimized.pdf")));
 }
 
 // While a step is recorded the file field keeps what the last file left in it: the name

@@ -233,11 +233,12 @@ TEST(PagesKept, ALinkToANamedDestinationTheOutputLeavesOutLeadsNowhere)
         };
     };
     const auto combine = [&](const QString& a, const QString& b) { return pagetools::do_combine({}, pdf, {a, b}); };
+    // A link to a name whose page the output leaves out goes with that page.
     const std::vector<named_case> cases = {
-        {"page 1 of the name tree", false, select("1"), {{1, {"", "", "one"}}}, {"one"}},
-        {"pages 1 and 3 of the name tree", false, select("1,3"), {{1, {"", "three", "one"}}}, {"one", "three"}},
-        {"page 1 of the dictionary", true, select("1"), {{1, {"", "", "one"}}}, {"one"}},
-        {"pages 1 and 3 of the dictionary", true, select("1,3"), {{1, {"", "three", "one"}}}, {"one", "three"}},
+        {"page 1 of the name tree", false, select("1"), {{1, {"one"}}}, {"one"}},
+        {"pages 1 and 3 of the name tree", false, select("1,3"), {{1, {"three", "one"}}}, {"one", "three"}},
+        {"page 1 of the dictionary", true, select("1"), {{1, {"one"}}}, {"one"}},
+        {"pages 1 and 3 of the dictionary", true, select("1,3"), {{1, {"three", "one"}}}, {"one", "three"}},
         // The output carries the first file's names: the second's links would lead to the
         // first file's pages.
         {"two files combined", false, combine, {{1, {"two", "three", "one"}}, {4, {"", "", ""}}},
@@ -257,6 +258,98 @@ TEST(PagesKept, ALinkToANamedDestinationTheOutputLeavesOutLeadsNowhere)
         const auto drawn = vexa_test::run_command({"mutool", "draw", "-o", "/dev/null", result.output.toStdString()});
         EXPECT_EQ(drawn.output.find("undefined link destination"), std::string::npos) << drawn.output;
         EXPECT_EQ(vexa_test::run_command({"qpdf", "--check", result.output.toStdString()}).exit_code, 0);
+        QFile::remove(result.output);
+    }
+}
+
+namespace {
+
+// Three pages whose page 1 has two bordered links, to page 2 (a destination) and to page 3
+// (a go-to action), and whose outline is "Page 1", "Part two" (open, holding "Page 3"),
+// "Page 2".
+QString make_outlined(const QString& path)
+{
+    QList<QByteArray> bodies;
+    QStringList objects =
+        three_pages("<< /Type /Catalog /Pages 2 0 R /Outlines 11 0 R >>", "9 0 R 10 0 R", bodies);
+    objects << "<< /Type /Annot /Subtype /Link /Rect [10 10 60 60] /Border [0 0 1] /Dest [5 0 R /Fit] >>"
+            << "<< /Type /Annot /Subtype /Link /Rect [10 70 60 120] /Border [0 0 1] /A << /S /GoTo /D [7 0 R /Fit] >> >>"
+            << "<< /Type /Outlines /First 12 0 R /Last 14 0 R /Count 4 >>"
+            << "<< /Title (Page 1) /Parent 11 0 R /Next 13 0 R /Dest [3 0 R /Fit] >>"
+            << "<< /Title (Part two) /Parent 11 0 R /Prev 12 0 R /Next 14 0 R /First 15 0 R /Last 15 0 R /Count 1 "
+               "/Dest [5 0 R /Fit] >>"
+            << "<< /Title (Page 2) /Parent 11 0 R /Prev 13 0 R /Dest [5 0 R /Fit] >>"
+            << "<< /Title (Page 3) /Parent 13 0 R /Dest [7 0 R /Fit] >>";
+    return write_objects(path, objects, bodies);
+}
+
+// The output page an outline item or link of `out` leads to (from 1), 0 when none.
+int target_page(const read_back& out, const QJsonObject& item)
+{
+    QJsonArray dest = item["/Dest"].toArray();
+    if (dest.isEmpty())
+        dest = item["/A"].toObject()["/D"].toArray();
+    return dest.isEmpty() ? 0 : int(out.pages.indexOf(dest[0].toString())) + 1;
+}
+
+// The outline items from `ref` on, each as its title, ">" and the page it leads to, its
+// /Count after "#" when it has one, its items in brackets after it.
+QString outline_items(const read_back& out, QString ref)
+{
+    QStringList items;
+    while (!ref.isEmpty()) {
+        const QJsonObject item = out.object(ref)["value"].toObject();
+        QString text = item["/Title"].toString().mid(2) + ">" + QString::number(target_page(out, item));
+        if (item.contains("/Count"))
+            text += "#" + QString::number(item["/Count"].toInt());
+        if (item.contains("/First"))
+            text += "[" + outline_items(out, item["/First"].toString()) + "]";
+        items << text;
+        ref = item["/Next"].toString();
+    }
+    return items.join(", ");
+}
+
+} // namespace
+
+// Links and outline items that lead to a page the output leaves out go with it: no bordered
+// link leads nowhere and no outline item names a page that is not there; the items of an
+// item that goes take its place, and the counts of shown items are told again.
+TEST(PagesKept, LinksAndOutlineItemsToAPageLeftOutGoWithIt)
+{
+    vexa_test::temp_dir dir;
+    const QString folder = QString::fromStdString(dir.path().string());
+    const QString a = make_outlined(folder + "/a.pdf");
+    engine::pdf_engine pdf;
+    const struct {
+        const char* pages;
+        std::vector<int> links; // the pages page 1's links lead to
+        const char* outline;
+        int count; // of the outline
+    } cases[] = {
+        {"1-3", {2, 3}, "Page 1>1, Part two>2#1[Page 3>3], Page 2>2", 4},
+        {"1,3", {2}, "Page 1>1, Page 3>2", 2},
+        {"1,2", {2}, "Page 1>1, Part two>2, Page 2>2", 3},
+        {"1", {}, "Page 1>1", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pages);
+        const toolkit::write_result result = pagetools::write_selected({.ex_pages = c.pages}, pdf, a);
+        ASSERT_TRUE(result.ok) << result.error.toStdString();
+        const read_back out(result.output);
+        std::vector<int> links;
+        for (const auto& ref : out.page(1)["/Annots"].toArray())
+            links.push_back(target_page(out, out.object(ref.toString())["value"].toObject()));
+        EXPECT_EQ(links, c.links);
+        const QJsonObject catalog =
+            out.object(out.objects["trailer"].toObject()["value"].toObject()["/Root"].toString())["value"].toObject();
+        const QJsonObject outlines = out.object(catalog["/Outlines"].toString())["value"].toObject();
+        EXPECT_EQ(outline_items(out, outlines["/First"].toString()).toStdString(), c.outline);
+        EXPECT_EQ(outlines["/Count"].toInt(), c.count);
+        EXPECT_EQ(vexa_test::run_command({"qpdf", "--check", result.output.toStdString()}).exit_code, 0);
+        const auto drawn = vexa_test::run_command({"mutool", "draw", "-o", "/dev/null", result.output.toStdString()});
+        EXPECT_EQ(drawn.output.find("error"), std::string::npos) << drawn.output;
+        EXPECT_EQ(drawn.output.find("undefined link destination"), std::string::npos) << drawn.output;
         QFile::remove(result.output);
     }
 }

@@ -133,6 +133,20 @@ TEST(page_info, engine_reading_keeps_boxes_sizes_and_rotations)
     EXPECT_EQ(info.pc, 0);
 }
 
+// A page tree 20,000 levels deep: both pages, measured by the crop box they inherit.
+TEST(page_info, a_page_tree_twenty_thousand_levels_deep_is_read)
+{
+    vexa_test::temp_dir dir;
+    const auto file = write(dir / "deep.pdf", vexa_test::deep_page_tree(20000));
+    engine::pdf_engine pdf;
+    page_info info;
+    ASSERT_EQ(pdftools::read_page_info(pdf, file, info), "");
+    EXPECT_EQ(info.page_count, 2);
+    EXPECT_EQ(info.pg_w, (std::vector<double>{0, 575, 575}));
+    EXPECT_EQ(info.pg_h, (std::vector<double>{0, 822, 822}));
+    EXPECT_FALSE(info.diff_size);
+}
+
 TEST(page_info, report_of_uniform_and_differing_pages)
 {
     const page_info letter = pages_of({{612, 792, 0}, {612, 792, 0}, {612, 792, 0}});

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "common/damaged_pdfs.h"
 #include "common/test_support.h"
 #include "pdfreader/analyzer.h"
 #include "pdfreader/rewrite.h"
@@ -164,6 +165,19 @@ TEST(reader_damaged, many_pages_under_a_deep_chain)
     EXPECT_TRUE(m.empty()) << (m.empty() ? "" : m[0]);
     EXPECT_EQ(a->doc.pages.size(), 3000u);
     EXPECT_EQ(a->fields.display, "Page size : 215.90 x 279.40 mm     Pages : 3000");
+}
+
+TEST(reader_damaged, a_page_tree_twenty_thousand_levels_deep)
+{
+    // The two pages at the foot of the chain take the crop box of its third node (575 x
+    // 822 points); every command of the window reads the file without running out of stack.
+    messages m;
+    const auto a = reader_test::analysed(vexa_test::deep_page_tree(20000), &m);
+    EXPECT_TRUE(m.empty()) << (m.empty() ? "" : m[0]);
+    EXPECT_EQ(a->doc.pages.size(), 2u);
+    EXPECT_EQ(a->fields.display, "Page size : 202.85 x 289.98 mm     Pages : 2");
+    const messages all = reader_exercise::run_every_command(*a);
+    EXPECT_EQ(a->doc.pages.size(), 2u);
 }
 
 TEST(reader_damaged, each_fixture_in_its_own_process_stays_within_512_mb)

@@ -1054,6 +1054,34 @@ TEST_F(HotFolders, AWarningOfAStepIsLoggedAndTheFileProcessed)
     w->PushButton10()->push();
 }
 
+// The marks tool's batch file is a result of the file as its marked file is: both come out
+// in hot1_out, and nothing is left in the work folder.
+TEST_F(HotFolders, TheBatchFileOfTheMarksComesOutWithTheMarkedFile)
+{
+    register_all_tools();
+    write_script("marks", {"opa_marks",
+                           "opa_cnc~1|opa_dia~4|top_margin~13.5|side_margin~3|white~2|opa_color~0|opa_value~0 0 0 1|"
+                           "bar_code~1|sheet_width~210|sheet_height~297|batch_string~B|batch_no~1|"
+                           "bar_box~X mm^207^200.5^Y mm^20^13.5^Width^15^15^Height^4^4^Align^Left^Right^Rotate^90^0"});
+    const std::string content = "1 0 0 rg 200 300 100 100 re f";
+    const std::string a4 = vexa_test::classic_pdf(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595.276 841.89] /Contents 4 0 R >>",
+         "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream"});
+    auto* w = open_window();
+    choose(w, "marks");
+    tick_by_seconds(w);
+    ui::timer::time_scale = 0.02;
+    put(paths.hot_input + "/job.pdf", QByteArray::fromStdString(a4));
+    w->PushButton10()->push();
+    ASSERT_TRUE(wait_until([&] { return !entries(paths.hot_output).isEmpty() && !w->running(); }));
+    EXPECT_EQ(entries(paths.hot_output), (QStringList{"job_csv.csv", "job_opa.pdf"}));
+    EXPECT_EQ(read_text(paths.hot_output + "/job_csv.csv"), "ScodixPage,ScodixBarcode\r\n1,B1");
+    EXPECT_TRUE(everything(paths.hot_temp).isEmpty());
+    EXPECT_TRUE(answers.messages().isEmpty()) << answers.messages().join('\n').toStdString();
+    w->PushButton10()->push();
+}
+
 // A file whose name is not valid UTF-8 cannot be taken; the log says why, once.
 TEST_F(HotFolders, AFileNameThatIsNotUtf8IsLoggedOnce)
 {
@@ -1457,6 +1485,33 @@ TEST_F(HotFolders, AFileWithADeepPageTreeIsProcessedAndTheCycleGoesOn)
     const auto check = vexa_test::run_command({"qpdf", "--check", (paths.hot_output + "/deep_rotated.pdf").toStdString()});
     EXPECT_EQ(check.exit_code, 0) << check.output;
     EXPECT_EQ(read_text(w->hot.log_path()).indexOf("deep.pdf"), -1) << read_text(w->hot.log_path()).toStdString();
+    EXPECT_TRUE(answers.messages().isEmpty()) << answers.messages().join('\n').toStdString();
+    w->PushButton10()->push();
+}
+
+// An optimised file that came out larger than its input is processed, and the log says so
+// with both sizes.
+TEST_F(HotFolders, AnOptimizedFileLargerThanItsInputIsLogged)
+{
+    register_all_tools();
+    write_script("tidy", {"optimize_pdf", "flatten~0|"});
+    auto* w = open_window();
+    choose(w, "tidy");
+    tick_by_seconds(w);
+    ui::timer::time_scale = 0.02;
+    w->PushButton10()->push();
+    const QString log = w->hot.log_path();
+    const QByteArray small = core::start_pdf_bytes();
+    put(paths.hot_input + "/grow.pdf", small);
+    ASSERT_TRUE(wait_until([&] { return read_text(log).contains("\tgrow.pdf\t") && !w->running(); }));
+    EXPECT_EQ(entries(paths.hot_output), QStringList{"grow_Optimized.pdf"});
+    const qint64 grown = QFileInfo(paths.hot_output + "/grow_Optimized.pdf").size();
+    ASSERT_GT(grown, small.size());
+    EXPECT_NE(read_text(log).indexOf("\tgrow.pdf\tProcessed. Step 1 (optimize_pdf), grow.pdf: grow_Optimized.pdf is " +
+                                     QString::number(grown) + " bytes, larger than grow.pdf (" +
+                                     QString::number(small.size()) + " bytes).\r\n"),
+              -1)
+        << read_text(log).toStdString();
     EXPECT_TRUE(answers.messages().isEmpty()) << answers.messages().join('\n').toStdString();
     w->PushButton10()->push();
 }

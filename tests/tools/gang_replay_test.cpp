@@ -99,3 +99,38 @@ TEST(GangReplay, ARecordedStepReplaysToTheSamePixels)
     ASSERT_FALSE(want.empty());
     EXPECT_TRUE(want == render(dir + "/x_gang_ht.pdf", dir + "/page")) << "the replay draws the same pixels";
 }
+
+// A replayed step that ticks "Auto Sheet Size" is refused with the reason the step holds,
+// and writes nothing: without rows and columns above 0, the message a user's tick gets; with
+// them, the run's own refusal of an automatic sheet in a gang run. No message is shown for a
+// step that goes on to write its output.
+TEST(GangReplay, AReplayedAutoSheetSizeRefusesTheStepWithItsReason)
+{
+    const struct {
+        const char* counts;
+        const char* refusal;
+    } cases[] = {
+        {"", "Rows and Columns should be more than 0"},
+        {"rows~2|columns~3|",
+         "Auto Sheet Size cannot be used for gang printing. Please untick it and specify Sheet size and Print area"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        vexa_test::temp_dir tmp;
+        const QString dir = QString::fromStdString(tmp.path().string());
+        const QString input = dir + "/x.pdf";
+        make_input(input);
+        QFile script(dir + "/gang.sts");
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QByteArray("gang\r\nauto~1|sh_wd~480.00mm|sh_ht~330.00mm|prt_wd~470.00mm|prt_ht~320.00mm|") +
+                     c.counts + "\r\n");
+        script.close();
+        qputenv("XDG_DATA_HOME", (dir + "/data").toUtf8());
+        qputenv("HOME", (dir + "/home").toUtf8());
+        const auto r = vexa_test::run_command({RUN_SCRIPT, (dir + "/gang.sts").toStdString(), input.toStdString()});
+        EXPECT_EQ(r.exit_code, 1) << r.output;
+        EXPECT_EQ(r.output, "message: " + std::string(c.refusal) +
+                                "\nmessage: Step 1 (gang) could not process x.pdf; the rest of that run was stopped.\n");
+        EXPECT_FALSE(QFile::exists(dir + "/x_gang_ht.pdf"));
+    }
+}

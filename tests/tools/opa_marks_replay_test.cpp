@@ -88,8 +88,8 @@ TEST(opa_marks_replay, recorded_step_marks_the_files_and_names_the_marked_file_a
         {input});
     EXPECT_EQ(run.exit_code, 0) << run.output;
     // The marked file does not take the input's place for a next step, but it is what the
-    // run made.
-    EXPECT_EQ(run.output, "output: " + folder + "/job_opa.pdf\n");
+    // run made, with the batch file the finishing device reads beside it.
+    EXPECT_EQ(run.output, "output: " + folder + "/job_opa.pdf\noutput: " + folder + "/job_csv.csv\n");
 
     const std::string marked = folder + "/job_opa.pdf";
     const auto check = vexa_test::run_command({"qpdf", "--check", marked});
@@ -97,6 +97,34 @@ TEST(opa_marks_replay, recorded_step_marks_the_files_and_names_the_marked_file_a
     EXPECT_EQ(vexa_test::read_file(folder + "/job_csv.csv"), "ScodixPage,ScodixBarcode\r\n1,B7-41\r\n2,B7-42");
     EXPECT_TRUE(QFile::exists(QString::fromStdString(folder + "/data/Vexa PDF PRO/opa_defaults.txt")))
         << "the defaults file is made empty on first opening";
+}
+
+// Each marked file is followed by its batch file among the run's outputs, also when a later
+// step works on the unmarked inputs; that step's warning names the marked files only.
+TEST(opa_marks_replay, every_batch_file_goes_with_its_marked_file)
+{
+    vexa_test::temp_dir dir;
+    const std::string folder = dir.path().string();
+    const std::string a = folder + "/a.pdf", b = folder + "/b.pdf";
+    put(a, two_pages());
+    put(b, two_pages());
+    const std::string marks =
+        "opa_marks\r\nopa_cnc~1|opa_dia~4|top_margin~13.5|side_margin~3|white~2|opa_color~0|opa_value~0 0 0 1|"
+        "bar_code~1|sheet_width~210|sheet_height~297|batch_string~B|batch_no~1|"
+        "bar_box~X mm^207^200.5^Y mm^20^13.5^Width^15^15^Height^4^4^Align^Left^Right^Rotate^90^0\r\n";
+    const auto alone = replayed(folder, marks, {a, b});
+    EXPECT_EQ(alone.exit_code, 0) << alone.output;
+    EXPECT_EQ(alone.output, "output: " + folder + "/a_opa.pdf\noutput: " + folder + "/a_csv.csv\noutput: " + folder +
+                                "/b_opa.pdf\noutput: " + folder + "/b_csv.csv\n");
+
+    const auto then_rotated =
+        replayed(folder, marks + "rotate\r\nrotate_flip~1,0|hor_ver~1,0|rot~0|sides~0,0,1,0,0,0|ex_pages~All|\r\n", {a});
+    EXPECT_EQ(then_rotated.exit_code, 0) << then_rotated.output;
+    EXPECT_NE(then_rotated.output.find("which are in a_opa.pdf only."), std::string::npos) << then_rotated.output;
+    EXPECT_NE(then_rotated.output.find("output: " + folder + "/a_opa.pdf\noutput: " + folder +
+                                       "/a_csv.csv\noutput: " + folder + "/a_rotated.pdf\n"),
+              std::string::npos)
+        << then_rotated.output;
 }
 
 // Inputs "a_opa.pdf" and "a.pdf" in one run: marking "a.pdf" would replace the

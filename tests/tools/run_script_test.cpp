@@ -1,6 +1,7 @@
 // The run_script driver: arguments, what it prints and its exit codes.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <fstream>
 
@@ -582,11 +583,17 @@ TEST_F(RunScript, OptimizeAndBlankPdfStepsReplay)
     const QString a = write("a.pdf", marked_pdf());
     const auto r = run({script, a});
     EXPECT_EQ(r.exit_code, 0) << r.output;
-    // A replay tells no outcome of its own: the output is named, nothing else is said of it.
+    // A replay tells no outcome of its own: the output is named, and only that it came out
+    // larger than its input is said of it (this small file grows in grey), as a message and
+    // a warning.
     const std::string named = "output: " + (dir() + "/a_Optimized.pdf").toStdString() + "\n";
     EXPECT_NE(r.output.find(named), std::string::npos) << r.output;
-    EXPECT_EQ(r.output.find("message: "), std::string::npos) << r.output;
-    EXPECT_EQ(r.output.find("warning: "), std::string::npos) << r.output;
+    const qint64 before = QFileInfo(a).size(), after = QFileInfo(dir() + "/a_Optimized.pdf").size();
+    ASSERT_GT(after, before);
+    const std::string larger = "a_Optimized.pdf is " + std::to_string(after) + " bytes, larger than a.pdf (" +
+                               std::to_string(before) + " bytes).";
+    EXPECT_EQ(r.output, "message: Step 1 (optimize_pdf), a.pdf: " + larger + "\nwarning: " + larger + "\n" + named)
+        << r.output;
     EXPECT_EQ(vexa_test::run_command({"qpdf", "--check", (dir() + "/a_Optimized.pdf").toStdString()}).exit_code, 0);
 
     const QString blank = write("blank.sts", "blank_pdf\r\npage_width~100mm|page_height~50mm|page_nos~2|\r\n");

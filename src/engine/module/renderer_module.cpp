@@ -62,6 +62,149 @@ fz_context* new_context(std::size_t cache_bytes, char* error)
     return ctx;
 }
 
+// ---- Page trees deeper than MuPDF reads. MuPDF looks up what a page inherits through at
+// most a hundred nodes above it and refuses a page below more ("too much recursion in tree
+// (parents)"), where the rest of the program reads any tree qpdf reads. Such a tree is made
+// flat in this renderer's copy of the document as it is opened: its pages become the kids
+// of its root node, in their order, each holding the media box, crop box, resources and
+// turn it inherited. Trees of ordinary depth are left as they are.
+
+// Levels of page tree nodes left for MuPDF to walk itself.
+constexpr int deepest_page_tree = 64;
+
+struct tree_level {
+    pdf_obj* kids;
+    int next;
+    pdf_obj* inherited[4]; // by inherited_key; null where none
+};
+
+pdf_obj* inherited_key(int k)
+{
+    switch (k) {
+    case 0: return PDF_NAME(MediaBox);
+    case 1: return PDF_NAME(CropBox);
+    case 2: return PDF_NAME(Resources);
+    default: return PDF_NAME(Rotate);
+    }
+}
+
+// Whether a kid of the page tree is a node, as MuPDF finds its pages: its type says so, or
+// it has none and has kids.
+int is_tree_node(fz_context* ctx, pdf_obj* kid)
+{
+    pdf_obj* type = pdf_dict_get(ctx, kid, PDF_NAME(Type));
+    return type ? pdf_name_eq(ctx, type, PDF_NAME(Pages)) : pdf_dict_get(ctx, kid, PDF_NAME(Kids)) != nullptr;
+}
+
+// Walks the page tree from `root` in page order with a stack of its own; when `pages` is an
+// array, each page goes into it with what it inherits and does not have put on it, and
+// `root` as its parent. 1 when a page lies below more than deepest_page_tree nodes (without
+// `pages` that ends the walk), 0 otherwise and when a node is met twice before the walk is
+// that deep (MuPDF finds the node itself); throws when a node is met twice after that.
+int walk_page_tree(fz_context* ctx, pdf_obj* root, pdf_obj* pages)
+{
+    tree_level* stack = nullptr;
+    pdf_obj** marked = nullptr; // every node entered, unmarked at the end
+    int depth = 0, stack_room = 0, marks = 0, mark_room = 0;
+    volatile int deep = 0;
+    fz_var(stack);
+    fz_var(marked);
+    fz_var(depth);
+    fz_var(marks);
+    fz_try(ctx)
+    {
+        pdf_obj* node = root;
+        tree_level above{};
+        for (;;) {
+            if (node) {
+                // Entering a node: its own values replace what it inherits.
+                if (pdf_mark_obj(ctx, node)) {
+                    if (!deep)
+                        break;
+                    fz_throw(ctx, FZ_ERROR_GENERIC, "a node of the page tree is reached twice");
+                }
+                if (marks == mark_room) {
+                    mark_room = mark_room ? mark_room * 2 : 64;
+                    marked = static_cast<pdf_obj**>(fz_realloc(ctx, marked, sizeof(pdf_obj*) * mark_room));
+                }
+                marked[marks++] = node;
+                if (depth == stack_room) {
+                    stack_room = stack_room ? stack_room * 2 : 64;
+                    stack = static_cast<tree_level*>(fz_realloc(ctx, stack, sizeof(tree_level) * stack_room));
+                }
+                tree_level& level = stack[depth++];
+                level = above;
+                level.kids = pdf_dict_get(ctx, node, PDF_NAME(Kids));
+                level.next = 0;
+                for (int k = 0; k < 4; ++k)
+                    if (pdf_obj* own = pdf_dict_get(ctx, node, inherited_key(k)))
+                        level.inherited[k] = own;
+                if (depth > deepest_page_tree)
+                    deep = 1;
+                node = nullptr;
+            }
+            if (depth == 0 || (deep && !pages))
+                break;
+            tree_level& top = stack[depth - 1];
+            if (top.next >= pdf_array_len(ctx, top.kids)) {
+                --depth;
+                continue;
+            }
+            pdf_obj* kid = pdf_array_get(ctx, top.kids, top.next++);
+            if (is_tree_node(ctx, kid)) {
+                above = top;
+                node = kid;
+            } else if (pages) {
+                if (pdf_is_dict(ctx, kid)) {
+                    for (int k = 0; k < 4; ++k)
+                        if (top.inherited[k] && !pdf_dict_get(ctx, kid, inherited_key(k)))
+                            pdf_dict_put(ctx, kid, inherited_key(k), top.inherited[k]);
+                    pdf_dict_put(ctx, kid, PDF_NAME(Parent), root);
+                }
+                pdf_array_push(ctx, pages, kid); // anything else as it stands, for MuPDF to judge
+            }
+        }
+    }
+    fz_always(ctx)
+    {
+        for (int i = 0; i < marks; ++i)
+            pdf_unmark_obj(ctx, marked[i]);
+        fz_free(ctx, marked);
+        fz_free(ctx, stack);
+    }
+    fz_catch(ctx)
+    {
+        fz_rethrow(ctx);
+    }
+    return deep;
+}
+
+// A page tree of `pdf` deeper than MuPDF reads made flat (see above); anything that stops
+// it leaves the tree for MuPDF to read or refuse as it is.
+void flatten_deep_page_tree(fz_context* ctx, pdf_document* pdf)
+{
+    pdf_obj* pages = nullptr;
+    fz_var(pages);
+    fz_try(ctx)
+    {
+        pdf_obj* root = pdf_dict_getp(ctx, pdf_trailer(ctx, pdf), "Root/Pages");
+        if (pdf_is_dict(ctx, root) && walk_page_tree(ctx, root, nullptr)) {
+            pages = pdf_new_array(ctx, pdf, 16);
+            if (walk_page_tree(ctx, root, pages)) {
+                pdf_dict_put_int(ctx, root, PDF_NAME(Count), pdf_array_len(ctx, pages));
+                pdf_dict_put(ctx, root, PDF_NAME(Kids), pages);
+            }
+        }
+    }
+    fz_always(ctx)
+    {
+        pdf_drop_obj(ctx, pages);
+    }
+    fz_catch(ctx)
+    {
+    }
+}
+
 // Opens a PDF from a file (path not null) or from memory (data, size).
 fz_document* open_document(fz_context* ctx, const char* path, const unsigned char* data, std::size_t size, char* error)
 {
@@ -75,6 +218,8 @@ fz_document* open_document(fz_context* ctx, const char* path, const unsigned cha
         doc = fz_open_document_with_stream(ctx, "application/pdf", stream);
         if (fz_needs_password(ctx, doc))
             fz_throw(ctx, FZ_ERROR_GENERIC, "the document is protected by a password");
+        if (pdf_document* pdf = pdf_specifics(ctx, doc))
+            flatten_deep_page_tree(ctx, pdf);
         fz_count_pages(ctx, doc); // a file without a readable page tree fails here
     }
     fz_always(ctx)
@@ -642,6 +787,7 @@ int build_into(fz_context* ctx, const char* path, const char* password, const an
         src = pdf_open_document(ctx, path);
         if (pdf_needs_password(ctx, src) && !pdf_authenticate_password(ctx, src, password))
             fz_throw(ctx, FZ_ERROR_GENERIC, "the document is protected by a password");
+        flatten_deep_page_tree(ctx, src);
         dst = pdf_create_document(ctx);
         pdf_obj* list = pdf_new_array(ctx, dst, static_cast<int>(count));
         pdf_dict_puts_drop(ctx, pdf_dict_get(ctx, pdf_trailer(ctx, dst), PDF_NAME(Root)), "Appearances", list);

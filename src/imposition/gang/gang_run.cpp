@@ -11,7 +11,7 @@ void gang::do_action()
 {
     toolkit::run_context context = program_run_context();
     const gang_settings s = settings();
-    const QString problem = gang_settings_problem(s);
+    const QString problem = replay_refusal_.isEmpty() ? gang_settings_problem(s) : replay_refusal_;
     if (!problem.isEmpty()) {
         ui::message(problem);
         if (!context.files.isEmpty())

@@ -3,10 +3,12 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "core/color_pickers.h"
 #include "core/length_fields.h"
 #include "core/program_state.h"
+#include "core/script_values.h"
 #include "core/text_helpers.h"
 #include "core/units.h"
 #include "imposition/common/form_record.h"
@@ -220,9 +222,15 @@ void gang::rows_TextChange()
 
 void gang::auto_Action()
 {
+    // A tick made after a replayed step's, by the user of a paused step, is theirs.
+    if (!applying_record_)
+        replay_refusal_.clear();
     if (box("auto")->value()) {
         if (core::number_value(field("rows")->text()) <= 0 || core::number_value(field("columns")->text()) <= 0) {
-            ui::message("Rows and Columns should be more than 0");
+            if (applying_record_)
+                replay_refusal_ = QStringLiteral("Rows and Columns should be more than 0");
+            else
+                ui::message("Rows and Columns should be more than 0");
             box("auto")->set_value(false);
             return;
         }
@@ -445,12 +453,33 @@ void gang::write_record(toolkit::script_record& record) const
     form::add_control_items(*this, gang_table(), record, core::pref_unit);
 }
 
-// "Auto Sheet Size" is read once, where it stands in the line: before rows and columns,
-// which a freshly opened window holds empty, so a replayed tick is refused with the same
-// message as a user's and the box ends clear.
+// A ticked "Auto Sheet Size" stands in the line before the rows and columns it needs,
+// which a freshly opened window holds empty: it is applied after the rest of the line, with
+// no message while the line applies. A tick the step's counts carry is refused by the run
+// (a gang run places its pages on the sheet typed); one they cannot carry refuses the step
+// with the message a user's tick gets, when the step runs. An unticked box stays where
+// it stands, so that the sheet preset it may select comes before the sizes.
 void gang::read_record(const toolkit::script_record& record)
 {
-    form::apply_record_twice(*this, gang_table(), record, {QStringLiteral("auto")});
+    replay_refusal_.clear();
+    std::optional<QString> ticked; // the last "auto" item, when it ticks the box
+    toolkit::script_record rest;
+    for (const toolkit::record_item& item : record.items()) {
+        if (item.key.compare(QStringLiteral("auto"), Qt::CaseInsensitive) == 0)
+            ticked = core::true_false(item.value) ? std::optional<QString>(item.value) : std::nullopt;
+        else
+            rest.add(item.key, item.value);
+    }
+    applying_record_ = true;
+    if (!ticked) {
+        form::apply_record_twice(*this, gang_table(), record, {QStringLiteral("auto")});
+    } else {
+        form::apply_record_twice(*this, gang_table(), rest);
+        toolkit::script_record tick;
+        tick.add(QStringLiteral("auto"), *ticked);
+        toolkit::apply_to_controls(*this, gang_table(), tick);
+    }
+    applying_record_ = false;
 }
 
 } // namespace imposition

@@ -89,6 +89,10 @@ private:
     void load_units();
 
     form::chosen_plate plate_;
+    bool applying_record_ = false; // read_record is setting the controls
+    // Why the replayed step cannot run as its line asks (a ticked "Auto Sheet Size" whose
+    // rows and columns are not above 0), told and refused when it runs; empty: none.
+    QString replay_refusal_;
     std::unique_ptr<description_panel> descriptions_;
 };
 

@@ -17,7 +17,22 @@ int whole(const std::optional<double>& value)
     return static_cast<int>(std::trunc(std::clamp(value.value_or(0.0), -1e6, 1e6)));
 }
 
+// A size as the message gives it: in KB, rounded up; in bytes beside one of the same KB.
+QString size_text(qint64 bytes, bool in_bytes)
+{
+    return in_bytes ? QString::number(bytes) + QStringLiteral(" bytes")
+                    : QString::number((bytes + 1023) / 1024) + QStringLiteral(" KB");
+}
+
 } // namespace
+
+QString larger_message(const QString& input, const QString& output, qint64 input_size, qint64 output_size)
+{
+    const bool in_bytes = (input_size + 1023) / 1024 == (output_size + 1023) / 1024;
+    return QFileInfo(output).fileName() + QStringLiteral(" is ") + size_text(output_size, in_bytes) +
+           QStringLiteral(", larger than ") + QFileInfo(input).fileName() + QStringLiteral(" (") +
+           size_text(input_size, in_bytes) + QStringLiteral(").");
+}
 
 QString optimized_message(const QString& input, const QString& output)
 {
@@ -74,6 +89,9 @@ toolkit::write_result optimize_pages(const optimize_settings& s, engine::pdf_eng
     report.hide_progress(0, 0);
     if (r.ok) {
         r.warnings.prepend(optimized_message(input, r.output));
+        // Written whatever it costs, the file is optimised; one that came out larger is told.
+        if (const qint64 before = QFileInfo(input).size(), after = QFileInfo(r.output).size(); after > before)
+            r.warnings.insert(1, larger_message(input, r.output, before, after));
     } else if (!r.cancelled) {
         r.error = QStringLiteral("Unable to Optimize ") + QFileInfo(input).fileName() +
                   (r.error.isEmpty() ? QString() : QStringLiteral("\r") + r.error);
