@@ -231,6 +231,10 @@ const std::vector<longest_length>& longest_lengths()
         {"gang", "t_margin", "99.99", true},          {"single_copy", "t_margin", "99.99", true},
         {"gang", "w_margin", "99.99", true},          {"single_copy", "w_margin", "99.99", true},
         {"single_copy", "spine", "99.99", true},      {"centre_pin", "extra", "99.99", true},
+        // MULTIPLE COPIES keeps its form's widths for the same fields, on the same terms.
+        {"ups", "r_offset", "8.50", true},            {"ups", "spine", "99.99", true},
+        {"ups", "opa_dia", "99.99", true},            {"ups", "s_margin", "99.99", true},
+        {"ups", "t_margin", "99.99", true},           {"ups", "w_margin", "99.99", true},
     };
     return table;
 }
