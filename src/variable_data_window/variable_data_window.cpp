@@ -296,7 +296,7 @@ void variable_data_window::set_unit(const QString& unit)
         }
         headings << heading;
     }
-    box->set_headings(headings.join(u'\t'));
+    head_field_list(*this, headings);
 }
 
 namespace {
@@ -384,7 +384,7 @@ void variable_data_window::PushButton3_Action()
     v_start = var_start()->text();
     v_end = var_end()->text();
     set_unit(unit_); // the unit in force; the job keeps it
-    variable_box()->set_headings(new_headings(unit()).join(u'\t'));
+    head_field_list(*this, new_headings(unit()));
     variable_type()->setCurrentText(QStringLiteral("Text"));
     qty_per_file()->set_text(QString());
     use_as_template()->set_value(true);
@@ -613,7 +613,7 @@ void variable_data_window::Event_Open()
     // The list opens headed for a Text field, the type it offers first ("New" heads it
     // with "Kern").
     if (const auto text = headings_for(QStringLiteral("Text"), unit(), QStringLiteral("["), QStringLiteral("]")))
-        variable_box()->set_headings(text->headings.join(u'\t'));
+        head_field_list(*this, text->headings);
     layout_->init_defaults();
     // LAYOUT opens unticked as laid out: the page keeps its controls as they were made.
     view_->opened();
@@ -1114,7 +1114,7 @@ void variable_data_window::select_field_row(int row, bool highlight)
     if (highlight && box->list_index() != row)
         box->set_list_index(row);
     if (s.headings)
-        box->set_headings(s.headings->headings.join(u'\t'));
+        head_field_list(*this, s.headings->headings);
     show_kind_controls(*this, s);
     variable_header()->set_list_index(s.header ? 1 : 0);
     disp_color(*this, box->cell(row, 10));
