@@ -701,6 +701,17 @@ protected:
     {
         w->hot = script::hot_folder_cycle(paths, [this] { return now += 1000; });
     }
+    /// A window with the script "hot" (its one step tags each file "done") chosen, its
+    /// cycle ticking a second at a time, its timers fast.
+    script::script_window* window_with_hot_script()
+    {
+        write_script("hot", {"add_text", "tag~done|"});
+        auto* w = open_window();
+        choose(w, "hot");
+        tick_by_seconds(w);
+        ui::timer::time_scale = 0.02;
+        return w;
+    }
     QStringList log_lines(const script::hot_folder_cycle& cycle) const
     {
         return read_text(cycle.log_path()).split("\r\n", Qt::SkipEmptyParts);
@@ -831,11 +842,7 @@ TEST_F(HotFolders, PollingPausesDuringACycleAndGoesOnAfterIt)
 // the script file as it was: the files that come in go on to the script chosen last.
 TEST_F(HotFolders, FilesGoOnToTheScriptChosenLastWhenTheMenuShowsNone)
 {
-    write_script("hot", {"add_text", "tag~done|"});
-    auto* w = open_window();
-    choose(w, "hot");
-    tick_by_seconds(w);
-    ui::timer::time_scale = 0.02;
+    auto* w = window_with_hot_script();
     w->PushButton10()->push();
     for (const auto& [how, leave_the_script] :
          std::vector<std::pair<QString, std::function<void()>>>{
@@ -1569,11 +1576,7 @@ TEST_F(HotFolders, QuitDuringACycleAsksTheUserAndClosesWhenTheFileIsDone)
 // and the window closes.
 TEST_F(HotFolders, ClosingTheWindowDuringACycleClosesItWhenTheFileIsDone)
 {
-    write_script("hot", {"add_text", "tag~done|"});
-    auto* w = open_window();
-    choose(w, "hot");
-    tick_by_seconds(w);
-    ui::timer::time_scale = 0.02;
+    auto* w = window_with_hot_script();
     bool open_after_close_box = false;
     script::tool_step_opened = [&](toolkit::tool_window&) {
         QTimer::singleShot(0, [&] {
