@@ -548,6 +548,11 @@ struct engine_state {
     std::uintmax_t input_bytes() const;
 };
 
+// Whether release_later frees `doc` (or `file`) at once rather than a moment later: one of
+// many pages, whose memory the read-back of what was written is about to take.
+bool freed_at_once(const document_state& doc);
+bool freed_at_once(const import_file& file);
+
 // The input pages output page `page` shows, as page_origin values, in the order they were
 // placed or copied (empty when it shows none).
 inline auto origins_of(const document_state& doc, QPDFObjGen page)
