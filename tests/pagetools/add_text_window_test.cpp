@@ -580,6 +580,35 @@ TEST_F(AddTextWindow, AStepThatClearsEveryPageButtonLeavesNoQtyAndNoPageField)
     }
 }
 
+// A replayed gradient item appends its stops to the list; a second item adds its own
+// after them, and an empty one adds none.
+TEST_F(AddTextWindow, AReplayedGradientItemAppendsItsStops)
+{
+    struct step {
+        const char* line;
+        QStringList rows; // colour and location of each stop, joined by "|"
+    };
+    const step steps[] = {
+        {"gradient_box~0 0 0 1,0.00^1 0 0 0,1", {"0 0 0 1|0.00", "1 0 0 0|1"}},
+        {"gradient_box~", {}},
+        {"gradient_box~0 0 0 1,0.00^1 0 0 0,1|gradient_box~0 1 0 0,0.50",
+         {"0 0 0 1|0.00", "1 0 0 0|1", "0 1 0 0|0.50"}},
+        {"gradient_box~0 0 0 1,0.00^1 0 0 0,1|gradient_box~", {"0 0 0 1|0.00", "1 0 0 0|1"}},
+        {"gradient_box~|gradient_box~0 1 0 0", {"0 1 0 0|"}},
+    };
+    for (const step& c : steps) {
+        SCOPED_TRACE(c.line);
+        auto* w = open<probe>();
+        w->read_record(toolkit::script_record::parse(c.line));
+        QStringList rows;
+        for (int r = 0; r < w->gradient_box()->row_count(); ++r)
+            rows << w->gradient_box()->cell(r, 0) + "|" + w->gradient_box()->cell(r, 1);
+        EXPECT_EQ(rows.join(" / ").toStdString(), c.rows.join(" / ").toStdString());
+        w->close();
+        flush();
+    }
+}
+
 TEST_F(AddTextWindow, TheStartNumberSetsTheLeastDigits)
 {
     auto* w = open<probe>();

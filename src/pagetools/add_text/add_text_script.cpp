@@ -47,6 +47,16 @@ void add_text::read_record(const toolkit::script_record& record)
             take_records(std::move(records));
             continue;
         }
+        if (item.key.compare("gradient_box", Qt::CaseInsensitive) == 0) {
+            // The stops are appended to those the list holds (none as the window opens):
+            // a second item adds its own, an empty one none.
+            const QString held = text_stops_text(gradient().stops());
+            if (!held.isEmpty() && !item.value.isEmpty())
+                toolkit::apply_item(*this, add_text_table(), {item.key, held + u'^' + item.value});
+            else if (held.isEmpty())
+                toolkit::apply_item(*this, add_text_table(), item);
+            continue;
+        }
         toolkit::apply_item(*this, add_text_table(), item);
         // Clearing the chosen page button is a change of the page choice too: with none
         // left chosen, the page controls follow.
