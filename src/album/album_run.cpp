@@ -71,6 +71,18 @@ engine::rect box(double x, double y, double w, double h)
     return {x, y, x + w, y + h};
 }
 
+// The fill strips of a placement cut to its clip, as its photo is: a strip along a photo
+// listed larger than its album page never paints past the photo's own area.
+void clip_strips(placement& p)
+{
+    for (engine::rect& strip : p.strips)
+        strip = {std::max(p.clip.left, std::min(strip.left, strip.right)),
+                 std::max(p.clip.bottom, std::min(strip.bottom, strip.top)),
+                 std::min(p.clip.right, std::max(strip.left, strip.right)),
+                 std::min(p.clip.top, std::max(strip.bottom, strip.top))};
+    std::erase_if(p.strips, [](const engine::rect& r) { return r.width() <= 0 || r.height() <= 0; });
+}
+
 // The report of a run that only asks its questions: nothing is shown, nothing cancels.
 class no_report : public run_report {
 public:
@@ -511,13 +523,8 @@ private:
             // A photo listed larger than its album page overhangs the picture area within
             // its cell, never onto the neighbour cell; so does the fill beside it.
             p.clip = box(0, 0, pts(l.ps_w), pts(l.ps_h));
-            for (engine::rect& strip : p.strips)
-                strip = {std::max(p.clip.left, std::min(strip.left, strip.right)),
-                         std::max(p.clip.bottom, std::min(strip.bottom, strip.top)),
-                         std::min(p.clip.right, std::max(strip.left, strip.right)),
-                         std::min(p.clip.top, std::max(strip.bottom, strip.top))};
-            std::erase_if(p.strips, [](const engine::rect& r) { return r.width() <= 0 || r.height() <= 0; });
         }
+        clip_strips(p);
         p.target_w = pixels(p.photo.width());
         p.target_h = pixels(p.photo.height());
         return p;

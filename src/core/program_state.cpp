@@ -216,7 +216,7 @@ QStringList album_format_names;
 QStringList album_format_settings;
 QString default_front_image;
 QString default_back_image;
-QString company_logo_file;
+QString album_logo_file;
 QString opa_pref_1;
 QString opa_pref_2;
 QString opa_pref_3;
@@ -293,7 +293,7 @@ void reset_program_state()
 
     default_front_image.clear();
     default_back_image.clear();
-    company_logo_file.clear();
+    album_logo_file.clear();
     opa_pref_1.clear();
     opa_pref_2.clear();
     opa_pref_3.clear();

@@ -191,7 +191,7 @@ extern QStringList album_format_names;
 extern QStringList album_format_settings;
 extern QString default_front_image;
 extern QString default_back_image;
-extern QString company_logo_file;
+extern QString album_logo_file;
 extern QString opa_pref_1;
 extern QString opa_pref_2;
 extern QString opa_pref_3;

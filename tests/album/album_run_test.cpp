@@ -1099,3 +1099,44 @@ TEST_F(AlbumAcceptance, UnknownPagesLeaveTheirCellsEmpty)
 }
 
 } // namespace
+
+namespace {
+
+// A spread listed larger than its album pages, with a colour fill: the strips under and over
+// it are as wide as the photo and its extension, yet, like the photo, they stay on their own
+// album page and never run across the gutter onto the next page or off the sheet.
+TEST_F(AlbumAcceptance, FillStripsBesideAnOverhangingSpreadStayOnTheirPage)
+{
+    job.colour_names = {QStringLiteral("Black")};
+    job.colour_values = {QStringLiteral("0 0 0 1")};
+    job.images[10].m_width = 500; // 708.66 pt a half on a 566.93 pt page
+    job.images[10].m_height = 180; // 510.24 pt: 28.35 pt of fill under and over it
+    job.pages[10].m_v4 = job.pages[11].m_v4 = QStringLiteral("Black");
+    const auto r = run(job);
+    ASSERT_EQ(r.status, "END") << r.message;
+    const fs::path pdf = out / "Smith Wedding_All.pdf";
+    tool({"qpdf", "--check", pdf.string()});
+    const auto halves = placed_images(pdf, 6);
+    ASSERT_EQ(halves.size(), 2u);
+    EXPECT_NEAR(halves[0].x, 35.43 + 28.35 - 8.5, 0.05);
+    EXPECT_NEAR(halves[0].width, 708.66 + 8.5, 0.05);
+    const double strip = 907.09 - (158.74 + 22.68 + 14); // within the strip under the photos
+    struct probe {
+        const char* where;
+        double x;
+        bool black;
+    };
+    for (const probe& p : {probe{"under the left half", 35.43 + 300, true},
+                           probe{"under the right half", 644.88 + 300, true},
+                           probe{"in the gutter", 633, false},
+                           probe{"in the right page's binding margin", 655, false},
+                           probe{"past the right page", 1250, false}}) {
+        const auto pixel = rendered(pdf, 6, p.x, strip, dir.path());
+        if (p.black)
+            EXPECT_LT(pixel[1], 80) << p.where;
+        else
+            EXPECT_GT(pixel[1], 200) << p.where;
+    }
+}
+
+} // namespace

@@ -214,13 +214,8 @@ TEST_F(single_copy_window_test, the_mark_fields_show_the_lengths_the_window_writ
         vexa_test::expect_form_size_showing_its_text(
             *w, {{"r_offset", {648, 275, 37, 22}}, {"spine", {406, 240, 40, 22}}}, QString("opened in ") + unit);
         vexa_test::expect_form_size_showing_its_text(*w, opa_fields, QString("opened in ") + unit);
-        for (const char* kind : {"circle", "lmark", "toyo", "rect"}) {
-            w->box(kind)->set_value(true);
-            vexa_test::expect_form_size_showing_its_text(*w, opa_fields, QString("%1 in %2").arg(kind, unit));
-        }
-        ui::text_field* spine = w->field("spine");
-        spine->set_text("10");
-        core::measure::of(spine)->Event_LostFocus();
+        vexa_test::expect_each_opa_kind_at_form_size(*w, opa_fields, unit);
+        vexa_test::type_length(*w, "spine", "10");
         vexa_test::expect_form_size_showing_its_text(*w, {{"spine", {406, 240, 40, 22}}}, QString("typed in ") + unit);
         w->close();
     }

@@ -210,27 +210,30 @@ TEST_F(SingleCopyWriter, AutoRotationTurnsFrontsAQuarterOneWayAndBacksTheOther)
 }
 
 // Pages of 220 x 320 with 10 pt bleed, trimmed 200 x 300 and placed edge to edge: each
-// copy's bleed shows only where its cell meets the grid's edge. Turned by the
-// auto-rotation, the clip follows the page's own sides after the quarter turn.
+// copy's bleed shows only where its cell meets the grid's edge, on the sheet, however the
+// copy is turned in its cell (a quarter either way, or half a turn).
 TEST_F(SingleCopyWriter, ExternalBleedShowsOnlyOnTheGridsOuterSides)
 {
     struct probe {
         double x, y;
-        int page;
+        int page; // 0: nothing printed there
         const char* what;
     };
+    enum class turn { none, auto_rotate, rotate, alternate };
     struct layout_case {
         const char* name;
         double sheet_w;
-        bool turned;
+        turn turned;
         int pages;
         std::vector<probe> probes;
+        bool duplex = false;
+        int sheet = 1; // the output page probed
     };
     const layout_case cases[] = {
         // Two columns and one row: the grid is 400 x 300 at (100, 100).
         {"upright",
          600,
-         false,
+         turn::none,
          2,
          {{95, 250, 1, "page 1's bleed left of the grid"},
           {505, 250, 2, "page 2's bleed right of the grid"},
@@ -241,7 +244,7 @@ TEST_F(SingleCopyWriter, ExternalBleedShowsOnlyOnTheGridsOuterSides)
         // (50, 50), pages 1 and 2 in the bottom row, 3 and 4 above.
         {"turned",
          700,
-         true,
+         turn::auto_rotate,
          4,
          {{45, 150, 1, "bottom-left page's bleed left of the grid"},
           {200, 45, 1, "bottom-left page's bleed below the grid"},
@@ -255,6 +258,43 @@ TEST_F(SingleCopyWriter, ExternalBleedShowsOnlyOnTheGridsOuterSides)
           {353, 150, 2, "page 2 from its trim"},
           {200, 247, 1, "page 1 up to its top trim"},
           {200, 253, 3, "page 3 from its bottom trim"}}},
+        // The back of the same sheet, its copies turned the other way: pages 4 and 2 in
+        // the bottom row, the row above empty.
+        {"turned back",
+         700,
+         turn::auto_rotate,
+         4,
+         {{45, 150, 4, "bottom-left page's bleed left of the grid"},
+          {200, 45, 4, "bottom-left page's bleed below the grid"},
+          {655, 150, 2, "bottom-right page's bleed right of the grid"},
+          {500, 45, 2, "bottom-right page's bleed below the grid"},
+          {347, 150, 4, "page 4 up to its trim"},
+          {353, 150, 2, "page 2 from its trim"},
+          {200, 247, 4, "page 4 up to its top trim"},
+          {200, 256, 0, "no bleed over the empty cell above page 4"},
+          {500, 256, 0, "no bleed over the empty cell above page 2"}},
+         true,
+         2},
+        // "Rotate": two cells of 300 x 200 side by side, the grid 600 x 200 at (50, 150).
+        {"rotated",
+         700,
+         turn::rotate,
+         2,
+         {{45, 250, 1, "page 1's bleed left of the grid"},
+          {655, 250, 2, "page 2's bleed right of the grid"},
+          {200, 145, 1, "page 1's bleed below the grid"},
+          {200, 355, 1, "page 1's bleed above the grid"},
+          {500, 355, 2, "page 2's bleed above the grid"},
+          {347, 250, 1, "page 1 up to its trim"}}},
+        // "Rotate Alt.": the left copy upside down.
+        {"alternate",
+         600,
+         turn::alternate,
+         2,
+         {{95, 250, 1, "page 1's bleed left of the grid"},
+          {505, 250, 2, "page 2's bleed right of the grid"},
+          {298, 250, 1, "page 1 up to the trim"},
+          {302, 250, 2, "page 2 from the trim"}}},
     };
     for (const layout_case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -267,18 +307,20 @@ TEST_F(SingleCopyWriter, ExternalBleedShowsOnlyOnTheGridsOuterSides)
         g.bleed_length = 0;
         g.bleed_offset = 0;
         g.ext_bleed = true;
-        g.duplex = false;
-        if (c.turned) {
-            g.auto_rotate = true;
-        } else {
+        g.duplex = c.duplex;
+        s.unattended = true; // blank cells fill the sheet unasked
+        g.auto_rotate = c.turned == turn::auto_rotate || c.turned == turn::rotate;
+        if (c.turned != turn::auto_rotate) {
             g.columns = 2;
             g.rows = 1;
         }
+        s.rotate_alternate = c.turned == turn::alternate;
         const toolkit::write_result r = write(s, input(c.pages, 220, 320));
         ASSERT_TRUE(r.ok) << r.error.toStdString();
-        const image img = render(out(), 1, 72);
+        const image img = render(out(), c.sheet, 72);
         for (const probe& p : c.probes)
-            EXPECT_TRUE(near(img.at(p.x, p.y), page_rgb(p.page))) << p.what;
+            EXPECT_TRUE(p.page == 0 ? is_white(img.at(p.x, p.y)) : near(img.at(p.x, p.y), page_rgb(p.page)))
+                << p.what;
     }
 }
 

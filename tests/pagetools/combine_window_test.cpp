@@ -291,6 +291,35 @@ TEST_F(CombineWindow, ARunCombinesTheListTellsOnceAndEmptiesTheList)
     EXPECT_TRUE(core::input_files.isEmpty() || QFile::exists(core::input_files.first()));
 }
 
+// An operation that writes nothing hands nothing on: the program's input files stay as
+// they were before the run, as after a refused interleave or a side piece of two pages.
+TEST_F(CombineWindow, AFailedRunLeavesTheInputFilesAsTheyWere)
+{
+    auto* w = open<combine>();
+    struct run_case {
+        const char* option;
+        QStringList files;
+        QString message;
+    };
+    const std::vector<run_case> cases = {
+        {"odd_even", {pdf("a.pdf", 3), pdf("b.pdf", 1)}, "Unable to interleave PDFs"},
+        {"left_side", {path("a.pdf"), pdf("two.pdf", 2)}, "Last PDF should have only one page.\nUnable to join PDFs"},
+        {"right_side", {path("a.pdf"), path("two.pdf"), path("two.pdf")},
+         "Last PDF should have only one page.\nUnable to join PDFs"},
+    };
+    for (const run_case& c : cases) {
+        core::input_files = {path("kept.pdf"), path("also kept.pdf")};
+        w->file_list_DropObject(c.files);
+        w->option(c.option)->set_value(true);
+        answers.yes_no_answers.push_back(false); // pages may not repeat
+        const qsizetype told = answers.messages().size();
+        w->action_button()->push();
+        answers.yes_no_answers.clear();
+        EXPECT_EQ(answers.messages().mid(told).join('\n'), c.message) << c.option;
+        EXPECT_EQ(core::input_files, (QStringList{path("kept.pdf"), path("also kept.pdf")})) << c.option;
+    }
+}
+
 // The run button only runs: its files are the list's, and PDF files dragged onto it
 // are refused (the program's input files stay as they were, nothing runs).
 TEST_F(CombineWindow, TheRunButtonTakesNoDroppedFiles)

@@ -8,6 +8,7 @@
 
 #include "common/screenshots.h"
 #include "common/shown_text.h"
+#include "common/widened_controls.h"
 #include "common/test_support.h"
 #include "common/window_test.h"
 #include "core/program_state.h"
@@ -59,6 +60,17 @@ TEST_F(ResizeWindow, OpensInMarginModeWithASoundLayout)
     // The markers beside the text field read in the size of the text around them.
     EXPECT_EQ(QFontInfo(w->label("Label16")->font()).pixelSize(), QFontInfo(w->label("Label14")->font()).pixelSize());
     vexa_test::save_screenshot(w->frame(), "resize_window");
+}
+
+// The bold mode caption and the marker list stand wider than the form's size, each by
+// just what its text needs at the form's fonts: one pixel narrower, it would be cut.
+TEST_F(ResizeWindow, WidensOnlyTheCaptionsThatNeedItAndByNoMore)
+{
+    auto* w = open<resize>();
+    vexa_test::expect_widened_by_no_more(*w, {
+                                                 {"as_bleed_pdf", ui::no_index, {253, 66, 162, 20}, nullptr},
+                                                 {"Label16", ui::no_index, {678, 269, 153, 20}, nullptr},
+                                             });
 }
 
 // The mark length field is as wide as a length of two whole digits needs on screen, and

@@ -141,29 +141,23 @@ void single_copy_emitter::place(int page, double x, double y, int col, int row, 
     const double w = g_.placed_w, h = g_.placed_h;
     pdf_.save_state();
     pdf_.translate(x, y);
-    turns(col, row, back, number);
-    if (!g_.ebl) {
-        pdf_.place_template(t, 0, 0, w, h);
-    } else {
+    if (g_.ebl) {
         // The bleed shows only on the grid's outer sides, so neighbours meet at their trim.
+        // The clip is the cell on the sheet, grown by the bleed where the cell meets the
+        // grid's edge, laid before the copy is turned: a copy turned a quarter or half a
+        // turn keeps its bleed outside the grid and off its neighbours' pages.
         const double bl = g_.bl;
         const int lowest = s_.top_down ? g_.orow : 1, highest = s_.top_down ? 1 : g_.orow;
-        double left = 0, bottom = 0, right = w, top = h;
-        if (!g_.turned()) {
-            left = col == 1 ? -bl : left;
-            right = col == g_.ocol ? w + bl : right;
-            bottom = row == lowest ? -bl : bottom;
-            top = row == highest ? h + bl : top;
-        } else {
-            bottom = col == 1 ? -bl : bottom;
-            top = col == g_.ocol ? h + bl : top;
-            left = row == highest ? -bl : left;
-            right = row == lowest ? w + bl : right;
-        }
+        const double left = col == 1 ? -bl : 0, right = col == g_.ocol ? g_.cw + bl : g_.cw;
+        const double bottom = row == lowest ? -bl : 0, top = row == highest ? g_.ch + bl : g_.ch;
         pdf_.rectangle(left, bottom, right - left, top - bottom, engine::paint::none);
         pdf_.clip(engine::clip_rule::nonzero);
-        pdf_.place_template(t, -bl, -bl, w + 2 * bl, h + 2 * bl);
     }
+    turns(col, row, back, number);
+    if (!g_.ebl)
+        pdf_.place_template(t, 0, 0, w, h);
+    else
+        pdf_.place_template(t, -g_.bl, -g_.bl, w + 2 * g_.bl, h + 2 * g_.bl);
     pdf_.restore_state();
 }
 
@@ -215,7 +209,7 @@ void single_copy_emitter::side(const single_copy_side& side, std::int64_t number
         draw_opa(pdf_, o);
     }
     // On a plate the line and its colour boxes stand below the sheet; without one the
-    // boxes straddle the sheet's foot and the line falls below the page (the user is told).
+    // boxes straddle the sheet's foot and the line falls below the page.
     if (!s_.plate_desc.isEmpty()) {
         const QString text = single_copy_markers(s_.plate_desc, file_name_, date_, number, total, stack_, s_.stack_size,
                                                  false);
