@@ -905,23 +905,34 @@ TEST_F(SingleCopyWriter, OpaMarksStandInTheCornersOfAnAutomaticSheet)
     }
 }
 
-// The OPA marks of a typed sheet that stand in its margins, clear of the copies, are not
-// told.
-TEST_F(SingleCopyWriter, OpaMarksClearOfTheCopiesAreNotTold)
+// On an automatic sheet whose cut marks leave room around the grid the OPA marks can
+// stand clear of the copies: then nothing is told. Cut marks 10 long and 5 off give 15
+// around the 2 x 2 grid of 200 x 300 copies; discs of radius 3 on 1 of white stand 2 in.
+TEST_F(SingleCopyWriter, OpaMarksClearOfTheCopiesOnAnAutomaticSheetAreNotTold)
 {
-    single_copy_settings s = two_by_two_sheet();
-    s.geometry.duplex = false;
+    single_copy_settings s;
+    single_copy_geometry& g = s.geometry;
+    g.auto_sheet = true;
+    g.columns = 2;
+    g.rows = 2;
+    g.duplex = false;
+    g.bleed_length = 10;
+    g.bleed_offset = 5;
     s.opa = true;
     s.opa_type = opa_kind::circle;
-    s.s_margin = s.t_margin = 5;
-    s.opa_half = 5;
-    s.w_margin = 2;
+    s.s_margin = s.t_margin = 2;
+    s.opa_half = 3;
+    s.w_margin = 1;
     const toolkit::write_result r = write(s, input(4, 200, 300));
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_TRUE(r.warnings.isEmpty()) << r.warnings.join(" | ").toStdString();
+    const double sw = 430, sh = 630;
+    const page_info info = read_back(out());
+    EXPECT_NEAR(info.media.width(), sw, 0.01);
+    EXPECT_NEAR(info.media.height(), sh, 0.01);
     const image img = render(out(), 1, 144);
-    EXPECT_TRUE(is_black(img.at(10, 10)));
-    EXPECT_TRUE(is_black(img.at(490, 690)));
+    for (const auto& [x, y] : {std::pair{5.0, 5.0}, {sw - 5, 5.0}, {5.0, sh - 5}, {sw - 5, sh - 5}})
+        EXPECT_TRUE(is_black(img.at(x, y))) << x << "," << y;
 }
 
 // Rectangle counts above the most a sheet draws are refused, named by their field, before

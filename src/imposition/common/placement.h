@@ -67,8 +67,8 @@ private:
     marks_cover_check check_{QStringLiteral("side-lay marks")};
 };
 
-/// The copies the OPA marks of `spec`, drawn on every sheet, lie over: a sheet that hugs
-/// its grid leaves the marks no margin of their own.
+/// The copies the OPA marks of `spec`, drawn on every sheet, lie over, counted sheet by
+/// sheet over a run.
 class opa_cover_check {
 public:
     explicit opa_cover_check(const opa_spec& spec) : marks_(opa_extent(spec)) {}

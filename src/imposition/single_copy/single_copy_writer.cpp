@@ -359,9 +359,10 @@ bool plan_job(const single_copy_settings& s, engine::pdf_engine& engine, int pag
     // plate is cut off, and pages it cuts are told.
     toolkit::placement_check check(QStringLiteral("copy"), QStringLiteral("copies"));
     plate_check on_plate({s.pl_x, s.pl_y, s.pl_o, 0});
-    // The OPA marks stand where they stand whatever the grid: the copies they lie over are
-    // told. Without a plate the colour boxes of a plate line are left out of a side where
-    // they would cover its copies, and that is told.
+    // An automatic sheet hugs its grid and leaves the OPA marks no margin of their own:
+    // the copies they lie over there are told (on a typed sheet they stand where the
+    // typed margins put them). Without a plate the colour boxes of a plate line are left
+    // out of a side where they would cover its copies, and that is told.
     side_lay_check side_lay;
     opa_cover_check opa(single_copy_opa(s, grid));
     bool bar_left_out = false;
@@ -375,7 +376,7 @@ bool plan_job(const single_copy_settings& s, engine::pdf_engine& engine, int pag
         }
         if (s.side_lay)
             side_lay.add_sheet(copies, grid.osx, grid.pbm);
-        if (s.opa)
+        if (s.opa && s.geometry.auto_sheet)
             opa.add_sheet(copies);
         if (!s.plate_desc.isEmpty() && s.pl_x <= 0 && !bar_left_out)
             bar_left_out = colour_bar_covers(copies, grid.osx);
