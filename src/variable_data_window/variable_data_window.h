@@ -16,6 +16,7 @@
 #include "variable_data/run_report.h"
 #include "ui/run_channel.h"
 
+#include <array>
 #include <QImage>
 #include <QPointF>
 #include <QSize>
@@ -307,7 +308,8 @@ public:
     /// controls; the error text, or empty.
     QString write_script(const QString& path);
     /// Reads a settings file into the window by the reader the "Old" box and the field
-    /// list choose; the error text, or empty.
+    /// list choose; the text to tell: why nothing was read, or what of the file was not
+    /// read (the rest is loaded); empty when it was read whole.
     QString load_settings_file(const QString& path);
 
     // ---- the run -----------------------------------------------------------------
@@ -528,6 +530,8 @@ private:
     bool do_action(bool replay);
     void replay_failed();
     bool read_chosen_data(bool plain);
+    /// The two field markers and the missing-glyph text, which are length fields.
+    std::array<ui::text_field*, 3> marker_fields() const { return {var_start(), var_end(), missing_glyph()}; }
 
     ui::background_run run_{*this};
     bool replay_ = false;   // this run was started by a replayed step

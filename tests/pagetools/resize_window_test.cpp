@@ -362,8 +362,8 @@ TEST_F(ResizeWindow, ViewerMarginsNeedTheViewerToHoldTheInput)
     core::view_margins_2 = {0};
     core::view_margins_3 = {40};
     core::view_margins_4 = {0};
-    core::view_margins_align = {"CENTRE CENTRE"};
-    core::view_margins_angle = {0};
+    core::view_page_align = {"CENTRE CENTRE"};
+    core::view_page_value = {0};
     w->leftm()->set_text("");
     answers.open_answers.push_back({path("a.pdf")});
     w->action_button()->push();

@@ -3,6 +3,7 @@
 // fields, clicks on the template view and the print layout's "Maximum".
 #include "core/color_pickers.h"
 #include "core/file_types.h"
+#include "core/length_fields.h"
 #include "variable_data_window/variable_data_window.h"
 #include "variable_data_window/field_editor.h"
 #include "variable_data_window/insert_menus.h"
@@ -478,6 +479,59 @@ TEST_F(variable_data_window_test, TheFieldListShowsItsNumberColumnsToTheRight)
         ASSERT_GE(left, 0) << column;
         EXPECT_LT(left, right) << "column " << column << " shows its text to the left";
     }
+}
+
+// Whatever field is selected, in every unit, each heading of the field list shows whole,
+// the condition column's too while the list shows its scroll bar. A column stands at its
+// laid-out width while its heading shows whole there, and is widened only while it shows
+// a heading that width would cut, by just what that heading needs.
+TEST_F(variable_data_window_test, EveryFieldTypesHeadingsShowWholeInTheFieldList)
+{
+    vd::variable_data_window* w = open_window();
+    w->frame()->show();
+    ui::list_box* box = w->list_box("variable_box");
+    QStringList types = vd::field_type_names();
+    types << "Q_Paper" << "Start Text Clip" << "End Text Clip" << "H_Code 128";
+    for (const QString& type : types)
+        box->add_row(vd_test::row({type.toUtf8().constData(), "10", "10"}));
+    QList<int> laid_out;
+    for (const QString& width : box->record().column_widths.split(u','))
+        laid_out << width.toInt();
+    ASSERT_EQ(laid_out.size(), 11);
+    const auto heading_problems = [&] {
+        QStringList mine;
+        for (const QString& line : ui::check_captions(*w))
+            if (line.startsWith(ui::describe_control(*box)))
+                mine << line;
+        return mine.join('\n').toStdString();
+    };
+    QHeaderView* header = box->horizontalHeader();
+    for (const char* unit : {"mm", "in", "cm", "pt"}) {
+        w->set_unit(QString::fromLatin1(unit));
+        for (int row = 0; row < box->row_count(); ++row) {
+            // Selected from the list's end first, so that a type which sets no headings
+            // follows one that does.
+            const int at = box->row_count() - 1 - row;
+            w->select_field_row(at);
+            QApplication::processEvents();
+            SCOPED_TRACE(std::string(unit) + ", " + box->cell(at, 0).toStdString());
+            ASSERT_TRUE(box->verticalScrollBar()->isVisible());
+            EXPECT_EQ(heading_problems(), "");
+            for (int column = 0; column < laid_out.size(); ++column) {
+                const int width = header->sectionSize(column);
+                if (width == laid_out[column])
+                    continue;
+                EXPECT_GT(width, laid_out[column]) << "column " << column;
+                header->resizeSection(column, width - 1);
+                EXPECT_NE(heading_problems(), "") << "column " << column << " is wider than its heading needs";
+                header->resizeSection(column, width);
+            }
+        }
+    }
+    // A Text field's headings all show whole at the laid-out widths.
+    w->select_field_row(int(vd::field_type_names().indexOf("Text")));
+    for (int column = 0; column < laid_out.size(); ++column)
+        EXPECT_EQ(header->sectionSize(column), laid_out[column]) << column;
 }
 
 // The measuring mode's menu shows its rows whole and covers no caption, whatever the
@@ -1038,6 +1092,42 @@ TEST_F(variable_data_window_test, TheEndMarkerFollowsTheStartMarker)
     }
 }
 
+// The two markers and the missing-glyph text are length fields like the page's others: a
+// text typed with a unit word is converted as it is typed, and a number is written with
+// two decimals when the field is left; other texts stay as typed.
+TEST_F(variable_data_window_test, TheMarkerAndMissingGlyphFieldsAreLengthFields)
+{
+    vd::variable_data_window* w = open_window();
+    struct typed {
+        const char* field;
+        const char* text;
+        const char* while_typed;
+        const char* when_left;
+    };
+    for (const typed& t : {typed{"var_start", "<<", "<<", "<<"},
+                           typed{"var_start", "12mm", "12.00", "12.00"},
+                           typed{"var_start", "1", "1", "1.00"},
+                           typed{"var_end", "2cm", "20.00", "20.00"},
+                           typed{"var_end", "}}", "}}", "}}"},
+                           typed{"missing_glyph", "?", "?", "?"},
+                           typed{"missing_glyph", "5", "5", "5.00"}}) {
+        ui::text_field* f = w->text_field(t.field);
+        core::measure* length = core::measure::of(f);
+        ASSERT_NE(length, nullptr) << t.field;
+        f->set_text(t.text);
+        EXPECT_EQ(f->text(), t.while_typed) << t.field << " " << t.text;
+        length->Event_LostFocus();
+        EXPECT_EQ(f->text(), t.when_left) << t.field << " " << t.text;
+    }
+    // The end marker follows a start marker the field has rewritten.
+    w->text_field("var_start")->set_text("{1mm");
+    EXPECT_EQ(w->v_start, "{1mm");
+    w->text_field("var_start")->set_text("1mm");
+    EXPECT_EQ(w->text_field("var_start")->text(), "1.00");
+    EXPECT_EQ(w->v_start, "1.00");
+    EXPECT_EQ(w->text_field("var_end")->text(), "00.1");
+}
+
 TEST_F(variable_data_window_test, IsRegisteredAsTheVariableDataTool)
 {
     const toolkit::tool_entry* entry = toolkit::find_tool("variable_data");
@@ -1168,6 +1258,63 @@ TEST_F(variable_data_window_test, LoadIntoAListWithRowsAppendsOnlyTheFieldRows)
 
     write_bytes(in(dir, "bad.txt"), "variable_data \r\nx~1|\r\n");
     EXPECT_EQ(w->load_settings_file(in(dir, "bad.txt")), "Invalid file.");
+}
+
+// A value of a hand-written file that holds a "~" ends there, as the format reads it: what
+// follows in that item is not read, and "Load" says so once the rest is loaded. An item
+// the chosen reader does not take is not told.
+TEST_F(variable_data_window_test, LoadTellsAValueThatASecondTildeCutShort)
+{
+    const QString cut_fields = QStringLiteral("The settings file could not be read whole: the value of "
+                                              "\"variable_box\" ends at its second \"~\" and what follows it "
+                                              "was not read.");
+    struct load_case {
+        const char* name;
+        bool old_layout;
+        int rows_before;
+        QString line;
+        int rows_after;
+        const char* digits; // the field "digits" after the load
+        int cut_row;        // the row the "~" stands in, -1: none
+        QString message;
+    };
+    const QString cells = QStringLiteral("\t10\t10\t*\t0\t*\t*\t");
+    const QString rows = "variable_box~Text" + cells + "One#Text" + cells + "AB~pCD#Text" + cells + "Three";
+    const QString old_rows = QStringLiteral("variable_box~Text^10^10^*^*^*^*^One#Text^10^10^*^*^*^*^AB~pCD#"
+                                            "Text^10^10^*^*^*^*^Three");
+    const load_case cases[] = {
+        {"into an empty list", false, 0, rows + "|digits~4|", 2, "4", 1, cut_fields},
+        {"appended to a list with a row", false, 1, rows + "|digits~4|", 3, "", 2, cut_fields},
+        {"an older file", true, 1, old_rows + "|digits~4|", 2, "4", 1, cut_fields},
+        {"two values", false, 0, rows + "|digits~4~0|", 2, "4", 1,
+         "The settings file could not be read whole: the values of \"variable_box\", \"digits\" end at their "
+         "second \"~\" and what follows them was not read."},
+        {"an item the appending reader passes over", false, 1, "variable_box~Text" + cells + "One|digits~4~0|", 2,
+         "", -1, ""},
+        {"a file read whole", false, 0, "variable_box~Text" + cells + "One|digits~4|", 1, "4", -1, ""},
+    };
+    for (const load_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vexa_test::temp_dir dir;
+        const QString file = in(dir, "job.txt");
+        write_bytes(file, ("variable_data\r\n" + c.line + "\r\n").toUtf8());
+        vd::variable_data_window* w = open_window();
+        w->text_field("digits")->set_text(QString());
+        w->check_box("old_script")->set_value(c.old_layout);
+        for (int r = 0; r < c.rows_before; ++r)
+            w->list_box("variable_box")->add_row(vd_test::row({"Text", "5", "5"}));
+        const qsizetype shown = answers.messages().size();
+        answers.open_answers.push_back({file});
+        w->push_button("load_settings")->push();
+        EXPECT_EQ(answers.messages().mid(shown).join('\n').toStdString(), c.message.toStdString());
+        ui::list_box* box = w->list_box("variable_box");
+        EXPECT_EQ(box->row_count(), c.rows_after);
+        EXPECT_EQ(w->text_field("digits")->text().toStdString(), c.digits);
+        // The row the "~" stands in keeps what comes before it.
+        if (c.cut_row >= 0)
+            EXPECT_EQ(box->cell(c.cut_row, 7), "AB");
+        w->close();
+    }
 }
 
 TEST_F(variable_data_window_test, SaveAndLoadDialogsOfferTextFilesWithoutATitle)
