@@ -506,7 +506,10 @@ TEST(ManualLayoutFile, ValuesTheWindowCanHoldLoad)
         {"a sheet of 0.0001 mm", layout("0.0001", "1", "1"), {}},
         {"a sheet of 5080 mm", layout("5080", "1", "1"), {}},
         {"a sheet count beyond what an output may have", layout("320.00", "100001", "1"), {}},
-        {"no sheet count", layout("320.00", "0", "1"), "The layout file is damaged (line 12). Nothing was changed."},
+        {"no sheet counted, as \"Repeat every\" over the whole table leaves", layout("320.00", "0", "1"), {}},
+        {"a negative sheet count", layout("320.00", "-1", "1"),
+         "The layout file is damaged (line 12). Nothing was changed."},
+        {"no sheet count", layout("320.00", "", "1"), "The layout file is damaged (line 12). Nothing was changed."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
