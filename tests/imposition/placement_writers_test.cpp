@@ -383,6 +383,28 @@ TEST(PlacementAcrossWriters, FitsWarnsOrRefuses)
          },
          expect::warns, "The side-lay marks lie over 4 copies"},
         {"n-up on an automatic sheet", [](auto d) { return nup(d, auto_sheet()); }, expect::fits, ""},
+        // OPA circles 10 mm in: the typed sheet keeps them where its typed margins put them
+        // untold; an automatic sheet hugging its grid has them over its corner copies.
+        {"n-up on the custom sheet with OPA circles reaching over the copies",
+         [](auto d) {
+             nup_settings s = custom_sheet();
+             s.circle = true;
+             set(s, "opa_dia", "10");
+             set(s, "s_margin", "10");
+             set(s, "t_margin", "10");
+             return nup(d, s);
+         },
+         expect::fits, ""},
+        {"work and turn on an automatic sheet with OPA circles",
+         [](auto d) {
+             nup_settings s = auto_sheet();
+             s.circle = true;
+             set(s, "opa_dia", "10");
+             set(s, "s_margin", "10");
+             set(s, "t_margin", "10");
+             return nup(d, s, write_turn);
+         },
+         expect::warns, "The OPA marks lie over"},
         // A plate smaller than the sheet carries it overhanging; the pages its edges cut are told.
         {"n-up on a plate smaller than the sheet",
          [](auto d) {

@@ -42,6 +42,15 @@ TEST(PlacementReplay, AWarningIsPrintedAndARefusalFailsTheStep)
         // row's two copies on each of the two sheets.
         {"copies under the side-lay marks", "ups\r\nauto~1|columns~2|rows~2|side_lay~1|\r\n", 0,
          "warning: The side-lay marks lie over 4 copies", "a4_ups.pdf"},
+        // Circle marks in the corners of an automatic sheet lie over the copies there (four
+        // on each of the two sheets), and a plate line without a plate leaves out the
+        // colour boxes over the bottom row.
+        {"copies under the OPA marks", "ups\r\nauto~1|columns~2|rows~2|circle~1|plate_desc~PLATE|\r\n", 0,
+         "warning: The OPA marks lie over 8 copies", "a4_ups.pdf"},
+        {"n-up plate line over the copies", "ups\r\nauto~1|columns~2|rows~2|circle~1|plate_desc~PLATE|\r\n", 0,
+         "warning: The colour patches are left out where they would cover pages at the sheet's foot: choose a "
+         "plate, or a larger bottom margin.",
+         "a4_ups.pdf"},
         // Single copy on an automatic sheet: its gauges lie over the copies too.
         {"single copy's copies under the side-lay marks", "single_copy\r\nauto~1|columns~2|rows~1|side_lay~1|\r\n", 0,
          "warning: The side-lay marks lie over 2 copies", "a4_single.pdf"},

@@ -72,7 +72,14 @@ private:
 class opa_cover_check {
 public:
     explicit opa_cover_check(const opa_spec& spec) : marks_(opa_extent(spec)) {}
+    /// For a run whose sheets differ in size: add_sheet with the marks of each sheet.
+    opa_cover_check() = default;
     void add_sheet(const std::vector<toolkit::sheet_box>& copies) { check_.add_sheet(copies, marks_); }
+    /// Counts the `copies` of a sheet the marks of `spec`, placed on that sheet, lie over.
+    void add_sheet(const std::vector<toolkit::sheet_box>& copies, const opa_spec& spec)
+    {
+        check_.add_sheet(copies, opa_extent(spec));
+    }
     /// "The OPA marks lie over 2 copies"; empty for none.
     QString warning() const { return check_.warning(); }
 
