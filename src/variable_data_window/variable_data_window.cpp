@@ -2,7 +2,6 @@
 
 #include "core/color_pickers.h"
 #include "core/file_types.h"
-#include "core/length_fields.h"
 #include "core/page_list_fields.h"
 #include "core/program_state.h"
 #include "core/saved_file.h"
@@ -284,9 +283,6 @@ void variable_data_window::set_unit(const QString& unit)
     unit_label()->set_text(QStringLiteral("Units : ") + this->unit());
     for (ui::label* l : {lunits1(), lunits2(), lunits3()})
         l->set_text(this->unit());
-    for (ui::text_field* f : marker_fields())
-        if (core::measure* length = core::measure::of(f))
-            length->set_unit(unit_);
     // The list keeps the headings it shows; the unit of its positions follows.
     ui::list_box* box = variable_box();
     QStringList headings;
@@ -563,9 +559,6 @@ void variable_data_window::wire()
     PushButton12()->on_action = [this] { PushButton12_Action(); };
     // The end marker follows the start marker on every change of the start field, and
     // each time the field is entered; the hint shows the markers in use.
-    // The markers and the missing-glyph text are length fields, as the page's others.
-    for (ui::text_field* f : marker_fields())
-        core::measure::attach(f, unit_);
     var_start()->on_text_change = [this] { var_start_SelChange(); };
     var_start()->on_got_focus = [this] {
         var_start()->selectAll();

@@ -16,7 +16,6 @@
 #include "variable_data/run_report.h"
 #include "ui/run_channel.h"
 
-#include <array>
 #include <QImage>
 #include <QPointF>
 #include <QSize>
@@ -530,8 +529,6 @@ private:
     bool do_action(bool replay);
     void replay_failed();
     bool read_chosen_data(bool plain);
-    /// The two field markers and the missing-glyph text, which are length fields.
-    std::array<ui::text_field*, 3> marker_fields() const { return {var_start(), var_end(), missing_glyph()}; }
 
     ui::background_run run_{*this};
     bool replay_ = false;   // this run was started by a replayed step

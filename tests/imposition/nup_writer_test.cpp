@@ -516,3 +516,65 @@ TEST_F(nup_writer, margins_centring_and_flexible_height)
     ASSERT_TRUE(run(s, input)) << result.error.toStdString();
     EXPECT_NEAR(read_back(dir / "margins_ups.pdf").media.height(), a5_h, 0.02);
 }
+
+// On an automatic sheet that hugs its 2 x 2 grid of A5 copies the OPA discs, 10 mm
+// across and 10 mm in from the corners, lie over the corner copies: they stay, and the
+// run says so. Without a plate the C, M, Y, K boxes of the plate line would straddle the
+// sheet's foot over the bottom copies: they are left out, and that is told too. Alike for
+// n-up, work and turn, and work and tumble.
+TEST_F(nup_writer, an_automatic_sheet_tells_of_opa_marks_and_leaves_out_colour_boxes_over_its_copies)
+{
+    using writer = bool (*)(const nup_settings&, engine::pdf_engine&, const toolkit::reporter&, const QString&,
+                            nup_result&, const QStringList&);
+    const struct {
+        const char* name;
+        writer write;
+        int pages;
+    } cases[] = {
+        // One sheet of four copies: one page a sheet, or two front and back pairs.
+        {"n-up", write_ups, 1},
+        {"work and turn", write_turn, 4},
+        {"work and tumble", write_tumble, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto input = make_a5_input(dir / "cover.pdf", c.pages);
+        nup_settings s;
+        s.unit = "mm";
+        s.auto_ = true;
+        set(s, "columns", "2");
+        set(s, "rows", "2");
+        s.circle = true;
+        set(s, "opa_dia", "10");
+        set(s, "s_margin", "10");
+        set(s, "t_margin", "10");
+        set(s, "w_margin", "2");
+        s.plate_desc = "PLATE";
+        ASSERT_TRUE(c.write(s, pdf, reporter, qpath(input), result, {})) << result.error.toStdString();
+        EXPECT_EQ(result.warnings, (QStringList{"The OPA marks lie over 4 copies",
+                                                "The colour patches are left out where they would cover pages at the "
+                                                "sheet's foot: choose a plate, or a larger bottom margin."}));
+        const auto output = dir / "cover_ups.pdf";
+        EXPECT_TRUE(qpdf_clean(output));
+        const page_info info = read_back(output);
+        const double osx = 2 * a5_w, osy = 2 * a5_h;
+        EXPECT_NEAR(info.media.width(), osx, 0.02);
+        EXPECT_NEAR(info.media.height(), osy, 0.02);
+        const image img = render(output, 1, 72);
+        // The discs stand in the sheet's corners, centred 15 mm in.
+        for (const auto& [x, y] : {std::pair{15 * mm, 15 * mm},
+                                   {osx - 15 * mm, 15 * mm},
+                                   {15 * mm, osy - 15 * mm},
+                                   {osx - 15 * mm, osy - 15 * mm}})
+            EXPECT_TRUE(is_black(img.at(x, y))) << x << "," << y;
+        // Where the cyan, magenta and black boxes would stand the copies show through.
+        for (const double x : {osx / 2 - 15 * mm, osx / 2 - 5 * mm, osx / 2 + 15 * mm}) {
+            const rgb at = img.at(x, 2.5 * mm);
+            const bool cyan = at[0] < 80 && at[1] > 150 && at[2] > 150;
+            const bool magenta = at[1] < 80 && at[0] > 150 && at[2] > 150;
+            EXPECT_FALSE(cyan || magenta || is_black(at)) << x << ": " << at[0] << " " << at[1] << " " << at[2];
+        }
+        EXPECT_EQ(page_text(output, 1).find("PLATE"), std::string::npos) << "the line is off the page";
+        std::filesystem::remove(output);
+    }
+}

@@ -1092,40 +1092,24 @@ TEST_F(variable_data_window_test, TheEndMarkerFollowsTheStartMarker)
     }
 }
 
-// The two markers and the missing-glyph text are length fields like the page's others: a
-// text typed with a unit word is converted as it is typed, and a number is written with
-// two decimals when the field is left; other texts stay as typed.
-TEST_F(variable_data_window_test, TheMarkerAndMissingGlyphFieldsAreLengthFields)
+// The two markers and the missing-glyph text are texts, not lengths: a marker or a
+// replacement that looks like a number or a length ("1", "12mm", "5") is printed and
+// matched as typed, never rewritten as "1.00" or converted into the window's unit.
+TEST_F(variable_data_window_test, TheMarkerAndMissingGlyphFieldsKeepWhatIsTyped)
 {
     vd::variable_data_window* w = open_window();
-    struct typed {
-        const char* field;
-        const char* text;
-        const char* while_typed;
-        const char* when_left;
-    };
-    for (const typed& t : {typed{"var_start", "<<", "<<", "<<"},
-                           typed{"var_start", "12mm", "12.00", "12.00"},
-                           typed{"var_start", "1", "1", "1.00"},
-                           typed{"var_end", "2cm", "20.00", "20.00"},
-                           typed{"var_end", "}}", "}}", "}}"},
-                           typed{"missing_glyph", "?", "?", "?"},
-                           typed{"missing_glyph", "5", "5", "5.00"}}) {
-        ui::text_field* f = w->text_field(t.field);
-        core::measure* length = core::measure::of(f);
-        ASSERT_NE(length, nullptr) << t.field;
-        f->set_text(t.text);
-        EXPECT_EQ(f->text(), t.while_typed) << t.field << " " << t.text;
-        length->Event_LostFocus();
-        EXPECT_EQ(f->text(), t.when_left) << t.field << " " << t.text;
+    for (const char* name : {"var_start", "var_end", "missing_glyph"}) {
+        ui::text_field* f = w->text_field(name);
+        EXPECT_EQ(core::measure::of(f), nullptr) << name;
+        for (const char* text : {"1", "12mm", "2cm", "5", "<<"}) {
+            f->set_text(text);
+            if (f->on_lost_focus)
+                f->on_lost_focus();
+            EXPECT_EQ(f->text(), text) << name;
+        }
     }
-    // The end marker follows a start marker the field has rewritten.
-    w->text_field("var_start")->set_text("{1mm");
-    EXPECT_EQ(w->v_start, "{1mm");
-    w->text_field("var_start")->set_text("1mm");
-    EXPECT_EQ(w->text_field("var_start")->text(), "1.00");
-    EXPECT_EQ(w->v_start, "1.00");
-    EXPECT_EQ(w->text_field("var_end")->text(), "00.1");
+    w->text_field("var_start")->set_text("12mm");
+    EXPECT_EQ(w->v_start, "12mm");
 }
 
 TEST_F(variable_data_window_test, IsRegisteredAsTheVariableDataTool)

@@ -85,9 +85,9 @@ bool lay_out_sheet(const nup_settings& s, const nup_values& v, std::optional<wor
 bool fit_and_scale(const nup_settings& s, const nup_values& v, double opx, double opy, double ogx, double ogy,
                    double& page_w, double& page_h, QString& error);
 
-/// The OPA marks of the ticked kind on a sheet of the given size and print area.
-void draw_opa(engine::pdf_engine& pdf, const nup_values& v, double sheet_width, double sheet_height, double print_width,
-              double print_height);
+/// The OPA marks of the ticked kind as they stand on the sheet `g` and its print area:
+/// what the writers draw, and what the copies are checked against.
+opa_spec opa_on_sheet(const nup_values& v, const sheet_grid& g);
 
 /// The message for a sheet that holds more than max_copies copies.
 QString too_many_copies_message();
