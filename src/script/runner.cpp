@@ -410,8 +410,7 @@ std::optional<execute_request> run_one(const execute_request& request, told_text
             if (QFileInfo(file).isFile())
                 present << file;
             else
-                tell(told, core::file_name_problem(file).isEmpty() ? "Input file not found: " + file
-                                                                   : core::file_name_problem(file));
+                tell(told, core::missing_file_text(file));
         }
         if (present.size() < listed.size()) {
             result.ok = false;

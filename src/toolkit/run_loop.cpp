@@ -84,7 +84,7 @@ void run_loop::run(const file_writer& write, const summary_text& summary, run_ru
             // that neither the user nor a replay takes the run for done.
             if (!input.isEmpty()) {
                 view_.file_failed(input);
-                view_.tell("Input file not found: " + input);
+                view_.tell(core::missing_file_text(input));
                 view_.run_stopped();
             }
             return;
