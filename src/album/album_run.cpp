@@ -71,6 +71,18 @@ engine::rect box(double x, double y, double w, double h)
     return {x, y, x + w, y + h};
 }
 
+// The fill strips of a placement cut to its clip, as its photo is: a strip along a photo
+// listed larger than its album page never paints past the photo's own area.
+void clip_strips(placement& p)
+{
+    for (engine::rect& strip : p.strips)
+        strip = {std::max(p.clip.left, std::min(strip.left, strip.right)),
+                 std::max(p.clip.bottom, std::min(strip.bottom, strip.top)),
+                 std::min(p.clip.right, std::max(strip.left, strip.right)),
+                 std::min(p.clip.top, std::max(strip.bottom, strip.top))};
+    std::erase_if(p.strips, [](const engine::rect& r) { return r.width() <= 0 || r.height() <= 0; });
+}
+
 // The report of a run that only asks its questions: nothing is shown, nothing cancels.
 class no_report : public run_report {
 public:
@@ -380,7 +392,8 @@ private:
 
     // ---- sheets
 
-    // Without an album size a sheet takes the size of the first part of its own image.
+    // Without an album size the album page is the first part of the sheet's own image, and
+    // the sheet is the one cell that holds it.
     bool known(std::int64_t page) const { return page >= 1 && page <= static_cast<std::int64_t>(sources_.size()); }
 
     void size_sheet_from_image(layout& l, std::int64_t page) const
@@ -393,11 +406,17 @@ private:
         const auto& image = job_.images[static_cast<std::size_t>(src.pgi)];
         l.alb_wd = two_decimals(image.m_width / static_cast<double>(std::max<std::int64_t>(1, image.m_parts)));
         l.alb_ht = QString::number(image.m_height);
-        l.sh_wd = l.alb_wd;
-        l.sh_ht = l.alb_ht;
         l.grid_left = 0;
         l.grid_bottom = 0;
         cell_size(l);
+        // The sheet holds its one cell whole, as a sheet of one cell of the grid does: the
+        // photo is placed beside the binding margin and above the description margin, so a
+        // sheet of only the album page would cut it off. Without margins it is the album page.
+        const auto whole_cell = [](double cell, const QString& page) {
+            return cell == leading_number(page) ? page : two_decimals(cell);
+        };
+        l.sh_wd = whole_cell(l.ps_w, l.alb_wd);
+        l.sh_ht = whole_cell(l.ps_h, l.alb_ht);
         l.rows = QStringLiteral("1");
         l.columns = QStringLiteral("1");
     }
@@ -511,13 +530,8 @@ private:
             // A photo listed larger than its album page overhangs the picture area within
             // its cell, never onto the neighbour cell; so does the fill beside it.
             p.clip = box(0, 0, pts(l.ps_w), pts(l.ps_h));
-            for (engine::rect& strip : p.strips)
-                strip = {std::max(p.clip.left, std::min(strip.left, strip.right)),
-                         std::max(p.clip.bottom, std::min(strip.bottom, strip.top)),
-                         std::min(p.clip.right, std::max(strip.left, strip.right)),
-                         std::min(p.clip.top, std::max(strip.bottom, strip.top))};
-            std::erase_if(p.strips, [](const engine::rect& r) { return r.width() <= 0 || r.height() <= 0; });
         }
+        clip_strips(p);
         p.target_w = pixels(p.photo.width());
         p.target_h = pixels(p.photo.height());
         return p;

@@ -328,8 +328,8 @@ void apply_company(album_window& w, const company_defaults& c)
     // The logo's record names the logo file, or none (as Save writes it): a file that
     // is gone is no logo either.
     if (c.logo_file) {
-        core::company_logo_file = !c.logo_file->isEmpty() && QFileInfo::exists(*c.logo_file) ? *c.logo_file : QString();
-        w.logo_picture = core::company_logo_file.isEmpty() ? QImage() : QImage(core::company_logo_file);
+        core::album_logo_file = !c.logo_file->isEmpty() && QFileInfo::exists(*c.logo_file) ? *c.logo_file : QString();
+        w.logo_picture = core::album_logo_file.isEmpty() ? QImage() : QImage(core::album_logo_file);
     }
     for (const auto& [member, reference] :
          {std::pair{&company_defaults::default_file_front, &core::default_front_image},
@@ -514,7 +514,7 @@ void album_window::import_button_Action()
 // The company logo, whose controls are laid out hidden.
 void album_window::logo_image_Action()
 {
-    core::company_logo_file = ui::open_files({.types = core::dialog_types(core::jpeg_file_type().name)}).value(0);
+    core::album_logo_file = ui::open_files({.types = core::dialog_types(core::jpeg_file_type().name)}).value(0);
     canvas("logo_canvas")->refresh();
     enable_save(*this);
 }
@@ -522,7 +522,7 @@ void album_window::logo_image_Action()
 void album_window::logo_canvas_Paint(QPainter& p)
 {
     // The file is opened again at each paint.
-    logo_picture = core::company_logo_file.isEmpty() ? QImage() : QImage(core::company_logo_file);
+    logo_picture = core::album_logo_file.isEmpty() ? QImage() : QImage(core::album_logo_file);
     const QImage& logo = logo_picture;
     if (logo.isNull())
         return;

@@ -112,6 +112,12 @@ QString file_name_problem(const QString& path)
     return "The name of " + path + " is not valid UTF-8 text, so the file cannot be opened under it; rename the file.";
 }
 
+QString missing_file_text(const QString& path)
+{
+    const QString problem = file_name_problem(path);
+    return problem.isEmpty() ? "Input file not found: " + path : problem;
+}
+
 QString all_file_types()
 {
     return QStringLiteral("application/pdf;text/plain;template;script;image/jpeg;image/png;image/tiff");

@@ -31,6 +31,9 @@ struct file_type {
 /// with stand-in characters in place of the bytes that could not be read, and no
 /// path the program can make names it.
 QString file_name_problem(const QString& path);
+/// What the user is told of an input file that is not there: why its name cannot be
+/// opened (file_name_problem), or else "Input file not found: <path>".
+QString missing_file_text(const QString& path);
 /// The entries of a folder whose names are not valid UTF-8, as the program reads them
 /// (stand-in characters for the bytes it cannot read). Qt's folder listings leave
 /// them out.

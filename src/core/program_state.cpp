@@ -216,7 +216,7 @@ QStringList album_format_names;
 QStringList album_format_settings;
 QString default_front_image;
 QString default_back_image;
-QString company_logo_file;
+QString album_logo_file;
 QString opa_pref_1;
 QString opa_pref_2;
 QString opa_pref_3;
@@ -233,8 +233,8 @@ QList<double> view_margins_1;
 QList<double> view_margins_2;
 QList<double> view_margins_3;
 QList<double> view_margins_4;
-QStringList view_margins_align;
-QList<double> view_margins_angle;
+QStringList view_page_align;
+QList<double> view_page_value;
 QList<double> measured_parts_1;
 QList<double> measured_parts_2;
 double split_scale_h = 0.0;
@@ -285,7 +285,7 @@ void reset_program_state()
 
     for (QStringList* list :
          {&unit_names, &filter_names, &sys_fonts, &font_names, &style_names, &positions, &sheet_names, &sheet_settings,
-          &plate_names, &plate_settings, &album_format_names, &album_format_settings, &view_margins_align, &scratch_list})
+          &plate_names, &plate_settings, &album_format_names, &album_format_settings, &view_page_align, &scratch_list})
         list->clear();
     default_font.clear();
     default_font_style.clear();
@@ -293,7 +293,7 @@ void reset_program_state()
 
     default_front_image.clear();
     default_back_image.clear();
-    company_logo_file.clear();
+    album_logo_file.clear();
     opa_pref_1.clear();
     opa_pref_2.clear();
     opa_pref_3.clear();
@@ -306,7 +306,7 @@ void reset_program_state()
     copied_color = QColor(0, 0, 0);
 
     view_file.clear();
-    for (QList<double>* list : {&view_margins_1, &view_margins_2, &view_margins_3, &view_margins_4, &view_margins_angle,
+    for (QList<double>* list : {&view_margins_1, &view_margins_2, &view_margins_3, &view_margins_4, &view_page_value,
                                 &measured_parts_1, &measured_parts_2})
         list->clear();
     split_scale_h = 0.0;

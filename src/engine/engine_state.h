@@ -313,8 +313,18 @@ struct document_state {
     std::map<std::tuple<const QPDF*, int, bool>, template_id> template_cache; // (file, page index, whole page)
     std::map<std::array<double, 4>, QPDFObjectHandle> form_boxes;             // shared /BBox arrays
     // Forms made of one input content stream, by what makes them (file, stream, box,
-    // resources, group): pages that draw the same stream the same way share one form.
-    std::map<std::string, QPDFObjectHandle> stream_forms;
+    // resources, group): pages that draw the same stream the same way share one form. With
+    // each, the transparency group it has (a form already in the file is a null by now).
+    struct stream_form {
+        QPDFObjectHandle form;
+        QPDFObjectHandle group;
+    };
+    std::map<std::string, stream_form> stream_forms;
+    // The forms made of input pages (and the forms they place), which nothing changes once
+    // made: a document written as its pages finish writes each with the first page that
+    // places it and keeps only its number (written_forms).
+    object_flags placed_forms;
+    object_flags written_forms;
     glyph_resources glyphs; // Type 3 fonts of placed pages given the resources of their glyphs
     std::vector<QPDFObjectHandle> spots;
     std::map<std::string, colorspace_id> spot_names;
@@ -537,6 +547,11 @@ struct engine_state {
     // The bytes of the files the output document was made from.
     std::uintmax_t input_bytes() const;
 };
+
+// Whether release_later frees `doc` (or `file`) at once rather than a moment later: one of
+// many pages, whose memory the read-back of what was written is about to take.
+bool freed_at_once(const document_state& doc);
+bool freed_at_once(const import_file& file);
 
 // The input pages output page `page` shows, as page_origin values, in the order they were
 // placed or copied (empty when it shows none).

@@ -66,6 +66,28 @@ packed_content compressed_content(std::string& content)
     std::string().swap(content); // the task lives as long as its result
     return out;
 }
+// Writes the forms of input pages that `resources` place (and the forms those place) and
+// that the file has not got yet, each made a number in the document once written: nothing
+// changes a placed page's form once it is made, and what places it again refers to it by
+// the number the file gave it (a null would not do: a dictionary drops a key whose value
+// is a null, and the page placing it again would lose it).
+void write_placed_forms(document_state& doc, QPDFObjectHandle resources)
+{
+    if (!resources.isDictionary())
+        return;
+    QPDFObjectHandle xobjects = key_if_any(resources, "/XObject");
+    if (!xobjects.isDictionary())
+        return;
+    for (auto& [name, form] : xobjects.ditems()) {
+        const QPDFObjGen id = form.getObjGen();
+        if (!form.isIndirect() || !form.isStream() || !doc.placed_forms.has(id) || !doc.written_forms.add(id))
+            continue;
+        doc.streamed->write_now(form);
+        write_placed_forms(doc, key_if_any(form.getDict(), "/Resources"));
+        doc.pdf->replaceObject(id, QPDFObjectHandle::newInteger(0));
+    }
+}
+
 } // namespace
 
 bool engine_state::flush_page()
@@ -165,6 +187,9 @@ bool engine_state::stream_page()
         std::string data = closed_content(*p);
         carry_page_parts(*this);
         const int number = doc->streamed->add_page(p->page);
+        // The input pages placed on it go to the file with it, the first time one is placed:
+        // the document keeps only their numbers, not every form until the file ends.
+        write_placed_forms(*doc, key_if_any(p->page, "/Resources"));
         // Spooled photos wait in their temporary file only until their page is written: a
         // document of many large photos is not all written after its last page.
         if (images.spool)

@@ -408,6 +408,20 @@ void page_stream::write_images()
     }
 }
 
+void page_stream::write_now(QPDFObjectHandle obj)
+{
+    const auto known = numbers_.find(obj.getObjGen());
+    if (known == numbers_.end())
+        return;
+    const int number = known->second;
+    // Numbered by the page just added, or by the object written just before: near the end.
+    const auto at = std::find_if(queued_.rbegin(), queued_.rend(), [number](const auto& q) { return q.second == number; });
+    if (at == queued_.rend())
+        return; // written already
+    queued_.erase(std::next(at).base());
+    write_document_object(obj, number);
+}
+
 void page_stream::finish(QPDF& pdf, const std::function<void()>& between_objects)
 {
     if (!out_)

@@ -78,6 +78,10 @@ public:
     // Writes the images the pages added so far refer to and the file has not got yet (an
     // image does not change once placed), so that they are not all left for finish.
     void write_images();
+    // Writes now `obj`, an object of the document that what was written already numbered
+    // (a placed page's form that nothing changes any more), so that it is not left for
+    // finish; nothing when it has no number yet.
+    void write_now(QPDFObjectHandle obj);
     // Closes and removes the file.
     void abandon();
 

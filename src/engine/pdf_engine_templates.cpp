@@ -206,8 +206,8 @@ namespace {
 // page's streams (each still as it is when each can stand alone; else joined, decoded, into
 // one the writer compresses) and then the printable annotations' appearances, as a printer
 // prints them.
-QPDFObjectHandle make_form(detail::document_state& doc, detail::import_file& f, std::size_t index, const rect& box,
-                           int rotation)
+detail::document_state::stream_form make_form(detail::document_state& doc, detail::import_file& f, std::size_t index,
+                                              const rect& box, int rotation)
 {
     QPDF& out = *doc.pdf;
     QPDF& in = *f.pdf;
@@ -301,7 +301,9 @@ QPDFObjectHandle make_form(detail::document_state& doc, detail::import_file& f, 
         QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
         for (std::size_t i = 0; i < pieces.size(); ++i) {
             const std::string name = "/Fp" + std::to_string(i);
-            xobjects.replaceKey(name, out.makeIndirectObject(as_form(doc, pieces[i], bbox, res)));
+            QPDFObjectHandle piece = out.makeIndirectObject(as_form(doc, pieces[i], bbox, res));
+            doc.placed_forms.add(piece.getObjGen());
+            xobjects.replaceKey(name, piece);
             data += name + " Do\n";
         }
         for (auto& [name, stream] : appearances) {
@@ -319,9 +321,13 @@ QPDFObjectHandle make_form(detail::document_state& doc, detail::import_file& f, 
     // Type 3 glyphs that take what they use from the page's resources find it in the
     // form's, whatever the sheet's own resources hold.
     detail::give_glyph_resources(out, form.getDict().getKey("/Resources"), doc.glyphs);
+    if (!form.isIndirect())
+        form = out.makeIndirectObject(form);
+    doc.placed_forms.add(form.getObjGen());
+    detail::document_state::stream_form made{form, detail::key_if_any(form.getDict(), "/Group")};
     if (!key.empty())
-        doc.stream_forms.emplace(key, form.isIndirect() ? form : (form = out.makeIndirectObject(form)));
-    return form;
+        doc.stream_forms.emplace(key, made);
+    return made;
 }
 
 int normalize_quarter_turns(int degrees)
@@ -377,10 +383,11 @@ template_id pdf_engine::import_page_as_stored(int page, bool whole)
         detail::template_entry t;
         t.box = template_box(*f, index, whole);
         t.unit = f->unit(index);
-        t.form = make_form(*st.doc, *f, index, t.box, in_rotation(page));
+        const detail::document_state::stream_form made = make_form(*st.doc, *f, index, t.box, in_rotation(page));
+        t.form = made.form;
         t.source = f->pdf;
         t.index = page - 1;
-        QPDFObjectHandle group = detail::key_if_any(t.form.getDict(), "/Group");
+        QPDFObjectHandle group = made.group;
         if (group.isDictionary() && group.getKey("/S").isNameAndEquals("/Transparency"))
             t.group = group;
         auto& doc = *st.doc;

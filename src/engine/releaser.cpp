@@ -3,6 +3,7 @@
 
 #include "engine/background_worker.h"
 #include "engine/import_file.h"
+#include "engine/page_stream.h"
 
 #include <atomic>
 #include <chrono>
@@ -68,7 +69,7 @@ struct releaser {
         changed.notify_all();
         thread.join();
     }
-    void add(std::unique_ptr<document_state> document)
+    void add(std::unique_ptr<document_state> document, bool at_once)
     {
         std::unique_lock lock(mutex);
         // What waits is due now: the new document takes its place as the one held back.
@@ -78,15 +79,23 @@ struct releaser {
         changed.notify_all();
         changed.wait(lock, [this] { return documents < 2; });
         ++documents;
-        waiting.push_back({std::move(document), nullptr, nullptr, now + grace});
+        held h{std::move(document), nullptr, nullptr, at_once ? now : now + grace};
+        if (at_once)
+            waiting.push_front(std::move(h));
+        else
+            waiting.push_back(std::move(h));
         lock.unlock();
         changed.notify_all();
     }
-    void add(std::unique_ptr<import_file> file)
+    void add(std::unique_ptr<import_file> file, bool at_once)
     {
         {
             std::lock_guard lock(mutex);
-            waiting.push_back({nullptr, std::move(file), nullptr, clock::now() + grace});
+            const clock::time_point now = clock::now();
+            if (at_once)
+                waiting.push_front({nullptr, std::move(file), nullptr, now});
+            else
+                waiting.push_back({nullptr, std::move(file), nullptr, now + grace});
         }
         changed.notify_all();
     }
@@ -162,7 +171,37 @@ releaser* releaser_of(engine_state& st)
     }
     return st.released.get();
 }
+
+constexpr std::size_t many_pages = 10000;
+
+std::size_t pages_of(const document_state& doc)
+{
+    try {
+        if (doc.streamed)
+            return static_cast<std::size_t>(doc.streamed->pages());
+        if (!doc.pdf)
+            return 0;
+        QPDFObjectHandle count = doc.pdf->getRoot().getKey("/Pages").getKey("/Count");
+        return count.isInteger() && count.getIntValue() > 0 ? static_cast<std::size_t>(count.getIntValue()) : 0;
+    } catch (...) {
+        return 0;
+    }
+}
 } // namespace
+
+// A document or input of many pages is freed at once, not a moment later: what it holds
+// (some 2 KiB a page) is about what the read-back of the file just written takes next, and
+// freed beside that read-back, the one takes the memory the other gives back instead of
+// adding to it. A smaller one is not worth the time of a process about to end.
+bool freed_at_once(const document_state& doc)
+{
+    return pages_of(doc) >= many_pages;
+}
+
+bool freed_at_once(const import_file& file)
+{
+    return file.pages.size() >= many_pages;
+}
 
 engine_state::engine_state() = default;
 engine_state::~engine_state() = default;
@@ -173,16 +212,18 @@ void engine_state::release_later(std::unique_ptr<document_state> document)
         return;
     document->text_data.reset();
     document->media_data.reset();
+    const bool at_once = freed_at_once(*document);
     if (releaser* r = releaser_of(*this))
-        r->add(std::move(document));
+        r->add(std::move(document), at_once);
 }
 
 void engine_state::release_later(std::unique_ptr<import_file> file)
 {
     if (!file)
         return;
+    const bool at_once = freed_at_once(*file);
     if (releaser* r = releaser_of(*this))
-        r->add(std::move(file));
+        r->add(std::move(file), at_once);
 }
 
 void engine_state::release_later(std::shared_ptr<void> other, bool at_once)

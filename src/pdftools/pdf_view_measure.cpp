@@ -447,7 +447,7 @@ int pdf_view::table_rows() const
 {
     return static_cast<int>(
         std::min({core::view_margins_1.size(), core::view_margins_2.size(), core::view_margins_3.size(),
-                  core::view_margins_4.size(), core::view_margins_align.size(), core::view_margins_angle.size(),
+                  core::view_margins_4.size(), core::view_page_align.size(), core::view_page_value.size(),
                   qsizetype(margin_box()->row_count())}));
 }
 
@@ -536,7 +536,7 @@ void pdf_view::get_margins()
         }
         set_measured_row(row, pm, QSize(scan.width, scan.height), scan.dpi);
         margin_box()->set_cell(row, 5, align);
-        core::view_margins_align[row] = align;
+        core::view_page_align[row] = align;
         if (scan.page == core::number_value(page_field()->text())) {
             px(1)->set_text(margin_box()->cell(row, 1));
             py(1)->set_text(margin_box()->cell(row, 3));
@@ -572,9 +572,9 @@ void pdf_view::copy_margins_Action()
         if (row <= last) {
             const double a = stored_angle(value_of(px(1)), value_of(py(1)), value_of(px(2)), value_of(py(2)),
                                           value_of(px(3)));
-            core::view_margins_angle[row] = a;
+            core::view_page_value[row] = a;
             margin_box()->set_cell(row, 6, core::fixed_decimal_text(a, 2));
-            core::view_margins_align[row] = "ROTATE";
+            core::view_page_align[row] = "ROTATE";
             margin_box()->set_cell(row, 5, "ROTATE");
         }
         c_point_ = 1;
@@ -612,10 +612,10 @@ void pdf_view::clear_margins_Action()
         set_table_row(row, zero);
         for (int side = 1; side <= 4; ++side)
             margin_box()->set_cell(row, side, "0");
-        core::view_margins_align[row] = align;
+        core::view_page_align[row] = align;
         margin_box()->set_cell(row, 5, align);
         if (angles) {
-            core::view_margins_angle[row] = 0;
+            core::view_page_value[row] = 0;
             margin_box()->set_cell(row, 6, {});
         }
     }
@@ -632,7 +632,7 @@ void pdf_view::clear_margins_Action()
 
 void pdf_view::reset_margins_Action()
 {
-    core::view_margins_align.clear();
+    core::view_page_align.clear();
     for (int side = 0; side < 4; ++side)
         margin_list(side)->clear();
     core::view_file.clear();
@@ -647,8 +647,8 @@ void pdf_view::align_menu_Change()
     if (row < 0 || row >= margin_box()->row_count())
         return;
     margin_box()->set_cell(row, 5, align_menu()->text());
-    if (row < core::view_margins_align.size())
-        core::view_margins_align[row] = align_menu()->text();
+    if (row < core::view_page_align.size())
+        core::view_page_align[row] = align_menu()->text();
 }
 
 void pdf_view::PushButton1_Action()
@@ -794,8 +794,8 @@ void pdf_view::load_data_Action()
     }
     // The table is replaced only by a file of this document: a cancelled or refused load
     // leaves it, and the list, as they were.
-    core::view_margins_align.clear();
-    core::view_margins_angle.clear();
+    core::view_page_align.clear();
+    core::view_page_value.clear();
     for (int side = 0; side < 4; ++side)
         margin_list(side)->clear();
     margin_box()->delete_all_rows();
@@ -804,8 +804,8 @@ void pdf_view::load_data_Action()
         add_margin_row(QStringList{QString::number(i + 1)} + cells.mid(1, 6));
         for (int side = 0; side < 4; ++side)
             margin_list(side)->append(table_points(core::number_value(cells[side + 1])));
-        core::view_margins_align.append(cells[5]);
-        core::view_margins_angle.append(core::number_value(cells[6]));
+        core::view_page_align.append(cells[5]);
+        core::view_page_value.append(core::number_value(cells[6]));
     }
 }
 

@@ -366,15 +366,15 @@ void pdf_view::do_view_action()
     core::view_margins_2.clear();
     core::view_margins_3.clear();
     core::view_margins_4.clear();
-    core::view_margins_align.clear();
-    core::view_margins_angle.clear();
+    core::view_page_align.clear();
+    core::view_page_value.clear();
     margin_box()->delete_all_rows();
     const QString align = align_menu()->text();
     for (int i = 1; i <= page_count_; ++i) {
         for (QList<double>* list : {&core::view_margins_1, &core::view_margins_2, &core::view_margins_3,
-                                    &core::view_margins_4, &core::view_margins_angle})
+                                    &core::view_margins_4, &core::view_page_value})
             list->append(0);
-        core::view_margins_align.append(align);
+        core::view_page_align.append(align);
         add_margin_row({QString::number(i), "0", "0", "0", "0", align, ""});
     }
     empty_range_fields();

@@ -171,7 +171,12 @@ void tool_step(const QString& word, int step, run_outcome& out, bool unattended)
     if (!has_record_line(tool, step, out))
         return;
     if (core::open_windows.contains(tool, Qt::CaseInsensitive)) {
-        core::fin->read_line(); // the user has the tool open: the step is skipped whole
+        // The user has the tool open: the step is skipped whole, and the steps after it
+        // work on the files as they were. The run went on without it, which is told.
+        core::fin->read_line();
+        out.notes << step_name(step, tool) + " was skipped: the " + tool +
+                         " window was open already, so the step did not run on " +
+                         (core::input_files.isEmpty() ? QString("any file") : file_names(core::input_files)) + ".";
         return;
     }
     if (!toolkit::has_tool(tool)) {
@@ -405,8 +410,7 @@ std::optional<execute_request> run_one(const execute_request& request, told_text
             if (QFileInfo(file).isFile())
                 present << file;
             else
-                tell(told, core::file_name_problem(file).isEmpty() ? "Input file not found: " + file
-                                                                   : core::file_name_problem(file));
+                tell(told, core::missing_file_text(file));
         }
         if (present.size() < listed.size()) {
             result.ok = false;

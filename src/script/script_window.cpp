@@ -563,10 +563,15 @@ void script_window::check_input_Action()
 
 void script_window::hot_action()
 {
-    if (running_ || chosen_script().isEmpty())
+    // The files go on to the script chosen last: choosing "Select a Script" (as typing the
+    // name of a new script does) leaves the script file as it was.
+    execute_request request{.script = chosen_script(), .per_run = no_files()->text()};
+    if (request.script.isEmpty() && !core::script_file.isEmpty()) {
+        request.script = QFileInfo(core::script_file).completeBaseName();
+        request.script_file = core::script_file;
+    }
+    if (running_ || request.script.isEmpty())
         return;
-    const execute_request base{.script = chosen_script(), .per_run = no_files()->text()};
-    execute_request request = base;
     for (int i = 0; i < var_list()->row_count(); ++i) {
         request.var_names << var_list()->cell(i, 0);
         request.var_values << var_list()->cell(i, 1);

@@ -78,8 +78,17 @@ void run_loop::run(const file_writer& write, const summary_text& summary, run_ru
             file_ended(false);
             continue;
         }
-        if (rules.missing_files_fail ? input.isEmpty() : !QFileInfo(input).isFile())
+        if (rules.missing_files_fail ? input.isEmpty() : !QFileInfo(input).isFile()) {
+            // An empty entry ends the run as it stands; a file that has gone (deleted or
+            // moved since it was chosen) ends it too, but told and counted as failed, so
+            // that neither the user nor a replay takes the run for done.
+            if (!input.isEmpty()) {
+                view_.file_failed(input);
+                view_.tell(core::missing_file_text(input));
+                view_.run_stopped();
+            }
             return;
+        }
         if (cancelled_) {
             view_.file_failed(input);
             view_.run_stopped();

@@ -78,12 +78,8 @@ void tool_window::action_button_Action()
         ui::open_files({.title = tool_.open_dialog_title, .types = {{pdf.name, {"pdf"}}}, .multiple = true});
     if (chosen.isEmpty())
         return;
-    core::input_files.clear();
-    for (const QString& file : chosen) {
-        core::input_files << file;
-        QCoreApplication::processEvents();
-    }
-    run();
+    if (take_input_files(chosen))
+        run();
 }
 
 bool tool_window::action_button_DragEnter(const QStringList& files)
@@ -105,12 +101,23 @@ void tool_window::action_button_DropObject(const QStringList& files)
     action_button()->set_text_color(QColor(0, 0, 0));
     if (files.isEmpty())
         return;
+    if (take_input_files(files))
+        run();
+}
+
+bool tool_window::take_input_files(const QStringList& files)
+{
+    // The events handled between the files may close this window (a replay's timer
+    // pressing OK runs the step and closes it): then nothing more is run from here.
+    const QPointer<tool_window> self(this);
     core::input_files.clear();
     for (const QString& file : files) {
         core::input_files << file;
         QCoreApplication::processEvents();
+        if (!self || self->is_closed())
+            return false;
     }
-    run();
+    return true;
 }
 
 // ---- HELP and scripts -----------------------------------------------------------------
@@ -222,7 +229,7 @@ void tool_window::hand_aside(const run_context& context)
 
 void tool_window::run()
 {
-    if (running())
+    if (running() || is_closed())
         return;
     run_failed_ = false;
     if (replaying() && !replay_problem_.isEmpty()) {

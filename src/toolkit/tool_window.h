@@ -104,6 +104,9 @@ protected:
 
     virtual void open_tool() {}
     virtual void close_tool() {}
+    /// Makes `files` the program's input files, the events that came meanwhile handled
+    /// file by file; false when that closed this window (nothing is to run from it then).
+    bool take_input_files(const QStringList& files);
     /// The tool's record items in their order.
     virtual void write_record(script_record&) const {}
     /// Sets the tool's controls from a record; unknown keys are passed over.

@@ -8,6 +8,7 @@
 #include <QStyleOptionComboBox>
 #include <QTabBar>
 
+#include "ui/list_columns.h"
 #include "ui/window.h"
 
 namespace ui {
@@ -157,7 +158,6 @@ void check_headings(control& c, QTableWidget& list, QStringList& problems)
     if (header == nullptr || header->isHidden())
         return;
     const QFontMetrics fm(header->font());
-    const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
     for (int column = 0; column < list.columnCount(); ++column) {
         const QTableWidgetItem* item = list.horizontalHeaderItem(column);
         if (item == nullptr || item->text().isEmpty() || header->isSectionHidden(column))
@@ -165,7 +165,7 @@ void check_headings(control& c, QTableWidget& list, QStringList& problems)
         const QString text = item->text();
         if (text.contains(QStringLiteral("&&")))
             problems << describe(c) + ": the heading \"" + text + "\" shows a doubled ampersand";
-        const int needed = fm.horizontalAdvance(text) + margin;
+        const int needed = heading_width_needed(*header, text);
         const int at = header->sectionViewportPosition(column);
         if (at >= header->width())
             continue; // scrolled to, not cut

@@ -405,6 +405,34 @@ void align_list_column(list_box& box, int column, Qt::Alignment alignment, int o
     box.setItemDelegateForColumn(column, new aligned_column_delegate(&box, alignment, offset));
 }
 
+int heading_width_needed(const QHeaderView& header, const QString& heading)
+{
+    const int margin = 2 * header.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header);
+    return QFontMetrics(header.font()).horizontalAdvance(heading) + margin;
+}
+
+void fit_columns_to_headings(list_box& box, const QString& widths)
+{
+    QHeaderView* header = box.horizontalHeader();
+    // The last column may narrow down to what its own heading needs: it ends at the list's
+    // edge instead of reaching past it.
+    if (const QTableWidgetItem* last = box.horizontalHeaderItem(box.columnCount() - 1))
+        header->setMinimumSectionSize(
+            std::min(header->minimumSectionSize(), heading_width_needed(*header, last->text())));
+    const QStringList parts = widths.split(u',', Qt::SkipEmptyParts);
+    for (int c = 0; c + 1 < box.columnCount() && c < parts.size(); ++c) {
+        bool ok = false;
+        const int width = parts[c].trimmed().toInt(&ok);
+        if (!ok)
+            continue;
+        const QTableWidgetItem* item = box.horizontalHeaderItem(c);
+        const int needed = item != nullptr ? heading_width_needed(*header, item->text()) : 0;
+        header->resizeSection(c, std::max(width, needed));
+    }
+    // Taken afresh: the header would keep the last column as wide as it was before.
+    box.last_column_takes_the_rest();
+}
+
 int list_column_offset(const list_box& box, int column)
 {
     const auto* d = dynamic_cast<const aligned_column_delegate*>(box.itemDelegateForColumn(column));

@@ -7,8 +7,10 @@
 //   ui::align_list_column(*list_box("variable_box"), 1, Qt::AlignRight, -2);
 #include <Qt>
 
+class QHeaderView;
 class QPainter;
 class QRect;
+class QString;
 
 namespace ui {
 
@@ -17,6 +19,15 @@ class list_box;
 void align_list_column(list_box& box, int column, Qt::Alignment alignment, int offset = 0);
 /// The offset a column's text is shown at (0 for a column not aligned by the call above).
 int list_column_offset(const list_box& box, int column);
+
+/// The width a column needs to show `heading` whole in `header`: the text and the
+/// header's margins on either side.
+int heading_width_needed(const QHeaderView& header, const QString& heading);
+
+/// Sets each column but the last to its width of `widths` ("80,60,..."), or wider, to
+/// just what its heading needs, where that width would cut the heading; the last column
+/// takes what they leave. Called after the headings change.
+void fit_columns_to_headings(list_box& box, const QString& widths);
 
 /// The click rule of the gradient stop lists and the card orientation list: a click in the
 /// second column ("Loc", the angle) opens that cell for typing, a click elsewhere only

@@ -196,10 +196,16 @@ void write_var_barcode(field_call& f)
             f.pdf.rectangle(x0 - border, y0 - border, w + 2 * border, h + 2 * border, engine::paint::fill);
         }
         f.pdf.set_ext_gstate(opacity_gstate(f, c));
-        // Bars and their text in "None" are not drawn (not in whatever colour is in force).
-        const bool inked = !is_none(c.stroke);
-        if (inked && !sym.bars.empty()) {
-            apply_colour(f, c.stroke, true);
+        // Bars and their text take the bar colour; "None" is no ink (0 0 0 0), which knocks
+        // them out of a background, never the colour a field before left in force.
+        auto bar_colour = [&] {
+            if (is_none(c.stroke))
+                f.pdf.set_fill_color({0, 0, 0, 0});
+            else
+                apply_colour(f, c.stroke, true);
+        };
+        if (!sym.bars.empty()) {
+            bar_colour();
             if (s->two_dimensional) {
                 const double scale = sym.width > 0 ? w / sym.width : 0;
                 for (const bc::bar& b : sym.bars)
@@ -218,10 +224,8 @@ void write_var_barcode(field_call& f)
                                     b.height * sy, engine::paint::fill);
             }
         }
-        if (inked) {
-            apply_colour(f, c.stroke, true);
-            write_texts(f, *s, data, sym, x0, y0, w, text_size, border, gap);
-        }
+        bar_colour();
+        write_texts(f, *s, data, sym, x0, y0, w, text_size, border, gap);
         f.pdf.restore_state();
     }
 }

@@ -310,7 +310,7 @@ QList<settings_item> parse_parameter_line(const QString& line)
             continue;
         }
         const qsizetype second = item.indexOf(u'~', first + 1);
-        items.append({item.left(first), item.mid(first + 1, second < 0 ? -1 : second - first - 1)});
+        items.append({item.left(first), item.mid(first + 1, second < 0 ? -1 : second - first - 1), second >= 0});
     }
     return items;
 }

@@ -59,10 +59,12 @@ QString write_settings_file(const QString& path, const settings_data& settings);
 struct settings_item {
     QString key;
     QString value;
+    bool cut = false; // a second "~" ended the value: the item's text from it on is not read
 };
 
 /// The items of a parameter line in line order (the empty item after the last "|"
-/// included only when it is not empty).
+/// included only when it is not empty). A value runs from the item's first "~" to its
+/// second, or to the item's end.
 QList<settings_item> parse_parameter_line(const QString& line);
 
 QList<QStringList> decode_field_rows(const QString& value);

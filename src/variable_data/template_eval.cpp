@@ -227,13 +227,14 @@ QString marker_value(eval_context& ctx, const QString& name)
     double step = 0;
     if (name.startsWith(QLatin1String("$number+"), Qt::CaseInsensitive) ||
         name.startsWith(QLatin1String("$number-"), Qt::CaseInsensitive)) {
-        // "$number-2" is two less than the number, "$number+2" two more.
-        step = number_value(name.mid(7));
+        // The character after "$number" only selects the form: "-2" adds 2 as "+2" does.
+        step = number_value(name.mid(8));
         base = QStringLiteral("$number");
     } else if (name.startsWith(QLatin1String("$counter+"), Qt::CaseInsensitive) ||
                name.startsWith(QLatin1String("$counter-"), Qt::CaseInsensitive) ||
                name.startsWith(QLatin1String("$counter="), Qt::CaseInsensitive)) {
-        step = name.at(8) == u'=' ? number_value(name.mid(9)) : number_value(name.mid(8));
+        // Likewise after "$counter": "$counter-1" counts on by 1 as "$counter+1" does.
+        step = number_value(name.mid(9));
         if (name.at(8) == u'=')
             ctx.counter = 0;
         base = QStringLiteral("$counter");

@@ -764,7 +764,7 @@ void add_field_row(variable_data_window& w, bool header, int& next_page)
     fonts->set_list_index(fonts->findText(core::default_font));
     w.font_type()->set_list_index(w.font_type()->row_count() > 0 ? 0 : -1);
     clear_gradient(w);
-    box->set_headings(e.headings.join(u'\t'));
+    head_field_list(w, e.headings);
     picker(w, "text_color_picker")->set_color(e.text_color);
     if (!e.fill_value.isEmpty())
         w.text_col()->set_text(e.fill_value);
@@ -878,6 +878,13 @@ void reset_field_editor(variable_data_window& w)
     w.fill_opacity()->set_text(QStringLiteral("100"));
     w.stroke_opacity()->set_text(QStringLiteral("100"));
     w.konstants()->delete_all_rows();
+}
+
+void head_field_list(variable_data_window& w, const QStringList& headings)
+{
+    ui::list_box* box = w.variable_box();
+    box->set_headings(headings.join(u'\t'));
+    ui::fit_columns_to_headings(*box, box->record().column_widths);
 }
 
 void open_field_editor(variable_data_window& w)

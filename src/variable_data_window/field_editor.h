@@ -55,6 +55,10 @@ struct new_field_inputs {
 /// The new row; an unknown type gives an empty row.
 field_row new_field_row(const new_field_inputs& in);
 
+/// Heads the field list with `headings`. A column stands at its laid-out width, or wider
+/// while its heading would be cut there: just as wide as that heading needs.
+void head_field_list(variable_data_window& w, const QStringList& headings);
+
 /// A length of `mm` millimetres as "+" stores it: in the unit, two decimals.
 QString mm_in_unit(double mm, const QString& unit);
 

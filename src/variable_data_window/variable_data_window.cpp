@@ -40,9 +40,31 @@ namespace vd {
 
 namespace {
 
+// The items a reader takes (`reads`, given the key in small letters) whose value a second
+// "~" ended, so that the rest of the item was not read; empty when there is none.
+QString cut_part(const QString& line, bool (*reads)(const QString& key))
+{
+    QStringList cut;
+    for (const settings_item& item : parse_parameter_line(line))
+        if (item.cut && reads(item.key.toLower()))
+            cut << u'"' + item.key + u'"';
+    if (cut.isEmpty())
+        return {};
+    if (cut.size() == 1)
+        return QStringLiteral("the value of ") + cut.first() +
+               QStringLiteral(" ends at its second \"~\" and what follows it was not read");
+    return QStringLiteral("the values of ") + cut.join(QStringLiteral(", ")) +
+           QStringLiteral(" end at their second \"~\" and what follows them was not read");
+}
+
+bool is_field_list_key(const QString& key)
+{
+    return key == QLatin1String("variable_box");
+}
+
 // What of a step's settings line the window passes over, for the message of a step that
-// could not run on it: "the line is empty", or the items that are no setting; empty when
-// every item is read.
+// could not run on it: "the line is empty", the items that are no setting, and the values
+// cut short; empty when every item is read whole.
 QString unread_part(const QString& line)
 {
     if (line.trimmed().isEmpty())
@@ -51,9 +73,12 @@ QString unread_part(const QString& line)
     for (const settings_item& item : parse_parameter_line(line))
         if (!is_settings_key(item.key.toLower()))
             unread << u'"' + item.key + u'"';
-    if (unread.isEmpty())
-        return {};
-    return unread.join(QStringLiteral(", ")) + (unread.size() == 1 ? " is no setting" : " are no settings");
+    QStringList parts;
+    if (!unread.isEmpty())
+        parts << unread.join(QStringLiteral(", ")) + (unread.size() == 1 ? " is no setting" : " are no settings");
+    if (const QString cut = cut_part(line, is_settings_key); !cut.isEmpty())
+        parts << cut;
+    return parts.join(QStringLiteral("; "));
 }
 
 // A stored menu row: the number the value begins with, its fraction cut off (0 when none).
@@ -271,7 +296,7 @@ void variable_data_window::set_unit(const QString& unit)
         }
         headings << heading;
     }
-    box->set_headings(headings.join(u'\t'));
+    head_field_list(*this, headings);
 }
 
 namespace {
@@ -359,7 +384,7 @@ void variable_data_window::PushButton3_Action()
     v_start = var_start()->text();
     v_end = var_end()->text();
     set_unit(unit_); // the unit in force; the job keeps it
-    variable_box()->set_headings(new_headings(unit()).join(u'\t'));
+    head_field_list(*this, new_headings(unit()));
     variable_type()->setCurrentText(QStringLiteral("Text"));
     qty_per_file()->set_text(QString());
     use_as_template()->set_value(true);
@@ -588,7 +613,7 @@ void variable_data_window::Event_Open()
     // The list opens headed for a Text field, the type it offers first ("New" heads it
     // with "Kern").
     if (const auto text = headings_for(QStringLiteral("Text"), unit(), QStringLiteral("["), QStringLiteral("]")))
-        variable_box()->set_headings(text->headings.join(u'\t'));
+        head_field_list(*this, text->headings);
     layout_->init_defaults();
     // LAYOUT opens unticked as laid out: the page keeps its controls as they were made.
     view_->opened();
@@ -785,12 +810,16 @@ QString variable_data_window::load_settings_file(const QString& path)
     if (!file.error.isEmpty())
         return file.error;
     ui::list_box* box = variable_box();
+    QString cut;
     if (old_script()->value()) {
         // An older file sets the window up whatever the list held: its rows replace the list's.
+        cut = cut_part(file.parameter_line, is_old_settings_key);
         load_script_old(file.parameter_line);
     } else if (box->row_count() > 0) {
+        cut = cut_part(file.parameter_line, is_field_list_key);
         append_script(file.parameter_line);
     } else {
+        cut = cut_part(file.parameter_line, is_settings_key);
         load_script(file.parameter_line);
     }
     // The first row is highlighted only: filling the editor from it would move the font
@@ -801,6 +830,8 @@ QString variable_data_window::load_settings_file(const QString& path)
         var_add = false;
         crow = 0;
     }
+    if (!cut.isEmpty())
+        return QStringLiteral("The settings file could not be read whole: ") + cut + u'.';
     return {};
 }
 
@@ -1083,7 +1114,7 @@ void variable_data_window::select_field_row(int row, bool highlight)
     if (highlight && box->list_index() != row)
         box->set_list_index(row);
     if (s.headings)
-        box->set_headings(s.headings->headings.join(u'\t'));
+        head_field_list(*this, s.headings->headings);
     show_kind_controls(*this, s);
     variable_header()->set_list_index(s.header ? 1 : 0);
     disp_color(*this, box->cell(row, 10));

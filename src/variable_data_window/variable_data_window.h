@@ -307,7 +307,8 @@ public:
     /// controls; the error text, or empty.
     QString write_script(const QString& path);
     /// Reads a settings file into the window by the reader the "Old" box and the field
-    /// list choose; the error text, or empty.
+    /// list choose; the text to tell: why nothing was read, or what of the file was not
+    /// read (the rest is loaded); empty when it was read whole.
     QString load_settings_file(const QString& path);
 
     // ---- the run -----------------------------------------------------------------

@@ -1,6 +1,7 @@
 // The album run, headless: a folder of photographs in, album PDFs out, checked by what the
 // files are (page sizes, placed images, colour spaces, texts, marks, rendered pixels).
 #include "album_test_support.h"
+#include "common/pdf_words.h"
 #include "engine/awkward_photo_fixtures.h"
 #include "engine/jpeg_markers.h"
 
@@ -1042,7 +1043,7 @@ TEST_F(AlbumAcceptance, AVerticalAlbumAsksForLeftPlaceholdersGroupByGroup)
     EXPECT_NE(gloss.find("1234 Jones"), std::string::npos) << gloss;
 }
 
-// Without an album size every album page gets a sheet of its own image's size.
+// Without an album size every album page gets a sheet of its own image's cell.
 TEST_F(AlbumAcceptance, SheetsSizedFromTheirImages)
 {
     job.m_alb_wd.clear();
@@ -1053,9 +1054,151 @@ TEST_F(AlbumAcceptance, SheetsSizedFromTheirImages)
     EXPECT_EQ(album::completion_report(job, r.result), QStringLiteral("PDF Smith Wedding_All.pdf created with 12 pages."));
     const auto sizes = page_sizes(out / "Smith Wedding_All.pdf");
     ASSERT_EQ(sizes.size(), 12u);
-    EXPECT_NEAR(sizes[0].first, 283.46, 0.01);
-    EXPECT_NEAR(sizes[1].first, 566.93, 0.01);
-    EXPECT_NEAR(sizes[11].second, 566.93, 0.01); // the second half of the panorama
+    // Each as wide as its album page and the 10 mm binding margin, and as high as the page and
+    // the 8 mm description margin: the sheet holds the cell placed on it.
+    EXPECT_NEAR(sizes[0].first, 311.81, 0.01);
+    EXPECT_NEAR(sizes[1].first, 595.28, 0.01);
+    EXPECT_NEAR(sizes[11].second, 589.61, 0.01); // the second half of the panorama
+}
+
+// A page rendered at 72 dpi once, its pixels read by the point from the page's top left.
+class page_render {
+public:
+    page_render(const fs::path& pdf, int page, const fs::path& scratch)
+    {
+        const fs::path base = scratch / ("whole" + std::to_string(page));
+        tool({"pdftoppm", "-r", "72", "-f", std::to_string(page), "-l", std::to_string(page), "-singlefile",
+              pdf.string(), base.string()});
+        ppm_ = vexa_test::read_file(base.string() + ".ppm");
+        std::istringstream header(ppm_);
+        std::string magic;
+        int max = 0;
+        header >> magic >> width_ >> height_ >> max;
+        start_ = magic == "P6" ? static_cast<std::size_t>(header.tellg()) + 1 : ppm_.size();
+    }
+    // {-1, -1, -1} off the rendered page.
+    std::array<int, 3> at(double x_pt, double top_pt) const
+    {
+        const int px = static_cast<int>(std::floor(x_pt)), py = static_cast<int>(std::floor(top_pt));
+        const auto where = start_ + (static_cast<std::size_t>(py) * width_ + px) * 3;
+        if (px < 0 || py < 0 || px >= width_ || py >= height_ || where + 2 >= ppm_.size())
+            return {-1, -1, -1};
+        return {static_cast<unsigned char>(ppm_[where]), static_cast<unsigned char>(ppm_[where + 1]),
+                static_cast<unsigned char>(ppm_[where + 2])};
+    }
+
+private:
+    std::string ppm_;
+    int width_ = 0, height_ = 0;
+    std::size_t start_ = 0;
+};
+
+// The ends of every stroked segment of a page, in points from the page's top left.
+struct segment {
+    double x0, y0, x1, y1;
+};
+std::vector<segment> stroked_segments(const fs::path& pdf, int page)
+{
+    const QString trace = QString::fromStdString(tool({"mutool", "trace", pdf.string(), std::to_string(page)}));
+    static const QRegularExpression path(QStringLiteral("<stroke_path[^>]*transform=\"([-\\d.e]+) ([-\\d.e]+) "
+                                                        "([-\\d.e]+) ([-\\d.e]+) ([-\\d.e]+) ([-\\d.e]+)\"[^>]*>"
+                                                        "(.*?)</stroke_path>"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression point(QStringLiteral("<(moveto|lineto) x=\"([-\\d.e]+)\" y=\"([-\\d.e]+)\""));
+    std::vector<segment> out;
+    for (auto it = path.globalMatch(trace); it.hasNext();) {
+        const auto m = it.next();
+        double t[6];
+        for (int i = 0; i < 6; ++i)
+            t[i] = m.captured(i + 1).toDouble();
+        double last_x = 0, last_y = 0;
+        for (auto p = point.globalMatch(m.captured(7)); p.hasNext();) {
+            const auto q = p.next();
+            const double ux = q.captured(2).toDouble(), uy = q.captured(3).toDouble();
+            const double x = t[0] * ux + t[2] * uy + t[4], y = t[1] * ux + t[3] * uy + t[5];
+            if (q.captured(1) == QLatin1String("lineto"))
+                out.push_back({last_x, last_y, x, y});
+            last_x = x, last_y = y;
+        }
+    }
+    return out;
+}
+
+// A sheet sized from its image is as large as the cell placed on it: with a binding margin
+// and a description margin the photo (and a panorama half's extension), its crop marks and
+// its description lie whole on the sheet; without margins the sheet is the album page.
+TEST_F(AlbumAcceptance, SheetsSizedFromTheirImagesHoldTheirWholeCell)
+{
+    struct sized_case {
+        const char* what;
+        const char* hor_ver;
+        double bind, desc, extend; // mm
+        double width, height;       // every sheet, points
+    };
+    // Without a binding margin there is no room for the panorama's extension beside its page.
+    const sized_case cases[] = {
+        {"side by side, binding 10 and description 8 mm", "Hor", 10, 8, 3, 595.28, 589.61},
+        {"side by side, no margins", "Hor", 0, 0, 0, 566.93, 566.93},
+        {"one above the other, binding 10 and description 8 mm", "Ver", 10, 8, 3, 589.61, 595.28},
+        {"one above the other, no margins", "Ver", 0, 0, 0, 566.93, 566.93},
+    };
+    job.m_alb_wd.clear();
+    job.m_alb_ht.clear();
+    for (const sized_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        album::album_job sized = job;
+        sized.m_hor_ver = QString::fromLatin1(c.hor_ver);
+        sized.m_bind_margin = c.bind;
+        sized.m_desc_margin = c.desc;
+        sized.m_extend_image = c.extend;
+        const auto r = run(sized);
+        ASSERT_EQ(r.status, "END") << r.message;
+        ASSERT_EQ(r.result.written.size(), 1);
+        const fs::path pdf = r.result.written.front().toStdString();
+        tool({"qpdf", "--check", pdf.string()});
+        const auto sizes = page_sizes(pdf);
+        ASSERT_EQ(sizes.size(), 12u);
+        for (const auto& s : sizes) {
+            EXPECT_NEAR(s.first, c.width, 0.01);
+            EXPECT_NEAR(s.second, c.height, 0.01);
+        }
+        // The first photo and both panorama halves (they reach into the binding margin).
+        for (int page : {1, 11, 12}) {
+            SCOPED_TRACE(page);
+            const auto photos = placed_images(pdf, page);
+            ASSERT_EQ(photos.size(), 1u);
+            const placed& p = photos.front();
+            EXPECT_GE(p.x, -0.02);
+            EXPECT_GE(p.top, -0.02);
+            EXPECT_LE(p.x + p.width, c.width + 0.02);
+            EXPECT_LE(p.top + p.height, c.height + 0.02);
+            // Each corner of the photo prints, in the photo's colours, not the paper's.
+            const page_render shown(pdf, page, dir.path());
+            for (const auto& [x, top] : {std::pair{p.x + 4, p.top + 4}, std::pair{p.x + p.width - 4, p.top + 4},
+                                         std::pair{p.x + 4, p.top + p.height - 4},
+                                         std::pair{p.x + p.width - 4, p.top + p.height - 4}}) {
+                const auto pixel = shown.at(x, top);
+                EXPECT_GE(pixel[0], 0) << "corner " << x << ", " << top << " is off the sheet";
+                EXPECT_LT(std::min({pixel[0], pixel[1], pixel[2]}), 150) << "corner " << x << ", " << top;
+            }
+            // The crop marks start on the sheet: none lies wholly beyond its edges.
+            const auto marks = stroked_segments(pdf, page);
+            EXPECT_FALSE(marks.empty());
+            const auto on_sheet = [&](double x, double y) {
+                return x >= -0.02 && x <= c.width + 0.02 && y >= -0.02 && y <= c.height + 0.02;
+            };
+            for (const segment& s : marks)
+                EXPECT_TRUE(on_sheet(s.x0, s.y0) || on_sheet(s.x1, s.y1))
+                    << "mark " << s.x0 << "," << s.y0 << " to " << s.x1 << "," << s.y1;
+            // The page's description and the sheet line are on the sheet.
+            const auto words = vexa_test::pdf_words(pdf, page);
+            EXPECT_FALSE(words.empty());
+            for (const auto& w : words)
+                EXPECT_TRUE(w.x_min >= -0.5 && w.y_min >= -0.5 && w.x_max <= c.width + 0.5 && w.y_max <= c.height + 0.5)
+                    << w.text.toStdString() << " at " << w.x_min << ", " << w.y_min << " to " << w.x_max << ", "
+                    << w.y_max;
+        }
+    }
 }
 
 // A vertical album without an album size puts every album page on a sheet of its own, in
@@ -1073,9 +1216,10 @@ TEST_F(AlbumAcceptance, AVerticalAlbumWithoutAlbumSizeGivesEachPageItsSheetAlsoW
     ASSERT_EQ(r.status, "END") << r.message;
     const auto sizes = page_sizes(out / "Smith Wedding_1_2.pdf");
     ASSERT_EQ(sizes.size(), static_cast<std::size_t>(job.total_pages()));
-    // Each sheet is its own image's size (a 320 x 450 sheet of the grid otherwise).
-    EXPECT_NEAR(sizes[0].first, 283.46, 0.01);
-    EXPECT_NEAR(sizes[0].second, 283.46, 0.01);
+    // Each sheet is its own image's cell: the image with the 8 mm description margin across
+    // and the 10 mm binding margin down (a 320 x 450 sheet of the grid otherwise).
+    EXPECT_NEAR(sizes[0].first, 306.14, 0.01);
+    EXPECT_NEAR(sizes[0].second, 311.81, 0.01);
 }
 
 } // namespace
@@ -1095,6 +1239,47 @@ TEST_F(AlbumAcceptance, UnknownPagesLeaveTheirCellsEmpty)
         ASSERT_EQ(r.status, "END") << r.message;
         EXPECT_EQ(r.result.written.size(), combine ? 1 : 2);
         EXPECT_EQ(placed_images(fs::path(r.result.written.front().toStdString()), 1).size(), 1u);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A spread listed larger than its album pages, with a colour fill: the strips under and over
+// it are as wide as the photo and its extension, yet, like the photo, they stay on their own
+// album page and never run across the gutter onto the next page or off the sheet.
+TEST_F(AlbumAcceptance, FillStripsBesideAnOverhangingSpreadStayOnTheirPage)
+{
+    job.colour_names = {QStringLiteral("Black")};
+    job.colour_values = {QStringLiteral("0 0 0 1")};
+    job.images[10].m_width = 500; // 708.66 pt a half on a 566.93 pt page
+    job.images[10].m_height = 180; // 510.24 pt: 28.35 pt of fill under and over it
+    job.pages[10].m_v4 = job.pages[11].m_v4 = QStringLiteral("Black");
+    const auto r = run(job);
+    ASSERT_EQ(r.status, "END") << r.message;
+    const fs::path pdf = out / "Smith Wedding_All.pdf";
+    tool({"qpdf", "--check", pdf.string()});
+    const auto halves = placed_images(pdf, 6);
+    ASSERT_EQ(halves.size(), 2u);
+    EXPECT_NEAR(halves[0].x, 35.43 + 28.35 - 8.5, 0.05);
+    EXPECT_NEAR(halves[0].width, 708.66 + 8.5, 0.05);
+    const double strip = 907.09 - (158.74 + 22.68 + 14); // within the strip under the photos
+    struct probe {
+        const char* where;
+        double x;
+        bool black;
+    };
+    for (const probe& p : {probe{"under the left half", 35.43 + 300, true},
+                           probe{"under the right half", 644.88 + 300, true},
+                           probe{"in the gutter", 633, false},
+                           probe{"in the right page's binding margin", 655, false},
+                           probe{"past the right page", 1250, false}}) {
+        const auto pixel = rendered(pdf, 6, p.x, strip, dir.path());
+        if (p.black)
+            EXPECT_LT(pixel[1], 80) << p.where;
+        else
+            EXPECT_GT(pixel[1], 200) << p.where;
     }
 }
 

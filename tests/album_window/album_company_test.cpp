@@ -306,14 +306,14 @@ TEST_F(album_company_test, the_logo_record_names_the_logo_file_or_none)
         {"logo_file~" + q(data.path() / "gone.jpg"), QString()},   // a file that is gone
     };
     for (const auto& c : cases) {
-        core::company_logo_file = "/earlier/logo.jpg";
+        core::album_logo_file = "/earlier/logo.jpg";
         write_bytes(format_file(), ("co_name~Smith\r\n" + c.record + "\r\n").toUtf8());
         auto* w = open<image_pdf>();
-        EXPECT_EQ(core::company_logo_file.toStdString(), c.logo_after.toStdString()) << c.record.toStdString();
+        EXPECT_EQ(core::album_logo_file.toStdString(), c.logo_after.toStdString()) << c.record.toStdString();
         w->close();
         flush();
     }
-    core::company_logo_file.clear();
+    core::album_logo_file.clear();
 }
 
 TEST_F(album_company_test, a_damaged_defaults_file_is_told_the_window_keeps_its_defaults_and_the_file_stays)
@@ -1740,7 +1740,7 @@ TEST_F(album_company_test, the_company_logo_is_chosen_and_drawn_100_wide)
     auto* w = open<image_pdf>();
     answers.open_answers.push_back({q(logo)});
     w->push_button("logo_image")->push();
-    EXPECT_EQ(core::company_logo_file, q(logo));
+    EXPECT_EQ(core::album_logo_file, q(logo));
     EXPECT_TRUE(w->push_button("save_button")->isEnabled());
     const QImage drawn = w->canvas("logo_canvas")->grab().toImage();
     EXPECT_EQ(w->canvas("logo_canvas")->size(), QSize(100, 50));
@@ -1750,7 +1750,7 @@ TEST_F(album_company_test, the_company_logo_is_chosen_and_drawn_100_wide)
     w->push_button("save_button")->setEnabled(false);
     answers.open_answers.push_back({});
     w->push_button("logo_image")->push();
-    EXPECT_EQ(core::company_logo_file, "");
+    EXPECT_EQ(core::album_logo_file, "");
     EXPECT_TRUE(w->push_button("save_button")->isEnabled());
 }
 
@@ -1804,7 +1804,7 @@ TEST_F(album_company_test, the_defaults_tab_events_reach_the_windows_named_membe
     answers.open_answers.push_back({q(logo)});
     save->setEnabled(false);
     w->logo_image_Action();
-    EXPECT_EQ(core::company_logo_file, q(logo));
+    EXPECT_EQ(core::album_logo_file, q(logo));
     EXPECT_TRUE(save->isEnabled());
     QImage drawn(100, 100, QImage::Format_RGB32);
     drawn.fill(Qt::white);
@@ -1840,7 +1840,7 @@ TEST_F(album_company_test, the_defaults_tab_events_reach_the_windows_named_membe
         EXPECT_EQ(preview.pixel(100, 70), QColor(Qt::white).rgb());
     }
     EXPECT_EQ(answers.texts("yes_no"), (QStringList{"Remove Front Default File ?", "Remove Back Default File ?"}));
-    core::company_logo_file.clear();
+    core::album_logo_file.clear();
 }
 
 // A picked file that does not open as a picture is told, and the default page stays.

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QPointer>
 #include <functional>
@@ -51,8 +52,8 @@ protected:
         qunsetenv("XDG_DATA_HOME");
     }
 
-    // A caption whose advance is a pixel wider than its label or check box may still show
-    // whole: the ink of its last letter ends short of its advance. Such a complaint about
+    // A caption whose advance is a pixel wider than its label, check box or radio button
+    // may still show whole: the ink of its last letter ends short of its advance. Such a complaint about
     // the width alone is judged on screen.
     static bool width_shown_whole(ui::window& w, const QString& line)
     {
@@ -65,7 +66,8 @@ protected:
                 continue;
             QWidget* widget = c->widget();
             const auto* label = qobject_cast<const QLabel*>(widget);
-            const bool shown_as_text = (label != nullptr && !label->wordWrap()) || qobject_cast<QCheckBox*>(widget);
+            const bool shown_as_text = (label != nullptr && !label->wordWrap()) || qobject_cast<QCheckBox*>(widget) ||
+                                       qobject_cast<QRadioButton*>(widget);
             return shown_as_text && vexa_test::shows_caption_whole(*widget);
         }
         return false;
@@ -231,6 +233,10 @@ const std::vector<longest_length>& longest_lengths()
         {"gang", "t_margin", "99.99", true},          {"single_copy", "t_margin", "99.99", true},
         {"gang", "w_margin", "99.99", true},          {"single_copy", "w_margin", "99.99", true},
         {"single_copy", "spine", "99.99", true},      {"centre_pin", "extra", "99.99", true},
+        // MULTIPLE COPIES keeps its form's widths for the same fields, on the same terms.
+        {"ups", "r_offset", "8.50", true},            {"ups", "spine", "99.99", true},
+        {"ups", "opa_dia", "99.99", true},            {"ups", "s_margin", "99.99", true},
+        {"ups", "t_margin", "99.99", true},           {"ups", "w_margin", "99.99", true},
     };
     return table;
 }

@@ -10,6 +10,7 @@
 #include "common/window_test.h"
 #include "core/program_state.h"
 #include "toolkit/tool_window.h"
+#include "ui/timer.h"
 
 namespace vexa_test {
 
@@ -59,6 +60,10 @@ inline void expect_run_case(const run_case& c, const std::function<QString(const
 {
     SCOPED_TRACE(c.name);
     toolkit::tool_window* w = c.open_tool();
+    // The test drops the files itself: the window's timer, due a moment after the opening,
+    // must not press OK meanwhile (in a replay it would run the step and close the window).
+    if (auto* t = w->find<ui::timer>("Timer1"))
+        t->set_mode(ui::timer_mode::off);
     QStringList inputs;
     for (const QString& name : c.inputs)
         inputs << path(name);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "common/shown_text.h"
+#include "core/length_fields.h"
 #include "ui/check_captions.h"
 #include "ui/controls.h"
 #include "ui/window.h"
@@ -84,6 +85,25 @@ inline void expect_form_size_showing_its_text(ui::window& w, const std::vector<f
         EXPECT_TRUE(shows_text_whole(*field))
             << f.name << " cuts \"" << field->text().toStdString() << "\" " << how.toStdString();
     }
+}
+
+/// Ticks each kind of OPA mark in turn and checks that the mark fields, filled with that
+/// kind's lengths in `unit`, show them whole at their form's sizes.
+inline void expect_each_opa_kind_at_form_size(ui::window& w, const std::vector<form_sized_field>& fields,
+                                              const QString& unit)
+{
+    for (const char* kind : {"circle", "lmark", "toyo", "rect"}) {
+        w.check_box(kind)->set_value(true);
+        expect_form_size_showing_its_text(w, fields, QString("%1 in %2").arg(kind, unit));
+    }
+}
+
+/// Types `text` into the length field `name` as a user would, leaving it at the end.
+inline void type_length(ui::window& w, const char* name, const QString& text)
+{
+    ui::text_field* field = w.text_field(name);
+    field->set_text(text);
+    core::measure::of(field)->Event_LostFocus();
 }
 
 /// Checks that a label or check box stands at its form's place and size and shows its

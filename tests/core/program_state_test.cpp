@@ -35,6 +35,7 @@ TEST_F(program_state, start_values)
     core::cmyk_text = "0 0 0 1";
     core::copied_color = QColor(1, 2, 3);
     core::view_margins_1 << 1.0;
+    core::album_logo_file = "logo.jpg";
     core::reset_program_state();
     EXPECT_TRUE(core::input_files.isEmpty());
     EXPECT_TRUE(core::pref_unit.isEmpty());
@@ -45,6 +46,7 @@ TEST_F(program_state, start_values)
     EXPECT_TRUE(core::cmyk_text.isEmpty());
     EXPECT_EQ(core::copied_color, QColor(0, 0, 0));
     EXPECT_TRUE(core::view_margins_1.isEmpty());
+    EXPECT_TRUE(core::album_logo_file.isEmpty());
     EXPECT_EQ(core::shared_pdf, nullptr);
     EXPECT_EQ(core::fin, nullptr);
     EXPECT_DOUBLE_EQ(core::pi_value, 3.14159);

@@ -3,6 +3,7 @@
 // is about to end. An input file open in the engine holds its file open, which is how
 // these tests see whether it has been freed.
 #include "common/test_support.h"
+#include "engine/engine_state.h"
 #include "engine/pdf_engine.h"
 #include "engine_fixtures.h"
 
@@ -99,6 +100,47 @@ TEST(EngineRelease, OutputsMadeOneAfterAnotherAreAllFreed)
     EXPECT_TRUE(closed_within(f.input, std::chrono::seconds(10)));
     for (int k = 0; k < 6; ++k)
         EXPECT_TRUE(engine_test::qpdf_check(f.dir / ("out" + std::to_string(k) + ".pdf")).ok) << k;
+}
+
+// A document or an input of many pages is freed at once when it is let go of, beside the
+// read-back of the file just written that takes as much again; a small one a moment later.
+TEST(EngineRelease, ADocumentOrInputOfManyPagesIsFreedAtOnce)
+{
+    vexa_test::temp_dir dir;
+    struct release_case {
+        const char* name;
+        int pages;
+        bool at_once;
+    };
+    const release_case cases[] = {{"3 pages", 3, false}, {"9,999 pages", 9999, false}, {"10,000 pages", 10000, true}};
+    for (const release_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool as_they_finish : {false, true}) {
+            engine::pdf_engine pdf;
+            ASSERT_TRUE(pdf.create_document(dir / "out.pdf"));
+            if (as_they_finish)
+                ASSERT_TRUE(pdf.write_pages_as_they_finish());
+            if (as_they_finish) {
+                for (int p = 1; p <= c.pages; ++p)
+                    ASSERT_EQ(pdf.append_page(), p) << pdf.last_error();
+            } else {
+                ASSERT_EQ(pdf.append_blank_pages(c.pages, {0, 0, 100, 100}), c.pages) << pdf.last_error();
+            }
+            pdf.end_page();
+            EXPECT_EQ(engine::detail::freed_at_once(*pdf.state().doc), c.at_once) << as_they_finish;
+        }
+    }
+    // An input: by its pages.
+    std::vector<engine_test::page_spec> many(10000);
+    const fs::path input = engine_test::make_pdf(dir / "many.pdf", many);
+    engine::pdf_engine pdf;
+    const engine::import_id id = pdf.open_import_file(input);
+    ASSERT_GE(id, 0) << pdf.last_error();
+    EXPECT_TRUE(engine::detail::freed_at_once(*pdf.state().import(id)));
+    const fs::path few = engine_test::make_pdf(dir / "few.pdf", std::vector<engine_test::page_spec>(3));
+    const engine::import_id small = pdf.open_import_file(few);
+    ASSERT_GE(small, 0) << pdf.last_error();
+    EXPECT_FALSE(engine::detail::freed_at_once(*pdf.state().import(small)));
 }
 
 TEST(EngineRelease, AtTheProcesssEndWhatIsLetGoOfIsLeftAsItIs)

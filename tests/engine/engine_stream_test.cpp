@@ -26,6 +26,8 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/Pl_String.hh>
 #include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
 
 namespace fs = std::filesystem;
 
@@ -387,6 +389,97 @@ TEST(EngineStream, TheDocumentKeepsNothingOfAFinishedPage)
     EXPECT_LT(pdf.append_page(), 0);
     EXPECT_TRUE(pdf.close_document());
     EXPECT_EQ(pdf.read_back_page_count(dir / "out.pdf"), 420);
+}
+
+// An input of `pages` pages, each drawing a square where its number puts it; every third
+// page in two content streams (placed as a form of forms); the last two pages drawing the
+// first page's own content stream (one form for the three).
+fs::path make_placed_pages_pdf(const fs::path& file, int pages)
+{
+    QPDF pdf;
+    pdf.emptyPDF();
+    QPDFPageDocumentHelper helper(pdf);
+    QPDFObjectHandle first_content;
+    for (int p = 1; p <= pages; ++p) {
+        QPDFObjectHandle page = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 200 150] >>");
+        const std::string square = std::to_string(5 + 6 * (p % 30)) + " " + std::to_string(5 + 4 * (p % 25)) +
+                                   " 12 12 re f\n";
+        if (p > pages - 2) {
+            page.replaceKey("/Contents", first_content);
+        } else if (p % 3 == 0) {
+            QPDFObjectHandle parts = QPDFObjectHandle::newArray();
+            parts.appendItem(QPDFObjectHandle::newStream(&pdf, "q 1 0 0 rg " + square + "Q\n"));
+            parts.appendItem(QPDFObjectHandle::newStream(&pdf, "0 0 1 rg 150 100 20 20 re f\n"));
+            page.replaceKey("/Contents", parts);
+        } else {
+            page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, "0 0.5 0 rg " + square));
+        }
+        if (p == 1)
+            first_content = page.getKey("/Contents");
+        helper.addPage(pdf.makeIndirectObject(page), false);
+    }
+    const std::string name = file.string();
+    QPDFWriter w(pdf, name.c_str());
+    w.write();
+    return file;
+}
+
+// Sheets placing the input's pages: each page twice on a sheet of its own, then the first
+// five again on sheets of their own after all of them.
+void place_pages(engine::pdf_engine& pdf, const fs::path& input, int pages, const std::function<void()>& placed)
+{
+    ASSERT_GE(pdf.open_import_file(input), 0) << pdf.last_error();
+    const auto sheet = [&](int page) {
+        ASSERT_GT(pdf.append_page(), 0) << pdf.last_error();
+        pdf.set_page_width(420);
+        pdf.set_page_height(160);
+        const engine::template_id t = pdf.import_page(page);
+        ASSERT_GE(t, 0) << pdf.last_error();
+        ASSERT_TRUE(pdf.place_template(t, 5, 5, 200, 150)) << pdf.last_error();
+        ASSERT_TRUE(pdf.place_template(t, 215, 5, 200, 150)) << pdf.last_error();
+    };
+    for (int p = 1; p <= pages; ++p)
+        sheet(p);
+    pdf.end_page();
+    placed();
+    for (int p = 1; p <= 5; ++p)
+        sheet(p);
+}
+
+// A document written as its pages finish writes the form of a placed page with the first
+// sheet that places it and keeps nothing of it but its number: the forms do not pile up
+// until the file ends. A page placed again later, and a page drawing a content stream that
+// an earlier page's form holds already, refer to the form in the file; the file shows
+// what the document written at the end shows.
+TEST(EngineStream, APlacedPageGoesToTheFileWithTheFirstSheetThatPlacesIt)
+{
+    vexa_test::temp_dir dir;
+    constexpr int pages = 60;
+    const fs::path input = make_placed_pages_pdf(dir / "pages.pdf", pages);
+    const fs::path at_end = dir / "at_end.pdf", streamed = dir / "streamed.pdf";
+    for (const bool as_they_finish : {false, true}) {
+        engine::pdf_engine pdf;
+        ASSERT_TRUE(pdf.create_document(as_they_finish ? streamed : at_end));
+        if (as_they_finish)
+            ASSERT_TRUE(pdf.write_pages_as_they_finish());
+        place_pages(pdf, input, pages, [&] {
+            if (!as_they_finish)
+                return;
+            std::size_t streams = 0;
+            for (QPDFObjectHandle obj : pdf.state().doc->pdf->getAllObjects())
+                streams += obj.isStream() ? 1 : 0;
+            EXPECT_EQ(streams, 0u) << "streams the document still holds after " << pages << " sheets";
+        });
+        ASSERT_TRUE(pdf.close_document()) << pdf.last_error();
+    }
+    const auto check = engine_test::qpdf_check(streamed);
+    EXPECT_TRUE(check.ok) << check.output;
+    EXPECT_EQ(shown_difference(at_end, streamed), "");
+    for (int page : {1, 3, pages - 1, pages, pages + 1, pages + 3}) {
+        const engine_test::image expected = engine_test::render(at_end, page, 40);
+        ASSERT_GT(expected.width, 0);
+        EXPECT_EQ(engine_test::render(streamed, page, 40).rgb, expected.rgb) << "page " << page;
+    }
 }
 
 TEST(EngineStream, WhatNeedsTheFinishedPagesIsRefusedAndSaysWhy)

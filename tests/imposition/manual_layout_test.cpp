@@ -21,6 +21,14 @@ manual_layout a4_on_sheet(const QString& r, const QString& scale = QStringLitera
     return l;
 }
 
+manual_layout numbered_rows(int count)
+{
+    manual_layout l;
+    for (int i = 1; i <= count; ++i)
+        l.rows.push_back(row_of(QString::number(i), "100", "150", "", "", "", ""));
+    return l;
+}
+
 } // namespace
 
 TEST(ManualLayout, LoadClassifiesPagesAgainstThePrintSize)
@@ -338,6 +346,18 @@ TEST(ManualLayout, LoadTakesBackWhatSaveWrote)
     EXPECT_EQ(many_back.load_text(many.save_text()), "");
     EXPECT_EQ(many_back.sheet_count, 150000);
     EXPECT_EQ(many_back.sheet_no, "150000");
+
+    // "Repeat every" over the whole table leaves no sheet counted: such a layout loads too.
+    manual_layout none = numbered_rows(4);
+    none.rows[0][col_sheet] = "1";
+    ASSERT_EQ(none.repeat_every("4"), "");
+    ASSERT_EQ(none.sheet_count, 0);
+    manual_layout none_back;
+    EXPECT_EQ(none_back.load_text(none.save_text()), "");
+    EXPECT_EQ(none_back.rows, none.rows);
+    EXPECT_EQ(none_back.sheet_count, 0);
+    EXPECT_EQ(none_back.sheet_no, "0");
+    EXPECT_EQ(none_back.save_text(), none.save_text());
 }
 
 // A row's fields after the eighth are passed over; the row keeps its eight cells.
@@ -505,14 +525,6 @@ TEST(ManualLayout, FillingAllPagesWithAutoCentreGivesTheCentredGrid)
 }
 
 namespace {
-
-manual_layout numbered_rows(int count)
-{
-    manual_layout l;
-    for (int i = 1; i <= count; ++i)
-        l.rows.push_back(row_of(QString::number(i), "100", "150", "", "", "", ""));
-    return l;
-}
 
 QStringList column_of(const manual_layout& l, int column)
 {

@@ -516,3 +516,112 @@ TEST_F(nup_writer, margins_centring_and_flexible_height)
     ASSERT_TRUE(run(s, input)) << result.error.toStdString();
     EXPECT_NEAR(read_back(dir / "margins_ups.pdf").media.height(), a5_h, 0.02);
 }
+
+// A flexible sheet without a plate is as high as its rows: the OPA marks stand on that
+// sheet, its top marks under its own top edge (the print area keeping its margins above
+// and below), not off the page where the typed sheet height would put them.
+TEST_F(nup_writer, opa_marks_stand_on_the_flexible_sheet_as_it_is_made)
+{
+    const auto input = make_a5_input(dir / "flexible.pdf", 1);
+    const double osx = 907.09;
+    const double page_h = 2 * (-1.42 + 8.5 / 2) + a5_h; // one row, 3 mm gutter, -0.5 mm margin
+    const struct {
+        const char* name;
+        bool nup_settings::*kind;
+        const char *size, *side, *top, *white;
+        std::vector<std::pair<double, double>> black; // where marks stand on the made page
+    } cases[] = {
+        // Discs 10 mm across, 10 mm in from the sides and the top and bottom edges.
+        {"circle", &nup_settings::circle, "10", "10", "10", "0",
+         {{15 * mm, 15 * mm}, {osx - 15 * mm, 15 * mm}, {15 * mm, page_h - 15 * mm}, {osx - 15 * mm, page_h - 15 * mm}}},
+        // Squares of 4 mm, three up each side, along the print area's edges 5 mm and
+        // 12.5 mm in: the top ones end 12.5 mm under the top edge.
+        {"rectangle", &nup_settings::rect, "4", "3", "3", "0",
+         {{5 * mm + 2 * mm, 12.5 * mm + 2 * mm},
+          {5 * mm + 2 * mm, page_h - 12.5 * mm - 2 * mm},
+          {osx - 5 * mm - 2 * mm, page_h - 12.5 * mm - 2 * mm},
+          {5 * mm + 2 * mm, page_h / 2}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        nup_settings s = custom_sheet();
+        s.flexible_height = true;
+        set(s, "rows", "1");
+        set(s, "yg", "3");
+        set(s, "bottom_margin", "-0.5");
+        s.*c.kind = true;
+        set(s, "opa_dia", c.size);
+        set(s, "s_margin", c.side);
+        set(s, "t_margin", c.top);
+        set(s, "w_margin", c.white);
+        ASSERT_TRUE(run(s, input)) << result.error.toStdString();
+        const auto output = dir / "flexible_ups.pdf";
+        EXPECT_TRUE(qpdf_clean(output));
+        EXPECT_NEAR(read_back(output).media.height(), page_h, 0.02);
+        const image img = render(output, 1, 72);
+        for (const auto& [x, y] : c.black)
+            EXPECT_TRUE(is_black(img.at(x, y))) << x << "," << y;
+    }
+}
+
+// On an automatic sheet that hugs its 2 x 2 grid of A5 copies the OPA discs, 10 mm
+// across and 10 mm in from the corners, lie over the corner copies: they stay, and the
+// run says so. Without a plate the C, M, Y, K boxes of the plate line would straddle the
+// sheet's foot over the bottom copies: they are left out, and that is told too. Alike for
+// n-up, work and turn, and work and tumble.
+TEST_F(nup_writer, an_automatic_sheet_tells_of_opa_marks_and_leaves_out_colour_boxes_over_its_copies)
+{
+    using writer = bool (*)(const nup_settings&, engine::pdf_engine&, const toolkit::reporter&, const QString&,
+                            nup_result&, const QStringList&);
+    const struct {
+        const char* name;
+        writer write;
+        int pages;
+    } cases[] = {
+        // One sheet of four copies: one page a sheet, or two front and back pairs.
+        {"n-up", write_ups, 1},
+        {"work and turn", write_turn, 4},
+        {"work and tumble", write_tumble, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto input = make_a5_input(dir / "cover.pdf", c.pages);
+        nup_settings s;
+        s.unit = "mm";
+        s.auto_ = true;
+        set(s, "columns", "2");
+        set(s, "rows", "2");
+        s.circle = true;
+        set(s, "opa_dia", "10");
+        set(s, "s_margin", "10");
+        set(s, "t_margin", "10");
+        set(s, "w_margin", "2");
+        s.plate_desc = "PLATE";
+        ASSERT_TRUE(c.write(s, pdf, reporter, qpath(input), result, {})) << result.error.toStdString();
+        EXPECT_EQ(result.warnings, (QStringList{"The OPA marks lie over 4 copies",
+                                                "The colour patches are left out where they would cover pages at the "
+                                                "sheet's foot: choose a plate, or a larger bottom margin."}));
+        const auto output = dir / "cover_ups.pdf";
+        EXPECT_TRUE(qpdf_clean(output));
+        const page_info info = read_back(output);
+        const double osx = 2 * a5_w, osy = 2 * a5_h;
+        EXPECT_NEAR(info.media.width(), osx, 0.02);
+        EXPECT_NEAR(info.media.height(), osy, 0.02);
+        const image img = render(output, 1, 72);
+        // The discs stand in the sheet's corners, centred 15 mm in.
+        for (const auto& [x, y] : {std::pair{15 * mm, 15 * mm},
+                                   {osx - 15 * mm, 15 * mm},
+                                   {15 * mm, osy - 15 * mm},
+                                   {osx - 15 * mm, osy - 15 * mm}})
+            EXPECT_TRUE(is_black(img.at(x, y))) << x << "," << y;
+        // Where the cyan, magenta and black boxes would stand the copies show through.
+        for (const double x : {osx / 2 - 15 * mm, osx / 2 - 5 * mm, osx / 2 + 15 * mm}) {
+            const rgb at = img.at(x, 2.5 * mm);
+            const bool cyan = at[0] < 80 && at[1] > 150 && at[2] > 150;
+            const bool magenta = at[1] < 80 && at[0] > 150 && at[2] > 150;
+            EXPECT_FALSE(cyan || magenta || is_black(at)) << x << ": " << at[0] << " " << at[1] << " " << at[2];
+        }
+        EXPECT_EQ(page_text(output, 1).find("PLATE"), std::string::npos) << "the line is off the page";
+        std::filesystem::remove(output);
+    }
+}

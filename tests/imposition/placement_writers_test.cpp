@@ -383,6 +383,28 @@ TEST(PlacementAcrossWriters, FitsWarnsOrRefuses)
          },
          expect::warns, "The side-lay marks lie over 4 copies"},
         {"n-up on an automatic sheet", [](auto d) { return nup(d, auto_sheet()); }, expect::fits, ""},
+        // OPA circles 10 mm in: the typed sheet keeps them where its typed margins put them
+        // untold; an automatic sheet hugging its grid has them over its corner copies.
+        {"n-up on the custom sheet with OPA circles reaching over the copies",
+         [](auto d) {
+             nup_settings s = custom_sheet();
+             s.circle = true;
+             set(s, "opa_dia", "10");
+             set(s, "s_margin", "10");
+             set(s, "t_margin", "10");
+             return nup(d, s);
+         },
+         expect::fits, ""},
+        {"work and turn on an automatic sheet with OPA circles",
+         [](auto d) {
+             nup_settings s = auto_sheet();
+             s.circle = true;
+             set(s, "opa_dia", "10");
+             set(s, "s_margin", "10");
+             set(s, "t_margin", "10");
+             return nup(d, s, write_turn);
+         },
+         expect::warns, "The OPA marks lie over"},
         // A plate smaller than the sheet carries it overhanging; the pages its edges cut are told.
         {"n-up on a plate smaller than the sheet",
          [](auto d) {
@@ -484,7 +506,10 @@ TEST(ManualLayoutFile, ValuesTheWindowCanHoldLoad)
         {"a sheet of 0.0001 mm", layout("0.0001", "1", "1"), {}},
         {"a sheet of 5080 mm", layout("5080", "1", "1"), {}},
         {"a sheet count beyond what an output may have", layout("320.00", "100001", "1"), {}},
-        {"no sheet count", layout("320.00", "0", "1"), "The layout file is damaged (line 12). Nothing was changed."},
+        {"no sheet counted, as \"Repeat every\" over the whole table leaves", layout("320.00", "0", "1"), {}},
+        {"a negative sheet count", layout("320.00", "-1", "1"),
+         "The layout file is damaged (line 12). Nothing was changed."},
+        {"no sheet count", layout("320.00", "", "1"), "The layout file is damaged (line 12). Nothing was changed."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

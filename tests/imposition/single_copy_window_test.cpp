@@ -23,6 +23,7 @@
 
 #include <array>
 #include <fstream>
+#include <functional>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -214,13 +215,8 @@ TEST_F(single_copy_window_test, the_mark_fields_show_the_lengths_the_window_writ
         vexa_test::expect_form_size_showing_its_text(
             *w, {{"r_offset", {648, 275, 37, 22}}, {"spine", {406, 240, 40, 22}}}, QString("opened in ") + unit);
         vexa_test::expect_form_size_showing_its_text(*w, opa_fields, QString("opened in ") + unit);
-        for (const char* kind : {"circle", "lmark", "toyo", "rect"}) {
-            w->box(kind)->set_value(true);
-            vexa_test::expect_form_size_showing_its_text(*w, opa_fields, QString("%1 in %2").arg(kind, unit));
-        }
-        ui::text_field* spine = w->field("spine");
-        spine->set_text("10");
-        core::measure::of(spine)->Event_LostFocus();
+        vexa_test::expect_each_opa_kind_at_form_size(*w, opa_fields, unit);
+        vexa_test::type_length(*w, "spine", "10");
         vexa_test::expect_form_size_showing_its_text(*w, {{"spine", {406, 240, 40, 22}}}, QString("typed in ") + unit);
         w->close();
     }
@@ -674,6 +670,54 @@ TEST_F(single_copy_window_test, a_run_by_hand_tells_of_copies_under_the_side_lay
     EXPECT_TRUE(QFile::exists(input("a_single.pdf")));
     EXPECT_EQ(answers.messages(),
               (QStringList{"The side-lay marks lie over 4 copies", "Imposed PDF a_single.pdf created."}));
+}
+
+TEST_F(single_copy_window_test, a_run_by_hand_tells_of_opa_marks_and_colour_boxes_over_its_copies)
+{
+    const struct {
+        const char* name;
+        int pages;
+        std::function<void(single_copy*)> set;
+        QString told;
+    } cases[] = {
+        // Circle marks in the corners of an automatic sheet that hugs two by two copies:
+        // the four copies of the front and the four of the back lie under them.
+        {"OPA marks", 8,
+         [](single_copy* w) {
+             w->field("columns")->set_text("2");
+             w->field("rows")->set_text("2");
+             w->box("auto")->set_value(true);
+             w->box("circle")->set_value(true);
+         },
+         "The OPA marks lie over 8 copies"},
+        // A plate line with no plate chosen on a sheet for one copy a side, the copy 3 mm
+        // above the sheet's foot.
+        {"colour boxes", 2,
+         [](single_copy* w) {
+             w->field("sh_wd")->set_text("110");
+             w->field("sh_ht")->set_text("160");
+             w->field("prt_wd")->set_text("108");
+             w->field("prt_ht")->set_text("155");
+             w->field("bottom_margin")->set_text("3");
+             w->field("plate_desc")->set_text("PLATE");
+         },
+         "The colour patches are left out where they would cover pages at the sheet's foot: choose a plate, or a "
+         "larger bottom margin."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        make_a6("a.pdf", c.pages);
+        single_copy* w = open_window();
+        c.set(w);
+        core::input_files = {input("a.pdf")};
+        const qsizetype before = answers.messages().size();
+        w->do_action();
+        EXPECT_TRUE(QFile::exists(input("a_single.pdf")));
+        EXPECT_EQ(answers.messages().mid(before), (QStringList{c.told, "Imposed PDF a_single.pdf created."}));
+        QFile::remove(input("a_single.pdf"));
+        w->close();
+        flush();
+    }
 }
 
 TEST_F(single_copy_window_test, a_stack_size_writes_a_folder_of_stack_files)

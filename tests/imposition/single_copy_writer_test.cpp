@@ -210,27 +210,30 @@ TEST_F(SingleCopyWriter, AutoRotationTurnsFrontsAQuarterOneWayAndBacksTheOther)
 }
 
 // Pages of 220 x 320 with 10 pt bleed, trimmed 200 x 300 and placed edge to edge: each
-// copy's bleed shows only where its cell meets the grid's edge. Turned by the
-// auto-rotation, the clip follows the page's own sides after the quarter turn.
+// copy's bleed shows only where its cell meets the grid's edge, on the sheet, however the
+// copy is turned in its cell (a quarter either way, or half a turn).
 TEST_F(SingleCopyWriter, ExternalBleedShowsOnlyOnTheGridsOuterSides)
 {
     struct probe {
         double x, y;
-        int page;
+        int page; // 0: nothing printed there
         const char* what;
     };
+    enum class turn { none, auto_rotate, rotate, alternate };
     struct layout_case {
         const char* name;
         double sheet_w;
-        bool turned;
+        turn turned;
         int pages;
         std::vector<probe> probes;
+        bool duplex = false;
+        int sheet = 1; // the output page probed
     };
     const layout_case cases[] = {
         // Two columns and one row: the grid is 400 x 300 at (100, 100).
         {"upright",
          600,
-         false,
+         turn::none,
          2,
          {{95, 250, 1, "page 1's bleed left of the grid"},
           {505, 250, 2, "page 2's bleed right of the grid"},
@@ -241,7 +244,7 @@ TEST_F(SingleCopyWriter, ExternalBleedShowsOnlyOnTheGridsOuterSides)
         // (50, 50), pages 1 and 2 in the bottom row, 3 and 4 above.
         {"turned",
          700,
-         true,
+         turn::auto_rotate,
          4,
          {{45, 150, 1, "bottom-left page's bleed left of the grid"},
           {200, 45, 1, "bottom-left page's bleed below the grid"},
@@ -255,6 +258,43 @@ TEST_F(SingleCopyWriter, ExternalBleedShowsOnlyOnTheGridsOuterSides)
           {353, 150, 2, "page 2 from its trim"},
           {200, 247, 1, "page 1 up to its top trim"},
           {200, 253, 3, "page 3 from its bottom trim"}}},
+        // The back of the same sheet, its copies turned the other way: pages 4 and 2 in
+        // the bottom row, the row above empty.
+        {"turned back",
+         700,
+         turn::auto_rotate,
+         4,
+         {{45, 150, 4, "bottom-left page's bleed left of the grid"},
+          {200, 45, 4, "bottom-left page's bleed below the grid"},
+          {655, 150, 2, "bottom-right page's bleed right of the grid"},
+          {500, 45, 2, "bottom-right page's bleed below the grid"},
+          {347, 150, 4, "page 4 up to its trim"},
+          {353, 150, 2, "page 2 from its trim"},
+          {200, 247, 4, "page 4 up to its top trim"},
+          {200, 256, 0, "no bleed over the empty cell above page 4"},
+          {500, 256, 0, "no bleed over the empty cell above page 2"}},
+         true,
+         2},
+        // "Rotate": two cells of 300 x 200 side by side, the grid 600 x 200 at (50, 150).
+        {"rotated",
+         700,
+         turn::rotate,
+         2,
+         {{45, 250, 1, "page 1's bleed left of the grid"},
+          {655, 250, 2, "page 2's bleed right of the grid"},
+          {200, 145, 1, "page 1's bleed below the grid"},
+          {200, 355, 1, "page 1's bleed above the grid"},
+          {500, 355, 2, "page 2's bleed above the grid"},
+          {347, 250, 1, "page 1 up to its trim"}}},
+        // "Rotate Alt.": the left copy upside down.
+        {"alternate",
+         600,
+         turn::alternate,
+         2,
+         {{95, 250, 1, "page 1's bleed left of the grid"},
+          {505, 250, 2, "page 2's bleed right of the grid"},
+          {298, 250, 1, "page 1 up to the trim"},
+          {302, 250, 2, "page 2 from the trim"}}},
     };
     for (const layout_case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -267,18 +307,20 @@ TEST_F(SingleCopyWriter, ExternalBleedShowsOnlyOnTheGridsOuterSides)
         g.bleed_length = 0;
         g.bleed_offset = 0;
         g.ext_bleed = true;
-        g.duplex = false;
-        if (c.turned) {
-            g.auto_rotate = true;
-        } else {
+        g.duplex = c.duplex;
+        s.unattended = true; // blank cells fill the sheet unasked
+        g.auto_rotate = c.turned == turn::auto_rotate || c.turned == turn::rotate;
+        if (c.turned != turn::auto_rotate) {
             g.columns = 2;
             g.rows = 1;
         }
+        s.rotate_alternate = c.turned == turn::alternate;
         const toolkit::write_result r = write(s, input(c.pages, 220, 320));
         ASSERT_TRUE(r.ok) << r.error.toStdString();
-        const image img = render(out(), 1, 72);
+        const image img = render(out(), c.sheet, 72);
         for (const probe& p : c.probes)
-            EXPECT_TRUE(near(img.at(p.x, p.y), page_rgb(p.page))) << p.what;
+            EXPECT_TRUE(p.page == 0 ? is_white(img.at(p.x, p.y)) : near(img.at(p.x, p.y), page_rgb(p.page)))
+                << p.what;
     }
 }
 
@@ -802,6 +844,97 @@ TEST_F(SingleCopyWriter, RectangleMarksRingThePrintAreaAsTyped)
     }
 }
 
+// On an automatic sheet the OPA marks stand on the sheet the run made, which is its own
+// print area: a 2 x 2 grid of A6 copies, the sheet hugging it. Each kind puts a mark in
+// every corner of that sheet; there the marks lie over the copies, and the run says so.
+TEST_F(SingleCopyWriter, OpaMarksStandInTheCornersOfAnAutomaticSheet)
+{
+    const double sw = 2 * a6_w, sh = 2 * a6_h;
+    struct probe {
+        double x, y;
+        bool black; // else paper white
+    };
+    const struct {
+        opa_kind kind;
+        const char* name;
+        probe corners[4]; // bottom left, bottom right, top left, top right
+    } cases[] = {
+        // Discs of radius 6 centred 46 in from the edges, on 3 of white.
+        {opa_kind::circle, "circle", {{46, 46, true}, {sw - 46, 46, true}, {46, sh - 46, true}, {sw - 46, sh - 46, true}}},
+        {opa_kind::circle, "circle's white margin",
+         {{46 + 7.5, 46, false}, {sw - 46 - 7.5, 46, false}, {46, sh - 46 - 7.5, false}, {sw - 46, sh - 46 + 7.5, false}}},
+        // Squares of 12 on 3 of white along the sheet's edges: the corner squares from 3 to
+        // 15 in (the bottom-left one on its copy's black corner square, inside its white).
+        {opa_kind::rectangle, "rectangle",
+         {{1.5, 1.5, false}, {sw - 9, 9, true}, {9, sh - 9, true}, {sw - 9, sh - 9, true}}},
+        // Ls with 12-point arms, 2 wide, their corners 40 in from the edges.
+        {opa_kind::l_marks, "L marks", {{40, 46, true}, {sw - 46, 40, true}, {46, sh - 40, true}, {sw - 40, sh - 46, true}}},
+        // The L marks on white patches 5 mm wide running 12 mm in along the edges.
+        {opa_kind::toyo, "Toyo patches",
+         {{47, 70, false}, {sw - 70, 47, false}, {70, sh - 47, false}, {sw - 47, sh - 70, false}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        single_copy_settings s;
+        single_copy_geometry& g = s.geometry;
+        g.auto_sheet = true;
+        g.columns = 2;
+        g.rows = 2;
+        g.cut_marks = false;
+        g.duplex = false;
+        s.opa = true;
+        s.opa_type = c.kind;
+        s.s_margin = s.t_margin = 40;
+        s.opa_half = 6;
+        s.w_margin = c.kind == opa_kind::l_marks || c.kind == opa_kind::toyo ? 2 : 3;
+        s.opa_across = s.opa_up = 4;
+        const toolkit::write_result r = write(s, input(4));
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_EQ(r.warnings, QStringList{"The OPA marks lie over 4 copies"});
+        EXPECT_TRUE(qpdf_clean(out()));
+        const page_info info = read_back(out());
+        EXPECT_NEAR(info.media.width(), sw, 0.01);
+        EXPECT_NEAR(info.media.height(), sh, 0.01);
+        const image img = render(out(), 1, 144);
+        for (const probe& p : c.corners) {
+            const rgb at = img.at(p.x, p.y);
+            EXPECT_TRUE(p.black ? is_black(at) : is_white(at)) << p.x << "," << p.y << ": " << at[0] << " " << at[1]
+                                                               << " " << at[2];
+        }
+        std::filesystem::remove(out());
+    }
+}
+
+// On an automatic sheet whose cut marks leave room around the grid the OPA marks can
+// stand clear of the copies: then nothing is told. Cut marks 10 long and 5 off give 15
+// around the 2 x 2 grid of 200 x 300 copies; discs of radius 3 on 1 of white stand 2 in.
+TEST_F(SingleCopyWriter, OpaMarksClearOfTheCopiesOnAnAutomaticSheetAreNotTold)
+{
+    single_copy_settings s;
+    single_copy_geometry& g = s.geometry;
+    g.auto_sheet = true;
+    g.columns = 2;
+    g.rows = 2;
+    g.duplex = false;
+    g.bleed_length = 10;
+    g.bleed_offset = 5;
+    s.opa = true;
+    s.opa_type = opa_kind::circle;
+    s.s_margin = s.t_margin = 2;
+    s.opa_half = 3;
+    s.w_margin = 1;
+    const toolkit::write_result r = write(s, input(4, 200, 300));
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_TRUE(r.warnings.isEmpty()) << r.warnings.join(" | ").toStdString();
+    const double sw = 430, sh = 630;
+    const page_info info = read_back(out());
+    EXPECT_NEAR(info.media.width(), sw, 0.01);
+    EXPECT_NEAR(info.media.height(), sh, 0.01);
+    const image img = render(out(), 1, 144);
+    for (const auto& [x, y] : {std::pair{5.0, 5.0}, {sw - 5, 5.0}, {5.0, sh - 5}, {sw - 5, sh - 5}})
+        EXPECT_TRUE(is_black(img.at(x, y))) << x << "," << y;
+}
+
 // Rectangle counts above the most a sheet draws are refused, named by their field, before
 // a file or a stack folder is made; 1000 of each is drawn.
 TEST_F(SingleCopyWriter, RectangleCountsAboveAThousandAreRefused)
@@ -1107,6 +1240,42 @@ TEST_F(SingleCopyWriter, APlateLineWithoutAPlateStandsBelowTheSheet)
         EXPECT_TRUE(qpdf_clean(out()));
         std::filesystem::remove(out());
     }
+}
+
+// Without a plate a bottom margin under 5 mm puts the copies where the colour boxes
+// would stand: the boxes are left out of that side, and the run says so. The line still
+// falls below the page.
+TEST_F(SingleCopyWriter, APlateLineWithoutAPlateLeavesOutBoxesThatWouldCoverCopies)
+{
+    single_copy_settings s = two_by_two_sheet();
+    s.geometry.duplex = false;
+    s.geometry.bottom_margin = 10;
+    s.plate_desc = "PLATE [page]";
+    const toolkit::write_result r = write(s, input(4, 200, 300));
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.warnings, QStringList{"The colour patches are left out where they would cover pages at the "
+                                      "sheet's foot: choose a plate, or a larger bottom margin."});
+    EXPECT_TRUE(qpdf_clean(out()));
+    const image img = render(out(), 1, 144);
+    const single_copy_sequence plan = plan_sequence(4, 2, 2, s.geometry);
+    // The boxes would run from 20 mm left of the sheet's middle (250) to 20 mm right of it
+    // and up to 5 mm: cyan over x 200, magenta over 230, yellow over 252 and black over
+    // 300. The bottom row's copies stand from y 10, at x 40 to 240 and 260 to 460 (each
+    // with its black corner square up to 30 in), the sheet bare between them.
+    const struct {
+        double x;
+        int cell; // -1: bare sheet
+    } probes[] = {{200, 0}, {230, 0}, {252, -1}, {300, 1}};
+    for (const auto& p : probes) {
+        const rgb c = img.at(p.x, 13.5);
+        if (p.cell < 0)
+            EXPECT_TRUE(is_white(c)) << p.x << ": " << c[0] << " " << c[1] << " " << c[2];
+        else
+            EXPECT_TRUE(near(c, page_rgb(plan.sheet_list[0].cells[static_cast<std::size_t>(p.cell)])))
+                << p.x << ": " << c[0] << " " << c[1] << " " << c[2];
+    }
+    EXPECT_TRUE(is_white(img.at(250, 5))) << "no box below the copies either";
+    EXPECT_EQ(page_text(out(), 1).find("PLATE"), std::string::npos) << "the line is off the page";
 }
 
 TEST_F(SingleCopyWriter, TheJobLineStandsClearOfTheCutMarks)

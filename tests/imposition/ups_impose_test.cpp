@@ -108,6 +108,26 @@ TEST_F(ups_impose_test, auto_sheet_size_fits_the_sheet_to_the_grid)
     EXPECT_LE(info.media.height(), 2 * a5_h + 20);
 }
 
+// Circle marks on an automatic sheet that hugs its grid lie over the corner copies, and a
+// plate line with no plate leaves out the colour boxes over the bottom row: both are told.
+TEST_F(ups_impose_test, a_run_by_hand_tells_of_opa_marks_and_colour_boxes_over_its_copies)
+{
+    const auto in = make_a5_input(data / "grid.pdf", 2);
+    ups* w = open_ups();
+    w->rows()->set_text("2");
+    w->columns()->set_text("2");
+    w->auto_()->set_value(true);
+    w->box("circle")->set_value(true);
+    w->plate_desc()->set_text("PLATE");
+    impose(w, {qpath(in)});
+    EXPECT_EQ(answers.messages(),
+              (QStringList{"The OPA marks lie over 8 copies",
+                           "The colour patches are left out where they would cover pages at the sheet's foot: "
+                           "choose a plate, or a larger bottom margin.",
+                           "grid_ups.pdf file created with 2 columns and 2 rows."}));
+    EXPECT_TRUE(qpdf_clean(data / "grid_ups.pdf"));
+}
+
 TEST_F(ups_impose_test, several_files_are_counted)
 {
     const auto a = make_a5_input(data / "one.pdf", 2);

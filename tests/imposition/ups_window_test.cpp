@@ -105,19 +105,48 @@ TEST_F(ups_window_test, widens_only_the_controls_whose_text_needs_it_and_by_no_m
     vexa_test::expect_widened_by_no_more(*w, {
                                                  {"sheet_outline", ui::no_index, {60, 335, 104, 20}, nullptr},
                                                  {"Label39", ui::no_index, {517, 306, 256, 20}, nullptr},
-                                                 {"opa_dia", ui::no_index, {150, 416, 41, 22}, "99.99"},
-                                                 {"s_margin", ui::no_index, {150, 442, 41, 22}, "99.99"},
-                                                 {"t_margin", ui::no_index, {150, 467, 41, 22}, "99.99"},
-                                                 {"w_margin", ui::no_index, {150, 492, 41, 22}, "99.99"},
-                                                 {"r_offset", ui::no_index, {646, 260, 41, 22}, "99.99"},
                                                  {"Label11", ui::no_index, {250, 533, 400, 20}, nullptr},
-                                                 {"spine", ui::no_index, {407, 246, 46, 22}, "-99.99"},
                                                  {"unit_label", 7, {195, 443, 31, 20}, nullptr},
                                                  {"unit_label", 8, {195, 467, 31, 20}, nullptr},
                                                  {"unit_label", 9, {195, 492, 31, 20}, nullptr},
                                                  {"unit_label", 10, {195, 417, 31, 20}, nullptr},
                                                  {"unit_label", 11, {687, 260, 31, 20}, nullptr},
                                              });
+}
+
+// The spine, the side register offset and the OPA fields stand at the form's sizes: every
+// length the window writes into them, opened in each unit, for each kind of OPA mark and
+// after a change of unit, and a spine of 10 as typed, show whole there on screen.
+TEST_F(ups_window_test, the_mark_fields_show_the_lengths_the_window_writes_at_the_forms_size)
+{
+    const std::vector<vexa_test::form_sized_field> opa_fields = {{"opa_dia", {150, 416, 40, 22}},
+                                                                 {"s_margin", {150, 442, 40, 22}},
+                                                                 {"t_margin", {150, 467, 40, 22}},
+                                                                 {"w_margin", {150, 492, 40, 22}}};
+    const std::vector<vexa_test::form_sized_field> side_fields = {{"r_offset", {646, 260, 37, 22}},
+                                                                  {"spine", {407, 246, 40, 22}}};
+    for (const char* unit : {"mm", "in", "cm", "pt"}) {
+        core::pref_unit = unit;
+        ups* w = open_ups();
+        // The spine opens empty.
+        vexa_test::expect_form_size_showing_its_text(*w, {side_fields.front()}, QString("opened in ") + unit);
+        vexa_test::expect_form_size_showing_its_text(*w, opa_fields, QString("opened in ") + unit);
+        vexa_test::expect_each_opa_kind_at_form_size(*w, opa_fields, unit);
+        vexa_test::type_length(*w, "spine", "10");
+        vexa_test::expect_form_size_showing_its_text(*w, side_fields, QString("typed in ") + unit);
+        // A replayed unit converts the marks' lengths and the spine too: from millimetres,
+        // with the spine of 10 mm, into each unit of the menu in turn.
+        w->box("lmark")->set_value(true);
+        for (const int row : {2, 3, 1}) {
+            if (QLatin1String(unit) != "mm")
+                break;
+            w->unit()->set_list_index(row);
+            const QString how = "L marks converted into " + core::pref_unit;
+            vexa_test::expect_form_size_showing_its_text(*w, side_fields, how);
+            vexa_test::expect_form_size_showing_its_text(*w, opa_fields, how);
+        }
+        w->close();
+    }
 }
 
 TEST_F(ups_window_test, opens_in_inches_with_its_lengths_converted)

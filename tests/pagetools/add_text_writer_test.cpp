@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "page_tool_fixtures.h"
+#include "common/pdf_words.h"
 #include "paint_probes.h"
 #include "core/number_words.h"
 #include "core/program_state.h"
@@ -32,24 +33,10 @@ std::string page_text(const QString& pdf, int page)
 }
 
 // The words of a page with their boxes (points, y from the page's top).
-struct word_box {
-    QString text;
-    double x_min, y_min, x_max, y_max;
-};
+using vexa_test::word_box;
 std::vector<word_box> words(const QString& pdf, int page)
 {
-    const std::string p = std::to_string(page);
-    const QString html = QString::fromStdString(
-        vexa_test::run_command({"pdftotext", "-bbox", "-f", p, "-l", p, pdf.toStdString(), "-"}).output);
-    static const QRegularExpression word(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
-    std::vector<word_box> out;
-    for (auto m = word.globalMatch(html); m.hasNext();) {
-        const auto w = m.next();
-        out.push_back({w.captured(5), w.captured(1).toDouble(), w.captured(2).toDouble(), w.captured(3).toDouble(),
-                       w.captured(4).toDouble()});
-    }
-    return out;
+    return vexa_test::pdf_words(pdf.toStdString(), page);
 }
 
 add_text_settings black_text()

@@ -8,6 +8,7 @@
 
 #include "common/screenshots.h"
 #include "common/shown_text.h"
+#include "common/widened_controls.h"
 #include "common/test_support.h"
 #include "common/window_test.h"
 #include "core/program_state.h"
@@ -88,6 +89,17 @@ TEST_F(ResizeWindow, TheSetSizeHintStandsClearOfTheMarginFields)
     w->set_size()->set_value(true);
     ASSERT_TRUE(hint->isVisibleTo(w->frame()));
     EXPECT_EQ(covering(), "") << "under Set Size";
+}
+
+// The bold mode caption and the marker list stand wider than the form's size, each by
+// just what its text needs at the form's fonts: one pixel narrower, it would be cut.
+TEST_F(ResizeWindow, WidensOnlyTheCaptionsThatNeedItAndByNoMore)
+{
+    auto* w = open<resize>();
+    vexa_test::expect_widened_by_no_more(*w, {
+                                                 {"as_bleed_pdf", ui::no_index, {253, 66, 162, 20}, nullptr},
+                                                 {"Label16", ui::no_index, {678, 269, 153, 20}, nullptr},
+                                             });
 }
 
 // The mark length field is as wide as a length of two whole digits needs on screen, and
@@ -379,8 +391,8 @@ TEST_F(ResizeWindow, ViewerMarginsNeedTheViewerToHoldTheInput)
     core::view_margins_2 = {0};
     core::view_margins_3 = {40};
     core::view_margins_4 = {0};
-    core::view_margins_align = {"CENTRE CENTRE"};
-    core::view_margins_angle = {0};
+    core::view_page_align = {"CENTRE CENTRE"};
+    core::view_page_value = {0};
     w->leftm()->set_text("");
     answers.open_answers.push_back({path("a.pdf")});
     w->action_button()->push();

@@ -12,6 +12,8 @@
 #include "common/cell_hairlines.h"
 #include "common/focus_chain.h"
 #include "common/screenshots.h"
+#include "common/shown_text.h"
+#include "common/widened_controls.h"
 #include "page_tool_fixtures.h"
 #include "record_round_trip.h"
 #include "core/color_pickers.h"
@@ -352,6 +354,17 @@ TEST_F(ShapesWindow, TheDashPatternFollowsOnlyAChangedTick)
     EXPECT_FALSE(pattern->isEnabled());
 }
 
+// "Circle" shows whole at the form's width; the second label of the end point shows the
+// circle's "mm" whole only once it is wider than the form's, and is no wider than that.
+TEST_F(ShapesWindow, OnlyTheLabelThatShowsTheCircleUnitStandsWider)
+{
+    auto* w = open<probe>();
+    w->line_box(2)->set_value(true);
+    ASSERT_EQ(w->label("type_def2")->text(), "mm");
+    EXPECT_TRUE(vexa_test::shows_caption_whole(*w->line_box(2)));
+    vexa_test::expect_widened_by_no_more(*w, {{"type_def2", ui::no_index, {443, 163, 23, 20}, nullptr}});
+}
+
 TEST(ShapesLayout, EveryControlHasItsCaptionAndPlace)
 {
     const int none = ui::no_index;
@@ -367,7 +380,7 @@ TEST(ShapesLayout, EveryControlHasItsCaptionAndPlace)
         {"Placard1", none, nullptr, 254, 93, 391, 27},
         {"line_box", 0, "Line", 267, 97, 70, 20},
         {"line_box", 1, "Box", 342, 97, 52, 20},
-        {"line_box", 2, "Circle", 413, 97, 56, 20}, // a pixel wider: the caption needs 36
+        {"line_box", 2, "Circle", 413, 97, 55, 20},
         {"line_box", 3, "Oval", 495, 97, 55, 20},
         {"line_box", 4, "Triangle", 562, 97, 76, 20},
         {"Label32", none, "Anchor", 54, 132, 47, 20},
@@ -379,7 +392,7 @@ TEST(ShapesLayout, EveryControlHasItsCaptionAndPlace)
         {"Label21", none, "mm", 525, 133, 28, 20},
         {"type_def1", none, "End Point X", 287, 163, 100, 20},
         {"p_x2", none, "", 391, 162, 50, 22},
-        {"type_def2", none, "Y", 443, 163, 24, 20}, // wider by what the circle's "mm" needs
+        {"type_def2", none, "Y", 443, 163, 23, 20}, // wider by what the circle's "mm" needs
         {"p_y2", none, "", 470, 162, 50, 22},
         {"Label22", none, "mm", 525, 163, 28, 20},
         {"Label30", none, "Leave fields blank for centre of page, negative values for distances from right or top", 233,

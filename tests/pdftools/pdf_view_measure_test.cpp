@@ -98,9 +98,9 @@ TEST_F(PdfViewMeasure, DistancesAndAnglesMatchThePageWithinHalfAPixel)
 
     // Copy keeps the turn that makes the line level, for the resize tool's "R".
     w->copy_margins()->push();
-    EXPECT_EQ(core::view_margins_align, QStringList{"ROTATE"});
-    ASSERT_EQ(core::view_margins_angle.size(), 1);
-    EXPECT_NEAR(core::view_margins_angle[0], -30, angle_tolerance);
+    EXPECT_EQ(core::view_page_align, QStringList{"ROTATE"});
+    ASSERT_EQ(core::view_page_value.size(), 1);
+    EXPECT_NEAR(core::view_page_value[0], -30, angle_tolerance);
     EXPECT_EQ(w->margin_box()->cell(0, 5), "ROTATE");
 }
 
@@ -276,7 +276,7 @@ TEST_F(PdfViewMeasure, MarginsAreMeasuredSavedReadBackAndCropTheResizedPages)
     EXPECT_EQ(answers.messages().last(), "Invalid Details");
     // Refused or cancelled, a load leaves the table and the list as they were.
     EXPECT_EQ(core::view_margins_1.size(), 3);
-    EXPECT_EQ(core::view_margins_align.size(), 3);
+    EXPECT_EQ(core::view_page_align.size(), 3);
     EXPECT_NEAR(core::view_margins_1[1], measured[0][1], 0.02);
     answers.open_answers.push_back({});
     w->load_data()->push();
@@ -367,7 +367,7 @@ TEST_F(PdfViewMeasure, AnAngleCopiedInTheViewerTurnsThePageInResize)
     press(w, 40, 100, 300);
     press(w, 40 + run, 100 + rise, 300);
     w->copy_margins()->push();
-    ASSERT_EQ(core::view_margins_align, QStringList{"ROTATE"});
+    ASSERT_EQ(core::view_page_align, QStringList{"ROTATE"});
     EXPECT_EQ(core::view_file, pdf);
     w->close();
 
@@ -552,13 +552,13 @@ TEST_F(PdfViewMeasure, TheMarginsTabRangesSelectsAndChangesAlignments)
     EXPECT_EQ(answers.messages().last(), "Alignment changed for 2 pages");
     EXPECT_EQ(w->margin_box()->cell(0, 5), "BOTTOM RIGHT");
     EXPECT_EQ(w->margin_box()->cell(1, 5), "TOP CENTRE");
-    EXPECT_EQ(core::view_margins_align[0], "TOP CENTRE") << "Change is the list's alone";
+    EXPECT_EQ(core::view_page_align[0], "TOP CENTRE") << "Change is the list's alone";
 
     // The alignment menu sets the shown page's row and table entry.
     w->measure_mode()->set_list_index(7);
     w->align_menu()->set_list_index(0);
     EXPECT_EQ(w->margin_box()->cell(0, 5), "TOP LEFT");
-    EXPECT_EQ(core::view_margins_align[0], "TOP LEFT");
+    EXPECT_EQ(core::view_page_align[0], "TOP LEFT");
     // A click in the Alignment column takes the Change menu's text.
     w->margin_box_CellClick(2, 5);
     EXPECT_EQ(w->margin_box()->cell(2, 5), "BOTTOM RIGHT");

@@ -190,7 +190,7 @@ TEST_F(PdfView, LoadsTheFileAndFitsItsFirstPage)
     EXPECT_EQ(w->margin_box()->cell(2, 5), "TOP CENTRE");
     EXPECT_EQ(w->margin_box()->cell(2, 6), "");
     EXPECT_EQ(core::view_margins_1, QList<double>(3, 0.0));
-    EXPECT_EQ(core::view_margins_align, QStringList(3, "TOP CENTRE"));
+    EXPECT_EQ(core::view_page_align, QStringList(3, "TOP CENTRE"));
     EXPECT_EQ(core::view_file, pdf);
     vexa_test::save_screenshot(w->frame(), "pdf_view_window");
 

@@ -313,16 +313,28 @@ TEST_F(Runner, AWarningByHandIsAMessageBox)
     w->close();
 }
 
-TEST_F(Runner, AToolTheUserHasOpenIsSkippedWithItsLine)
+// The step is skipped whole and the run goes on without it, which is told: a file
+// handed on (to the next step, or a hot folder's results) lacks that step's work.
+TEST_F(Runner, AToolTheUserHasOpenIsSkippedWithItsLineAndTold)
 {
     write_script("open", {"add_text", "tag~1|", "info", "after"});
     core::open_windows << "add_text";
     core::input_files = inputs({"a.pdf"});
     const auto outcome = script::replay(script::script_path("open"));
-    EXPECT_TRUE(outcome.notes.isEmpty());
+    EXPECT_EQ(outcome.notes, QStringList{"Step 1 (add_text) was skipped: the add_text window was open already, so "
+                                         "the step did not run on a.pdf."});
     EXPECT_TRUE(tag_tool::runs().isEmpty());
     EXPECT_EQ(core::input_files, QStringList{file("a.pdf")});
     EXPECT_EQ(answers.messages(), QStringList{"after"});
+
+    // Execute tells it after the run, as it tells its other notes.
+    const qsizetype before = answers.messages().size();
+    const auto result = script::execute({.script = "open", .files = inputs({"b.pdf"})});
+    EXPECT_TRUE(tag_tool::runs().isEmpty());
+    EXPECT_EQ(answers.messages().mid(before),
+              (QStringList{"after", "Step 1 (add_text) was skipped: the add_text window was open already, so the "
+                                    "step did not run on b.pdf."}));
+    EXPECT_EQ(result.outputs, QStringList{file("b.pdf")});
 }
 
 TEST_F(Runner, SaveRecallNewAndBaseMoveTheFilesAround)

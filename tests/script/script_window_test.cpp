@@ -9,6 +9,7 @@
 #include <QThread>
 #include <QTimer>
 #include <atomic>
+#include <functional>
 #include <fstream>
 
 #include <signal.h>
@@ -700,6 +701,17 @@ protected:
     {
         w->hot = script::hot_folder_cycle(paths, [this] { return now += 1000; });
     }
+    /// A window with the script "hot" (its one step tags each file "done") chosen, its
+    /// cycle ticking a second at a time, its timers fast.
+    script::script_window* window_with_hot_script()
+    {
+        write_script("hot", {"add_text", "tag~done|"});
+        auto* w = open_window();
+        choose(w, "hot");
+        tick_by_seconds(w);
+        ui::timer::time_scale = 0.02;
+        return w;
+    }
     QStringList log_lines(const script::hot_folder_cycle& cycle) const
     {
         return read_text(cycle.log_path()).split("\r\n", Qt::SkipEmptyParts);
@@ -824,6 +836,29 @@ TEST_F(HotFolders, PollingPausesDuringACycleAndGoesOnAfterIt)
     w->PushButton10()->push();
     EXPECT_EQ(w->check_input()->mode(), ui::timer_mode::off);
     EXPECT_EQ(w->PushButton10()->text(), "Enable Hot Folders");
+}
+
+// Choosing "Select a Script" (or typing the name of a new script, which chooses it) leaves
+// the script file as it was: the files that come in go on to the script chosen last.
+TEST_F(HotFolders, FilesGoOnToTheScriptChosenLastWhenTheMenuShowsNone)
+{
+    auto* w = window_with_hot_script();
+    w->PushButton10()->push();
+    for (const auto& [how, leave_the_script] :
+         std::vector<std::pair<QString, std::function<void()>>>{
+             {"first row chosen", [w] { w->scripts()->set_list_index(0); }},
+             {"a new name typed", [w] { w->new_script()->set_text("next"); }}}) {
+        SCOPED_TRACE(how.toStdString());
+        choose(w, "hot");
+        leave_the_script();
+        ASSERT_EQ(w->scripts()->list_index(), 0);
+        const QString name = "job " + how;
+        put(paths.hot_input + "/" + name + ".pdf");
+        EXPECT_TRUE(wait_until([&] { return entries(paths.hot_output).contains(name + "_done.pdf") && !w->running(); }))
+            << entries(paths.hot_input).join(", ").toStdString();
+        EXPECT_EQ(w->PushButton10()->text(), "Disable Hot Folders");
+    }
+    w->PushButton10()->push();
 }
 
 // While a cycle runs its file is the last row of the file list, beside the user's own
@@ -1541,11 +1576,7 @@ TEST_F(HotFolders, QuitDuringACycleAsksTheUserAndClosesWhenTheFileIsDone)
 // and the window closes.
 TEST_F(HotFolders, ClosingTheWindowDuringACycleClosesItWhenTheFileIsDone)
 {
-    write_script("hot", {"add_text", "tag~done|"});
-    auto* w = open_window();
-    choose(w, "hot");
-    tick_by_seconds(w);
-    ui::timer::time_scale = 0.02;
+    auto* w = window_with_hot_script();
     bool open_after_close_box = false;
     script::tool_step_opened = [&](toolkit::tool_window&) {
         QTimer::singleShot(0, [&] {

@@ -42,9 +42,30 @@ TEST(PlacementReplay, AWarningIsPrintedAndARefusalFailsTheStep)
         // row's two copies on each of the two sheets.
         {"copies under the side-lay marks", "ups\r\nauto~1|columns~2|rows~2|side_lay~1|\r\n", 0,
          "warning: The side-lay marks lie over 4 copies", "a4_ups.pdf"},
+        // Circle marks in the corners of an automatic sheet lie over the copies there (four
+        // on each of the two sheets), and a plate line without a plate leaves out the
+        // colour boxes over the bottom row.
+        {"copies under the OPA marks", "ups\r\nauto~1|columns~2|rows~2|circle~1|plate_desc~PLATE|\r\n", 0,
+         "warning: The OPA marks lie over 8 copies", "a4_ups.pdf"},
+        {"n-up plate line over the copies", "ups\r\nauto~1|columns~2|rows~2|circle~1|plate_desc~PLATE|\r\n", 0,
+         "warning: The colour patches are left out where they would cover pages at the sheet's foot: choose a "
+         "plate, or a larger bottom margin.",
+         "a4_ups.pdf"},
         // Single copy on an automatic sheet: its gauges lie over the copies too.
         {"single copy's copies under the side-lay marks", "single_copy\r\nauto~1|columns~2|rows~1|side_lay~1|\r\n", 0,
          "warning: The side-lay marks lie over 2 copies", "a4_single.pdf"},
+        // Circle marks on an automatic sheet stand in its corners, over the copies there:
+        // a front and a back, each with one copy.
+        {"single copy's copies under the OPA marks", "single_copy\r\nauto~1|columns~2|rows~2|circle~1|\r\n", 0,
+         "warning: The OPA marks lie over 2 copies", "a4_single.pdf"},
+        // A plate line without a plate, the copies 3 mm above the sheet's foot: its colour
+        // boxes are left out.
+        {"single copy's plate line over the copies",
+         "single_copy\r\nsh_wd~220mm|sh_ht~310mm|prt_wd~215mm|prt_ht~305mm|bottom_margin~3mm|plate_desc~PLATE|\r\n",
+         0,
+         "warning: The colour patches are left out where they would cover pages at the sheet's foot: choose a "
+         "plate, or a larger bottom margin.",
+         "a4_single.pdf"},
         // Margins typed past the sheet: the copies are placed and counted.
         {"copies pushed off the sheet",
          "single_copy\r\nsh_wd~220mm|sh_ht~310mm|prt_wd~215mm|prt_ht~305mm|left_margin~150mm|\r\n", 0,

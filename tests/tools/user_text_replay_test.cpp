@@ -130,10 +130,15 @@ TEST_F(UserText, EveryToolThatPrintsADescriptionTellsOfItsText)
     struct tool_case {
         const char* step;
         std::vector<std::string> texts; // the texts the warnings quote, in order
+        std::vector<std::string> also;  // the run's other warnings, after them (a part of each)
     };
     const std::string job = "Job " + lacking, plate = "Plate " + lacking;
     const std::vector<tool_case> cases = {
-        {"ups\r\nauto~1|columns~2|rows~2|job_desc~Job \xE4\xB8\xAD|plate_desc~Plate \xE4\xB8\xAD|", {job, plate}},
+        // No plate is chosen: the plate line's colour patches, which would cover the copies
+        // at the automatic sheet's foot, are left out and told.
+        {"ups\r\nauto~1|columns~2|rows~2|job_desc~Job \xE4\xB8\xAD|plate_desc~Plate \xE4\xB8\xAD|",
+         {job, plate},
+         {"The colour patches are left out"}},
         {"single_copy\r\nsh_wd~460.00mm|sh_ht~330.00mm|prt_wd~450.00mm|prt_ht~320.00mm|job_desc~Job \xE4\xB8\xAD|",
          {job}},
         {"gang\r\nsh_wd~480.00mm|sh_ht~330.00mm|prt_wd~470.00mm|prt_ht~320.00mm|job_desc~Job \xE4\xB8\xAD|", {job}},
@@ -145,11 +150,13 @@ TEST_F(UserText, EveryToolThatPrintsADescriptionTellsOfItsText)
         SCOPED_TRACE(c.step);
         const run_result r = replay(c.step);
         expect_sound(r);
-        ASSERT_EQ(r.warnings.size(), c.texts.size()) << r.output;
+        ASSERT_EQ(r.warnings.size(), c.texts.size() + c.also.size()) << r.output;
         for (std::size_t i = 0; i < c.texts.size(); ++i) {
             EXPECT_TRUE(holds(r.warnings[i], "The text \"" + c.texts[i] + "\"")) << r.warnings[i];
             EXPECT_TRUE(holds(r.warnings[i], "(U+4E2D)")) << r.warnings[i];
         }
+        for (std::size_t i = 0; i < c.also.size(); ++i)
+            EXPECT_TRUE(holds(r.warnings[c.texts.size() + i], c.also[i])) << r.warnings[c.texts.size() + i];
     }
 }
 

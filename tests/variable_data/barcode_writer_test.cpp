@@ -187,12 +187,33 @@ TEST_F(BarcodeWriter, QrLineBreaksAreTakenBeforeTheTemplateFunctions)
     }
 }
 
-// Bars in "None" are not drawn, nor their text: not in the colour a field before left.
-TEST_F(BarcodeWriter, BarsInNoneDrawNothing)
+// Bars in "None" are no ink (0 0 0 0), as their text is: on white they leave no mark, on a
+// background they knock out of it; never the colour a field before left in force.
+TEST_F(BarcodeWriter, BarsInNoneAreNoInk)
 {
-    const std::string read = draw({row({"Code 128", "100", "100", "", "0", "200", "40", "ABC123", "DejaVu Sans",
-                                        "8,2,1", "None,None,,100,100,0", ""})});
-    EXPECT_EQ(read, "");
-    EXPECT_GE(ink_extent(out).first, 300); // no ink: the lowest ink is the top edge
-    EXPECT_EQ(pdf_text(out).find("ABC123"), std::string::npos);
+    struct none_case {
+        const char* colours;
+        bool white_bars_in_background;
+    };
+    for (const none_case& c : {none_case{"None,None,,100,100,0", false}, none_case{"0 0 0 1,None,,100,100,0", true}}) {
+        const std::string read = draw(
+            {row({"Code 128", "100", "100", "", "0", "200", "40", "ABC123", "DejaVu Sans", "8,2,1", c.colours, ""})});
+        EXPECT_EQ(read, "") << c.colours;
+        EXPECT_NE(pdf_text(out).find("ABC123"), std::string::npos) << c.colours << ": the text is written in no ink";
+        engine::page_renderer r;
+        ASSERT_TRUE(r.open(out.toStdString()));
+        r.set_colour_management(false);
+        const auto pic = r.render(1, 72, engine::pixel_format::cmyk);
+        ASSERT_TRUE(pic);
+        int black = 0, white = 0; // inside the symbol, page x 110..290, y 105..135
+        for (int y = 300 - 135; y < 300 - 105; ++y)
+            for (int x = 110; x < 290; ++x)
+                ++(pic->at(x, y)[3] > 128 ? black : white);
+        if (c.white_bars_in_background) {
+            EXPECT_GT(black, 1000) << "the background shows";
+            EXPECT_GT(white, 1000) << "the bars knock out of it";
+        } else {
+            EXPECT_EQ(black, 0) << "no ink on white";
+        }
+    }
 }

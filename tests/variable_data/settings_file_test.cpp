@@ -168,6 +168,31 @@ TEST(SettingsFile, ReaderTakesItemsApart)
     EXPECT_TRUE(vd::settings_from_line("variable_box~|konstants~|").variable_box.isEmpty());
 }
 
+// A second "~" ends an item's value; the item says so, for the reader to tell what it
+// did not read.
+TEST(SettingsFile, AnItemTellsWhenASecondTildeEndedItsValue)
+{
+    struct item_case {
+        const char* item;
+        const char* value;
+        bool cut;
+    };
+    const item_case cases[] = {
+        {"num_start~12", "12", false},
+        {"num_start~12~more", "12", true},
+        {"num_start~12~", "12", true},
+        {"layout", "", false},
+        {"~x", "x", false},
+        {"variable_box~Text\tAB~pCD\tx#Text", "Text\tAB", true},
+    };
+    for (const item_case& c : cases) {
+        const auto items = vd::parse_parameter_line(QString::fromUtf8(c.item) + u'|');
+        ASSERT_EQ(items.size(), 1) << c.item;
+        EXPECT_EQ(items[0].value, QString::fromUtf8(c.value)) << c.item;
+        EXPECT_EQ(items[0].cut, c.cut) << c.item;
+    }
+}
+
 TEST(SettingsFile, OlderLayoutStillReads)
 {
     const vd::settings_file_text file = vd::read_settings_file(

@@ -84,7 +84,7 @@ TEST_F(SubstitutionTest, RunningNumber)
     ctx.numbering.digits = "r";
     EXPECT_EQ(eval("[$auto]"), "vii");
     ctx.numbering.digits = "1";
-    EXPECT_EQ(eval("[$number+2] [$number-2]"), "9 5"); // the sign is honoured
+    EXPECT_EQ(eval("[$number+2] [$number-2]"), "9 9"); // the sign after $number only selects the form
     ctx.numbering.of_pages = true;
     ctx.numbering.pg_qty = "20";
     ctx.numbering.suffix_text = "S";
@@ -111,7 +111,7 @@ TEST_F(SubstitutionTest, CommandsChangeTheNumberingState)
     EXPECT_EQ(eval("[$counter=5]"), "5");
     EXPECT_EQ(eval("[$counter+1]"), "6");
     EXPECT_EQ(eval("[$counter]"), "6");
-    EXPECT_EQ(eval("[$counter-1]"), "5"); // the sign is honoured
+    EXPECT_EQ(eval("[$counter-1]"), "7"); // the sign only selects the form
     ctx.counter = INT64_MAX;
     EXPECT_EQ(eval("[$counter+5]"), "9223372036854775807"); // saturates
 }

@@ -469,6 +469,16 @@ TEST_F(variable_data_replay_test, AStepLineThatCannotBeReadIsToldSayingWhatWasNo
          items({"variable_bx~" + text_row("10", "10", "Hello"), "qty_per_fle~1"}),
          {"The step's settings line could not be read: \"variable_bx\", \"qty_per_fle\" are no settings."}},
         {"an empty line", "", {"The step's settings line could not be read: the line is empty."}},
+        {"a value holding a \"~\"",
+         items({"prefix_text~No.~1", "qty_per_file~1"}),
+         {"The step's settings line could not be read: the value of \"prefix_text\" ends at its second \"~\" and "
+          "what follows it was not read."}},
+        {"fields after a \"~\" in a Text, and no setting",
+         items({"variable_box~" + text_row("10", "10", "Hello") + "#" + text_row("10", "20", "AB~pCD") + "#" +
+                    text_row("10", "30", "Three"),
+                "nonsense~1"}),
+         {"The step's settings line could not be read: \"nonsense\" is no setting; the value of \"variable_box\" "
+          "ends at its second \"~\" and what follows it was not read."}},
         {"a line read whole that holds no field", items({"qty_per_file~1"}), {}},
     };
     for (const line_case& c : cases) {

@@ -3,6 +3,7 @@
 // fields, clicks on the template view and the print layout's "Maximum".
 #include "core/color_pickers.h"
 #include "core/file_types.h"
+#include "core/length_fields.h"
 #include "variable_data_window/variable_data_window.h"
 #include "variable_data_window/field_editor.h"
 #include "variable_data_window/insert_menus.h"
@@ -478,6 +479,59 @@ TEST_F(variable_data_window_test, TheFieldListShowsItsNumberColumnsToTheRight)
         ASSERT_GE(left, 0) << column;
         EXPECT_LT(left, right) << "column " << column << " shows its text to the left";
     }
+}
+
+// Whatever field is selected, in every unit, each heading of the field list shows whole,
+// the condition column's too while the list shows its scroll bar. A column stands at its
+// laid-out width while its heading shows whole there, and is widened only while it shows
+// a heading that width would cut, by just what that heading needs.
+TEST_F(variable_data_window_test, EveryFieldTypesHeadingsShowWholeInTheFieldList)
+{
+    vd::variable_data_window* w = open_window();
+    w->frame()->show();
+    ui::list_box* box = w->list_box("variable_box");
+    QStringList types = vd::field_type_names();
+    types << "Q_Paper" << "Start Text Clip" << "End Text Clip" << "H_Code 128";
+    for (const QString& type : types)
+        box->add_row(vd_test::row({type.toUtf8().constData(), "10", "10"}));
+    QList<int> laid_out;
+    for (const QString& width : box->record().column_widths.split(u','))
+        laid_out << width.toInt();
+    ASSERT_EQ(laid_out.size(), 11);
+    const auto heading_problems = [&] {
+        QStringList mine;
+        for (const QString& line : ui::check_captions(*w))
+            if (line.startsWith(ui::describe_control(*box)))
+                mine << line;
+        return mine.join('\n').toStdString();
+    };
+    QHeaderView* header = box->horizontalHeader();
+    for (const char* unit : {"mm", "in", "cm", "pt"}) {
+        w->set_unit(QString::fromLatin1(unit));
+        for (int row = 0; row < box->row_count(); ++row) {
+            // Selected from the list's end first, so that a type which sets no headings
+            // follows one that does.
+            const int at = box->row_count() - 1 - row;
+            w->select_field_row(at);
+            QApplication::processEvents();
+            SCOPED_TRACE(std::string(unit) + ", " + box->cell(at, 0).toStdString());
+            ASSERT_TRUE(box->verticalScrollBar()->isVisible());
+            EXPECT_EQ(heading_problems(), "");
+            for (int column = 0; column < laid_out.size(); ++column) {
+                const int width = header->sectionSize(column);
+                if (width == laid_out[column])
+                    continue;
+                EXPECT_GT(width, laid_out[column]) << "column " << column;
+                header->resizeSection(column, width - 1);
+                EXPECT_NE(heading_problems(), "") << "column " << column << " is wider than its heading needs";
+                header->resizeSection(column, width);
+            }
+        }
+    }
+    // A Text field's headings all show whole at the laid-out widths.
+    w->select_field_row(int(vd::field_type_names().indexOf("Text")));
+    for (int column = 0; column < laid_out.size(); ++column)
+        EXPECT_EQ(header->sectionSize(column), laid_out[column]) << column;
 }
 
 // The measuring mode's menu shows its rows whole and covers no caption, whatever the
@@ -1038,6 +1092,26 @@ TEST_F(variable_data_window_test, TheEndMarkerFollowsTheStartMarker)
     }
 }
 
+// The two markers and the missing-glyph text are texts, not lengths: a marker or a
+// replacement that looks like a number or a length ("1", "12mm", "5") is printed and
+// matched as typed, never rewritten as "1.00" or converted into the window's unit.
+TEST_F(variable_data_window_test, TheMarkerAndMissingGlyphFieldsKeepWhatIsTyped)
+{
+    vd::variable_data_window* w = open_window();
+    for (const char* name : {"var_start", "var_end", "missing_glyph"}) {
+        ui::text_field* f = w->text_field(name);
+        EXPECT_EQ(core::measure::of(f), nullptr) << name;
+        for (const char* text : {"1", "12mm", "2cm", "5", "<<"}) {
+            f->set_text(text);
+            if (f->on_lost_focus)
+                f->on_lost_focus();
+            EXPECT_EQ(f->text(), text) << name;
+        }
+    }
+    w->text_field("var_start")->set_text("12mm");
+    EXPECT_EQ(w->v_start, "12mm");
+}
+
 TEST_F(variable_data_window_test, IsRegisteredAsTheVariableDataTool)
 {
     const toolkit::tool_entry* entry = toolkit::find_tool("variable_data");
@@ -1168,6 +1242,63 @@ TEST_F(variable_data_window_test, LoadIntoAListWithRowsAppendsOnlyTheFieldRows)
 
     write_bytes(in(dir, "bad.txt"), "variable_data \r\nx~1|\r\n");
     EXPECT_EQ(w->load_settings_file(in(dir, "bad.txt")), "Invalid file.");
+}
+
+// A value of a hand-written file that holds a "~" ends there, as the format reads it: what
+// follows in that item is not read, and "Load" says so once the rest is loaded. An item
+// the chosen reader does not take is not told.
+TEST_F(variable_data_window_test, LoadTellsAValueThatASecondTildeCutShort)
+{
+    const QString cut_fields = QStringLiteral("The settings file could not be read whole: the value of "
+                                              "\"variable_box\" ends at its second \"~\" and what follows it "
+                                              "was not read.");
+    struct load_case {
+        const char* name;
+        bool old_layout;
+        int rows_before;
+        QString line;
+        int rows_after;
+        const char* digits; // the field "digits" after the load
+        int cut_row;        // the row the "~" stands in, -1: none
+        QString message;
+    };
+    const QString cells = QStringLiteral("\t10\t10\t*\t0\t*\t*\t");
+    const QString rows = "variable_box~Text" + cells + "One#Text" + cells + "AB~pCD#Text" + cells + "Three";
+    const QString old_rows = QStringLiteral("variable_box~Text^10^10^*^*^*^*^One#Text^10^10^*^*^*^*^AB~pCD#"
+                                            "Text^10^10^*^*^*^*^Three");
+    const load_case cases[] = {
+        {"into an empty list", false, 0, rows + "|digits~4|", 2, "4", 1, cut_fields},
+        {"appended to a list with a row", false, 1, rows + "|digits~4|", 3, "", 2, cut_fields},
+        {"an older file", true, 1, old_rows + "|digits~4|", 2, "4", 1, cut_fields},
+        {"two values", false, 0, rows + "|digits~4~0|", 2, "4", 1,
+         "The settings file could not be read whole: the values of \"variable_box\", \"digits\" end at their "
+         "second \"~\" and what follows them was not read."},
+        {"an item the appending reader passes over", false, 1, "variable_box~Text" + cells + "One|digits~4~0|", 2,
+         "", -1, ""},
+        {"a file read whole", false, 0, "variable_box~Text" + cells + "One|digits~4|", 1, "4", -1, ""},
+    };
+    for (const load_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vexa_test::temp_dir dir;
+        const QString file = in(dir, "job.txt");
+        write_bytes(file, ("variable_data\r\n" + c.line + "\r\n").toUtf8());
+        vd::variable_data_window* w = open_window();
+        w->text_field("digits")->set_text(QString());
+        w->check_box("old_script")->set_value(c.old_layout);
+        for (int r = 0; r < c.rows_before; ++r)
+            w->list_box("variable_box")->add_row(vd_test::row({"Text", "5", "5"}));
+        const qsizetype shown = answers.messages().size();
+        answers.open_answers.push_back({file});
+        w->push_button("load_settings")->push();
+        EXPECT_EQ(answers.messages().mid(shown).join('\n').toStdString(), c.message.toStdString());
+        ui::list_box* box = w->list_box("variable_box");
+        EXPECT_EQ(box->row_count(), c.rows_after);
+        EXPECT_EQ(w->text_field("digits")->text().toStdString(), c.digits);
+        // The row the "~" stands in keeps what comes before it.
+        if (c.cut_row >= 0)
+            EXPECT_EQ(box->cell(c.cut_row, 7), "AB");
+        w->close();
+    }
 }
 
 TEST_F(variable_data_window_test, SaveAndLoadDialogsOfferTextFilesWithoutATitle)

@@ -28,19 +28,26 @@ side_lay_boxes side_lay_extent(double sheet_width, double grid_bottom)
     return {left, right};
 }
 
-void side_lay_check::add_sheet(const std::vector<toolkit::sheet_box>& copies, double sheet_width, double grid_bottom)
+void marks_cover_check::add_sheet(const std::vector<toolkit::sheet_box>& copies,
+                                  const std::vector<toolkit::sheet_box>& marks)
 {
-    const side_lay_boxes gauges = side_lay_extent(sheet_width, grid_bottom);
     copies_ += static_cast<int>(std::count_if(copies.begin(), copies.end(), [&](const toolkit::sheet_box& b) {
-        return toolkit::boxes_overlap(b, gauges.left) || toolkit::boxes_overlap(b, gauges.right);
+        return std::any_of(marks.begin(), marks.end(),
+                           [&](const toolkit::sheet_box& m) { return toolkit::boxes_overlap(b, m); });
     }));
 }
 
-QString side_lay_check::warning() const
+QString marks_cover_check::warning() const
 {
     if (copies_ <= 0)
         return {};
-    return QStringLiteral("The side-lay marks lie over %1 %2").arg(copies_).arg(copies_ == 1 ? "copy" : "copies");
+    return QStringLiteral("The %1 lie over %2 %3").arg(marks_).arg(copies_).arg(copies_ == 1 ? "copy" : "copies");
+}
+
+void side_lay_check::add_sheet(const std::vector<toolkit::sheet_box>& copies, double sheet_width, double grid_bottom)
+{
+    const side_lay_boxes gauges = side_lay_extent(sheet_width, grid_bottom);
+    check_.add_sheet(copies, {gauges.left, gauges.right});
 }
 
 } // namespace imposition

@@ -1,11 +1,13 @@
 #pragma once
 // The imposition writers' side of the placement check (toolkit/placement_check.h): the
-// sheet against the plate it is mounted on, and the side-lay gauges over the copies.
+// sheet against the plate it is mounted on, and the side-lay gauges and OPA marks over
+// the copies.
 #include "imposition/common/sheet_marks.h"
 #include "toolkit/placement_check.h"
 
 #include <QString>
 
+#include <utility>
 #include <vector>
 
 namespace imposition {
@@ -36,6 +38,21 @@ struct side_lay_boxes {
 };
 side_lay_boxes side_lay_extent(double sheet_width, double grid_bottom);
 
+/// The copies a sheet's marks lie over, counted sheet by sheet over a run, and the
+/// warning the run gives of them: "The <marks> lie over 2 copies".
+class marks_cover_check {
+public:
+    explicit marks_cover_check(QString marks) : marks_(std::move(marks)) {}
+    /// Counts the `copies` of one sheet that any of the `marks` boxes lies over.
+    void add_sheet(const std::vector<toolkit::sheet_box>& copies, const std::vector<toolkit::sheet_box>& marks);
+    /// Empty for none.
+    QString warning() const;
+
+private:
+    QString marks_;
+    int copies_ = 0;
+};
+
 /// The copies the side-lay gauges lie over, counted sheet by sheet over a run, and the
 /// warning the run gives of them: every writer that draws the gauges tells it alike.
 class side_lay_check {
@@ -44,10 +61,31 @@ public:
     /// `grid_bottom` that the gauges lie over.
     void add_sheet(const std::vector<toolkit::sheet_box>& copies, double sheet_width, double grid_bottom);
     /// "The side-lay marks lie over 2 copies"; empty for none.
-    QString warning() const;
+    QString warning() const { return check_.warning(); }
 
 private:
-    int copies_ = 0;
+    marks_cover_check check_{QStringLiteral("side-lay marks")};
+};
+
+/// The copies the OPA marks of `spec`, drawn on every sheet, lie over, counted sheet by
+/// sheet over a run.
+class opa_cover_check {
+public:
+    explicit opa_cover_check(const opa_spec& spec) : marks_(opa_extent(spec)) {}
+    /// For a run whose sheets differ in size: add_sheet with the marks of each sheet.
+    opa_cover_check() = default;
+    void add_sheet(const std::vector<toolkit::sheet_box>& copies) { check_.add_sheet(copies, marks_); }
+    /// Counts the `copies` of a sheet the marks of `spec`, placed on that sheet, lie over.
+    void add_sheet(const std::vector<toolkit::sheet_box>& copies, const opa_spec& spec)
+    {
+        check_.add_sheet(copies, opa_extent(spec));
+    }
+    /// "The OPA marks lie over 2 copies"; empty for none.
+    QString warning() const { return check_.warning(); }
+
+private:
+    std::vector<toolkit::sheet_box> marks_;
+    marks_cover_check check_{QStringLiteral("OPA marks")};
 };
 
 } // namespace imposition

@@ -2,6 +2,7 @@
 
 #include "imposition/common/text_values.h"
 
+#include <algorithm>
 #include <array>
 #include <set>
 #include <vector>
@@ -244,16 +245,27 @@ void draw_side_lay(engine::pdf_engine& pdf, const std::optional<cmyk>& color, do
 
 namespace {
 
-void draw_l_marks(engine::pdf_engine& pdf, const opa_spec& s)
+// The five open paths of the L marks: the four corners' Ls and the dash that continues
+// the top-left one's top arm after a 5 mm gap, 5 mm long.
+std::vector<std::vector<std::array<double, 2>>> l_mark_paths(const opa_spec& s)
 {
     const double sw = s.sheet_width, sh = s.sheet_height;
     const double sm = s.side_margin, tm = s.top_margin, l = 2 * s.half_size;
     const double f = mm_points(5);
+    return {{{sm, tm + l}, {sm, tm}, {sm + l, tm}},
+            {{sw - sm - l, tm}, {sw - sm, tm}, {sw - sm, tm + l}},
+            {{sm, sh - tm - l}, {sm, sh - tm}, {sm + l, sh - tm}},
+            {{sm + l + f, sh - tm}, {sm + l + 2 * f, sh - tm}},
+            {{sw - sm - l, sh - tm}, {sw - sm, sh - tm}, {sw - sm, sh - tm - l}}};
+}
+
+void draw_l_marks(engine::pdf_engine& pdf, const opa_spec& s)
+{
     pdf.set_line_width(s.white_margin);
     pdf.set_stroke_color({0, 0, 0, 1});
-    const auto polyline = [&](std::initializer_list<std::array<double, 2>> points) {
+    for (const auto& path : l_mark_paths(s)) {
         bool first = true;
-        for (const auto& p : points) {
+        for (const auto& p : path) {
             if (first)
                 pdf.move_to(p[0], p[1]);
             else
@@ -261,24 +273,70 @@ void draw_l_marks(engine::pdf_engine& pdf, const opa_spec& s)
             first = false;
         }
         pdf.paint_path(engine::paint::stroke);
-    };
-    polyline({{sm, tm + l}, {sm, tm}, {sm + l, tm}});
-    polyline({{sw - sm - l, tm}, {sw - sm, tm}, {sw - sm, tm + l}});
-    polyline({{sm, sh - tm - l}, {sm, sh - tm}, {sm + l, sh - tm}});
-    polyline({{sm + l + f, sh - tm}, {sm + l + 2 * f, sh - tm}});
-    polyline({{sw - sm - l, sh - tm}, {sw - sm, sh - tm}, {sw - sm, sh - tm - l}});
+    }
+}
+
+// The Toyo marks' eight white clearance patches {x, y, width, height}: two to a corner,
+// an L 5 mm wide whose arms run 12 mm in along both edges.
+std::array<std::array<double, 4>, 8> toyo_patches(const opa_spec& s)
+{
+    const double a = mm_points(5), b = mm_points(7), c = mm_points(12);
+    const double sm = s.side_margin, tm = s.top_margin;
+    const double sw = s.sheet_width, sh = s.sheet_height;
+    return {{{sm, tm, a, c},
+             {sm + a, tm, b, a},
+             {sw - sm - c, tm, c, a},
+             {sw - sm - a, tm + a, a, b},
+             {sm, sh - tm - c, a, c},
+             {sm + a, sh - tm - a, b, a},
+             {sw - sm - c, sh - tm - a, c, a},
+             {sw - sm - a, sh - tm - c, a, b}}};
+}
+
+// The lower-left corners of the rectangle marks' white boxes (each `box` square; the
+// coloured square stands the white margin inside it), pair by pair in drawing order:
+// first the left and right columns, then the bottom and top rows between the corners.
+struct rectangle_layout {
+    double box = 0;
+    std::vector<std::array<double, 4>> columns, rows; // {x1, y1, x2, y2}
+};
+
+rectangle_layout rectangle_positions(const opa_spec& s)
+{
+    rectangle_layout out;
+    out.box = 2 * s.half_size + 2 * s.white_margin;
+    const double box = out.box;
+    const double hm = (s.sheet_width - s.print_width) / 2;
+    const double vm = (s.sheet_height - s.print_height) / 2;
+    // Left and right edges: the first box on the print area's bottom edge, the last
+    // ending at its top edge (one box stands at the bottom alone).
+    const double v = s.up > 1 ? (s.print_height - box) / static_cast<double>(s.up - 1) : 0;
+    const double left_x = hm, right_x = s.sheet_width - hm - box;
+    for (std::int64_t k = 1; k <= s.up; ++k) {
+        const double y = vm + static_cast<double>(k - 1) * v;
+        out.columns.push_back({left_x, y, right_x, y});
+    }
+    // Bottom and top edges: the corner positions are already taken.
+    if (s.across <= 2)
+        return out;
+    const double u = (s.print_width - box) / static_cast<double>(s.across - 1);
+    const double bottom_y = vm, top_y = s.sheet_height - vm - box;
+    for (std::int64_t k = 2; k <= s.across - 1; ++k) {
+        const double x = hm + static_cast<double>(k - 1) * u;
+        out.rows.push_back({x, bottom_y, x, top_y});
+    }
+    return out;
 }
 
 void draw_rectangles(engine::pdf_engine& pdf, const opa_spec& s)
 {
-    const double side = 2 * s.half_size, wm = s.white_margin, box = side + 2 * wm;
-    const double hm = (s.sheet_width - s.print_width) / 2;
-    const double vm = (s.sheet_height - s.print_height) / 2;
+    const double side = 2 * s.half_size, wm = s.white_margin;
+    const rectangle_layout layout = rectangle_positions(s);
+    const double box = layout.box;
     const auto fill = engine::paint::fill;
     // Every box stands on a white one the margin wider (when there is a margin): the
-    // white boxes of a run go down first, then the black ones. `at(k)` gives the lower
-    // left corners of the k-th pair of boxes {x1, y1, x2, y2}.
-    const auto boxes = [&](std::int64_t first, std::int64_t last, const auto& at) {
+    // white boxes of a run go down first, then the black ones.
+    const auto boxes = [&](const std::vector<std::array<double, 4>>& pairs) {
         for (int pass = 0; pass < 2; ++pass) {
             if (pass == 0 && wm <= 0)
                 continue;
@@ -290,38 +348,28 @@ void draw_rectangles(engine::pdf_engine& pdf, const opa_spec& s)
                 else
                     pdf.rectangle(x + in, y + in, size, size, fill);
             };
-            for (std::int64_t k = first; k <= last; ++k) {
-                const std::array<double, 4> c = at(k);
+            for (const std::array<double, 4>& c : pairs) {
                 mark(c[0], c[1]);
                 mark(c[2], c[3]);
             }
         }
     };
-    // Left and right edges: the first box on the print area's bottom edge, the last
-    // ending at its top edge (one box stands at the bottom alone).
-    const double v = s.up > 1 ? (s.print_height - box) / static_cast<double>(s.up - 1) : 0;
-    const double left_x = hm, right_x = s.sheet_width - hm - box;
-    boxes(1, s.up, [&](std::int64_t k) {
-        const double y = vm + static_cast<double>(k - 1) * v;
-        return std::array<double, 4>{left_x, y, right_x, y};
-    });
-    // Bottom and top edges: the corner positions are already taken.
-    if (s.across <= 2)
-        return;
-    const double u = (s.print_width - box) / static_cast<double>(s.across - 1);
-    const double bottom_y = vm, top_y = s.sheet_height - vm - box;
-    boxes(2, s.across - 1, [&](std::int64_t k) {
-        const double x = hm + static_cast<double>(k - 1) * u;
-        return std::array<double, 4>{x, bottom_y, x, top_y};
-    });
+    boxes(layout.columns);
+    if (s.across > 2)
+        boxes(layout.rows);
+}
+
+std::array<std::array<double, 2>, 4> circle_centres(const opa_spec& s)
+{
+    const double r = s.half_size, sm = s.side_margin, tm = s.top_margin;
+    const double sw = s.sheet_width, sh = s.sheet_height;
+    return {{{sm + r, tm + r}, {sw - sm - r, tm + r}, {sm + r, sh - tm - r}, {sw - sm - r, sh - tm - r}}};
 }
 
 void draw_circles(engine::pdf_engine& pdf, const opa_spec& s)
 {
-    const double r = s.half_size, sm = s.side_margin, tm = s.top_margin;
-    const double sw = s.sheet_width, sh = s.sheet_height;
-    const std::array<std::array<double, 2>, 4> centres{
-        {{sm + r, tm + r}, {sw - sm - r, tm + r}, {sm + r, sh - tm - r}, {sw - sm - r, sh - tm - r}}};
+    const double r = s.half_size;
+    const std::array<std::array<double, 2>, 4> centres = circle_centres(s);
     if (s.white_margin > 0) {
         pdf.set_fill_color({0, 0, 0, 0});
         for (std::size_t i = 0; i < centres.size(); ++i)
@@ -336,20 +384,27 @@ void draw_circles(engine::pdf_engine& pdf, const opa_spec& s)
 
 void draw_toyo(engine::pdf_engine& pdf, const opa_spec& s)
 {
-    const double a = mm_points(5), b = mm_points(7), c = mm_points(12);
-    const double sm = s.side_margin, tm = s.top_margin;
-    const double sw = s.sheet_width, sh = s.sheet_height;
     pdf.set_fill_color({0, 0, 0, 0});
-    const auto fill = engine::paint::fill;
-    pdf.rectangle(sm, tm, a, c, fill);
-    pdf.rectangle(sm + a, tm, b, a, fill);
-    pdf.rectangle(sw - sm - c, tm, c, a, fill);
-    pdf.rectangle(sw - sm - a, tm + a, a, b, fill);
-    pdf.rectangle(sm, sh - tm - c, a, c, fill);
-    pdf.rectangle(sm + a, sh - tm - a, b, a, fill);
-    pdf.rectangle(sw - sm - c, sh - tm - a, c, a, fill);
-    pdf.rectangle(sw - sm - a, sh - tm - c, a, b, fill);
+    for (const auto& p : toyo_patches(s))
+        pdf.rectangle(p[0], p[1], p[2], p[3], engine::paint::fill);
     draw_l_marks(pdf, s);
+}
+
+// The box a stroked segment from `a` to `b` covers, `width` wide (a hairline counts
+// as a line of no width).
+toolkit::sheet_box stroke_box(const std::array<double, 2>& a, const std::array<double, 2>& b, double width)
+{
+    const double half = std::max(width, 0.0) / 2;
+    const double x0 = std::min(a[0], b[0]), x1 = std::max(a[0], b[0]);
+    const double y0 = std::min(a[1], b[1]), y1 = std::max(a[1], b[1]);
+    return {x0 - half, y0 - half, x1 - x0 + 2 * half, y1 - y0 + 2 * half};
+}
+
+void add_l_mark_extent(const opa_spec& s, std::vector<toolkit::sheet_box>& out)
+{
+    for (const auto& path : l_mark_paths(s))
+        for (std::size_t k = 1; k < path.size(); ++k)
+            out.push_back(stroke_box(path[k - 1], path[k], s.white_margin));
 }
 
 } // namespace
@@ -384,6 +439,37 @@ void draw_opa(engine::pdf_engine& pdf, const opa_spec& spec)
     case opa_kind::l_marks: draw_l_marks(pdf, spec); break;
     case opa_kind::toyo: draw_toyo(pdf, spec); break;
     }
+}
+
+std::vector<toolkit::sheet_box> opa_extent(const opa_spec& spec)
+{
+    std::vector<toolkit::sheet_box> out;
+    switch (spec.kind) {
+    case opa_kind::rectangle: {
+        const rectangle_layout layout = rectangle_positions(spec);
+        for (const auto* pairs : {&layout.columns, &layout.rows})
+            for (const std::array<double, 4>& c : *pairs) {
+                out.push_back({c[0], c[1], layout.box, layout.box});
+                out.push_back({c[2], c[3], layout.box, layout.box});
+            }
+        break;
+    }
+    case opa_kind::circle: {
+        const double r = spec.half_size + std::max(spec.white_margin, 0.0);
+        const auto centres = circle_centres(spec);
+        for (std::size_t i = 0; i < centres.size(); ++i)
+            if (spec.corners[i])
+                out.push_back({centres[i][0] - r, centres[i][1] - r, 2 * r, 2 * r});
+        break;
+    }
+    case opa_kind::l_marks: add_l_mark_extent(spec, out); break;
+    case opa_kind::toyo:
+        for (const auto& p : toyo_patches(spec))
+            out.push_back({p[0], p[1], p[2], p[3]});
+        add_l_mark_extent(spec, out);
+        break;
+    }
+    return out;
 }
 
 } // namespace imposition

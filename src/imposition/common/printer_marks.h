@@ -4,6 +4,7 @@
 // cells, side-lay scales, cross hairs and OPA register marks. Each routine sets the colours it needs;
 // the stroke colour a routine sets before saving the graphics state stays in force.
 #include "engine/pdf_engine.h"
+#include "toolkit/placement_check.h"
 
 #include <QString>
 
@@ -128,6 +129,10 @@ struct opa_spec {
 /// Draws the marks of one kind (no graphics state saved; fill colour, and for L marks and
 /// Toyo the stroke colour and line width, stay as set).
 void draw_opa(engine::pdf_engine& pdf, const opa_spec& spec);
+
+/// The boxes the marks draw_opa draws for `spec` cover on the sheet: each square, disc or
+/// patch with its white margin, each stroke of the L marks with its width.
+std::vector<toolkit::sheet_box> opa_extent(const opa_spec& spec);
 
 /// The most marks or fold lines a count may ask for; above it the writers refuse the run.
 inline constexpr std::int64_t max_mark_count = 1000;

@@ -115,6 +115,12 @@ void draw_plate_description(engine::pdf_engine& pdf, const QString& font, double
                             double sheet_width, std::optional<double> text_y)
 {
     draw_colour_bar(pdf, font, 36, sheet_width / 2, -mm_points(5));
+    draw_plate_line(pdf, font, size, text, sheet_width, text_y);
+}
+
+void draw_plate_line(engine::pdf_engine& pdf, const QString& font, double size, const QString& text,
+                     double sheet_width, std::optional<double> text_y)
+{
     if (text.isEmpty())
         return;
     const std::string utf8 = text.toStdString();

@@ -65,5 +65,8 @@ void draw_job_description(engine::pdf_engine& pdf, const QString& font, double s
 /// markers expand to no text.
 void draw_plate_description(engine::pdf_engine& pdf, const QString& font, double size, const QString& text,
                             double sheet_width, std::optional<double> text_y = std::nullopt);
+/// The plate description's line alone, placed as draw_plate_description places it.
+void draw_plate_line(engine::pdf_engine& pdf, const QString& font, double size, const QString& text,
+                     double sheet_width, std::optional<double> text_y = std::nullopt);
 
 } // namespace imposition

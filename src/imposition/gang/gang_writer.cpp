@@ -140,8 +140,7 @@ bool gang_emitter::build(int page_count, toolkit::build_result& out)
         complete_side(side, total);
     }
     if (patches_left_out_)
-        out.warnings << QStringLiteral("The colour patches are left out where they would cover pages at the "
-                                       "sheet's foot: choose a plate, or a larger bottom margin.");
+        out.warnings << colour_bar_left_out_warning();
     report_.show_stage(QStringLiteral("Wrting Imposed PDF"));
     out.pages = static_cast<int>(plan.sides.size());
     return true;
@@ -207,12 +206,13 @@ void gang_emitter::complete_side(const gang_side& side, std::int64_t total)
         draw_plate_description(pdf_, s_.default_font, size, text, l_.osx, -mm_points(5) - 1.2 * size);
         return;
     }
-    const toolkit::sheet_box row{l_.osx / 2 - mm_points(20), 0, 4 * mm_points(10), mm_points(10) - mm_points(5)};
+    std::vector<toolkit::sheet_box> pages;
     for (const gang_place& p : side.pages)
-        if (toolkit::boxes_overlap(row, {p.x, p.y, p.width, p.height})) {
-            patches_left_out_ = true;
-            return;
-        }
+        pages.push_back({p.x, p.y, p.width, p.height});
+    if (colour_bar_covers(pages, l_.osx)) {
+        patches_left_out_ = true;
+        return;
+    }
     draw_colour_bar(pdf_, s_.default_font, 36, l_.osx / 2, -mm_points(5));
 }
 

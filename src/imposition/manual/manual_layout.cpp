@@ -622,7 +622,8 @@ QString manual_layout::load_text(const QString& text)
     QStringList lines = core::normalize_line_ends(text).split(u'\n');
     if (lines.size() < 12)
         return damaged.arg(lines.size());
-    if (!begins_with_number(lines[11]) || value(lines[11]) < 1)
+    // No sheet counted (what "Repeat every" over the whole table leaves) is a layout too.
+    if (!begins_with_number(lines[11]) || value(lines[11]) < 0)
         return damaged.arg(12);
     // The rows stand on line 13; a line after it adds its rows after those before it.
     std::vector<manual_row> loaded;

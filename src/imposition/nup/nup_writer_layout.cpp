@@ -30,15 +30,14 @@ std::int64_t typed_count(std::optional<double> typed)
     return std::min<std::int64_t>(static_cast<std::int64_t>(n), max_copies + 1);
 }
 
-void draw_opa(engine::pdf_engine& pdf, const nup_values& v, double sheet_width, double sheet_height, double print_width,
-              double print_height)
+opa_spec opa_on_sheet(const nup_values& v, const sheet_grid& g)
 {
     opa_spec opa = v.opa;
-    opa.sheet_width = sheet_width;
-    opa.sheet_height = sheet_height;
-    opa.print_width = print_width;
-    opa.print_height = print_height;
-    draw_opa(pdf, opa);
+    opa.sheet_width = g.osx;
+    opa.sheet_height = g.osy;
+    opa.print_width = g.print_w;
+    opa.print_height = g.print_h;
+    return opa;
 }
 
 QString too_many_copies_message()

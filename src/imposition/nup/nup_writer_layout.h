@@ -56,6 +56,7 @@ struct sheet_grid {
     double cw = 0, ch = 0;           // one cell of the main grid
     double plm = 0, pbm = 0;         // the grid's lower-left corner
     double centre_gap = 0;           // work and turn / tumble: the gap between the halves
+    double page_h_made = 0;          // a flexible sheet's height as made; 0: the sheet's
     std::int64_t ocol = 0, orow = 0;
     std::int64_t aocol = 0, aorow = 0; // mixed layout: the added block
     std::int64_t total = 0;
@@ -85,9 +86,9 @@ bool lay_out_sheet(const nup_settings& s, const nup_values& v, std::optional<wor
 bool fit_and_scale(const nup_settings& s, const nup_values& v, double opx, double opy, double ogx, double ogy,
                    double& page_w, double& page_h, QString& error);
 
-/// The OPA marks of the ticked kind on a sheet of the given size and print area.
-void draw_opa(engine::pdf_engine& pdf, const nup_values& v, double sheet_width, double sheet_height, double print_width,
-              double print_height);
+/// The OPA marks of the ticked kind as they stand on the sheet `g` and its print area:
+/// what the writers draw, and what the copies are checked against.
+opa_spec opa_on_sheet(const nup_values& v, const sheet_grid& g);
 
 /// The message for a sheet that holds more than max_copies copies.
 QString too_many_copies_message();

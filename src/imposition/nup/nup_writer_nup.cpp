@@ -1,5 +1,6 @@
 // The n-up writer: every input page fills one press sheet with as many copies as fit.
 #include "toolkit/page_sizes.h"
+#include "imposition/common/colour_bar.h"
 #include "imposition/common/placement.h"
 #include "imposition/common/text_values.h"
 #include "toolkit/writer_frame.h"
@@ -13,6 +14,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -49,6 +51,25 @@ public:
 
     // The copies of a laid-out sheet as a front side places them.
     std::vector<toolkit::sheet_box> copy_boxes(const sheet_grid& l) const;
+    // The OPA marks as they stand on a laid-out sheet. A flexible sheet without a plate is
+    // as high as its grid: the marks stand on it, the print area keeping its margins above
+    // and below, not where the typed sheet height would put them, off the page.
+    opa_spec opa_marks(const sheet_grid& l) const
+    {
+        opa_spec opa = opa_on_sheet(v_, l);
+        if (l.page_h_made > 0) {
+            opa.print_height = std::max(0.0, l.page_h_made - (opa.sheet_height - opa.print_height));
+            opa.sheet_height = l.page_h_made;
+        }
+        return opa;
+    }
+    // Without a plate the colour boxes of the plate line straddle the sheet's foot: true
+    // when they would cover copies of the laid-out sheet, which then goes without them.
+    // They stand centred across the sheet, over a back's mirrored copies as its front's.
+    bool colour_bar_left_out(const sheet_grid& l) const
+    {
+        return !s_.plate_desc.isEmpty() && v_.plate.width <= 0 && colour_bar_covers(copy_boxes(l), l.osx);
+    }
 
 private:
     void sheet_marks(int i, int page_count, sheet_grid& l);
@@ -107,6 +128,7 @@ void nup_run::sheet_marks(int i, int page_count, sheet_grid& l)
             l.pbm = 0;
             page_height = l.grid_h();
         }
+        l.page_h_made = page_height;
     }
     open_sheet_page(pdf_, plate, l.osx, page_height);
 
@@ -267,11 +289,14 @@ void nup_run::draw_sheet(int i, int page_count, sheet_grid& l)
         page_template = pdf_.rotate_template(page_template, page_rot);
     place_copies(i, l, page_template);
     if (opa_wanted(s_))
-        draw_opa(pdf_, v_, l.osx, l.osy, l.print_w, l.print_h);
+        draw_opa(pdf_, opa_marks(l));
     if (s_.plate_desc.isEmpty())
         return;
     const QString desc_text = expand_markers(s_.plate_desc, input_name_, date_, i, page_count);
-    draw_plate_description(pdf_, s_.default_font, v_.plate_desc_size, desc_text, l.osx);
+    if (colour_bar_left_out(l))
+        draw_plate_line(pdf_, s_.default_font, v_.plate_desc_size, desc_text, l.osx);
+    else
+        draw_plate_description(pdf_, s_.default_font, v_.plate_desc_size, desc_text, l.osx);
 }
 
 } // namespace
@@ -301,6 +326,11 @@ bool write_nup(const nup_settings& settings, engine::pdf_engine& pdf, const tool
     reporter.show_stage(QStringLiteral("Laying out pages."));
     reporter.show_progress(0, page_count);
     side_lay_check side_lay;
+    // An automatic sheet hugs its grid and leaves the OPA marks no margin of their own:
+    // the copies they lie over there are told (on a typed sheet they stand where the
+    // typed margins put them). Colour boxes left out of a sheet are told.
+    opa_cover_check opa;
+    bool bar_left_out = false;
     // A sheet larger than its plate overhangs the plate, which is the output page: what lies
     // beyond the plate is cut off, and pages it cuts are told.
     plate_check on_plate(run.plate());
@@ -319,6 +349,16 @@ bool write_nup(const nup_settings& settings, engine::pdf_engine& pdf, const tool
         // The gauges stand where the grid's bottom ended up (a flexible height moves it).
         if (settings.side_lay)
             side_lay.add_sheet(boxes, layout.osx, layout.pbm);
+        if (opa_wanted(settings) && settings.auto_) {
+            // A back's copies stand mirrored across the sheet's centre, under marks that
+            // are not.
+            std::vector<toolkit::sheet_box> placed = boxes;
+            if (settings.duplex && i % 2 == 0)
+                for (toolkit::sheet_box& b : placed)
+                    b.x = layout.osx - b.x - b.width;
+            opa.add_sheet(placed, run.opa_marks(layout));
+        }
+        bar_left_out = bar_left_out || run.colour_bar_left_out(layout);
         for (const toolkit::sheet_box& b : boxes)
             on_plate.add(b, layout.osx);
         result.ocol = layout.ocol;
@@ -338,8 +378,11 @@ bool write_nup(const nup_settings& settings, engine::pdf_engine& pdf, const tool
         return false;
     if (const QString cut = on_plate.warning(); !cut.isEmpty())
         result.warnings << cut;
-    if (const QString note = side_lay.warning(); !note.isEmpty())
-        result.warnings << note;
+    for (const QString& note : {side_lay.warning(), opa.warning()})
+        if (!note.isEmpty())
+            result.warnings << note;
+    if (bar_left_out)
+        result.warnings << colour_bar_left_out_warning();
     result.sheets = page_count;
     result.ok = true;
     return true;

@@ -1,6 +1,7 @@
 // The work-and-turn and work-and-tumble writers: front and back pairs on sheets printed
 // from one plate.
 #include "toolkit/page_sizes.h"
+#include "imposition/common/colour_bar.h"
 #include "imposition/common/placement.h"
 #include "imposition/common/text_values.h"
 #include "toolkit/writer_frame.h"
@@ -31,6 +32,12 @@ public:
     void draw_sheet(std::int64_t sheet, std::int64_t sheet_count, const std::vector<std::int64_t>& cells);
     // The copies a sheet of `cells` places, where place() puts them.
     std::vector<toolkit::sheet_box> copy_boxes(const std::vector<std::int64_t>& cells) const;
+    // Without a plate the colour boxes of the plate line straddle the sheet's foot: true
+    // when they would cover copies of a sheet of `cells`, which then goes without them.
+    bool colour_bar_left_out(const std::vector<std::int64_t>& cells) const
+    {
+        return !s_.plate_desc.isEmpty() && v_.plate.width <= 0 && colour_bar_covers(copy_boxes(cells), g_.osx);
+    }
 
 private:
     bool turn() const { return style_ == work_style::turn; }
@@ -133,7 +140,7 @@ void work_run::place(const std::vector<std::int64_t>& cells)
     }
     marks.flush();
     if (opa_wanted(s_))
-        draw_opa(pdf_, v_, g_.osx, g_.osy, g_.print_w, g_.print_h);
+        draw_opa(pdf_, opa_on_sheet(v_, g_));
 }
 
 std::vector<toolkit::sheet_box> work_run::copy_boxes(const std::vector<std::int64_t>& cells) const
@@ -161,7 +168,10 @@ void work_run::draw_sheet(std::int64_t sheet, std::int64_t sheet_count, const st
     if (s_.plate_desc.isEmpty())
         return;
     const QString plate = expand_markers(s_.plate_desc, input_name_, date_, sheet + 1, sheet_count);
-    draw_plate_description(pdf_, s_.default_font, v_.plate_desc_size, plate, g_.osx);
+    if (colour_bar_left_out(cells))
+        draw_plate_line(pdf_, s_.default_font, v_.plate_desc_size, plate, g_.osx);
+    else
+        draw_plate_description(pdf_, s_.default_font, v_.plate_desc_size, plate, g_.osx);
 }
 
 bool write_work(work_style style, const nup_settings& settings, engine::pdf_engine& pdf,
@@ -209,10 +219,15 @@ bool write_work(work_style style, const nup_settings& settings, engine::pdf_engi
     // Typed margins and a typed centre gap are not tested against the sheet: the copies
     // they push off it are counted and the user told, as are copies under the gauges. A
     // sheet larger than its plate overhangs the plate, which is the output page: what lies
-    // beyond the plate is cut off, and pages it cuts are told.
+    // beyond the plate is cut off, and pages it cuts are told. An automatic sheet hugs its
+    // grid and leaves the OPA marks no margin of their own: the copies they lie over there
+    // are told (on a typed sheet they stand where the typed margins put them). Colour
+    // boxes left out of a sheet are told.
     toolkit::placement_check check(QStringLiteral("copy"), QStringLiteral("copies"));
     plate_check on_plate(values.plate);
     side_lay_check side_lay;
+    opa_cover_check opa(opa_on_sheet(values, grid));
+    bool bar_left_out = false;
     for (const auto& cells : ipage) {
         const std::vector<toolkit::sheet_box> boxes = run.copy_boxes(cells);
         for (const toolkit::sheet_box& b : boxes) {
@@ -221,6 +236,9 @@ bool write_work(work_style style, const nup_settings& settings, engine::pdf_engi
         }
         if (settings.side_lay)
             side_lay.add_sheet(boxes, grid.osx, grid.pbm);
+        if (opa_wanted(settings) && settings.auto_)
+            opa.add_sheet(boxes);
+        bar_left_out = bar_left_out || run.colour_bar_left_out(cells);
     }
 
     reporter.show_stage(QStringLiteral("Laying out pages."));
@@ -244,8 +262,11 @@ bool write_work(work_style style, const nup_settings& settings, engine::pdf_engi
         result.warnings << check.warning();
     if (const QString cut = on_plate.warning(); !cut.isEmpty())
         result.warnings << cut;
-    if (const QString note = side_lay.warning(); !note.isEmpty())
-        result.warnings << note;
+    for (const QString& note : {side_lay.warning(), opa.warning()})
+        if (!note.isEmpty())
+            result.warnings << note;
+    if (bar_left_out)
+        result.warnings << colour_bar_left_out_warning();
     result.ocol = grid.ocol;
     result.orow = grid.orow;
     result.total = grid.total;

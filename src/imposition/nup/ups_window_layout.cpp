@@ -22,10 +22,6 @@ const QColor dark_green(0, 138, 57);
 constexpr int note_size = 10;
 constexpr int drop_note_size = 11;
 
-// "99.99" whole: one pixel wider than the form's 40 (and 37 for the side register
-// offset) needs; the unit labels after the fields stay at their places.
-constexpr int length_field_width = 41;
-
 ui::control_record row_unit_label(int index, int l, int t, align a)
 {
     return row_label("unit_label", l, t, 31, 20, "mm", a).member(index);
@@ -86,7 +82,7 @@ const std::vector<ui::control_record>& ups::layout()
         row_field("bleed_offset", 263, 244, 50, 22, "1.00"),
         row_label("Label24", 318, 245, 40, 20, "offset", align::left),
         row_label("Label43", 367, 245, 40, 20, "Spine", align::left),
-        row_field("spine", 407, 246, 46, 22), // "-99.99" whole
+        row_field("spine", 407, 246, 40, 22),
 
         // Grid, scaling, gutters, margins and centring.
         row_label("Label41", 454, 72, 86, 20, "Centre Page"),
@@ -141,7 +137,7 @@ const std::vector<ui::control_record>& ups::layout()
 
         // Side registration mark and top strip.
         row_box("r_mark", 485, 260, 160, 20, "Side Reg. Mark Offset"),
-        row_field("r_offset", 646, 260, length_field_width, 22, {}, align::left),
+        row_field("r_offset", 646, 260, 37, 22, {}, align::left),
         row_box("top_strip", 729, 260, 121, 20, "Top Color Strip").reaches_panel_edge(),
 
         // Job and plate descriptions.
@@ -181,13 +177,13 @@ const std::vector<ui::control_record>& ups::layout()
         row_box("lmark", 63, 392, 74, 20, "L Marks"),
         row_box("circle", 137, 392, 56, 20, "Circle"),
         row_label("opalabel4", 63, 416, 78, 20, "OPA Dia"),
-        row_field("opa_dia", 150, 416, length_field_width, 22),
+        row_field("opa_dia", 150, 416, 40, 22),
         row_label("opalabel1", 62, 442, 78, 20, "Side Margin"),
-        row_field("s_margin", 150, 442, length_field_width, 22),
+        row_field("s_margin", 150, 442, 40, 22),
         row_label("opalabel2", 62, 468, 78, 20, "Top Margin"),
-        row_field("t_margin", 150, 467, length_field_width, 22),
+        row_field("t_margin", 150, 467, 40, 22),
         row_label("opalabel3", 60, 492, 80, 20, "White Margin"),
-        row_field("w_margin", 150, 492, length_field_width, 22),
+        row_field("w_margin", 150, 492, 40, 22),
         row_box("place_template", 62, 526, 126, 20, "Place Template", true),
     };
     return rows;

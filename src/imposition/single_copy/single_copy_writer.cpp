@@ -3,6 +3,7 @@
 #include "core/folder_helpers.h"
 #include "core/target_mark.h"
 #include "core/text_helpers.h"
+#include "imposition/common/colour_bar.h"
 #include "imposition/common/placement.h"
 #include "imposition/common/printer_marks.h"
 #include "imposition/common/sheet_marks.h"
@@ -25,6 +26,40 @@ constexpr double size_rounding = 1e-6;
 bool is_none(const QString& colour)
 {
     return colour.trimmed().compare(QStringLiteral("None"), Qt::CaseInsensitive) == 0;
+}
+
+// The copies a side places: its cells that hold a page, as boxes on the sheet.
+std::vector<toolkit::sheet_box> side_copies(const single_copy_grid& g, const single_copy_side& side, bool back,
+                                            bool top_down)
+{
+    std::vector<toolkit::sheet_box> copies;
+    std::size_t k = 0;
+    for (int r = 1; r <= g.orow; ++r)
+        for (int c = 1; c <= g.ocol; ++c, ++k)
+            if (k < side.cells.size() && side.cells[k] > 0)
+                copies.push_back({g.cell_x(c, back), g.cell_y(r, top_down), g.cw, g.ch});
+    return copies;
+}
+
+// The OPA marks stand on the sheet the run made and its print area: the typed ones, or
+// an automatic sheet, which hugs the grid and is its own print area (the typed fields
+// hold no size then). The room the cut marks take inside the print area and the size
+// tolerance do not move them.
+opa_spec single_copy_opa(const single_copy_settings& s, const single_copy_grid& g)
+{
+    opa_spec o;
+    o.kind = s.opa_type;
+    o.sheet_width = g.osx;
+    o.sheet_height = g.osy;
+    o.print_width = s.geometry.auto_sheet ? g.osx : s.geometry.print_w;
+    o.print_height = s.geometry.auto_sheet ? g.osy : s.geometry.print_h;
+    o.side_margin = s.s_margin;
+    o.top_margin = s.t_margin;
+    o.across = s.opa_across;
+    o.up = s.opa_up;
+    o.half_size = s.opa_half;
+    o.white_margin = s.w_margin;
+    return o;
 }
 
 class single_copy_emitter {
@@ -141,29 +176,23 @@ void single_copy_emitter::place(int page, double x, double y, int col, int row, 
     const double w = g_.placed_w, h = g_.placed_h;
     pdf_.save_state();
     pdf_.translate(x, y);
-    turns(col, row, back, number);
-    if (!g_.ebl) {
-        pdf_.place_template(t, 0, 0, w, h);
-    } else {
+    if (g_.ebl) {
         // The bleed shows only on the grid's outer sides, so neighbours meet at their trim.
+        // The clip is the cell on the sheet, grown by the bleed where the cell meets the
+        // grid's edge, laid before the copy is turned: a copy turned a quarter or half a
+        // turn keeps its bleed outside the grid and off its neighbours' pages.
         const double bl = g_.bl;
         const int lowest = s_.top_down ? g_.orow : 1, highest = s_.top_down ? 1 : g_.orow;
-        double left = 0, bottom = 0, right = w, top = h;
-        if (!g_.turned()) {
-            left = col == 1 ? -bl : left;
-            right = col == g_.ocol ? w + bl : right;
-            bottom = row == lowest ? -bl : bottom;
-            top = row == highest ? h + bl : top;
-        } else {
-            bottom = col == 1 ? -bl : bottom;
-            top = col == g_.ocol ? h + bl : top;
-            left = row == highest ? -bl : left;
-            right = row == lowest ? w + bl : right;
-        }
+        const double left = col == 1 ? -bl : 0, right = col == g_.ocol ? g_.cw + bl : g_.cw;
+        const double bottom = row == lowest ? -bl : 0, top = row == highest ? g_.ch + bl : g_.ch;
         pdf_.rectangle(left, bottom, right - left, top - bottom, engine::paint::none);
         pdf_.clip(engine::clip_rule::nonzero);
-        pdf_.place_template(t, -bl, -bl, w + 2 * bl, h + 2 * bl);
     }
+    turns(col, row, back, number);
+    if (!g_.ebl)
+        pdf_.place_template(t, 0, 0, w, h);
+    else
+        pdf_.place_template(t, -g_.bl, -g_.bl, w + 2 * g_.bl, h + 2 * g_.bl);
     pdf_.restore_state();
 }
 
@@ -196,32 +225,20 @@ void single_copy_emitter::side(const single_copy_side& side, std::int64_t number
         }
     }
     batch.flush();
-    if (s_.opa) {
-        opa_spec o;
-        o.kind = s_.opa_type;
-        // The marks stand where the typed sheet and print area put them: the room the
-        // cut marks take inside the print area, the size tolerance and a sheet worked out
-        // from the grid do not move them.
-        o.sheet_width = s_.geometry.sheet_w;
-        o.sheet_height = s_.geometry.sheet_h;
-        o.print_width = s_.geometry.print_w;
-        o.print_height = s_.geometry.print_h;
-        o.side_margin = s_.s_margin;
-        o.top_margin = s_.t_margin;
-        o.across = s_.opa_across;
-        o.up = s_.opa_up;
-        o.half_size = s_.opa_half;
-        o.white_margin = s_.w_margin;
-        draw_opa(pdf_, o);
-    }
+    if (s_.opa)
+        draw_opa(pdf_, single_copy_opa(s_, g_));
     // On a plate the line and its colour boxes stand below the sheet; without one the
-    // boxes straddle the sheet's foot and the line falls below the page (the user is told).
+    // boxes straddle the sheet's foot and the line falls below the page. Boxes that would
+    // cover copies there are left out (the run tells it).
     if (!s_.plate_desc.isEmpty()) {
         const QString text = single_copy_markers(s_.plate_desc, file_name_, date_, number, total, stack_, s_.stack_size,
                                                  false);
         // The line stands under the colour patches, which straddle the sheet's foot.
-        draw_plate_description(pdf_, s_.default_font, s_.plate_desc_size, text, g_.osx,
-                               -mm_points(5) - 1.2 * s_.plate_desc_size);
+        const double line_y = -mm_points(5) - 1.2 * s_.plate_desc_size;
+        if (plate_.width > 0 || !colour_bar_covers(side_copies(g_, side, back, s_.top_down), g_.osx))
+            draw_plate_description(pdf_, s_.default_font, s_.plate_desc_size, text, g_.osx, line_y);
+        else
+            draw_plate_line(pdf_, s_.default_font, s_.plate_desc_size, text, g_.osx, line_y);
     }
 }
 
@@ -342,30 +359,37 @@ bool plan_job(const single_copy_settings& s, engine::pdf_engine& engine, int pag
     // plate is cut off, and pages it cuts are told.
     toolkit::placement_check check(QStringLiteral("copy"), QStringLiteral("copies"));
     plate_check on_plate({s.pl_x, s.pl_y, s.pl_o, 0});
+    // An automatic sheet hugs its grid and leaves the OPA marks no margin of their own:
+    // the copies they lie over there are told (on a typed sheet they stand where the
+    // typed margins put them). Without a plate the colour boxes of a plate line are left
+    // out of a side where they would cover its copies, and that is told.
     side_lay_check side_lay;
-    std::vector<toolkit::sheet_box> copies;
+    opa_cover_check opa(single_copy_opa(s, grid));
+    bool bar_left_out = false;
     std::int64_t number = 0;
     for (const single_copy_side& side : job.plan.sheet_list) {
         const bool back = printed_as_back(s.geometry, ++number);
-        copies.clear();
-        std::size_t k = 0;
-        for (int r = 1; r <= grid.orow; ++r)
-            for (int c = 1; c <= grid.ocol; ++c, ++k)
-                if (k < side.cells.size() && side.cells[k] > 0)
-                    copies.push_back({grid.cell_x(c, back), grid.cell_y(r, s.top_down), grid.cw, grid.ch});
+        const std::vector<toolkit::sheet_box> copies = side_copies(grid, side, back, s.top_down);
         for (const toolkit::sheet_box& copy : copies) {
             check.add(copy, grid.osx, grid.osy);
             on_plate.add(copy, grid.osx);
         }
         if (s.side_lay)
             side_lay.add_sheet(copies, grid.osx, grid.pbm);
+        if (s.opa && s.geometry.auto_sheet)
+            opa.add_sheet(copies);
+        if (!s.plate_desc.isEmpty() && s.pl_x <= 0 && !bar_left_out)
+            bar_left_out = colour_bar_covers(copies, grid.osx);
     }
     if (!check.fits())
         out.warnings << check.warning();
     if (const QString cut = on_plate.warning(); !cut.isEmpty())
         out.warnings << cut;
-    if (const QString note = side_lay.warning(); !note.isEmpty())
-        out.warnings << note;
+    for (const QString& note : {side_lay.warning(), opa.warning()})
+        if (!note.isEmpty())
+            out.warnings << note;
+    if (bar_left_out)
+        out.warnings << colour_bar_left_out_warning();
     return true;
 }
 

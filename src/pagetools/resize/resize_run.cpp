@@ -16,10 +16,10 @@ std::vector<view_page> viewer_table()
     std::vector<view_page> table;
     const qsizetype pages =
         std::min({core::view_margins_1.size(), core::view_margins_2.size(), core::view_margins_3.size(),
-                  core::view_margins_4.size(), core::view_margins_align.size(), core::view_margins_angle.size()});
+                  core::view_margins_4.size(), core::view_page_align.size(), core::view_page_value.size()});
     for (qsizetype i = 0; i < pages; ++i)
         table.push_back({core::view_margins_1[i], core::view_margins_2[i], core::view_margins_3[i],
-                         core::view_margins_4[i], core::view_margins_align[i], core::view_margins_angle[i]});
+                         core::view_margins_4[i], core::view_page_align[i], core::view_page_value[i]});
     return table;
 }
 

@@ -92,12 +92,12 @@ const std::vector<ui::control_record>& shapes::layout()
             // The shape's kind: its own group in the placard.
             record(kind::placard, "Placard1", 254, 93, 391, 27).inside(tab),
             record(kind::radio_button, "line_box", 342, 97, 52, 20).member(1).caption("Box").inside("Placard1"),
-            record(kind::radio_button, "line_box", 413, 97, 56, 20).member(2).caption("Circle").inside("Placard1"),
+            record(kind::radio_button, "line_box", 413, 97, 55, 20).member(2).caption("Circle").inside("Placard1"),
             record(kind::radio_button, "line_box", 267, 97, 70, 20).member(0).caption("Line").inside("Placard1"),
             record(kind::radio_button, "line_box", 495, 97, 55, 20).member(3).caption("Oval").inside("Placard1"),
             record(kind::radio_button, "line_box", 562, 97, 76, 20).member(4).caption("Triangle").inside("Placard1"),
             number_row("p_y2", 470, 162, 50),
-            caption_label("type_def2", 443, 163, 24, "Y"), // wider by what the circle's "mm" needs
+            caption_label("type_def2", 443, 163, 23, "Y"), // wider by what the circle's "mm" needs
             number_row("p_x2", 391, 162, 50),
             caption_label("type_def1", 287, 163, 100, "End Point X"),
             plain_label("Label22", 525, 163, 28, "mm"),
