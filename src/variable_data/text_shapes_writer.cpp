@@ -34,11 +34,10 @@ void write_var_ctext(field_call& f)
         // inline codes end on, and the characters are drawn in it.
         const engine::font_id id = f.pdf.set_font(to_utf8(font.value(0)), style, size);
         const font_choice start{font.value(0), style, size};
-        const font_choice defaults{f.text.default_font, f.text.default_type, f.text.default_size};
         // The field starts at its own size: no shrink another field was given applies.
         double scale = 1;
         const double width =
-            get_string_width(start, defaults, scale, line, [&](const font_choice& c, const QString& piece) {
+            get_string_width(start, base_font(f, start), scale, line, [&](const font_choice& c, const QString& piece) {
                 f.pdf.set_font(to_utf8(c.family), c.style, c.size);
                 return f.pdf.text_width(to_utf8(piece));
             }).width;

@@ -363,6 +363,39 @@ TEST_F(TextWriters, ACircleLineWithoutARadiusIsLoggedNotDrawn)
     }
 }
 
+// "$df" returns to the base font the last Text field left; before any Text field has
+// set one, to the circle's own font (at no size the whole line would print as nothing).
+// The characters are drawn in the font measuring ends on.
+TEST_F(TextWriters, ACircleLineReturnsToTheBaseFontItsCodeNames)
+{
+    struct base_case {
+        const char* name;
+        bool text_field_first; // a 20 pt Text field before the circle
+        const char* drawn_at;  // the size the circle's characters are drawn at
+    };
+    const base_case cases[] = {
+        {"no Text field yet: the circle's own size", false, "12"},
+        {"after a 20 pt Text field: its size", true, "20"},
+    };
+    for (const base_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<vd::field_row> fields;
+        if (c.text_field_first)
+            fields << row({"Text", "10", "10", "", "0", "", "", "x", "DejaVu Sans", "20", black, ""});
+        fields << row({"Text Circle", "150", "100", "", "0", "60", "C,0", "AB~$df~CD", "DejaVu Sans", "12", black, ""});
+        draw(fields);
+        const std::string content = page_content(out);
+        const QRegularExpression size(R"re(([\d.]+) Tf)re");
+        QStringList sizes;
+        for (auto it = size.globalMatch(QString::fromStdString(content)); it.hasNext();)
+            sizes << it.next().captured(1);
+        ASSERT_FALSE(sizes.isEmpty()) << content;
+        EXPECT_FALSE(sizes.contains("0")) << sizes.join(' ').toStdString();
+        EXPECT_EQ(sizes.last(), c.drawn_at) << sizes.join(' ').toStdString();
+        EXPECT_NE(pdf_text(out).find("AB"), std::string::npos);
+    }
+}
+
 TEST_F(TextWriters, EachFieldStartsAtItsOwnSizeWhateverAFieldBeforeItShrunk)
 {
     // The Text field is shrunk to a quarter of its size to fit 50 pt; the circle after it
