@@ -508,6 +508,57 @@ TEST_F(variable_data_replay_test, ARefusedStepTellsWhatOfItsLineWasNotReadBefore
               (QStringList{"card.pdf", "step.sts"}));
 }
 
+// A paused step tells what of its line could not be read as a step that runs by itself
+// does: a RESUME run gives it as the step's warning (once, however often it is pressed),
+// a refused one before the reason.
+TEST_F(variable_data_replay_test, AResumedStepTellsWhatOfItsLineWasNotRead)
+{
+    vexa_test::temp_dir dir;
+    const QString card = vd_test::make_card_pdf(dir / "card.pdf", 250, 160);
+    const QString note = "The step's settings line could not be read: \"colour\" is no setting.";
+    struct row {
+        const char* what;
+        QString line;
+        QStringList warnings;
+        QStringList first_messages; // what the first press shows before the run's end
+    };
+    const row rows[] = {
+        {"a run that ends",
+         items({"variable_box~" + text_row("10", "10", "Card"), "colour~red", "qty_per_file~", "use_as_template~0"}),
+         {note},
+         {"card_variable.pdf created."}},
+        {"a run refused by the job",
+         items({"colour~red", "cols~2", "rows~2", "pg_set~3", "qty_per_file~10"}),
+         {},
+         {note, "Quantity per file is not an exact multiple of Quantity per set."}},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        QFile::remove(in(dir, "card_variable.pdf"));
+        core::wait_flag = true;
+        QPointer<vd::variable_data_window> w = open_step(dir, r.line, {card});
+        ASSERT_TRUE(w);
+        ui::bevel_button* run = w->bevel_button("action_button");
+        ASSERT_TRUE(wait_until([&] { return run->text() == QLatin1String("RESUME"); }, 10000));
+        for (int press = 1; press <= 2; ++press) {
+            const qsizetype shown = answers.messages().size();
+            run->push();
+            ASSERT_TRUE(wait_until([&] { return !w->run_going() && answers.messages().size() > shown; }, 60000));
+            if (press == 1)
+                EXPECT_EQ(answers.messages().mid(shown), r.first_messages);
+        }
+        QStringList warnings;
+        for (const toolkit::step_warning& warning : toolkit::step_warnings())
+            warnings << warning.text;
+        EXPECT_EQ(warnings, r.warnings);
+        w->close();
+        toolkit::step_warnings().clear();
+        core::script_mode.clear();
+        core::wait_flag = false;
+        core::fin.reset();
+    }
+}
+
 struct data_case {
     const char* name;
     QByteArray bytes;
