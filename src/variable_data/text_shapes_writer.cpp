@@ -26,7 +26,9 @@ void write_var_ctext(field_call& f)
     const QString align = f.cell(3);
     const colour_items colours = colours_of(f, f.cell(10));
     std::mt19937_64 rng = field_random(f);
+    qsizetype line_number = 0;
     for (const QString& line : text.split(u'|')) {
+        ++line_number;
         const double x = field_anchor(f, f.cell(1), f.pw, far_edge::either);
         // The field's font first; measuring then leaves selected the font the line's
         // inline codes end on, and the characters are drawn in it.
@@ -40,8 +42,12 @@ void write_var_ctext(field_call& f)
                 f.pdf.set_font(to_utf8(c.family), c.style, c.size);
                 return f.pdf.text_width(to_utf8(piece));
             }).width;
-        // A circle with no radius has no arc to set characters on.
+        // A circle with no radius has no arc to set characters on: the line is left out,
+        // and the log says so when it had something to show.
         if (std::abs(radius) < 0.01) {
+            if (!line.isEmpty())
+                f.log_row(QStringLiteral("Radius 0 is not usable; line ") + QString::number(line_number) +
+                          QStringLiteral(" not drawn"));
             radius -= 1.2 * size;
             continue;
         }

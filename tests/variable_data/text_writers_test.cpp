@@ -332,6 +332,37 @@ TEST_F(TextWriters, CircleSetsCharactersAroundTheCentre)
     EXPECT_EQ(pdf_text(out).find("zero"), std::string::npos); // no circle without a radius
 }
 
+// A circle line with no radius has no arc to set its characters on: it is left out, and
+// the error log says which line, so the run does not end "created" without a word.
+TEST_F(TextWriters, ACircleLineWithoutARadiusIsLoggedNotDrawn)
+{
+    struct radius_case {
+        const char* radius;
+        const char* text;
+        const char* shown; // the words the page shows
+        const char* log;
+    };
+    const radius_case cases[] = {
+        {"0", "zero", "", "Card 1 Line 1 : Radius 0 is not usable; line 1 not drawn\n"},
+        {"", "empty", "", "Card 1 Line 1 : Radius 0 is not usable; line 1 not drawn\n"},
+        // 14.4 pt less 1.2 x 12 pt: the second line's circle has no radius.
+        {"14.4", "AB|cd|EF", "AB EF", "Card 1 Line 1 : Radius 0 is not usable; line 2 not drawn\n"},
+        {"60", "ABC", "ABC", ""},
+        {"0", "", "", ""}, // nothing to show, nothing left out
+    };
+    for (const radius_case& c : cases) {
+        SCOPED_TRACE(std::string(c.radius) + " " + c.text);
+        std::filesystem::remove(dir / "error.txt");
+        const auto w =
+            draw({row({"Text Circle", "150", "100", "", "0", c.radius, "C,0", c.text, "DejaVu Sans", "12", black, ""})});
+        std::string shown;
+        for (const word_box& b : w)
+            shown += (shown.empty() ? "" : " ") + b.word;
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(log(), c.log);
+    }
+}
+
 TEST_F(TextWriters, EachFieldStartsAtItsOwnSizeWhateverAFieldBeforeItShrunk)
 {
     // The Text field is shrunk to a quarter of its size to fit 50 pt; the circle after it
