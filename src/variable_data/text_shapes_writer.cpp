@@ -20,6 +20,9 @@ void write_var_ctext(field_call& f)
     const double d = clockwise ? 1 : -1;
     const double spread = number_value(dir.value(1));
     const double size = number_value(f.cell(9));
+    // At no size the characters print as nothing: said, and left out.
+    if (!text.isEmpty() && !usable_size(f, size))
+        return;
     const QStringList font = f.cell(8).split(u'*');
     std::int64_t style = 0;
     inline_style(font.value(1), style);
@@ -138,6 +141,10 @@ void write_var_rtext(field_call& f)
     f.pdf.save_state();
     if (static_cast<std::int64_t>(chars.size()) > capacity) {
         f.log_row(QStringLiteral("Text length exceeds ") + QString::number(capacity));
+        f.pdf.restore_state();
+        return;
+    }
+    if (!chars.isEmpty() && !usable_size(f, size)) {
         f.pdf.restore_state();
         return;
     }

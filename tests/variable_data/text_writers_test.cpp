@@ -396,6 +396,37 @@ TEST_F(TextWriters, ACircleLineReturnsToTheBaseFontItsCodeNames)
     }
 }
 
+// A circle or grid of characters at a size that prints nothing (0, negative or no number)
+// is logged and left out; an empty text has nothing to leave out.
+TEST_F(TextWriters, CircleAndRandomTextAtNoSizeAreLoggedNotDrawn)
+{
+    struct size_case {
+        const char* type;
+        const char* size;
+        const char* text;
+        const char* log;
+    };
+    const size_case cases[] = {
+        {"Text Circle", "0", "circle", "Card 1 Line 1 : Font size 0 is not usable; field not drawn\n"},
+        {"Text Circle", "-12", "circle", "Card 1 Line 1 : Font size -12 is not usable; field not drawn\n"},
+        {"Text Circle", "big", "circle", "Card 1 Line 1 : Font size 0 is not usable; field not drawn\n"},
+        {"Text Circle", "0", "", ""},
+        {"Text Random", "0", "ABC", "Card 1 Line 1 : Font size 0 is not usable; field not drawn\n"},
+        {"Text Random", "-10", "ABC", "Card 1 Line 1 : Font size -10 is not usable; field not drawn\n"},
+        {"Text Random", "0", "", ""},
+        {"Text Random", "10", "ABCDEFG", "Card 1 Line 1 : Text length exceeds 6\n"}, // the capacity first
+    };
+    for (const size_case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.size + " " + c.text);
+        std::filesystem::remove(dir / "error.txt");
+        const bool circle = std::string(c.type) == "Text Circle";
+        draw({row({c.type, "100", "50", "LB", circle ? "0" : "0,2x3,", circle ? "40" : "90", circle ? "C,0" : "60",
+                   c.text, "DejaVu Sans", c.size, black, ""})});
+        EXPECT_EQ(log(), c.log);
+        EXPECT_EQ(result.errors, std::string(c.log).empty() ? 0 : 1);
+    }
+}
+
 TEST_F(TextWriters, EachFieldStartsAtItsOwnSizeWhateverAFieldBeforeItShrunk)
 {
     // The Text field is shrunk to a quarter of its size to fit 50 pt; the circle after it
