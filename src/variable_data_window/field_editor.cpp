@@ -837,6 +837,11 @@ void duplicate_field_rows(variable_data_window& w)
         const int header_choice = header->list_index();
         w.select_field_row(w.crow);
         header->set_list_index(header_choice);
+        // "++" takes the style from between the Font cell's first and second "*".
+        const QString style = box->cell(w.crow, 8).section(u'*', 1, 1);
+        w.var_add = true;
+        w.font_type()->set_list_index(style.isEmpty() ? -1 : w.font_type()->findText(style));
+        w.var_add = false;
         static const QStringList along_a_line = {"Text Circle", "Text Split", "Text Swing", "Text Random"};
         if (along_a_line.contains(kind, Qt::CaseInsensitive))
             w.htext_align()->setVisible(true);

@@ -1220,6 +1220,7 @@ TEST_F(field_editor_test, ARowsFontThatIsNotInTheListLeavesTheMenuWithoutAChoice
     box->add_row(vd_test::row({"Text", "", "", "L", "0", "", "", "a", "DejaVu Sans*Bold", "10", "0 0 0 1,None", ""}));
     box->add_row(vd_test::row({"Text", "", "", "L", "0", "", "", "b", "No Such Family*Bold", "10", "0 0 0 1,None", ""}));
     box->add_row(vd_test::row({"Text", "", "", "L", "0", "", "", "c", "DejaVu Sans", "10", "0 0 0 1,None", ""}));
+    box->add_row(vd_test::row({"Text", "", "", "L", "0", "", "", "d", "DejaVu Sans*Bold*x", "10", "0 0 0 1,None", ""}));
     ui::popup_menu* family = w->popup("font_name");
     ui::popup_menu* style = w->popup("font_type");
     w->select_field_row(0);
@@ -1232,6 +1233,17 @@ TEST_F(field_editor_test, ARowsFontThatIsNotInTheListLeavesTheMenuWithoutAChoice
     EXPECT_EQ(family->text(), "DejaVu Sans");
     EXPECT_EQ(style->list_index(), -1);
     EXPECT_EQ(box->cell(1, 8), "No Such Family*Bold") << "the cell keeps its text";
+    // A click takes the style as all that follows the first "*"; "++" shows the text up to
+    // the second one.
+    w->select_field_row(0);
+    w->select_field_row(3);
+    EXPECT_EQ(family->text(), "DejaVu Sans");
+    EXPECT_EQ(style->list_index(), -1) << "\"Bold*x\" is no style";
+    box->clearSelection();
+    w->push_button("PushButton4")->push();
+    EXPECT_EQ(family->text(), "DejaVu Sans");
+    EXPECT_EQ(style->text(), "Bold");
+    EXPECT_EQ(box->cell(3, 8), "DejaVu Sans*Bold*x") << "the cell keeps its text";
 }
 
 // "Old" ticked: a file of the older layout sets the window up as a current one would (its
