@@ -941,6 +941,9 @@ void open_field_editor(variable_data_window& w)
     w.vtext_align()->setVisible(false);
     w.text_label()->set_text(QStringLiteral("e.g. ABC ") + w.v_start + QStringLiteral("Var. Field") + w.v_end);
     w.variable_box()->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // A cell being typed in is corrected at each character (the alignment menus follow X
+    // and Y while they are typed).
+    w.variable_box()->report_typing = true;
     // Positions, alignment, angle and the two parameters read as numbers: to the right.
     for (int column = 1; column <= 6; ++column)
         ui::align_list_column(*w.variable_box(), column, Qt::AlignRight, -2);
