@@ -78,6 +78,7 @@ public:
     ui::check_box* lmark() const { return check_box("lmark"); }
     ui::check_box* circle() const { return check_box("circle"); }
     ui::check_box* place_template() const { return check_box("place_template"); }
+    QString start_unit; // the preferred unit when the window opened, put back when it closes
     ui::text_field* bleed() const { return text_field("bleed"); }
     ui::text_field* bleed_length() const { return text_field("bleed_length"); }
     ui::text_field* bleed_offset() const { return text_field("bleed_offset"); }
@@ -177,6 +178,7 @@ public:
 protected:
     void wire() override;
     void open_tool() override;
+    void close_tool() override;
 
     // The run's view: between files by hand and after a failure the resting caption, the
     // bar hidden; after a recording the bar hidden.
