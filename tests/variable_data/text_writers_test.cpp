@@ -363,6 +363,70 @@ TEST_F(TextWriters, ACircleLineWithoutARadiusIsLoggedNotDrawn)
     }
 }
 
+// "$df" returns to the base font the last Text field left; before any Text field has
+// set one, to the circle's own font (at no size the whole line would print as nothing).
+// The characters are drawn in the font measuring ends on.
+TEST_F(TextWriters, ACircleLineReturnsToTheBaseFontItsCodeNames)
+{
+    struct base_case {
+        const char* name;
+        bool text_field_first; // a 20 pt Text field before the circle
+        const char* drawn_at;  // the size the circle's characters are drawn at
+    };
+    const base_case cases[] = {
+        {"no Text field yet: the circle's own size", false, "12"},
+        {"after a 20 pt Text field: its size", true, "20"},
+    };
+    for (const base_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<vd::field_row> fields;
+        if (c.text_field_first)
+            fields << row({"Text", "10", "10", "", "0", "", "", "x", "DejaVu Sans", "20", black, ""});
+        fields << row({"Text Circle", "150", "100", "", "0", "60", "C,0", "AB~$df~CD", "DejaVu Sans", "12", black, ""});
+        draw(fields);
+        const std::string content = page_content(out);
+        const QRegularExpression size(R"re(([\d.]+) Tf)re");
+        QStringList sizes;
+        for (auto it = size.globalMatch(QString::fromStdString(content)); it.hasNext();)
+            sizes << it.next().captured(1);
+        ASSERT_FALSE(sizes.isEmpty()) << content;
+        EXPECT_FALSE(sizes.contains("0")) << sizes.join(' ').toStdString();
+        EXPECT_EQ(sizes.last(), c.drawn_at) << sizes.join(' ').toStdString();
+        EXPECT_NE(pdf_text(out).find("AB"), std::string::npos);
+    }
+}
+
+// A circle or grid of characters at a size that prints nothing (0, negative or no number)
+// is logged and left out; an empty text has nothing to leave out.
+TEST_F(TextWriters, CircleAndRandomTextAtNoSizeAreLoggedNotDrawn)
+{
+    struct size_case {
+        const char* type;
+        const char* size;
+        const char* text;
+        const char* log;
+    };
+    const size_case cases[] = {
+        {"Text Circle", "0", "circle", "Card 1 Line 1 : Font size 0 is not usable; field not drawn\n"},
+        {"Text Circle", "-12", "circle", "Card 1 Line 1 : Font size -12 is not usable; field not drawn\n"},
+        {"Text Circle", "big", "circle", "Card 1 Line 1 : Font size 0 is not usable; field not drawn\n"},
+        {"Text Circle", "0", "", ""},
+        {"Text Random", "0", "ABC", "Card 1 Line 1 : Font size 0 is not usable; field not drawn\n"},
+        {"Text Random", "-10", "ABC", "Card 1 Line 1 : Font size -10 is not usable; field not drawn\n"},
+        {"Text Random", "0", "", ""},
+        {"Text Random", "10", "ABCDEFG", "Card 1 Line 1 : Text length exceeds 6\n"}, // the capacity first
+    };
+    for (const size_case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.size + " " + c.text);
+        std::filesystem::remove(dir / "error.txt");
+        const bool circle = std::string(c.type) == "Text Circle";
+        draw({row({c.type, "100", "50", "LB", circle ? "0" : "0,2x3,", circle ? "40" : "90", circle ? "C,0" : "60",
+                   c.text, "DejaVu Sans", c.size, black, ""})});
+        EXPECT_EQ(log(), c.log);
+        EXPECT_EQ(result.errors, std::string(c.log).empty() ? 0 : 1);
+    }
+}
+
 TEST_F(TextWriters, EachFieldStartsAtItsOwnSizeWhateverAFieldBeforeItShrunk)
 {
     // The Text field is shrunk to a quarter of its size to fit 50 pt; the circle after it
