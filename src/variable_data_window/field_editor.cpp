@@ -837,6 +837,11 @@ void duplicate_field_rows(variable_data_window& w)
         const int header_choice = header->list_index();
         w.select_field_row(w.crow);
         header->set_list_index(header_choice);
+        // "++" takes the style from between the Font cell's first and second "*".
+        const QString style = box->cell(w.crow, 8).section(u'*', 1, 1);
+        w.var_add = true;
+        w.font_type()->set_list_index(style.isEmpty() ? -1 : w.font_type()->findText(style));
+        w.var_add = false;
         static const QStringList along_a_line = {"Text Circle", "Text Split", "Text Swing", "Text Random"};
         if (along_a_line.contains(kind, Qt::CaseInsensitive))
             w.htext_align()->setVisible(true);
@@ -936,6 +941,9 @@ void open_field_editor(variable_data_window& w)
     w.vtext_align()->setVisible(false);
     w.text_label()->set_text(QStringLiteral("e.g. ABC ") + w.v_start + QStringLiteral("Var. Field") + w.v_end);
     w.variable_box()->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // A cell being typed in is corrected at each character (the alignment menus follow X
+    // and Y while they are typed).
+    w.variable_box()->report_typing = true;
     // Positions, alignment, angle and the two parameters read as numbers: to the right.
     for (int column = 1; column <= 6; ++column)
         ui::align_list_column(*w.variable_box(), column, Qt::AlignRight, -2);
