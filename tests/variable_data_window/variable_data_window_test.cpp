@@ -1571,7 +1571,8 @@ TEST_F(variable_data_window_test, TheChosenOrDroppedFilesAreTheInputFilesTheFirs
         const QStringList files{first, second, notes};
         core::input_files = {in(dir, "earlier.pdf")};
         vd::variable_data_window* w = open_window();
-        w->list_box("variable_box")->add_row(vd_test::row({"Text", "10", "10", "", "0", "", "", "Hello"}));
+        w->list_box("variable_box")->add_row(
+            vd_test::row({"Text", "10", "10", "", "0", "", "", "Hello", "DejaVu Sans", "12", "0 0 0 1,None,1,100,100,0"}));
         if (dropped) {
             w->bevel_button("action_button")->on_drop_object(files);
         } else {
