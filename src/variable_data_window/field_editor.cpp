@@ -898,7 +898,9 @@ int type_cell_width(const ui::list_box& box, const QString& type_cell)
 {
     // The cell's text between the margins the list keeps on either side of it.
     const int margin = box.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &box) + 1;
-    return QFontMetrics(box.font()).horizontalAdvance(type_cell) + 2 * margin;
+    // The list lays its text out at fractional widths: a text a fraction of a pixel wider
+    // than its room is shortened.
+    return int(std::ceil(QFontMetricsF(box.font()).horizontalAdvance(type_cell))) + 2 * margin;
 }
 
 void fit_field_list_columns(ui::list_box& field_list)
