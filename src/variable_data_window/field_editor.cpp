@@ -837,6 +837,11 @@ void duplicate_field_rows(variable_data_window& w)
         const int header_choice = header->list_index();
         w.select_field_row(w.crow);
         header->set_list_index(header_choice);
+        // "++" takes the style from between the Font cell's first and second "*".
+        const QString style = box->cell(w.crow, 8).section(u'*', 1, 1);
+        w.var_add = true;
+        w.font_type()->set_list_index(style.isEmpty() ? -1 : w.font_type()->findText(style));
+        w.var_add = false;
         static const QStringList along_a_line = {"Text Circle", "Text Split", "Text Swing", "Text Random"};
         if (along_a_line.contains(kind, Qt::CaseInsensitive))
             w.htext_align()->setVisible(true);
@@ -936,6 +941,9 @@ void open_field_editor(variable_data_window& w)
     w.vtext_align()->setVisible(false);
     w.text_label()->set_text(QStringLiteral("e.g. ABC ") + w.v_start + QStringLiteral("Var. Field") + w.v_end);
     w.variable_box()->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // A cell being typed in is corrected at each character (the alignment menus follow X
+    // and Y while they are typed).
+    w.variable_box()->report_typing = true;
     // Positions, alignment, angle and the two parameters read as numbers: to the right.
     for (int column = 1; column <= 6; ++column)
         ui::align_list_column(*w.variable_box(), column, Qt::AlignRight, -2);
@@ -980,9 +988,16 @@ void wire_field_editor(variable_data_window& w)
         if (box)
             fit_field_list_columns(*box);
     });
-    QObject::connect(rows, &QAbstractItemModel::dataChanged, box, [box](const QModelIndex& from, const QModelIndex&) {
-        if (box && from.column() == 0)
-            fit_field_list_columns(*box);
+    // A type cell written widens the column only when it needs more (a list read from a
+    // settings file is not measured again row by row).
+    QObject::connect(rows, &QAbstractItemModel::dataChanged, box, [box](const QModelIndex& from, const QModelIndex& to) {
+        if (!box || from.column() != 0)
+            return;
+        for (int r = from.row(); r <= to.row(); ++r)
+            if (type_cell_width(*box, box->cell(r, 0)) > box->columnWidth(0)) {
+                fit_field_list_columns(*box);
+                return;
+            }
     });
     w.variable_box()->on_cell_click = [&w](int row, int column, int, int) {
         return w.variable_box_CellClick(row, column);

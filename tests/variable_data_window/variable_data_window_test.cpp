@@ -619,6 +619,13 @@ TEST_F(variable_data_window_test, TheTypeColumnShowsTheTypeNamesWhole)
     w->push_button("PushButton1")->push();
     EXPECT_EQ(header->sectionSize(0), laid_out);
     EXPECT_TRUE(shown_whole(0));
+    // A row that comes as it stands (from a settings file) widens it too; "-" narrows it back.
+    box->add_row(QStringList{"H_Text Transform"});
+    EXPECT_EQ(header->sectionSize(0), cell_text_needs(*box, "H_Text Transform"));
+    EXPECT_TRUE(shown_whole(1));
+    box->set_list_index(1);
+    w->push_button("PushButton2")->push();
+    EXPECT_EQ(header->sectionSize(0), laid_out);
 }
 
 // The measuring mode's menu shows its rows whole and covers no caption, whatever the
@@ -1564,7 +1571,8 @@ TEST_F(variable_data_window_test, TheChosenOrDroppedFilesAreTheInputFilesTheFirs
         const QStringList files{first, second, notes};
         core::input_files = {in(dir, "earlier.pdf")};
         vd::variable_data_window* w = open_window();
-        w->list_box("variable_box")->add_row(vd_test::row({"Text", "10", "10", "", "0", "", "", "Hello"}));
+        w->list_box("variable_box")->add_row(
+            vd_test::row({"Text", "10", "10", "", "0", "", "", "Hello", "DejaVu Sans", "12", "0 0 0 1,None,1,100,100,0"}));
         if (dropped) {
             w->bevel_button("action_button")->on_drop_object(files);
         } else {
