@@ -988,9 +988,16 @@ void wire_field_editor(variable_data_window& w)
         if (box)
             fit_field_list_columns(*box);
     });
-    QObject::connect(rows, &QAbstractItemModel::dataChanged, box, [box](const QModelIndex& from, const QModelIndex&) {
-        if (box && from.column() == 0)
-            fit_field_list_columns(*box);
+    // A type cell written widens the column only when it needs more (a list read from a
+    // settings file is not measured again row by row).
+    QObject::connect(rows, &QAbstractItemModel::dataChanged, box, [box](const QModelIndex& from, const QModelIndex& to) {
+        if (!box || from.column() != 0)
+            return;
+        for (int r = from.row(); r <= to.row(); ++r)
+            if (type_cell_width(*box, box->cell(r, 0)) > box->columnWidth(0)) {
+                fit_field_list_columns(*box);
+                return;
+            }
     });
     w.variable_box()->on_cell_click = [&w](int row, int column, int, int) {
         return w.variable_box_CellClick(row, column);

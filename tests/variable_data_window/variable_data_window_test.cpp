@@ -619,6 +619,13 @@ TEST_F(variable_data_window_test, TheTypeColumnShowsTheTypeNamesWhole)
     w->push_button("PushButton1")->push();
     EXPECT_EQ(header->sectionSize(0), laid_out);
     EXPECT_TRUE(shown_whole(0));
+    // A row that comes as it stands (from a settings file) widens it too; "-" narrows it back.
+    box->add_row(QStringList{"H_Text Transform"});
+    EXPECT_EQ(header->sectionSize(0), cell_text_needs(*box, "H_Text Transform"));
+    EXPECT_TRUE(shown_whole(1));
+    box->set_list_index(1);
+    w->push_button("PushButton2")->push();
+    EXPECT_EQ(header->sectionSize(0), laid_out);
 }
 
 // The measuring mode's menu shows its rows whole and covers no caption, whatever the
