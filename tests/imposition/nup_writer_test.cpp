@@ -229,6 +229,59 @@ TEST_F(nup_writer, auto_sheet_size_fits_the_sheet_to_the_grid)
     EXPECT_EQ(result.orow, 3);
 }
 
+// Pages of mixed sizes: every automatic sheet is sized to the grid of the last page, and
+// each page's copies stand centred on it; a page whose grid needs more room than that
+// sheet is refused with the room it needs, rather than running off the sheet.
+TEST_F(nup_writer, auto_sheet_size_follows_the_last_page_for_every_sheet)
+{
+    const struct {
+        const char* name;
+        std::vector<page_def> pages;
+        bool written;
+    } cases[] = {
+        {"smaller_first", {{a5_w, a5_h}, {a4_w, a4_h}}, true},
+        {"larger_first", {{a4_w, a4_h}, {a5_w, a5_h}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto input = make_input(dir / (std::string(c.name) + ".pdf"), c.pages);
+        nup_settings s;
+        s.unit = "mm";
+        s.auto_ = true;
+        set(s, "columns", "2");
+        set(s, "rows", "1");
+        set(s, "xg", "5");
+        const page_def& last = c.pages.back();
+        const double osx = 2 * last.width + 14.17, osy = last.height;
+        const auto output = dir / (std::string(c.name) + "_ups.pdf");
+        if (!c.written) {
+            EXPECT_FALSE(run(s, input));
+            EXPECT_EQ(result.error, QString("The layout of 2 columns and 1 row does not fit the sheet: it needs "
+                                            "425.00 x 297.00 mm, the sheet is 301.00 x 210.00 mm. No file was "
+                                            "written."));
+            EXPECT_FALSE(std::filesystem::exists(output));
+            continue;
+        }
+        ASSERT_TRUE(run(s, input)) << result.error.toStdString();
+        EXPECT_TRUE(qpdf_clean(output));
+        for (int page = 1; page <= 2; ++page) {
+            SCOPED_TRACE(page);
+            const page_info info = read_back(output, page);
+            EXPECT_NEAR(info.media.width(), osx, 0.02);
+            EXPECT_NEAR(info.media.height(), osy, 0.02);
+            // The first column's copy, centred on the sheet.
+            const page_def& p = c.pages[static_cast<std::size_t>(page - 1)];
+            const double plm = (osx - 2 * p.width - 14.17) / 2, pbm = (osy - p.height) / 2;
+            const image img = render(output, page, 72);
+            EXPECT_TRUE(is_black(img.at(plm + 5, pbm + 5)));
+            EXPECT_TRUE(near(img.at(plm + p.width / 2, pbm + p.height / 2), page_rgb(page)));
+            if (plm > 3) {
+                EXPECT_TRUE(is_white(img.at(plm - 3, pbm + p.height / 2)));
+            }
+        }
+    }
+}
+
 // Duplex: the back of each sheet mirrors its front across the vertical centre line.
 TEST_F(nup_writer, duplex_backs_mirror_their_fronts)
 {

@@ -112,8 +112,12 @@ bool nup_run::read_sizes(int page_count, QString& error)
 
 bool nup_run::lay_out(int i, sheet_grid& l, QString& error) const
 {
+    // Every automatic sheet is sized to the grid of the last page; each page's copies stand
+    // on it (a grid that needs more room is refused by the fit check).
     const auto k = static_cast<std::size_t>(i);
-    return lay_out_sheet(s_, v_, std::nullopt, {p_w[k], p_h[k], p_r[k]}, l, error);
+    const std::size_t last = p_w.size() - 1;
+    return lay_out_sheet(s_, v_, std::nullopt, {p_w[k], p_h[k], p_r[k]}, l, error,
+                         toolkit::page_size{p_w[last], p_h[last], p_r[last]});
 }
 
 void nup_run::sheet_marks(int i, int page_count, sheet_grid& l)
