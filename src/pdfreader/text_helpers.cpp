@@ -183,6 +183,9 @@ int64_t add_sat(int64_t a, int64_t b)
 std::string fixed(double value, int decimals)
 {
     // With "." whatever the process's locale: content streams read no other point.
+    // A zero carries no sign: "-0.000" is written only for a negative value.
+    if (value == 0)
+        value = 0;
     char buffer[512];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     if (result.ec != std::errc())

@@ -21,6 +21,11 @@ double field_anchor(const field_call& f, const QString& cell, double extent, far
     return far ? v + extent : v;
 }
 
+font_choice base_font(const field_call& f, const font_choice& own)
+{
+    return f.text.default_size > 0 ? font_choice{f.text.default_font, f.text.default_type, f.text.default_size} : own;
+}
+
 QStringList text_characters(const QString& text)
 {
     QStringList out;

@@ -3,6 +3,7 @@
 // anchor and font, its characters, its paint, and the guards that keep a degenerate
 // cell (a zero size, a huge count, a number that is no number) from reaching the engine.
 #include "variable_data/field_writers.h"
+#include "variable_data/text_measure.h"
 #include "variable_data/text_number.h"
 
 #include <QString>
@@ -23,6 +24,10 @@ enum class far_edge {
 /// A coordinate in points from a cell: empty is the middle of `extent`, a far-edge value
 /// is measured back from the right (top) edge.
 double field_anchor(const field_call& f, const QString& cell, double extent, far_edge rule);
+
+/// The font an inline "$df" returns to: the base font the last Text field left or, before
+/// any Text field has set one, the field's own (at no size the rest would print as nothing).
+font_choice base_font(const field_call& f, const font_choice& own);
 
 /// The characters of a text (a character outside the basic plane is one).
 QStringList text_characters(const QString& text);

@@ -44,10 +44,8 @@ QChar last_upper(const QString& s)
 // field left; before any has, to the field's own (a size of 0 would print nothing).
 double line_width(field_call& f, const field_font& font, double size, const QString& line, double scale = 1)
 {
-    const bool base = f.text.default_size > 0;
-    const font_choice defaults = base ? font_choice{f.text.default_font, f.text.default_type, f.text.default_size}
-                                      : font_choice{font.family, font.style, size};
-    return get_string_width({font.family, font.style, size}, defaults, scale, line,
+    const font_choice own{font.family, font.style, size};
+    return get_string_width(own, base_font(f, own), scale, line,
                             [&](const font_choice& c, const QString& piece) {
         f.pdf.set_font(to_utf8(c.family), c.style, c.size);
         return f.pdf.text_width(to_utf8(piece));

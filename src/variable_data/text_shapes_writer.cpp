@@ -20,28 +20,36 @@ void write_var_ctext(field_call& f)
     const double d = clockwise ? 1 : -1;
     const double spread = number_value(dir.value(1));
     const double size = number_value(f.cell(9));
+    // At no size the characters print as nothing: said, and left out.
+    if (!text.isEmpty() && !usable_size(f, size))
+        return;
     const QStringList font = f.cell(8).split(u'*');
     std::int64_t style = 0;
     inline_style(font.value(1), style);
     const QString align = f.cell(3);
     const colour_items colours = colours_of(f, f.cell(10));
     std::mt19937_64 rng = field_random(f);
+    qsizetype line_number = 0;
     for (const QString& line : text.split(u'|')) {
+        ++line_number;
         const double x = field_anchor(f, f.cell(1), f.pw, far_edge::either);
         // The field's font first; measuring then leaves selected the font the line's
         // inline codes end on, and the characters are drawn in it.
         const engine::font_id id = f.pdf.set_font(to_utf8(font.value(0)), style, size);
         const font_choice start{font.value(0), style, size};
-        const font_choice defaults{f.text.default_font, f.text.default_type, f.text.default_size};
         // The field starts at its own size: no shrink another field was given applies.
         double scale = 1;
         const double width =
-            get_string_width(start, defaults, scale, line, [&](const font_choice& c, const QString& piece) {
+            get_string_width(start, base_font(f, start), scale, line, [&](const font_choice& c, const QString& piece) {
                 f.pdf.set_font(to_utf8(c.family), c.style, c.size);
                 return f.pdf.text_width(to_utf8(piece));
             }).width;
-        // A circle with no radius has no arc to set characters on.
+        // A circle with no radius has no arc to set characters on: the line is left out,
+        // and the log says so when it had something to show.
         if (std::abs(radius) < 0.01) {
+            if (!line.isEmpty())
+                f.log_row(QStringLiteral("Radius 0 is not usable; line ") + QString::number(line_number) +
+                          QStringLiteral(" not drawn"));
             radius -= 1.2 * size;
             continue;
         }
@@ -133,6 +141,10 @@ void write_var_rtext(field_call& f)
     f.pdf.save_state();
     if (static_cast<std::int64_t>(chars.size()) > capacity) {
         f.log_row(QStringLiteral("Text length exceeds ") + QString::number(capacity));
+        f.pdf.restore_state();
+        return;
+    }
+    if (!chars.isEmpty() && !usable_size(f, size)) {
         f.pdf.restore_state();
         return;
     }

@@ -861,7 +861,7 @@ void variable_data_window::action_button_Action()
         // Each press runs on the step's files, not on what an earlier press handed on.
         const QStringList handed_on = core::input_files;
         core::input_files = step_inputs_;
-        resumed_ = do_action(false);
+        resumed_ = do_action(false, true);
         if (!resumed_) {
             // Refused or declined: the step fails, as a step refused by itself does.
             core::input_files = handed_on;
@@ -948,14 +948,15 @@ run_job variable_data_window::load_memory() const
     return job;
 }
 
-bool variable_data_window::do_action(bool replay)
+bool variable_data_window::do_action(bool replay, bool resumed)
 {
     run_template_ = core::input_files.value(0);
     const QString check = start_check(layout()->value(), orientation()->row_count(), cols()->text(),
                                       rows()->text(), qty_per_file()->text(), pg_set()->text());
-    // What of a replayed step's line was not read is told: before the reason when the step
-    // cannot run, else as the step's warning.
-    const QString unread = replay ? unread_part(step_line_) : QString();
+    // What of a replayed step's line was not read is told, whether the step runs by itself
+    // or the user runs it with RESUME: before the reason when the step cannot run, else as
+    // the step's warning.
+    const QString unread = replay || resumed ? unread_part(step_line_) : QString();
     const QString unread_note =
         unread.isEmpty() ? QString() : QStringLiteral("The step's settings line could not be read: ") + unread + u'.';
     const auto refuse = [&](const QString& why) {
@@ -976,8 +977,15 @@ bool variable_data_window::do_action(bool replay)
     // A replayed step asks what a run by hand asks; a No fails the step.
     if (!confirm_data(job, ui::current_services()))
         return false;
-    if (!unread_note.isEmpty())
-        toolkit::step_warnings().append({QStringLiteral("variable_data"), run_template_, unread_note});
+    if (!unread_note.isEmpty()) {
+        // A paused step pressed again tells it once.
+        QList<toolkit::step_warning>& warnings = toolkit::step_warnings();
+        const bool told = std::any_of(warnings.begin(), warnings.end(), [&](const toolkit::step_warning& w) {
+            return w.word == QLatin1String("variable_data") && w.text == unread_note;
+        });
+        if (!told)
+            warnings.append({QStringLiteral("variable_data"), run_template_, unread_note});
+    }
     files_ = run_file_names(job);
     outcome_ = std::make_shared<run_outcome>();
     if (!start_variable_run(run_, std::move(job), outcome_))

@@ -526,7 +526,9 @@ private:
     /// The start checks, the snapshot, the data question and the start of the run
     /// thread, on the current input files (a replayed step when `replay`); false when no
     /// run started.
-    bool do_action(bool replay);
+    /// `replay`: a replayed step runs by itself; `resumed`: the user runs a paused step
+    /// with RESUME. Both tell what of the step's settings line could not be read.
+    bool do_action(bool replay, bool resumed = false);
     void replay_failed();
     bool read_chosen_data(bool plain);
 

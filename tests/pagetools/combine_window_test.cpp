@@ -291,22 +291,23 @@ TEST_F(CombineWindow, ARunCombinesTheListTellsOnceAndEmptiesTheList)
     EXPECT_TRUE(core::input_files.isEmpty() || QFile::exists(core::input_files.first()));
 }
 
-// An operation that writes nothing hands nothing on: the program's input files stay as
-// they were before the run, as after a refused interleave or a side piece of two pages.
-TEST_F(CombineWindow, AFailedRunLeavesTheInputFilesAsTheyWere)
+// The run empties the program's input files before its operation, which hands on only
+// the output it wrote: after a refused interleave or a side piece of two pages no file
+// goes on, by hand and in a replay alike (where the window closes after telling why).
+TEST_F(CombineWindow, AFailedRunHandsOnNoFile)
 {
-    auto* w = open<combine>();
     struct run_case {
         const char* option;
         QStringList files;
         QString message;
     };
+    const QString a = pdf("a.pdf", 3), b = pdf("b.pdf", 1), two = pdf("two.pdf", 2);
     const std::vector<run_case> cases = {
-        {"odd_even", {pdf("a.pdf", 3), pdf("b.pdf", 1)}, "Unable to interleave PDFs"},
-        {"left_side", {path("a.pdf"), pdf("two.pdf", 2)}, "Last PDF should have only one page.\nUnable to join PDFs"},
-        {"right_side", {path("a.pdf"), path("two.pdf"), path("two.pdf")},
-         "Last PDF should have only one page.\nUnable to join PDFs"},
+        {"odd_even", {a, b}, "Unable to interleave PDFs"},
+        {"left_side", {a, two}, "Last PDF should have only one page.\nUnable to join PDFs"},
+        {"right_side", {a, two, two}, "Last PDF should have only one page.\nUnable to join PDFs"},
     };
+    auto* w = open<combine>();
     for (const run_case& c : cases) {
         core::input_files = {path("kept.pdf"), path("also kept.pdf")};
         w->file_list_DropObject(c.files);
@@ -316,8 +317,20 @@ TEST_F(CombineWindow, AFailedRunLeavesTheInputFilesAsTheyWere)
         w->action_button()->push();
         answers.yes_no_answers.clear();
         EXPECT_EQ(answers.messages().mid(told).join('\n'), c.message) << c.option;
-        EXPECT_EQ(core::input_files, (QStringList{path("kept.pdf"), path("also kept.pdf")})) << c.option;
+        EXPECT_TRUE(core::input_files.isEmpty()) << c.option << ": " << core::input_files.join(", ").toStdString();
     }
+    w->close();
+
+    // A replayed step that fails: its reason is told, the window closes, nothing goes on.
+    replay("name_sort~0|file_list~^^@^^|odd_even~1|place~0|scale_factor~100");
+    core::input_files = {a, b};
+    answers.yes_no_answers.push_back(false);
+    const qsizetype told = answers.messages().size();
+    ui::timer::time_scale = 0.1;
+    QPointer<combine> replayed = open<combine>();
+    ASSERT_TRUE(wait_until([&] { return replayed.isNull() || replayed->is_closed(); }));
+    EXPECT_EQ(answers.messages().mid(told).join('\n'), "Unable to interleave PDFs");
+    EXPECT_TRUE(core::input_files.isEmpty()) << core::input_files.join(", ").toStdString();
 }
 
 // The run button only runs: its files are the list's, and PDF files dragged onto it

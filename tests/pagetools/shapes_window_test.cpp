@@ -923,6 +923,43 @@ TEST_F(ShapesWindow, ItsRecordedLengthsAreMillimetresUnderAnyUnit)
     EXPECT_EQ(core::pref_unit, "in");
 }
 
+// The repeat steps are plain fields beside their "X mm" and "Y mm" captions: a replay
+// puts back the number that was typed, not the recorded length with its unit.
+TEST_F(ShapesWindow, ReplayedRepeatStepsShowTheNumberThatWasTyped)
+{
+    auto* w = open<probe>();
+    w->line_box(1)->set_value(true);
+    w->text_field("r_n")->set_text("2");
+    w->text_field("r_x")->set_text("5");
+    w->text_field("r_y")->set_text("-7.5");
+    toolkit::script_record record;
+    w->write_record(record);
+    w->close();
+    flush();
+    struct step_case {
+        const char* name;
+        QString line;
+        QString r_x, r_y;
+    };
+    const std::vector<step_case> cases = {
+        {"as recorded", record.line(), "5", "-7.5"},
+        {"written without units", "r_n~2|r_x~5|r_y~0", "5", "0"},
+        {"in another unit", "r_n~2|r_x~1in|r_y~0.5cm", "25.4", "5"},
+        {"not a number", "r_n~2|r_x~abc|r_y~", "abc", ""},
+    };
+    for (const step_case& c : cases) {
+        auto* replayed = open<probe>();
+        replayed->read_record(toolkit::script_record::parse(c.line));
+        EXPECT_EQ(replayed->r_x()->text(), c.r_x) << c.name;
+        EXPECT_EQ(replayed->r_y()->text(), c.r_y) << c.name;
+        toolkit::script_record again;
+        replayed->write_record(again);
+        EXPECT_EQ(again.value("r_x").value_or("?"), c.r_x.isEmpty() || c.r_x == "abc" ? c.r_x : c.r_x + "mm") << c.name;
+        replayed->close();
+        flush();
+    }
+}
+
 class ShapesWindowRecord : public record_round_trip_test {};
 
 TEST_F(ShapesWindowRecord, TheRecordGivesBackTheSettings)

@@ -163,6 +163,8 @@ TEST(reader_content, operator_texts)
 {
     EXPECT_EQ(translate_op(12, -3.5), "1 0 0 1 12.000 -3.500 cm ");
     EXPECT_EQ(translate_op(0, 0), "1 0 0 1 0.000 0.000 cm ");
+    EXPECT_EQ(translate_op(-0.0, -0.0), "1 0 0 1 0.000 0.000 cm ");
+    EXPECT_EQ(fixed(-0.0, 2), "0.00");
     EXPECT_EQ(line_op(1, 2.5, 3, 4), "1 2.5 m 3 4 l s ");
     EXPECT_EQ(circle_path(0, 0, 20), "1 0 0 1 -10.000 -10.000 cm\r0 10.000 m\r0 15.523 4.477 20.000 10.000 20.000 c\r"
                                      "15.523 20.000 20.000 15.523 20.000 10.000 c\r20.000 4.477 15.523 0 10.000 0 c\r"

@@ -388,6 +388,42 @@ TEST_P(ReplayEquivalence, AStepTypedInMillimetresReplaysAlikeUnderEveryUnit)
 INSTANTIATE_TEST_SUITE_P(EveryToolWord, ReplayEquivalence, ::testing::ValuesIn(tool_cases()),
                          [](const ::testing::TestParamInfo<tool_case>& info) { return std::string(info.param.word); });
 
+// A window's own unit menu switches the unit its lengths are shown and read in while it
+// is open; the program-wide preferred unit the user chose is back when it closes, so a
+// replayed step that switches the unit leaves every later window, and the preferences,
+// as they were.
+TEST_F(ReplayEquivalence, AWindowsUnitSwitchEndsWithTheWindow)
+{
+    const struct {
+        const char* word;
+        bool replays; // its step records the unit menu
+    } cases[] = {{"ups", true}, {"gang", true}, {"single_copy", true}, {"signature", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        core::pref_unit = "mm";
+        toolkit::tool_window* w = toolkit::open_tool_window(c.word);
+        ASSERT_NE(w, nullptr);
+        keep(w);
+        pick(*w, "unit", 2); // "in"
+        EXPECT_EQ(core::pref_unit.toStdString(), "in") << "the window works in its new unit";
+        w->close();
+        flush();
+        EXPECT_EQ(core::pref_unit.toStdString(), "mm");
+        if (!c.replays)
+            continue;
+
+        const QString input = root() + "/" + c.word + ".pdf";
+        make_input(input, 2);
+        const QString script = root() + "/" + c.word + ".sts";
+        QFile step(script);
+        ASSERT_TRUE(step.open(QIODevice::WriteOnly));
+        step.write(QByteArray(c.word) + "\r\nunit~2|\r\n");
+        step.close();
+        script::execute({.script = c.word, .script_file = script, .files = {input}});
+        EXPECT_EQ(core::pref_unit.toStdString(), "mm") << "after the replayed step";
+    }
+}
+
 // The cases above cover every tool word a script can hold, but those no window can
 // record this way (not_recorded_here, with the reason).
 TEST(ReplayEquivalenceCoverage, EveryStepWordHasACase)

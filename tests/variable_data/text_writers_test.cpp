@@ -332,6 +332,143 @@ TEST_F(TextWriters, CircleSetsCharactersAroundTheCentre)
     EXPECT_EQ(pdf_text(out).find("zero"), std::string::npos); // no circle without a radius
 }
 
+// A circle line with no radius has no arc to set its characters on: it is left out, and
+// the error log says which line, so the run does not end "created" without a word.
+TEST_F(TextWriters, ACircleLineWithoutARadiusIsLoggedNotDrawn)
+{
+    struct radius_case {
+        const char* radius;
+        const char* text;
+        const char* shown; // the words the page shows
+        const char* log;
+    };
+    const radius_case cases[] = {
+        {"0", "zero", "", "Card 1 Line 1 : Radius 0 is not usable; line 1 not drawn\n"},
+        {"", "empty", "", "Card 1 Line 1 : Radius 0 is not usable; line 1 not drawn\n"},
+        // 14.4 pt less 1.2 x 12 pt: the second line's circle has no radius.
+        {"14.4", "AB|cd|EF", "AB EF", "Card 1 Line 1 : Radius 0 is not usable; line 2 not drawn\n"},
+        {"60", "ABC", "ABC", ""},
+        {"0", "", "", ""}, // nothing to show, nothing left out
+    };
+    for (const radius_case& c : cases) {
+        SCOPED_TRACE(std::string(c.radius) + " " + c.text);
+        std::filesystem::remove(dir / "error.txt");
+        const auto w =
+            draw({row({"Text Circle", "150", "100", "", "0", c.radius, "C,0", c.text, "DejaVu Sans", "12", black, ""})});
+        std::string shown;
+        for (const word_box& b : w)
+            shown += (shown.empty() ? "" : " ") + b.word;
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(log(), c.log);
+    }
+}
+
+// "$df" returns to the base font the last Text field left; before any Text field has
+// set one, to the circle's own font (at no size the whole line would print as nothing).
+// The characters are drawn in the font measuring ends on.
+TEST_F(TextWriters, ACircleLineReturnsToTheBaseFontItsCodeNames)
+{
+    struct base_case {
+        const char* name;
+        bool text_field_first; // a 20 pt Text field before the circle
+        const char* drawn_at;  // the size the circle's characters are drawn at
+    };
+    const base_case cases[] = {
+        {"no Text field yet: the circle's own size", false, "12"},
+        {"after a 20 pt Text field: its size", true, "20"},
+    };
+    for (const base_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<vd::field_row> fields;
+        if (c.text_field_first)
+            fields << row({"Text", "10", "10", "", "0", "", "", "x", "DejaVu Sans", "20", black, ""});
+        fields << row({"Text Circle", "150", "100", "", "0", "60", "C,0", "AB~$df~CD", "DejaVu Sans", "12", black, ""});
+        draw(fields);
+        const std::string content = page_content(out);
+        const QRegularExpression size(R"re(([\d.]+) Tf)re");
+        QStringList sizes;
+        for (auto it = size.globalMatch(QString::fromStdString(content)); it.hasNext();)
+            sizes << it.next().captured(1);
+        ASSERT_FALSE(sizes.isEmpty()) << content;
+        EXPECT_FALSE(sizes.contains("0")) << sizes.join(' ').toStdString();
+        EXPECT_EQ(sizes.last(), c.drawn_at) << sizes.join(' ').toStdString();
+        EXPECT_NE(pdf_text(out).find("AB"), std::string::npos);
+    }
+}
+
+// A circle or grid of characters at a size that prints nothing (0, negative or no number)
+// is logged and left out; an empty text has nothing to leave out.
+TEST_F(TextWriters, CircleAndRandomTextAtNoSizeAreLoggedNotDrawn)
+{
+    struct size_case {
+        const char* type;
+        const char* size;
+        const char* text;
+        const char* log;
+    };
+    const size_case cases[] = {
+        {"Text Circle", "0", "circle", "Card 1 Line 1 : Font size 0 is not usable; field not drawn\n"},
+        {"Text Circle", "-12", "circle", "Card 1 Line 1 : Font size -12 is not usable; field not drawn\n"},
+        {"Text Circle", "big", "circle", "Card 1 Line 1 : Font size 0 is not usable; field not drawn\n"},
+        {"Text Circle", "0", "", ""},
+        {"Text Random", "0", "ABC", "Card 1 Line 1 : Font size 0 is not usable; field not drawn\n"},
+        {"Text Random", "-10", "ABC", "Card 1 Line 1 : Font size -10 is not usable; field not drawn\n"},
+        {"Text Random", "0", "", ""},
+        {"Text Random", "10", "ABCDEFG", "Card 1 Line 1 : Text length exceeds 6\n"}, // the capacity first
+    };
+    for (const size_case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.size + " " + c.text);
+        std::filesystem::remove(dir / "error.txt");
+        const bool circle = std::string(c.type) == "Text Circle";
+        draw({row({c.type, "100", "50", "LB", circle ? "0" : "0,2x3,", circle ? "40" : "90", circle ? "C,0" : "60",
+                   c.text, "DejaVu Sans", c.size, black, ""})});
+        EXPECT_EQ(log(), c.log);
+        EXPECT_EQ(result.errors, std::string(c.log).empty() ? 0 : 1);
+    }
+}
+
+// A Text, Text Kern or Text Fit field at a size that prints nothing (0, negative or no
+// number) is logged and left out, and the run does not end without errors; an empty Text
+// cell prints the running number, so it is logged too.
+TEST_F(TextWriters, TextKernAndFitAtNoSizeAreLoggedNotDrawn)
+{
+    struct size_case {
+        const char* type;
+        const char* size;
+        const char* text;
+        const char* log;
+    };
+    const size_case cases[] = {
+        {"Text", "0", "plain", "Card 1 Line 1 : Font size 0 is not usable; field not drawn\n"},
+        {"Text", "-12", "plain", "Card 1 Line 1 : Font size -12 is not usable; field not drawn\n"},
+        {"Text", "big", "plain", "Card 1 Line 1 : Font size 0 is not usable; field not drawn\n"},
+        {"Text", "0+1", "stepped", "Card 1 Line 1 : Font size 0 is not usable; field not drawn\n"},
+        {"Text", "0", "", "Card 1 Line 1 : Font size 0 is not usable; field not drawn\n"},
+        {"Text Kern", "0", "kern", "Card 1 Line 1 : Font size 0 is not usable; field not drawn\n"},
+        {"Text Kern", "-5", "kern", "Card 1 Line 1 : Font size -5 is not usable; field not drawn\n"},
+        {"Text Fit", "0", "fit", "Card 1 Line 1 : Font size 0 is not usable; field not drawn\n"},
+        {"Text Fit", "x", "fit", "Card 1 Line 1 : Font size 0 is not usable; field not drawn\n"},
+        {"Text", "12", "plain", ""},
+    };
+    for (const size_case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.size + " " + c.text);
+        std::filesystem::remove(dir / "error.txt");
+        const std::string type = c.type;
+        const char* param = type.find("Kern") != std::string::npos ? "5" : type.find("Fit") != std::string::npos ? "80"
+                                                                                                                  : "";
+        draw({row({c.type, "20", "50", "LB", "0", param, "", c.text, "DejaVu Sans", c.size, black, ""}),
+              row({"Text", "20", "150", "", "0", "", "", "after", "DejaVu Sans", "12", black, ""})});
+        EXPECT_EQ(log(), c.log);
+        EXPECT_EQ(result.errors, std::string(c.log).empty() ? 0 : 1);
+        const std::string shown = pdf_text(out);
+        EXPECT_NE(shown.find("after"), std::string::npos) << shown; // the fields after it are drawn
+        if (!std::string(c.log).empty()) {
+            EXPECT_EQ(QString::fromStdString(shown).simplified().toStdString(), "after"); // nothing of the field
+            EXPECT_EQ(page_content(out).find(" 0 Tf"), std::string::npos);
+        }
+    }
+}
+
 TEST_F(TextWriters, EachFieldStartsAtItsOwnSizeWhateverAFieldBeforeItShrunk)
 {
     // The Text field is shrunk to a quarter of its size to fit 50 pt; the circle after it

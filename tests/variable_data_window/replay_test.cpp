@@ -204,6 +204,9 @@ TEST_F(variable_data_replay_test, APausedStepPrintsTheRecordsOfTheDataFileTheUse
 // A paused step run with RESUME hands on what its run wrote, as a step that runs by
 // itself does: the next step works on the cards, not on the template. Pressed again, it
 // runs on the step's template once more. A run that fails hands nothing on: the step fails.
+// What of its line could not be read it tells as a step that runs by itself does: a run
+// gives it as the step's warning (once, however often it is pressed), a refusal before
+// the reason.
 TEST_F(variable_data_replay_test, AResumedStepHandsOnTheFilesItsRunWrote)
 {
     vexa_test::temp_dir dir;
@@ -213,11 +216,24 @@ TEST_F(variable_data_replay_test, AResumedStepHandsOnTheFilesItsRunWrote)
         const char* what;
         QString line;
         bool fails;
+        QStringList warnings;       // the step's warnings after both presses
+        QStringList first_messages; // when given: what the first press shows
     };
     const QString fields = "variable_box~" + text_row("10", "10", "Card");
+    const QString note = "The step's settings line could not be read: \"colour\" is no setting.";
     const row rows[] = {
-        {"a run that ends", items({fields, "qty_per_file~", "use_as_template~0"}), false},
-        {"a run refused by the job", items({fields, "qty_per_file~", "use_as_template~1", "pg_no~9"}), true},
+        {"a run that ends", items({fields, "qty_per_file~", "use_as_template~0"}), false, {}, {}},
+        {"a run refused by the job", items({fields, "qty_per_file~", "use_as_template~1", "pg_no~9"}), true, {}, {}},
+        {"a run that ends, its line naming no setting",
+         items({fields, "colour~red", "qty_per_file~", "use_as_template~0"}),
+         false,
+         {note},
+         {"card_variable.pdf created."}},
+        {"a run refused, its line naming no setting",
+         items({"colour~red", "cols~2", "rows~2", "pg_set~3", "qty_per_file~10"}),
+         true,
+         {},
+         {note, "Quantity per file is not an exact multiple of Quantity per set."}},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -233,8 +249,16 @@ TEST_F(variable_data_replay_test, AResumedStepHandsOnTheFilesItsRunWrote)
             ASSERT_TRUE(wait_until([&] { return !w->run_going() && answers.messages().size() > shown; }, 60000));
             EXPECT_EQ(toolkit::last_step_failure().failed, r.fails) << "press " << press;
             EXPECT_EQ(core::input_files, r.fails ? QStringList{card} : QStringList{output}) << "press " << press;
+            if (press == 1 && !r.first_messages.isEmpty())
+                EXPECT_EQ(answers.messages().mid(shown).join('\n').toStdString(),
+                          r.first_messages.join('\n').toStdString());
         }
         EXPECT_EQ(QFile::exists(in(dir, "card_variable_variable.pdf")), false);
+        QStringList warnings;
+        for (const toolkit::step_warning& warning : toolkit::step_warnings())
+            warnings << warning.text;
+        EXPECT_EQ(warnings.join('\n').toStdString(), r.warnings.join('\n').toStdString());
+        toolkit::step_warnings().clear();
         w->close();
         core::script_mode.clear();
         core::wait_flag = false;
@@ -477,8 +501,10 @@ TEST_F(variable_data_replay_test, AStepLineThatCannotBeReadIsToldSayingWhatWasNo
          items({"variable_box~" + text_row("10", "10", "Hello") + "#" + text_row("10", "20", "AB~pCD") + "#" +
                     text_row("10", "30", "Three"),
                 "nonsense~1"}),
+         // The field cut at its "~" has lost its Size as well: it prints nothing, and says so.
          {"The step's settings line could not be read: \"nonsense\" is no setting; the value of \"variable_box\" "
-          "ends at its second \"~\" and what follows it was not read."}},
+          "ends at its second \"~\" and what follows it was not read.",
+          "card_variable.pdf created with 1 errors. Please check error.txt for details."}},
         {"a line read whole that holds no field", items({"qty_per_file~1"}), {}},
     };
     for (const line_case& c : cases) {

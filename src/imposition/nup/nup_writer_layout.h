@@ -56,6 +56,7 @@ struct sheet_grid {
     double cw = 0, ch = 0;           // one cell of the main grid
     double plm = 0, pbm = 0;         // the grid's lower-left corner
     double centre_gap = 0;           // work and turn / tumble: the gap between the halves
+    double page_h_made = 0;          // a flexible sheet's height as made; 0: the sheet's
     std::int64_t ocol = 0, orow = 0;
     std::int64_t aocol = 0, aorow = 0; // mixed layout: the added block
     std::int64_t total = 0;

@@ -14,6 +14,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -50,8 +51,18 @@ public:
 
     // The copies of a laid-out sheet as a front side places them.
     std::vector<toolkit::sheet_box> copy_boxes(const sheet_grid& l) const;
-    // The OPA marks as they stand on a laid-out sheet.
-    opa_spec opa_marks(const sheet_grid& l) const { return opa_on_sheet(v_, l); }
+    // The OPA marks as they stand on a laid-out sheet. A flexible sheet without a plate is
+    // as high as its grid: the marks stand on it, the print area keeping its margins above
+    // and below, not where the typed sheet height would put them, off the page.
+    opa_spec opa_marks(const sheet_grid& l) const
+    {
+        opa_spec opa = opa_on_sheet(v_, l);
+        if (l.page_h_made > 0) {
+            opa.print_height = std::max(0.0, l.page_h_made - (opa.sheet_height - opa.print_height));
+            opa.sheet_height = l.page_h_made;
+        }
+        return opa;
+    }
     // Without a plate the colour boxes of the plate line straddle the sheet's foot: true
     // when they would cover copies of the laid-out sheet, which then goes without them.
     // They stand centred across the sheet, over a back's mirrored copies as its front's.
@@ -117,6 +128,7 @@ void nup_run::sheet_marks(int i, int page_count, sheet_grid& l)
             l.pbm = 0;
             page_height = l.grid_h();
         }
+        l.page_h_made = page_height;
     }
     open_sheet_page(pdf_, plate, l.osx, page_height);
 
@@ -277,7 +289,7 @@ void nup_run::draw_sheet(int i, int page_count, sheet_grid& l)
         page_template = pdf_.rotate_template(page_template, page_rot);
     place_copies(i, l, page_template);
     if (opa_wanted(s_))
-        draw_opa(pdf_, opa_on_sheet(v_, l));
+        draw_opa(pdf_, opa_marks(l));
     if (s_.plate_desc.isEmpty())
         return;
     const QString desc_text = expand_markers(s_.plate_desc, input_name_, date_, i, page_count);

@@ -39,9 +39,6 @@ void combine::do_action()
 {
     const combine_settings s = settings();
     choice = combine_choice(s);
-    // What the program's input files were: an operation that writes nothing hands
-    // nothing on, and leaves them so.
-    const QStringList inputs_before = core::input_files;
     const QStringList files = listed_files();
     file_names.clear();
     if (recording()) {
@@ -90,7 +87,9 @@ void combine::do_action()
             // a written one rests, in every mode.
             {.missing_files_fail = true, .failure_keeps_stage = true, .rest_in_every_mode = true});
     }
-    core::input_files = written ? QStringList{pdf_out} : inputs_before;
+    // The run's files are the list's: only the output written goes on to the next step,
+    // and after a failed operation no file does.
+    core::input_files = written ? QStringList{pdf_out} : QStringList{};
     file_list()->delete_all_rows();
     do_clear();
 }
