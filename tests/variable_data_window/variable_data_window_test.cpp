@@ -496,7 +496,7 @@ std::string list_caption_problems(vd::variable_data_window& w, ui::list_box& lis
 /// the list's style keeps on either side of a cell's text.
 int cell_text_needs(const ui::list_box& list, const QString& text)
 {
-    return QFontMetrics(list.font()).horizontalAdvance(text) +
+    return int(std::ceil(QFontMetricsF(list.font()).horizontalAdvance(text))) +
            2 * (list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1);
 }
 
@@ -587,23 +587,31 @@ TEST_F(variable_data_window_test, TheTypeColumnShowsTheTypeNamesWhole)
         return as_shown == wide;
     };
     const auto problems = [&] { return list_caption_problems(*w, *box); };
+    // Each type alone in the list ("New" first), then all of them one after the other.
     int widest = laid_out;
-    for (const char* kind : {"Variable", "Header"}) {
-        w->popup("variable_header")->setCurrentText(kind);
-        for (const QString& type : vd::field_type_names()) {
-            SCOPED_TRACE(std::string(kind) + ", " + type.toStdString());
-            w->popup("variable_type")->setCurrentText(type);
-            w->push_button("PushButton1")->push();
-            const int row = box->row_count() - 1;
-            ASSERT_EQ(vd::field_kind(box->cell(row, 0)), type);
-            EXPECT_TRUE(shown_whole(row));
-            // The column is as laid out, or just wide enough for the longest type so far.
-            widest = std::max(widest, cell_text_needs(*box, box->cell(row, 0)));
-            EXPECT_EQ(header->sectionSize(0), widest);
-            EXPECT_EQ(problems(), "");
+    int widened = 0;
+    for (const bool alone : {true, false}) {
+        for (const char* kind : {"Variable", "Header"}) {
+            for (const QString& type : vd::field_type_names()) {
+                SCOPED_TRACE(std::string(alone ? "alone, " : "") + kind + ", " + type.toStdString());
+                if (alone)
+                    w->push_button("PushButton3")->push();
+                w->popup("variable_header")->setCurrentText(kind);
+                w->popup("variable_type")->setCurrentText(type);
+                w->push_button("PushButton1")->push();
+                const int row = box->row_count() - 1;
+                ASSERT_EQ(vd::field_kind(box->cell(row, 0)), type);
+                EXPECT_TRUE(shown_whole(row));
+                // The column is as laid out, or just wide enough for the longest type.
+                const int needs = cell_text_needs(*box, box->cell(row, 0));
+                widest = std::max(alone ? laid_out : widest, needs);
+                widened += needs > laid_out;
+                EXPECT_EQ(header->sectionSize(0), widest);
+                EXPECT_EQ(problems(), "");
+            }
         }
     }
-    EXPECT_GT(widest, laid_out) << "some type name needs more than the laid-out width";
+    EXPECT_GT(widened, 0) << "some type name needs more than the laid-out width";
     // Every row selected in turn: the column stays as wide as the longest type needs, and
     // every heading, the condition's included, shows whole.
     for (int row = 0; row < box->row_count(); ++row) {
@@ -619,6 +627,13 @@ TEST_F(variable_data_window_test, TheTypeColumnShowsTheTypeNamesWhole)
     w->push_button("PushButton1")->push();
     EXPECT_EQ(header->sectionSize(0), laid_out);
     EXPECT_TRUE(shown_whole(0));
+    // A row that comes as it stands (from a settings file) widens it too; "-" narrows it back.
+    box->add_row(QStringList{"H_Text Transform"});
+    EXPECT_EQ(header->sectionSize(0), cell_text_needs(*box, "H_Text Transform"));
+    EXPECT_TRUE(shown_whole(1));
+    box->set_list_index(1);
+    w->push_button("PushButton2")->push();
+    EXPECT_EQ(header->sectionSize(0), laid_out);
 }
 
 // The measuring mode's menu shows its rows whole and covers no caption, whatever the
