@@ -641,6 +641,49 @@ TEST_F(nup_writer, marks_stand_on_the_flexible_sheet_as_it_is_made)
     }
 }
 
+// A flexible sheet without a plate is as high as its main grid: the turned cells a mixed
+// layout adds beside the grid (centred on the typed sheet height) or above it would lie
+// off that page, so such a layout is refused with the room it needs; a mixed layout that
+// adds no turned cell is written.
+TEST_F(nup_writer, a_flexible_sheet_refuses_turned_cells_that_lie_off_it)
+{
+    const auto input = make_a5_input(dir / "flexmix.pdf", 1);
+    const auto output = dir / "flexmix_ups.pdf";
+    const struct {
+        const char* name;
+        const char* columns;
+        const char* rows;
+        const char* scale;
+        const char* error; // empty: written
+    } cases[] = {
+        // Half-size copies: two across leave room for a turned column of six.
+        {"turned column", "2", "1", "50",
+         "The layout of 2 columns and 1 row does not fit the sheet: it needs 286.50 x 459.50 mm, the sheet is "
+         "320.00 x 105.00 mm. No file was written."},
+        // Four across leave no room beside the grid: turned rows go above it.
+        {"turned rows", "4", "1", "50",
+         "The layout of 4 columns and 1 row does not fit the sheet: it needs 265.00 x 401.00 mm, the sheet is "
+         "320.00 x 105.00 mm. No file was written."},
+        // Full-size copies, two by two: no turned cell fits.
+        {"no turned cell", "2", "2", "100", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(output);
+        nup_settings s = custom_sheet();
+        s.flexible_height = true;
+        s.mixed = true;
+        set(s, "rows", c.rows);
+        set(s, "columns", c.columns);
+        s.percent = true;
+        set(s, "scale_x", c.scale);
+        const bool written = run(s, input);
+        EXPECT_EQ(result.error, QString(c.error));
+        EXPECT_EQ(written, *c.error == '\0');
+        EXPECT_EQ(std::filesystem::exists(output), written);
+    }
+}
+
 // On an automatic sheet that hugs its 2 x 2 grid of A5 copies the OPA discs, 10 mm
 // across and 10 mm in from the corners, lie over the corner copies: they stay, and the
 // run says so. Without a plate the C, M, Y, K boxes of the plate line would straddle the
