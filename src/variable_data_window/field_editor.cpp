@@ -397,7 +397,10 @@ const std::vector<ui::control_record>& field_editor_controls()
                .caption("Blank-centre, Negative-distance from right/top")
                .form_font(10),
            1),
-        on(record(kind::label, "text_label", 461, 291, 135, 16).caption("e.g. a.pdf or a.pdf(page)").form_font(10), 1),
+        // Reaching 60 pixels further to the left and 106 wider: the example "+" writes there
+        // ("e.g. ABC ~$fnTimes~$fs12~$ftBold~[Var. Field]") needs 241 pixels at 10 points,
+        // and ends before the codes' hint beside it.
+        on(record(kind::label, "text_label", 401, 291, 241, 16).caption("e.g. a.pdf or a.pdf(page)").form_font(10), 1),
         on(record(kind::label, "Label40", 644, 291, 173, 16)
                .caption("S - Font Size, B - Border, G - Gap")
                .form_font(10),

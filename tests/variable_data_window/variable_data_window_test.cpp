@@ -654,6 +654,30 @@ TEST_F(variable_data_window_test, TheMeasuringModeMenuLeavesTheResultCaptionClea
 
 // The two drop notes, each on its own page, stand just wide enough for their sentence at
 // 11 points: one pixel narrower on either side, it would be cut.
+// The hint under the field list shows whole whatever "+" or a click writes there, beside
+// the codes' "S - Font Size, B - Border, G - Gap" too: it reaches to the left by what the
+// example "+" writes needs, and ends before the codes' hint.
+TEST_F(variable_data_window_test, TheTextHintShowsWholeBesideTheCodesHint)
+{
+    vd::variable_data_window* w = open_window();
+    w->frame()->show();
+    ui::list_box* box = w->list_box("variable_box");
+    for (const char* type : {"Text", "QR Code", "Image", "PDF Function", "Code 128", "Line"}) {
+        SCOPED_TRACE(type);
+        w->popup("variable_type")->setCurrentText(type);
+        w->push_button("PushButton1")->push();
+        for (const char* name : {"text_label", "Label40"})
+            EXPECT_EQ(vexa_test::caption_problems(*w, *w->label(name)), "") << "after \"+\": " << name;
+        w->select_field_row(box->row_count() - 1);
+        for (const char* name : {"text_label", "Label40"})
+            EXPECT_EQ(vexa_test::caption_problems(*w, *w->label(name)), "") << "after a click: " << name;
+    }
+    w->popup("variable_type")->setCurrentText("Text");
+    w->push_button("PushButton1")->push();
+    ASSERT_EQ(w->label("text_label")->text(), "e.g. ABC ~$fnTimes~$fs12~$ftBold~[Var. Field]");
+    vexa_test::expect_widened_by_no_more(*w, {{"text_label", ui::no_index, {401, 291, 241, 16}, nullptr}});
+}
+
 TEST_F(variable_data_window_test, TheDropNotesAreWidenedOnlyByWhatTheirSentenceNeeds)
 {
     vd::variable_data_window* w = open_window();
@@ -702,7 +726,8 @@ TEST(variable_data_layout, EveryControlHasItsCaptionAndPlace)
         {"function_names", nullptr, 698, 160, 141, 20},
         {"variable_box", nullptr, 50, 185, 799, 107}, // out to the panel's left edge
         {"Label35", "Blank-centre, Negative-distance from right/top", 139, 291, 261, 16},
-        {"text_label", "e.g. a.pdf or a.pdf(page)", 461, 291, 135, 16},
+        // 60 pixels to the left and 106 wider: the example "+" writes there needs 241.
+        {"text_label", "e.g. a.pdf or a.pdf(page)", 401, 291, 241, 16},
         {"Label40", "S - Font Size, B - Border, G - Gap", 644, 291, 173, 16},
         {"Label14", "Font", 491, 311, 32, 20},
         {"font_name", nullptr, 528, 311, 173, 20},
