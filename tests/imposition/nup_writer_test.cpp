@@ -641,6 +641,52 @@ TEST_F(nup_writer, marks_stand_on_the_flexible_sheet_as_it_is_made)
     }
 }
 
+// On a flexible sheet the centre lines cut the sheet as made into equal parts (here down
+// the row gutter, not across the top row's copies), and the top strip is drawn only when
+// the sheet as made has 5 mm above the grid: with 4 mm it is left out rather than cut by
+// the page's top edge.
+TEST_F(nup_writer, centre_lines_and_top_strip_follow_the_flexible_sheet_as_made)
+{
+    const auto input = make_a5_input(dir / "flexlines.pdf", 1);
+    const double osx = 907.09, osy = 1346.46;
+    const struct {
+        const char* name;
+        bool centre_lines; // else the top strip
+        const char* rows;
+        const char* bottom_margin;
+        double pbm;                                    // the grid's foot on the made page
+        std::vector<std::pair<double, double>> inked;  // in the left margin or at the middle
+        std::vector<std::pair<double, double>> blank;
+    } cases[] = {
+        // Two rows with a 3 mm gutter: the line runs at the made page's half height.
+        {"centre lines", true, "2", "-0.5", -1.42 + 4.25, {{5, (2 * 2.83 + 2 * a5_h + 8.5) / 2}}, {{5, osy / 2}}},
+        // One row, 4 mm above it (2.5 mm margin + half the gutter): no target, no patches.
+        {"top strip", false, "1", "2.5", 7.09 + 4.25, {}, {{osx / 2, 11.34 + a5_h + 4.25}, {osx / 2 - 7 * mm, 11.34 + a5_h + 8.5}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        nup_settings s = custom_sheet();
+        s.flexible_height = true;
+        set(s, "rows", c.rows);
+        set(s, "columns", "2");
+        set(s, "xg", "10");
+        set(s, "yg", "3");
+        set(s, "bottom_margin", c.bottom_margin);
+        s.sheet_centre = c.centre_lines;
+        s.top_strip = !c.centre_lines;
+        ASSERT_TRUE(run(s, input)) << result.error.toStdString();
+        const auto output = dir / "flexlines_ups.pdf";
+        EXPECT_TRUE(qpdf_clean(output));
+        const double rows = std::atof(c.rows);
+        EXPECT_NEAR(read_back(output).media.height(), 2 * c.pbm + rows * a5_h + (rows - 1) * 8.5, 0.02);
+        const image img = render(output, 1, 144);
+        for (const auto& [x, y] : c.inked)
+            EXPECT_TRUE(img.inked_near(x, y, 0.75)) << x << "," << y;
+        for (const auto& [x, y] : c.blank)
+            EXPECT_FALSE(img.inked_near(x, y, 0.75)) << x << "," << y;
+    }
+}
+
 // A flexible sheet without a plate is as high as its main grid: the turned cells a mixed
 // layout adds beside the grid (centred on the typed sheet height) or above it would lie
 // off that page, so such a layout is refused with the room it needs; a mixed layout that
