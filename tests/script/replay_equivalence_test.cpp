@@ -388,15 +388,15 @@ TEST_P(ReplayEquivalence, AStepTypedInMillimetresReplaysAlikeUnderEveryUnit)
 INSTANTIATE_TEST_SUITE_P(EveryToolWord, ReplayEquivalence, ::testing::ValuesIn(tool_cases()),
                          [](const ::testing::TestParamInfo<tool_case>& info) { return std::string(info.param.word); });
 
-// A window's own unit menu switches the program-wide preferred unit. The n-up, gang and
-// single-copy windows leave the unit they switched to in force when they close, by hand
-// and after a replayed step alike, so the windows opened afterwards work in it; the
-// signature window puts back the unit it found at opening.
-TEST_F(ReplayEquivalence, AUnitSwitchOutlivesTheWindowButTheSignatureWindows)
+// A window's own unit menu switches the unit its lengths are shown and read in while it
+// is open; the program-wide preferred unit the user chose is back when it closes, so a
+// replayed step that switches the unit leaves every later window, and the preferences,
+// as they were.
+TEST_F(ReplayEquivalence, AWindowsUnitSwitchEndsWithTheWindow)
 {
     const struct {
         const char* word;
-        bool keeps_unit; // the unit switched to stays after the window closes
+        bool replays; // its step records the unit menu
     } cases[] = {{"ups", true}, {"gang", true}, {"single_copy", true}, {"signature", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.word);
@@ -408,11 +408,10 @@ TEST_F(ReplayEquivalence, AUnitSwitchOutlivesTheWindowButTheSignatureWindows)
         EXPECT_EQ(core::pref_unit.toStdString(), "in") << "the window works in its new unit";
         w->close();
         flush();
-        EXPECT_EQ(core::pref_unit.toStdString(), c.keeps_unit ? "in" : "mm") << "after closing by hand";
-        if (!c.keeps_unit)
+        EXPECT_EQ(core::pref_unit.toStdString(), "mm");
+        if (!c.replays)
             continue;
 
-        core::pref_unit = "mm";
         const QString input = root() + "/" + c.word + ".pdf";
         make_input(input, 2);
         const QString script = root() + "/" + c.word + ".sts";
@@ -421,9 +420,8 @@ TEST_F(ReplayEquivalence, AUnitSwitchOutlivesTheWindowButTheSignatureWindows)
         step.write(QByteArray(c.word) + "\r\nunit~2|\r\n");
         step.close();
         script::execute({.script = c.word, .script_file = script, .files = {input}});
-        EXPECT_EQ(core::pref_unit.toStdString(), "in") << "after the replayed step";
+        EXPECT_EQ(core::pref_unit.toStdString(), "mm") << "after the replayed step";
     }
-    core::pref_unit = "mm";
 }
 
 // The cases above cover every tool word a script can hold, but those no window can

@@ -65,6 +65,7 @@ public:
     void do_action() override;
     /// The file being ganged (or last ganged) and the output its run was to write.
     QString pdf_in, pdf_out;
+    QString start_unit; // the preferred unit when the window opened, put back when it closes
     // The page tables of the last file, as far as its run read it (gang_page_table).
     std::vector<double> p_w, p_h, p_r;
     /// The controls as the writer takes them.
@@ -76,6 +77,7 @@ public:
 protected:
     void wire() override;
     void open_tool() override;
+    void close_tool() override;
     void write_record(toolkit::script_record& record) const override;
     void read_record(const toolkit::script_record& record) override;
     void file_started(const QString& input) override { pdf_in = input; }

@@ -74,6 +74,9 @@ void ups::wire()
 
 void ups::open_tool()
 {
+    // The unit menu switches the preferred unit while the window is open; the one the
+    // user chose is put back when it closes.
+    start_unit = core::pref_unit;
     // The colour menus opened on "None" before their handlers were hooked: the hidden
     // colour texts take it now, as the menus' own opening gives it them.
     cut_color_picker_Change();
@@ -110,6 +113,12 @@ void ups::open_tool()
     core::color_picker::of(menu("job_color_picker"))->set_color("None");
     for (ui::label* l : members<ui::label>("unit_label"))
         l->set_text(core::pref_unit);
+}
+
+void ups::close_tool()
+{
+    if (!start_unit.isEmpty())
+        core::pref_unit = start_unit;
 }
 
 // ---- the script record -------------------------------------------------------------------

@@ -226,6 +226,7 @@ public:
 protected:
     void wire() override;
     void open_tool() override;
+    void close_tool() override;
 
     // The run's view: between files by hand and after a failure the resting caption, the
     // bar hidden; after a recording the bar hidden.

@@ -132,6 +132,9 @@ void single_copy::wire()
 
 void single_copy::open_tool()
 {
+    // The unit menu switches the preferred unit while the window is open; the one the
+    // user chose is put back when it closes.
+    start_unit = core::pref_unit;
     // Each colour text follows its picker from the start: a picker opens on "None", so a
     // sheet preset that names no cut-mark colour leaves "None" (no marks), not black.
     cut_color_picker_Change();
@@ -158,6 +161,12 @@ void single_copy::open_tool()
     core::color_picker::of(menu("job_color_picker"))->set_color("None");
     for (ui::label* l : members<ui::label>("unit_label"))
         l->set_text(core::pref_unit);
+}
+
+void single_copy::close_tool()
+{
+    if (!start_unit.isEmpty())
+        core::pref_unit = start_unit;
 }
 
 void single_copy::file_done()

@@ -87,6 +87,7 @@ public:
     /// The window's lengths, unit labels and plate in the unit the "unit" menu shows,
     /// which becomes the preferred unit.
     void load_units();
+    QString start_unit; // the preferred unit when the window opened, put back when it closes
     /// The controls as the window's table reads them.
     single_copy_form form() const;
     /// Empty when the sheet fields let a run start; else the message that refuses them.
@@ -100,6 +101,7 @@ public:
 protected:
     void wire() override;
     void open_tool() override;
+    void close_tool() override;
     void write_record(toolkit::script_record& record) const override;
     void read_record(const toolkit::script_record& record) override;
     void file_started(const QString& input) override { pdf_in = input; }
