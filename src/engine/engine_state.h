@@ -325,6 +325,8 @@ struct document_state {
     // places it and keeps only its number (written_forms).
     object_flags placed_forms;
     object_flags written_forms;
+    // What the pages copied whole refer to, written with them (stream_copied_page).
+    object_flags written_with_copies;
     glyph_resources glyphs; // Type 3 fonts of placed pages given the resources of their glyphs
     std::vector<QPDFObjectHandle> spots;
     std::map<std::string, colorspace_id> spot_names;
@@ -517,6 +519,12 @@ struct engine_state {
     // The open page, finished, to the file of a document written as its pages are: its
     // dictionary now, its content once compressed.
     bool stream_page();
+    // A page copied whole into a document written as its pages are, or a blank page made
+    // for it (`copy`, an object of the document), to the file now; the document keeps only
+    // its number. With `write_what_it_reaches`, what the page refers to but its annotations
+    // (its content, resources, fonts, images), which nothing changes once copied, is
+    // written with it and kept by number only; otherwise it waits for the file's end.
+    void stream_copied_page(QPDFObjectHandle copy, bool write_what_it_reaches);
     // Writes the content compressed for finished pages to the file: all of it, or, in
     // page order, what must go so that fewer than `pending` pages wait (waiting for it).
     void write_streamed_content(std::size_t pending);

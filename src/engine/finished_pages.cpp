@@ -9,6 +9,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -88,7 +89,76 @@ void write_placed_forms(document_state& doc, QPDFObjectHandle resources)
     }
 }
 
+// Writes `obj` and what it reaches that the file has not got yet, each made a number in
+// the document once written (as write_placed_forms does): a later copy that shares it (a
+// font, an image) refers to it by the number the file gave it. Another page, and what an
+// annotation reaches, are left for the file's end.
+void write_copied_objects(document_state& doc, QPDFObjectHandle obj)
+{
+    std::vector<QPDFObjectHandle> todo{std::move(obj)};
+    std::vector<QPDFObjGen> written;
+    while (!todo.empty()) {
+        QPDFObjectHandle o = std::move(todo.back());
+        todo.pop_back();
+        if (o.isIndirect()) {
+            if (doc.written_with_copies.has(o.getObjGen()))
+                continue;
+            QPDFObjectHandle type = o.isDictionary() ? key_if_any(o, "/Type") : QPDFObjectHandle::newNull();
+            if (type.isNameAndEquals("/Page") || type.isNameAndEquals("/Pages") || type.isNameAndEquals("/Annot") ||
+                (o.isDictionary() && o.hasKey("/Subtype") && o.hasKey("/Rect")))
+                continue;
+            doc.written_with_copies.add(o.getObjGen());
+            if (!doc.streamed->write_now(o))
+                continue; // not reached from what was written, or written already
+            written.push_back(o.getObjGen());
+        }
+        const auto take = [&](QPDFObjectHandle value) {
+            if (value.isIndirect() || value.isDictionary() || value.isArray())
+                todo.push_back(std::move(value));
+        };
+        if (o.isStream()) {
+            for (auto& [key, value] : o.getDict().getDictAsMap())
+                take(value);
+        } else if (o.isDictionary()) {
+            for (auto& [key, value] : o.getDictAsMap())
+                take(value);
+        } else if (o.isArray()) {
+            for (QPDFObjectHandle item : o.aitems())
+                take(item);
+        }
+    }
+    for (const QPDFObjGen& id : written)
+        doc.pdf->replaceObject(id, QPDFObjectHandle::newInteger(0));
+}
+
 } // namespace
+
+void engine_state::stream_copied_page(QPDFObjectHandle copy, bool write_what_it_reaches)
+{
+    // A page that holds annotations in its own /Annots (not objects of their own) is
+    // written when the file is finished: its links are pointed again then, at the pages
+    // copied later.
+    QPDFObjectHandle annots = key_if_any(copy, "/Annots");
+    const bool annotations_in_place =
+        annots.isArray() && std::ranges::any_of(annots.getArrayAsVector(), [](QPDFObjectHandle a) {
+            return a.isDictionary() && !a.isIndirect();
+        });
+    if (annotations_in_place) {
+        copy.replaceKey("/Parent", doc->pdf->getRoot().getKey("/Pages"));
+        doc->streamed->add_page_at_end(copy);
+    } else {
+        doc->streamed->add_copied_page(copy);
+    }
+    if (write_what_it_reaches)
+        for (auto& [key, value] : copy.getDictAsMap())
+            if (key != "/Annots" && key != "/Parent" && key != "/B")
+                write_copied_objects(*doc, value);
+    if (images.spool)
+        doc->streamed->write_images();
+    doc->streamed_pages.push_back(copy.getObjGen());
+    if (!annotations_in_place)
+        doc->pdf->replaceObject(copy.getObjGen(), QPDFObjectHandle::newNull());
+}
 
 bool engine_state::flush_page()
 {

@@ -256,6 +256,27 @@ int page_stream::add_page(QPDFObjectHandle page)
     // rows alternate in kind compresses to twice the size.
     std::string entries;
     unparse_dictionary(entries, page, "/Contents /Parent ");
+    const int content = new_content_number();
+    std::string lead = "/Contents ";
+    put_reference(lead, content);
+    put_page(page, lead, entries);
+    return content;
+}
+
+void page_stream::add_copied_page(QPDFObjectHandle page)
+{
+    std::string entries;
+    unparse_dictionary(entries, page, "/Parent ");
+    put_page(page, {}, entries);
+}
+
+void page_stream::add_page_at_end(QPDFObjectHandle page)
+{
+    kids_.push_back(number_of(page));
+}
+
+void page_stream::put_page(QPDFObjectHandle page, std::string_view lead, std::string_view entries)
+{
     int number = 0;
     if (page.isIndirect())
         if (auto known = numbers_.find(page.getObjGen()); known != numbers_.end()) {
@@ -263,10 +284,9 @@ int page_stream::add_page(QPDFObjectHandle page)
             number = known->second;
             std::erase_if(queued_, [number](const auto& q) { return q.second == number; });
         }
-    const int content = new_content_number();
     kids_.push_back(number);
-    std::string text = "<</Contents ";
-    put_reference(text, content);
+    std::string text = "<<";
+    text += lead;
     text += "/Parent ";
     put_reference(text, tree_);
     text += entries;
@@ -276,7 +296,6 @@ int page_stream::add_page(QPDFObjectHandle page)
     batch_.push_back({number, std::move(text), kids_.size() - 1, number == 0 ? page.getObjGen() : QPDFObjGen()});
     if (batch_.size() >= objects_per_stream)
         flush_object_stream();
-    return content;
 }
 
 void page_stream::write_content(int number, std::string_view flate_data)
@@ -417,18 +436,19 @@ void page_stream::write_images()
     }
 }
 
-void page_stream::write_now(QPDFObjectHandle obj)
+bool page_stream::write_now(QPDFObjectHandle obj)
 {
     const auto known = numbers_.find(obj.getObjGen());
     if (known == numbers_.end())
-        return;
+        return false;
     const int number = known->second;
     // Numbered by the page just added, or by the object written just before: near the end.
     const auto at = std::find_if(queued_.rbegin(), queued_.rend(), [number](const auto& q) { return q.second == number; });
     if (at == queued_.rend())
-        return; // written already
+        return false; // written already
     queued_.erase(std::next(at).base());
     write_document_object(obj, number);
+    return true;
 }
 
 void page_stream::finish(QPDF& pdf, const std::function<void()>& between_objects)

@@ -50,6 +50,15 @@ public:
     // the number what refers to it gets. Returns the object number its content stream must
     // be written under (write_content).
     int add_page(QPDFObjectHandle page);
+    // Writes a page copied from an input as it stands: `page`, an object of the document,
+    // keeps its own /Contents (none for a blank page), and its /Parent is the file's page
+    // tree. What it refers to is numbered, and written with the document's objects unless
+    // written before (write_now).
+    void add_copied_page(QPDFObjectHandle page);
+    // Adds `page`, an object of the document whose /Parent is the document's page tree, as
+    // the next page, to be written with the document's objects when the file is finished
+    // (a page whose own annotations change until then).
+    void add_page_at_end(QPDFObjectHandle page);
     // A page's content stream, already Flate-compressed.
     void write_content(int number, std::string_view flate_data);
     // Hands each object stream filled while pages come to `compress_elsewhere` (its number,
@@ -80,8 +89,8 @@ public:
     void write_images();
     // Writes now `obj`, an object of the document that what was written already numbered
     // (a placed page's form that nothing changes any more), so that it is not left for
-    // finish; nothing when it has no number yet.
-    void write_now(QPDFObjectHandle obj);
+    // finish; nothing when it has no number yet. True when it was written here.
+    bool write_now(QPDFObjectHandle obj);
     // Closes and removes the file.
     void abandon();
 
@@ -101,6 +110,9 @@ private:
     int number_of(QPDFObjectHandle indirect);
     // Numbers the page at `at` in the object stream being filled, if it has no number yet.
     int number_pending(std::size_t at);
+    // Puts a page's dictionary into the object stream being filled: `lead`, its /Parent (the
+    // page tree), then `entries`.
+    void put_page(QPDFObjectHandle page, std::string_view lead, std::string_view entries);
     void unparse(std::string& out, QPDFObjectHandle obj);
     void unparse_name(std::string& out, const std::string& name);
     void unparse_dictionary(std::string& out, QPDFObjectHandle dict, std::string_view skip = {});

@@ -471,19 +471,29 @@ QPDFObjectHandle copy_page(detail::document_state& doc, detail::import_file& f, 
             doc.pdf->addPageAt(page, true, before);
         return page;
     }
-    if (before.isNull())
-        doc.pdf->addPage(src, false);
-    else
-        doc.pdf->addPageAt(src, true, before);
-    // The copy is the page that now sits where it was inserted.
-    const auto& all = doc.pdf->getAllPages();
     QPDFObjectHandle copy;
-    if (before.isNull()) {
-        copy = all.back();
+    if (doc.streamed) {
+        // Not put in the document's page tree: it goes to the file as soon as it is copied,
+        // taking what it inherits along, as qpdf's addPage has it. A page copied already is
+        // in the file, and the document holds nothing of it to copy again.
+        f.pdf->pushInheritedAttributesToPage();
+        copy = doc.pdf->copyForeignObject(src);
+        if (copy.isNull())
+            throw std::runtime_error("page " + std::to_string(index + 1) + " is in the output's file already");
     } else {
-        for (std::size_t i = 0; i + 1 < all.size(); ++i)
-            if (all[i + 1].getObjGen() == before.getObjGen())
-                copy = all[i];
+        if (before.isNull())
+            doc.pdf->addPage(src, false);
+        else
+            doc.pdf->addPageAt(src, true, before);
+        // The copy is the page that now sits where it was inserted.
+        const auto& all = doc.pdf->getAllPages();
+        if (before.isNull()) {
+            copy = all.back();
+        } else {
+            for (std::size_t i = 0; i + 1 < all.size(); ++i)
+                if (all[i + 1].getObjGen() == before.getObjGen())
+                    copy = all[i];
+        }
     }
     detail::keep_whole_turn(copy);
     detail::unfilter_copied_empty_streams(*doc.pdf, src, doc.copies_looked_at[f.pdf.get()]);
@@ -532,18 +542,39 @@ int pdf_engine::import_file_page(int page, double, double)
         st.fail("import_file_page: no output document");
         return -1;
     }
-    if (st.refuses_streamed("import_file_page"))
-        return -1;
     if (!st.input_page(page, "import_file_page"))
         return -1;
     if (!end_page())
         return -1;
     auto* f = st.current_import_file();
+    detail::document_state& doc = *st.doc;
+    if (doc.streamed && doc.streamed->finished()) {
+        st.fail("import_file_page: the document's file is written already");
+        return -1;
+    }
     return guarded(st, "importing " + f->path.string(), -1, [&] {
         const auto index = static_cast<std::size_t>(page - 1);
-        detail::note_whole_copy(st, *f, index, copy_page(*st.doc, *f, index, QPDFObjectHandle::newNull()));
-        return static_cast<int>(st.doc->pdf->getAllPages().size());
+        QPDFObjectHandle copy = copy_page(doc, *f, index, QPDFObjectHandle::newNull());
+        detail::note_whole_copy(st, *f, index, copy);
+        if (!doc.streamed)
+            return static_cast<int>(doc.pdf->getAllPages().size());
+        // What the page refers to waits for the file's end where form fields may still
+        // change it (their widgets, the form's fonts): the form of each input merges into
+        // the output's as its pages are copied.
+        st.stream_copied_page(copy, !f->pdf->getRoot().hasKey("/AcroForm"));
+        return doc.streamed->pages();
     });
+}
+
+bool pdf_engine::open_inputs_have_form() const
+{
+    try {
+        return std::ranges::any_of(state_->imports, [](const std::unique_ptr<detail::import_file>& f) {
+            return f && f->open && f->pdf->getRoot().hasKey("/AcroForm");
+        });
+    } catch (...) {
+        return true; // a catalog that cannot be read may hold one
+    }
 }
 
 bool pdf_engine::adopt_import_file()
@@ -678,8 +709,12 @@ int pdf_engine::append_page()
 int pdf_engine::append_blank_pages(int count, const rect& box)
 {
     auto& st = *state_;
-    if (!ready_for_new_pages(*this, st, "append_blank_pages") || st.refuses_streamed("append_blank_pages"))
+    if (!ready_for_new_pages(*this, st, "append_blank_pages"))
         return -1;
+    if (st.doc->streamed && st.doc->streamed->finished()) {
+        st.fail("append_blank_pages: the document's file is written already");
+        return -1;
+    }
     return guarded(st, "append_blank_pages", -1, [&] {
         QPDF& pdf = *st.doc->pdf;
         const QPDFObjectHandle shared_box = pdf.makeIndirectObject(rect_array(box));
@@ -690,9 +725,12 @@ int pdf_engine::append_blank_pages(int count, const rect& box)
             page.replaceKey("/MediaBox", shared_box);
             page.replaceKey("/CropBox", shared_box);
             page.replaceKey("/Resources", resources);
-            pdf.addPage(pdf.makeIndirectObject(page), false);
+            if (st.doc->streamed)
+                st.stream_copied_page(pdf.makeIndirectObject(page), true);
+            else
+                pdf.addPage(pdf.makeIndirectObject(page), false);
         }
-        return static_cast<int>(pdf.getAllPages().size());
+        return st.doc->streamed ? st.doc->streamed->pages() : static_cast<int>(pdf.getAllPages().size());
     });
 }
 

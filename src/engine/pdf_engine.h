@@ -159,8 +159,9 @@ public:
     // written by close_document, and the file takes the place given at creation only then
     // (free_document before it removes it). For a caller that makes pages one after
     // another and never goes back to one: a finished page cannot be edited, deleted or
-    // rendered any more, nor can pages be copied in, the document saved to memory,
-    // flattened or optimised (those calls fail). With keep_input_pages the output keeps
+    // rendered any more, nor can pages be copied in with import_file_pages, the document
+    // saved to memory, flattened or optimised (those calls fail); import_file_page and
+    // append_blank_pages write each page at once (an input page once only). With keep_input_pages the output keeps
     // what a document written at the end keeps of its inputs (a page's links and boxes go
     // with the page; outlines, destinations, labels and metadata are written at the end).
     // The file shows what the document written at the end would show, in other bytes. Set
@@ -239,6 +240,9 @@ public:
     // Appends one page of the current import file as the output's next page; returns its
     // number, < 0 on failure.
     int import_file_page(int page, double sx = 1, double sy = 1);
+    // True when an open import file has an interactive form (its fields merge into the
+    // output's as its pages are copied).
+    bool open_inputs_have_form() const;
     // Makes the current import file's own document the output document, for a tool whose
     // output pages are its input's pages (turned, reordered, left out, with blanks
     // between): import_file_page(s) then put the input's own page objects in the output

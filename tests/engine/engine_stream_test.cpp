@@ -17,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <numeric>
 #include <set>
 #include <span>
 #include <string>
@@ -446,6 +447,68 @@ void place_pages(engine::pdf_engine& pdf, const fs::path& input, int pages, cons
         sheet(p);
 }
 
+// `streamed` passes qpdf's check and shows what `at_end` shows: the same objects reached
+// from its pages, and pages `pages` drawn pixel for pixel alike.
+void expect_same_showing(const fs::path& at_end, const fs::path& streamed, const std::vector<int>& pages)
+{
+    const auto check = engine_test::qpdf_check(streamed);
+    EXPECT_TRUE(check.ok) << check.output;
+    EXPECT_EQ(shown_difference(at_end, streamed), "");
+    for (int page : pages) {
+        const engine_test::image expected = engine_test::render(at_end, page, 40);
+        ASSERT_GT(expected.width, 0);
+        EXPECT_EQ(engine_test::render(streamed, page, 40).rgb, expected.rgb) << "page " << page;
+    }
+}
+
+// The same pages written twice, `make` adding them: into at_end.pdf (the document written
+// at the end) and into streamed.pdf (each page as it finishes).
+void write_both_ways(const fs::path& dir, const std::function<void(engine::pdf_engine&, bool as_they_finish)>& make)
+{
+    for (const bool as_they_finish : {false, true}) {
+        engine::pdf_engine pdf;
+        ASSERT_TRUE(pdf.create_document(dir / (as_they_finish ? "streamed.pdf" : "at_end.pdf")));
+        if (as_they_finish)
+            ASSERT_TRUE(pdf.write_pages_as_they_finish());
+        make(pdf, as_they_finish);
+        ASSERT_TRUE(pdf.close_document()) << pdf.last_error();
+    }
+}
+
+// Pages copied whole into a document written as its pages finish go to the file at once,
+// with what they refer to (their content streams): the document keeps nothing of them but
+// their numbers, however many are copied. A content stream that several pages share is
+// written with the first and referred to by the others; blank pages go the same way. A page
+// copied already cannot be copied again (the document holds nothing of it). The file shows
+// what the document written at the end shows.
+TEST(EngineStream, APageCopiedWholeGoesToTheFileAtOnce)
+{
+    vexa_test::temp_dir dir;
+    constexpr int pages = 120; // more than an object stream holds
+    const fs::path input = make_placed_pages_pdf(dir / "pages.pdf", pages);
+    const fs::path at_end = dir / "at_end.pdf", streamed = dir / "streamed.pdf";
+    write_both_ways(dir.path(), [&](engine::pdf_engine& pdf, bool as_they_finish) {
+        ASSERT_GE(pdf.open_import_file(input), 0) << pdf.last_error();
+        for (int p = 1; p <= pages; ++p)
+            ASSERT_EQ(pdf.import_file_page(p), p) << pdf.last_error();
+        ASSERT_EQ(pdf.append_blank_pages(3, {0, 0, 200, 150}), pages + 3) << pdf.last_error();
+        if (as_they_finish) {
+            std::size_t streams = 0, page_objects = 0;
+            for (QPDFObjectHandle obj : pdf.state().doc->pdf->getAllObjects()) {
+                streams += obj.isStream() ? 1 : 0;
+                page_objects += obj.isDictionary() && obj.getKey("/Type").isNameAndEquals("/Page") ? 1 : 0;
+            }
+            EXPECT_EQ(streams, 0u) << "streams the document still holds after " << pages << " pages";
+            EXPECT_EQ(page_objects, 0u) << "pages the document still holds";
+            EXPECT_LT(pdf.import_file_page(2), 0);
+            EXPECT_NE(pdf.last_error().find("in the output's file already"), std::string::npos) << pdf.last_error();
+        }
+    });
+    std::vector<int> all(pages + 3);
+    std::iota(all.begin(), all.end(), 1);
+    expect_same_showing(at_end, streamed, all);
+}
+
 // A document written as its pages finish writes the form of a placed page with the first
 // sheet that places it and keeps nothing of it but its number: the forms do not pile up
 // until the file ends. A page placed again later, and a page drawing a content stream that
@@ -457,11 +520,7 @@ TEST(EngineStream, APlacedPageGoesToTheFileWithTheFirstSheetThatPlacesIt)
     constexpr int pages = 60;
     const fs::path input = make_placed_pages_pdf(dir / "pages.pdf", pages);
     const fs::path at_end = dir / "at_end.pdf", streamed = dir / "streamed.pdf";
-    for (const bool as_they_finish : {false, true}) {
-        engine::pdf_engine pdf;
-        ASSERT_TRUE(pdf.create_document(as_they_finish ? streamed : at_end));
-        if (as_they_finish)
-            ASSERT_TRUE(pdf.write_pages_as_they_finish());
+    write_both_ways(dir.path(), [&](engine::pdf_engine& pdf, bool as_they_finish) {
         place_pages(pdf, input, pages, [&] {
             if (!as_they_finish)
                 return;
@@ -470,16 +529,8 @@ TEST(EngineStream, APlacedPageGoesToTheFileWithTheFirstSheetThatPlacesIt)
                 streams += obj.isStream() ? 1 : 0;
             EXPECT_EQ(streams, 0u) << "streams the document still holds after " << pages << " sheets";
         });
-        ASSERT_TRUE(pdf.close_document()) << pdf.last_error();
-    }
-    const auto check = engine_test::qpdf_check(streamed);
-    EXPECT_TRUE(check.ok) << check.output;
-    EXPECT_EQ(shown_difference(at_end, streamed), "");
-    for (int page : {1, 3, pages - 1, pages, pages + 1, pages + 3}) {
-        const engine_test::image expected = engine_test::render(at_end, page, 40);
-        ASSERT_GT(expected.width, 0);
-        EXPECT_EQ(engine_test::render(streamed, page, 40).rgb, expected.rgb) << "page " << page;
-    }
+    });
+    expect_same_showing(at_end, streamed, {1, 3, pages - 1, pages, pages + 1, pages + 3});
 }
 
 TEST(EngineStream, WhatNeedsTheFinishedPagesIsRefusedAndSaysWhy)
@@ -502,8 +553,9 @@ TEST(EngineStream, WhatNeedsTheFinishedPagesIsRefusedAndSaysWhy)
         {"delete_page", [&] { return pdf.delete_page(1); }},
         {"save_to_memory", [&] { return pdf.save_to_memory(bytes); }},
         {"render_page", [&] { return pdf.render_page(1).has_value(); }},
-        {"import_file_page", [&] { return pdf.import_file_page(1) >= 0; }},
-        {"append_blank_pages", [&] { return pdf.append_blank_pages(2, {0, 0, 100, 100}) >= 0; }},
+        // Pages copied in one by one, or blank pages, go to the file as they come
+        // (APageCopiedWholeGoesToTheFileAtOnce); copied in before a page, they cannot.
+        {"import_file_pages", [&] { return pdf.import_file_pages(1) >= 0; }},
         {"flatten_annotations", [&] { return pdf.flatten_annotations(); }},
     };
     for (const auto& [what, call] : refused) {

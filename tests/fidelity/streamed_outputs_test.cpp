@@ -17,6 +17,8 @@
 #include "common/test_support.h"
 #include "engine/engine_state.h"
 #include "engine/pdf_engine.h"
+#include "pagetools/combine/combine_settings.h"
+#include "pagetools/combine/combine_writer.h"
 #include "pagetools/rotate/rotate_writer.h"
 #include "pagetools/tile/tile_settings.h"
 #include "pagetools/tile/tile_writer.h"
@@ -28,7 +30,10 @@
 #include <QByteArray>
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFWriter.hh>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -49,6 +54,8 @@ using case_writer = std::function<fs::path(engine::pdf_engine&, const fs::path& 
 struct streamed_case {
     std::string name;
     case_writer write;
+    // Written at the end all the same (a combine of an input with form fields).
+    bool at_the_end = false;
 };
 
 void PrintTo(const streamed_case& c, std::ostream* out)
@@ -124,7 +131,59 @@ case_writer replayed(const vexa_test::pinned_output& pinned, const std::string& 
 const std::set<std::string> streaming_steps = {"duplicate", "duplicate2", "ss_perfect", "resize",      "resize_def",
                                                 "scale",     "scale2",     "split",      "split2",      "shapes",
                                                 "ups",       "ups2",       "ups_def",    "gang",        "single_copy",
-                                                "signature", "centre_pin", "join",       "join2",       "labels"};
+                                                "signature", "centre_pin", "join",       "join2",       "labels",
+                                                "combine",   "combine_blank"};
+
+// Whether the fixture has an interactive form.
+bool has_form(const fs::path& file)
+{
+    QPDF pdf;
+    const std::string name = file.string();
+    pdf.processFile(name.c_str());
+    return pdf.getRoot().hasKey("/AcroForm");
+}
+
+// The links fixture without its form (its widgets stay as annotations): links, outlines
+// and named destinations, carried at the end to pages copied long before. With
+// `as_objects`, the annotations a page holds in its /Annots are objects of their own.
+fs::path links_without_form(const fs::path& dir, bool as_objects = false)
+{
+    QPDF pdf;
+    const std::string from = (vexa_test::test_data("fidelity") / "links_objstm.pdf").string();
+    pdf.processFile(from.c_str());
+    pdf.getRoot().removeKey("/AcroForm");
+    if (as_objects)
+        for (QPDFObjectHandle page : pdf.getAllPages()) {
+            QPDFObjectHandle annots = page.getKey("/Annots");
+            if (!annots.isArray())
+                continue;
+            std::vector<QPDFObjectHandle> items = annots.getArrayAsVector();
+            for (QPDFObjectHandle& a : items)
+                if (a.isDictionary() && !a.isIndirect())
+                    a = pdf.makeIndirectObject(a.shallowCopy());
+            page.replaceKey("/Annots", QPDFObjectHandle::newArray(items));
+        }
+    const fs::path to = dir / (as_objects ? "links_as_objects.pdf" : "links_no_form.pdf");
+    const std::string name = to.string();
+    QPDFWriter w(pdf, name.c_str());
+    w.setObjectStreamMode(qpdf_o_generate);
+    w.write();
+    return to;
+}
+
+// COMBINE of `inputs` (made in the case's folder), blanks filling each up to `multiple`
+// pages when it is above 0.
+case_writer combined(std::function<QStringList(const fs::path& dir)> inputs, int multiple)
+{
+    return [inputs, multiple](engine::pdf_engine& pdf, const fs::path& dir) {
+        pagetools::combine_settings s;
+        if (multiple > 0) {
+            s.add_blank = true;
+            s.multiples = multiple;
+        }
+        return written(pagetools::do_combine(s, pdf, inputs(dir)));
+    };
+}
 
 // Flip on `input`, every page mirrored about `axis`.
 case_writer flipped(pagetools::flip_axis axis, const std::string& input)
@@ -175,8 +234,45 @@ std::vector<streamed_case> cases()
     std::vector<streamed_case> table;
     const std::map<std::string, std::string> pinned_steps = vexa_test::tool_steps();
     for (const vexa_test::pinned_output& pinned : vexa_test::pinned_outputs())
-        if (streaming_steps.count(pinned.step_name))
-            table.push_back({pinned.name, replayed(pinned, pinned_steps.at(pinned.step_name))});
+        if (streaming_steps.count(pinned.step_name)) {
+            // A combine of an input with form fields merges them as the pages are copied.
+            const bool form = pinned.step_name.starts_with("combine") &&
+                              std::ranges::any_of(pinned.inputs, [](const std::string& input) {
+                                  return has_form(vexa_test::test_data("fidelity") / input);
+                              });
+            table.push_back({pinned.name, replayed(pinned, pinned_steps.at(pinned.step_name)), form});
+        }
+    // Links, outlines and destinations of both files, to pages copied before and after,
+    // blank pages between.
+    const auto links_and_hashes = [](const fs::path& dir) {
+        return QStringList{q(links_without_form(dir)), q(copied_input("hashes", dir))};
+    };
+    const auto hashes_and_links = [](const fs::path& dir) {
+        return QStringList{q(copied_input("hashes", dir)), q(links_without_form(dir))};
+    };
+    table.push_back({"combine__links_no_form+hashes", combined(links_and_hashes, 0)});
+    const auto both_links = [](const fs::path& dir) {
+        return QStringList{q(links_without_form(dir, true)), q(links_without_form(dir))};
+    };
+    table.push_back({"combine__links_as_objects+links_no_form", combined(both_links, 0)});
+    // Files of as many pages interleaved: each page copied once.
+    table.push_back({"interleave__links_as_objects+links_no_form",
+                     [both_links](engine::pdf_engine& pdf, const fs::path& dir) {
+                         return written(pagetools::do_int(pdf, both_links(dir)));
+                     }});
+    table.push_back({"combine_blank__hashes+links_no_form", combined(hashes_and_links, 4)});
+    // The second file after page 3 of the first; in place of its pages 2 to 4 (whose links
+    // and outline items lose their page, and are removed: written at the end).
+    for (const auto& [mode, field] : {std::pair{"i", "3"}, std::pair{"r", "2-4"}})
+        table.push_back({std::string(mode) == "i" ? "insert__links_as_objects+hashes" : "replace__links_as_objects+hashes",
+                         [mode, field](engine::pdf_engine& pdf, const fs::path& dir) {
+                             pagetools::combine_settings s;
+                             s.after = field;
+                             s.replace_page = field;
+                             const QStringList files{q(links_without_form(dir, true)), q(copied_input("hashes", dir))};
+                             return written(pagetools::do_insert_replace(mode, s, pdf, files));
+                         },
+                         std::string(mode) == "r"});
     // The replayed TILE steps of the pinned outputs, each on the inputs it is pinned for.
     std::map<std::string, QString> steps;
     const fs::path data = vexa_test::test_data("fidelity");
@@ -245,8 +341,12 @@ TEST_P(StreamedOutputs, MeanWhatTheDocumentWrittenAtTheEndMeant)
         written[streamed] = c.write(pdf, folder);
         ASSERT_FALSE(written[streamed].empty());
     }
-    EXPECT_NE(vexa_test::read_pdf_without_id(written[1]), vexa_test::read_pdf_without_id(written[0]))
-        << "the tool writes its pages as it makes them";
+    if (c.at_the_end)
+        EXPECT_EQ(vexa_test::read_pdf_without_id(written[1]), vexa_test::read_pdf_without_id(written[0]))
+            << "the tool writes its document at the end";
+    else
+        EXPECT_NE(vexa_test::read_pdf_without_id(written[1]), vexa_test::read_pdf_without_id(written[0]))
+            << "the tool writes its pages as it makes them";
     for (const std::string& fault : fidelity_test::meaning_differences(written[0], written[1], dir / "renders"))
         ADD_FAILURE() << fault;
 }

@@ -27,11 +27,20 @@ void turn_to(engine::pdf_engine& pdf, const toolkit::writer_frame& frame, int fi
 /// read, so that what refuses a file is told under it.
 enum class file_reading { all_first, as_taken };
 
+/// How an output's pages reach its file: all when it is written (pages placed, a page
+/// copied more than once, input pages left out), or each as it is copied, when every page
+/// of the inputs is copied whole once (the output then holds nothing of the pages already
+/// copied). An input with form
+/// fields has its output written at the end all the same. Read when each output begins,
+/// after the plan (which may set it).
+enum class page_writing { at_the_end, as_copied };
+
 /// Opens `files`, plans, then writes `outputs` in turn under the stage `caption`; none is
 /// put in place unless all are written. `result.output` is the last output.
 toolkit::write_result write_outputs(engine::pdf_engine& pdf, const QStringList& files, const QStringList& outputs,
                                     const QString& caption, const toolkit::reporter& report,
                                     const QStringList& run_inputs, const outputs_plan& plan,
-                                    const output_build& build, file_reading reading = file_reading::all_first);
+                                    const output_build& build, file_reading reading = file_reading::all_first,
+                                    const page_writing& writing = page_writing::at_the_end);
 
 } // namespace pagetools

@@ -24,7 +24,7 @@ void turn_to(engine::pdf_engine& pdf, const toolkit::writer_frame& frame, int fi
 toolkit::write_result write_outputs(engine::pdf_engine& pdf, const QStringList& files, const QStringList& outputs,
                                     const QString& caption, const toolkit::reporter& report,
                                     const QStringList& run_inputs, const outputs_plan& plan,
-                                    const output_build& build, file_reading reading)
+                                    const output_build& build, file_reading reading, const page_writing& writing)
 {
     toolkit::write_result result;
     result.output = outputs.isEmpty() ? QString() : outputs.last();
@@ -53,6 +53,8 @@ toolkit::write_result write_outputs(engine::pdf_engine& pdf, const QStringList& 
         // Each output keeps the document data, outlines and named destinations of the first
         // file it takes pages from, and the links and boxes of the pages it shows.
         frame.keep_input_pages();
+        if (writing == page_writing::as_copied && !pdf.open_inputs_have_form())
+            frame.write_pages_as_made();
         out.pages = pages[size_t(k)];
         if (!build(pdf, frame, k, out))
             return failed(out.error);
@@ -76,7 +78,8 @@ using frame_step = std::function<bool(engine::pdf_engine&, const toolkit::writer
 toolkit::write_result write_one_output(engine::pdf_engine& pdf, const QStringList& files, const QString& suffix,
                                        const QString& caption, const toolkit::reporter& report,
                                        const QStringList& run_inputs, const frame_step& plan, const frame_step& build,
-                                       file_reading reading = file_reading::all_first)
+                                       file_reading reading = file_reading::all_first,
+                                       const page_writing& writing = page_writing::as_copied)
 {
     if (files.isEmpty()) {
         toolkit::write_result refused;
@@ -95,7 +98,7 @@ toolkit::write_result write_one_output(engine::pdf_engine& pdf, const QStringLis
         [&](engine::pdf_engine& pdf, const toolkit::writer_frame& frame, int, toolkit::build_result& out) {
         return build(pdf, frame, out);
     },
-        reading);
+        reading, writing);
 }
 
 // Copies pages `first` to `last` of listed file `file`, one output page each.
@@ -148,9 +151,11 @@ toolkit::write_result insert_or_replace(bool insert, const QString& field, engin
                copy_pages(pdf, frame, 1, unmarked, 1, frame.input_pages(1), done, report, out) &&
                copy_pages(pdf, frame, 0, unmarked, resume, frame.input_pages(0), done, report, out);
     };
+    // A replace leaves pages out: the links and outline items that lead to them are
+    // removed when the document is written, from pages that are still in it then.
     return write_one_output(pdf, files.mid(0, 2), insert ? inserted_suffix : replaced_suffix,
                             insert ? "Inserting PDFs" : "Replacing PDFs", report, run_inputs, plan, build,
-                            file_reading::as_taken);
+                            file_reading::as_taken, insert ? page_writing::as_copied : page_writing::at_the_end);
 }
 
 } // namespace
@@ -197,6 +202,8 @@ toolkit::write_result do_int(engine::pdf_engine& pdf, const QStringList& files, 
                              const QStringList& run_inputs, const file_turn& turned)
 {
     int passes = 0;
+    // A file that runs out starts again: its pages are copied twice, from the document.
+    page_writing writing = page_writing::as_copied;
     const auto plan = [&](engine::pdf_engine&, const toolkit::writer_frame& frame, toolkit::build_result& out) {
         for (int k = 0; k < files.size(); ++k)
             passes = std::max(passes, frame.input_pages(k));
@@ -208,6 +215,9 @@ toolkit::write_result do_int(engine::pdf_engine& pdf, const QStringList& files, 
             }
         }
         out.pages = passes * static_cast<int>(files.size());
+        for (int k = 0; k < files.size(); ++k)
+            if (frame.input_pages(k) != passes)
+                writing = page_writing::at_the_end;
         return true;
     };
     const auto build = [&](engine::pdf_engine& pdf, const toolkit::writer_frame& frame, toolkit::build_result& out) {
@@ -222,7 +232,8 @@ toolkit::write_result do_int(engine::pdf_engine& pdf, const QStringList& files, 
         }
         return true;
     };
-    return write_one_output(pdf, files, combined_suffix, "Combining PDFs", report, run_inputs, plan, build);
+    return write_one_output(pdf, files, combined_suffix, "Combining PDFs", report, run_inputs, plan, build,
+                            file_reading::all_first, writing);
 }
 
 toolkit::write_result do_insert_replace(const QString& mode, const combine_settings& s, engine::pdf_engine& pdf,
