@@ -139,6 +139,18 @@ void write_desc_text(engine::pdf_engine& pdf, const furniture_context& ctx, doub
         const double sheet = leading_number(g.sh_wd);
         base_y = y + mm(2) + descent;
         start = a == 0 ? mm(5) : a == 1 ? pts(ctx, sheet / 2) - w / 2 : pts(ctx, sheet) - mm(5) - w;
+        // The sheet line is the sheet's, at its foot: a text of it that would print over an
+        // album page is left out (and told).
+        const engine::rect line_box{start, base_y - descent, start + w, base_y + ascent};
+        const auto over = [&](const engine::rect& page) {
+            return line_box.left < page.right && page.left < line_box.right && line_box.bottom < page.top &&
+                   page.bottom < line_box.top;
+        };
+        if (std::any_of(ctx.pages_on_sheet.begin(), ctx.pages_on_sheet.end(), over)) {
+            if (ctx.notes != nullptr && !ctx.notes->contains(sheet_line_left_out_note()))
+                *ctx.notes << sheet_line_left_out_note();
+            return;
+        }
     } else {
         base_y = same_text(edge, "b") ? y + pts(ctx, g.dm) - mm(1) - ascent
                                  : y + pts(ctx, g.ps_h) - pts(ctx, g.tdm) + mm(1) + descent;
@@ -334,6 +346,24 @@ converted_text get_text(const furniture_context& ctx, const QString& line, bool 
         }
         // Any other marker adds nothing.
     }
+}
+
+QString sheet_line_left_out_note()
+{
+    return QStringLiteral("Sheet line texts are left out where they would print over album pages at the sheet's "
+                          "foot: a larger sheet, or a bottom margin, leaves room for them.");
+}
+
+QString cut_marks_off_sheet_note()
+{
+    return QStringLiteral("Cut marks of album pages that reach the sheet's edge lie off the sheet and do not print: "
+                          "a larger sheet, or margins, leave room for them.");
+}
+
+QString extension_cut_note()
+{
+    return QStringLiteral("Extend Image is wider than the Binding Margin: the photos of spreads are cut at the "
+                          "outer edge of their binding margin.");
 }
 
 void write_desc(engine::pdf_engine& pdf, const furniture_context& ctx, double x, double y, const QString& side)

@@ -41,6 +41,7 @@ struct furniture_context {
     std::int64_t sheets = 0;    // sheets of the output
     std::int64_t selected = 0;  // pages selected for the output
     QStringList* notes = nullptr; // the run's report lines: what could not be drawn
+    std::vector<engine::rect> pages_on_sheet; // the sheet's album pages so far, sheet coordinates
 };
 
 /// Markers and colour codes of one description line replaced.
@@ -62,6 +63,14 @@ void draw_crop_marks_ver(engine::pdf_engine& pdf, const furniture_context& ctx, 
                          const QString& side, double length);
 /// Registration marks at the sheet's corners (OPA disc with a white ring, L or plus).
 void draw_reg_marks(engine::pdf_engine& pdf, const album_job& job, const layout& geometry);
+
+/// What a run tells when sheet furniture or a photo could not go where it was asked for:
+/// a sheet-line text left out because it would print over an album page, cut marks that
+/// lie off the sheet, and spread photos cut at the edge of their cell because the image
+/// extension is wider than the binding margin.
+QString sheet_line_left_out_note();
+QString cut_marks_off_sheet_note();
+QString extension_cut_note();
 
 /// Font style codes of the album's style names ("Normal", "Bold", "Italic", "BoldItalic").
 std::int64_t font_style_code(const QString& type);

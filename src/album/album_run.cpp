@@ -494,7 +494,11 @@ private:
                 p.strips.push_back(box(sx, D + gap_tb + draw_h, draw_w + A, gap_tb));
             }
             p.photo = box((odd ? B - A : 0) + gap_left, D + gap_tb, draw_w + A, draw_h);
-            p.clip = box(odd ? B - A : 0, D, album_w_pt + A, album_h_pt);
+            // The extension lies in the binding margin: one wider than the margin is cut at
+            // the cell's edge, so that it never prints across the gutter onto the page beside
+            // it (the run tells it).
+            const double reach = std::min(A, B);
+            p.clip = box(odd ? B - reach : 0, D, album_w_pt + reach, album_h_pt);
         } else {
             double w = album_w_pt, h = album_h_pt;
             if (!p.fill.isEmpty()) {
@@ -740,8 +744,10 @@ private:
                 break;
             report_.progress(++pv);
             const std::int64_t cell_page = ips <= static_cast<std::int64_t>(cells.size()) ? cells[ips - 1] : 0;
-            if (known(cell_page)) // a page number the album does not have leaves its cell empty
+            if (known(cell_page)) { // a page number the album does not have leaves its cell empty
+                ctx.pages_on_sheet.push_back(box(cell_x, cell_y, pts(l_.ps_w), pts(l_.ps_h)));
                 draw_cell(pdf, photos, ctx, cell_page, ip, grid_row, grid_col, cell_x, cell_y);
+            }
             if (C > grid_col) {
                 cell_x += pts(l_.ps_w + l_.g_x);
                 ++grid_col;
@@ -839,6 +845,8 @@ private:
         const bool blank = image.file.isEmpty();
         if (!blank) {
             const placement p = place(l_, cell_page);
+            if (p.aext > pts(l_.bm) + 0.005)
+                note_once(extension_cut_note());
             engine::prepared_photo photo = photos.next();
             if (!photo.ok) {
                 if (cancel_job())
@@ -888,6 +896,13 @@ private:
                 write_default(pdf, ctx, 0, 0, QStringLiteral("e"), image.m_default.right(1).toLower());
             pdf.set_color_space(saved);
             if (job_.m_cut_marks) {
+                // The marks stand outside the album page: along an edge of the page that is the
+                // sheet's edge they lie off the sheet.
+                const double sheet_w = pts(leading_number(l_.sh_wd)), sheet_h = pts(leading_number(l_.sh_ht));
+                constexpr double edge = 0.01;
+                if (cell_x <= edge || cell_y <= edge || cell_x + pts(l_.ps_w) >= sheet_w - edge ||
+                    cell_y + pts(l_.ps_h) >= sheet_h - edge)
+                    note_once(cut_marks_off_sheet_note());
                 const auto before = pdf.color_space();
                 pdf.set_color_space(engine::device_space::cmyk);
                 if (vertical())
@@ -898,6 +913,12 @@ private:
             }
         }
         pdf.restore_state();
+    }
+
+    void note_once(const QString& note)
+    {
+        if (!result_.notes.contains(note))
+            result_.notes << note;
     }
 
     void draw_sheet_furniture(engine::pdf_engine& pdf, const furniture_context& ctx)

@@ -241,9 +241,9 @@ field_selection select_field(const field_row& row, const QString& unit, const QS
     const QString type_cell = row.value(0);
     s.header = is_header_field(type_cell);
     s.type = field_kind(type_cell);
-    const QStringList font = row.value(8).split(u'*');
-    s.font_family = font.value(0);
-    s.font_style = font.value(1);
+    // The family before the first "*", the style all that follows it.
+    s.font_family = row.value(8).section(u'*', 0, 0);
+    s.font_style = row.value(8).section(u'*', 1);
     static const QStringList barcodes = {"Code 128", "EAN 13",  "UPC A",       "Code 39",
                                          "Code i25", "QR Code", "Data Matrix", "PDF 417"};
     const bool barcode = barcodes.contains(s.type, Qt::CaseInsensitive);

@@ -130,6 +130,10 @@ void text_field::draw()
             get_text(f_.ctx, QStringLiteral("[$number]").replace(u'[', f_.ctx.v_start).replace(u']', f_.ctx.v_end)))};
     else
         text_lines = f_.evaluated_code_text(f_.cell(7)).split(f_.text.new_line);
+    // At no size the lines print as nothing: said, and left out (the markers above have
+    // been filled in all the same, so the counters they move move on).
+    if (!text_lines.join(QString()).isEmpty() && !usable_size(f_, font_size_))
+        return;
 
     const QString y_cell = f_.cell(2);
     y_ = y_cell.isEmpty() ? f_.ph / 2 : f_.length(y_cell);

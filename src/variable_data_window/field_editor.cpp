@@ -16,6 +16,9 @@
 #include "variable_data/text_number.h"
 
 #include <QHeaderView>
+#include <QPointer>
+#include <QScrollBar>
+#include <QStyle>
 #include <cmath>
 
 namespace vd {
@@ -834,6 +837,11 @@ void duplicate_field_rows(variable_data_window& w)
         const int header_choice = header->list_index();
         w.select_field_row(w.crow);
         header->set_list_index(header_choice);
+        // "++" takes the style from between the Font cell's first and second "*".
+        const QString style = box->cell(w.crow, 8).section(u'*', 1, 1);
+        w.var_add = true;
+        w.font_type()->set_list_index(style.isEmpty() ? -1 : w.font_type()->findText(style));
+        w.var_add = false;
         static const QStringList along_a_line = {"Text Circle", "Text Split", "Text Swing", "Text Random"};
         if (along_a_line.contains(kind, Qt::CaseInsensitive))
             w.htext_align()->setVisible(true);
@@ -882,9 +890,45 @@ void reset_field_editor(variable_data_window& w)
 
 void head_field_list(variable_data_window& w, const QStringList& headings)
 {
-    ui::list_box* box = w.variable_box();
-    box->set_headings(headings.join(u'\t'));
-    ui::fit_columns_to_headings(*box, box->record().column_widths);
+    w.variable_box()->set_headings(headings.join(u'\t'));
+    fit_field_list_columns(*w.variable_box());
+}
+
+int type_cell_width(const ui::list_box& box, const QString& type_cell)
+{
+    // The cell's text between the margins the list keeps on either side of it.
+    const int margin = box.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &box) + 1;
+    return QFontMetrics(box.font()).horizontalAdvance(type_cell) + 2 * margin;
+}
+
+void fit_field_list_columns(ui::list_box& field_list)
+{
+    ui::list_box* box = &field_list;
+    QStringList widths = box->record().column_widths.split(u',');
+    // The type column as laid out, or as wide as the longest type in the list needs
+    // ("Text Transform", a header field's "H_" and its type).
+    int type_width = widths.value(0).toInt();
+    for (int r = 0; r < box->row_count(); ++r)
+        type_width = std::max(type_width, type_cell_width(*box, box->cell(r, 0)));
+    widths[0] = QString::number(type_width);
+    ui::fit_columns_to_headings(*box, widths.join(u','));
+    // The condition column keeps room for its heading beside the vertical scroll bar: the
+    // Text column, the widest, gives up what it lacks.
+    QHeaderView* header = box->horizontalHeader();
+    const int last = box->columnCount() - 1;
+    const QTableWidgetItem* condition = box->horizontalHeaderItem(last);
+    if (last < 7 || condition == nullptr)
+        return;
+    int used = 0;
+    for (int c = 0; c < last; ++c)
+        used += header->sectionSize(c);
+    const int room = box->maximumViewportSize().width() -
+                     box->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, box->verticalScrollBar());
+    const int lacking = ui::heading_width_needed(*header, condition->text()) - (room - used);
+    if (lacking > 0) {
+        header->resizeSection(7, header->sectionSize(7) - lacking);
+        box->last_column_takes_the_rest();
+    }
 }
 
 void open_field_editor(variable_data_window& w)
@@ -897,6 +941,9 @@ void open_field_editor(variable_data_window& w)
     w.vtext_align()->setVisible(false);
     w.text_label()->set_text(QStringLiteral("e.g. ABC ") + w.v_start + QStringLiteral("Var. Field") + w.v_end);
     w.variable_box()->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // A cell being typed in is corrected at each character (the alignment menus follow X
+    // and Y while they are typed).
+    w.variable_box()->report_typing = true;
     // Positions, alignment, angle and the two parameters read as numbers: to the right.
     for (int column = 1; column <= 6; ++column)
         ui::align_list_column(*w.variable_box(), column, Qt::AlignRight, -2);
@@ -933,6 +980,18 @@ void wire_field_editor(variable_data_window& w)
         return w.gradient_box_CellBackgroundPaint(g, row, column, cell);
     };
 
+    // The type column follows the types the list holds, however its rows come and go (not
+    // while the list itself goes).
+    QPointer<ui::list_box> box = w.variable_box();
+    QAbstractItemModel* rows = box->model();
+    QObject::connect(rows, &QAbstractItemModel::rowsRemoved, box, [box] {
+        if (box)
+            fit_field_list_columns(*box);
+    });
+    QObject::connect(rows, &QAbstractItemModel::dataChanged, box, [box](const QModelIndex& from, const QModelIndex&) {
+        if (box && from.column() == 0)
+            fit_field_list_columns(*box);
+    });
     w.variable_box()->on_cell_click = [&w](int row, int column, int, int) {
         return w.variable_box_CellClick(row, column);
     };

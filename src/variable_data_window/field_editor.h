@@ -16,6 +16,7 @@
 
 namespace ui {
 struct control_record;
+class list_box;
 }
 
 namespace vd {
@@ -58,6 +59,12 @@ field_row new_field_row(const new_field_inputs& in);
 /// Heads the field list with `headings`. A column stands at its laid-out width, or wider
 /// while its heading would be cut there: just as wide as that heading needs.
 void head_field_list(variable_data_window& w, const QStringList& headings);
+/// The field list's columns for its headings and rows: as laid out, the type column wide
+/// enough for the longest type the list holds, a column whose heading its width would cut
+/// just as wide as that heading needs, the condition column taking the rest.
+void fit_field_list_columns(ui::list_box& field_list);
+/// The width the type column needs to show `type_cell` whole.
+int type_cell_width(const ui::list_box& box, const QString& type_cell);
 
 /// A length of `mm` millimetres as "+" stores it: in the unit, two decimals.
 QString mm_in_unit(double mm, const QString& unit);

@@ -1,5 +1,6 @@
 // The album run, headless: a folder of photographs in, album PDFs out, checked by what the
 // files are (page sizes, placed images, colour spaces, texts, marks, rendered pixels).
+#include "album/album_furniture.h"
 #include "album_test_support.h"
 #include "common/pdf_words.h"
 #include "engine/awkward_photo_fixtures.h"
@@ -1051,7 +1052,10 @@ TEST_F(AlbumAcceptance, SheetsSizedFromTheirImages)
     job.images[0].m_width = job.images[0].m_height = 100;
     const auto r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;
-    EXPECT_EQ(album::completion_report(job, r.result), QStringLiteral("PDF Smith Wedding_All.pdf created with 12 pages."));
+    // A sheet as large as its album page has no room for the cut marks or the sheet line.
+    EXPECT_EQ(album::completion_report(job, r.result),
+              QStringLiteral("PDF Smith Wedding_All.pdf created with 12 pages.\n") + album::cut_marks_off_sheet_note() +
+                  QLatin1Char('\n') + album::sheet_line_left_out_note());
     const auto sizes = page_sizes(out / "Smith Wedding_All.pdf");
     ASSERT_EQ(sizes.size(), 12u);
     // Each as wide as its album page and the 10 mm binding margin, and as high as the page and
@@ -1190,9 +1194,10 @@ TEST_F(AlbumAcceptance, SheetsSizedFromTheirImagesHoldTheirWholeCell)
             for (const segment& s : marks)
                 EXPECT_TRUE(on_sheet(s.x0, s.y0) || on_sheet(s.x1, s.y1))
                     << "mark " << s.x0 << "," << s.y0 << " to " << s.x1 << "," << s.y1;
-            // The page's description and the sheet line are on the sheet.
+            // The page's description is on the sheet; without a description margin the page has
+            // no text on the sheet (the sheet line would print over its photo and is left out).
             const auto words = vexa_test::pdf_words(pdf, page);
-            EXPECT_FALSE(words.empty());
+            EXPECT_EQ(words.empty(), c.desc == 0);
             for (const auto& w : words)
                 EXPECT_TRUE(w.x_min >= -0.5 && w.y_min >= -0.5 && w.x_max <= c.width + 0.5 && w.y_max <= c.height + 0.5)
                     << w.text.toStdString() << " at " << w.x_min << ", " << w.y_min << " to " << w.x_max << ", "
@@ -1280,6 +1285,92 @@ TEST_F(AlbumAcceptance, FillStripsBesideAnOverhangingSpreadStayOnTheirPage)
             EXPECT_LT(pixel[1], 80) << p.where;
         else
             EXPECT_GT(pixel[1], 200) << p.where;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A spread's extension wider than its binding margin reaches no further than the page's
+// cell: not across the gutter onto the page beside it, nor into the sheet's margin; the
+// run says that the photos were cut there.
+TEST_F(AlbumAcceptance, AnExtensionWiderThanTheBindingMarginStaysInItsCell)
+{
+    job.m_auto_rotate = false;
+    job.m_sh_wd = QStringLiteral("450");
+    job.m_sh_ht = QStringLiteral("320");
+    job.m_gutter_x = 2;
+    job.m_extend_image = 15; // the binding margin is 10 mm
+    job.m_sheet_outline = false; // it would run through the gutter
+    const auto r = run(job);
+    ASSERT_EQ(r.status, "END") << r.message;
+    const fs::path pdf = out / "Smith Wedding_All.pdf";
+    tool({"qpdf", "--check", pdf.string()});
+    // Sheet 6 holds the panorama: its left half in the cell from 14 to 224 mm, its right half
+    // in the cell from 226 mm; both are "o" pages, their binding margins on their left.
+    const double mm = 72 / 25.4, upper = 100 * mm; // a row through the panorama's upper half
+    const page_render sheet(pdf, 6, dir.path());
+    struct probe {
+        const char* where;
+        double x_mm;
+        bool blue, white;
+    };
+    for (const probe& p : {probe{"left of the first cell, in the sheet's margin", 11, false, true},
+                           probe{"in the first cell's binding margin", 20, false, false},
+                           probe{"at the right edge of the left half", 222.5, true, false},
+                           probe{"in the gutter", 225, false, true}}) {
+        const auto pixel = sheet.at(p.x_mm * mm, upper);
+        SCOPED_TRACE(p.where);
+        if (p.white) {
+            EXPECT_GT(std::min({pixel[0], pixel[1], pixel[2]}), 230);
+        } else if (p.blue) {
+            EXPECT_LT(pixel[0], 80);
+            EXPECT_GT(pixel[2], 180);
+        } else {
+            EXPECT_LT(std::min({pixel[0], pixel[1], pixel[2]}), 150);
+        }
+    }
+    EXPECT_TRUE(r.result.notes.contains(album::extension_cut_note())) << r.result.notes.join('|').toStdString();
+    // An extension within the binding margin is drawn whole, and nothing is told.
+    job.m_extend_image = 3;
+    const auto within = run(job);
+    ASSERT_EQ(within.status, "END") << within.message;
+    EXPECT_FALSE(within.result.notes.contains(album::extension_cut_note()));
+}
+
+// The sheet line belongs to the sheet's foot: a text of it that would print over an album
+// page is left out, and so told; the cut marks of pages that reach the sheet's edge lie off
+// the sheet, and that is told too. A sheet with room at its foot and around its pages keeps
+// both, untold.
+TEST_F(AlbumAcceptance, SheetLineAndCutMarksNeedRoomOnTheSheet)
+{
+    struct room_case {
+        const char* what;
+        QString sheet_w, sheet_h;
+        bool sheet_line, told;
+    };
+    const room_case cases[] = {
+        {"one album page a sheet", QString(), QString(), false, true},
+        {"a sheet with margins", QStringLiteral("450"), QStringLiteral("320"), true, false},
+    };
+    for (const room_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        album::album_job sized = job;
+        sized.m_opa_cnc = 0;
+        sized.m_sh_wd = c.sheet_w;
+        sized.m_sh_ht = c.sheet_h;
+        fs::remove(out / "Smith Wedding_All.pdf");
+        const auto r = run(sized);
+        ASSERT_EQ(r.status, "END") << r.message;
+        const fs::path pdf = out / "Smith Wedding_All.pdf";
+        tool({"qpdf", "--check", pdf.string()});
+        const std::string text = page_text(pdf, 1);
+        EXPECT_NE(text.find("1 of 12"), std::string::npos) << text;
+        EXPECT_EQ(text.find("1234 1/") != std::string::npos, c.sheet_line) << text;
+        EXPECT_EQ(r.result.notes.contains(album::sheet_line_left_out_note()), c.told)
+            << r.result.notes.join('|').toStdString();
+        EXPECT_EQ(r.result.notes.contains(album::cut_marks_off_sheet_note()), c.told);
     }
 }
 

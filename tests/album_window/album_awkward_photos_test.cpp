@@ -3,6 +3,7 @@
 // claiming more pixels than they hold, broken, or named with spaces, quotes and percent
 // signs. A placed photo is checked on its rendered page (its turn shows by its coloured
 // corners, its colours by their red, green and blue), a photo left out by what the run says.
+#include "album/album_furniture.h"
 #include "album_replay.h"
 #include "album_window/album_window.h"
 #include "common/test_support.h"
@@ -269,7 +270,11 @@ TEST_P(album_awkward_photos, every_photo_is_placed_upright_whole_and_in_its_colo
     ASSERT_EQ(run.exit_code, 0) << run.output;
     const fs::path album = in / "rgb_All.pdf";
     EXPECT_EQ(listed_outputs(run.output), "output: " + album.string() + "\n") << run.output;
-    EXPECT_EQ(run.output.find("warning"), std::string::npos) << run.output;
+    // The one warning: a page a sheet leaves its cut marks (ticked by default) off the sheet.
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("warning") != std::string::npos)
+            EXPECT_EQ(line, "warning: " + album::cut_marks_off_sheet_note().toStdString()) << run.output;
     EXPECT_EQ(run_command({"qpdf", "--check", album.string()}).exit_code, 0);
     // Every photo is a JPEG of a coding PDF's DCT filter reads: none is arithmetic-coded.
     const std::string bytes = vexa_test::read_file(album);

@@ -28,6 +28,21 @@ QString q(const fs::path& p)
     return QString::fromStdString(p.string());
 }
 
+// Three photos, the second a spread: four album pages, in place of the list's rows.
+void list_four_pages(album_window* w)
+{
+    auto* list = w->list_box("file_list");
+    list->delete_all_rows();
+    for (const char* split : {"1", "2", "1"}) {
+        QStringList cells(album_ui::column_count);
+        cells[album_ui::c_name] = "a.jpg";
+        cells[album_ui::c_width] = "100.00";
+        cells[album_ui::c_height] = "70.00";
+        cells[album_ui::c_split] = split;
+        list->add_row(cells);
+    }
+}
+
 class album_job_values_test : public window_test {
 protected:
     void SetUp() override
@@ -170,16 +185,7 @@ TEST_F(album_job_values_test, the_marks_page_list_keeps_page_0)
 TEST_F(album_job_values_test, the_sides_alternate_in_a_duplex_album_and_always_in_a_jpeg_album)
 {
     const auto sides = [&](album_window* w, bool duplex) {
-        auto* list = w->list_box("file_list");
-        list->delete_all_rows();
-        for (const char* split : {"1", "2", "1"}) {
-            QStringList cells(album_ui::column_count);
-            cells[album_ui::c_name] = "a.jpg";
-            cells[album_ui::c_width] = "100.00";
-            cells[album_ui::c_height] = "70.00";
-            cells[album_ui::c_split] = split;
-            list->add_row(cells);
-        }
+        list_four_pages(w);
         w->check_box("duplex")->set_value(duplex);
         return w->job_from_controls().pgo.join(',');
     };
@@ -190,6 +196,39 @@ TEST_F(album_job_values_test, the_sides_alternate_in_a_duplex_album_and_always_i
     auto* jpeg = open<album_ui::jpeg_pdf>();
     EXPECT_EQ(sides(jpeg, false), "o,e,o,e");
     EXPECT_EQ(sides(jpeg, true), "o,e,o,e");
+}
+
+// The sides of the pages follow the boxes as they stand when the album starts, never the
+// order in which they were ticked: "Even Start" ticked (or ticked and unticked again) after
+// the photos were listed gives the album the same sides as ticked before, so a single-sided
+// album keeps every binding margin on the left and the transparent sheet keeps the first
+// paper page on its side.
+TEST_F(album_job_values_test, even_start_gives_the_same_sides_whenever_it_is_ticked)
+{
+    struct step {
+        bool duplex, trans;
+        std::vector<bool> even_start; // the ticks given after the photos were listed
+        const char* sides;
+    };
+    const step steps[] = {
+        {false, false, {true}, "o,o,o,o"},
+        {false, false, {true, false}, "o,o,o,o"},
+        {true, false, {true}, "e,o,e,o"},
+        {true, false, {true, false}, "o,e,o,e"},
+        {true, true, {true}, "e,e,o,e"},
+        {true, true, {true, false}, "o,o,e,o"},
+    };
+    auto* w = open<image_pdf>();
+    for (const step& s : steps) {
+        w->check_box("even_start")->set_value(false);
+        w->check_box("duplex")->set_value(s.duplex);
+        w->check_box("trans")->set_value(s.trans);
+        list_four_pages(w);
+        for (const bool tick : s.even_start)
+            w->check_box("even_start")->set_value(tick);
+        EXPECT_EQ(w->job_from_controls().pgo.join(','), s.sides)
+            << "duplex " << s.duplex << ", transparent sheet " << s.trans << ", ticks " << s.even_start.size();
+    }
 }
 
 TEST_F(album_job_values_test, fill_colour_names_read_as_the_page_info_colour_picker_lists_them)

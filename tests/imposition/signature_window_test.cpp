@@ -560,6 +560,102 @@ TEST_F(signature_window_test, a_run_imposes_and_tells_the_output)
 
 // The writer by its own name, outside a run: the window's settings as they stand, the
 // output beside the input.
+// Every control of the window is reached through an accessor of its own name, each the
+// control of that name; the four unit labels by their index.
+TEST_F(signature_window_test, every_control_has_an_accessor_of_its_name)
+{
+    signature* w = open_signature();
+    nup_test::expect_named_controls({
+        {w->action_button(), "action_button"},
+        {w->progress(), "progress"},
+        {w->signature_type(), "signature_type"},
+        {w->custom(), "custom"},
+        {w->TabPanel1(), "TabPanel1"},
+        {w->pdf_file(), "pdf_file"},
+        {w->Label1(), "Label1"},
+        {w->Label11(), "Label11"},
+        {w->cut_marks(), "cut_marks"},
+        {w->columns(), "columns"},
+        {w->Label19(), "Label19"},
+        {w->rows(), "rows"},
+        {w->Label20(), "Label20"},
+        {w->inner(), "inner"},
+        {w->sides(), "sides"},
+        {w->Label21(), "Label21"},
+        {w->save_as(), "save_as"},
+        {w->load_from(), "load_from"},
+        {w->page_order_help_label(), "page_order_help_label"},
+        {w->template_(), "template"},
+        {w->pageno(), "pageno"},
+        {w->h_gap(), "h_gap"},
+        {w->v_gap(), "v_gap"},
+        {w->Label31(), "Label31"},
+        {w->Label33(), "Label33"},
+        {w->plate_desc(), "plate_desc"},
+        {w->job_desc(), "job_desc"},
+        {w->Label37(), "Label37"},
+        {w->Label38(), "Label38"},
+        {w->r_mark(), "r_mark"},
+        {w->job_desc_size(), "job_desc_size"},
+        {w->plate_desc_size(), "plate_desc_size"},
+        {w->top_strip(), "top_strip"},
+        {w->PushButton6(), "PushButton6"},
+        {w->PushButton7(), "PushButton7"},
+        {w->side_lay(), "side_lay"},
+        {w->bleed(), "bleed"},
+        {w->bleed_length(), "bleed_length"},
+        {w->bleed_offset(), "bleed_offset"},
+        {w->cut_mark_color(), "cut_mark_color"},
+        {w->prt_ht(), "prt_ht"},
+        {w->prt_wd(), "prt_wd"},
+        {w->Label30(), "Label30"},
+        {w->sh_ht(), "sh_ht"},
+        {w->sh_wd(), "sh_wd"},
+        {w->Label39(), "Label39"},
+        {w->set_names(), "set_names"},
+        {w->unit(), "unit"},
+        {w->Label2(), "Label2"},
+        {w->cut_color_picker(), "cut_color_picker"},
+        {w->BevelButton1(), "BevelButton1"},
+        {w->plate_names(), "plate_names"},
+        {w->plate_label(), "plate_label"},
+        {w->Label26(), "Label26"},
+        {w->Label24(), "Label24"},
+        {w->Label34(), "Label34"},
+        {w->Label36(), "Label36"},
+        {w->Label28(), "Label28"},
+        {w->Label23(), "Label23"},
+        {w->page_order_label(), "page_order_label"},
+        {w->draw_sheet(), "draw_sheet"},
+        {w->sec_color(), "sec_color"},
+        {w->sec_color_picker(), "sec_color_picker"},
+        {w->Label40(), "Label40"},
+        {w->r_offset(), "r_offset"},
+        {w->sec_pages(), "sec_pages"},
+        {w->Label41(), "Label41"},
+        {w->last_section(), "last_section"},
+        {w->add_blanks(), "add_blanks"},
+        {w->join_button(), "join_button"},
+        {w->align_gripper(), "align_gripper"},
+        {w->odd_section(), "odd_section"},
+        {w->Label42(), "Label42"},
+        {w->Label43(), "Label43"},
+        {w->sec_width(), "sec_width"},
+        {w->Label44(), "Label44"},
+        {w->copy_to_custom(), "copy_to_custom"},
+        {w->help_button(), "help_button"},
+        {w->copyright_label(), "copyright_label"},
+        {w->Timer1(), "Timer1"},
+        {w->script_button(), "script_button"},
+    });
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_NE(w->unit_label(i), nullptr) << i;
+        EXPECT_EQ(w->unit_label(i)->name(), "unit_label");
+        EXPECT_EQ(w->unit_label(i)->index(), i);
+    }
+    EXPECT_EQ(w->unit_label(4), nullptr);
+}
+
 TEST_F(signature_window_test, the_writer_is_reached_by_its_name)
 {
     signature* w = open_signature();

@@ -64,8 +64,8 @@ TEST_F(ups_window_test, is_laid_out_as_its_table_and_opens_in_its_start_state)
 // The few controls that stand wider than the form's size, each by just what its caption
 // or longest value needs at the form's fonts; the unit labels after the OPA fields and
 // the side register offset stay at the form's places.
-// The controls the handlers and the run read are reached through accessors of their own
-// names, each the control of that name.
+// Every control of the form is reached through an accessor of its own name, each the
+// control of that name.
 TEST_F(ups_window_test, the_controls_have_accessors_of_their_names)
 {
     ups* w = open_ups();
@@ -94,6 +94,54 @@ TEST_F(ups_window_test, the_controls_have_accessors_of_their_names)
         {w->cut_color_picker(), "cut_color_picker"}, {w->job_color_picker(), "job_color_picker"},
         {w->job_location(), "job_location"},       {w->cg_label(), "cg_label"},
         {w->BevelButton1(), "BevelButton1"},
+        // The rest of the form, labels, buttons, the tab and the timer included.
+        {w->help_button(), "help_button"},
+        {w->copyright_label(), "copyright_label"},
+        {w->Timer1(), "Timer1"},
+        {w->script_button(), "script_button"},
+        {w->TabPanel1(), "TabPanel1"},
+        {w->Label1(), "Label1"},
+        {w->Label11(), "Label11"},
+        {w->Label12(), "Label12"},
+        {w->Label13(), "Label13"},
+        {w->Label15(), "Label15"},
+        {w->Label16(), "Label16"},
+        {w->Label18(), "Label18"},
+        {w->Label19(), "Label19"},
+        {w->Label20(), "Label20"},
+        {w->Label21(), "Label21"},
+        {w->Label23(), "Label23"},
+        {w->Label24(), "Label24"},
+        {w->Label26(), "Label26"},
+        {w->Label28(), "Label28"},
+        {w->Label30(), "Label30"},
+        {w->Label32(), "Label32"},
+        {w->inner(), "inner"},
+        {w->Label33(), "Label33"},
+        {w->Label2(), "Label2"},
+        {w->fold_h(), "fold_h"},
+        {w->fold_v(), "fold_v"},
+        {w->Label34(), "Label34"},
+        {w->Label35(), "Label35"},
+        {w->Label36(), "Label36"},
+        {w->Label37(), "Label37"},
+        {w->Label38(), "Label38"},
+        {w->Label39(), "Label39"},
+        {w->s_margin(), "s_margin"},
+        {w->t_margin(), "t_margin"},
+        {w->opalabel1(), "opalabel1"},
+        {w->opalabel2(), "opalabel2"},
+        {w->w_margin(), "w_margin"},
+        {w->opalabel3(), "opalabel3"},
+        {w->PushButton6(), "PushButton6"},
+        {w->PushButton7(), "PushButton7"},
+        {w->Label40(), "Label40"},
+        {w->Label42(), "Label42"},
+        {w->opa_dia(), "opa_dia"},
+        {w->opalabel4(), "opalabel4"},
+        {w->spine(), "spine"},
+        {w->Label43(), "Label43"},
+        {w->Label41(), "Label41"},
     });
     EXPECT_EQ(w->BevelButton1()->text(), "Switch");
     EXPECT_TRUE(w->duplex()->value());

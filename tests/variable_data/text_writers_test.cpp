@@ -427,6 +427,48 @@ TEST_F(TextWriters, CircleAndRandomTextAtNoSizeAreLoggedNotDrawn)
     }
 }
 
+// A Text, Text Kern or Text Fit field at a size that prints nothing (0, negative or no
+// number) is logged and left out, and the run does not end without errors; an empty Text
+// cell prints the running number, so it is logged too.
+TEST_F(TextWriters, TextKernAndFitAtNoSizeAreLoggedNotDrawn)
+{
+    struct size_case {
+        const char* type;
+        const char* size;
+        const char* text;
+        const char* log;
+    };
+    const size_case cases[] = {
+        {"Text", "0", "plain", "Card 1 Line 1 : Font size 0 is not usable; field not drawn\n"},
+        {"Text", "-12", "plain", "Card 1 Line 1 : Font size -12 is not usable; field not drawn\n"},
+        {"Text", "big", "plain", "Card 1 Line 1 : Font size 0 is not usable; field not drawn\n"},
+        {"Text", "0+1", "stepped", "Card 1 Line 1 : Font size 0 is not usable; field not drawn\n"},
+        {"Text", "0", "", "Card 1 Line 1 : Font size 0 is not usable; field not drawn\n"},
+        {"Text Kern", "0", "kern", "Card 1 Line 1 : Font size 0 is not usable; field not drawn\n"},
+        {"Text Kern", "-5", "kern", "Card 1 Line 1 : Font size -5 is not usable; field not drawn\n"},
+        {"Text Fit", "0", "fit", "Card 1 Line 1 : Font size 0 is not usable; field not drawn\n"},
+        {"Text Fit", "x", "fit", "Card 1 Line 1 : Font size 0 is not usable; field not drawn\n"},
+        {"Text", "12", "plain", ""},
+    };
+    for (const size_case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.size + " " + c.text);
+        std::filesystem::remove(dir / "error.txt");
+        const std::string type = c.type;
+        const char* param = type.find("Kern") != std::string::npos ? "5" : type.find("Fit") != std::string::npos ? "80"
+                                                                                                                  : "";
+        draw({row({c.type, "20", "50", "LB", "0", param, "", c.text, "DejaVu Sans", c.size, black, ""}),
+              row({"Text", "20", "150", "", "0", "", "", "after", "DejaVu Sans", "12", black, ""})});
+        EXPECT_EQ(log(), c.log);
+        EXPECT_EQ(result.errors, std::string(c.log).empty() ? 0 : 1);
+        const std::string shown = pdf_text(out);
+        EXPECT_NE(shown.find("after"), std::string::npos) << shown; // the fields after it are drawn
+        if (!std::string(c.log).empty()) {
+            EXPECT_EQ(QString::fromStdString(shown).simplified().toStdString(), "after"); // nothing of the field
+            EXPECT_EQ(page_content(out).find(" 0 Tf"), std::string::npos);
+        }
+    }
+}
+
 TEST_F(TextWriters, EachFieldStartsAtItsOwnSizeWhateverAFieldBeforeItShrunk)
 {
     // The Text field is shrunk to a quarter of its size to fit 50 pt; the circle after it

@@ -1100,6 +1100,57 @@ TEST_F(field_editor_test, ReadTextFromFileWritesTheFieldListsCurrentRowOnly)
         }
 }
 
+// A cell of the field list is corrected at each character typed into it, while it is
+// still open: the alignment menus follow X and Y, an EAN 13's digit size its width.
+TEST_F(field_editor_test, TypingInAFieldCellCorrectsAtEachCharacter)
+{
+    vd::variable_data_window* w = open_window();
+    w->frame()->show();
+    ui::list_box* box = w->list_box("variable_box");
+    box->add_row(vd_test::row({"Rectangle", "10", "10", "LB", "0", "30", "30"}));
+    box->add_row(vd_test::row({"EAN 13", "", "", "LB", "0", "30", "10", "123", "", "8,2.00,0"}));
+    const auto open_line = [&](int row, int column) -> QLineEdit* {
+        box->edit_cell(row, column);
+        QApplication::processEvents();
+        for (QLineEdit* e : box->findChildren<QLineEdit*>())
+            if (e->isVisible())
+                return e;
+        return nullptr;
+    };
+    struct typing {
+        int row, column;
+        const char* keys;
+        const char* menu;
+        const char* shows; // the menu's choice, or the cell of `menu` is a cell number
+    };
+    const typing cases[] = {
+        {0, 1, "-", "mtext_align", "Right"},
+        {0, 1, "", "mtext_align", "Centre"},
+        {0, 1, " 5", "mtext_align", "Left"},
+        {0, 2, "-", "vtext_align", "Top"},
+        {0, 2, "", "vtext_align", "Centre"},
+        {1, 5, "4", "9", "1,2.00,0"},
+        {1, 5, "40", "9", "11,2.00,0"},
+    };
+    for (const typing& t : cases) {
+        SCOPED_TRACE(std::string(t.menu) + " after \"" + t.keys + "\"");
+        QLineEdit* line = open_line(t.row, t.column);
+        ASSERT_NE(line, nullptr);
+        line->selectAll();
+        if (*t.keys == 0)
+            QTest::keyClick(line, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(line, t.keys);
+        ASSERT_TRUE(line->isVisible()) << "the cell is still open";
+        if (QString(t.menu).front().isDigit())
+            EXPECT_EQ(box->cell(t.row, QString(t.menu).toInt()), t.shows);
+        else
+            EXPECT_EQ(w->popup(t.menu)->text(), t.shows);
+        QTest::keyClick(line, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+}
+
 TEST_F(field_editor_test, ArrowsMoveTheCurrentRowAndMinusRemovesTheSelection)
 {
     vd::variable_data_window* w = open_window();
@@ -1220,6 +1271,7 @@ TEST_F(field_editor_test, ARowsFontThatIsNotInTheListLeavesTheMenuWithoutAChoice
     box->add_row(vd_test::row({"Text", "", "", "L", "0", "", "", "a", "DejaVu Sans*Bold", "10", "0 0 0 1,None", ""}));
     box->add_row(vd_test::row({"Text", "", "", "L", "0", "", "", "b", "No Such Family*Bold", "10", "0 0 0 1,None", ""}));
     box->add_row(vd_test::row({"Text", "", "", "L", "0", "", "", "c", "DejaVu Sans", "10", "0 0 0 1,None", ""}));
+    box->add_row(vd_test::row({"Text", "", "", "L", "0", "", "", "d", "DejaVu Sans*Bold*x", "10", "0 0 0 1,None", ""}));
     ui::popup_menu* family = w->popup("font_name");
     ui::popup_menu* style = w->popup("font_type");
     w->select_field_row(0);
@@ -1232,6 +1284,17 @@ TEST_F(field_editor_test, ARowsFontThatIsNotInTheListLeavesTheMenuWithoutAChoice
     EXPECT_EQ(family->text(), "DejaVu Sans");
     EXPECT_EQ(style->list_index(), -1);
     EXPECT_EQ(box->cell(1, 8), "No Such Family*Bold") << "the cell keeps its text";
+    // A click takes the style as all that follows the first "*"; "++" shows the text up to
+    // the second one.
+    w->select_field_row(0);
+    w->select_field_row(3);
+    EXPECT_EQ(family->text(), "DejaVu Sans");
+    EXPECT_EQ(style->list_index(), -1) << "\"Bold*x\" is no style";
+    box->clearSelection();
+    w->push_button("PushButton4")->push();
+    EXPECT_EQ(family->text(), "DejaVu Sans");
+    EXPECT_EQ(style->text(), "Bold");
+    EXPECT_EQ(box->cell(3, 8), "DejaVu Sans*Bold*x") << "the cell keeps its text";
 }
 
 // "Old" ticked: a file of the older layout sets the window up as a current one would (its

@@ -501,8 +501,10 @@ TEST_F(variable_data_replay_test, AStepLineThatCannotBeReadIsToldSayingWhatWasNo
          items({"variable_box~" + text_row("10", "10", "Hello") + "#" + text_row("10", "20", "AB~pCD") + "#" +
                     text_row("10", "30", "Three"),
                 "nonsense~1"}),
+         // The field cut at its "~" has lost its Size as well: it prints nothing, and says so.
          {"The step's settings line could not be read: \"nonsense\" is no setting; the value of \"variable_box\" "
-          "ends at its second \"~\" and what follows it was not read."}},
+          "ends at its second \"~\" and what follows it was not read.",
+          "card_variable.pdf created with 1 errors. Please check error.txt for details."}},
         {"a line read whole that holds no field", items({"qty_per_file~1"}), {}},
     };
     for (const line_case& c : cases) {

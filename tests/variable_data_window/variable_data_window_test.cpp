@@ -35,6 +35,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <cmath>
@@ -481,6 +482,24 @@ TEST_F(variable_data_window_test, TheFieldListShowsItsNumberColumnsToTheRight)
     }
 }
 
+/// What the window's checks find wrong with the captions of `list`.
+std::string list_caption_problems(vd::variable_data_window& w, ui::list_box& list)
+{
+    QStringList mine;
+    for (const QString& line : ui::check_captions(w))
+        if (line.startsWith(ui::describe_control(list)))
+            mine << line;
+    return mine.join('\n').toStdString();
+}
+
+/// The width a column of `list` needs to show `text` whole: the text between the margins
+/// the list's style keeps on either side of a cell's text.
+int cell_text_needs(const ui::list_box& list, const QString& text)
+{
+    return QFontMetrics(list.font()).horizontalAdvance(text) +
+           2 * (list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1);
+}
+
 // Whatever field is selected, in every unit, each heading of the field list shows whole,
 // the condition column's too while the list shows its scroll bar. A column stands at its
 // laid-out width while its heading shows whole there, and is widened only while it shows
@@ -498,14 +517,11 @@ TEST_F(variable_data_window_test, EveryFieldTypesHeadingsShowWholeInTheFieldList
     for (const QString& width : box->record().column_widths.split(u','))
         laid_out << width.toInt();
     ASSERT_EQ(laid_out.size(), 11);
-    const auto heading_problems = [&] {
-        QStringList mine;
-        for (const QString& line : ui::check_captions(*w))
-            if (line.startsWith(ui::describe_control(*box)))
-                mine << line;
-        return mine.join('\n').toStdString();
-    };
+    const auto heading_problems = [&] { return list_caption_problems(*w, *box); };
     QHeaderView* header = box->horizontalHeader();
+    int type_width = laid_out[0];
+    for (const QString& type : types)
+        type_width = std::max(type_width, cell_text_needs(*box, type));
     for (const char* unit : {"mm", "in", "cm", "pt"}) {
         w->set_unit(QString::fromLatin1(unit));
         for (int row = 0; row < box->row_count(); ++row) {
@@ -517,10 +533,19 @@ TEST_F(variable_data_window_test, EveryFieldTypesHeadingsShowWholeInTheFieldList
             SCOPED_TRACE(std::string(unit) + ", " + box->cell(at, 0).toStdString());
             ASSERT_TRUE(box->verticalScrollBar()->isVisible());
             EXPECT_EQ(heading_problems(), "");
-            for (int column = 0; column < laid_out.size(); ++column) {
+            // The type column is as wide as its longest type needs (the test after this one).
+            EXPECT_EQ(header->sectionSize(0), type_width);
+            for (int column = 1; column < laid_out.size(); ++column) {
                 const int width = header->sectionSize(column);
                 if (width == laid_out[column])
                     continue;
+                if (column == 7 && width < laid_out[column]) {
+                    // The Text column gives up just what the condition's heading lacks.
+                    header->resizeSection(column, width + 1);
+                    EXPECT_NE(heading_problems(), "") << "the Text column is narrower than the condition needs";
+                    header->resizeSection(column, width);
+                    continue;
+                }
                 EXPECT_GT(width, laid_out[column]) << "column " << column;
                 header->resizeSection(column, width - 1);
                 EXPECT_NE(heading_problems(), "") << "column " << column << " is wider than its heading needs";
@@ -530,8 +555,70 @@ TEST_F(variable_data_window_test, EveryFieldTypesHeadingsShowWholeInTheFieldList
     }
     // A Text field's headings all show whole at the laid-out widths.
     w->select_field_row(int(vd::field_type_names().indexOf("Text")));
-    for (int column = 0; column < laid_out.size(); ++column)
+    for (int column = 1; column < laid_out.size(); ++column)
         EXPECT_EQ(header->sectionSize(column), laid_out[column]) << column;
+}
+
+// The type column shows every type name "+" writes whole, a header field's "H_" included,
+// whatever type is selected: it stands at its laid-out width while the types in the list
+// show whole there, and is widened to just what the longest of them needs; the
+// condition column keeps room for its heading meanwhile.
+TEST_F(variable_data_window_test, TheTypeColumnShowsTheTypeNamesWhole)
+{
+    vd::variable_data_window* w = open_window();
+    w->frame()->show();
+    ui::list_box* box = w->list_box("variable_box");
+    QHeaderView* header = box->horizontalHeader();
+    const int laid_out = box->record().column_widths.section(u',', 0, 0).toInt();
+    // The cell as the list draws it, and as it is drawn in a column wide enough for any
+    // text, cut to the same width: the same pixels unless the text was shortened.
+    const auto shown_whole = [&](int row) {
+        box->clearSelection();
+        box->setCurrentIndex(QModelIndex());
+        QApplication::processEvents();
+        const QRect cell = box->visualRect(box->model()->index(row, 0));
+        const QImage as_shown = box->viewport()->grab(cell).toImage();
+        const int width = header->sectionSize(0);
+        header->resizeSection(0, 600);
+        QApplication::processEvents();
+        const QImage wide = box->viewport()->grab(cell).toImage();
+        header->resizeSection(0, width);
+        QApplication::processEvents();
+        return as_shown == wide;
+    };
+    const auto problems = [&] { return list_caption_problems(*w, *box); };
+    int widest = laid_out;
+    for (const char* kind : {"Variable", "Header"}) {
+        w->popup("variable_header")->setCurrentText(kind);
+        for (const QString& type : vd::field_type_names()) {
+            SCOPED_TRACE(std::string(kind) + ", " + type.toStdString());
+            w->popup("variable_type")->setCurrentText(type);
+            w->push_button("PushButton1")->push();
+            const int row = box->row_count() - 1;
+            ASSERT_EQ(vd::field_kind(box->cell(row, 0)), type);
+            EXPECT_TRUE(shown_whole(row));
+            // The column is as laid out, or just wide enough for the longest type so far.
+            widest = std::max(widest, cell_text_needs(*box, box->cell(row, 0)));
+            EXPECT_EQ(header->sectionSize(0), widest);
+            EXPECT_EQ(problems(), "");
+        }
+    }
+    EXPECT_GT(widest, laid_out) << "some type name needs more than the laid-out width";
+    // Every row selected in turn: the column stays as wide as the longest type needs, and
+    // every heading, the condition's included, shows whole.
+    for (int row = 0; row < box->row_count(); ++row) {
+        w->select_field_row(row);
+        SCOPED_TRACE(box->cell(row, 0).toStdString());
+        EXPECT_EQ(header->sectionSize(0), widest);
+        EXPECT_EQ(problems(), "");
+    }
+    // With the long types gone, the column is back at its laid-out width.
+    w->push_button("PushButton3")->push();
+    w->popup("variable_header")->setCurrentText("Variable");
+    w->popup("variable_type")->setCurrentText("Text");
+    w->push_button("PushButton1")->push();
+    EXPECT_EQ(header->sectionSize(0), laid_out);
+    EXPECT_TRUE(shown_whole(0));
 }
 
 // The measuring mode's menu shows its rows whole and covers no caption, whatever the
@@ -1477,7 +1564,8 @@ TEST_F(variable_data_window_test, TheChosenOrDroppedFilesAreTheInputFilesTheFirs
         const QStringList files{first, second, notes};
         core::input_files = {in(dir, "earlier.pdf")};
         vd::variable_data_window* w = open_window();
-        w->list_box("variable_box")->add_row(vd_test::row({"Text", "10", "10", "", "0", "", "", "Hello"}));
+        w->list_box("variable_box")->add_row(
+            vd_test::row({"Text", "10", "10", "", "0", "", "", "Hello", "DejaVu Sans", "12", "0 0 0 1,None,1,100,100,0"}));
         if (dropped) {
             w->bevel_button("action_button")->on_drop_object(files);
         } else {

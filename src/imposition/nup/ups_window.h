@@ -78,7 +78,6 @@ public:
     ui::check_box* lmark() const { return check_box("lmark"); }
     ui::check_box* circle() const { return check_box("circle"); }
     ui::check_box* place_template() const { return check_box("place_template"); }
-    QString start_unit; // the preferred unit when the window opened, put back when it closes
     ui::text_field* bleed() const { return text_field("bleed"); }
     ui::text_field* bleed_length() const { return text_field("bleed_length"); }
     ui::text_field* bleed_offset() const { return text_field("bleed_offset"); }
@@ -99,6 +98,54 @@ public:
     ui::popup_menu* job_location() const { return popup("job_location"); }
     ui::label* cg_label() const { return label("cg_label"); }
     ui::bevel_button* BevelButton1() const { return bevel_button("BevelButton1"); }
+    // The rest of the form's controls, each by its own name.
+    ui::push_button* help_button() const { return push_button("help_button"); }
+    ui::label* copyright_label() const { return label("copyright_label"); }
+    ui::timer* Timer1() const { return find<ui::timer>("Timer1"); }
+    ui::push_button* script_button() const { return push_button("script_button"); }
+    ui::tab_panel* TabPanel1() const { return find<ui::tab_panel>("TabPanel1"); }
+    ui::label* Label1() const { return label("Label1"); }
+    ui::label* Label11() const { return label("Label11"); }
+    ui::label* Label12() const { return label("Label12"); }
+    ui::label* Label13() const { return label("Label13"); }
+    ui::label* Label15() const { return label("Label15"); }
+    ui::label* Label16() const { return label("Label16"); }
+    ui::label* Label18() const { return label("Label18"); }
+    ui::label* Label19() const { return label("Label19"); }
+    ui::label* Label20() const { return label("Label20"); }
+    ui::label* Label21() const { return label("Label21"); }
+    ui::label* Label23() const { return label("Label23"); }
+    ui::label* Label24() const { return label("Label24"); }
+    ui::label* Label26() const { return label("Label26"); }
+    ui::label* Label28() const { return label("Label28"); }
+    ui::label* Label30() const { return label("Label30"); }
+    ui::label* Label32() const { return label("Label32"); }
+    ui::check_box* inner() const { return check_box("inner"); }
+    ui::label* Label33() const { return label("Label33"); }
+    ui::label* Label2() const { return label("Label2"); }
+    ui::text_field* fold_h() const { return text_field("fold_h"); }
+    ui::text_field* fold_v() const { return text_field("fold_v"); }
+    ui::label* Label34() const { return label("Label34"); }
+    ui::label* Label35() const { return label("Label35"); }
+    ui::label* Label36() const { return label("Label36"); }
+    ui::label* Label37() const { return label("Label37"); }
+    ui::label* Label38() const { return label("Label38"); }
+    ui::label* Label39() const { return label("Label39"); }
+    ui::text_field* s_margin() const { return text_field("s_margin"); }
+    ui::text_field* t_margin() const { return text_field("t_margin"); }
+    ui::label* opalabel1() const { return label("opalabel1"); }
+    ui::label* opalabel2() const { return label("opalabel2"); }
+    ui::text_field* w_margin() const { return text_field("w_margin"); }
+    ui::label* opalabel3() const { return label("opalabel3"); }
+    ui::push_button* PushButton6() const { return push_button("PushButton6"); }
+    ui::push_button* PushButton7() const { return push_button("PushButton7"); }
+    ui::label* Label40() const { return label("Label40"); }
+    ui::label* Label42() const { return label("Label42"); }
+    ui::text_field* opa_dia() const { return text_field("opa_dia"); }
+    ui::label* opalabel4() const { return label("opalabel4"); }
+    ui::text_field* spine() const { return text_field("spine"); }
+    ui::label* Label43() const { return label("Label43"); }
+    ui::label* Label41() const { return label("Label41"); }
 
     // ---- handlers ---------------------------------------------------------------
     /// The action button's press and drop: the sheet and print area are checked first
@@ -170,6 +217,7 @@ public:
     // ---- state of the last run ------------------------------------------------------
     QString pdf_in, pdf_out;
     qint64 ocol = 0, orow = 0, total = 0;
+    QString start_unit; // the preferred unit when the window opened, put back when it closes
 
     description_panel& descriptions() { return *descriptions_; }
     /// The record this window writes, for tests.

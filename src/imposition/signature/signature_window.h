@@ -34,6 +34,85 @@ public:
     ui::text_area* custom() const { return find<ui::text_area>("custom"); }
     ui::popup_menu* signature_type() const { return popup("signature_type"); }
     ui::progress_bar* progress() const { return progress_bar("progress"); }
+    ui::label* unit_label(int index) const { return find<ui::label>("unit_label", index); }
+    // The rest of the form's controls, each by its own name ("template" with a trailing _).
+    ui::tab_panel* TabPanel1() const { return find<ui::tab_panel>("TabPanel1"); }
+    ui::text_field* pdf_file() const { return text_field("pdf_file"); }
+    ui::label* Label1() const { return label("Label1"); }
+    ui::label* Label11() const { return label("Label11"); }
+    ui::check_box* cut_marks() const { return check_box("cut_marks"); }
+    ui::text_field* columns() const { return text_field("columns"); }
+    ui::label* Label19() const { return label("Label19"); }
+    ui::text_field* rows() const { return text_field("rows"); }
+    ui::label* Label20() const { return label("Label20"); }
+    ui::check_box* inner() const { return check_box("inner"); }
+    ui::text_field* sides() const { return text_field("sides"); }
+    ui::label* Label21() const { return label("Label21"); }
+    ui::push_button* save_as() const { return push_button("save_as"); }
+    ui::push_button* load_from() const { return push_button("load_from"); }
+    ui::label* page_order_help_label() const { return label("page_order_help_label"); }
+    ui::text_area* template_() const { return find<ui::text_area>("template"); }
+    ui::check_box* pageno() const { return check_box("pageno"); }
+    ui::text_field* h_gap() const { return text_field("h_gap"); }
+    ui::text_field* v_gap() const { return text_field("v_gap"); }
+    ui::label* Label31() const { return label("Label31"); }
+    ui::label* Label33() const { return label("Label33"); }
+    ui::text_field* plate_desc() const { return text_field("plate_desc"); }
+    ui::text_field* job_desc() const { return text_field("job_desc"); }
+    ui::label* Label37() const { return label("Label37"); }
+    ui::label* Label38() const { return label("Label38"); }
+    ui::check_box* r_mark() const { return check_box("r_mark"); }
+    ui::text_field* job_desc_size() const { return text_field("job_desc_size"); }
+    ui::text_field* plate_desc_size() const { return text_field("plate_desc_size"); }
+    ui::check_box* top_strip() const { return check_box("top_strip"); }
+    ui::push_button* PushButton6() const { return push_button("PushButton6"); }
+    ui::push_button* PushButton7() const { return push_button("PushButton7"); }
+    ui::check_box* side_lay() const { return check_box("side_lay"); }
+    ui::text_field* bleed() const { return text_field("bleed"); }
+    ui::text_field* bleed_length() const { return text_field("bleed_length"); }
+    ui::text_field* bleed_offset() const { return text_field("bleed_offset"); }
+    ui::text_field* cut_mark_color() const { return text_field("cut_mark_color"); }
+    ui::text_field* prt_ht() const { return text_field("prt_ht"); }
+    ui::text_field* prt_wd() const { return text_field("prt_wd"); }
+    ui::label* Label30() const { return label("Label30"); }
+    ui::text_field* sh_ht() const { return text_field("sh_ht"); }
+    ui::text_field* sh_wd() const { return text_field("sh_wd"); }
+    ui::label* Label39() const { return label("Label39"); }
+    ui::popup_menu* set_names() const { return popup("set_names"); }
+    ui::popup_menu* unit() const { return popup("unit"); }
+    ui::label* Label2() const { return label("Label2"); }
+    ui::popup_menu* cut_color_picker() const { return popup("cut_color_picker"); }
+    ui::bevel_button* BevelButton1() const { return bevel_button("BevelButton1"); }
+    ui::popup_menu* plate_names() const { return popup("plate_names"); }
+    ui::label* plate_label() const { return label("plate_label"); }
+    ui::label* Label26() const { return label("Label26"); }
+    ui::label* Label24() const { return label("Label24"); }
+    ui::label* Label34() const { return label("Label34"); }
+    ui::label* Label36() const { return label("Label36"); }
+    ui::label* Label28() const { return label("Label28"); }
+    ui::label* Label23() const { return label("Label23"); }
+    ui::label* page_order_label() const { return label("page_order_label"); }
+    ui::check_box* draw_sheet() const { return check_box("draw_sheet"); }
+    ui::text_field* sec_color() const { return text_field("sec_color"); }
+    ui::popup_menu* sec_color_picker() const { return popup("sec_color_picker"); }
+    ui::label* Label40() const { return label("Label40"); }
+    ui::text_field* r_offset() const { return text_field("r_offset"); }
+    ui::text_field* sec_pages() const { return text_field("sec_pages"); }
+    ui::label* Label41() const { return label("Label41"); }
+    ui::check_box* last_section() const { return check_box("last_section"); }
+    ui::check_box* add_blanks() const { return check_box("add_blanks"); }
+    ui::push_button* join_button() const { return push_button("join_button"); }
+    ui::check_box* align_gripper() const { return check_box("align_gripper"); }
+    ui::text_field* odd_section() const { return text_field("odd_section"); }
+    ui::label* Label42() const { return label("Label42"); }
+    ui::label* Label43() const { return label("Label43"); }
+    ui::text_field* sec_width() const { return text_field("sec_width"); }
+    ui::label* Label44() const { return label("Label44"); }
+    ui::push_button* copy_to_custom() const { return push_button("copy_to_custom"); }
+    ui::push_button* help_button() const { return push_button("help_button"); }
+    ui::label* copyright_label() const { return label("copyright_label"); }
+    ui::timer* Timer1() const { return find<ui::timer>("Timer1"); }
+    ui::push_button* script_button() const { return push_button("script_button"); }
 
     // ---- handlers ----------------------------------------------------------------
     void signature_type_Change();
