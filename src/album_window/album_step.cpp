@@ -6,13 +6,15 @@
 //   fill_col~0 0 0 1|fill_color_picker~0|desc_margin~6.00mm|font_size~10|desc~...|
 //   bind_margin~10.00mm|extend_image~3.00mm|desc_loc~0|opa_mark~1|s_margin~3.00mm|
 //   t_margin~12.50mm|w_margin~2.00mm|ex_pages~All|alb_wd~...|alb_ht~...|max_res~200|
-//   max_quality~90|opa_dia~4.00mm|left_right~0|top_bottom~0|output~0|output_folder_name~|
+//   max_quality~90|opa_dia~4.00mm|left_right~0|top_bottom~0|
 //   album_name~Smith Wedding|order_no~1234|cust_name~Smith
 //
 // (one line; wrapped here). The nineteen items up to "ex_pages" are the step's own;
-// the album size, the resolutions, the first mark length, the mark sides and the output
-// folder follow, since the run uses them too, and the album's name, order number and
-// customer, which a replay cannot ask for. Each length carries the unit it was recorded
+// the album size, the resolutions, the first mark length and the mark sides follow,
+// since the run uses them too, and the album's name, order number and customer, which a
+// replay cannot ask for. The output choice and its folders are not recorded: a replayed
+// album goes into its images' folder, with no print copy, and the "output" and
+// "output_folder_name" items of older records are passed over. Each length carries the unit it was recorded
 // in, which its field converts to the unit preferred at the replay; "unit_menu" is
 // written and never applied. Lines whose lengths have no unit still read, their numbers
 // taken in the unit preferred then. Values go through the record codec's escapes; no
@@ -23,7 +25,6 @@
 #include "core/program_state.h"
 #include "core/script_values.h"
 
-#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace album_ui {
@@ -72,8 +73,6 @@ const step_item step_items[] = {
     {"opa_dia", "opa_dia", item_kind::length, item_turn::after},
     {"left_right", "left_right", item_kind::row, item_turn::after},
     {"top_bottom", "top_bottom", item_kind::row, item_turn::after},
-    {"output", "output", item_kind::member, item_turn::before},
-    {"output_folder_name", "output_folder_name", item_kind::text, item_turn::before},
 };
 
 // The index of the chosen member of a radio set (0 when none is).
@@ -189,13 +188,6 @@ void album_window::read_record(const toolkit::script_record& record)
             if (const step_item* item = find_item(it.key); item && item->turn == turn)
                 if (item->kind != item_kind::unit && control_value(*this, *item) != it.value)
                     apply_item(*this, *item, it.value);
-    // A recorded folder that is gone (another machine's Desktop, say) gives the default
-    // folder (the images' own), so a replayed album always has somewhere to go.
-    const QString folder = text_field("output_folder_name")->text();
-    if (!folder.isEmpty() && !QFileInfo(folder).isDir()) {
-        radio_button("output", 0)->set_value(true);
-        text_field("output_folder_name")->set_text({});
-    }
 }
 
 void album_window::write_script() const

@@ -391,8 +391,11 @@ public:
     // The page count of the file as a reader sees it: its cross-reference table, trailer and
     // page tree are read (page contents are not parsed). A flat page tree is checked against
     // the cross-reference table without reading every page object; any other tree is walked.
-    // -1 when the file does not read cleanly (an error or a warning).
+    // -1 when the file does not read cleanly (an error or a warning). The cross-reference
+    // data, the catalog and the page tree are first read without holding a table of every
+    // object; a file of more than read_back_most_objects objects is judged by that alone.
     int read_back_page_count(const std::filesystem::path& file);
+    static constexpr long long read_back_most_objects = 100000;
     // Makes the forms placed on the given pages (from 1) transparency groups, so an opacity
     // set around them applies to each page as a whole; forms that already are groups keep
     // theirs. The file is rewritten in place; on failure last_error() holds the reason.

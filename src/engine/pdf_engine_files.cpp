@@ -5,6 +5,7 @@
 #include "engine/checked_file.h"
 #include "engine/empty_streams.h"
 #include "engine/name_repair.h"
+#include "engine/written_file_check.h"
 
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -55,6 +56,18 @@ int pdf_engine::read_back_page_count(const std::filesystem::path& file)
 {
     auto& st = *state_;
     const std::string name = file.string();
+    // First a check that holds no table of the file's objects: a file it finds unsound is
+    // refused, and for a file of very many objects its count stands alone (qpdf's reading
+    // would hold all of them and the page tree's kids at once, some hundreds of bytes an
+    // object). Smaller files, and structures it does not follow, are read by qpdf as well.
+    const detail::written_file_check check = detail::check_written_file(file);
+    if (check.how == detail::written_file_check::verdict::unsound) {
+        st.fail("read_back_page_count: " + name + " " + check.reason);
+        return -1;
+    }
+    const bool counted = check.how == detail::written_file_check::verdict::counted;
+    if (counted && check.objects > read_back_most_objects)
+        return check.pages;
     try {
         auto read = std::make_shared<QPDF>();
         read->setSuppressWarnings(true);
@@ -68,6 +81,10 @@ int pdf_engine::read_back_page_count(const std::filesystem::path& file)
         st.release_later(std::move(read));
         if (warned) {
             st.fail("read_back_page_count: " + name + " reads only with warnings");
+            return -1;
+        }
+        if (counted && pages != check.pages) {
+            st.fail("read_back_page_count: " + name + " gives two page counts");
             return -1;
         }
         return pages;

@@ -397,7 +397,10 @@ const std::vector<ui::control_record>& field_editor_controls()
                .caption("Blank-centre, Negative-distance from right/top")
                .form_font(10),
            1),
-        on(record(kind::label, "text_label", 461, 291, 135, 16).caption("e.g. a.pdf or a.pdf(page)").form_font(10), 1),
+        // Reaching 60 pixels further to the left and 106 wider: the example "+" writes there
+        // ("e.g. ABC ~$fnTimes~$fs12~$ftBold~[Var. Field]") needs 241 pixels at 10 points,
+        // and ends before the codes' hint beside it.
+        on(record(kind::label, "text_label", 401, 291, 241, 16).caption("e.g. a.pdf or a.pdf(page)").form_font(10), 1),
         on(record(kind::label, "Label40", 644, 291, 173, 16)
                .caption("S - Font Size, B - Border, G - Gap")
                .form_font(10),
@@ -898,7 +901,9 @@ int type_cell_width(const ui::list_box& box, const QString& type_cell)
 {
     // The cell's text between the margins the list keeps on either side of it.
     const int margin = box.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &box) + 1;
-    return QFontMetrics(box.font()).horizontalAdvance(type_cell) + 2 * margin;
+    // The list lays its text out at fractional widths: a text a fraction of a pixel wider
+    // than its room is shortened.
+    return int(std::ceil(QFontMetricsF(box.font()).horizontalAdvance(type_cell))) + 2 * margin;
 }
 
 void fit_field_list_columns(ui::list_box& field_list)
@@ -988,9 +993,16 @@ void wire_field_editor(variable_data_window& w)
         if (box)
             fit_field_list_columns(*box);
     });
-    QObject::connect(rows, &QAbstractItemModel::dataChanged, box, [box](const QModelIndex& from, const QModelIndex&) {
-        if (box && from.column() == 0)
-            fit_field_list_columns(*box);
+    // A type cell written widens the column only when it needs more (a list read from a
+    // settings file is not measured again row by row).
+    QObject::connect(rows, &QAbstractItemModel::dataChanged, box, [box](const QModelIndex& from, const QModelIndex& to) {
+        if (!box || from.column() != 0)
+            return;
+        for (int r = from.row(); r <= to.row(); ++r)
+            if (type_cell_width(*box, box->cell(r, 0)) > box->columnWidth(0)) {
+                fit_field_list_columns(*box);
+                return;
+            }
     });
     w.variable_box()->on_cell_click = [&w](int row, int column, int, int) {
         return w.variable_box_CellClick(row, column);

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QStandardPaths>
 
 #include <filesystem>
 #include <fstream>
@@ -117,7 +118,7 @@ TEST_F(album_step_test, the_step_records_its_items_with_no_bar_after_the_last)
               "fill_color_picker~0|desc_margin~6.00mm|font_size~10|desc~a~pb~tc~nd|bind_margin~10mm|"
               "extend_image~|desc_loc~0|opa_mark~1|s_margin~3.00mm|t_margin~12.50mm|w_margin~2.00mm|"
               "ex_pages~1-2|alb_wd~|alb_ht~|max_res~200|max_quality~90|opa_dia~4.00mm|left_right~0|"
-              "top_bottom~0|output~0|output_folder_name~|album_name~|order_no~|cust_name~");
+              "top_bottom~0|album_name~|order_no~|cust_name~");
 }
 
 // A step recorded while one unit is preferred and replayed under another keeps its sizes:
@@ -157,9 +158,7 @@ TEST_F(album_step_test, a_replayed_line_sets_the_controls_as_a_user_would)
     core::script_var_values = {"Smith"};
     auto* w = replay("sh_wd~320.00|sh_ht~450.00|unit_menu~in|combine_jpegs~1|split_jpeg~0|hor_ver~1.9|"
                      "fill_col~0 0.5 1 0|fill_color_picker~10|desc~{who}^^|bind_margin~10|desc_loc~7|"
-                     "opa_mark~2|s_margin~5.00|ex_pages~All|alb_wd~100|alb_ht~68|max_res~300|output~2|"
-                     "output_folder_name~" +
-                     q(dir.path()));
+                     "opa_mark~2|s_margin~5.00|ex_pages~All|alb_wd~100|alb_ht~68|max_res~300");
     core::script_var_names.clear();
     core::script_var_values.clear();
     EXPECT_EQ(w->text_field("sh_wd")->text(), "320.00");
@@ -175,8 +174,6 @@ TEST_F(album_step_test, a_replayed_line_sets_the_controls_as_a_user_would)
     EXPECT_EQ(w->popup("left_right")->list_index(), 0) << "the step has no sides: the menus' first rows";
     EXPECT_EQ(w->text_field("alb_wd")->text(), "100");
     EXPECT_EQ(w->text_field("max_res")->text(), "300");
-    EXPECT_TRUE(w->radio_button("output", 2)->value());
-    EXPECT_EQ(w->text_field("output_folder_name")->text(), q(dir.path()));
     EXPECT_EQ(core::pref_unit, "mm") << "the unit item is never applied";
     EXPECT_TRUE(answers.messages().isEmpty());
 }
@@ -201,16 +198,79 @@ TEST_F(album_step_test, a_later_items_handling_keeps_what_it_gives)
     }
 }
 
-TEST_F(album_step_test, a_recorded_custom_folder_that_is_gone_gives_the_default_folder)
+// The window a replay opens writes into its images' folder with no print copy: the output
+// choice and the folders are no part of the step.
+void expect_images_folder_and_no_copy(album_window* w)
 {
-    // Whichever choice was recorded with it: the album would go to the folder the field names.
-    for (const char* choice : {"2", "1", "0"}) {
+    EXPECT_TRUE(w->radio_button("output", 0)->value()) << "Default Folder";
+    EXPECT_FALSE(w->radio_button("output", 1)->value());
+    EXPECT_FALSE(w->radio_button("output", 2)->value());
+    EXPECT_EQ(w->text_field("output_folder_name")->text(), "");
+    EXPECT_EQ(w->text_field("print_folder_name")->text(), "");
+    const album::album_job job = w->job_from_controls();
+    EXPECT_EQ(job.m_output_folder_name, "");
+    EXPECT_EQ(job.m_print_folder_name, "");
+}
+
+TEST_F(album_step_test, the_step_records_no_output_choice_or_folder)
+{
+    const fs::path custom = dir.path() / "custom", print = dir.path() / "print";
+    fs::create_directories(custom);
+    fs::create_directories(print);
+    for (const int choice : {0, 1, 2}) {
         SCOPED_TRACE(choice);
-        auto* w = replay(QString("output~") + choice + "|output_folder_name~" + q(dir.path() / "gone"));
-        EXPECT_TRUE(w->radio_button("output", 0)->value());
-        EXPECT_EQ(w->text_field("output_folder_name")->text(), "");
-        EXPECT_EQ(w->job_from_controls().m_output_folder_name, "");
+        auto* w = open<image_pdf>();
+        w->text_field("sh_wd")->set_text("320");
+        w->radio_button("output", choice)->set_value(true);
+        if (choice == 2) {
+            answers.folder_answers.push_back(q(custom));
+            w->output_folder_name_MouseDown();
+        }
+        answers.folder_answers.push_back(q(print));
+        w->print_folder_name_MouseDown();
+        ASSERT_EQ(w->text_field("print_folder_name")->text(), q(print));
+        const QStringList lines = recorded(w);
+        ASSERT_EQ(lines.size(), 2);
+        for (const char* key : {"|output~", "|output_folder_name~", "|print_folder_name~"})
+            EXPECT_FALSE(lines[1].contains(key)) << key << " in " << lines[1].toStdString();
+        EXPECT_FALSE(lines[1].contains(q(custom))) << lines[1].toStdString();
+        EXPECT_FALSE(lines[1].contains(q(print))) << lines[1].toStdString();
         w->close();
+        core::open_windows.clear();
+
+        core::input_files.clear(); // nothing to run: the window stays
+        auto* again = replay(lines[1]);
+        EXPECT_EQ(again->text_field("sh_wd")->text(), "320.00");
+        expect_images_folder_and_no_copy(again);
+        again->close();
+        core::open_windows.clear();
+        flush();
+    }
+}
+
+// Records written before carry the output choice and folder: a replay passes over them and
+// applies the items around them.
+TEST_F(album_step_test, an_older_records_output_items_are_passed_over)
+{
+    const fs::path there = dir.path() / "there";
+    fs::create_directories(there);
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    const QString lines[] = {
+        "sh_wd~320|output~2|output_folder_name~" + q(there) + "|sh_ht~450",
+        "sh_wd~320|output~1|output_folder_name~" + desktop + "|sh_ht~450",
+        "sh_wd~320|output~2|output_folder_name~" + q(dir.path() / "gone") + "|sh_ht~450",
+        "sh_wd~320|output~0|output_folder_name~|print_folder_name~" + q(there) + "|sh_ht~450",
+    };
+    core::input_files.clear(); // nothing to run: the window stays
+    for (const QString& line : lines) {
+        SCOPED_TRACE(line.toStdString());
+        auto* w = replay(line);
+        EXPECT_EQ(w->text_field("sh_wd")->text(), "320");
+        EXPECT_EQ(w->text_field("sh_ht")->text(), "450");
+        expect_images_folder_and_no_copy(w);
+        EXPECT_TRUE(answers.calls().empty()) << "passed over without a word";
+        w->close();
+        core::open_windows.clear();
         flush();
     }
 }
@@ -369,6 +429,51 @@ TEST_F(album_step_test, a_pdf_in_an_album_hot_folder_is_logged_and_the_cycle_goe
     toolkit::clear_tools();
 }
 
+// A hot folder's album step, as recorded now or by an older record that names another
+// folder: the album is written beside its photo and handed on to the output folder.
+TEST_F(album_step_test, a_hot_folders_album_is_handed_on_to_its_output_folder)
+{
+    ui::timer::time_scale = 0.02;
+    toolkit::clear_tools();
+    album_ui::register_album_tools();
+    const fs::path there = dir.path() / "there";
+    fs::create_directories(there);
+    make_photos(dir.path() / "photos");
+    const std::string lines[] = {"combine_jpegs~0|split_jpeg~0",
+                                 "combine_jpegs~0|split_jpeg~0|output~2|output_folder_name~" + there.string()};
+    int n = 0;
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line);
+        const fs::path root = dir.path() / ("hot folders " + std::to_string(++n));
+        const script::hot_folder_paths paths{q(root / "hot1_in"), q(root / "hot_temp"), q(root / "hot1_out"),
+                                             q(root / "hot1_ok")};
+        for (const QString& folder : {paths.hot_input, paths.hot_temp, paths.hot_output, paths.hot_ok})
+            QDir().mkpath(folder);
+        const fs::path script = dir.path() / "album.sts";
+        photo_test::write(script, "Description~album\r\njpeg_pdf\r\n" + line + "\r\n");
+        qint64 now = 0;
+        script::hot_folder_cycle cycle(paths, [&now] { return now += script::hot_folder_cycle::quiet_period_ms + 1; });
+        std::vector<QString> handed;
+        const auto run = [&](const QString& file) {
+            const script::execute_result r =
+                script::execute({.script = "album", .script_file = q(script), .files = {file}});
+            for (const QString& out : r.outputs)
+                handed.push_back(out);
+            return script::hot_run_result{r.ok, r.outputs};
+        };
+        fs::copy_file(dir.path() / "photos" / "p01.jpg", root / "hot1_in" / "p01.jpg");
+        cycle.tick(run);
+        ASSERT_TRUE(cycle.tick(run)) << "the photo is taken and its run ends";
+        ASSERT_EQ(handed.size(), 1u);
+        EXPECT_TRUE(handed[0].startsWith(paths.hot_temp + "/")) << "written beside its photo: " << handed[0].toStdString();
+        EXPECT_EQ(QDir(paths.hot_output).entryList(QDir::Files), QStringList{"p01.pdf"});
+        EXPECT_EQ(run_command({"qpdf", "--check", (root / "hot1_out" / "p01.pdf").string()}).exit_code, 0);
+        EXPECT_TRUE(fs::is_empty(there));
+        EXPECT_TRUE(answers.calls().empty()) << "nothing modal was shown";
+    }
+    toolkit::clear_tools();
+}
+
 // ---- a replayed album step over what a batch may hold ---------------------------------
 
 namespace replays {
@@ -481,6 +586,38 @@ TEST_P(album_replay_test, replays_through_the_runner)
 
 INSTANTIATE_TEST_SUITE_P(cases, album_replay_test, ::testing::ValuesIn(cases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// An older record that names the Desktop or another folder: the replayed album goes into
+// its images' folder all the same, and nothing is written where the record pointed.
+TEST(album_replay_folder_test, an_older_records_folder_is_passed_over)
+{
+    temp_dir dir;
+    const fs::path in = dir.path() / "in", there = dir.path() / "there", desktop = dir.path() / "home" / "Desktop";
+    make_photos(in);
+    fs::create_directories(there);
+    fs::create_directories(desktop);
+    const std::string lines[] = {
+        plain + "|output~2|output_folder_name~" + there.string(),
+        plain + "|output~1|output_folder_name~" + desktop.string(),
+    };
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line);
+        const fs::path script = dir.path() / "album.sts";
+        photo_test::write(script, "Description~album\r\njpeg_pdf\r\n" + line + "\r\n");
+        const auto run = run_replay(dir.path(), script, {in / "p01.jpg", in / "p02.jpg"});
+        EXPECT_EQ(run.exit_code, 0) << run.output;
+        std::string listed;
+        std::istringstream told(run.output);
+        for (std::string told_line; std::getline(told, told_line);)
+            if (told_line.rfind("output: ", 0) == 0)
+                listed += told_line + "\n";
+        EXPECT_EQ(listed, "output: " + (in / "p01_All.pdf").string() + "\n") << run.output;
+        EXPECT_EQ(run_command({"qpdf", "--check", (in / "p01_All.pdf").string()}).exit_code, 0);
+        EXPECT_TRUE(fs::is_empty(there));
+        EXPECT_TRUE(fs::is_empty(desktop));
+        fs::remove(in / "p01_All.pdf");
+    }
+}
 
 } // namespace replays
 

@@ -11,6 +11,8 @@
 
 #include <QFile>
 
+#include <functional>
+
 using namespace imposition;
 using namespace nup_test;
 
@@ -517,50 +519,72 @@ TEST_F(nup_writer, margins_centring_and_flexible_height)
     EXPECT_NEAR(read_back(dir / "margins_ups.pdf").media.height(), a5_h, 0.02);
 }
 
-// A flexible sheet without a plate is as high as its rows: the OPA marks stand on that
-// sheet, its top marks under its own top edge (the print area keeping its margins above
-// and below), not off the page where the typed sheet height would put them.
-TEST_F(nup_writer, opa_marks_stand_on_the_flexible_sheet_as_it_is_made)
+// A flexible sheet without a plate is as high as its rows: the OPA marks, the side
+// registration marks and the sheet outline stand on that sheet, its top marks under its own
+// top edge (the print area keeping its margins above and below), not off the page where
+// the typed sheet height would put them.
+TEST_F(nup_writer, marks_stand_on_the_flexible_sheet_as_it_is_made)
 {
     const auto input = make_a5_input(dir / "flexible.pdf", 1);
     const double osx = 907.09;
     const double page_h = 2 * (-1.42 + 8.5 / 2) + a5_h; // one row, 3 mm gutter, -0.5 mm margin
+    const double plm = (osx - 2 * a5_w - 10 * mm) / 2;   // two columns, 10 mm apart
     const struct {
         const char* name;
-        bool nup_settings::*kind;
-        const char *size, *side, *top, *white;
-        std::vector<std::pair<double, double>> black; // where marks stand on the made page
+        std::function<void(nup_settings&)> marks;
+        std::vector<std::pair<double, double>> inked; // where marks stand on the made page
     } cases[] = {
         // Discs 10 mm across, 10 mm in from the sides and the top and bottom edges.
-        {"circle", &nup_settings::circle, "10", "10", "10", "0",
+        {"circle",
+         [](nup_settings& s) {
+             s.circle = true;
+             set(s, "opa_dia", "10");
+             set(s, "s_margin", "10");
+             set(s, "t_margin", "10");
+             set(s, "w_margin", "0");
+         },
          {{15 * mm, 15 * mm}, {osx - 15 * mm, 15 * mm}, {15 * mm, page_h - 15 * mm}, {osx - 15 * mm, page_h - 15 * mm}}},
         // Squares of 4 mm, three up each side, along the print area's edges 5 mm and
         // 12.5 mm in: the top ones end 12.5 mm under the top edge.
-        {"rectangle", &nup_settings::rect, "4", "3", "3", "0",
+        {"rectangle",
+         [](nup_settings& s) {
+             s.rect = true;
+             set(s, "opa_dia", "4");
+             set(s, "s_margin", "3");
+             set(s, "t_margin", "3");
+             set(s, "w_margin", "0");
+         },
          {{5 * mm + 2 * mm, 12.5 * mm + 2 * mm},
           {5 * mm + 2 * mm, page_h - 12.5 * mm - 2 * mm},
           {osx - 5 * mm - 2 * mm, page_h - 12.5 * mm - 2 * mm},
           {5 * mm + 2 * mm, page_h / 2}}},
+        // The registration circles 2 mm beside the grid at the sheet's middle height (their
+        // outer edges), and the outline's top edge along the page's.
+        {"registration marks and outline",
+         [](nup_settings& s) {
+             s.r_mark = true;
+             set(s, "r_offset", "2");
+             s.sheet_outline = true;
+         },
+         {{plm - 2 * mm - 4.25, page_h / 2}, {osx - plm + 2 * mm + 4.25, page_h / 2}, {5, page_h - 0.5}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         nup_settings s = custom_sheet();
         s.flexible_height = true;
         set(s, "rows", "1");
+        set(s, "columns", "2");
+        set(s, "xg", "10");
         set(s, "yg", "3");
         set(s, "bottom_margin", "-0.5");
-        s.*c.kind = true;
-        set(s, "opa_dia", c.size);
-        set(s, "s_margin", c.side);
-        set(s, "t_margin", c.top);
-        set(s, "w_margin", c.white);
+        c.marks(s);
         ASSERT_TRUE(run(s, input)) << result.error.toStdString();
         const auto output = dir / "flexible_ups.pdf";
         EXPECT_TRUE(qpdf_clean(output));
         EXPECT_NEAR(read_back(output).media.height(), page_h, 0.02);
-        const image img = render(output, 1, 72);
-        for (const auto& [x, y] : c.black)
-            EXPECT_TRUE(is_black(img.at(x, y))) << x << "," << y;
+        const image img = render(output, 1, 144);
+        for (const auto& [x, y] : c.inked)
+            EXPECT_TRUE(img.inked_near(x, y, 0.75)) << x << "," << y;
     }
 }
 

@@ -496,7 +496,7 @@ std::string list_caption_problems(vd::variable_data_window& w, ui::list_box& lis
 /// the list's style keeps on either side of a cell's text.
 int cell_text_needs(const ui::list_box& list, const QString& text)
 {
-    return QFontMetrics(list.font()).horizontalAdvance(text) +
+    return int(std::ceil(QFontMetricsF(list.font()).horizontalAdvance(text))) +
            2 * (list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1);
 }
 
@@ -587,23 +587,31 @@ TEST_F(variable_data_window_test, TheTypeColumnShowsTheTypeNamesWhole)
         return as_shown == wide;
     };
     const auto problems = [&] { return list_caption_problems(*w, *box); };
+    // Each type alone in the list ("New" first), then all of them one after the other.
     int widest = laid_out;
-    for (const char* kind : {"Variable", "Header"}) {
-        w->popup("variable_header")->setCurrentText(kind);
-        for (const QString& type : vd::field_type_names()) {
-            SCOPED_TRACE(std::string(kind) + ", " + type.toStdString());
-            w->popup("variable_type")->setCurrentText(type);
-            w->push_button("PushButton1")->push();
-            const int row = box->row_count() - 1;
-            ASSERT_EQ(vd::field_kind(box->cell(row, 0)), type);
-            EXPECT_TRUE(shown_whole(row));
-            // The column is as laid out, or just wide enough for the longest type so far.
-            widest = std::max(widest, cell_text_needs(*box, box->cell(row, 0)));
-            EXPECT_EQ(header->sectionSize(0), widest);
-            EXPECT_EQ(problems(), "");
+    int widened = 0;
+    for (const bool alone : {true, false}) {
+        for (const char* kind : {"Variable", "Header"}) {
+            for (const QString& type : vd::field_type_names()) {
+                SCOPED_TRACE(std::string(alone ? "alone, " : "") + kind + ", " + type.toStdString());
+                if (alone)
+                    w->push_button("PushButton3")->push();
+                w->popup("variable_header")->setCurrentText(kind);
+                w->popup("variable_type")->setCurrentText(type);
+                w->push_button("PushButton1")->push();
+                const int row = box->row_count() - 1;
+                ASSERT_EQ(vd::field_kind(box->cell(row, 0)), type);
+                EXPECT_TRUE(shown_whole(row));
+                // The column is as laid out, or just wide enough for the longest type.
+                const int needs = cell_text_needs(*box, box->cell(row, 0));
+                widest = std::max(alone ? laid_out : widest, needs);
+                widened += needs > laid_out;
+                EXPECT_EQ(header->sectionSize(0), widest);
+                EXPECT_EQ(problems(), "");
+            }
         }
     }
-    EXPECT_GT(widest, laid_out) << "some type name needs more than the laid-out width";
+    EXPECT_GT(widened, 0) << "some type name needs more than the laid-out width";
     // Every row selected in turn: the column stays as wide as the longest type needs, and
     // every heading, the condition's included, shows whole.
     for (int row = 0; row < box->row_count(); ++row) {
@@ -619,6 +627,13 @@ TEST_F(variable_data_window_test, TheTypeColumnShowsTheTypeNamesWhole)
     w->push_button("PushButton1")->push();
     EXPECT_EQ(header->sectionSize(0), laid_out);
     EXPECT_TRUE(shown_whole(0));
+    // A row that comes as it stands (from a settings file) widens it too; "-" narrows it back.
+    box->add_row(QStringList{"H_Text Transform"});
+    EXPECT_EQ(header->sectionSize(0), cell_text_needs(*box, "H_Text Transform"));
+    EXPECT_TRUE(shown_whole(1));
+    box->set_list_index(1);
+    w->push_button("PushButton2")->push();
+    EXPECT_EQ(header->sectionSize(0), laid_out);
 }
 
 // The measuring mode's menu shows its rows whole and covers no caption, whatever the
@@ -639,6 +654,30 @@ TEST_F(variable_data_window_test, TheMeasuringModeMenuLeavesTheResultCaptionClea
 
 // The two drop notes, each on its own page, stand just wide enough for their sentence at
 // 11 points: one pixel narrower on either side, it would be cut.
+// The hint under the field list shows whole whatever "+" or a click writes there, beside
+// the codes' "S - Font Size, B - Border, G - Gap" too: it reaches to the left by what the
+// example "+" writes needs, and ends before the codes' hint.
+TEST_F(variable_data_window_test, TheTextHintShowsWholeBesideTheCodesHint)
+{
+    vd::variable_data_window* w = open_window();
+    w->frame()->show();
+    ui::list_box* box = w->list_box("variable_box");
+    for (const char* type : {"Text", "QR Code", "Image", "PDF Function", "Code 128", "Line"}) {
+        SCOPED_TRACE(type);
+        w->popup("variable_type")->setCurrentText(type);
+        w->push_button("PushButton1")->push();
+        for (const char* name : {"text_label", "Label40"})
+            EXPECT_EQ(vexa_test::caption_problems(*w, *w->label(name)), "") << "after \"+\": " << name;
+        w->select_field_row(box->row_count() - 1);
+        for (const char* name : {"text_label", "Label40"})
+            EXPECT_EQ(vexa_test::caption_problems(*w, *w->label(name)), "") << "after a click: " << name;
+    }
+    w->popup("variable_type")->setCurrentText("Text");
+    w->push_button("PushButton1")->push();
+    ASSERT_EQ(w->label("text_label")->text(), "e.g. ABC ~$fnTimes~$fs12~$ftBold~[Var. Field]");
+    vexa_test::expect_widened_by_no_more(*w, {{"text_label", ui::no_index, {401, 291, 241, 16}, nullptr}});
+}
+
 TEST_F(variable_data_window_test, TheDropNotesAreWidenedOnlyByWhatTheirSentenceNeeds)
 {
     vd::variable_data_window* w = open_window();
@@ -687,7 +726,8 @@ TEST(variable_data_layout, EveryControlHasItsCaptionAndPlace)
         {"function_names", nullptr, 698, 160, 141, 20},
         {"variable_box", nullptr, 50, 185, 799, 107}, // out to the panel's left edge
         {"Label35", "Blank-centre, Negative-distance from right/top", 139, 291, 261, 16},
-        {"text_label", "e.g. a.pdf or a.pdf(page)", 461, 291, 135, 16},
+        // 60 pixels to the left and 106 wider: the example "+" writes there needs 241.
+        {"text_label", "e.g. a.pdf or a.pdf(page)", 401, 291, 241, 16},
         {"Label40", "S - Font Size, B - Border, G - Gap", 644, 291, 173, 16},
         {"Label14", "Font", 491, 311, 32, 20},
         {"font_name", nullptr, 528, 311, 173, 20},

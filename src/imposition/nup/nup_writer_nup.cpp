@@ -132,18 +132,21 @@ void nup_run::sheet_marks(int i, int page_count, sheet_grid& l)
     }
     open_sheet_page(pdf_, plate, l.osx, page_height);
 
+    // The sheet as made: a flexible sheet is as high as its page, and its marks stand on
+    // it rather than where the typed sheet height would put them, off the page.
+    const double sheet_h = page_height;
     const double right = l.plm + l.grid_w(), top = l.pbm + l.grid_h();
     if (s_.job_color_picker != 0) // not "None"
-        draw_job_strip(pdf_, v_.job_color, l.osx, l.osy);
+        draw_job_strip(pdf_, v_.job_color, l.osx, sheet_h);
     if (s_.sheet_outline && v_.cut_color)
-        draw_sheet_outline(pdf_, *v_.cut_color, l.osx, l.osy);
+        draw_sheet_outline(pdf_, *v_.cut_color, l.osx, sheet_h);
     if (s_.sheet_centre && v_.cut_color)
-        draw_sheet_centre_lines(pdf_, *v_.cut_color, l.osx, l.osy, l.ocol, l.orow);
+        draw_sheet_centre_lines(pdf_, *v_.cut_color, l.osx, sheet_h, l.ocol, l.orow);
     if (s_.r_mark) {
         const double reg_offset = v_.r_offset;
-        draw_registration_marks(pdf_, l.plm - reg_offset, right + reg_offset, l.osy / 2);
+        draw_registration_marks(pdf_, l.plm - reg_offset, right + reg_offset, sheet_h / 2);
     }
-    if (s_.top_strip && l.osy >= top + mm_points(5))
+    if (s_.top_strip && sheet_h >= top + mm_points(5))
         core::draw_target_mark(pdf_, l.osx / 2, top + mm_points(3), 0, l.plm);
     if (s_.side_lay)
         draw_side_lay(pdf_, v_.cut_color, l.osx, l.pbm, s_.default_font);
