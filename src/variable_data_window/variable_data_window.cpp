@@ -1139,8 +1139,12 @@ void variable_data_window::editor_to_row()
     // from a row (var_add) nothing is written back, so switching rows never overwrites one.
     if (var_add || no_disp || crow < 0 || crow >= variable_box()->row_count())
         return;
-    if (font_name()->list_index() >= 0)
-        variable_box()->set_cell(crow, 8, font_name()->text() + u'*' + font_type()->text());
+    // A family the menu does not list (a font not installed here) stays in the cell, which
+    // takes the style chosen; with no family at all the cell reads "*" and the style.
+    ui::list_box* box = variable_box();
+    const QString family =
+        font_name()->list_index() >= 0 ? font_name()->text() : box->cell(crow, 8).section(u'*', 0, 0);
+    box->set_cell(crow, 8, family + u'*' + font_type()->text());
 }
 
 void variable_data_window::add_field(bool header)

@@ -229,6 +229,59 @@ TEST_F(nup_writer, auto_sheet_size_fits_the_sheet_to_the_grid)
     EXPECT_EQ(result.orow, 3);
 }
 
+// Pages of mixed sizes: every automatic sheet is sized to the grid of the last page, and
+// each page's copies stand centred on it; a page whose grid needs more room than that
+// sheet is refused with the room it needs, rather than running off the sheet.
+TEST_F(nup_writer, auto_sheet_size_follows_the_last_page_for_every_sheet)
+{
+    const struct {
+        const char* name;
+        std::vector<page_def> pages;
+        bool written;
+    } cases[] = {
+        {"smaller_first", {{a5_w, a5_h}, {a4_w, a4_h}}, true},
+        {"larger_first", {{a4_w, a4_h}, {a5_w, a5_h}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto input = make_input(dir / (std::string(c.name) + ".pdf"), c.pages);
+        nup_settings s;
+        s.unit = "mm";
+        s.auto_ = true;
+        set(s, "columns", "2");
+        set(s, "rows", "1");
+        set(s, "xg", "5");
+        const page_def& last = c.pages.back();
+        const double osx = 2 * last.width + 14.17, osy = last.height;
+        const auto output = dir / (std::string(c.name) + "_ups.pdf");
+        if (!c.written) {
+            EXPECT_FALSE(run(s, input));
+            EXPECT_EQ(result.error, QString("The layout of 2 columns and 1 row does not fit the sheet: it needs "
+                                            "425.00 x 297.00 mm, the sheet is 301.00 x 210.00 mm. No file was "
+                                            "written."));
+            EXPECT_FALSE(std::filesystem::exists(output));
+            continue;
+        }
+        ASSERT_TRUE(run(s, input)) << result.error.toStdString();
+        EXPECT_TRUE(qpdf_clean(output));
+        for (int page = 1; page <= 2; ++page) {
+            SCOPED_TRACE(page);
+            const page_info info = read_back(output, page);
+            EXPECT_NEAR(info.media.width(), osx, 0.02);
+            EXPECT_NEAR(info.media.height(), osy, 0.02);
+            // The first column's copy, centred on the sheet.
+            const page_def& p = c.pages[static_cast<std::size_t>(page - 1)];
+            const double plm = (osx - 2 * p.width - 14.17) / 2, pbm = (osy - p.height) / 2;
+            const image img = render(output, page, 72);
+            EXPECT_TRUE(is_black(img.at(plm + 5, pbm + 5)));
+            EXPECT_TRUE(near(img.at(plm + p.width / 2, pbm + p.height / 2), page_rgb(page)));
+            if (plm > 3) {
+                EXPECT_TRUE(is_white(img.at(plm - 3, pbm + p.height / 2)));
+            }
+        }
+    }
+}
+
 // Duplex: the back of each sheet mirrors its front across the vertical centre line.
 TEST_F(nup_writer, duplex_backs_mirror_their_fronts)
 {
@@ -585,6 +638,95 @@ TEST_F(nup_writer, marks_stand_on_the_flexible_sheet_as_it_is_made)
         const image img = render(output, 1, 144);
         for (const auto& [x, y] : c.inked)
             EXPECT_TRUE(img.inked_near(x, y, 0.75)) << x << "," << y;
+    }
+}
+
+// On a flexible sheet the centre lines cut the sheet as made into equal parts (here down
+// the row gutter, not across the top row's copies), and the top strip is drawn only when
+// the sheet as made has 5 mm above the grid: with 4 mm it is left out rather than cut by
+// the page's top edge.
+TEST_F(nup_writer, centre_lines_and_top_strip_follow_the_flexible_sheet_as_made)
+{
+    const auto input = make_a5_input(dir / "flexlines.pdf", 1);
+    const double osx = 907.09, osy = 1346.46;
+    const struct {
+        const char* name;
+        bool centre_lines; // else the top strip
+        const char* rows;
+        const char* bottom_margin;
+        double pbm;                                    // the grid's foot on the made page
+        std::vector<std::pair<double, double>> inked;  // in the left margin or at the middle
+        std::vector<std::pair<double, double>> blank;
+    } cases[] = {
+        // Two rows with a 3 mm gutter: the line runs at the made page's half height.
+        {"centre lines", true, "2", "-0.5", -1.42 + 4.25, {{5, (2 * 2.83 + 2 * a5_h + 8.5) / 2}}, {{5, osy / 2}}},
+        // One row, 4 mm above it (2.5 mm margin + half the gutter): no target, no patches.
+        {"top strip", false, "1", "2.5", 7.09 + 4.25, {}, {{osx / 2, 11.34 + a5_h + 4.25}, {osx / 2 - 7 * mm, 11.34 + a5_h + 8.5}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        nup_settings s = custom_sheet();
+        s.flexible_height = true;
+        set(s, "rows", c.rows);
+        set(s, "columns", "2");
+        set(s, "xg", "10");
+        set(s, "yg", "3");
+        set(s, "bottom_margin", c.bottom_margin);
+        s.sheet_centre = c.centre_lines;
+        s.top_strip = !c.centre_lines;
+        ASSERT_TRUE(run(s, input)) << result.error.toStdString();
+        const auto output = dir / "flexlines_ups.pdf";
+        EXPECT_TRUE(qpdf_clean(output));
+        const double rows = std::atof(c.rows);
+        EXPECT_NEAR(read_back(output).media.height(), 2 * c.pbm + rows * a5_h + (rows - 1) * 8.5, 0.02);
+        const image img = render(output, 1, 144);
+        for (const auto& [x, y] : c.inked)
+            EXPECT_TRUE(img.inked_near(x, y, 0.75)) << x << "," << y;
+        for (const auto& [x, y] : c.blank)
+            EXPECT_FALSE(img.inked_near(x, y, 0.75)) << x << "," << y;
+    }
+}
+
+// A flexible sheet without a plate is as high as its main grid: the turned cells a mixed
+// layout adds beside the grid (centred on the typed sheet height) or above it would lie
+// off that page, so such a layout is refused with the room it needs; a mixed layout that
+// adds no turned cell is written.
+TEST_F(nup_writer, a_flexible_sheet_refuses_turned_cells_that_lie_off_it)
+{
+    const auto input = make_a5_input(dir / "flexmix.pdf", 1);
+    const auto output = dir / "flexmix_ups.pdf";
+    const struct {
+        const char* name;
+        const char* columns;
+        const char* rows;
+        const char* scale;
+        const char* error; // empty: written
+    } cases[] = {
+        // Half-size copies: two across leave room for a turned column of six.
+        {"turned column", "2", "1", "50",
+         "The layout of 2 columns and 1 row does not fit the sheet: it needs 286.50 x 459.50 mm, the sheet is "
+         "320.00 x 105.00 mm. No file was written."},
+        // Four across leave no room beside the grid: turned rows go above it.
+        {"turned rows", "4", "1", "50",
+         "The layout of 4 columns and 1 row does not fit the sheet: it needs 265.00 x 401.00 mm, the sheet is "
+         "320.00 x 105.00 mm. No file was written."},
+        // Full-size copies, two by two: no turned cell fits.
+        {"no turned cell", "2", "2", "100", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(output);
+        nup_settings s = custom_sheet();
+        s.flexible_height = true;
+        s.mixed = true;
+        set(s, "rows", c.rows);
+        set(s, "columns", c.columns);
+        s.percent = true;
+        set(s, "scale_x", c.scale);
+        const bool written = run(s, input);
+        EXPECT_EQ(result.error, QString(c.error));
+        EXPECT_EQ(written, *c.error == '\0');
+        EXPECT_EQ(std::filesystem::exists(output), written);
     }
 }
 

@@ -1295,6 +1295,18 @@ TEST_F(field_editor_test, ARowsFontThatIsNotInTheListLeavesTheMenuWithoutAChoice
     EXPECT_EQ(family->text(), "DejaVu Sans");
     EXPECT_EQ(style->text(), "Bold");
     EXPECT_EQ(box->cell(3, 8), "DejaVu Sans*Bold*x") << "the cell keeps its text";
+    // A style chosen while the family menu has no choice: the cell keeps the family it
+    // names and takes the style; with no family, it reads "*" and the style.
+    w->select_field_row(1);
+    style->setCurrentText("Italic");
+    EXPECT_EQ(box->cell(1, 8), "No Such Family*Italic");
+    box->set_cell(2, 8, "*Normal");
+    w->select_field_row(2);
+    ASSERT_EQ(family->list_index(), -1);
+    style->setCurrentText("Bold");
+    EXPECT_EQ(box->cell(2, 8), "*Bold");
+    family->setCurrentText("DejaVu Sans");
+    EXPECT_EQ(box->cell(2, 8), "DejaVu Sans*Bold");
 }
 
 // "Old" ticked: a file of the older layout sets the window up as a current one would (its

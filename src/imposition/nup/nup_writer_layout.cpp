@@ -250,16 +250,18 @@ void place_pairs(const nup_settings& s, const nup_values& v, work_style style, s
 } // namespace
 
 bool lay_out_sheet(const nup_settings& s, const nup_values& v, std::optional<work_style> pairs,
-                   const toolkit::page_size& page, sheet_grid& g, QString& error)
+                   const toolkit::page_size& page, sheet_grid& g, QString& error,
+                   const std::optional<toolkit::page_size>& sheet_page)
 {
     const double mark_zone = v.cut.zone();
     g.ogx = v.xg;
     g.ogy = v.yg;
     if (s.auto_) {
-        // The sheet is sized to this page's grid, the cut marks' room around it.
+        // The sheet is sized to the grid of its sizing page, the cut marks' room around it.
+        const toolkit::page_size& sizing = sheet_page ? *sheet_page : page;
         const double c = v.columns, r = v.rows;
-        g.osx = c * page.width + (c - 1) * g.ogx + 2 * mark_zone;
-        g.osy = r * page.height + (r - 1) * g.ogy + 2 * mark_zone;
+        g.osx = c * sizing.width + (c - 1) * g.ogx + 2 * mark_zone;
+        g.osy = r * sizing.height + (r - 1) * g.ogy + 2 * mark_zone;
         g.opx = g.print_w = g.osx;
         g.opy = g.print_h = g.osy;
     } else {

@@ -77,8 +77,10 @@ struct sheet_grid {
 /// block and centres in its own ways; a paired grid keeps to the print area, keeps an
 /// even count across the pair line (typed counts holding when turned) and parts its
 /// halves by the centre gap. False with `error` when the sheet cannot be laid out.
+/// An automatic sheet is sized to the grid of `sheet_page` (the laid-out page when none).
 bool lay_out_sheet(const nup_settings& s, const nup_values& v, std::optional<work_style> pairs,
-                   const toolkit::page_size& page, sheet_grid& g, QString& error);
+                   const toolkit::page_size& page, sheet_grid& g, QString& error,
+                   const std::optional<toolkit::page_size>& sheet_page = std::nullopt);
 
 /// "Fit to Page" and the scale fields applied to a page of page_w x page_h points, for a
 /// usable print area of opx x opy with gutters ogx, ogy. False with `error` set when

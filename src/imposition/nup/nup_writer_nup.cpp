@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace imposition {
@@ -47,6 +48,33 @@ public:
                 follows_grid ? 0 : l.osy,
                 l.ocol,
                 l.orow};
+    }
+
+    // On a flexible sheet without a plate the page follows the main grid, the bottom margin
+    // above and below it: that margin and the page height; nullopt on a sheet of its size.
+    std::optional<std::pair<double, double>> flexible_page(const sheet_grid& l) const
+    {
+        if (v_.plate.width > 0 || !s_.flexible_height)
+            return std::nullopt;
+        const double pbm = v_.bottom_margin_signed + l.ogy / 2;
+        const double height = 2 * pbm + l.grid_h();
+        if (!(height > 0))
+            return std::pair{0.0, l.grid_h()};
+        return std::pair{pbm, height};
+    }
+    // Where the turned cells of a mixed layout lie on a flexible page, which follows the
+    // main grid alone: beside the grid, centred on the typed sheet height, or above it.
+    // nullopt when the sheet is not flexible or has no turned cell.
+    std::optional<nup_grid_place> turned_cells_place(const sheet_grid& l) const
+    {
+        const auto page = flexible_page(l);
+        if (!page || l.aocol < 1 || l.aorow < 1 || !(l.mixed_cols_flag || l.mixed_rows_flag))
+            return std::nullopt;
+        const double block_w = double(l.aocol) * l.ch + double(l.aocol - 1) * l.ogy;
+        const double block_h = double(l.aorow) * l.cw + double(l.aorow - 1) * l.ogx;
+        const double left = l.mixed_cols_flag ? l.plm + l.grid_w() + l.ogy : (l.osx - block_w) / 2;
+        const double bottom = l.mixed_cols_flag ? (l.osy - block_h) / 2 : page->first + l.grid_h() + l.ogx;
+        return nup_grid_place{left, bottom, block_w, block_h, l.osx, page->second, l.ocol, l.orow};
     }
 
     // The copies of a laid-out sheet as a front side places them.
@@ -112,22 +140,22 @@ bool nup_run::read_sizes(int page_count, QString& error)
 
 bool nup_run::lay_out(int i, sheet_grid& l, QString& error) const
 {
+    // Every automatic sheet is sized to the grid of the last page; each page's copies stand
+    // on it (a grid that needs more room is refused by the fit check).
     const auto k = static_cast<std::size_t>(i);
-    return lay_out_sheet(s_, v_, std::nullopt, {p_w[k], p_h[k], p_r[k]}, l, error);
+    const std::size_t last = p_w.size() - 1;
+    return lay_out_sheet(s_, v_, std::nullopt, {p_w[k], p_h[k], p_r[k]}, l, error,
+                         toolkit::page_size{p_w[last], p_h[last], p_r[last]});
 }
 
 void nup_run::sheet_marks(int i, int page_count, sheet_grid& l)
 {
     const plate_spec& plate = v_.plate;
     double page_height = l.osy;
-    if (plate.width <= 0 && s_.flexible_height) {
+    if (const auto page = flexible_page(l)) {
         // The page follows the grid, with the bottom margin above and below it.
-        l.pbm = v_.bottom_margin_signed + l.ogy / 2;
-        page_height = 2 * l.pbm + l.grid_h();
-        if (!(page_height > 0)) {
-            l.pbm = 0;
-            page_height = l.grid_h();
-        }
+        l.pbm = page->first;
+        page_height = page->second;
         l.page_h_made = page_height;
     }
     open_sheet_page(pdf_, plate, l.osx, page_height);
@@ -343,6 +371,8 @@ bool write_nup(const nup_settings& settings, engine::pdf_engine& pdf, const tool
         if (!run.lay_out(i, layout, result.error))
             return false;
         result.error = nup_fit_problem(run.grid_place(layout), settings.tolerance, settings.unit);
+        if (const auto turned = run.turned_cells_place(layout); result.error.isEmpty() && turned)
+            result.error = nup_fit_problem(*turned, settings.tolerance, settings.unit);
         if (!result.error.isEmpty())
             return false;
         run.draw_sheet(i, page_count, layout);
