@@ -315,20 +315,29 @@ void page_stream::flush_object_stream()
     for (std::size_t i = 0; i < batch_.size(); ++i)
         number_pending(i);
     const int number = new_number();
-    std::string offsets, body;
+    // The offsets first (they follow from the objects' sizes), then each object's text,
+    // let go as soon as it is copied: a page tree of a million kids is held twice at most.
+    std::string offsets;
+    std::size_t body_size = 0;
     for (std::size_t i = 0; i < batch_.size(); ++i) {
         const int object = batch_[i].number;
-        const std::string& text = batch_[i].text;
         put_number(offsets, object);
         offsets += ' ';
-        put_number(offsets, static_cast<long long>(body.size()));
+        put_number(offsets, static_cast<long long>(body_size));
         offsets += ' ';
-        body += text;
-        body += '\n';
+        body_size += batch_[i].text.size() + 1;
         xref_entry& entry = xref_[static_cast<std::size_t>(object - 1)];
         entry.type = 2;
         entry.field = static_cast<std::uint64_t>(number);
         entry.index = static_cast<std::uint16_t>(i);
+    }
+    std::string data;
+    data.reserve(offsets.size() + body_size);
+    data += offsets;
+    for (batched& b : batch_) {
+        data += b.text;
+        data += '\n';
+        std::string().swap(b.text);
     }
     std::string dict = "/Type/ObjStm/N ";
     put_number(dict, static_cast<long long>(batch_.size()));
@@ -338,10 +347,10 @@ void page_stream::flush_object_stream()
     batch_.clear();
     pending_pages_.clear();
     if (compress_elsewhere_) {
-        compress_elsewhere_(number, std::move(dict), offsets + body);
+        compress_elsewhere_(number, std::move(dict), std::move(data));
         return;
     }
-    put_stream(number, dict, flate(offsets + body, own_streams_level));
+    put_stream(number, dict, flate(data, own_streams_level));
 }
 
 int page_stream::own_level()
@@ -493,12 +502,15 @@ void page_stream::write_xref_and_trailer(int root, int info)
     const std::size_t columns = 1 + static_cast<std::size_t>(field_bytes) + index_bytes;
 
     // Rows of (type, field, index), each stored as its difference from the row above (the
-    // PNG "Up" predictor), which is what makes such a table compress well.
+    // PNG "Up" predictor), which is what makes such a table compress well. They are
+    // compressed as they are made, a block at a time: the table is never held whole.
+    constexpr std::size_t rows_block = std::size_t{64} << 10;
+    zlib_codec::piece_deflater packer(own_streams_level);
     std::string rows;
-    rows.reserve((xref_.size() + 1) * (columns + 1));
+    rows.reserve(rows_block + columns + 1);
     std::vector<unsigned char> previous(columns, 0), row(columns);
     const auto add_row = [&](const xref_entry& e) {
-        row[0] = e.type;
+        row[0] = static_cast<unsigned char>(e.type);
         for (int b = 0; b < field_bytes; ++b)
             row[1 + static_cast<std::size_t>(b)] =
                 static_cast<unsigned char>(e.field >> (8 * (field_bytes - 1 - b)));
@@ -509,10 +521,20 @@ void page_stream::write_xref_and_trailer(int root, int info)
         for (std::size_t i = 0; i < columns; ++i)
             rows += static_cast<char>(static_cast<unsigned char>(row[i] - previous[i]));
         previous.swap(row);
+        if (rows.size() >= rows_block) {
+            packer.add(rows);
+            rows.clear();
+        }
     };
-    add_row(xref_entry{0, static_cast<std::uint16_t>(wide_index ? 0xffff : 0), 0});
+    xref_entry zero;
+    zero.index = wide_index ? 0xffff : 0;
+    add_row(zero);
     for (const xref_entry& e : xref_)
         add_row(e);
+    packer.add(rows);
+    zlib_codec::result packed = packer.finish();
+    if (!packed.ok)
+        throw std::runtime_error("compressing a stream: " + packed.error);
 
     std::random_device random;
     std::string id = "<";
@@ -538,7 +560,7 @@ void page_stream::write_xref_and_trailer(int root, int info)
     dict += "/ID[" + id + id + "]/Filter/FlateDecode/DecodeParms<</Columns ";
     put_number(dict, static_cast<long long>(columns));
     dict += "/Predictor 12>>";
-    put_stream(number, dict, flate(rows, own_streams_level));
+    put_stream(number, dict, packed.data);
     std::string tail = "startxref\n";
     put_number(tail, static_cast<long long>(at));
     tail += "\n%%EOF\n";

@@ -86,11 +86,14 @@ public:
     void abandon();
 
 private:
+    // Eight bytes an object (a file of a million pages has two million of them): offsets
+    // up to 64 TiB.
     struct xref_entry {
-        std::uint64_t field = 0;  // the offset (type 1) or the object stream (type 2)
-        std::uint16_t index = 0;  // within the object stream
-        std::uint8_t type = 0;    // 0 free, 1 in the file, 2 in an object stream
+        std::uint64_t field : 46 = 0; // the offset (type 1) or the object stream (type 2)
+        std::uint64_t index : 16 = 0; // within the object stream
+        std::uint64_t type : 2 = 0;   // 0 free, 1 in the file, 2 in an object stream
     };
+    static_assert(sizeof(xref_entry) == 8);
     int new_number();
     // A number for a page's content. They are taken in blocks, so that the cross-reference
     // table lists the contents' offsets together.

@@ -157,6 +157,81 @@ result deflater::compress(std::string_view bytes, std::string room)
     return out;
 }
 
+struct piece_deflater::state {
+    z_stream stream{};
+    int code = Z_OK; // deflateInit's, then the last deflate's
+    std::string out;
+    std::size_t out_pos = 0;
+    bool made = false;   // deflateInit succeeded
+    bool failed = false;
+};
+
+piece_deflater::piece_deflater(int level) : state_(std::make_unique<state>())
+{
+    state_->code = deflateInit(&state_->stream, level);
+    state_->made = state_->code == Z_OK;
+    state_->failed = !state_->made;
+}
+
+piece_deflater::~piece_deflater()
+{
+    if (state_->made)
+        deflateEnd(&state_->stream);
+}
+
+bool piece_deflater::run(std::string_view piece, int flush)
+{
+    state& s = *state_;
+    if (s.failed)
+        return false;
+    try {
+        std::size_t in_pos = 0;
+        do {
+            const std::size_t in_piece = std::min(piece.size() - in_pos, max_piece);
+            s.stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.data() + in_pos));
+            s.stream.avail_in = static_cast<uInt>(in_piece);
+            const int now = flush == Z_FINISH && in_pos + in_piece < piece.size() ? Z_NO_FLUSH : flush;
+            do {
+                if (s.out_pos == s.out.size())
+                    s.out.resize(std::max<std::size_t>(s.out.size() * 2, 64 * 1024));
+                const std::size_t room = std::min(s.out.size() - s.out_pos, max_piece);
+                s.stream.next_out = reinterpret_cast<Bytef*>(s.out.data() + s.out_pos);
+                s.stream.avail_out = static_cast<uInt>(room);
+                s.code = deflate(&s.stream, now);
+                s.out_pos += room - s.stream.avail_out;
+            } while (s.stream.avail_out == 0 && s.code != Z_STREAM_END);
+            in_pos += in_piece;
+        } while (in_pos < piece.size());
+    } catch (const std::bad_alloc&) {
+        s.failed = true;
+        s.code = Z_MEM_ERROR;
+    }
+    if (s.code != Z_OK && s.code != Z_STREAM_END && s.code != Z_BUF_ERROR)
+        s.failed = true;
+    return !s.failed;
+}
+
+void piece_deflater::add(std::string_view piece)
+{
+    if (!piece.empty())
+        run(piece, Z_NO_FLUSH);
+}
+
+result piece_deflater::finish()
+{
+    state& s = *state_;
+    result out;
+    if (!run({}, Z_FINISH) || s.code != Z_STREAM_END) {
+        out.error = message_of(s.stream.msg, s.failed ? s.code : Z_BUF_ERROR);
+        return out;
+    }
+    s.out.resize(s.out_pos);
+    out.data = std::move(s.out);
+    out.ok = true;
+    s.failed = true; // nothing more is added
+    return out;
+}
+
 result decompress(std::string_view zlib_data, std::size_t max_size)
 {
     try {

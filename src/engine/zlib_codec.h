@@ -37,6 +37,24 @@ private:
     std::unique_ptr<state> state_;
 };
 
+/// Compresses a string given piece by piece, without holding it whole: the result is what
+/// compress() gives for the pieces joined.
+class piece_deflater {
+public:
+    explicit piece_deflater(int level = 9);
+    ~piece_deflater();
+    piece_deflater(const piece_deflater&) = delete;
+    piece_deflater& operator=(const piece_deflater&) = delete;
+    void add(std::string_view piece);
+    /// The compressed string; after it nothing more is added.
+    result finish();
+
+private:
+    bool run(std::string_view piece, int flush);
+    struct state;
+    std::unique_ptr<state> state_;
+};
+
 /// Decompresses a zlib stream whose decoded size is not known beforehand. Output beyond
 /// `max_size` bytes is refused (ok false, data cut at the limit). Data after the end of
 /// the stream is ignored.

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <string_view>
+
 namespace zc = engine::zlib_codec;
 
 TEST(MediaZlib, RoundTripsAndIsAZlibStream)
@@ -44,6 +48,36 @@ TEST(MediaZlib, ADeflaterGivesWhatCompressGivesForEachStringAlsoOnesSeenBefore)
         const auto got = deflater.compress(s, std::string(3, 'x'));
         ASSERT_TRUE(got.ok) << got.error;
         EXPECT_EQ(got.data, expected.data) << s.substr(0, 40);
+    }
+}
+
+// A string given in pieces of any size compresses to the bytes compress() gives for it whole.
+TEST(MediaZlib, APieceDeflaterGivesWhatCompressGivesForThePiecesJoined)
+{
+    std::string rows;
+    for (int i = 0; i < 300000; ++i)
+        rows += std::string("\x02\x00") + static_cast<char>(i % 7) + static_cast<char>(i % 251) + "\x00";
+    const struct {
+        const char* name;
+        std::string data;
+        std::size_t piece; // 0: one piece
+    } cases[] = {
+        {"empty", "", 0},
+        {"short, one piece", "abc", 0},
+        {"short, a byte at a time", "abcdefgh", 1},
+        {"rows in blocks of 64 KiB", rows, 64 * 1024},
+        {"rows in odd pieces", rows, 7919},
+        {"rows in one piece", rows, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        zc::piece_deflater packer(9);
+        const std::size_t piece = c.piece == 0 ? std::max<std::size_t>(c.data.size(), 1) : c.piece;
+        for (std::size_t at = 0; at < c.data.size(); at += piece)
+            packer.add(std::string_view(c.data).substr(at, piece));
+        const auto got = packer.finish();
+        ASSERT_TRUE(got.ok) << got.error;
+        EXPECT_EQ(got.data, zc::compress(c.data, 9).data);
     }
 }
 
