@@ -146,6 +146,15 @@ QStringList passed_over_rows::items() const
     return out;
 }
 
+QList<std::pair<QString, int>> passed_over_rows::menus() const
+{
+    QList<std::pair<QString, int>> out;
+    for (const QString& key : order_)
+        if (pending_.contains(key))
+            out << menus_.value(key);
+    return out;
+}
+
 void passed_over_rows::note(const QString& control, int index, const QString& value, bool passed_over)
 {
     passed_over_rows* rows = current_passed_over;
@@ -161,6 +170,7 @@ void passed_over_rows::note(const QString& control, int index, const QString& va
     if (!rows->order_.contains(key))
         rows->order_ << key;
     rows->pending_.insert(key, key + "~" + value);
+    rows->menus_.insert(key, {control, index});
 }
 
 namespace detail {

@@ -78,6 +78,7 @@
 #include <cstdint>
 #include <optional>
 #include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -211,6 +212,8 @@ public:
     passed_over_rows& operator=(const passed_over_rows&) = delete;
     /// "control~value" of each, in the order first passed over.
     QStringList items() const;
+    /// The same menus as (control, index) pairs, in the same order.
+    QList<std::pair<QString, int>> menus() const;
 
     /// set_control's side: the menu `control` was set, or (`value` given) passed over.
     static void note(const QString& control, int index, const QString& value, bool passed_over);
@@ -218,6 +221,7 @@ public:
 private:
     QStringList order_;               // control keys, first passed over first
     QMap<QString, QString> pending_;  // control key -> "control~value"
+    QMap<QString, std::pair<QString, int>> menus_; // control key -> (control, index)
     passed_over_rows* outer_;
 };
 

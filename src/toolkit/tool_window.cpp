@@ -143,6 +143,8 @@ void tool_window::script_button_Action()
         return;
     if (core::wait_flag) {
         action_button()->setText("RESUME");
+        if (replay_rows_unset())
+            tell(replay_problem_ + " Choose that setting, then press RESUME.");
         return;
     }
     run();
@@ -166,8 +168,29 @@ void tool_window::load_script()
     const QStringList rows = passed.items();
     replay_problem_ = rows.isEmpty() ? QString()
                                      : "The step names a menu row that does not exist: " + rows.join(", ") +
-                                           " (a sheet or plate preset missing from defaults.txt, say). Nothing was "
-                                           "written.";
+                                           " (a sheet or plate preset missing from defaults.txt, say).";
+    unset_menus_.clear();
+    for (const auto& [name, index] : passed.menus()) {
+        auto* menu = find<ui::popup_menu>(name, index);
+        if (menu == nullptr)
+            continue;
+        unset_menus_.push_back({menu, menu->list_index()});
+        QObject::connect(menu, &QComboBox::activated, this, [this, menu] {
+            for (unset_menu& m : unset_menus_)
+                if (m.menu == menu)
+                    m.chosen = true;
+        });
+    }
+}
+
+bool tool_window::replay_rows_unset() const
+{
+    if (replay_problem_.isEmpty())
+        return false;
+    for (const unset_menu& m : unset_menus_)
+        if (m.menu && !m.chosen && m.menu->list_index() == m.row)
+            return true;
+    return false;
 }
 
 void tool_window::write_script()
@@ -232,8 +255,14 @@ void tool_window::run()
     if (running() || is_closed())
         return;
     run_failed_ = false;
-    if (replaying() && !replay_problem_.isEmpty()) {
-        tell(replay_problem_);
+    if (replaying() && core::wait_flag) {
+        // A paused step: the user, who is here, may correct it before the run.
+        if (replay_rows_unset()) {
+            tell(replay_problem_ + " Choose that setting, then press RESUME.");
+            return;
+        }
+    } else if (replaying() && !replay_problem_.isEmpty()) {
+        tell(replay_problem_ + " Nothing was written.");
         if (core::input_files.isEmpty())
             file_failed({});
         for (const QString& file : core::input_files)

@@ -167,15 +167,27 @@ protected:
 
     /// Starts a run: clears the failure of the previous one, then do_action(). A replay
     /// whose record names a menu row the window does not have (load_script) is refused:
-    /// told, and each input reported as failed.
+    /// told, and each input reported as failed. A paused replay (RESUME) is the user's to
+    /// correct: it is refused, told and left waiting only while such a menu still holds
+    /// the row the replay left it on and the user has not chosen a row of it.
     void run();
 
 private:
     /// Hands the user's input held back during an unattended run to its windows.
     void deliver_held_input();
+    /// True while a menu that the replayed record named a missing row of is as the replay
+    /// left it: its row unchanged, and no row of it chosen by hand.
+    bool replay_rows_unset() const;
 
     tool_settings tool_;
     QString replay_problem_; // why the replayed record cannot run (load_script); empty: none
+    // The menus behind replay_problem_, each with the row the replay left it on.
+    struct unset_menu {
+        QPointer<ui::popup_menu> menu;
+        int row;
+        bool chosen = false; // the user has chosen a row of it since
+    };
+    std::vector<unset_menu> unset_menus_;
     // The user's input that arrived for other windows while this window's run worked
     // unattended: it waits for the run's end instead of being lost.
     std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> held_input_;

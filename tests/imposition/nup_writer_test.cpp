@@ -20,6 +20,11 @@ namespace {
 
 constexpr double mm = 72.0 / 25.4;
 
+// The n-up writer and the work-and-turn and work-and-tumble writers, which share its
+// settings and result.
+using writer = bool (*)(const nup_settings&, engine::pdf_engine&, const toolkit::reporter&, const QString&,
+                        nup_result&, const QStringList&);
+
 struct nup_writer : ::testing::Test {
     vexa_test::temp_dir dir;
     engine::pdf_engine pdf;
@@ -733,12 +738,11 @@ TEST_F(nup_writer, a_flexible_sheet_refuses_turned_cells_that_lie_off_it)
 // On an automatic sheet that hugs its 2 x 2 grid of A5 copies the OPA discs, 10 mm
 // across and 10 mm in from the corners, lie over the corner copies: they stay, and the
 // run says so. Without a plate the C, M, Y, K boxes of the plate line would straddle the
-// sheet's foot over the bottom copies: they are left out, and that is told too. Alike for
-// n-up, work and turn, and work and tumble.
+// sheet's foot over the bottom copies: they are left out, and that is told too, as is the
+// line itself, which stands off the page. Alike for n-up, work and turn, and work and
+// tumble.
 TEST_F(nup_writer, an_automatic_sheet_tells_of_opa_marks_and_leaves_out_colour_boxes_over_its_copies)
 {
-    using writer = bool (*)(const nup_settings&, engine::pdf_engine&, const toolkit::reporter&, const QString&,
-                            nup_result&, const QStringList&);
     const struct {
         const char* name;
         writer write;
@@ -766,7 +770,9 @@ TEST_F(nup_writer, an_automatic_sheet_tells_of_opa_marks_and_leaves_out_colour_b
         ASSERT_TRUE(c.write(s, pdf, reporter, qpath(input), result, {})) << result.error.toStdString();
         EXPECT_EQ(result.warnings, (QStringList{"The OPA marks lie over 4 copies",
                                                 "The colour patches are left out where they would cover pages at the "
-                                                "sheet's foot: choose a plate, or a larger bottom margin."}));
+                                                "sheet's foot: choose a plate, or a larger bottom margin.",
+                                                "The plate description does not print on 1 sheet: it stands below "
+                                                "the sheet, off the page. Choose a plate with room below the sheet."}));
         const auto output = dir / "cover_ups.pdf";
         EXPECT_TRUE(qpdf_clean(output));
         const page_info info = read_back(output);
@@ -790,4 +796,63 @@ TEST_F(nup_writer, an_automatic_sheet_tells_of_opa_marks_and_leaves_out_colour_b
         EXPECT_EQ(page_text(output, 1).find("PLATE"), std::string::npos) << "the line is off the page";
         std::filesystem::remove(output);
     }
+}
+
+// The plate description stands 20 mm below the sheet's foot. Without a plate the page is
+// the sheet and the line lies wholly below it; on a plate it prints when the plate leaves
+// room below the sheet, and is cut by the plate's foot when it leaves too little. A line
+// that does not print whole is told, sheet by sheet. Alike for n-up, work and turn, and
+// work and tumble.
+TEST_F(nup_writer, a_plate_description_that_does_not_print_whole_is_told)
+{
+    const struct {
+        const char* name;
+        writer write;
+        int pages; // one sheet of four copies
+    } writers[] = {{"n-up", write_ups, 1}, {"work and turn", write_turn, 4}, {"work and tumble", write_tumble, 4}};
+    enum class line { whole, cut, off };
+    const struct {
+        const char* name;
+        double plate_offset; // mm; 0: no plate
+        const char* warning; // empty: none
+        line shows;
+    } cases[] = {
+        {"no plate", 0,
+         "The plate description does not print on 1 sheet: it stands below the sheet, off the page. Choose a plate "
+         "with room below the sheet.",
+         line::off},
+        {"a plate with room below the sheet", 40, "", line::whole},
+        // The baseline 5 mm under the plate's foot: the letters' upper parts print.
+        {"a plate with too little room below the sheet", 15,
+         "The plate description prints cut on 1 sheet: it runs off the page. Choose a plate with room for it below "
+         "the sheet.",
+         line::cut},
+    };
+    for (const auto& w : writers)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(w.name) + ", " + c.name);
+            const auto input = make_a5_input(dir / "line.pdf", w.pages);
+            nup_settings s = custom_sheet();
+            set(s, "columns", "2");
+            set(s, "rows", "2");
+            if (c.plate_offset > 0) {
+                s.plate_names = 1;
+                s.pl_x = 400;
+                s.pl_y = 560;
+                s.pl_o = c.plate_offset;
+            }
+            s.plate_desc = "PLATE [page]";
+            set(s, "plate_desc_size", "36");
+            ASSERT_TRUE(w.write(s, pdf, reporter, qpath(input), result, {})) << result.error.toStdString();
+            EXPECT_EQ(result.warnings, *c.warning ? QStringList{c.warning} : QStringList{});
+            const auto output = dir / "line_ups.pdf";
+            EXPECT_TRUE(qpdf_clean(output));
+            const std::string text = page_text(output, 1);
+            switch (c.shows) {
+            case line::whole: EXPECT_NE(text.find("PLATE 1"), std::string::npos) << text; break;
+            case line::cut: EXPECT_TRUE(render(output, 1, 72).inked_near(200 * mm, 4, 40)); break;
+            case line::off: EXPECT_EQ(text.find("PLATE"), std::string::npos) << "the line is off the page"; break;
+            }
+            std::filesystem::remove(output);
+        }
 }

@@ -178,6 +178,35 @@ TEST_F(work_writer, refusals)
     EXPECT_FALSE(std::filesystem::exists(dir / "sizes_ups.pdf"));
 }
 
+// A scale that leaves the pages no size (0 %, or a negative percentage) gives a sheet of
+// pairs no grid: it is refused as any sheet the writer cannot impose on, and no file is
+// written.
+TEST_F(work_writer, pages_scaled_to_no_size_are_refused_as_no_grid)
+{
+    const auto input = make_a5_input(dir / "scaled.pdf", 2);
+    const struct {
+        bool turn;
+        const char* percent;
+        const char* error;
+    } cases[] = {
+        {true, "0", "Cannot impose for Work and Turn on this sheet size."},
+        {true, "-50", "Cannot impose for Work and Turn on this sheet size."},
+        {false, "0", "Cannot impose for Work and Tumble on this sheet size."},
+        {false, "-50", "Cannot impose for Work and Tumble on this sheet size."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.turn ? "turn " : "tumble ") + c.percent);
+        nup_settings s = sheet("650", "475", "640", "450");
+        s.turn = c.turn;
+        s.tumble = !c.turn;
+        s.percent = true;
+        set(s, "scale_x", c.percent);
+        EXPECT_FALSE(write_ups(s, pdf, reporter, qpath(input), result));
+        EXPECT_EQ(result.error, QString(c.error));
+        EXPECT_FALSE(std::filesystem::exists(dir / "scaled_ups.pdf"));
+    }
+}
+
 // Turned cells: fronts lie a quarter turn anticlockwise, backs the other way round, so the
 // heads of a pair meet at the same edge once the sheet is turned over.
 TEST_F(work_writer, turned_pages_lie_head_to_the_same_edge_front_and_back)

@@ -16,10 +16,12 @@
 #include "imposition/signature/signature_window.h"
 #include "start/tool_grid.h"
 #include "toolkit/tool_registry.h"
+#include "toolkit/tool_window.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QTest>
 #include <QTimer>
 
 #include <algorithm>
@@ -44,19 +46,26 @@ protected:
     // files (its timer then runs nothing).
     signature* open_replaying(const QString& line)
     {
-        const QString step = path("replayed.sts");
-        QFile f(step);
-        if (!f.open(QIODevice::WriteOnly))
+        if (!open_step(line))
             return nullptr;
-        f.write((line + "\r\n").toUtf8());
-        f.close();
-        core::fin = core::text_file_stream::open_read(step);
         core::script_mode = "r";
         core::input_files.clear();
         signature* w = open_signature();
         core::script_mode.clear();
         core::fin.reset();
         return w;
+    }
+    // A step file holding the parameter line `line`, opened as the replay's `fin`.
+    bool open_step(const QString& line)
+    {
+        const QString step = path("replayed.sts");
+        QFile f(step);
+        if (!f.open(QIODevice::WriteOnly))
+            return false;
+        f.write((line + "\r\n").toUtf8());
+        f.close();
+        core::fin = core::text_file_stream::open_read(step);
+        return true;
     }
     QString path(const std::string& name) const { return qpath(files / name); }
     static QString read(const QString& file)
@@ -1094,4 +1103,59 @@ TEST_F(signature_window_test, a_window_opened_afresh_has_no_odd_section_laid_asi
     again->do_action();
     EXPECT_TRUE(answers.messages().last().startsWith("No odd section of this file has been laid aside yet"))
         << answers.messages().last().toStdString();
+}
+
+// A paused replayed step whose record names a plate preset that "defaults.txt" no longer
+// holds: the user is told when RESUME shows; RESUME refuses while the plate menu still
+// holds what the replay left there, and runs once the user has chosen a plate by hand.
+TEST_F(signature_window_test, a_paused_step_with_a_missing_preset_runs_once_the_user_chooses_one)
+{
+    core::plate_names = {"GTO"};
+    core::plate_settings = {
+        preset("GTO", {"type", "plate", "pref_unit", "cm", "pl_wd", "40", "pl_ht", "56", "pl_o", "2", "pl_g", "1"})};
+    const QString told = "The step names a menu row that does not exist: plate_names~5 (a sheet or plate preset "
+                         "missing from defaults.txt, say). Choose that setting, then press RESUME.";
+    const QString book = qpath(make_a5_input(files / "book.pdf", 8));
+    const QString output = qpath(files / "book_signature.pdf");
+    toolkit::last_step_failure() = {};
+    toolkit::step_warnings().clear();
+
+    ASSERT_TRUE(open_step("plate_names~5|"));
+    core::script_mode = "r";
+    core::wait_flag = true;
+    core::input_files = {book};
+    const auto leave = qScopeGuard([] {
+        core::script_mode.clear();
+        core::wait_flag = false;
+        core::fin.reset();
+    });
+    QPointer<signature> w = open_signature();
+    QCoreApplication::processEvents(); // the replay's timer presses OK
+    ASSERT_FALSE(w.isNull());
+    EXPECT_EQ(w->action_button()->text(), "RESUME");
+    EXPECT_EQ(answers.messages(), QStringList{told});
+
+    // Another setting changed, the plate menu as the replay left it: refused, and the
+    // window still waits for the user.
+    w->box("pageno")->set_value(true);
+    w->action_button()->push();
+    EXPECT_EQ(answers.messages(), (QStringList{told, told}));
+    EXPECT_FALSE(QFile::exists(output));
+    ASSERT_FALSE(w.isNull());
+    EXPECT_FALSE(w->is_closed());
+    EXPECT_TRUE(core::wait_flag);
+    EXPECT_FALSE(toolkit::last_step_failure().failed);
+
+    // The user chooses the plate by hand: RESUME imposes with it and closes the window.
+    ui::popup_menu* plate = w->menu("plate_names");
+    QTest::keyClick(plate, Qt::Key_Down);
+    ASSERT_EQ(plate->text(), "GTO");
+    w->action_button()->push();
+    EXPECT_EQ(answers.messages(), (QStringList{told, told}));
+    EXPECT_TRUE(QFile::exists(output));
+    EXPECT_TRUE(w.isNull() || w->is_closed());
+    EXPECT_FALSE(core::wait_flag);
+    EXPECT_EQ(core::input_files, QStringList{output});
+    EXPECT_FALSE(toolkit::last_step_failure().failed);
+    toolkit::step_warnings().clear();
 }

@@ -109,7 +109,8 @@ TEST_F(ups_impose_test, auto_sheet_size_fits_the_sheet_to_the_grid)
 }
 
 // Circle marks on an automatic sheet that hugs its grid lie over the corner copies, and a
-// plate line with no plate leaves out the colour boxes over the bottom row: both are told.
+// plate line with no plate leaves out the colour boxes over the bottom row and stands off
+// the page: all are told.
 TEST_F(ups_impose_test, a_run_by_hand_tells_of_opa_marks_and_colour_boxes_over_its_copies)
 {
     const auto in = make_a5_input(data / "grid.pdf", 2);
@@ -124,6 +125,8 @@ TEST_F(ups_impose_test, a_run_by_hand_tells_of_opa_marks_and_colour_boxes_over_i
               (QStringList{"The OPA marks lie over 8 copies",
                            "The colour patches are left out where they would cover pages at the sheet's foot: "
                            "choose a plate, or a larger bottom margin.",
+                           "The plate description does not print on 2 sheets: it stands below the sheet, off the "
+                           "page. Choose a plate with room below the sheet.",
                            "grid_ups.pdf file created with 2 columns and 2 rows."}));
     EXPECT_TRUE(qpdf_clean(data / "grid_ups.pdf"));
 }

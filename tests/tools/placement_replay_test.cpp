@@ -51,6 +51,11 @@ TEST(PlacementReplay, AWarningIsPrintedAndARefusalFailsTheStep)
          "warning: The colour patches are left out where they would cover pages at the sheet's foot: choose a "
          "plate, or a larger bottom margin.",
          "a4_ups.pdf"},
+        // Without a plate the plate line stands below the sheet, off the page, on both sheets.
+        {"n-up plate line off the page", "ups\r\nauto~1|columns~2|rows~2|plate_desc~PLATE|\r\n", 0,
+         "warning: The plate description does not print on 2 sheets: it stands below the sheet, off the page. "
+         "Choose a plate with room below the sheet.",
+         "a4_ups.pdf"},
         // Single copy on an automatic sheet: its gauges lie over the copies too.
         {"single copy's copies under the side-lay marks", "single_copy\r\nauto~1|columns~2|rows~1|side_lay~1|\r\n", 0,
          "warning: The side-lay marks lie over 2 copies", "a4_single.pdf"},

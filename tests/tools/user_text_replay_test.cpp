@@ -135,10 +135,11 @@ TEST_F(UserText, EveryToolThatPrintsADescriptionTellsOfItsText)
     const std::string job = "Job " + lacking, plate = "Plate " + lacking;
     const std::vector<tool_case> cases = {
         // No plate is chosen: the plate line's colour patches, which would cover the copies
-        // at the automatic sheet's foot, are left out and told.
+        // at the automatic sheet's foot, are left out and told, and so is the line, which
+        // stands off the page.
         {"ups\r\nauto~1|columns~2|rows~2|job_desc~Job \xE4\xB8\xAD|plate_desc~Plate \xE4\xB8\xAD|",
          {job, plate},
-         {"The colour patches are left out"}},
+         {"The colour patches are left out", "The plate description does not print"}},
         {"single_copy\r\nsh_wd~460.00mm|sh_ht~330.00mm|prt_wd~450.00mm|prt_ht~320.00mm|job_desc~Job \xE4\xB8\xAD|",
          {job}},
         {"gang\r\nsh_wd~480.00mm|sh_ht~330.00mm|prt_wd~470.00mm|prt_ht~320.00mm|job_desc~Job \xE4\xB8\xAD|", {job}},

@@ -50,4 +50,34 @@ void side_lay_check::add_sheet(const std::vector<toolkit::sheet_box>& copies, do
     check_.add_sheet(copies, {gauges.left, gauges.right});
 }
 
+void plate_line_check::add(const toolkit::sheet_box& line, double sheet_w, double sheet_h)
+{
+    toolkit::placement where = toolkit::placement::inside;
+    if (plate_.width > 0)
+        where = toolkit::where_on({line.x + (plate_.width - sheet_w) / 2, line.y + plate_.offset, line.width,
+                                   line.height},
+                                  plate_.width, plate_.height);
+    else
+        where = toolkit::where_on(line, sheet_w, sheet_h);
+    if (where == toolkit::placement::wholly_outside)
+        ++off_;
+    else if (where == toolkit::placement::partly_outside)
+        ++cut_;
+}
+
+QStringList plate_line_check::warnings() const
+{
+    const auto sheets = [](int n) { return QStringLiteral("%1 %2").arg(n).arg(n == 1 ? "sheet" : "sheets"); };
+    QStringList notes;
+    if (off_ > 0)
+        notes << QStringLiteral("The plate description does not print on %1: it stands below the sheet, off the "
+                                "page. Choose a plate with room below the sheet.")
+                     .arg(sheets(off_));
+    if (cut_ > 0)
+        notes << QStringLiteral("The plate description prints cut on %1: it runs off the page. Choose a plate with "
+                                "room for it below the sheet.")
+                     .arg(sheets(cut_));
+    return notes;
+}
+
 } // namespace imposition

@@ -6,6 +6,7 @@
 #include "toolkit/placement_check.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <utility>
 #include <vector>
@@ -86,6 +87,25 @@ public:
 private:
     std::vector<toolkit::sheet_box> marks_;
     marks_cover_check check_{QStringLiteral("OPA marks")};
+};
+
+/// The plate description's line against the output page it is written on, counted sheet
+/// by sheet over a run: the plate, the sheet standing centred across it raised by the
+/// plate's offset, or without a plate the sheet itself. The line stands below the sheet's
+/// foot, so without a plate, or on a plate with too little room below the sheet, it does
+/// not print whole, and the run tells it.
+class plate_line_check {
+public:
+    explicit plate_line_check(const plate_spec& plate) : plate_(plate) {}
+    /// Counts the `line` (draw_plate_line's box) of one sheet `sheet_w` x `sheet_h`.
+    void add(const toolkit::sheet_box& line, double sheet_w, double sheet_h);
+    /// "The plate description does not print on 2 sheets: ..." and "The plate description
+    /// prints cut on 1 sheet: ...", each when it applies; empty when every line prints.
+    QStringList warnings() const;
+
+private:
+    plate_spec plate_;
+    int off_ = 0, cut_ = 0;
 };
 
 } // namespace imposition

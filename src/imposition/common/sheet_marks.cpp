@@ -111,22 +111,25 @@ void draw_job_description(engine::pdf_engine& pdf, const QString& font, double s
     pdf.restore_state();
 }
 
-void draw_plate_description(engine::pdf_engine& pdf, const QString& font, double size, const QString& text,
-                            double sheet_width, std::optional<double> text_y)
+toolkit::sheet_box draw_plate_description(engine::pdf_engine& pdf, const QString& font, double size,
+                                          const QString& text, double sheet_width, std::optional<double> text_y)
 {
     draw_colour_bar(pdf, font, 36, sheet_width / 2, -mm_points(5));
-    draw_plate_line(pdf, font, size, text, sheet_width, text_y);
+    return draw_plate_line(pdf, font, size, text, sheet_width, text_y);
 }
 
-void draw_plate_line(engine::pdf_engine& pdf, const QString& font, double size, const QString& text,
-                     double sheet_width, std::optional<double> text_y)
+toolkit::sheet_box draw_plate_line(engine::pdf_engine& pdf, const QString& font, double size, const QString& text,
+                                   double sheet_width, std::optional<double> text_y)
 {
+    const double y = text_y.value_or(-mm_points(20));
     if (text.isEmpty())
-        return;
+        return {sheet_width / 2, y, 0, 0};
     const std::string utf8 = text.toStdString();
     pdf.set_font(font.toStdString(), 0, size);
     pdf.set_fill_color({0, 0, 0, 1});
-    pdf.write_text((sheet_width - pdf.text_width(utf8)) / 2, text_y.value_or(-mm_points(20)), utf8);
+    const double width = pdf.text_width(utf8), x = (sheet_width - width) / 2;
+    pdf.write_text(x, y, utf8);
+    return {x, y, width, pdf.ascent()};
 }
 
 } // namespace imposition

@@ -3,6 +3,7 @@
 // colour strip, sheet outline and centre lines, side registration marks, and the job and
 // plate descriptions with the four-patch colour bar. Sheet coordinates, points.
 #include "imposition/common/printer_marks.h"
+#include "toolkit/placement_check.h"
 
 #include <QString>
 
@@ -62,11 +63,14 @@ void draw_job_description(engine::pdf_engine& pdf, const QString& font, double s
 /// bottom edge, each with its letter) and, under it, the plate description centred 20 mm
 /// below the sheet (or with its baseline at `text_y` when given). The caller draws it only
 /// when the typed description is not empty; the bar stands even when the description's
-/// markers expand to no text.
-void draw_plate_description(engine::pdf_engine& pdf, const QString& font, double size, const QString& text,
-                            double sheet_width, std::optional<double> text_y = std::nullopt);
-/// The plate description's line alone, placed as draw_plate_description places it.
-void draw_plate_line(engine::pdf_engine& pdf, const QString& font, double size, const QString& text,
-                     double sheet_width, std::optional<double> text_y = std::nullopt);
+/// markers expand to no text. Returns where the line's letters stand (plate_line_check).
+toolkit::sheet_box draw_plate_description(engine::pdf_engine& pdf, const QString& font, double size,
+                                          const QString& text, double sheet_width,
+                                          std::optional<double> text_y = std::nullopt);
+/// The plate description's line alone, placed as draw_plate_description places it:
+/// returns the box its letters stand in, from the line's start to its end and from the
+/// baseline up to the font's ascent (descenders left out; of no size for an empty text).
+toolkit::sheet_box draw_plate_line(engine::pdf_engine& pdf, const QString& font, double size, const QString& text,
+                                   double sheet_width, std::optional<double> text_y = std::nullopt);
 
 } // namespace imposition

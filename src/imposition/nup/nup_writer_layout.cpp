@@ -81,7 +81,7 @@ nup_values::nup_values(const nup_settings& s)
 }
 
 bool fit_and_scale(const nup_settings& s, const nup_values& v, double opx, double opy, double ogx, double ogy,
-                   double& page_w, double& page_h, QString& error)
+                   double& page_w, double& page_h, QString& error, const QString& no_size)
 {
     if (s.fit_page) {
         if (!s.rows && !s.columns) {
@@ -125,7 +125,7 @@ bool fit_and_scale(const nup_settings& s, const nup_values& v, double opx, doubl
         }
     }
     if (!(page_w > 0) || !(page_h > 0) || !std::isfinite(page_w) || !std::isfinite(page_h)) {
-        error = QStringLiteral("Sheet size is small.");
+        error = no_size;
         return false;
     }
     return true;
@@ -277,7 +277,9 @@ bool lay_out_sheet(const nup_settings& s, const nup_values& v, std::optional<wor
 
     g.page_w = page.width;
     g.page_h = page.height;
-    if (!fit_and_scale(s, v, g.opx, g.opy, g.ogx, g.ogy, g.page_w, g.page_h, error))
+    // Pages scaled to no size leave a sheet of pairs no grid, which it refuses as such.
+    if (!fit_and_scale(s, v, g.opx, g.opy, g.ogx, g.ogy, g.page_w, g.page_h, error,
+                       pairs ? refusal(*pairs) : QStringLiteral("Sheet size is small.")))
         return false;
 
     g.ocol = s.columns ? v.column_count : fitting(g.opx, g.page_w, g.ogx);

@@ -84,9 +84,10 @@ bool lay_out_sheet(const nup_settings& s, const nup_values& v, std::optional<wor
 
 /// "Fit to Page" and the scale fields applied to a page of page_w x page_h points, for a
 /// usable print area of opx x opy with gutters ogx, ogy. False with `error` set when
-/// fitting has no counts, or the result is no usable size.
+/// fitting has no counts, or the result is no usable size (then `error` is `no_size`).
 bool fit_and_scale(const nup_settings& s, const nup_values& v, double opx, double opy, double ogx, double ogy,
-                   double& page_w, double& page_h, QString& error);
+                   double& page_w, double& page_h, QString& error,
+                   const QString& no_size = QStringLiteral("Sheet size is small."));
 
 /// The OPA marks of the ticked kind as they stand on the sheet `g` and its print area:
 /// what the writers draw, and what the copies are checked against.

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -35,7 +36,8 @@ public:
     const plate_spec& plate() const { return v_.plate; }
     // Lays out the sheet of page i; false with `error` when it cannot be laid out.
     bool lay_out(int i, sheet_grid& l, QString& error) const;
-    void draw_sheet(int i, int page_count, sheet_grid& l);
+    // Draws the sheet of page i; returns where its plate description's line stands, if any.
+    std::optional<toolkit::sheet_box> draw_sheet(int i, int page_count, sheet_grid& l);
     // Where the copies of a laid-out sheet lie, for the check that they are on it.
     nup_grid_place grid_place(const sheet_grid& l) const
     {
@@ -311,7 +313,7 @@ std::vector<toolkit::sheet_box> nup_run::copy_boxes(const sheet_grid& l) const
     return boxes;
 }
 
-void nup_run::draw_sheet(int i, int page_count, sheet_grid& l)
+std::optional<toolkit::sheet_box> nup_run::draw_sheet(int i, int page_count, sheet_grid& l)
 {
     sheet_marks(i, page_count, l);
     engine::template_id page_template = pdf_.import_page(i);
@@ -322,12 +324,11 @@ void nup_run::draw_sheet(int i, int page_count, sheet_grid& l)
     if (opa_wanted(s_))
         draw_opa(pdf_, opa_marks(l));
     if (s_.plate_desc.isEmpty())
-        return;
+        return std::nullopt;
     const QString desc_text = expand_markers(s_.plate_desc, input_name_, date_, i, page_count);
     if (colour_bar_left_out(l))
-        draw_plate_line(pdf_, s_.default_font, v_.plate_desc_size, desc_text, l.osx);
-    else
-        draw_plate_description(pdf_, s_.default_font, v_.plate_desc_size, desc_text, l.osx);
+        return draw_plate_line(pdf_, s_.default_font, v_.plate_desc_size, desc_text, l.osx);
+    return draw_plate_description(pdf_, s_.default_font, v_.plate_desc_size, desc_text, l.osx);
 }
 
 } // namespace
@@ -363,8 +364,10 @@ bool write_nup(const nup_settings& settings, engine::pdf_engine& pdf, const tool
     opa_cover_check opa;
     bool bar_left_out = false;
     // A sheet larger than its plate overhangs the plate, which is the output page: what lies
-    // beyond the plate is cut off, and pages it cuts are told.
+    // beyond the plate is cut off, and pages it cuts are told. So is a plate description
+    // that the page does not hold whole.
     plate_check on_plate(run.plate());
+    plate_line_check plate_line(run.plate());
     for (int i = 1; i <= page_count; ++i) {
         reporter.show_progress(i, page_count);
         sheet_grid layout;
@@ -375,7 +378,8 @@ bool write_nup(const nup_settings& settings, engine::pdf_engine& pdf, const tool
             result.error = nup_fit_problem(*turned, settings.tolerance, settings.unit);
         if (!result.error.isEmpty())
             return false;
-        run.draw_sheet(i, page_count, layout);
+        if (const auto line = run.draw_sheet(i, page_count, layout))
+            plate_line.add(*line, layout.osx, layout.page_h_made > 0 ? layout.page_h_made : layout.osy);
         // A back side mirrors its front across the sheet's centre, which stands over the
         // plate's: it overhangs the plate as its front does.
         const std::vector<toolkit::sheet_box> boxes = run.copy_boxes(layout);
@@ -416,6 +420,7 @@ bool write_nup(const nup_settings& settings, engine::pdf_engine& pdf, const tool
             result.warnings << note;
     if (bar_left_out)
         result.warnings << colour_bar_left_out_warning();
+    result.warnings << plate_line.warnings();
     result.sheets = page_count;
     result.ok = true;
     return true;

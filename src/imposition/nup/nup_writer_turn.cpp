@@ -15,6 +15,7 @@
 
 #include <QFileInfo>
 
+#include <optional>
 #include <vector>
 
 namespace imposition {
@@ -29,7 +30,9 @@ public:
           g_(g), p_r_(std::move(p_r))
     {
     }
-    void draw_sheet(std::int64_t sheet, std::int64_t sheet_count, const std::vector<std::int64_t>& cells);
+    // Draws one sheet; returns where its plate description's line stands, if any.
+    std::optional<toolkit::sheet_box> draw_sheet(std::int64_t sheet, std::int64_t sheet_count,
+                                                 const std::vector<std::int64_t>& cells);
     // The copies a sheet of `cells` places, where place() puts them.
     std::vector<toolkit::sheet_box> copy_boxes(const std::vector<std::int64_t>& cells) const;
     // Without a plate the colour boxes of the plate line straddle the sheet's foot: true
@@ -161,17 +164,17 @@ std::vector<toolkit::sheet_box> work_run::copy_boxes(const std::vector<std::int6
     return boxes;
 }
 
-void work_run::draw_sheet(std::int64_t sheet, std::int64_t sheet_count, const std::vector<std::int64_t>& cells)
+std::optional<toolkit::sheet_box> work_run::draw_sheet(std::int64_t sheet, std::int64_t sheet_count,
+                                                       const std::vector<std::int64_t>& cells)
 {
     furniture(sheet, sheet_count);
     place(cells);
     if (s_.plate_desc.isEmpty())
-        return;
+        return std::nullopt;
     const QString plate = expand_markers(s_.plate_desc, input_name_, date_, sheet + 1, sheet_count);
     if (colour_bar_left_out(cells))
-        draw_plate_line(pdf_, s_.default_font, v_.plate_desc_size, plate, g_.osx);
-    else
-        draw_plate_description(pdf_, s_.default_font, v_.plate_desc_size, plate, g_.osx);
+        return draw_plate_line(pdf_, s_.default_font, v_.plate_desc_size, plate, g_.osx);
+    return draw_plate_description(pdf_, s_.default_font, v_.plate_desc_size, plate, g_.osx);
 }
 
 bool write_work(work_style style, const nup_settings& settings, engine::pdf_engine& pdf,
@@ -222,9 +225,11 @@ bool write_work(work_style style, const nup_settings& settings, engine::pdf_engi
     // beyond the plate is cut off, and pages it cuts are told. An automatic sheet hugs its
     // grid and leaves the OPA marks no margin of their own: the copies they lie over there
     // are told (on a typed sheet they stand where the typed margins put them). Colour
-    // boxes left out of a sheet are told.
+    // boxes left out of a sheet are told, and a plate description the page does not hold
+    // whole.
     toolkit::placement_check check(QStringLiteral("copy"), QStringLiteral("copies"));
     plate_check on_plate(values.plate);
+    plate_line_check plate_line(values.plate);
     side_lay_check side_lay;
     opa_cover_check opa(opa_on_sheet(values, grid));
     bool bar_left_out = false;
@@ -245,7 +250,8 @@ bool write_work(work_style style, const nup_settings& settings, engine::pdf_engi
     reporter.show_progress(0, sheet_count - 1);
     for (std::int64_t k = 0; k < sheet_count; ++k) {
         reporter.show_progress(k, sheet_count - 1);
-        run.draw_sheet(k, sheet_count, ipage[static_cast<std::size_t>(k)]);
+        if (const auto line = run.draw_sheet(k, sheet_count, ipage[static_cast<std::size_t>(k)]))
+            plate_line.add(*line, grid.osx, grid.osy);
         if (reporter.cancelled()) {
             result.cancelled = true;
             return false;
@@ -267,6 +273,7 @@ bool write_work(work_style style, const nup_settings& settings, engine::pdf_engi
             result.warnings << note;
     if (bar_left_out)
         result.warnings << colour_bar_left_out_warning();
+    result.warnings << plate_line.warnings();
     result.ocol = grid.ocol;
     result.orow = grid.orow;
     result.total = grid.total;
