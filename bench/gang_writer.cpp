@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <filesystem>
+#include <string>
 
 namespace fs = std::filesystem;
 
@@ -22,7 +23,8 @@ const double sizes[4][2] = {{419.53, 595.28}, {297.64, 419.53}, {283.46, 155.91}
 
 fs::path input_file()
 {
-    const fs::path file = fs::temp_directory_path() / "vexa-bench-gang-in.pdf";
+    // Named by its page count: the small input of a smoke run is never taken for the whole one.
+    const fs::path file = fs::temp_directory_path() / ("vexa-bench-gang-in-" + std::to_string(page_total) + ".pdf");
     if (fs::exists(file))
         return file;
     engine::pdf_engine pdf;

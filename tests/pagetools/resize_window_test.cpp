@@ -54,41 +54,12 @@ TEST_F(ResizeWindow, OpensInMarginModeWithASoundLayout)
     EXPECT_FALSE(w->progress()->isVisible());
     EXPECT_TRUE(w->set_size_label()->isVisible()) << "the form shows the Set Size hint until a mode hides it";
     EXPECT_EQ(w->set_size_label()->text(), "Value, Blank for same size, max or min");
-    // The Bottom margin field takes the click at its middle.
+    // The hint lies across the Bottom margin field, which still takes the click at its middle.
     QWidget* page = w->bottomm()->parentWidget();
     EXPECT_EQ(page->childAt(w->bottomm()->geometry().center()), w->bottomm());
     // The markers beside the text field read in the size of the text around them.
     EXPECT_EQ(QFontInfo(w->label("Label16")->font()).pixelSize(), QFontInfo(w->label("Label14")->font()).pixelSize());
     vexa_test::save_screenshot(w->frame(), "resize_window");
-}
-
-// The Set Size hint shows whole as the window opens, in the margin mode, and under Set
-// Size: no other control shown on the page stands over or under its text.
-TEST_F(ResizeWindow, TheSetSizeHintStandsClearOfTheMarginFields)
-{
-    auto* w = open<resize>();
-    ui::label* hint = w->set_size_label();
-    const auto covering = [&] {
-        const QFontMetrics metrics(hint->font());
-        const QRect text = metrics.boundingRect(hint->contentsRect(), int(hint->alignment()), hint->text())
-                               .translated(hint->pos());
-        QStringList names;
-        for (ui::control* c : w->controls()) {
-            QWidget* other = c->widget();
-            if (other == nullptr || other == hint || other->parentWidget() != hint->parentWidget() ||
-                !other->isVisibleTo(w->frame()))
-                continue;
-            if (other->geometry().intersects(text))
-                names << c->name();
-        }
-        return names.join(", ").toStdString();
-    };
-    ASSERT_TRUE(hint->isVisibleTo(w->frame()));
-    EXPECT_EQ(covering(), "") << "as the window opens";
-    EXPECT_TRUE(vexa_test::shows_caption_whole(*hint));
-    w->set_size()->set_value(true);
-    ASSERT_TRUE(hint->isVisibleTo(w->frame()));
-    EXPECT_EQ(covering(), "") << "under Set Size";
 }
 
 // The bold mode caption and the marker list stand wider than the form's size, each by

@@ -456,6 +456,9 @@ TEST_F(KeptForPress, ImpositionKeepsTheOutputIntentAndPrintsPrintableAnnotations
     nup_test::set(s, "rows", "1");
     nup_test::set(s, "xg", "0");
     nup_test::set(s, "yg", "0");
+    // The automatic sheet is sized to the last page: the turned page 2, wider than it, is
+    // fitted to its two columns; pages 1 and 3 fill them as they are.
+    s.fit_page = true;
     s.place_template = true;
     toolkit::reporter reporter;
     imposition::nup_result result;

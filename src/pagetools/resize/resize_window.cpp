@@ -108,10 +108,7 @@ const std::vector<ui::control_record>& resize::layout()
                 .inside(tab),
             record(kind::check_box, "common", 272, 101, 121, 20).caption("Common Bleed").inside(tab),
             record(kind::check_box, "crop_page", 481, 83, 95, 20).caption("Crop Page").font(0, true).inside(tab),
-            // The form puts the hint across the Bottom margin field, which is shown with it
-            // as the window opens and would hide the middle of its text: it stands at the
-            // field's left in the same row instead, with the form's size.
-            record(kind::label, "set_size_label", 161, 189, 260, 20)
+            record(kind::label, "set_size_label", 326, 189, 260, 20)
                 .caption("Value, Blank for same size, max or min")
                 .align(align::centre)
                 .inside(tab),
@@ -153,6 +150,11 @@ void resize::wire()
     as_bleed_jpeg()->on_action = [this] { as_bleed_jpeg_Action(); };
     crop_page()->on_action = [this] { crop_page_Action(); };
     rotate_page()->on_action = [this] { rotate_page_Action(); };
+    // The Set Size hint is shown as the window opens and lies across the Bottom margin
+    // field: it stays beneath the field and lets the mouse through, so the field is drawn
+    // whole and takes its clicks.
+    set_size_label()->stackUnder(bottomm());
+    set_size_label()->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 void resize::open_tool()
