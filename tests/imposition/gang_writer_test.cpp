@@ -356,7 +356,7 @@ TEST_F(GangWriter, WithoutAPlateNoPatchRowCoversTheSheet)
 }
 
 // Without a plate, and with room below the pages, the patch row's upper half stands on
-// the sheet's foot; the plate line itself lies below the page.
+// the sheet's foot; the plate line itself lies below the page, and the run says so.
 TEST_F(GangWriter, WithoutAPlateThePatchesStandOnTheSheetsFoot)
 {
     gang_settings s = g1_settings();
@@ -364,7 +364,8 @@ TEST_F(GangWriter, WithoutAPlateThePatchesStandOnTheSheetsFoot)
     const auto in = input({{600, 150}, {600, 150}});
     const toolkit::write_result r = write(s, in);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
-    EXPECT_TRUE(r.warnings.isEmpty()) << r.warnings.join("\n").toStdString();
+    EXPECT_EQ(r.warnings, QStringList{"The plate description does not print on 2 sheets: it stands below the sheet, "
+                                      "off the page. Choose a plate with room below the sheet."});
     const auto file = out("x_gang_ht.pdf");
     EXPECT_TRUE(qpdf_clean(file));
     const image img = render(file, 1, 144);

@@ -538,3 +538,103 @@ TEST(ManualWriter, SheetsAPageCannotHaveAreRefused)
         EXPECT_FALSE(QFile::exists(r.output));
     }
 }
+
+// The gang, single-copy and signature writers write the plate description below the
+// sheet's foot. Without a plate the page is the sheet and the line lies wholly below it;
+// on a plate it prints when the plate leaves room below the sheet, and is cut by the
+// plate's foot when it leaves too little. A line that does not print whole is told, sheet
+// by sheet, and keeps its place.
+TEST(PlacementAcrossWriters, APlateDescriptionThatDoesNotPrintWholeIsTold)
+{
+    enum class plate { none, room, tight };
+    const struct {
+        const char* name;
+        std::function<outcome(const std::filesystem::path&, plate)> run;
+        double centre; // the sheet's centre across the plate, points
+        int sheets;    // output pages
+    } writers[] = {
+        // 1000 x 700 pt on a 1100 x 900 pt plate: the line's baseline 57.37 pt below the sheet.
+        {"gang",
+         [](const std::filesystem::path& d, plate p) {
+             gang_settings s = gang_sheet();
+             if (p != plate::none) {
+                 s = on_plate(s, 1100, 900);
+                 s.pl_o = p == plate::room ? 100 : 40;
+             }
+             s.plate_desc = "PLATE LINE";
+             return gang(d, s, {{400, 300}});
+         },
+         550, 1},
+        // 623.62 x 878.74 pt on a 700 x 1000 pt plate: the baseline 57.37 pt below the sheet.
+        {"single copy",
+         [](const std::filesystem::path& d, plate p) {
+             single_copy_settings s = single_copy_sheet();
+             s.geometry.duplex = false;
+             if (p != plate::none) {
+                 s.pl_x = 700;
+                 s.pl_y = 1000;
+                 s.pl_o = p == plate::room ? 100 : 40;
+             }
+             s.plate_desc = "PLATE LINE";
+             return single_copy(d, s);
+         },
+         350, 2},
+        // 320 x 475 mm on a 360 x 540 mm plate with no gripper: the baseline 43.2 pt below
+        // the sheet.
+        {"signature",
+         [](const std::filesystem::path& d, plate p) {
+             signature_settings s = signature_sheet();
+             if (p != plate::none) {
+                 s.plate_names = 1;
+                 s.pl_x = 360;
+                 s.pl_y = 540;
+                 s.pl_o = p == plate::room ? 40 : 10;
+             }
+             s.plate_desc = "PLATE LINE";
+             return signature(d, s);
+         },
+         180 * pt_per_mm, 4},
+    };
+    const struct {
+        const char* name;
+        plate on;
+        const char* warning; // "%1": the sheets; empty: none
+    } cases[] = {
+        {"no plate", plate::none,
+         "The plate description does not print on %1: it stands below the sheet, off the page. Choose a plate with "
+         "room below the sheet."},
+        {"a plate with room below the sheet", plate::room, ""},
+        {"a plate with too little room below the sheet", plate::tight,
+         "The plate description prints cut on %1: it runs off the page. Choose a plate with room for it below the "
+         "sheet."},
+    };
+    for (const auto& w : writers)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(w.name) + ", " + c.name);
+            vexa_test::temp_dir dir;
+            const outcome o = w.run(dir.path(), c.on);
+            ASSERT_TRUE(o.ok) << o.error.toStdString();
+            QStringList told;
+            for (const QString& note : o.warnings)
+                if (note.startsWith(QStringLiteral("The plate description")))
+                    told << note;
+            const QString sheets = QString::number(w.sheets) + (w.sheets == 1 ? " sheet" : " sheets");
+            EXPECT_EQ(told, *c.warning ? QStringList{QString::fromUtf8(c.warning).arg(sheets)} : QStringList{});
+            const std::filesystem::path output = o.output.toStdString();
+            EXPECT_TRUE(qpdf_clean(output));
+            const std::string text = page_text(output, 1);
+            switch (c.on) {
+            case plate::none: EXPECT_EQ(text.find("PLATE"), std::string::npos) << "the line is off the page"; break;
+            case plate::room: EXPECT_NE(text.find("PLATE LINE"), std::string::npos) << text; break;
+            case plate::tight: {
+                // The letters' upper parts stand at the plate's foot.
+                const image img = render(output, 1, 72);
+                bool inked = false;
+                for (double dx = -120; dx <= 120 && !inked; dx += 2)
+                    inked = img.inked_near(w.centre + dx, 3, 2);
+                EXPECT_TRUE(inked) << "the cut line prints at the plate's foot";
+                break;
+            }
+            }
+        }
+}

@@ -678,7 +678,7 @@ TEST_F(single_copy_window_test, a_run_by_hand_tells_of_opa_marks_and_colour_boxe
         const char* name;
         int pages;
         std::function<void(single_copy*)> set;
-        QString told;
+        QStringList told;
     } cases[] = {
         // Circle marks in the corners of an automatic sheet that hugs two by two copies:
         // the four copies of the front and the four of the back lie under them.
@@ -689,9 +689,9 @@ TEST_F(single_copy_window_test, a_run_by_hand_tells_of_opa_marks_and_colour_boxe
              w->box("auto")->set_value(true);
              w->box("circle")->set_value(true);
          },
-         "The OPA marks lie over 8 copies"},
+         {"The OPA marks lie over 8 copies"}},
         // A plate line with no plate chosen on a sheet for one copy a side, the copy 3 mm
-        // above the sheet's foot.
+        // above the sheet's foot: the boxes are left out, and the line stands off the page.
         {"colour boxes", 2,
          [](single_copy* w) {
              w->field("sh_wd")->set_text("110");
@@ -701,8 +701,10 @@ TEST_F(single_copy_window_test, a_run_by_hand_tells_of_opa_marks_and_colour_boxe
              w->field("bottom_margin")->set_text("3");
              w->field("plate_desc")->set_text("PLATE");
          },
-         "The colour patches are left out where they would cover pages at the sheet's foot: choose a plate, or a "
-         "larger bottom margin."},
+         {"The colour patches are left out where they would cover pages at the sheet's foot: choose a plate, or a "
+          "larger bottom margin.",
+          "The plate description does not print on 2 sheets: it stands below the sheet, off the page. Choose a plate "
+          "with room below the sheet."}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -713,7 +715,7 @@ TEST_F(single_copy_window_test, a_run_by_hand_tells_of_opa_marks_and_colour_boxe
         const qsizetype before = answers.messages().size();
         w->do_action();
         EXPECT_TRUE(QFile::exists(input("a_single.pdf")));
-        EXPECT_EQ(answers.messages().mid(before), (QStringList{c.told, "Imposed PDF a_single.pdf created."}));
+        EXPECT_EQ(answers.messages().mid(before), c.told + QStringList{"Imposed PDF a_single.pdf created."});
         QFile::remove(input("a_single.pdf"));
         w->close();
         flush();

@@ -1212,16 +1212,27 @@ TEST_F(SingleCopyWriter, TheSheetStandsCentredOnItsPlate)
     }
 }
 
+// The line stands off the page, which the run tells; markers that give no text print
+// nothing and are not told.
 TEST_F(SingleCopyWriter, APlateLineWithoutAPlateStandsBelowTheSheet)
 {
-    for (const char* typed : {"PLATE [page]", "[stackpage]"}) {
-        SCOPED_TRACE(typed);
+    const struct {
+        const char* typed;
+        QStringList told;
+    } cases[] = {
+        {"PLATE [page]",
+         {"The plate description does not print on 1 sheet: it stands below the sheet, off the page. Choose a plate "
+          "with room below the sheet."}},
+        {"[stackpage]", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
         single_copy_settings s = two_by_two_sheet();
         s.geometry.duplex = false;
-        s.plate_desc = typed;
+        s.plate_desc = c.typed;
         const toolkit::write_result r = write(s, input(4, 200, 300));
         ASSERT_TRUE(r.ok) << r.error.toStdString();
-        EXPECT_TRUE(r.warnings.isEmpty()) << r.warnings.join(" | ").toStdString();
+        EXPECT_EQ(r.warnings, c.told);
         const image img = render(out(), 1, 144);
         // The boxes, 10 mm each, from 20 mm left of the sheet's middle (250), up to 5 mm.
         const double left = 250 - 56.69, y = 13;
@@ -1244,7 +1255,7 @@ TEST_F(SingleCopyWriter, APlateLineWithoutAPlateStandsBelowTheSheet)
 
 // Without a plate a bottom margin under 5 mm puts the copies where the colour boxes
 // would stand: the boxes are left out of that side, and the run says so. The line still
-// falls below the page.
+// falls below the page, and that is told too.
 TEST_F(SingleCopyWriter, APlateLineWithoutAPlateLeavesOutBoxesThatWouldCoverCopies)
 {
     single_copy_settings s = two_by_two_sheet();
@@ -1253,8 +1264,10 @@ TEST_F(SingleCopyWriter, APlateLineWithoutAPlateLeavesOutBoxesThatWouldCoverCopi
     s.plate_desc = "PLATE [page]";
     const toolkit::write_result r = write(s, input(4, 200, 300));
     ASSERT_TRUE(r.ok) << r.error.toStdString();
-    EXPECT_EQ(r.warnings, QStringList{"The colour patches are left out where they would cover pages at the "
-                                      "sheet's foot: choose a plate, or a larger bottom margin."});
+    EXPECT_EQ(r.warnings, (QStringList{"The colour patches are left out where they would cover pages at the "
+                                       "sheet's foot: choose a plate, or a larger bottom margin.",
+                                       "The plate description does not print on 1 sheet: it stands below the "
+                                       "sheet, off the page. Choose a plate with room below the sheet."}));
     EXPECT_TRUE(qpdf_clean(out()));
     const image img = render(out(), 1, 144);
     const single_copy_sequence plan = plan_sequence(4, 2, 2, s.geometry);

@@ -56,6 +56,25 @@ TEST(PlacementReplay, AWarningIsPrintedAndARefusalFailsTheStep)
          "warning: The plate description does not print on 2 sheets: it stands below the sheet, off the page. "
          "Choose a plate with room below the sheet.",
          "a4_ups.pdf"},
+        // So does the gang line on both sides of its duplex run, the single-copy line on
+        // its two sheets and the signature line on its one side.
+        {"gang plate line off the page",
+         "gang\r\nsh_wd~480.00mm|sh_ht~330.00mm|prt_wd~470.00mm|prt_ht~320.00mm|plate_desc~PLATE|\r\n", 0,
+         "warning: The plate description does not print on 2 sheets: it stands below the sheet, off the page. "
+         "Choose a plate with room below the sheet.",
+         "a4_gang_ht.pdf"},
+        {"single copy plate line off the page",
+         "single_copy\r\nsh_wd~460.00mm|sh_ht~330.00mm|prt_wd~450.00mm|prt_ht~320.00mm|plate_desc~PLATE|\r\n", 0,
+         "warning: The plate description does not print on 2 sheets: it stands below the sheet, off the page. "
+         "Choose a plate with room below the sheet.",
+         "a4_single.pdf"},
+        {"signature plate line off the page",
+         "signature\r\nsignature_type~0|sides~1|rows~1|columns~2|sec_pages~2|custom~1 2|cut_marks~0|"
+         "plate_desc~PLATE|\r\n",
+         0,
+         "warning: The plate description does not print on 1 sheet: it stands below the sheet, off the page. "
+         "Choose a plate with room below the sheet.",
+         "a4_signature.pdf"},
         // Single copy on an automatic sheet: its gauges lie over the copies too.
         {"single copy's copies under the side-lay marks", "single_copy\r\nauto~1|columns~2|rows~1|side_lay~1|\r\n", 0,
          "warning: The side-lay marks lie over 2 copies", "a4_single.pdf"},

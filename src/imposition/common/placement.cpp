@@ -52,6 +52,8 @@ void side_lay_check::add_sheet(const std::vector<toolkit::sheet_box>& copies, do
 
 void plate_line_check::add(const toolkit::sheet_box& line, double sheet_w, double sheet_h)
 {
+    if (line.width <= 0 && line.height <= 0)
+        return; // no letters: markers that gave no text, or a size of 0
     toolkit::placement where = toolkit::placement::inside;
     if (plate_.width > 0)
         where = toolkit::where_on({line.x + (plate_.width - sheet_w) / 2, line.y + plate_.offset, line.width,

@@ -97,7 +97,8 @@ private:
 class plate_line_check {
 public:
     explicit plate_line_check(const plate_spec& plate) : plate_(plate) {}
-    /// Counts the `line` (draw_plate_line's box) of one sheet `sheet_w` x `sheet_h`.
+    /// Counts the `line` (draw_plate_line's box) of one sheet `sheet_w` x `sheet_h`; a
+    /// line without letters prints nothing and is not counted.
     void add(const toolkit::sheet_box& line, double sheet_w, double sheet_h);
     /// "The plate description does not print on 2 sheets: ..." and "The plate description
     /// prints cut on 1 sheet: ...", each when it applies; empty when every line prints.

@@ -119,14 +119,14 @@ toolkit::sheet_box draw_plate_description(engine::pdf_engine& pdf, const QString
 }
 
 toolkit::sheet_box draw_plate_line(engine::pdf_engine& pdf, const QString& font, double size, const QString& text,
-                                   double sheet_width, std::optional<double> text_y)
+                                   double sheet_width, std::optional<double> text_y, const cmyk& colour)
 {
     const double y = text_y.value_or(-mm_points(20));
     if (text.isEmpty())
         return {sheet_width / 2, y, 0, 0};
     const std::string utf8 = text.toStdString();
     pdf.set_font(font.toStdString(), 0, size);
-    pdf.set_fill_color({0, 0, 0, 1});
+    pdf.set_fill_color(colour);
     const double width = pdf.text_width(utf8), x = (sheet_width - width) / 2;
     pdf.write_text(x, y, utf8);
     return {x, y, width, pdf.ascent()};

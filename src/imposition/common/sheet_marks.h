@@ -67,10 +67,12 @@ void draw_job_description(engine::pdf_engine& pdf, const QString& font, double s
 toolkit::sheet_box draw_plate_description(engine::pdf_engine& pdf, const QString& font, double size,
                                           const QString& text, double sheet_width,
                                           std::optional<double> text_y = std::nullopt);
-/// The plate description's line alone, placed as draw_plate_description places it:
-/// returns the box its letters stand in, from the line's start to its end and from the
-/// baseline up to the font's ascent (descenders left out; of no size for an empty text).
+/// The plate description's line alone, placed as draw_plate_description places it, in
+/// black or in `colour`: returns the box its letters stand in, from the line's start to
+/// its end and from the baseline up to the font's ascent (descenders left out; of no size
+/// for an empty text).
 toolkit::sheet_box draw_plate_line(engine::pdf_engine& pdf, const QString& font, double size, const QString& text,
-                                   double sheet_width, std::optional<double> text_y = std::nullopt);
+                                   double sheet_width, std::optional<double> text_y = std::nullopt,
+                                   const cmyk& colour = {0, 0, 0, 1});
 
 } // namespace imposition

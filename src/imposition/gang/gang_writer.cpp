@@ -78,6 +78,7 @@ private:
     const bool cut_ink_;
     cut_mark_style cut_;
     bool patches_left_out_ = false; // a side whose patch row would have covered its pages
+    plate_line_check plate_line_{plate_};
     gang_page_table table_;
 };
 
@@ -141,6 +142,7 @@ bool gang_emitter::build(int page_count, toolkit::build_result& out)
     }
     if (patches_left_out_)
         out.warnings << colour_bar_left_out_warning();
+    out.warnings << plate_line_.warnings();
     report_.show_stage(QStringLiteral("Wrting Imposed PDF"));
     out.pages = static_cast<int>(plan.sides.size());
     return true;
@@ -195,25 +197,25 @@ void gang_emitter::complete_side(const gang_side& side, std::int64_t total)
         draw_gang_l_marks(pdf_, l_.osx, l_.osy, len(s_.s_margin), len(s_.t_margin),
                           2 * number_points(len(s_.opa_dia) / 2, s_.unit));
     // Below the sheet the plate line and its patches stand on the plate. Without a plate
-    // the page is the sheet: the upper half of the patch row stands on its foot and the
-    // line lies wholly below the page, so only the patches are drawn, and only where they
-    // cover none of the side's pages.
+    // the page is the sheet: the upper half of the patch row stands on its foot, where it
+    // is drawn only when it covers none of the side's pages, and the line lies wholly
+    // below the page. A line the page does not hold whole is told.
     if (s_.plate_desc.isEmpty())
         return;
-    if (plate_.width > 0) {
-        const double size = len(s_.plate_desc_size);
-        const QString text = expand_markers(s_.plate_desc, file_name_, s_.today(), side.sheet_no, total);
-        draw_plate_description(pdf_, s_.default_font, size, text, l_.osx, -mm_points(5) - 1.2 * size);
-        return;
+    bool patches = plate_.width > 0;
+    if (!patches) {
+        std::vector<toolkit::sheet_box> pages;
+        for (const gang_place& p : side.pages)
+            pages.push_back({p.x, p.y, p.width, p.height});
+        patches = !colour_bar_covers(pages, l_.osx);
+        patches_left_out_ = patches_left_out_ || !patches;
     }
-    std::vector<toolkit::sheet_box> pages;
-    for (const gang_place& p : side.pages)
-        pages.push_back({p.x, p.y, p.width, p.height});
-    if (colour_bar_covers(pages, l_.osx)) {
-        patches_left_out_ = true;
-        return;
-    }
-    draw_colour_bar(pdf_, s_.default_font, 36, l_.osx / 2, -mm_points(5));
+    const double size = len(s_.plate_desc_size);
+    const QString text = expand_markers(s_.plate_desc, file_name_, s_.today(), side.sheet_no, total);
+    const double line_y = -mm_points(5) - 1.2 * size;
+    plate_line_.add(patches ? draw_plate_description(pdf_, s_.default_font, size, text, l_.osx, line_y)
+                            : draw_plate_line(pdf_, s_.default_font, size, text, l_.osx, line_y),
+                    l_.osx, l_.osy);
 }
 
 } // namespace

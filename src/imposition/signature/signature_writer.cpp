@@ -142,9 +142,9 @@ QString signature_output_name(const QString& input, bool last_section)
 
 bool draw_signature_side(engine::pdf_engine& pdf, const signature_settings& s, const signature_plan& p,
                          const signature_side& side, std::vector<engine::template_id>& templates,
-                         const QString& file_name, const QString& date, QString& error)
+                         const QString& file_name, const QString& date, plate_line_check& plate_line,
+                         QString& error)
 {
-    const std::string font = s.default_font.toStdString();
     const double block_w = double(p.ocol) * p.cw + p.sgx, block_h = double(p.orow) * p.ch + p.sgy;
     open_sheet_page(pdf, p.plate, p.osx, p.osy);
     const cmyk cut_color = cmyk_from_text(s.cut_mark_color);
@@ -176,9 +176,11 @@ bool draw_signature_side(engine::pdf_engine& pdf, const signature_settings& s, c
     if (!place_side_cells(pdf, s, p, side, templates, error))
         return false;
 
-    // Below the sheet, on the plate: the colour bar and the plate description. Without a
-    // plate the description hangs from the sheet's foot, or from the middle of the side
-    // registration marks' circles when they are drawn.
+    // Below the sheet, on the plate: the colour bar and the plate description, in the
+    // registration colour. Without a plate the description hangs from the sheet's foot,
+    // or from the middle of the side registration marks' circles when they are drawn, and
+    // falls below the page: a line the page does not hold whole is counted (the run tells
+    // it).
     const double size = s.plate_desc_size.value_or(0);
     double y = s.r_mark ? mm_points(3) / 2 : 0;
     if (p.plate.width > 0) {
@@ -186,13 +188,9 @@ bool draw_signature_side(engine::pdf_engine& pdf, const signature_settings& s, c
         draw_colour_bar(pdf, s.default_font, size, p.osx / 2, y);
     }
     const QString plate = replace_description_markers(s.plate_desc, p, side, file_name, date, false);
-    if (!plate.isEmpty()) {
-        const std::string utf8 = plate.toStdString();
-        pdf.set_font(font, 0, size);
-        const double baseline = y - 1.2 * size;
-        pdf.set_fill_color({1, 1, 1, 1});
-        pdf.write_text((p.osx - pdf.text_width(utf8)) / 2, baseline, utf8);
-    }
+    if (!plate.isEmpty())
+        plate_line.add(draw_plate_line(pdf, s.default_font, size, plate, p.osx, y - 1.2 * size, {1, 1, 1, 1}), p.osx,
+                       p.osy);
     return true;
 }
 
@@ -236,15 +234,18 @@ bool write_signature(const signature_settings& s, engine::pdf_engine& pdf, const
     const QString file_name = QFileInfo(input).fileName(), date = core::date_stamp();
     std::vector<engine::template_id> templates(static_cast<std::size_t>(page_count) + 1, -1);
     const auto total = static_cast<qint64>(plan.sides.size());
+    plate_line_check plate_line(plan.plate);
     // The stage captions tell how far the run is; the progress bar is left alone.
     for (const signature_side& side : plan.sides) {
-        if (!draw_signature_side(pdf, s, plan, side, templates, file_name, date, result.error))
+        if (!draw_signature_side(pdf, s, plan, side, templates, file_name, date, plate_line, result.error))
             return false;
         if (reporter.cancelled()) {
             result.cancelled = true;
             return false;
         }
     }
+    for (const QString& note : plate_line.warnings())
+        reporter.warn(note);
     reporter.show_stage(QStringLiteral("Wrting Imposed PDF"));
     reporter.hide_progress(0, total);
     const bool finished = frame.finish(static_cast<int>(total), result.error);

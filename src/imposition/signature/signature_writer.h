@@ -4,6 +4,7 @@
 // "<name>_signature.pdf" beside it ("<name>_last_signature.pdf" for the odd section laid
 // aside by an earlier run). Headless, on the engine it is given.
 #include "engine/pdf_engine.h"
+#include "imposition/common/placement.h"
 #include "imposition/signature/signature_plan.h"
 #include "imposition/signature/signature_settings.h"
 #include "toolkit/reporter.h"
@@ -37,10 +38,12 @@ bool write_signature(const signature_settings& settings, engine::pdf_engine& pdf
                      std::optional<std::int64_t> last_sec_start = std::nullopt);
 
 /// Draws one planned sheet side on a fresh output page of `pdf` (its import file the
-/// input). `templates` caches the imported pages by input page (index 0 unused). False
-/// with `error` set when a page could not be imported.
+/// input). `templates` caches the imported pages by input page (index 0 unused); the
+/// side's plate description is counted in `plate_line`. False with `error` set when a
+/// page could not be imported.
 bool draw_signature_side(engine::pdf_engine& pdf, const signature_settings& s, const signature_plan& plan,
                          const signature_side& side, std::vector<engine::template_id>& templates,
-                         const QString& file_name, const QString& date, QString& error);
+                         const QString& file_name, const QString& date, plate_line_check& plate_line,
+                         QString& error);
 
 } // namespace imposition

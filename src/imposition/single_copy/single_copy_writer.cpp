@@ -62,15 +62,20 @@ opa_spec single_copy_opa(const single_copy_settings& s, const single_copy_grid& 
     return o;
 }
 
+// The chosen plate, in points; of no width when none is chosen.
+plate_spec single_copy_plate(const single_copy_settings& s)
+{
+    return s.pl_x > 0 ? plate_spec{s.pl_x, s.pl_y, s.pl_o, 0} : plate_spec{};
+}
+
 class single_copy_emitter {
 public:
     single_copy_emitter(const single_copy_settings& s, engine::pdf_engine& pdf, const toolkit::reporter& report,
-                        const QString& input, const single_copy_grid& grid, std::int64_t stack = 1)
+                        const QString& input, const single_copy_grid& grid, plate_line_check& plate_line,
+                        std::int64_t stack = 1)
         : s_(s), g_(grid), pdf_(pdf), report_(report), file_name_(QFileInfo(input).fileName()),
-          date_(core::date_stamp()), stack_(stack)
+          date_(core::date_stamp()), stack_(stack), plate_(single_copy_plate(s)), plate_line_(plate_line)
     {
-        if (s.pl_x > 0)
-            plate_ = {s.pl_x, s.pl_y, s.pl_o, 0};
         cut_.color = cmyk_from_text(s.cut_mark_color);
         // Pages that carry their bleed are trimmed at the cell's edges.
         cut_.bleed = g_.ebl ? 0 : g_.bl;
@@ -99,6 +104,7 @@ private:
     QString date_;
     std::int64_t stack_; // the stack file being written ("[stack]")
     plate_spec plate_;
+    plate_line_check& plate_line_; // the plate lines of the whole run, over every stack file
     cut_mark_style cut_;
 };
 
@@ -229,16 +235,19 @@ void single_copy_emitter::side(const single_copy_side& side, std::int64_t number
         draw_opa(pdf_, single_copy_opa(s_, g_));
     // On a plate the line and its colour boxes stand below the sheet; without one the
     // boxes straddle the sheet's foot and the line falls below the page. Boxes that would
-    // cover copies there are left out (the run tells it).
+    // cover copies there are left out, and a line the page does not hold whole is counted
+    // (the run tells both).
     if (!s_.plate_desc.isEmpty()) {
         const QString text = single_copy_markers(s_.plate_desc, file_name_, date_, number, total, stack_, s_.stack_size,
                                                  false);
         // The line stands under the colour patches, which straddle the sheet's foot.
         const double line_y = -mm_points(5) - 1.2 * s_.plate_desc_size;
         if (plate_.width > 0 || !colour_bar_covers(side_copies(g_, side, back, s_.top_down), g_.osx))
-            draw_plate_description(pdf_, s_.default_font, s_.plate_desc_size, text, g_.osx, line_y);
+            plate_line_.add(draw_plate_description(pdf_, s_.default_font, s_.plate_desc_size, text, g_.osx, line_y),
+                            g_.osx, g_.osy);
         else
-            draw_plate_line(pdf_, s_.default_font, s_.plate_desc_size, text, g_.osx, line_y);
+            plate_line_.add(draw_plate_line(pdf_, s_.default_font, s_.plate_desc_size, text, g_.osx, line_y),
+                            g_.osx, g_.osy);
     }
 }
 
@@ -358,7 +367,7 @@ bool plan_job(const single_copy_settings& s, engine::pdf_engine& engine, int pag
     // than its plate overhangs the plate, which is the output page: what lies beyond the
     // plate is cut off, and pages it cuts are told.
     toolkit::placement_check check(QStringLiteral("copy"), QStringLiteral("copies"));
-    plate_check on_plate({s.pl_x, s.pl_y, s.pl_o, 0});
+    plate_check on_plate(single_copy_plate(s));
     // An automatic sheet hugs its grid and leaves the OPA marks no margin of their own:
     // the copies they lie over there are told (on a typed sheet they stand where the
     // typed margins put them). Without a plate the colour boxes of a plate line are left
@@ -453,9 +462,11 @@ toolkit::write_result write_single_copy(const single_copy_settings& s, engine::p
         if (!planned)
             return false;
         report.show_stage(QStringLiteral("Laying out pages."));
-        single_copy_emitter emitter(s, engine, report, input, job.grid);
+        plate_line_check plate_line(single_copy_plate(s));
+        single_copy_emitter emitter(s, engine, report, input, job.grid, plate_line);
         if (!draw_sides(emitter, job, 0, job.plan.sheet_list.size(), report, out))
             return false;
+        out.warnings << plate_line.warnings();
         report.show_stage(QStringLiteral("Wrting Imposed PDF"));
         out.pages = static_cast<int>(job.plan.sheet_list.size());
         return true;
@@ -575,13 +586,14 @@ single_copy_stacks write_single_copy_stacks(const single_copy_settings& s, engin
         return fail(error);
     }
     report.show_stage(QStringLiteral("Laying out pages."));
+    plate_line_check plate_line(single_copy_plate(s));
     std::size_t first = 0;
     for (std::size_t k = 0; k < sizes.size(); ++k) {
         if (!frame.begin_output(static_cast<int>(k), error))
             return fail(error);
         frame.write_pages_as_made();
         pdf.reopen_import_file(frame.input_file(0));
-        single_copy_emitter emitter(s, pdf, report, input, job.grid, static_cast<std::int64_t>(k) + 1);
+        single_copy_emitter emitter(s, pdf, report, input, job.grid, plate_line, static_cast<std::int64_t>(k) + 1);
         const auto count = static_cast<std::size_t>(sizes[k]);
         if (!draw_sides(emitter, job, first, count, report, out)) {
             result.cancelled = out.cancelled;
@@ -597,6 +609,7 @@ single_copy_stacks write_single_copy_stacks(const single_copy_settings& s, engin
     if (!frame.commit(error))
         return fail(error);
     r.files = static_cast<int>(sizes.size());
+    out.warnings << plate_line.warnings();
     result.warnings = out.warnings + frame.warnings();
     result.ok = true;
     result.output = outputs.back();
