@@ -94,9 +94,9 @@ public:
     void get_page_objects(int64_t start);
     static std::vector<std::string> get_obj_refs(std::string_view object);
     /// The element of the reference whose " 0 R" starts at `hit`: from the nearest digit
-    /// before it back through the digits, letters and "[" to the nearest character below
-    /// "0" (a space, "/"), which is taken too; never before `floor`. `end` is past its
-    /// last digit; `begin` is npos when no digit stands between `floor` and `hit`.
+    /// before it back through the digits, and the one character in front of them (a blank,
+    /// "[", "/"), which is taken too; never before `floor`. `end` is past its last digit;
+    /// `begin` is npos when no digit stands between `floor` and `hit`.
     struct reference_element {
         std::size_t begin = std::string_view::npos;
         std::size_t end = 0;

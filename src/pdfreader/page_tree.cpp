@@ -273,10 +273,10 @@ pdf_reader_state::reference_element pdf_reader_state::element_before(std::string
     if (end == floor)
         return {}; // no number in front of this reference
     std::size_t begin = end - 1;
-    while (begin > floor && static_cast<unsigned char>(text[begin - 1]) >= '0')
+    while (begin > floor && is_digit(begin - 1))
         --begin;
     if (begin > floor)
-        --begin; // the character below "0" in front of the element belongs to it
+        --begin; // the character just in front of the number belongs to the element
     return {begin, end};
 }
 
