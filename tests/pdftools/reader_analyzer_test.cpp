@@ -285,8 +285,8 @@ TEST(reader_analyzer, decode_and_ascii85_buttons)
     EXPECT_EQ(a.fields.content, "");
 }
 
-// A reference's element is its number and the one character in front of it: " 4", "[5"
-// and "X5" are replaced, the characters before them stay.
+// A reference's element is its number with the one character in front of it: that
+// character goes with the reference when the body is put in its place.
 TEST(reader_analyzer, labels_references_take_the_character_before_the_number)
 {
     struct labels_case {
@@ -311,6 +311,7 @@ TEST(reader_analyzer, labels_references_take_the_character_before_the_number)
     }
     EXPECT_EQ(pdf_reader_state::get_obj_refs("<< /Kids [30 0 R] /B30 0 R /Nums [0 31 0 R] >>"),
               (std::vector<std::string>{"[30", "B30", " 31"}));
+    EXPECT_EQ(pdf_reader_state::get_obj_refs("<< /P 5 0 R /Q 5 0 R >>"), (std::vector<std::string>{" 5", " 5"}));
 }
 
 TEST(reader_analyzer, labels_forms)
