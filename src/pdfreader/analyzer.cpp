@@ -397,7 +397,7 @@ messages analyzer::labels()
     for (const std::string& ref : pdf_reader_state::get_obj_refs(text)) {
         if (bodies.count(ref) || doc.out_of_work())
             continue;
-        // The element's number is its trailing digits (" [12" and "/B12" name 12).
+        // The element's number is its trailing digits ("[12" names 12).
         std::size_t digits = ref.size();
         while (digits > 0 && ref[digits - 1] >= '0' && ref[digits - 1] <= '9')
             --digits;
@@ -410,10 +410,12 @@ messages analyzer::labels()
     std::size_t from = 0;
     bool cut = false;
     for (std::size_t hit = text.find(" 0 R"); hit != std::string::npos; hit = text.find(" 0 R", hit + 4)) {
-        const pdf_reader_state::reference_element found = pdf_reader_state::element_before(text, hit, from);
-        if (found.begin == std::string_view::npos || found.end != hit)
+        std::size_t digits = hit;
+        while (digits > from && text[digits - 1] >= '0' && text[digits - 1] <= '9')
+            --digits;
+        if (digits == hit)
             continue;
-        const std::size_t element = found.begin;
+        const std::size_t element = digits > from ? digits - 1 : digits;
         const auto body = bodies.find(text.substr(element, hit - element));
         if (body == bodies.end())
             continue;

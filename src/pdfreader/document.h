@@ -93,15 +93,6 @@ public:
     std::string get_page_dimension(int64_t object, std::string_view key);
     void get_page_objects(int64_t start);
     static std::vector<std::string> get_obj_refs(std::string_view object);
-    /// The element of the reference whose " 0 R" starts at `hit`: from the nearest digit
-    /// before it back through the digits, letters and "[" to the nearest character below
-    /// "0" (a space, "/"), which is taken too; never before `floor`. `end` is past its
-    /// last digit; `begin` is npos when no digit stands between `floor` and `hit`.
-    struct reference_element {
-        std::size_t begin = std::string_view::npos;
-        std::size_t end = 0;
-    };
-    static reference_element element_before(std::string_view text, std::size_t hit, std::size_t floor = 0);
     std::string get_resource(std::string_view page);
 
     /// Per-report memo of page and form XObject values for get_image_pages.

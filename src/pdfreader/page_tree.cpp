@@ -263,23 +263,6 @@ void pdf_reader_state::get_page_objects(int64_t start)
     }
 }
 
-pdf_reader_state::reference_element pdf_reader_state::element_before(std::string_view text, std::size_t hit,
-                                                                     std::size_t floor)
-{
-    const auto is_digit = [&](std::size_t i) { return text[i] >= '0' && text[i] <= '9'; };
-    std::size_t end = hit;
-    while (end > floor && !is_digit(end - 1))
-        --end;
-    if (end == floor)
-        return {}; // no number in front of this reference
-    std::size_t begin = end - 1;
-    while (begin > floor && static_cast<unsigned char>(text[begin - 1]) >= '0')
-        --begin;
-    if (begin > floor)
-        --begin; // the character below "0" in front of the element belongs to it
-    return {begin, end};
-}
-
 std::vector<std::string> pdf_reader_state::get_obj_refs(std::string_view object)
 {
     const std::string text = squeeze_spaces(object);
@@ -290,9 +273,17 @@ std::vector<std::string> pdf_reader_state::get_obj_refs(std::string_view object)
         if (p < 0)
             return out;
         from = p + 4;
-        const reference_element element = element_before(text, static_cast<std::size_t>(p));
-        if (element.begin != std::string_view::npos)
-            out.push_back(text.substr(element.begin, element.end - element.begin));
+        int64_t digit = p - 1;
+        while (digit >= 0 && !(text[digit] >= '0' && text[digit] <= '9'))
+            --digit;
+        if (digit < 0)
+            continue; // no number in front of this reference
+        int64_t begin = digit;
+        while (begin > 0 && text[begin - 1] >= '0' && text[begin - 1] <= '9')
+            --begin;
+        if (begin > 0)
+            --begin; // the character in front of the number belongs to the element
+        out.push_back(text.substr(begin, digit - begin + 1));
     }
 }
 

@@ -285,9 +285,9 @@ TEST(reader_analyzer, decode_and_ascii85_buttons)
     EXPECT_EQ(a.fields.content, "");
 }
 
-// A reference's element reaches back from its number past letters and "[" to the nearest
-// character below "0", which goes with it: " [5" and "/X5" are replaced whole.
-TEST(reader_analyzer, labels_references_reach_back_past_letters_and_brackets)
+// A reference's element is its number with the one character in front of it: that
+// character goes with the reference when the body is put in its place.
+TEST(reader_analyzer, labels_references_take_the_character_before_the_number)
 {
     struct labels_case {
         const char* tree;
@@ -295,9 +295,9 @@ TEST(reader_analyzer, labels_references_reach_back_past_letters_and_brackets)
     };
     const labels_case cases[] = {
         {"<< /Nums [0 4 0 R 2 5 0 R] >>", "<< /Nums [0<< /S /D >> 2<< /S /r >>] >>"},
-        {"<< /Nums [0 4 0 R] /Kids [5 0 R] >>", "<< /Nums [0<< /S /D >>] /Kids<< /S /r >>] >>"},
-        {"<< /Nums [0 4 0 R] /X5 0 R >>", "<< /Nums [0<< /S /D >>] << /S /r >> >>"},
-        {"<< /Kids [[5 0 R]] >>", "<< /Kids<< /S /r >>]] >>"},
+        {"<< /Nums [0 4 0 R] /Kids [5 0 R] >>", "<< /Nums [0<< /S /D >>] /Kids << /S /r >>] >>"},
+        {"<< /Nums [0 4 0 R] /X5 0 R >>", "<< /Nums [0<< /S /D >>] /<< /S /r >> >>"},
+        {"<< /Kids [[5 0 R]] >>", "<< /Kids [<< /S /r >>]] >>"},
     };
     for (const labels_case& c : cases) {
         SCOPED_TRACE(c.tree);
@@ -310,7 +310,8 @@ TEST(reader_analyzer, labels_references_reach_back_past_letters_and_brackets)
         EXPECT_EQ(a->fields.content, c.shown);
     }
     EXPECT_EQ(pdf_reader_state::get_obj_refs("<< /Kids [30 0 R] /B30 0 R /Nums [0 31 0 R] >>"),
-              (std::vector<std::string>{" [30", "/B30", " 31"}));
+              (std::vector<std::string>{"[30", "B30", " 31"}));
+    EXPECT_EQ(pdf_reader_state::get_obj_refs("<< /P 5 0 R /Q 5 0 R >>"), (std::vector<std::string>{" 5", " 5"}));
 }
 
 TEST(reader_analyzer, labels_forms)

@@ -205,6 +205,21 @@ TEST(reader_document, references_contents_and_resources)
     EXPECT_EQ(pdf_reader_state::get_obj_refs("<< /Nums [0 12 0 R 4 13\n0  R] >>"), (std::vector<std::string>{" 12", " 13"}));
     EXPECT_TRUE(pdf_reader_state::get_obj_refs("").empty());
     EXPECT_EQ(pdf_reader_state::get_obj_refs(" 0 R 7 0 R"), std::vector<std::string>{" 7"});
+    // On object texts as they are fetched: the element is the character just in front of
+    // the number and the number's digits.
+    struct refs_case {
+        const char* object;
+        std::vector<std::string> refs;
+    };
+    const refs_case refs_cases[] = {
+        {"19 0 obj\r[12 0 R 13 0 R]\rendobj", {"[12", " 13"}},
+        {"3 0 obj\n<< /Kids [4 0 R 5 0 R] /Count 2 >>\nendobj", {"[4", " 5"}},
+        {"3 0 obj << /Nums [0 12 0 R 4 13 0 R] >> endobj", {" 12", " 13"}},
+        {"3 0 obj << /P 5 0 R /Q 5 0 R >> endobj", {" 5", " 5"}},
+        {"3 0 obj << /P [[7 0 R]] /B30 0 R >> endobj", {"[7", "B30"}},
+    };
+    for (const refs_case& c : refs_cases)
+        EXPECT_EQ(pdf_reader_state::get_obj_refs(c.object), c.refs) << c.object;
 
     EXPECT_EQ(doc.get_contents(doc.get_object(12)), "13 0 R");
     EXPECT_EQ(doc.get_contents(doc.get_object(16)), "13 0 R 18 0 R");
