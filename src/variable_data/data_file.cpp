@@ -32,20 +32,15 @@ qsizetype char_length(const QString& s)
     return static_cast<qsizetype>(s.toStdU32String().size());
 }
 
-struct opened_file {
-    QString error;
-    record_list lines;
-};
-
-// The decoder of a file whose lines can be found in its bytes (a CR or LF byte is always
-// a line break in UTF-8 and the one-byte encodings), chosen as decode_text chooses it,
-// made in `decoder` (a decoder moved loses track of its errors); none for UTF-16, which
-// is decoded whole.
-void make_byte_decoder(const QString& encoding, std::optional<QStringDecoder>& decoder)
+// The decoder of an encoding of the menus, made in `decoder` (a decoder moved loses track of
+// its errors); an unknown name decodes UTF-8.
+void make_decoder(const QString& encoding, std::optional<QStringDecoder>& decoder)
 {
     const QString e = encoding.toLower();
-    if (e == QLatin1String("utf16"))
+    if (e == QLatin1String("utf16")) {
+        decoder.emplace(QStringDecoder::Utf16);
         return;
+    }
     const char* name = e == QLatin1String("ascii")           ? "US-ASCII"
                        : e == QLatin1String("macroman")      ? "macintosh"
                        : e == QLatin1String("windowslatin1") ? "windows-1252"
@@ -58,56 +53,143 @@ void make_byte_decoder(const QString& encoding, std::optional<QStringDecoder>& d
     decoder.emplace(QStringDecoder::Utf8);
 }
 
-// The lines of a file in a one-byte encoding or UTF-8, decoded line by line as they are
-// found, so that neither the whole text nor a string per line is held at once: what
-// text_lines(decode_text(...)) gives, held compactly.
-record_list byte_lines(const QByteArray& bytes, QStringDecoder& decoder)
-{
-    record_list lines;
-    lines.reserve(bytes.count('\n') + 1, bytes.size());
-    const char* data = bytes.constData();
-    const qsizetype n = bytes.size();
-    qsizetype start = 0;
-    while (start < n) {
-        qsizetype end = start;
-        while (end < n && data[end] != '\r' && data[end] != '\n')
-            ++end;
+// The lines of a data file read as they are needed, a piece of the file at a time, so that
+// neither the whole file nor its text is held: what text_lines(decode_text(...)) gives.
+// In UTF-8 and the one-byte encodings a CR or LF byte is always a line break, so each line
+// is found in the bytes and decoded with its break (a sequence the line leaves unfinished
+// is told in that line, as decoding the whole text tells it); UTF-16 is decoded piece by
+// piece and its lines found in the text. One line is read ahead, so the end is known.
+class line_source {
+public:
+    line_source(const QString& path, const QString& encoding) : file_(path)
+    {
+        if (!file_.open(QIODevice::ReadOnly)) {
+            failed_ = true;
+            return;
+        }
+        make_decoder(encoding, decoder_);
+        bytes_ = encoding.compare(QLatin1String("utf16"), Qt::CaseInsensitive) != 0;
+        ahead_ = bytes_ ? next_byte_line() : next_text_line();
+    }
+
+    /// True when the file could not be opened or read (then there are no lines).
+    bool failed() const { return failed_; }
+    bool at_end() const { return !ahead_; }
+    /// The next line; at the end, the empty text.
+    QString take()
+    {
+        if (!ahead_)
+            return {};
+        QString line = std::move(*ahead_);
+        ahead_ = bytes_ ? next_byte_line() : next_text_line();
+        return line;
+    }
+    /// The next line without taking it (the empty text at the end).
+    QString peek() const { return ahead_.value_or(QString()); }
+
+private:
+    // More of the file after what is unread; false at its end or on a failure.
+    bool fill()
+    {
+        if (eof_)
+            return false;
+        raw_.remove(0, pos_);
+        pos_ = 0;
+        const qsizetype before = raw_.size();
+        const qsizetype want = std::max<qsizetype>(record_memory_limits().read_bytes, 1);
+        raw_.resize(before + want);
+        const qint64 n = file_.read(raw_.data() + before, want);
+        if (n <= 0) {
+            raw_.resize(before);
+            eof_ = true;
+            if (n < 0 || file_.error() != QFileDevice::NoError)
+                failed_ = true;
+            return false;
+        }
+        raw_.resize(before + static_cast<qsizetype>(n));
+        return true;
+    }
+
+    std::optional<QString> next_byte_line()
+    {
+        qsizetype end = pos_;
+        for (;;) {
+            while (end < raw_.size() && raw_[end] != '\r' && raw_[end] != '\n')
+                ++end;
+            // A CR last in what is read may be followed by its LF.
+            if (end < raw_.size() && !(raw_[end] == '\r' && end + 1 == raw_.size()))
+                break;
+            const qsizetype scanned = end - pos_;
+            const bool more = fill(); // what is unread moves to the start
+            end = pos_ + scanned;
+            if (!more)
+                break;
+        }
+        const char* data = raw_.constData();
+        const qsizetype size = raw_.size();
+        if (failed_ || pos_ >= size)
+            return std::nullopt;
         qsizetype next = end;
-        if (next < n)
-            next += data[next] == '\r' && next + 1 < n && data[next + 1] == '\n' ? 2 : 1;
-        // Decoded with its line break, so that a sequence the line leaves unfinished is
-        // told in this line, as decoding the whole text tells it.
-        QString line = decoder.decode(QByteArrayView(data + start, next - start));
+        if (next < size)
+            next += data[next] == '\r' && next + 1 < size && data[next + 1] == '\n' ? 2 : 1;
+        QString line = decoder_->decode(QByteArrayView(data + pos_, next - pos_));
         while (!line.isEmpty() && (line.back() == u'\n' || line.back() == u'\r'))
             line.chop(1);
-        if (end == n && line.isEmpty())
-            break; // nothing decoded after the last line break
-        lines << line;
-        start = next;
+        pos_ = next;
+        if (end == size && line.isEmpty())
+            return std::nullopt; // nothing decoded after the last line break
+        return line;
     }
-    return lines;
+
+    std::optional<QString> next_text_line()
+    {
+        qsizetype end = text_pos_;
+        for (;;) {
+            while (end < text_.size() && text_[end] != u'\r' && text_[end] != u'\n')
+                ++end;
+            if (end < text_.size() && !(text_[end] == u'\r' && end + 1 == text_.size()))
+                break;
+            const qsizetype scanned = end - text_pos_;
+            if (!fill())
+                break;
+            text_.remove(0, text_pos_);
+            text_pos_ = 0;
+            text_ += decoder_->decode(QByteArrayView(raw_.constData() + pos_, raw_.size() - pos_));
+            pos_ = raw_.size();
+            end = scanned;
+        }
+        const qsizetype size = text_.size();
+        if (failed_ || text_pos_ >= size)
+            return std::nullopt;
+        QString line = text_.mid(text_pos_, end - text_pos_);
+        text_pos_ = end == size ? size
+                                : end + (text_[end] == u'\r' && end + 1 < size && text_[end + 1] == u'\n' ? 2 : 1);
+        return line;
+    }
+
+    QFile file_;
+    std::optional<QStringDecoder> decoder_; // made in place: a decoder moved loses track of its errors
+    bool bytes_ = true;
+    QByteArray raw_; // read from the file; raw_[pos_...] not yet taken
+    qsizetype pos_ = 0;
+    QString text_; // UTF-16: decoded, text_[text_pos_...] not yet taken
+    qsizetype text_pos_ = 0;
+    bool eof_ = false;
+    bool failed_ = false;
+    std::optional<QString> ahead_;
+};
+
+QString unreadable(const QString& path)
+{
+    return QStringLiteral("Unable to read ") + QFileInfo(path).fileName();
 }
 
-opened_file open_lines(const QString& path, const QString& encoding)
+// A file that failed while it was read gives no records at all.
+data_read_result read_failure(const QString& path)
 {
-    opened_file f;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        f.error = QStringLiteral("Unable to read ") + QFileInfo(path).fileName();
-        return f;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        f.error = QStringLiteral("Unable to read ") + QFileInfo(path).fileName();
-        return f;
-    }
-    std::optional<QStringDecoder> decoder;
-    make_byte_decoder(encoding, decoder);
-    if (decoder)
-        f.lines = byte_lines(bytes, *decoder);
-    else
-        f.lines = text_lines(decode_text(bytes, encoding));
-    return f;
+    data_read_result result;
+    result.error = unreadable(path);
+    return result;
 }
 
 QStringList numbered_names(qsizetype count)
@@ -128,25 +210,9 @@ const QStringList& encoding_names()
 
 QString decode_text(const QByteArray& bytes, const QString& encoding)
 {
-    const QString e = encoding.toLower();
-    if (e == QLatin1String("utf16")) {
-        QStringDecoder decoder(QStringDecoder::Utf16);
-        return decoder.decode(bytes);
-    }
-    const char* name = nullptr;
-    if (e == QLatin1String("ascii"))
-        name = "US-ASCII";
-    else if (e == QLatin1String("macroman"))
-        name = "macintosh";
-    else if (e == QLatin1String("windowslatin1"))
-        name = "windows-1252";
-    if (name) {
-        QStringDecoder decoder(name);
-        if (decoder.isValid())
-            return decoder.decode(bytes);
-    }
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    return utf8.decode(bytes);
+    std::optional<QStringDecoder> decoder;
+    make_decoder(encoding, decoder);
+    return decoder->decode(bytes);
 }
 
 QStringList text_lines(const QString& text)
@@ -230,28 +296,24 @@ QString check_group_text(const QString& group)
 data_read_result read_data_file(const QString& path, const data_read_options& options, const heading_question& ask)
 {
     data_read_result result;
-    const opened_file file = open_lines(path, options.encoding);
-    if (!file.error.isEmpty()) {
-        result.error = file.error;
+    line_source lines(path, options.encoding);
+    if (lines.failed()) {
+        result.error = unreadable(path);
         return result;
     }
-    const record_list& lines = file.lines;
-    const QString first = convert_line(drop_bom(lines.value(0)), options.field_sep, options.text_sep);
-    qsizetype i = 0;
+    const QString first = convert_line(drop_bom(lines.peek()), options.field_sep, options.text_sep);
     if (ask(first + u'\r' + heading_prompt)) {
         if (!first.isEmpty())
             for (const QString& name : first.split(u'\t'))
                 result.head << name.trimmed();
-        i = 1;
+        lines.take();
     }
     const int64_t per_record = std::max<int64_t>(whole_number(options.group), 1);
     qsizetype widest = 0;
-    // The records take about the room the lines take: made at once, not grown.
-    result.filedata.reserve(lines.size() / per_record + 1, lines.text_size() + lines.size());
-    while (i < lines.size()) {
+    while (!lines.at_end()) {
         QString record;
-        for (int64_t j = 0; j < per_record && i < lines.size(); ++j) {
-            QString line = lines[i++];
+        for (int64_t j = 0; j < per_record && !lines.at_end(); ++j) {
+            QString line = lines.take();
             if (j == 0)
                 line = drop_bom(line);
             line = convert_line(line, options.field_sep, options.text_sep);
@@ -263,6 +325,8 @@ data_read_result read_data_file(const QString& path, const data_read_options& op
         widest = std::max(widest, field_count(record));
         result.filedata << record;
     }
+    if (lines.failed())
+        return read_failure(path);
     // A group text whose number is above 1 names the fields by number, also where its
     // whole part still reads one line per record ("1.5").
     if (!result.filedata.isEmpty() && (result.head.isEmpty() || number_value(options.group) > 1))
@@ -276,21 +340,19 @@ data_read_result group_data_file(const QString& path, const data_read_options& o
     result.error = check_group_text(options.group);
     if (!result.error.isEmpty())
         return result;
-    const opened_file file = open_lines(path, options.encoding);
-    if (!file.error.isEmpty()) {
-        result.error = file.error;
+    line_source lines(path, options.encoding);
+    if (lines.failed()) {
+        result.error = unreadable(path);
         return result;
     }
-    const record_list& lines = file.lines;
     auto convert = [&](const QString& line) { return convert_line(line, options.field_sep, options.text_sep); };
 
-    const QString first = convert(drop_bom(lines.value(0)));
+    const QString first = convert(drop_bom(lines.peek()));
     QStringList heading;
-    qsizetype i = 0;
     if (ask(first + u'\r' + heading_prompt)) {
         if (!first.isEmpty())
             heading = first.split(u'\t');
-        i = 1;
+        lines.take();
     }
 
     const QString& group = options.group;
@@ -323,9 +385,9 @@ data_read_result group_data_file(const QString& path, const data_read_options& o
         if (width < 0)
             width = field_count(width_line);
     };
-    while (i < lines.size()) {
+    while (!lines.at_end()) {
         if (!pending)
-            pending = convert(drop_bom(lines[i++]));
+            pending = convert(drop_bom(lines.take()));
         const QString key = key_of(*pending);
         QString record;
         QString group_first = *pending;
@@ -333,7 +395,7 @@ data_read_result group_data_file(const QString& path, const data_read_options& o
         while (key_of(*pending).compare(key, Qt::CaseInsensitive) == 0 && !(limit > 0 && count == limit)) {
             record = record.isEmpty() ? *pending : record + u'\t' + *pending;
             ++count;
-            if (i >= lines.size()) {
+            if (lines.at_end()) {
                 // Past the end of the file every line reads as empty: a group of lines
                 // without a key and with a limit is completed with empty lines up to its
                 // limit (a limit beyond any record's reach pads no further than that).
@@ -344,11 +406,13 @@ data_read_result group_data_file(const QString& path, const data_read_options& o
                 pending = QString();
                 break;
             }
-            pending = convert(lines[i++]);
+            pending = convert(lines.take());
         }
         most_lines = std::max(most_lines, count);
         add_record(record, pending->isEmpty() ? group_first : *pending);
     }
+    if (lines.failed())
+        return read_failure(path);
     if (pending && !pending->isEmpty())
         add_record(*pending, *pending);
     if (result.filedata.isEmpty())
@@ -442,10 +506,10 @@ void sort_records(QStringList& head, record_list& filedata, const QString& sort_
 
 std::optional<QString> read_first_line(const QString& path, const QString& encoding)
 {
-    const opened_file file = open_lines(path, encoding);
-    if (!file.error.isEmpty())
+    const line_source lines(path, encoding);
+    if (lines.failed())
         return std::nullopt;
-    return drop_bom(file.lines.value(0));
+    return drop_bom(lines.peek());
 }
 
 } // namespace vd

@@ -1000,6 +1000,11 @@ bool variable_run::item()
             record_index_ = i;
         } else if (!job_.m_cut_stack)
             log_card(QStringLiteral(" : Data record ") + QString::number(cv) + QStringLiteral(" not found"));
+        // The records kept on their temporary file: one that could not be read back would
+        // print as empty.
+        if (!records.filedata().intact())
+            return fail(QStringLiteral("Unable to read ") + QFileInfo(job_.data_file).fileName() +
+                        QStringLiteral(": its records could not be read back from the temporary file."));
     }
     ctx_.set_record(record);
     if (!job_.m_number_selected)

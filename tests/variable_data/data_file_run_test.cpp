@@ -3,6 +3,7 @@
 // its records; the pages' texts, the messages and error.txt are those recorded for it. A
 // quoted field does not span lines: its line break ends the record.
 #include "common/test_support.h"
+#include "record_memory_scope.h"
 #include "run_fixtures.h"
 #include "variable_data/data_file.h"
 
@@ -94,43 +95,51 @@ const data_run_case data_run_cases[] = {
 
 class DataFileRun : public ::testing::TestWithParam<data_run_case> {};
 
+// The records held in memory, and held on their file with the data file read a few bytes
+// at a time (every line and record crossing a piece's end).
+const vd::record_memory held_ways[] = {{}, {.spill_bytes = 7, .read_bytes = 3}};
+
 TEST_P(DataFileRun, GivesThePagesAndLogRecordedForTheFile)
 {
     const data_run_case& c = GetParam();
-    vexa_test::temp_dir dir;
-    const QString data = QString::fromStdString((dir / "list.txt").string());
-    {
-        QFile f(data);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(c.bytes);
-    }
-    vd::data_read_options o;
-    o.encoding = c.encoding;
-    o.field_sep = c.field_sep;
-    o.text_sep = c.text_sep;
-    o.group = c.group;
-    const vd::data_read_result read = vd::read_records(data, o, [&](const QString&) { return c.heading; });
-    ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+    for (const vd::record_memory& way : held_ways) {
+        SCOPED_TRACE(way.spill_bytes);
+        const record_memory_scope scope(way);
+        vexa_test::temp_dir dir;
+        const QString data = QString::fromStdString((dir / "list.txt").string());
+        {
+            QFile f(data);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.bytes);
+        }
+        vd::data_read_options o;
+        o.encoding = c.encoding;
+        o.field_sep = c.field_sep;
+        o.text_sep = c.text_sep;
+        o.group = c.group;
+        const vd::data_read_result read = vd::read_records(data, o, [&](const QString&) { return c.heading; });
+        ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
 
-    vd::run_job job = single_card_job(dir.path());
-    job.records = std::make_shared<vd::record_store>(read.head, read.filedata);
-    job.data_file = data;
-    job.m_pg_qty = QString::number(read.filedata.size());
-    job.m_filter = c.filter;
-    job.m_qty_per_file = c.qty_per_file;
-    job.m_qty_field_name = c.qty_field;
-    job.m_var = {row({"Text", "10", "10", "", "0", "", "", c.text, "DejaVu Sans", "8", black, ""})};
-    const run_result r = run(job);
-    ASSERT_EQ(r.status, "END") << r.message;
-    std::string pages;
-    for (const QString& out : r.outcome.outputs) {
-        pages += QFileInfo(out).fileName().toStdString() + ":\n" + pdf_text(out);
-        EXPECT_EQ(vexa_test::run_command({"qpdf", "--check", out.toStdString()}).exit_code, 0) << out.toStdString();
+        vd::run_job job = single_card_job(dir.path());
+        job.records = std::make_shared<vd::record_store>(read.head, read.filedata);
+        job.data_file = data;
+        job.m_pg_qty = QString::number(read.filedata.size());
+        job.m_filter = c.filter;
+        job.m_qty_per_file = c.qty_per_file;
+        job.m_qty_field_name = c.qty_field;
+        job.m_var = {row({"Text", "10", "10", "", "0", "", "", c.text, "DejaVu Sans", "8", black, ""})};
+        const run_result r = run(job);
+        ASSERT_EQ(r.status, "END") << r.message;
+        std::string pages;
+        for (const QString& out : r.outcome.outputs) {
+            pages += QFileInfo(out).fileName().toStdString() + ":\n" + pdf_text(out);
+            EXPECT_EQ(vexa_test::run_command({"qpdf", "--check", out.toStdString()}).exit_code, 0) << out.toStdString();
+        }
+        EXPECT_EQ(pages, c.expected_pages);
+        const std::filesystem::path log = dir / "error.txt";
+        EXPECT_EQ(std::filesystem::exists(log) ? vexa_test::read_file(log) : std::string(), c.expected_log);
+        EXPECT_TRUE(r.told.isEmpty()) << r.told.join(u'\n').toStdString();
     }
-    EXPECT_EQ(pages, c.expected_pages);
-    const std::filesystem::path log = dir / "error.txt";
-    EXPECT_EQ(std::filesystem::exists(log) ? vexa_test::read_file(log) : std::string(), c.expected_log);
-    EXPECT_TRUE(r.told.isEmpty()) << r.told.join(u'\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(table, DataFileRun, ::testing::ValuesIn(data_run_cases),

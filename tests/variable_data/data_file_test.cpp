@@ -3,6 +3,8 @@
 #include "variable_data/data_file.h"
 
 #include "common/test_support.h"
+#include "record_memory_scope.h"
+#include "variable_data/eval_context.h"
 
 #include <gtest/gtest.h>
 
@@ -282,7 +284,8 @@ namespace {
 
 // Files whose lines are found in their bytes: every kind of line break, a last line with
 // and without one, empty lines, a byte-order mark, bytes the encoding cannot read inside a
-// line, before a break and at the very end.
+// line, before a break and at the very end; and UTF-16 files, whose lines are found in the
+// decoded text.
 struct byte_lines_case {
     const char* name;
     QByteArray bytes;
@@ -295,7 +298,10 @@ const byte_lines_case byte_lines_cases[] = {
     {"lone_cr_and_empty_lines", "a\rb\r\rc\n\nd", "UTF8"},
     {"breaks_only", "\n\r\n\r", "UTF8"},
     {"empty", "", "UTF8"},
-    {"bom", "\xEF\xBB\xBF" "bom\tx\nline", "UTF8"},
+    {"bom",
+     "\xEF\xBB\xBF"
+     "bom\tx\nline",
+     "UTF8"},
     {"multibyte", "caf\xC3\xA9\t\xE6\x97\xA5\xE6\x9C\xAC\n\xF0\x9F\x98\x80 [x]\n", "UTF8"},
     {"cut_sequence_before_a_break", "bad\xE2\x82\nnext\n", "UTF8"},
     {"cut_sequence_at_the_end", "one\nend\xE2\x82", "UTF8"},
@@ -303,6 +309,17 @@ const byte_lines_case byte_lines_cases[] = {
     {"latin1", "\xE9t\xE9\r\n\x80\x9F\n", "WindowsLatin1"},
     {"macroman", "\x8E\x8F\r\x80", "MacRoman"},
     {"high_bytes_in_ascii", "\xE9\nplain", "ASCII"},
+    {"utf16_crlf_and_lone_cr",
+     QByteArray("\xFF\xFE"
+                "a\0\r\0\n\0b\0\r\0\r\0c\0\n\0",
+                18),
+     "UTF16"},
+    {"utf16_pair_and_odd_end",
+     QByteArray("\xFF\xFE"
+                "x\0\x3D\xD8\x00\xDE\n\0y",
+                11),
+     "UTF16"},
+    {"utf16_without_bom", QByteArray("a\0\t\0b\0\n\0\n\0", 10), "UTF16"},
 };
 
 class ByteLines : public ::testing::TestWithParam<byte_lines_case> {};
@@ -311,19 +328,48 @@ class ByteLines : public ::testing::TestWithParam<byte_lines_case> {};
 TEST_P(ByteLines, AreTheLinesOfTheWholeDecodedText)
 {
     const byte_lines_case& c = GetParam();
-    vexa_test::temp_dir dir;
-    heading_answer no{false, {}};
-    vd::data_read_options o;
-    o.encoding = c.encoding;
-    const auto r = vd::read_data_file(write_temp(dir, "d.txt", c.bytes), o, no.fn());
-    ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
-    QStringList expected;
-    for (QString line : vd::text_lines(vd::decode_text(c.bytes, c.encoding))) {
-        if (line.startsWith(QChar(0xFEFF)))
-            line.remove(0, 1);
-        expected << vd::escape_brackets(line);
+    // Read whole, and a byte or two at a time (every line and break crossing a piece's end).
+    for (const qsizetype piece : {qsizetype(256) << 10, qsizetype(1), qsizetype(2)}) {
+        SCOPED_TRACE(piece);
+        const vd_test::record_memory_scope scope({.spill_bytes = piece, .read_bytes = piece});
+        vexa_test::temp_dir dir;
+        heading_answer no{false, {}};
+        vd::data_read_options o;
+        o.encoding = c.encoding;
+        const auto r = vd::read_data_file(write_temp(dir, "d.txt", c.bytes), o, no.fn());
+        ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+        QStringList expected;
+        for (QString line : vd::text_lines(vd::decode_text(c.bytes, c.encoding))) {
+            if (line.startsWith(QChar(0xFEFF)))
+                line.remove(0, 1);
+            expected << vd::escape_brackets(line);
+        }
+        EXPECT_EQ(r.filedata.to_list(), expected);
     }
-    EXPECT_EQ(r.filedata.to_list(), expected);
+}
+
+// A file of N records read into records that keep in memory little beyond where each ends,
+// and the records the run is given share them.
+TEST(DataFile, ManyRecordsAreHeldOnTheirFile)
+{
+    const vd_test::record_memory_scope scope({.spill_bytes = 64 << 10, .read_bytes = 16 << 10});
+    for (const qsizetype n : {qsizetype(5000), qsizetype(20000)}) {
+        SCOPED_TRACE(n);
+        vexa_test::temp_dir dir;
+        QByteArray bytes = "Name\tStreet\tTown\r\n";
+        for (qsizetype i = 0; i < n; ++i)
+            bytes += (vd_test::person_record(i) + QStringLiteral("\r\n")).toUtf8();
+        heading_answer yes{true, {}};
+        const auto r = vd::read_records(write_temp(dir, "d.txt", bytes), {}, yes.fn());
+        ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+        ASSERT_EQ(r.filedata.size(), n);
+        EXPECT_EQ(r.head, (QStringList{"Name", "Street", "Town"}));
+        const vd::record_store store(r.head, r.filedata);
+        for (const qsizetype i : {qsizetype(0), n - 1, n / 2})
+            EXPECT_EQ(store.filedata()[i], vd_test::person_record(i));
+        EXPECT_GT(r.filedata.text_size(), 45 * n);
+        EXPECT_LE(store.filedata().held_bytes(), 9 * n + 3 * (64 << 10) + (16 << 10));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(table, ByteLines, ::testing::ValuesIn(byte_lines_cases),

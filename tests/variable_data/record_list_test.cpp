@@ -1,10 +1,16 @@
-// The records held compactly: each reads back as it was given, and one replaced changes
-// that one alone.
+// The records held compactly, in memory and on the list's file: each reads back as it was
+// given, one replaced changes that one alone, copies share the texts and part when one is
+// appended to, and what a list keeps in memory stays bounded by its number of records.
 #include "variable_data/record_list.h"
+
+#include "record_memory_scope.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// In memory, and on the file with a few bytes kept (records cross the pieces read).
+const vd::record_memory held_ways[] = {{}, {.spill_bytes = 5, .read_bytes = 4}, {.spill_bytes = 1, .read_bytes = 1}};
 
 const QStringList texts = {
     QStringLiteral("Ann\tPune"),
@@ -16,25 +22,29 @@ const QStringList texts = {
 
 TEST(RecordList, HoldsEachRecordAsGiven)
 {
-    vd::record_list list;
-    for (const QString& t : texts)
-        list << t;
-    ASSERT_EQ(list.size(), texts.size());
-    for (qsizetype i = 0; i < texts.size(); ++i)
-        EXPECT_EQ(list[i], texts[i]) << i;
-    EXPECT_EQ(list.value(-1), QString());
-    EXPECT_EQ(list.value(texts.size()), QString());
-    EXPECT_EQ(list.first(), texts.first());
-    QStringList walked;
-    for (const QString& record : list)
-        walked << record;
-    EXPECT_EQ(walked, texts);
-    EXPECT_EQ(list.to_list(), texts);
-    EXPECT_TRUE(list == texts);
-    EXPECT_EQ(vd::record_list(texts), list);
-    EXPECT_EQ(list.text_size(), texts.join(QString()).toUtf8().size()); // nothing beside the texts
-    list.clear();
-    EXPECT_TRUE(list.isEmpty());
+    for (const vd::record_memory& way : held_ways) {
+        SCOPED_TRACE(way.spill_bytes);
+        const vd_test::record_memory_scope scope(way);
+        vd::record_list list;
+        for (const QString& t : texts)
+            list << t;
+        ASSERT_EQ(list.size(), texts.size());
+        for (qsizetype i = 0; i < texts.size(); ++i)
+            EXPECT_EQ(list[i], texts[i]) << i;
+        EXPECT_EQ(list.value(-1), QString());
+        EXPECT_EQ(list.value(texts.size()), QString());
+        EXPECT_EQ(list.first(), texts.first());
+        QStringList walked;
+        for (const QString& record : list)
+            walked << record;
+        EXPECT_EQ(walked, texts);
+        EXPECT_EQ(list.to_list(), texts);
+        EXPECT_TRUE(list == texts);
+        EXPECT_EQ(vd::record_list(texts), list);
+        EXPECT_EQ(list.text_size(), texts.join(QString()).toUtf8().size()); // nothing beside the texts
+        list.clear();
+        EXPECT_TRUE(list.isEmpty());
+    }
 }
 
 struct replace_case {
@@ -45,19 +55,71 @@ struct replace_case {
 TEST(RecordList, ARecordReplacedChangesThatRecordAlone)
 {
     const replace_case cases[] = {
-        {0, "A"},                      // shorter, first
+        {0, "A"},                                    // shorter, first
         {2, "\xC3\xA9t\xC3\xA9 longer than it was"}, // longer, in the middle
-        {4, ""},                       // emptied, last
+        {4, ""},                                     // emptied, last
         {1, "was empty"},
-        {3, "((VIP))\t\t"},            // the same
+        {3, "((VIP))\t\t"}, // the same
     };
-    vd::record_list list(texts);
-    QStringList expected = texts;
-    for (const replace_case& c : cases) {
-        SCOPED_TRACE(c.index);
-        list.set(c.index, QString::fromUtf8(c.text));
-        expected[c.index] = QString::fromUtf8(c.text);
+    for (const vd::record_memory& way : held_ways) {
+        SCOPED_TRACE(way.spill_bytes);
+        const vd_test::record_memory_scope scope(way);
+        vd::record_list list(texts);
+        QStringList expected = texts;
+        for (const replace_case& c : cases) {
+            SCOPED_TRACE(c.index);
+            list.set(c.index, QString::fromUtf8(c.text));
+            expected[c.index] = QString::fromUtf8(c.text);
+            EXPECT_EQ(list.to_list(), expected);
+        }
+        list << QStringLiteral("after");
+        expected << QStringLiteral("after");
         EXPECT_EQ(list.to_list(), expected);
+    }
+}
+
+TEST(RecordList, CopiesShareTheTextsAndPartWhenAppendedTo)
+{
+    for (const vd::record_memory& way : held_ways) {
+        SCOPED_TRACE(way.spill_bytes);
+        const vd_test::record_memory_scope scope(way);
+        vd::record_list list(texts);
+        const vd::record_list kept = list;
+        vd::record_list other = list;
+        other << QStringLiteral("other");
+        other.set(0, QStringLiteral("changed"));
+        list << QStringLiteral("list");
+        EXPECT_EQ(kept.to_list(), texts);
+        EXPECT_EQ(list.to_list(), texts + QStringList{"list"});
+        QStringList changed = texts + QStringList{"other"};
+        changed[0] = QStringLiteral("changed");
+        EXPECT_EQ(other.to_list(), changed);
+        EXPECT_TRUE(list.intact());
+    }
+}
+
+// What a list of N records keeps in memory: where each ends and the few bytes its sizes keep,
+// not its texts (here some 50 bytes a record).
+TEST(RecordList, HoldsLittleBeyondWhereEachRecordEnds)
+{
+    const vd_test::record_memory_scope scope({.spill_bytes = 64 << 10, .read_bytes = 16 << 10});
+    for (const qsizetype n : {qsizetype(10000), qsizetype(40000)}) {
+        SCOPED_TRACE(n);
+        vd::record_list list;
+        for (qsizetype i = 0; i < n; ++i)
+            list << vd_test::person_record(i);
+        EXPECT_GT(list.text_size(), 45 * n);
+        // Records read back from a few places out of order, then every one in order.
+        for (const qsizetype i : {qsizetype(0), n / 2, qsizetype(1), n - 1, n / 3})
+            EXPECT_EQ(list[i], vd_test::person_record(i));
+        qsizetype i = 0;
+        for (const QString& record : list) {
+            if (record != vd_test::person_record(i))
+                ADD_FAILURE() << "record " << i;
+            ++i;
+        }
+        EXPECT_EQ(i, n);
+        EXPECT_LE(list.held_bytes(), 9 * n + 3 * (64 << 10) + (16 << 10));
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include "common/test_support.h"
 #include "common/window_test.h"
+#include "record_memory_scope.h"
+#include "variable_data/eval_context.h"
 #include "variable_data_window/variable_data_window.h"
 
 #include <QFile>
@@ -62,6 +64,43 @@ TEST_F(record_rows_window_test, TheGridShowsTheSelectedRowsAndUpdatesTheirRecord
     EXPECT_EQ(grid->cell(1, 0), "Cy");
     w->clear_data();
     EXPECT_EQ(w->text_field("view_rows")->text(), "");
+}
+
+// A data file of many records: the window and the run it starts keep little of them in
+// memory beyond where each ends, and the grid still shows and updates any record.
+TEST_F(record_rows_window_test, ManyRecordsAreHeldOnTheirFile)
+{
+    const vd_test::record_memory_scope scope({.spill_bytes = 64 << 10, .read_bytes = 16 << 10});
+    const int n = 20000;
+    vexa_test::temp_dir dir;
+    const QString data = QString::fromStdString((dir / "people.txt").string());
+    QFile f(data);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Name\tStreet\tTown\n");
+    for (int i = 0; i < n; ++i)
+        f.write((vd_test::person_record(i) + u'\n').toUtf8());
+    f.close();
+    auto* w = open<vd::variable_data_window>();
+    answers.yes_no_answers.push_back(true); // the first line is the heading
+    ASSERT_EQ(w->select_data(data), "");
+    ASSERT_EQ(w->records().size(), n);
+    EXPECT_EQ(w->text_field("view_rows")->text(), "1-20000");
+    const qsizetype bound = 9 * n + 3 * (64 << 10) + (16 << 10);
+    EXPECT_LE(w->records().held_bytes(), bound);
+    EXPECT_LE(w->inputs().records->filedata().held_bytes(), bound);
+    ui::list_box* grid = w->list_box("data_list");
+    w->text_field("view_rows")->set_text("15000,2");
+    w->push_button("view_data_button")->push();
+    ASSERT_EQ(grid->row_count(), 2);
+    EXPECT_EQ(grid->cell(0, 0), "Person 14999 Surname");
+    EXPECT_EQ(grid->cell(1, 1), "1 Long Street");
+    grid->on_cell_click(0, 0, 0, 0);
+    grid->set_cell(0, 2, "40001 Mumbai");
+    answers.yes_no_answers.push_back(true); // "Update Row 15000 ?"
+    w->BevelButton1_Action();
+    EXPECT_EQ(w->records().value(14999), "Person 14999 Surname\t59 Long Street\t40001 Mumbai");
+    EXPECT_EQ(w->records().value(15000), vd_test::person_record(15000));
+    EXPECT_EQ(w->inputs().records->filedata().value(14999), w->records().value(14999));
 }
 
 } // namespace
