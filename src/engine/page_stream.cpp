@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <random>
 #include <system_error>
@@ -61,9 +62,10 @@ void gap(std::string& out)
 
 void put_number(std::string& out, long long n)
 {
+    // Every object's number, offset and length passes here: no stdio formatting for them.
     char text[24];
-    const int length = std::snprintf(text, sizeof text, "%lld", n);
-    out.append(text, static_cast<std::size_t>(length));
+    const char* end = std::to_chars(text, text + sizeof text, n).ptr;
+    out.append(text, static_cast<std::size_t>(end - text));
 }
 
 void put_reference(std::string& out, int number)
@@ -215,8 +217,10 @@ void page_stream::unparse(std::string& out, QPDFObjectHandle obj)
     case ::ot_string: out += obj.unparse(); break; // (...) or <...>
     case ::ot_name: unparse_name(out, obj.getName()); break;
     case ::ot_array:
+        // The items taken at once: qpdf's item walk looks each one up twice (a page's
+        // media box cost more so than the rest of its dictionary).
         out += '[';
-        for (QPDFObjectHandle item : obj.aitems())
+        for (const QPDFObjectHandle& item : obj.getArrayAsVector())
             unparse(out, item);
         out += ']';
         break;
