@@ -82,7 +82,7 @@ private:
     {
         if (fd_ < 0) {
             QByteArray name = QDir(QDir::tempPath()).filePath(QStringLiteral("vexa-records-XXXXXX")).toLocal8Bit();
-            fd_ = ::mkstemp(name.data());
+            fd_ = ::mkostemp(name.data(), O_CLOEXEC);
             if (fd_ < 0) {
                 no_file_ = true;
                 return;

@@ -5,6 +5,10 @@
 
 #include "record_memory_scope.h"
 
+#include <QCoreApplication>
+#include <QProcess>
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -121,6 +125,29 @@ TEST(RecordList, HoldsLittleBeyondWhereEachRecordEnds)
         EXPECT_EQ(i, n);
         EXPECT_LE(list.held_bytes(), 9 * n + 3 * (64 << 10) + (16 << 10));
     }
+}
+
+// The records' file is the list's alone: a program started while the list lives (the system
+// viewer shown an output, which may stay open long after this program ends) is not handed
+// it, so the data leaves the disk when the list goes.
+TEST(RecordList, ItsFileIsNotHandedToProgramsStartedMeanwhile)
+{
+    const vd_test::record_memory_scope scope({.spill_bytes = 8, .read_bytes = 8});
+    vd::record_list list;
+    for (qsizetype i = 0; i < 100; ++i)
+        list << vd_test::person_record(i);
+    ASSERT_EQ(list[42], vd_test::person_record(42));
+    // The list has its file now: this process holds it open.
+    const auto open_files = [](const QString& process) {
+        QProcess ls;
+        ls.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("ls -l /proc/%1/fd").arg(process)});
+        EXPECT_TRUE(ls.waitForFinished(10000));
+        return QString::fromLocal8Bit(ls.readAllStandardOutput());
+    };
+    const QString here = open_files(QString::number(QCoreApplication::applicationPid()));
+    ASSERT_TRUE(here.contains(QStringLiteral("vexa-records-"))) << here.toStdString();
+    const QString child = open_files(QStringLiteral("self"));
+    EXPECT_FALSE(child.contains(QStringLiteral("vexa-records-"))) << child.toStdString();
 }
 
 } // namespace
