@@ -53,6 +53,9 @@ QPointer<toolkit::tool_window> step_at_work;
 /// Adds files to the inputs of the script run that no output may replace.
 void protect(const QStringList& files)
 {
+    // Room for them all at once: a set grown one file at a time hashes every file again
+    // each time it doubles, which costs more per file the longer the list.
+    protected_set.reserve(protected_set.size() + files.size());
     for (const QString& file : files) {
         if (file.isEmpty())
             continue;
@@ -401,6 +404,7 @@ std::optional<execute_request> run_one(const execute_request& request, told_text
                        (left.size() == 1 ? " is" : " are") + " left over after the last of them.");
     }
     result.outputs.clear();
+    told.seen.reserve(told.seen.size() + request.files.size()); // a message a file at most, as a rule
     QString next;
     QStringList continue_files;
     for (const batch& b : batches) {

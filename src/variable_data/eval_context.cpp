@@ -14,6 +14,15 @@ const QString* name_map::find(const QString& name) const
     return it == map_.constEnd() ? nullptr : &it.value();
 }
 
+QStringList name_map::names() const
+{
+    QStringList names;
+    names.reserve(map_.size());
+    for (auto it = map_.constBegin(); it != map_.constEnd(); ++it)
+        names << it.key().text;
+    return names;
+}
+
 record_store::record_store(QStringList head, record_list filedata)
     : head_(std::move(head)), filedata_(std::move(filedata))
 {

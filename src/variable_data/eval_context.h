@@ -5,6 +5,7 @@
 #include "core/program_state.h"
 #include "core/text_helpers.h"
 #include "variable_data/record_list.h"
+#include "variable_data/text_key.h"
 
 #include <QHash>
 #include <QSet>
@@ -26,10 +27,10 @@ public:
     bool contains(const QString& name) const { return find(name) != nullptr; }
     void clear() { map_.clear(); }
     qsizetype size() const { return map_.size(); }
-    QStringList names() const { return map_.keys(); }
+    QStringList names() const;
 
 private:
-    QHash<QString, QString> map_;
+    QHash<text_key, QString> map_; // by the names folded
 };
 
 /// The records of a data file: column names and one TAB-separated text per record.
@@ -117,7 +118,7 @@ struct eval_context {
     void reset_unique();
 
     /// Results of the functions that scan all records, by function and argument.
-    QHash<QString, QString> record_scan_cache;
+    QHash<text_key, QString> record_scan_cache;
 
     /// Told of a marker that names no column of the records (while there are records).
     std::function<void(const QString& name)> missing_field;

@@ -10,7 +10,7 @@ namespace vd {
 
 double field_call::length(const QString& text, bool signed_length) const
 {
-    QHash<QString, double>* known = cache ? (signed_length ? &cache->signed_lengths : &cache->lengths) : nullptr;
+    QHash<text_key, double>* known = cache ? (signed_length ? &cache->signed_lengths : &cache->lengths) : nullptr;
     if (known) {
         const auto it = known->constFind(text);
         if (it != known->constEnd())

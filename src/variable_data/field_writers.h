@@ -56,9 +56,9 @@ struct colour_items {
 /// What the writers work out once per run or per output document rather than per card:
 /// lengths read from cells, Color cells taken apart, graphics states made.
 struct writer_cache {
-    QHash<QString, double> signed_lengths, lengths;
-    QHash<QString, colour_items> colours;
-    QHash<QString, std::array<double, 4>> cmyk; // "c m y k" colour texts read
+    QHash<text_key, double> signed_lengths, lengths;
+    QHash<text_key, colour_items> colours;
+    QHash<text_key, std::array<double, 4>> cmyk; // "c m y k" colour texts read
     std::map<std::tuple<double, double, bool>, engine::gstate_id> gstates; // of the current output document
     // Pages "PDF" fields placed in the current output document, by file and page (one that
     // could not be placed: no template, and the file's page count as its width, 0 when the
