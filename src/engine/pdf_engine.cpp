@@ -546,6 +546,11 @@ int pdf_engine::import_file_pages(int first_dest_page, double, double)
 
 int pdf_engine::import_file_page(int page, double, double)
 {
+    return import_file_page_turned(page, std::nullopt);
+}
+
+int pdf_engine::import_file_page_turned(int page, std::optional<int> degrees)
+{
     auto& st = *state_;
     if (!st.doc) {
         st.fail("import_file_page: no output document");
@@ -564,6 +569,8 @@ int pdf_engine::import_file_page(int page, double, double)
     return guarded(st, "importing " + f->path.string(), -1, [&] {
         const auto index = static_cast<std::size_t>(page - 1);
         QPDFObjectHandle copy = copy_page(doc, *f, index, QPDFObjectHandle::newNull());
+        if (degrees)
+            copy.replaceKey("/Rotate", QPDFObjectHandle::newInteger(normalize_rotation(*degrees)));
         const std::size_t links_before = doc.targets.size();
         detail::note_whole_copy(st, *f, index, copy);
         if (!doc.streamed)

@@ -243,6 +243,10 @@ public:
     // Appends one page of the current import file as the output's next page; returns its
     // number, < 0 on failure.
     int import_file_page(int page, double sx = 1, double sy = 1);
+    // As import_file_page, the copy turned to `degrees` (its /Rotate, normalised to 0, 90,
+    // 180 or 270) when given: a document written as its pages are taken cannot turn a page
+    // once it is taken (edit_page).
+    int import_file_page_turned(int page, std::optional<int> degrees);
     // True when an open import file has an interactive form (its fields merge into the
     // output's as its pages are copied).
     bool open_inputs_have_form() const;

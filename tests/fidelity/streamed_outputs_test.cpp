@@ -135,7 +135,7 @@ const std::set<std::string> streaming_steps = {"duplicate", "duplicate2", "ss_pe
                                                 "ups",       "ups2",       "ups_def",    "gang",        "single_copy",
                                                 "signature", "centre_pin", "join",       "join2",       "labels",
                                                 "combine",   "combine_blank", "select",    "reverse",     "page_e",
-                                                "page_h"};
+                                                "page_h",    "rotate",     "rotate_def"};
 
 // The page orders' pinned steps that write at the end all the same: a page list that
 // takes a page twice (the second is a page of its own, made from the first).
@@ -205,6 +205,19 @@ case_writer page_order(pagetools::page_operation operation, const QString& pages
     };
 }
 
+// Rotate on `input`, the pages of `sides` turned by `by`.
+case_writer rotated(pagetools::page_set sides, pagetools::turn by, const QString& pages,
+                    std::function<fs::path(const fs::path& dir)> input)
+{
+    return [sides, by, pages, input](engine::pdf_engine& pdf, const fs::path& dir) {
+        pagetools::rotate_settings s;
+        s.sides = sides;
+        s.rot = by;
+        s.ex_pages = pages;
+        return written(pagetools::write_rotated(s, pdf, q(input(dir))));
+    };
+}
+
 // Flip on `input`, every page mirrored about `axis`.
 case_writer flipped(pagetools::flip_axis axis, const std::string& input)
 {
@@ -258,7 +271,8 @@ std::vector<streamed_case> cases()
             // A combine of an input with form fields merges them as the pages are copied;
             // the page orders copy such an input's pages out of its document.
             const bool form = (pinned.step_name.starts_with("combine") || pinned.step_name.starts_with("page") ||
-                               pinned.step_name == "select" || pinned.step_name == "reverse") &&
+                               pinned.step_name.starts_with("rotate") || pinned.step_name == "select" ||
+                               pinned.step_name == "reverse") &&
                               std::ranges::any_of(pinned.inputs, [](const std::string& input) {
                                   return has_form(vexa_test::test_data("fidelity") / input);
                               });
@@ -279,6 +293,18 @@ std::vector<streamed_case> cases()
                          return copied_input("hashes", dir);
                      })});
     table.push_back({"even__inherit_objstm", page_order(page_operation::even, "", [](const fs::path& dir) {
+                         return copied_input("inherit_objstm", dir);
+                     })});
+    // Rotate: links and outline items on turned pages; the pages shown upright of sixty
+    // sizes; a page list.
+    table.push_back({"rotate__links_as_objects",
+                     rotated(pagetools::page_set::all, pagetools::turn::by_90, "", links_as_objects)});
+    table.push_back({"rotate_landscape__sizes_objstm",
+                     rotated(pagetools::page_set::landscape, pagetools::turn::by_270, "", [](const fs::path& dir) {
+                         return copied_input("sizes_objstm", dir);
+                     })});
+    table.push_back({"rotate_listed__inherit_objstm",
+                     rotated(pagetools::page_set::select, pagetools::turn::by_180, "2,4-5", [](const fs::path& dir) {
                          return copied_input("inherit_objstm", dir);
                      })});
     // Links, outlines and destinations of both files, to pages copied before and after,
