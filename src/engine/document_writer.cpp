@@ -57,6 +57,23 @@ void configure(QPDFWriter& w, const document_state& doc)
 }
 } // namespace
 
+namespace {
+
+// The input's own document written as its pages were taken: the pages it leaves out are
+// nulls from now on, so that what still refers to one (an annotation's page, a bead)
+// refers to nothing, as in the document written at the end (drop_pages_left_out), and
+// neither they nor what only they reach go to the file.
+void leave_out_pages_not_shown(document_state& doc)
+{
+    if (!doc.adopted)
+        return;
+    for (const QPDFObjectHandle& page : doc.adopted->pages)
+        if (!doc.adopted->shown.has(page.getObjGen()))
+            doc.pdf->replaceObject(page.getObjGen(), QPDFObjectHandle::newNull());
+}
+
+} // namespace
+
 bool engine_state::close_streamed()
 {
     write_error.clear();
@@ -80,6 +97,7 @@ bool engine_state::close_streamed()
                 }
             stop_if_write_cancelled();
             carry_document_parts(*this);
+            leave_out_pages_not_shown(*doc);
             out.finish(*doc->pdf, [this] { stop_if_write_cancelled(); });
         } catch (const std::system_error& e) {
             out.abandon();

@@ -72,7 +72,11 @@ void unfilter_copied_empty_streams(QPDF& out, QPDFObjectHandle original, object_
             const bool walking_top_page = top && top_page;
             top = false;
             if (obj.isStream()) {
-                if (stored_empty(obj))
+                // An object of `out` itself (its input's own document) is written as the
+                // document writer writes it.
+                if (obj.getOwningQPDF() == &out)
+                    write_empty_stream_unfiltered(obj);
+                else if (stored_empty(obj))
                     write_as_empty(out.copyForeignObject(obj));
                 obj = obj.getDict();
             }

@@ -32,7 +32,9 @@ class object_flags; // engine_state.h
 /// streams it reaches that hold nothing are written without a filter (a copy has no
 /// /Length of its own to tell). It reaches what qpdf copies with it: not another page, nor
 /// the page tree of a page. `looked_at` (objects of that file; one for each file `out`
-/// copies from) spares objects looked at by an earlier copy.
+/// copies from) spares objects looked at by an earlier copy. `original` may be an object of
+/// `out` itself (a page of the input's own document): its streams are then treated as the
+/// document writer treats them (write_empty_stream_unfiltered).
 void unfilter_copied_empty_streams(QPDF& out, QPDFObjectHandle original, object_flags& looked_at);
 
 } // namespace engine::detail

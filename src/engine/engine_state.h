@@ -524,7 +524,9 @@ struct engine_state {
     // its number. With `write_what_it_reaches`, what the page refers to but its annotations
     // (its content, resources, fonts, images), which nothing changes once copied, is
     // written with it and kept by number only; otherwise it waits for the file's end.
-    void stream_copied_page(QPDFObjectHandle copy, bool write_what_it_reaches);
+    // With `annotations_change` the page itself waits for the file's end, its list of
+    // annotations as it will be then (links that lose their page are taken off it).
+    void stream_copied_page(QPDFObjectHandle copy, bool write_what_it_reaches, bool annotations_change = false);
     // Writes the content compressed for finished pages to the file: all of it, or, in
     // page order, what must go so that fewer than `pending` pages wait (waiting for it).
     void write_streamed_content(std::size_t pending);

@@ -133,16 +133,17 @@ void write_copied_objects(document_state& doc, QPDFObjectHandle obj)
 
 } // namespace
 
-void engine_state::stream_copied_page(QPDFObjectHandle copy, bool write_what_it_reaches)
+void engine_state::stream_copied_page(QPDFObjectHandle copy, bool write_what_it_reaches, bool annotations_change)
 {
     // A page that holds annotations in its own /Annots (not objects of their own) is
     // written when the file is finished: its links are pointed again then, at the pages
     // copied later.
     QPDFObjectHandle annots = key_if_any(copy, "/Annots");
     const bool annotations_in_place =
-        annots.isArray() && std::ranges::any_of(annots.getArrayAsVector(), [](QPDFObjectHandle a) {
-            return a.isDictionary() && !a.isIndirect();
-        });
+        annotations_change ||
+        (annots.isArray() && std::ranges::any_of(annots.getArrayAsVector(), [](QPDFObjectHandle a) {
+             return a.isDictionary() && !a.isIndirect();
+         }));
     if (annotations_in_place) {
         copy.replaceKey("/Parent", doc->pdf->getRoot().getKey("/Pages"));
         doc->streamed->add_page_at_end(copy);

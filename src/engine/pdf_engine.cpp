@@ -151,7 +151,7 @@ bool pdf_engine::write_pages_as_they_finish()
 {
     auto& st = *state_;
     detail::document_state* doc = st.doc.get();
-    if (!doc || !doc->path || doc->page || doc->streamed || doc->adopted || !st.streaming_allowed)
+    if (!doc || !doc->path || doc->page || doc->streamed || !st.streaming_allowed)
         return false;
     return guarded(st, "write_pages_as_they_finish", false, [&] {
         if (!doc->pdf->getAllPages().empty())
@@ -463,7 +463,16 @@ QPDFObjectHandle copy_page(detail::document_state& doc, detail::import_file& f, 
         // when the output shows it already.
         detail::keep_whole_turn(src);
         QPDFObjectHandle page = src;
-        if (!doc.adopted->shown.add(src.getObjGen()))
+        const bool shown_before = !doc.adopted->shown.add(src.getObjGen());
+        if (doc.streamed) {
+            // It goes to the file as it is, and the document keeps nothing of it once
+            // written: a page shown already is in the file, not here any more.
+            if (shown_before)
+                throw std::runtime_error("page " + std::to_string(index + 1) + " is in the output's file already");
+            detail::unfilter_copied_empty_streams(*doc.pdf, src, doc.copies_looked_at[f.pdf.get()]);
+            return page;
+        }
+        if (shown_before)
             page = doc.pdf->makeIndirectObject(src.shallowCopy());
         if (before.isNull())
             doc.pdf->addPage(page, false);
@@ -537,6 +546,11 @@ int pdf_engine::import_file_pages(int first_dest_page, double, double)
 
 int pdf_engine::import_file_page(int page, double, double)
 {
+    return import_file_page_turned(page, std::nullopt);
+}
+
+int pdf_engine::import_file_page_turned(int page, std::optional<int> degrees)
+{
     auto& st = *state_;
     if (!st.doc) {
         st.fail("import_file_page: no output document");
@@ -555,13 +569,20 @@ int pdf_engine::import_file_page(int page, double, double)
     return guarded(st, "importing " + f->path.string(), -1, [&] {
         const auto index = static_cast<std::size_t>(page - 1);
         QPDFObjectHandle copy = copy_page(doc, *f, index, QPDFObjectHandle::newNull());
+        if (degrees)
+            copy.replaceKey("/Rotate", QPDFObjectHandle::newInteger(normalize_rotation(*degrees)));
+        const std::size_t links_before = doc.targets.size();
         detail::note_whole_copy(st, *f, index, copy);
         if (!doc.streamed)
             return static_cast<int>(doc.pdf->getAllPages().size());
         // What the page refers to waits for the file's end where form fields may still
         // change it (their widgets, the form's fonts): the form of each input merges into
-        // the output's as its pages are copied.
-        st.stream_copied_page(copy, !f->pdf->getRoot().hasKey("/AcroForm"));
+        // the output's as its pages are copied. A page of the input's own document that
+        // has links waits for the end itself: the output may leave out the pages they
+        // lead to, and those links are then taken off the page, as when the whole
+        // document is written at the end.
+        st.stream_copied_page(copy, !f->pdf->getRoot().hasKey("/AcroForm"),
+                              doc.adopted && doc.targets.size() > links_before);
         return doc.streamed->pages();
     });
 }

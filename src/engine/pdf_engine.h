@@ -165,7 +165,10 @@ public:
     // what a document written at the end keeps of its inputs (a page's links and boxes go
     // with the page; outlines, destinations, labels and metadata are written at the end).
     // The file shows what the document written at the end would show, in other bytes. Set
-    // after create_document with a path, before the first page; false, and nothing
+    // after create_document with a path (and after adopt_import_file, when the output is
+    // its input's own document: each page taken then goes to the file as it stands, the
+    // pages left out are not written, and a page with links waits for the end, so that
+    // links to pages left out are taken off it), before the first page; false, and nothing
     // changes, otherwise (also when the file cannot be made: last_write_error() then says
     // why).
     bool write_pages_as_they_finish();
@@ -240,6 +243,10 @@ public:
     // Appends one page of the current import file as the output's next page; returns its
     // number, < 0 on failure.
     int import_file_page(int page, double sx = 1, double sy = 1);
+    // As import_file_page, the copy turned to `degrees` (its /Rotate, normalised to 0, 90,
+    // 180 or 270) when given: a document written as its pages are taken cannot turn a page
+    // once it is taken (edit_page).
+    int import_file_page_turned(int page, std::optional<int> degrees);
     // True when an open import file has an interactive form (its fields merge into the
     // output's as its pages are copied).
     bool open_inputs_have_form() const;
@@ -252,7 +259,8 @@ public:
     // form fields and is used by nothing else; false otherwise, and nothing changes (the
     // pages are copied). Afterwards the input's pages are the output's: a caller reads a
     // page before it changes it, and makes no template of that file. The import file is
-    // closed with the output document (free_document).
+    // closed with the output document (free_document). Written as its pages are taken
+    // (write_pages_as_they_finish after this), it takes each input page once only.
     bool adopt_import_file();
 
     // ---- templates (pages of the current import file as form XObjects)

@@ -352,12 +352,13 @@ bool point_again(page_map& pages, QPDFObjectHandle out, QPDFObjectHandle in, QPD
 
 // Removes the links whose page the output leaves out from the output's pages. A page
 // written already (as it finished) keeps its list: such a link is hidden instead, which
-// shows and does as little.
+// shows and does as little. The input's own document written as its pages are taken
+// keeps every page with links to the end (stream_copied_page): those lose them.
 void remove_links(document_state& doc, const std::vector<QPDFObjectHandle>& lost)
 {
     if (lost.empty())
         return;
-    if (doc.streamed) {
+    if (doc.streamed && !doc.adopted) {
         for (QPDFObjectHandle link : lost) {
             constexpr long long hidden = 2;
             QPDFObjectHandle flags = link.getKey("/F");
@@ -382,6 +383,8 @@ void remove_links(document_state& doc, const std::vector<QPDFObjectHandle>& lost
                            [&](const QPDFObjectHandle& l) { return l.isSameObjectAs(annot); });
     };
     for (QPDFObjectHandle page : detail::output_pages(doc)) {
+        if (!page.isDictionary())
+            continue; // written already, with no link of those
         QPDFObjectHandle annots = page.getKey("/Annots");
         if (!annots.isArray())
             continue;

@@ -475,6 +475,21 @@ void write_both_ways(const fs::path& dir, const std::function<void(engine::pdf_e
     }
 }
 
+// After `pages` pages copied whole into a document written as its pages finish: the
+// document holds no stream and no page of them, and refuses to copy page 2 again.
+void expect_holds_no_page(engine::pdf_engine& pdf, int pages)
+{
+    std::size_t streams = 0, page_objects = 0;
+    for (QPDFObjectHandle obj : pdf.state().doc->pdf->getAllObjects()) {
+        streams += obj.isStream() ? 1 : 0;
+        page_objects += obj.isDictionary() && obj.getKey("/Type").isNameAndEquals("/Page") ? 1 : 0;
+    }
+    EXPECT_EQ(streams, 0u) << "streams the document still holds after " << pages << " pages";
+    EXPECT_EQ(page_objects, 0u) << "pages the document still holds";
+    EXPECT_LT(pdf.import_file_page(2), 0);
+    EXPECT_NE(pdf.last_error().find("in the output's file already"), std::string::npos) << pdf.last_error();
+}
+
 // Pages copied whole into a document written as its pages finish go to the file at once,
 // with what they refer to (their content streams): the document keeps nothing of them but
 // their numbers, however many are copied. A content stream that several pages share is
@@ -492,21 +507,62 @@ TEST(EngineStream, APageCopiedWholeGoesToTheFileAtOnce)
         for (int p = 1; p <= pages; ++p)
             ASSERT_EQ(pdf.import_file_page(p), p) << pdf.last_error();
         ASSERT_EQ(pdf.append_blank_pages(3, {0, 0, 200, 150}), pages + 3) << pdf.last_error();
-        if (as_they_finish) {
-            std::size_t streams = 0, page_objects = 0;
-            for (QPDFObjectHandle obj : pdf.state().doc->pdf->getAllObjects()) {
-                streams += obj.isStream() ? 1 : 0;
-                page_objects += obj.isDictionary() && obj.getKey("/Type").isNameAndEquals("/Page") ? 1 : 0;
-            }
-            EXPECT_EQ(streams, 0u) << "streams the document still holds after " << pages << " pages";
-            EXPECT_EQ(page_objects, 0u) << "pages the document still holds";
-            EXPECT_LT(pdf.import_file_page(2), 0);
-            EXPECT_NE(pdf.last_error().find("in the output's file already"), std::string::npos) << pdf.last_error();
-        }
+        if (as_they_finish)
+            expect_holds_no_page(pdf, pages);
     });
     std::vector<int> all(pages + 3);
     std::iota(all.begin(), all.end(), 1);
     expect_same_showing(at_end, streamed, all);
+}
+
+// The input's own document (adopt_import_file) written as its pages are taken: each page
+// goes to the file as it is taken, with its content, and the document keeps nothing of it
+// (no stream, no page object once every page is taken); a page taken already cannot be
+// taken again. The pages it leaves out are not written. The file shows what the document
+// written at the end shows, whatever the order.
+TEST(EngineStream, TheInputsOwnDocumentGoesToTheFilePageByPage)
+{
+    vexa_test::temp_dir dir;
+    constexpr int pages = 120; // more than an object stream holds
+    const fs::path input = make_placed_pages_pdf(dir / "pages.pdf", pages);
+    // Into at_end.pdf and streamed.pdf, the input adopted first, `take` then taking pages.
+    const auto both_ways = [&](const std::function<void(engine::pdf_engine&, bool as_they_finish)>& take) {
+        for (const bool as_they_finish : {false, true}) {
+            engine::pdf_engine pdf;
+            ASSERT_TRUE(pdf.create_document(dir / (as_they_finish ? "streamed.pdf" : "at_end.pdf")));
+            take(pdf, as_they_finish);
+            ASSERT_TRUE(pdf.close_document()) << pdf.last_error();
+        }
+    };
+    const auto each_page = [&](engine::pdf_engine& pdf, bool as_they_finish) {
+        ASSERT_GE(pdf.open_import_file(input), 0) << pdf.last_error();
+        ASSERT_TRUE(pdf.adopt_import_file()) << pdf.last_error();
+        if (as_they_finish)
+            ASSERT_TRUE(pdf.write_pages_as_they_finish());
+        for (int p = pages; p >= 1; --p)
+            ASSERT_EQ(pdf.import_file_page(p), pages - p + 1) << pdf.last_error();
+        if (as_they_finish)
+            expect_holds_no_page(pdf, pages);
+    };
+    const fs::path at_end = dir / "at_end.pdf", streamed = dir / "streamed.pdf";
+    both_ways(each_page);
+    std::vector<int> all(pages);
+    std::iota(all.begin(), all.end(), 1);
+    expect_same_showing(at_end, streamed, all);
+
+    // Every third page, the others left out.
+    both_ways([&](engine::pdf_engine& pdf, bool as_they_finish) {
+        ASSERT_GE(pdf.open_import_file(input), 0) << pdf.last_error();
+        ASSERT_TRUE(pdf.adopt_import_file()) << pdf.last_error();
+        if (as_they_finish)
+            ASSERT_TRUE(pdf.write_pages_as_they_finish());
+        for (int p = 1; p <= pages; p += 3)
+            ASSERT_EQ(pdf.import_file_page(p), (p + 2) / 3) << pdf.last_error();
+    });
+    EXPECT_LT(fs::file_size(streamed), fs::file_size(input) / 2) << "the pages left out are not written";
+    std::vector<int> kept(pages / 3);
+    std::iota(kept.begin(), kept.end(), 1);
+    expect_same_showing(at_end, streamed, kept);
 }
 
 // A document written as its pages finish writes the form of a placed page with the first

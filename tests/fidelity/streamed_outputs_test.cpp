@@ -19,6 +19,8 @@
 #include "engine/pdf_engine.h"
 #include "pagetools/combine/combine_settings.h"
 #include "pagetools/combine/combine_writer.h"
+#include "pagetools/page/page_settings.h"
+#include "pagetools/page/page_writer.h"
 #include "pagetools/rotate/rotate_writer.h"
 #include "pagetools/tile/tile_settings.h"
 #include "pagetools/tile/tile_writer.h"
@@ -132,7 +134,12 @@ const std::set<std::string> streaming_steps = {"duplicate", "duplicate2", "ss_pe
                                                 "scale",     "scale2",     "split",      "split2",      "shapes",
                                                 "ups",       "ups2",       "ups_def",    "gang",        "single_copy",
                                                 "signature", "centre_pin", "join",       "join2",       "labels",
-                                                "combine",   "combine_blank"};
+                                                "combine",   "combine_blank", "select",    "reverse",     "page_e",
+                                                "page_h",    "rotate",     "rotate_def"};
+
+// The page orders' pinned steps that write at the end all the same: a page list that
+// takes a page twice (the second is a page of its own, made from the first).
+const std::set<std::string> orders_taking_a_page_twice = {"select"};
 
 // Whether the fixture has an interactive form.
 bool has_form(const fs::path& file)
@@ -182,6 +189,32 @@ case_writer combined(std::function<QStringList(const fs::path& dir)> inputs, int
             s.multiples = multiple;
         }
         return written(pagetools::do_combine(s, pdf, inputs(dir)));
+    };
+}
+
+// The page tool's `operation` with the page field `pages` on `input` (made in the case's
+// folder).
+case_writer page_order(pagetools::page_operation operation, const QString& pages,
+                       std::function<fs::path(const fs::path& dir)> input)
+{
+    return [operation, pages, input](engine::pdf_engine& pdf, const fs::path& dir) {
+        pagetools::page_settings s;
+        s.even_odd = operation;
+        s.ex_pages = pages;
+        return written(pagetools::write_page_operation(s, pdf, q(input(dir))));
+    };
+}
+
+// Rotate on `input`, the pages of `sides` turned by `by`.
+case_writer rotated(pagetools::page_set sides, pagetools::turn by, const QString& pages,
+                    std::function<fs::path(const fs::path& dir)> input)
+{
+    return [sides, by, pages, input](engine::pdf_engine& pdf, const fs::path& dir) {
+        pagetools::rotate_settings s;
+        s.sides = sides;
+        s.rot = by;
+        s.ex_pages = pages;
+        return written(pagetools::write_rotated(s, pdf, q(input(dir))));
     };
 }
 
@@ -235,13 +268,45 @@ std::vector<streamed_case> cases()
     const std::map<std::string, std::string> pinned_steps = vexa_test::tool_steps();
     for (const vexa_test::pinned_output& pinned : vexa_test::pinned_outputs())
         if (streaming_steps.count(pinned.step_name)) {
-            // A combine of an input with form fields merges them as the pages are copied.
-            const bool form = pinned.step_name.starts_with("combine") &&
+            // A combine of an input with form fields merges them as the pages are copied;
+            // the page orders copy such an input's pages out of its document.
+            const bool form = (pinned.step_name.starts_with("combine") || pinned.step_name.starts_with("page") ||
+                               pinned.step_name.starts_with("rotate") || pinned.step_name == "select" ||
+                               pinned.step_name == "reverse") &&
                               std::ranges::any_of(pinned.inputs, [](const std::string& input) {
                                   return has_form(vexa_test::test_data("fidelity") / input);
                               });
-            table.push_back({pinned.name, replayed(pinned, pinned_steps.at(pinned.step_name)), form});
+            table.push_back({pinned.name, replayed(pinned, pinned_steps.at(pinned.step_name)),
+                             form || orders_taking_a_page_twice.count(pinned.step_name) > 0});
         }
+    // The page orders on the input's own document: links, outline items, named
+    // destinations and page labels, to pages taken before and after and to pages left out.
+    using pagetools::page_operation;
+    const auto links = [](const fs::path& dir) { return links_without_form(dir); };
+    const auto links_as_objects = [](const fs::path& dir) { return links_without_form(dir, true); };
+    table.push_back({"select__links_no_form", page_order(page_operation::select, "1,3-5,8", links)});
+    table.push_back({"select_every_page__links_no_form", page_order(page_operation::select, "1-8", links)});
+    table.push_back({"select__links_as_objects", page_order(page_operation::select, "8,1,3-5", links_as_objects)});
+    table.push_back({"delete__links_as_objects", page_order(page_operation::delete_pages, "2,6", links_as_objects)});
+    table.push_back({"reverse__links_as_objects", page_order(page_operation::reverse, "", links_as_objects)});
+    table.push_back({"odd__hashes", page_order(page_operation::odd, "", [](const fs::path& dir) {
+                         return copied_input("hashes", dir);
+                     })});
+    table.push_back({"even__inherit_objstm", page_order(page_operation::even, "", [](const fs::path& dir) {
+                         return copied_input("inherit_objstm", dir);
+                     })});
+    // Rotate: links and outline items on turned pages; the pages shown upright of sixty
+    // sizes; a page list.
+    table.push_back({"rotate__links_as_objects",
+                     rotated(pagetools::page_set::all, pagetools::turn::by_90, "", links_as_objects)});
+    table.push_back({"rotate_landscape__sizes_objstm",
+                     rotated(pagetools::page_set::landscape, pagetools::turn::by_270, "", [](const fs::path& dir) {
+                         return copied_input("sizes_objstm", dir);
+                     })});
+    table.push_back({"rotate_listed__inherit_objstm",
+                     rotated(pagetools::page_set::select, pagetools::turn::by_180, "2,4-5", [](const fs::path& dir) {
+                         return copied_input("inherit_objstm", dir);
+                     })});
     // Links, outlines and destinations of both files, to pages copied before and after,
     // blank pages between.
     const auto links_and_hashes = [](const fs::path& dir) {

@@ -30,6 +30,18 @@ bool copy_listed_pages(engine::pdf_engine& pdf, const std::vector<int>& pages, c
     return true;
 }
 
+// Whether `pages` (numbers of a document of `n` pages) lists no page twice.
+bool takes_each_page_once(const std::vector<int>& pages, int n)
+{
+    std::vector<bool> taken(size_t(n) + 1, false);
+    for (int p : pages) {
+        if (p < 1 || p > n || taken[size_t(p)])
+            return false;
+        taken[size_t(p)] = true;
+    }
+    return true;
+}
+
 // The output pages as input page numbers, in order; refuses the input (`out.error`)
 // when it cannot give any.
 using page_order = std::function<std::vector<int>(int pages, toolkit::build_result& out)>;
@@ -64,8 +76,12 @@ toolkit::write_result write_order(engine::pdf_engine& pdf, const QString& input,
             return false;
         }
         out.pages = static_cast<int>(pages.size());
-        // The listed pages are the input's own, in the input's own document when it can be.
-        pdf.adopt_import_file();
+        // The listed pages are the input's own, in the input's own document when it can be;
+        // each then goes to the file as it is taken, unless the order takes a page twice
+        // (the second is a page of its own, made from the first, which the document no
+        // longer holds once written).
+        if (pdf.adopt_import_file() && takes_each_page_once(pages, n))
+            pdf.write_pages_as_they_finish();
         return copy_listed_pages(pdf, pages, report, out);
     });
     if (sections_refused || (centre_pin && result.input_unreadable))

@@ -1,6 +1,7 @@
 #include "pagetools/rotate/rotate_writer.h"
 
 #include <limits>
+#include <optional>
 
 #include "engine/pdf_engine.h"
 #include "toolkit/page_sizes.h"
@@ -28,26 +29,42 @@ toolkit::write_result write_rotated(const rotate_settings& s, engine::pdf_engine
             return false;
         report.show_progress(0, n);
         report.show_stage("Rotating PDF pages");
-        // The pages are turned where they are, in the input's own document when it can be.
-        pdf.adopt_import_file();
-        if (pdf.import_file_pages(1) != n)
-            return copy_failed(pdf, out);
-        for (int i = 1; i <= n; ++i) {
-            report.show_progress(i, n);
-            if (toolkit::cancelled(report, out))
-                return false;
+        // The turn page `i` gets, if any.
+        const auto turn = [&](int i) -> std::optional<int> {
             if (!chosen(i))
-                continue;
+                return std::nullopt;
             // "Landscape" turns the pages shown upright, "Portrait" those shown wide; only
             // they need the page's shown size.
             if (s.sides == page_set::landscape || s.sides == page_set::portrait) {
                 const toolkit::page_size shown = toolkit::read_page_size(pdf, i);
                 if (s.sides == page_set::landscape ? !(shown.height > shown.width) : !(shown.width > shown.height))
-                    continue;
+                    return std::nullopt;
             }
-            pdf.edit_page(i);
-            pdf.set_page_rotation(rotated_angle(turn_degrees(s.rot), pdf.in_rotation(i)));
-            pdf.end_page();
+            return rotated_angle(turn_degrees(s.rot), pdf.in_rotation(i));
+        };
+        // The pages are turned where they are, in the input's own document when it can be;
+        // each then goes to the file as it is taken, turned.
+        if (pdf.adopt_import_file() && pdf.write_pages_as_they_finish()) {
+            for (int i = 1; i <= n; ++i) {
+                if (toolkit::cancelled(report, out))
+                    return false;
+                if (pdf.import_file_page_turned(i, turn(i)) < 0)
+                    return copy_failed(pdf, out);
+                report.show_progress(i, n);
+            }
+        } else {
+            if (pdf.import_file_pages(1) != n)
+                return copy_failed(pdf, out);
+            for (int i = 1; i <= n; ++i) {
+                report.show_progress(i, n);
+                if (toolkit::cancelled(report, out))
+                    return false;
+                if (const std::optional<int> degrees = turn(i)) {
+                    pdf.edit_page(i);
+                    pdf.set_page_rotation(*degrees);
+                    pdf.end_page();
+                }
+            }
         }
         report.show_stage("Writing rotated PDF");
         out.pages = n;
