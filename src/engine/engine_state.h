@@ -314,7 +314,8 @@ struct document_state {
     std::map<std::array<double, 4>, QPDFObjectHandle> form_boxes;             // shared /BBox arrays
     // Forms made of one input content stream, by what makes them (file, stream, box,
     // resources, group): pages that draw the same stream the same way share one form. With
-    // each, the transparency group it has (a form already in the file is a null by now).
+    // each, the transparency group it has (a form already in the file is a null by now; no
+    // object when it has none).
     struct stream_form {
         QPDFObjectHandle form;
         QPDFObjectHandle group;
