@@ -148,6 +148,41 @@ struct page_origin {
     std::optional<rect> shown;
 };
 
+// Where each output page's input pages are, in the order each page's were copied or placed
+// (a page copied whole comes before what is placed on it). A page copied whole is kept as
+// its file and number alone: the placement's matrix and boxes took 128 of the 192 bytes
+// each page of a selection or combine of thousands of pages held.
+class page_origins {
+public:
+    void add(QPDFObjGen page, const page_origin& origin)
+    {
+        if (origin.whole)
+            whole_.emplace(page, whole_origin{origin.source, origin.index});
+        else
+            placed_.emplace(page, origin);
+    }
+    // The input pages output page `page` shows (empty when it shows none).
+    std::vector<page_origin> of(QPDFObjGen page) const
+    {
+        std::vector<page_origin> shown;
+        const auto [whole_from, whole_to] = whole_.equal_range(page);
+        for (auto it = whole_from; it != whole_to; ++it)
+            shown.push_back(page_origin{it->second.source, it->second.index, true, {}, {}, {}});
+        const auto [from, to] = placed_.equal_range(page);
+        for (auto it = from; it != to; ++it)
+            shown.push_back(it->second);
+        return shown;
+    }
+
+private:
+    struct whole_origin {
+        std::shared_ptr<QPDF> source;
+        int index = 0;
+    };
+    std::multimap<QPDFObjGen, whole_origin> whole_;
+    std::multimap<QPDFObjGen, page_origin> placed_;
+};
+
 // An annotation of the output whose target (a /Dest or a GoTo action) is set from its
 // source annotation or outline item when the output is written, once every page is there.
 struct pending_target {
@@ -339,9 +374,9 @@ struct document_state {
     // What the output keeps of its inputs (pdf_engine_document.cpp): where each output page's
     // input pages are, and whether the output's pages stand for the input's pages.
     bool pages_kept = false;
-    // By output page object, in the order each page's were placed or copied (one node an
-    // input page: a vector of them for each output page took half as much again).
-    std::multimap<QPDFObjGen, page_origin> origins;
+    // By output page object (one node an input page: a vector of them for each output
+    // page took half as much again).
+    page_origins origins;
     // Output pages that are sheets of their own: they take no placed page's boxes.
     std::set<QPDFObjGen> own_boxes;
     std::vector<pending_target> targets;
@@ -564,10 +599,9 @@ bool freed_at_once(const import_file& file);
 
 // The input pages output page `page` shows, as page_origin values, in the order they were
 // placed or copied (empty when it shows none).
-inline auto origins_of(const document_state& doc, QPDFObjGen page)
+inline std::vector<page_origin> origins_of(const document_state& doc, QPDFObjGen page)
 {
-    const auto [from, to] = doc.origins.equal_range(page);
-    return std::ranges::subrange(from, to) | std::views::values;
+    return doc.origins.of(page);
 }
 
 // A real number object, the same as QPDFObjectHandle::newReal(v) makes (six decimals, no

@@ -118,37 +118,69 @@ TEST(EngineInputMemory, WhatIsReadOfEachPageHoldsFewBytes)
     }
 }
 
-// Pages placed one to a sheet of a document written as its sheets finish, as n-up places
-// them: what the engine keeps of each placed page for the pages after it (its template, the
-// form made of it under what makes it, the form's place in the file) holds at most 1080
-// bytes a page of heap (a form without a transparency group kept a null object for it, and
-// 1150 bytes); the input's pages were read when it was opened.
-TEST(EngineInputMemory, APlacedPageKeepsFewBytes)
+// The heap's bytes held a page while `take` takes pages 501 to 3000 of a 3000-page input
+// (each page a content stream of its own) into a document written as its pages finish;
+// the output is checked once written: qpdf finds it sound, with a page a page taken.
+double held_a_page(const std::function<bool(engine::pdf_engine&, int)>& take)
 {
-    if (heap_in_use() < 0)
-        GTEST_SKIP() << "this build has no counter of the heap's bytes in use";
     vexa_test::temp_dir dir;
     constexpr int warm = 500, pages = 2500;
     const fs::path in = write_pages(dir / "in.pdf", warm + pages, none, none);
     engine::pdf_engine pdf;
-    ASSERT_TRUE(pdf.create_document(dir / "out.pdf"));
-    ASSERT_TRUE(pdf.write_pages_as_they_finish());
-    ASSERT_GE(pdf.open_import_file(in), 0) << pdf.last_error();
+    EXPECT_TRUE(pdf.create_document(dir / "out.pdf"));
+    EXPECT_TRUE(pdf.write_pages_as_they_finish());
+    EXPECT_GE(pdf.open_import_file(in), 0) << pdf.last_error();
     long long before = 0;
     for (int p = 1; p <= warm + pages; ++p) {
         if (p == warm + 1)
             before = heap_in_use();
-        ASSERT_GT(pdf.append_page(), 0) << pdf.last_error();
-        const engine::template_id t = pdf.import_page(p);
-        ASSERT_GE(t, 0) << pdf.last_error();
-        ASSERT_TRUE(pdf.place_template(t, 10, 10, 149, 210)) << pdf.last_error();
-        ASSERT_TRUE(pdf.end_page()) << pdf.last_error();
+        if (!take(pdf, p)) {
+            ADD_FAILURE() << "page " << p << ": " << pdf.last_error();
+            return -1;
+        }
     }
     const long long held = heap_in_use() - before;
-    EXPECT_LE(static_cast<double>(held) / pages, 1080) << held << " bytes for " << pages << " placed pages";
-    ASSERT_TRUE(pdf.close_document()) << pdf.last_error();
+    EXPECT_TRUE(pdf.close_document()) << pdf.last_error();
     const auto check = vexa_test::run_command({"qpdf", "--check", (dir / "out.pdf").string()});
     EXPECT_EQ(check.exit_code, 0) << check.output;
+    QPDF out;
+    out.processFile((dir / "out.pdf").string().c_str());
+    EXPECT_EQ(QPDFPageDocumentHelper(out).getAllPages().size(), static_cast<std::size_t>(warm + pages));
+    return static_cast<double>(held) / pages;
+}
+
+// Pages taken one by one, as n-up places them (one to a sheet) and as a selection or
+// combine copies them whole: what the engine keeps of each for the pages after it and the
+// end of the file stays under a bound, what qpdf keeps of the objects it made or copied
+// included. Placed: its template, the form made of it under what makes it, the form's place
+// in the file, at most 1080 bytes a page (a form without a transparency group kept a null
+// object for it: 1150). Copied whole: where it came from, for its links, outlines, labels
+// and boxes, and its place in the file, at most 2110 bytes (each was kept with room for a
+// placement's matrix and boxes: 2180). The input's pages were read when it was opened.
+TEST(EngineInputMemory, APageTakenKeepsFewBytes)
+{
+    if (heap_in_use() < 0)
+        GTEST_SKIP() << "this build has no counter of the heap's bytes in use";
+    struct take_case {
+        const char* name;
+        std::function<bool(engine::pdf_engine&, int)> take;
+        double most_bytes_a_page;
+    };
+    const std::vector<take_case> cases = {
+        {"placed on a sheet of its own",
+         [](engine::pdf_engine& pdf, int p) {
+             const engine::template_id t = pdf.append_page() > 0 ? pdf.import_page(p) : -1;
+             return t >= 0 && pdf.place_template(t, 10, 10, 149, 210) && pdf.end_page();
+         },
+         1080},
+        {"copied whole", [](engine::pdf_engine& pdf, int p) { return pdf.import_file_page(p) > 0; }, 2110},
+    };
+    for (const take_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double held = held_a_page(c.take);
+        EXPECT_GE(held, 0);
+        EXPECT_LE(held, c.most_bytes_a_page) << "bytes a page";
+    }
 }
 
 } // namespace
