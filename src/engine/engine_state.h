@@ -196,8 +196,8 @@ struct template_entry {
     QPDFObjectHandle form;        // the form XObject (indirect, in the output)
     rect box;                     // its /BBox
     int rotation = 0;             // 0, 90, 180, 270, clockwise like /Rotate
-    std::shared_ptr<QPDF> source; // the input file and page it shows
-    int index = 0;
+    int index = 0;                // the input page it shows (0-based), of
+    std::shared_ptr<QPDF> source; // the input file
     QPDFObjectHandle group; // the page's transparency group (in the output), or null
     double unit = 1;        // the page's /UserUnit: points per unit of its box and content
     // As placed, in points.
@@ -341,7 +341,10 @@ struct document_state {
     // By import file, its objects looked at for empty streams as they were copied in.
     std::map<const QPDF*, object_flags> copies_looked_at;
     std::optional<page_state> page;             // the open page
-    std::vector<template_entry> templates;
+    // By template id. Not a vector: n-up makes one a page of its input, and a vector of
+    // 150,000 grew to room for 262,144, with the old and the new room held at once while it
+    // moved (39 MiB at the peak, for 15 of entries).
+    std::deque<template_entry> templates;
     // Why the first input page that this document was to show could not be taken (empty
     // while every one could): a writer that went on would write a sheet short of a page.
     std::string page_not_taken;

@@ -65,9 +65,14 @@ void keep_whole_turn(QPDFObjectHandle page)
         page.replaceKey(rotate_key, QPDFObjectHandle::newInteger(turn_of(r)));
 }
 
-void import_file::take_pages(std::vector<QPDFPageObjectHelper> all)
+void import_file::take_pages(const std::vector<QPDFObjectHandle>& all)
 {
-    pages = std::move(all);
+    // As many as there are: a list grown page by page (as qpdf's page helper makes it)
+    // holds room for up to as many again.
+    std::vector<QPDFPageObjectHelper>().swap(pages);
+    pages.reserve(all.size());
+    for (const QPDFObjectHandle& page : all)
+        pages.emplace_back(page);
     std::vector<page_reading>().swap(read);
     box_values_.clear();
     unit_values_.clear();
@@ -188,10 +193,10 @@ std::uint32_t import_file::unit_number(double unit)
     return static_cast<std::uint32_t>(at);
 }
 
-std::size_t import_file::reading_bytes() const
+std::size_t import_file::held_bytes() const
 {
-    return read.capacity() * sizeof(page_reading) + box_values_.capacity() * sizeof(rect) +
-           unit_values_.capacity() * sizeof(double);
+    return pages.capacity() * sizeof(QPDFPageObjectHelper) + read.capacity() * sizeof(page_reading) +
+           box_values_.capacity() * sizeof(rect) + unit_values_.capacity() * sizeof(double);
 }
 
 page_reading& import_file::reading(std::size_t index)

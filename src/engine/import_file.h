@@ -50,8 +50,9 @@ struct import_file {
     std::vector<page_reading> read;
     bool adopted = false;
 
-    /// The bytes what was read of the pages holds (`read` and the values it numbers).
-    std::size_t reading_bytes() const;
+    /// The bytes the engine's own tables of the file's pages hold (`pages`, `read` and the
+    /// values it numbers).
+    std::size_t held_bytes() const;
 
     /// The page's media box, or its crop box, as it inherits it (rect_of of the attribute).
     std::optional<rect> box(std::size_t index, bool crop);
@@ -62,8 +63,9 @@ struct import_file {
     int turn(std::size_t index);
     /// The page's /UserUnit (user_unit_of).
     double unit(std::size_t index);
-    /// The file's pages, read anew: what was read of earlier ones is forgotten.
-    void take_pages(std::vector<QPDFPageObjectHelper> all);
+    /// The file's pages (qpdf's list of them), read anew: what was read of earlier ones is
+    /// forgotten.
+    void take_pages(const std::vector<QPDFObjectHandle>& all);
     /// What page `index` has or inherits for an attribute of the page tree (/MediaBox,
     /// /CropBox, /Rotate, /Resources), as qpdf's getAttribute finds it (no copy made).
     QPDFObjectHandle attribute(std::size_t index, const std::string& key);

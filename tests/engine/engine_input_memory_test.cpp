@@ -72,9 +72,11 @@ std::string none(int)
     return {};
 }
 
-// What the engine reads of every input page (boxes, turn, unit) holds 20 bytes a page when
-// the pages are of a few sizes, and no more than a page's own box when each page has a
-// size of its own; the boxes read are the file's.
+// The engine's own tables of an input's pages (its list of them, and what it reads of each:
+// boxes, turn, unit) hold 60 bytes a page when the pages are of a few sizes, and no more
+// than a page's own box besides when each page has a size of its own (the list was grown
+// page by page, with room for up to as many again, and what was read took 96 bytes a page);
+// the boxes read are the file's.
 TEST(EngineInputMemory, WhatIsReadOfEachPageHoldsFewBytes)
 {
     struct read_case {
@@ -83,12 +85,12 @@ TEST(EngineInputMemory, WhatIsReadOfEachPageHoldsFewBytes)
         double most_bytes_a_page;
     };
     const std::vector<read_case> cases = {
-        {"one size, inherited", none, none, 24},
+        {"one size, inherited", none, none, 64},
         {"one size, the pages' own, with a crop box", [](int) { return std::string("[0 0 300 400]"); },
-         [](int) { return std::string("[10 10 290 390]"); }, 24},
-        {"two sizes in turn", [](int p) { return std::string(p % 2 ? "[0 0 300 400]" : "[0 0 400 300]"); }, none, 24},
+         [](int) { return std::string("[10 10 290 390]"); }, 64},
+        {"two sizes in turn", [](int p) { return std::string(p % 2 ? "[0 0 300 400]" : "[0 0 400 300]"); }, none, 64},
         {"a size of its own on each page",
-         [](int p) { return "[0 0 300 " + std::to_string(400 + p) + "]"; }, none, 64},
+         [](int p) { return "[0 0 300 " + std::to_string(400 + p) + "]"; }, none, 112},
     };
     constexpr int pages = 3000;
     for (const read_case& c : cases) {
@@ -113,18 +115,19 @@ TEST(EngineInputMemory, WhatIsReadOfEachPageHoldsFewBytes)
             EXPECT_EQ(pdf.in_rotation(p), 0);
             EXPECT_EQ(pdf.in_user_unit(p), 1);
         }
-        const std::size_t held = pdf.state().import(id)->reading_bytes();
+        const std::size_t held = pdf.state().import(id)->held_bytes();
         EXPECT_LE(static_cast<double>(held) / pages, c.most_bytes_a_page) << held << " bytes held";
     }
 }
 
-// The heap's bytes held a page while `take` takes pages 501 to 3000 of a 3000-page input
+// The heap's bytes held a page while `take` takes pages 1025 to 2049 of a 2049-page input
 // (each page a content stream of its own) into a document written as its pages finish;
-// the output is checked once written: qpdf finds it sound, with a page a page taken.
+// the output is checked once written: qpdf finds it sound, with a page a page taken. (A
+// table that doubles its room as it grows holds four times the room it needs then.)
 double held_a_page(const std::function<bool(engine::pdf_engine&, int)>& take)
 {
     vexa_test::temp_dir dir;
-    constexpr int warm = 500, pages = 2500;
+    constexpr int warm = 1024, pages = 1025;
     const fs::path in = write_pages(dir / "in.pdf", warm + pages, none, none);
     engine::pdf_engine pdf;
     EXPECT_TRUE(pdf.create_document(dir / "out.pdf"));
@@ -153,10 +156,11 @@ double held_a_page(const std::function<bool(engine::pdf_engine&, int)>& take)
 // combine copies them whole: what the engine keeps of each for the pages after it and the
 // end of the file stays under a bound, what qpdf keeps of the objects it made or copied
 // included. Placed: its template, the form made of it under what makes it, the form's place
-// in the file, at most 1080 bytes a page (a form without a transparency group kept a null
-// object for it: 1150). Copied whole: where it came from, for its links, outlines, labels
-// and boxes, and its place in the file, at most 2110 bytes (each was kept with room for a
-// placement's matrix and boxes: 2180). The input's pages were read when it was opened.
+// in the file, at most 1420 bytes a page (the templates were a table that doubled its
+// room, and a form without a transparency group kept a null object for it: 1520). Copied
+// whole: where it came from, for its links, outlines, labels and boxes, and its place in
+// the file, at most 2500 bytes (each was kept with room for a placement's matrix and boxes:
+// 2570). The input's pages were read when it was opened.
 TEST(EngineInputMemory, APageTakenKeepsFewBytes)
 {
     if (heap_in_use() < 0)
@@ -172,8 +176,8 @@ TEST(EngineInputMemory, APageTakenKeepsFewBytes)
              const engine::template_id t = pdf.append_page() > 0 ? pdf.import_page(p) : -1;
              return t >= 0 && pdf.place_template(t, 10, 10, 149, 210) && pdf.end_page();
          },
-         1080},
-        {"copied whole", [](engine::pdf_engine& pdf, int p) { return pdf.import_file_page(p) > 0; }, 2110},
+         1420},
+        {"copied whole", [](engine::pdf_engine& pdf, int p) { return pdf.import_file_page(p) > 0; }, 2500},
     };
     for (const take_case& c : cases) {
         SCOPED_TRACE(c.name);
