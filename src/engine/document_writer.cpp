@@ -357,14 +357,14 @@ bool engine_state::replace_output(std::string data)
         // stands for the input pages the old one stood for, so what the output keeps of
         // its inputs (outlines, destinations, labels, metadata) is carried again when
         // it is written.
-        std::multimap<QPDFObjGen, page_origin> origins;
+        page_origins origins;
         std::set<QPDFObjGen> own_boxes;
         const auto old_pages = doc->pdf->getAllPages();
         const auto new_pages = pdf->getAllPages();
         if (old_pages.size() == new_pages.size())
             for (std::size_t i = 0; i < old_pages.size(); ++i) {
                 for (const page_origin& o : origins_of(*doc, old_pages[i].getObjGen()))
-                    origins.emplace(new_pages[i].getObjGen(), o);
+                    origins.add(new_pages[i].getObjGen(), o);
                 if (doc->own_boxes.count(old_pages[i].getObjGen()))
                     own_boxes.insert(new_pages[i].getObjGen());
             }

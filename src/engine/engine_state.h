@@ -148,6 +148,41 @@ struct page_origin {
     std::optional<rect> shown;
 };
 
+// Where each output page's input pages are, in the order each page's were copied or placed
+// (a page copied whole comes before what is placed on it). A page copied whole is kept as
+// its file and number alone: the placement's matrix and boxes took 128 of the 192 bytes
+// each page of a selection or combine of thousands of pages held.
+class page_origins {
+public:
+    void add(QPDFObjGen page, const page_origin& origin)
+    {
+        if (origin.whole)
+            whole_.emplace(page, whole_origin{origin.source, origin.index});
+        else
+            placed_.emplace(page, origin);
+    }
+    // The input pages output page `page` shows (empty when it shows none).
+    std::vector<page_origin> of(QPDFObjGen page) const
+    {
+        std::vector<page_origin> shown;
+        const auto [whole_from, whole_to] = whole_.equal_range(page);
+        for (auto it = whole_from; it != whole_to; ++it)
+            shown.push_back(page_origin{it->second.source, it->second.index, true, {}, {}, {}});
+        const auto [from, to] = placed_.equal_range(page);
+        for (auto it = from; it != to; ++it)
+            shown.push_back(it->second);
+        return shown;
+    }
+
+private:
+    struct whole_origin {
+        std::shared_ptr<QPDF> source;
+        int index = 0;
+    };
+    std::multimap<QPDFObjGen, whole_origin> whole_;
+    std::multimap<QPDFObjGen, page_origin> placed_;
+};
+
 // An annotation of the output whose target (a /Dest or a GoTo action) is set from its
 // source annotation or outline item when the output is written, once every page is there.
 struct pending_target {
@@ -161,8 +196,8 @@ struct template_entry {
     QPDFObjectHandle form;        // the form XObject (indirect, in the output)
     rect box;                     // its /BBox
     int rotation = 0;             // 0, 90, 180, 270, clockwise like /Rotate
-    std::shared_ptr<QPDF> source; // the input file and page it shows
-    int index = 0;
+    int index = 0;                // the input page it shows (0-based), of
+    std::shared_ptr<QPDF> source; // the input file
     QPDFObjectHandle group; // the page's transparency group (in the output), or null
     double unit = 1;        // the page's /UserUnit: points per unit of its box and content
     // As placed, in points.
@@ -306,7 +341,10 @@ struct document_state {
     // By import file, its objects looked at for empty streams as they were copied in.
     std::map<const QPDF*, object_flags> copies_looked_at;
     std::optional<page_state> page;             // the open page
-    std::vector<template_entry> templates;
+    // By template id. Not a vector: n-up makes one a page of its input, and a vector of
+    // 150,000 grew to room for 262,144, with the old and the new room held at once while it
+    // moved (39 MiB at the peak, for 15 of entries).
+    std::deque<template_entry> templates;
     // Why the first input page that this document was to show could not be taken (empty
     // while every one could): a writer that went on would write a sheet short of a page.
     std::string page_not_taken;
@@ -314,7 +352,8 @@ struct document_state {
     std::map<std::array<double, 4>, QPDFObjectHandle> form_boxes;             // shared /BBox arrays
     // Forms made of one input content stream, by what makes them (file, stream, box,
     // resources, group): pages that draw the same stream the same way share one form. With
-    // each, the transparency group it has (a form already in the file is a null by now).
+    // each, the transparency group it has (a form already in the file is a null by now; no
+    // object when it has none).
     struct stream_form {
         QPDFObjectHandle form;
         QPDFObjectHandle group;
@@ -338,9 +377,9 @@ struct document_state {
     // What the output keeps of its inputs (pdf_engine_document.cpp): where each output page's
     // input pages are, and whether the output's pages stand for the input's pages.
     bool pages_kept = false;
-    // By output page object, in the order each page's were placed or copied (one node an
-    // input page: a vector of them for each output page took half as much again).
-    std::multimap<QPDFObjGen, page_origin> origins;
+    // By output page object (one node an input page: a vector of them for each output
+    // page took half as much again).
+    page_origins origins;
     // Output pages that are sheets of their own: they take no placed page's boxes.
     std::set<QPDFObjGen> own_boxes;
     std::vector<pending_target> targets;
@@ -565,10 +604,9 @@ bool freed_at_once(const import_file& file);
 
 // The input pages output page `page` shows, as page_origin values, in the order they were
 // placed or copied (empty when it shows none).
-inline auto origins_of(const document_state& doc, QPDFObjGen page)
+inline std::vector<page_origin> origins_of(const document_state& doc, QPDFObjGen page)
 {
-    const auto [from, to] = doc.origins.equal_range(page);
-    return std::ranges::subrange(from, to) | std::views::values;
+    return doc.origins.of(page);
 }
 
 // A real number object, the same as QPDFObjectHandle::newReal(v) makes (six decimals, no

@@ -1,7 +1,9 @@
 // Input files: their pages and what is read of them.
 #include "engine/engine_state.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace engine::detail {
@@ -63,10 +65,17 @@ void keep_whole_turn(QPDFObjectHandle page)
         page.replaceKey(rotate_key, QPDFObjectHandle::newInteger(turn_of(r)));
 }
 
-void import_file::take_pages(std::vector<QPDFPageObjectHelper> all)
+void import_file::take_pages(const std::vector<QPDFObjectHandle>& all)
 {
-    pages = std::move(all);
-    read.clear();
+    // As many as there are: a list grown page by page (as qpdf's page helper makes it)
+    // holds room for up to as many again.
+    std::vector<QPDFPageObjectHelper>().swap(pages);
+    pages.reserve(all.size());
+    for (const QPDFObjectHandle& page : all)
+        pages.emplace_back(page);
+    std::vector<page_reading>().swap(read);
+    box_values_.clear();
+    unit_values_.clear();
     above_.clear();
     like_.clear();
 }
@@ -152,6 +161,44 @@ QPDFObjectHandle import_file::attribute(std::size_t index, const std::string& ke
     return above.value;
 }
 
+namespace {
+// The place of `value` among the last few of `kept` (compared bit for bit: a -0 or a NaN
+// stays as it was read), or kept.size() when it is not there.
+template <class T>
+std::size_t recent_place(const std::vector<T>& kept, const T& value)
+{
+    constexpr std::size_t looked_at = 8;
+    for (std::size_t back = 1; back <= std::min(kept.size(), looked_at); ++back)
+        if (std::memcmp(&kept[kept.size() - back], &value, sizeof value) == 0)
+            return kept.size() - back;
+    return kept.size();
+}
+} // namespace
+
+std::uint32_t import_file::box_number(const std::optional<rect>& box)
+{
+    if (!box)
+        return 0;
+    std::size_t at = recent_place(box_values_, *box);
+    if (at == box_values_.size())
+        box_values_.push_back(*box);
+    return static_cast<std::uint32_t>(at + 1);
+}
+
+std::uint32_t import_file::unit_number(double unit)
+{
+    std::size_t at = recent_place(unit_values_, unit);
+    if (at == unit_values_.size())
+        unit_values_.push_back(unit);
+    return static_cast<std::uint32_t>(at);
+}
+
+std::size_t import_file::held_bytes() const
+{
+    return pages.capacity() * sizeof(QPDFPageObjectHelper) + read.capacity() * sizeof(page_reading) +
+           box_values_.capacity() * sizeof(rect) + unit_values_.capacity() * sizeof(double);
+}
+
 page_reading& import_file::reading(std::size_t index)
 {
     if (read.size() != pages.size())
@@ -168,11 +215,12 @@ std::optional<rect> import_file::box(std::size_t index, bool crop)
         return rect_of(pages.at(index).getObjectHandle().getKey(key));
     page_reading& r = reading(index);
     const auto bit = static_cast<std::uint8_t>(crop ? 2 : 1);
+    std::uint32_t& number = r.boxes[crop ? 1 : 0];
     if (!(r.known & bit)) {
-        r.boxes[crop ? 1 : 0] = rect_of(attribute(index, key));
+        number = box_number(rect_of(attribute(index, key)));
         r.known |= bit;
     }
-    return r.boxes[crop ? 1 : 0];
+    return number ? std::optional<rect>(box_values_[number - 1]) : std::nullopt;
 }
 
 std::optional<rect> import_file::shown_crop_box(std::size_t index)
@@ -210,10 +258,10 @@ double import_file::unit(std::size_t index)
         return user_unit_of(pages.at(index).getObjectHandle());
     page_reading& r = reading(index);
     if (!(r.known & read_unit)) {
-        r.unit = user_unit_of(pages.at(index).getObjectHandle());
+        r.unit = unit_number(user_unit_of(pages.at(index).getObjectHandle()));
         r.known |= read_unit;
     }
-    return r.unit;
+    return unit_values_[r.unit];
 }
 
 } // namespace engine::detail

@@ -21,12 +21,15 @@ namespace engine::detail {
 
 // What the engine reads of an input page over and over while it places it (its boxes and
 // turn, inherited from the page tree or its own), read once: each lookup walks up the
-// tree and reads the numbers from their text.
+// tree and reads the numbers from their text. Kept for every page of the file, so the
+// boxes and the unit are kept as numbers of the values the file's pages have
+// (import_file::box_values, unit_values): a run of pages of a few sizes holds each size
+// once, and a page 20 bytes, not the 96 its two boxes and unit took.
 struct page_reading {
+    std::uint32_t boxes[2] = {0, 0}; // media, crop: 0 for none, else 1 + the value's place
+    std::uint32_t unit = 0;          // the value's place in unit_values
+    std::int32_t turn = 0;
     std::uint8_t known = 0; // a bit each: media box, crop box, turn, unit
-    int turn = 0;
-    double unit = 1;
-    std::array<std::optional<rect>, 2> boxes; // media, crop
 };
 
 // What was built for an input file's annotations that had no appearance
@@ -47,6 +50,10 @@ struct import_file {
     std::vector<page_reading> read;
     bool adopted = false;
 
+    /// The bytes the engine's own tables of the file's pages hold (`pages`, `read` and the
+    /// values it numbers).
+    std::size_t held_bytes() const;
+
     /// The page's media box, or its crop box, as it inherits it (rect_of of the attribute).
     std::optional<rect> box(std::size_t index, bool crop);
     /// The page's crop box as a viewer shows it: cut to the media box (an empty rect when
@@ -56,8 +63,9 @@ struct import_file {
     int turn(std::size_t index);
     /// The page's /UserUnit (user_unit_of).
     double unit(std::size_t index);
-    /// The file's pages, read anew: what was read of earlier ones is forgotten.
-    void take_pages(std::vector<QPDFPageObjectHelper> all);
+    /// The file's pages (qpdf's list of them), read anew: what was read of earlier ones is
+    /// forgotten.
+    void take_pages(const std::vector<QPDFObjectHandle>& all);
     /// What page `index` has or inherits for an attribute of the page tree (/MediaBox,
     /// /CropBox, /Rotate, /Resources), as qpdf's getAttribute finds it (no copy made).
     QPDFObjectHandle attribute(std::size_t index, const std::string& key);
@@ -78,6 +86,13 @@ private:
         std::vector<QPDFObjGen> path;
     };
     std::map<std::pair<QPDFObjGen, std::string>, above_pages> above_;
+    // The distinct boxes and units the pages read (page_reading), each once; a value is
+    // looked for among the last few kept, so a run of like pages adds none and the worst
+    // (every page a size of its own) one a page.
+    std::vector<rect> box_values_;
+    std::vector<double> unit_values_;
+    std::uint32_t box_number(const std::optional<rect>& box);
+    std::uint32_t unit_number(double unit);
     // The parts share_like_parts last kept, by key, and how they read.
     struct like_part {
         QPDFObjectHandle object;

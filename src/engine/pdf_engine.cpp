@@ -299,7 +299,7 @@ import_id pdf_engine::open_import_file(const std::filesystem::path& file, int, s
             pages_readable = true;
             // Before qpdf walks the page tree: one too deep for its walk is made flat.
             detail::flatten_deep_page_tree(pdf);
-            f->take_pages(QPDFPageDocumentHelper(pdf).getAllPages());
+            f->take_pages(pdf.getAllPages());
             for (std::size_t k = 0; k < f->pages.size() && pages_readable; ++k)
                 if ((pages_readable = f->box(k, false) && readable(f->pages[k])))
                     f->share_like_parts(k);

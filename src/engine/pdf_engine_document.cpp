@@ -726,7 +726,7 @@ void note_placement(engine_state& st, const template_entry& t, const matrix& pla
     if (!st.doc->pages_kept)
         return;
     page_origin origin{t.source, t.index, false, multiply(placed, st.gs.ctm), st.gs.clip, t.box};
-    st.doc->origins.emplace(p->page.getObjGen(), origin);
+    st.doc->origins.add(p->page.getObjGen(), origin);
 
     // The annotations a print does not show (links, notes) come over as annotations, moved
     // with the page; the printable ones are drawn in the template already.
@@ -738,7 +738,7 @@ void note_whole_copy(engine_state& st, import_file& f, std::size_t index, QPDFOb
     if (!copy.isInitialized() || copy.isNull())
         return;
     document_state& doc = *st.doc;
-    doc.origins.emplace(copy.getObjGen(), page_origin{f.pdf, static_cast<int>(index), true, {}, {}});
+    doc.origins.add(copy.getObjGen(), page_origin{f.pdf, static_cast<int>(index), true, {}, {}, {}});
     // Links to pages copied later lost their page in the copy: they point again when the
     // output is written.
     carry_part(st, "links", [&] {

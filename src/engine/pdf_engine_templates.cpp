@@ -324,7 +324,11 @@ detail::document_state::stream_form make_form(detail::document_state& doc, detai
     if (!form.isIndirect())
         form = out.makeIndirectObject(form);
     doc.placed_forms.add(form.getObjGen());
-    detail::document_state::stream_form made{form, detail::key_if_any(form.getDict(), "/Group")};
+    // Kept for every page that may draw the same stream again: a form without a group keeps
+    // no object for it (the null key_if_any makes has a description of its own, some 140
+    // bytes a placed page).
+    QPDFObjectHandle group = detail::key_if_any(form.getDict(), "/Group");
+    detail::document_state::stream_form made{form, group.isNull() ? QPDFObjectHandle() : group};
     if (!key.empty())
         doc.stream_forms.emplace(key, made);
     return made;
@@ -388,7 +392,7 @@ template_id pdf_engine::import_page_as_stored(int page, bool whole)
         t.source = f->pdf;
         t.index = page - 1;
         QPDFObjectHandle group = made.group;
-        if (group.isDictionary() && group.getKey("/S").isNameAndEquals("/Transparency"))
+        if (group.isInitialized() && group.isDictionary() && group.getKey("/S").isNameAndEquals("/Transparency"))
             t.group = group;
         auto& doc = *st.doc;
         if (std::find(doc.sources.begin(), doc.sources.end(), f->pdf) == doc.sources.end())
