@@ -479,8 +479,8 @@ void write_both_ways(const fs::path& dir, const std::function<void(engine::pdf_e
 // with what they refer to (their content streams): the document keeps nothing of them but
 // their numbers, however many are copied. A content stream that several pages share is
 // written with the first and referred to by the others; blank pages go the same way. A page
-// copied already cannot be copied again (the document holds nothing of it). The file shows
-// what the document written at the end shows.
+// copied again is a page of its own that shares what the first copy refers to. The file
+// shows what the document written at the end shows.
 TEST(EngineStream, APageCopiedWholeGoesToTheFileAtOnce)
 {
     vexa_test::temp_dir dir;
@@ -500,11 +500,11 @@ TEST(EngineStream, APageCopiedWholeGoesToTheFileAtOnce)
             }
             EXPECT_EQ(streams, 0u) << "streams the document still holds after " << pages << " pages";
             EXPECT_EQ(page_objects, 0u) << "pages the document still holds";
-            EXPECT_LT(pdf.import_file_page(2), 0);
-            EXPECT_NE(pdf.last_error().find("in the output's file already"), std::string::npos) << pdf.last_error();
         }
+        // A page copied again, once its first copy is in the file, is a page of its own.
+        ASSERT_EQ(pdf.import_file_page(2), pages + 4) << pdf.last_error();
     });
-    std::vector<int> all(pages + 3);
+    std::vector<int> all(pages + 4);
     std::iota(all.begin(), all.end(), 1);
     expect_same_showing(at_end, streamed, all);
 }

@@ -22,6 +22,7 @@
 #include "pagetools/rotate/rotate_writer.h"
 #include "pagetools/tile/tile_settings.h"
 #include "pagetools/tile/tile_writer.h"
+#include "toolkit/reporter.h"
 #include "toolkit/script_record.h"
 #include "toolkit/settings_table.h"
 #include "variable_data/run_report.h"
@@ -54,8 +55,6 @@ using case_writer = std::function<fs::path(engine::pdf_engine&, const fs::path& 
 struct streamed_case {
     std::string name;
     case_writer write;
-    // Written at the end all the same (a combine of an input with form fields).
-    bool at_the_end = false;
 };
 
 void PrintTo(const streamed_case& c, std::ostream* out)
@@ -132,16 +131,7 @@ const std::set<std::string> streaming_steps = {"duplicate", "duplicate2", "ss_pe
                                                 "scale",     "scale2",     "split",      "split2",      "shapes",
                                                 "ups",       "ups2",       "ups_def",    "gang",        "single_copy",
                                                 "signature", "centre_pin", "join",       "join2",       "labels",
-                                                "combine",   "combine_blank"};
-
-// Whether the fixture has an interactive form.
-bool has_form(const fs::path& file)
-{
-    QPDF pdf;
-    const std::string name = file.string();
-    pdf.processFile(name.c_str());
-    return pdf.getRoot().hasKey("/AcroForm");
-}
+                                                "combine",   "combine_blank", "interleave"};
 
 // The links fixture without its form (its widgets stay as annotations): links, outlines
 // and named destinations, carried at the end to pages copied long before. With
@@ -234,14 +224,8 @@ std::vector<streamed_case> cases()
     std::vector<streamed_case> table;
     const std::map<std::string, std::string> pinned_steps = vexa_test::tool_steps();
     for (const vexa_test::pinned_output& pinned : vexa_test::pinned_outputs())
-        if (streaming_steps.count(pinned.step_name)) {
-            // A combine of an input with form fields merges them as the pages are copied.
-            const bool form = pinned.step_name.starts_with("combine") &&
-                              std::ranges::any_of(pinned.inputs, [](const std::string& input) {
-                                  return has_form(vexa_test::test_data("fidelity") / input);
-                              });
-            table.push_back({pinned.name, replayed(pinned, pinned_steps.at(pinned.step_name)), form});
-        }
+        if (streaming_steps.count(pinned.step_name))
+            table.push_back({pinned.name, replayed(pinned, pinned_steps.at(pinned.step_name))});
     // Links, outlines and destinations of both files, to pages copied before and after,
     // blank pages between.
     const auto links_and_hashes = [](const fs::path& dir) {
@@ -260,19 +244,42 @@ std::vector<streamed_case> cases()
                      [both_links](engine::pdf_engine& pdf, const fs::path& dir) {
                          return written(pagetools::do_int(pdf, both_links(dir)));
                      }});
+    // Files of unequal page counts: the shorter one's pages, their links with them, copied
+    // again, each a page of its own.
+    table.push_back({"interleave__links_as_objects+hashes", [](engine::pdf_engine& pdf, const fs::path& dir) {
+                         toolkit::reporter repeat;
+                         repeat.ask_yes_no = [](const QString&) { return true; };
+                         return written(pagetools::do_int(
+                             pdf, {q(copied_input("hashes", dir)), q(links_without_form(dir, true))}, repeat));
+                     }});
     table.push_back({"combine_blank__hashes+links_no_form", combined(hashes_and_links, 4)});
+    // Two inputs with form fields of the same names: the second's are renamed as they join
+    // the output's form, while the pages before are in the file already.
+    table.push_back({"combine__links_objstm+links_objstm", combined(
+                                                                [](const fs::path& dir) {
+                                                                    fs::create_directories(dir / "second");
+                                                                    return QStringList{
+                                                                        q(copied_input("links_objstm", dir)),
+                                                                        q(copied_input("links_objstm", dir / "second"))};
+                                                                },
+                                                                0)});
     // The second file after page 3 of the first; in place of its pages 2 to 4 (whose links
-    // and outline items lose their page, and are removed: written at the end).
+    // and outline items lose their page, and are removed), with the first's links objects
+    // of their own, in its pages' /Annots, or widgets of its form.
+    const std::pair<const char*, std::function<fs::path(const fs::path&)>> firsts[] = {
+        {"links_as_objects", [](const fs::path& dir) { return links_without_form(dir, true); }},
+        {"links_no_form", [](const fs::path& dir) { return links_without_form(dir); }},
+        {"links_objstm", [](const fs::path& dir) { return copied_input("links_objstm", dir); }}};
     for (const auto& [mode, field] : {std::pair{"i", "3"}, std::pair{"r", "2-4"}})
-        table.push_back({std::string(mode) == "i" ? "insert__links_as_objects+hashes" : "replace__links_as_objects+hashes",
-                         [mode, field](engine::pdf_engine& pdf, const fs::path& dir) {
-                             pagetools::combine_settings s;
-                             s.after = field;
-                             s.replace_page = field;
-                             const QStringList files{q(links_without_form(dir, true)), q(copied_input("hashes", dir))};
-                             return written(pagetools::do_insert_replace(mode, s, pdf, files));
-                         },
-                         std::string(mode) == "r"});
+        for (const auto& [first, make_first] : firsts)
+            table.push_back({std::string(std::string(mode) == "i" ? "insert__" : "replace__") + first + "+hashes",
+                             [mode, field, make_first](engine::pdf_engine& pdf, const fs::path& dir) {
+                                 pagetools::combine_settings s;
+                                 s.after = field;
+                                 s.replace_page = field;
+                                 const QStringList files{q(make_first(dir)), q(copied_input("hashes", dir))};
+                                 return written(pagetools::do_insert_replace(mode, s, pdf, files));
+                             }});
     // The replayed TILE steps of the pinned outputs, each on the inputs it is pinned for.
     std::map<std::string, QString> steps;
     const fs::path data = vexa_test::test_data("fidelity");
@@ -341,12 +348,8 @@ TEST_P(StreamedOutputs, MeanWhatTheDocumentWrittenAtTheEndMeant)
         written[streamed] = c.write(pdf, folder);
         ASSERT_FALSE(written[streamed].empty());
     }
-    if (c.at_the_end)
-        EXPECT_EQ(vexa_test::read_pdf_without_id(written[1]), vexa_test::read_pdf_without_id(written[0]))
-            << "the tool writes its document at the end";
-    else
-        EXPECT_NE(vexa_test::read_pdf_without_id(written[1]), vexa_test::read_pdf_without_id(written[0]))
-            << "the tool writes its pages as it makes them";
+    EXPECT_NE(vexa_test::read_pdf_without_id(written[1]), vexa_test::read_pdf_without_id(written[0]))
+        << "the tool writes its pages as it makes them";
     for (const std::string& fault : fidelity_test::meaning_differences(written[0], written[1], dir / "renders"))
         ADD_FAILURE() << fault;
 }
