@@ -366,6 +366,7 @@ bool engine_state::replace_output(std::string data)
         doc->last_resources = {};
         doc->parts_shared = false;
         doc->origins = std::move(origins);
+        doc->whole_copies.clear();
         doc->own_boxes = std::move(own_boxes);
         doc->targets.clear();
         doc->copies_looked_at.clear();

@@ -341,6 +341,15 @@ struct document_state {
     // By output page object, in the order each page's were placed or copied (one node an
     // input page: a vector of them for each output page took half as much again).
     std::multimap<QPDFObjGen, page_origin> origins;
+    // The pages copied whole, in the order of their object numbers (a copy is a new object
+    // of the document, numbered after the copies before it): 16 bytes a page where an entry
+    // of `origins` takes some 190. A copy numbered below the last one's is in `origins`.
+    struct whole_copy {
+        QPDFObjGen page;
+        std::uint32_t source = 0; // in `sources`
+        int index = 0;            // 0-based page of the source
+    };
+    std::vector<whole_copy> whole_copies;
     // Output pages that are sheets of their own: they take no placed page's boxes.
     std::set<QPDFObjGen> own_boxes;
     std::vector<pending_target> targets;
@@ -561,13 +570,13 @@ struct engine_state {
 bool freed_at_once(const document_state& doc);
 bool freed_at_once(const import_file& file);
 
-// The input pages output page `page` shows, as page_origin values, in the order they were
-// placed or copied (empty when it shows none).
-inline auto origins_of(const document_state& doc, QPDFObjGen page)
-{
-    const auto [from, to] = doc.origins.equal_range(page);
-    return std::ranges::subrange(from, to) | std::views::values;
-}
+// The input pages output page `page` shows, in the order they were placed or copied
+// (empty when it shows none).
+std::vector<page_origin> origins_of(const document_state& doc, QPDFObjGen page);
+// True when output page `page` shows an input page.
+bool shows_input_page(const document_state& doc, QPDFObjGen page);
+// Notes that output page `page` shows `origin`.
+void note_origin(document_state& doc, QPDFObjGen page, page_origin origin);
 
 // A real number object, the same as QPDFObjectHandle::newReal(v) makes (six decimals, no
 // trailing zeros) without the locale-bound stream qpdf formats it through.

@@ -477,7 +477,7 @@ QPDFObjectHandle copy_page(detail::document_state& doc, detail::import_file& f, 
         // taking what it inherits along, as qpdf's addPage has it.
         f.pdf->pushInheritedAttributesToPage();
         copy = doc.pdf->copyForeignObject(src);
-        if (copy.isNull() || doc.origins.count(copy.getObjGen())) {
+        if (copy.isNull() || detail::shows_input_page(doc, copy.getObjGen())) {
             // A page copied already (in the file now, the document holds its number only)
             // is copied again as a page of its own that shares what the first copy refers
             // to, as qpdf's addPage adds a page twice: from a copy of the input's page

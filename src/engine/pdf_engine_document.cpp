@@ -51,6 +51,46 @@ rect transform(const rect& r, const matrix& m)
             *std::max_element(ys, ys + 4)};
 }
 
+namespace {
+
+const document_state::whole_copy* whole_copy_of(const document_state& doc, QPDFObjGen page)
+{
+    const auto& copies = doc.whole_copies;
+    const auto at = std::lower_bound(copies.begin(), copies.end(), page,
+                                     [](const document_state::whole_copy& c, QPDFObjGen p) { return c.page < p; });
+    return at != copies.end() && at->page == page ? &*at : nullptr;
+}
+
+} // namespace
+
+std::vector<page_origin> origins_of(const document_state& doc, QPDFObjGen page)
+{
+    std::vector<page_origin> shown;
+    if (const document_state::whole_copy* copy = whole_copy_of(doc, page))
+        shown.push_back({doc.sources[copy->source], copy->index, true, {}, {}, {}});
+    const auto [from, to] = doc.origins.equal_range(page);
+    for (auto at = from; at != to; ++at)
+        shown.push_back(at->second);
+    return shown;
+}
+
+bool shows_input_page(const document_state& doc, QPDFObjGen page)
+{
+    return whole_copy_of(doc, page) || doc.origins.count(page);
+}
+
+void note_origin(document_state& doc, QPDFObjGen page, page_origin origin)
+{
+    auto& copies = doc.whole_copies;
+    const auto source = std::find(doc.sources.begin(), doc.sources.end(), origin.source);
+    if (origin.whole && !origin.visible && !origin.shown && source != doc.sources.end() &&
+        (copies.empty() || copies.back().page < page) && !doc.origins.count(page)) {
+        copies.push_back({page, static_cast<std::uint32_t>(source - doc.sources.begin()), origin.index});
+        return;
+    }
+    doc.origins.emplace(page, std::move(origin));
+}
+
 } // namespace detail
 
 namespace {
@@ -730,7 +770,7 @@ void note_placement(engine_state& st, const template_entry& t, const matrix& pla
     if (!st.doc->pages_kept)
         return;
     page_origin origin{t.source, t.index, false, multiply(placed, st.gs.ctm), st.gs.clip, t.box};
-    st.doc->origins.emplace(p->page.getObjGen(), origin);
+    detail::note_origin(*st.doc, p->page.getObjGen(), origin);
 
     // The annotations a print does not show (links, notes) come over as annotations, moved
     // with the page; the printable ones are drawn in the template already.
@@ -742,7 +782,7 @@ void note_whole_copy(engine_state& st, import_file& f, std::size_t index, QPDFOb
     if (!copy.isInitialized() || copy.isNull())
         return;
     document_state& doc = *st.doc;
-    doc.origins.emplace(copy.getObjGen(), page_origin{f.pdf, static_cast<int>(index), true, {}, {}});
+    note_origin(doc, copy.getObjGen(), page_origin{f.pdf, static_cast<int>(index), true, {}, {}});
     // Links to pages copied later lost their page in the copy: they point again when the
     // output is written.
     carry_part(st, "links", [&] {
