@@ -118,9 +118,23 @@ QString squeeze_spaces(const QString& text)
 
 QString normalize_line_ends(const QString& text)
 {
-    QString result = text;
-    result.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    result.replace(u'\r', u'\n');
+    qsizetype cr = text.indexOf(u'\r');
+    if (cr < 0)
+        return text;
+    // One pass over the text, copying what lies between the line ends: replacing every
+    // CR LF in place moves the rest of the text again and again, which grows with the
+    // square of a long file's size.
+    QString result;
+    result.reserve(text.size());
+    qsizetype from = 0;
+    for (; cr >= 0; cr = text.indexOf(u'\r', from)) {
+        result.append(QStringView(text).mid(from, cr - from));
+        result.append(u'\n');
+        from = cr + 1;
+        if (from < text.size() && text[from] == u'\n')
+            ++from;
+    }
+    result.append(QStringView(text).mid(from));
     return result;
 }
 

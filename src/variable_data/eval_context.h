@@ -48,7 +48,8 @@ public:
 private:
     QStringList head_;
     record_list filedata_;
-    QHash<QString, qsizetype> columns_;
+    QHash<QString, qsizetype> columns_; // by heading, folded and as written
+    std::vector<qsizetype> heading_columns_; // for each heading, the first equal to it ignoring case
 };
 
 /// The numbering and layout texts the system variables read (copied from the window).

@@ -75,38 +75,39 @@ enum class system_variable {
     reset
 };
 
-const QHash<QString, system_variable>& system_variables()
-{
-    static const QHash<QString, system_variable> table = {
-        {QStringLiteral("$infile"), system_variable::infile},
-        {QStringLiteral("$outfile"), system_variable::outfile},
-        {QStringLiteral("$datafile"), system_variable::datafile},
-        {QStringLiteral("$counter"), system_variable::counter},
-        {QStringLiteral("$card"), system_variable::card},
-        {QStringLiteral("$page"), system_variable::page},
-        {QStringLiteral("$pagefb"), system_variable::pagefb},
-        {QStringLiteral("$set"), system_variable::set},
-        {QStringLiteral("$setpage"), system_variable::setpage},
-        {QStringLiteral("$skip-"), system_variable::skip_back},
-        {QStringLiteral("$skip"), system_variable::skip},
-        {QStringLiteral("$+1"), system_variable::plus_one},
-        {QStringLiteral("$-1"), system_variable::minus_one},
-        {QStringLiteral("$stack"), system_variable::stack},
-        {QStringLiteral("$save"), system_variable::save},
-        {QStringLiteral("$restore"), system_variable::restore},
-        {QStringLiteral("$prefix"), system_variable::prefix},
-        {QStringLiteral("$suffix"), system_variable::suffix},
-        {QStringLiteral("$number"), system_variable::number},
-        {QStringLiteral("$auto"), system_variable::number},
-        {QStringLiteral("$enumber"), system_variable::enumber},
-        {QStringLiteral("$eauto"), system_variable::enumber},
-        {QStringLiteral("$row"), system_variable::row},
-        {QStringLiteral("$col"), system_variable::col},
-        {QStringLiteral("$all"), system_variable::all},
-        {QStringLiteral("$reset"), system_variable::reset},
-    };
-    return table;
-}
+struct system_name {
+    QLatin1String name;
+    system_variable var;
+};
+
+const system_name system_names[] = {
+    {QLatin1String("$infile"), system_variable::infile},
+    {QLatin1String("$outfile"), system_variable::outfile},
+    {QLatin1String("$datafile"), system_variable::datafile},
+    {QLatin1String("$counter"), system_variable::counter},
+    {QLatin1String("$card"), system_variable::card},
+    {QLatin1String("$page"), system_variable::page},
+    {QLatin1String("$pagefb"), system_variable::pagefb},
+    {QLatin1String("$set"), system_variable::set},
+    {QLatin1String("$setpage"), system_variable::setpage},
+    {QLatin1String("$skip-"), system_variable::skip_back},
+    {QLatin1String("$skip"), system_variable::skip},
+    {QLatin1String("$+1"), system_variable::plus_one},
+    {QLatin1String("$-1"), system_variable::minus_one},
+    {QLatin1String("$stack"), system_variable::stack},
+    {QLatin1String("$save"), system_variable::save},
+    {QLatin1String("$restore"), system_variable::restore},
+    {QLatin1String("$prefix"), system_variable::prefix},
+    {QLatin1String("$suffix"), system_variable::suffix},
+    {QLatin1String("$number"), system_variable::number},
+    {QLatin1String("$auto"), system_variable::number},
+    {QLatin1String("$enumber"), system_variable::enumber},
+    {QLatin1String("$eauto"), system_variable::enumber},
+    {QLatin1String("$row"), system_variable::row},
+    {QLatin1String("$col"), system_variable::col},
+    {QLatin1String("$all"), system_variable::all},
+    {QLatin1String("$reset"), system_variable::reset},
+};
 
 QString file_name(const QString& path)
 {
@@ -239,10 +240,10 @@ QString marker_value(eval_context& ctx, const QString& name)
             ctx.counter = 0;
         base = QStringLiteral("$counter");
     }
-    const auto& table = system_variables();
-    const auto it = table.constFind(base.toLower());
-    if (it != table.constEnd())
-        return detail::hold(system_value(ctx, it.value(), step), ctx.v_start, ctx.v_end);
+    if (base.startsWith(u'$')) { // every system variable's name begins with "$"
+        if (const system_name* var = detail::find_named(system_names, base.toLower()))
+            return detail::hold(system_value(ctx, var->var, step), ctx.v_start, ctx.v_end);
+    }
     if (const QString* k = ctx.konstant.find(name))
         return *k;
     if (ctx.records->count() == 0)

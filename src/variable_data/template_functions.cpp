@@ -397,68 +397,57 @@ enum class fn {
 };
 
 struct fn_entry {
-    const char* name;
+    QLatin1String name;
     fn id;
 };
 
 const fn_entry function_table[] = {
-    {"date", fn::date},
-    {"right", fn::right},
-    {"upper", fn::upper},
-    {"lower", fn::lower},
-    {"title", fn::title},
-    {"chr", fn::chr},
-    {"chr_hex", fn::chr_hex},
-    {"asc_hex", fn::asc_hex},
-    {"hex", fn::hex},
-    {"trim", fn::trim},
-    {"ltrim", fn::ltrim},
-    {"rtrim", fn::rtrim},
-    {"single_space", fn::single_space},
-    {"reverse_text", fn::reverse_text},
-    {"no_space", fn::no_space},
-    {"in_words", fn::in_words},
-    {"in_words_upper", fn::in_words_upper},
-    {"in_words_lower", fn::in_words_lower},
-    {"in_digits", fn::in_digits},
-    {"in_digits_upper", fn::in_digits_upper},
-    {"in_digits_lower", fn::in_digits_lower},
-    {"mid", fn::mid},
-    {"left", fn::left},
-    {"field", fn::field},
-    {"replace", fn::replace},
-    {"if", fn::if_},
-    {"spell", fn::spell},
-    {"sum", fn::sum},
-    {"mul", fn::mul},
-    {"div", fn::div},
-    {"mod", fn::mod},
-    {"modv", fn::modv},
-    {"abs", fn::abs},
-    {"floor", fn::floor},
-    {"ceil", fn::ceil},
-    {"min", fn::min},
-    {"max", fn::max},
-    {"randomr", fn::randomr},
-    {"randomn", fn::randomn},
-    {"randoma", fn::randoma},
-    {"format", fn::format},
-    {"total", fn::total},
-    {"count", fn::count},
-    {"count_val", fn::count_val},
-    {"count_all", fn::count_all},
+    {QLatin1String("date"), fn::date},
+    {QLatin1String("right"), fn::right},
+    {QLatin1String("upper"), fn::upper},
+    {QLatin1String("lower"), fn::lower},
+    {QLatin1String("title"), fn::title},
+    {QLatin1String("chr"), fn::chr},
+    {QLatin1String("chr_hex"), fn::chr_hex},
+    {QLatin1String("asc_hex"), fn::asc_hex},
+    {QLatin1String("hex"), fn::hex},
+    {QLatin1String("trim"), fn::trim},
+    {QLatin1String("ltrim"), fn::ltrim},
+    {QLatin1String("rtrim"), fn::rtrim},
+    {QLatin1String("single_space"), fn::single_space},
+    {QLatin1String("reverse_text"), fn::reverse_text},
+    {QLatin1String("no_space"), fn::no_space},
+    {QLatin1String("in_words"), fn::in_words},
+    {QLatin1String("in_words_upper"), fn::in_words_upper},
+    {QLatin1String("in_words_lower"), fn::in_words_lower},
+    {QLatin1String("in_digits"), fn::in_digits},
+    {QLatin1String("in_digits_upper"), fn::in_digits_upper},
+    {QLatin1String("in_digits_lower"), fn::in_digits_lower},
+    {QLatin1String("mid"), fn::mid},
+    {QLatin1String("left"), fn::left},
+    {QLatin1String("field"), fn::field},
+    {QLatin1String("replace"), fn::replace},
+    {QLatin1String("if"), fn::if_},
+    {QLatin1String("spell"), fn::spell},
+    {QLatin1String("sum"), fn::sum},
+    {QLatin1String("mul"), fn::mul},
+    {QLatin1String("div"), fn::div},
+    {QLatin1String("mod"), fn::mod},
+    {QLatin1String("modv"), fn::modv},
+    {QLatin1String("abs"), fn::abs},
+    {QLatin1String("floor"), fn::floor},
+    {QLatin1String("ceil"), fn::ceil},
+    {QLatin1String("min"), fn::min},
+    {QLatin1String("max"), fn::max},
+    {QLatin1String("randomr"), fn::randomr},
+    {QLatin1String("randomn"), fn::randomn},
+    {QLatin1String("randoma"), fn::randoma},
+    {QLatin1String("format"), fn::format},
+    {QLatin1String("total"), fn::total},
+    {QLatin1String("count"), fn::count},
+    {QLatin1String("count_val"), fn::count_val},
+    {QLatin1String("count_all"), fn::count_all},
 };
-
-const QHash<QString, fn>& function_index()
-{
-    static const QHash<QString, fn> index = [] {
-        QHash<QString, fn> h;
-        for (const fn_entry& e : function_table)
-            h.insert(QLatin1String(e.name), e.id);
-        return h;
-    }();
-    return index;
-}
 
 // Functions that scan every record give the same result for the same argument
 // throughout a run, so each is computed once.
@@ -481,7 +470,7 @@ const QStringList& function_names()
     static const QStringList names = [] {
         QStringList n;
         for (const fn_entry& e : function_table)
-            n << QLatin1String(e.name);
+            n << e.name;
         return n;
     }();
     return names;
@@ -491,12 +480,11 @@ namespace detail {
 
 optional<QString> run_function(eval_context& ctx, const QString& name, const QString& held_args, bool* known)
 {
-    const auto& index = function_index();
-    const auto it = index.constFind(name.toLower());
-    *known = it != index.constEnd();
+    const fn_entry* entry = find_named(function_table, name.toLower());
+    *known = entry != nullptr;
     if (!*known)
         return std::nullopt;
-    const fn id = it.value();
+    const fn id = entry->id;
     if (id == fn::if_)
         return if_function(held_args);
     const QString whole = plain_text(held_args);

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstddef>
 #include <optional>
 
 namespace vd::detail {
@@ -35,6 +36,19 @@ std::optional<comparison> split_comparison(const QString& held, const char* cons
 /// Whether the comparison holds; with alternatives, "=" and "<>" read the right side as
 /// "^"-separated values.
 bool compare_holds(const comparison& c, bool alternatives);
+
+/// A name of a small table whose entries hold their `name` as a QLatin1String: the entry
+/// whose name the text (in lower case) is, or nullptr. Only names of the same length are
+/// compared: hashing a short text costs more than that, and names are looked up for every
+/// record.
+template <typename Entry, std::size_t N>
+const Entry* find_named(const Entry (&table)[N], const QString& lower)
+{
+    for (const Entry& e : table)
+        if (e.name.size() == lower.size() && lower == e.name)
+            return &e;
+    return nullptr;
+}
 
 /// One template function by name (ignoring case); nullopt when the call stays as written.
 std::optional<QString> run_function(eval_context& ctx, const QString& name, const QString& held_args, bool* known);

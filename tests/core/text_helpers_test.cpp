@@ -19,6 +19,20 @@ TEST(text_helpers, texts)
     EXPECT_EQ(core::normalize_line_ends("a\r\nb\rc\r\r\n"), "a\nb\nc\n\n");
     EXPECT_EQ(core::split_lines("a\r\nb\r\n"), (QStringList{"a", "b", ""}));
     EXPECT_EQ(core::split_lines("one"), QStringList{"one"});
+    EXPECT_EQ(core::normalize_line_ends("\r"), "\n");
+    EXPECT_EQ(core::normalize_line_ends("\n\r\r\n\r"), "\n\n\n\n");
+    EXPECT_EQ(core::normalize_line_ends("no line end"), "no line end");
+    {
+        // Long texts, past any batch a replacement works in.
+        QString text, expected;
+        for (int i = 0; i < 5000; ++i) {
+            const QString line = "line " + QString::number(i);
+            text += line + (i % 3 == 0 ? "\r" : "\r\n");
+            expected += line + "\n";
+        }
+        EXPECT_EQ(core::normalize_line_ends(text), expected);
+        EXPECT_EQ(core::split_lines(text).size(), 5001);
+    }
     EXPECT_EQ(core::repeat_text("0", 3), "000");
     EXPECT_EQ(core::repeat_text("0", 0), "");
     EXPECT_EQ(core::repeat_text("0", -2), "");

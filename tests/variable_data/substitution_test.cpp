@@ -50,6 +50,42 @@ TEST_F(SubstitutionTest, FieldsKonstantsAndVariables)
     EXPECT_EQ(eval("[Price]/[PRICE]"), "12/12"); // the later row counts
 }
 
+TEST(MarkerNames, NameTheFirstHeadingEqualIgnoringCase)
+{
+    // A few headings and many, where two differ only in letter case: a marker names the
+    // first of them, however it is written.
+    for (const int extra : {0, 40}) {
+        QStringList head{"Name", "NAME", "City", "name2"};
+        QString record = "first\tsecond\tPune\tn2";
+        for (int i = 0; i < extra; ++i) {
+            head << "col" + QString::number(i);
+            record += "\tv" + QString::number(i);
+        }
+        vd::eval_context ctx;
+        ctx.set_records(std::make_shared<vd::record_store>(head, QStringList{record}));
+        ctx.set_record(record);
+        EXPECT_EQ(ctx.records->column_of("NAME"), 1) << extra;
+        EXPECT_EQ(ctx.records->column_of("nAmE"), 1) << extra;
+        EXPECT_EQ(ctx.records->column_of("city"), 3) << extra;
+        EXPECT_EQ(ctx.records->column_of("Name "), 0) << extra;
+        EXPECT_EQ(ctx.records->column_of(""), 0) << extra;
+        EXPECT_EQ(vd::evaluate(ctx, "[NAME]/[name]/[CITY]/[Name2]").toStdString(), "first/first/Pune/n2") << extra;
+        if (extra > 0) {
+            EXPECT_EQ(vd::evaluate(ctx, "[COL39]|[col0]").toStdString(), "v39|v0");
+        }
+    }
+}
+
+TEST_F(SubstitutionTest, SystemVariablesAndFunctionsIgnoreLetterCase)
+{
+    ctx.cv = 7;
+    ctx.sheet_no = 3;
+    EXPECT_EQ(eval("[$CARD]/[$Card]/[$page]/[$PaGe]"), "7/7/3/3");
+    EXPECT_EQ(eval("[$cards]|[$car]|[card]"), "||");
+    EXPECT_EQ(eval("@@UPPER{ab} @@Lower{CD} @@count_ALL{City}"), "AB cd " + vd::evaluate(ctx, "@@count_all{City}").toStdString());
+    EXPECT_EQ(eval("@@uppers{ab}"), "@@uppers{ab}");
+}
+
 TEST_F(SubstitutionTest, MarkerScan)
 {
     ctx.konstant.insert("name3", "third");
