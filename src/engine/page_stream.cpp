@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <random>
 #include <system_error>
@@ -23,6 +24,11 @@ constexpr std::size_t buffer_size = 256 * 1024;
 // The file's own streams (its object streams and cross-reference table) take zlib's best
 // compression: they are a few dozen, a tenth smaller so, for a few milliseconds.
 constexpr int own_streams_level = 9;
+// Except a large cross-reference table: its rows differ little from one another, and zlib's
+// best level searches ever longer for matches among them as its window fills (some 30 ms
+// for the 64 KiB of 10,000 objects, 55 ms for 18,000, against 3 and 5 ms at the default
+// level, for a table a tenth smaller). A table up to this size keeps the best level.
+constexpr std::size_t best_level_table_bytes = 16 * 1024;
 
 std::string flate(std::string_view bytes, int level = Z_DEFAULT_COMPRESSION)
 {
@@ -56,9 +62,10 @@ void gap(std::string& out)
 
 void put_number(std::string& out, long long n)
 {
+    // Every object's number, offset and length passes here: no stdio formatting for them.
     char text[24];
-    const int length = std::snprintf(text, sizeof text, "%lld", n);
-    out.append(text, static_cast<std::size_t>(length));
+    const char* end = std::to_chars(text, text + sizeof text, n).ptr;
+    out.append(text, static_cast<std::size_t>(end - text));
 }
 
 void put_reference(std::string& out, int number)
@@ -236,8 +243,10 @@ void page_stream::unparse(std::string& out, QPDFObjectHandle obj)
     case ::ot_string: out += obj.unparse(); break; // (...) or <...>
     case ::ot_name: unparse_name(out, obj.getName()); break;
     case ::ot_array:
+        // The items taken at once: qpdf's item walk looks each one up twice (a page's
+        // media box cost more so than the rest of its dictionary).
         out += '[';
-        for (QPDFObjectHandle item : obj.aitems())
+        for (const QPDFObjectHandle& item : obj.getArrayAsVector())
             unparse(out, item);
         out += ']';
         break;
@@ -550,7 +559,9 @@ void page_stream::write_xref_and_trailer(int root, int info)
     // PNG "Up" predictor), which is what makes such a table compress well. They are
     // compressed as they are made, a block at a time: the table is never held whole.
     constexpr std::size_t rows_block = std::size_t{64} << 10;
-    zlib_codec::piece_deflater packer(own_streams_level);
+    const std::size_t table_bytes = (xref_.size() + 1) * (columns + 1);
+    zlib_codec::piece_deflater packer(table_bytes <= best_level_table_bytes ? own_streams_level
+                                                                            : Z_DEFAULT_COMPRESSION);
     std::string rows;
     rows.reserve(rows_block + columns + 1);
     std::vector<unsigned char> previous(columns, 0), row(columns);
