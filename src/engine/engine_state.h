@@ -149,37 +149,59 @@ struct page_origin {
 };
 
 // Where each output page's input pages are, in the order each page's were copied or placed
-// (a page copied whole comes before what is placed on it). A page copied whole is kept as
-// its file and number alone: the placement's matrix and boxes took 128 of the 192 bytes
-// each page of a selection or combine of thousands of pages held.
+// (a page copied whole comes before what is placed on it). The pages copied whole are kept
+// in the order of their object numbers (a copy is a new object of the document, numbered
+// after the copies before it) as their page, file and number alone: 16 bytes a page where a
+// tree node with the placement's matrix and boxes takes some 190. A copy numbered below the
+// last one's, a second copy on one page, and a placed page go to the tree.
 class page_origins {
 public:
     void add(QPDFObjGen page, const page_origin& origin)
     {
-        if (origin.whole)
-            whole_.emplace(page, whole_origin{origin.source, origin.index});
-        else
-            placed_.emplace(page, origin);
+        if (origin.whole && !origin.visible && !origin.shown && (whole_.empty() || whole_.back().page < page) &&
+            !placed_.count(page)) {
+            whole_.push_back({page, source_number(origin.source), origin.index});
+            return;
+        }
+        placed_.emplace(page, origin);
     }
     // The input pages output page `page` shows (empty when it shows none).
     std::vector<page_origin> of(QPDFObjGen page) const
     {
         std::vector<page_origin> shown;
-        const auto [whole_from, whole_to] = whole_.equal_range(page);
-        for (auto it = whole_from; it != whole_to; ++it)
-            shown.push_back(page_origin{it->second.source, it->second.index, true, {}, {}, {}});
+        if (const whole_origin* whole = whole_of(page))
+            shown.push_back(page_origin{sources_[whole->source], whole->index, true, {}, {}, {}});
         const auto [from, to] = placed_.equal_range(page);
         for (auto it = from; it != to; ++it)
             shown.push_back(it->second);
         return shown;
     }
+    // True when output page `page` shows an input page.
+    bool shows(QPDFObjGen page) const { return whole_of(page) || placed_.count(page); }
 
 private:
     struct whole_origin {
-        std::shared_ptr<QPDF> source;
-        int index = 0;
+        QPDFObjGen page;
+        std::uint32_t source = 0; // in sources_
+        int index = 0;            // 0-based page of the source
     };
-    std::multimap<QPDFObjGen, whole_origin> whole_;
+    const whole_origin* whole_of(QPDFObjGen page) const
+    {
+        const auto at = std::lower_bound(whole_.begin(), whole_.end(), page,
+                                         [](const whole_origin& w, QPDFObjGen p) { return w.page < p; });
+        return at != whole_.end() && at->page == page ? &*at : nullptr;
+    }
+    std::uint32_t source_number(const std::shared_ptr<QPDF>& source)
+    {
+        // Few files, and mostly the one of the copy before.
+        for (std::size_t i = sources_.size(); i-- > 0;)
+            if (sources_[i] == source)
+                return static_cast<std::uint32_t>(i);
+        sources_.push_back(source);
+        return static_cast<std::uint32_t>(sources_.size() - 1);
+    }
+    std::vector<whole_origin> whole_;
+    std::vector<std::shared_ptr<QPDF>> sources_;
     std::multimap<QPDFObjGen, page_origin> placed_;
 };
 
@@ -607,6 +629,11 @@ bool freed_at_once(const import_file& file);
 inline std::vector<page_origin> origins_of(const document_state& doc, QPDFObjGen page)
 {
     return doc.origins.of(page);
+}
+// True when output page `page` shows an input page.
+inline bool shows_input_page(const document_state& doc, QPDFObjGen page)
+{
+    return doc.origins.shows(page);
 }
 
 // A real number object, the same as QPDFObjectHandle::newReal(v) makes (six decimals, no

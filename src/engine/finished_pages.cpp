@@ -131,20 +131,42 @@ void write_copied_objects(document_state& doc, QPDFObjectHandle obj)
         doc.pdf->replaceObject(id, QPDFObjectHandle::newInteger(0));
 }
 
+// Whether link `annot` of a page just copied leads to a page not copied yet, which the
+// output may leave out: its copied destination names no page of the output, or names a
+// destination to be looked up when the file is finished.
+bool may_lose_its_page(QPDFObjectHandle annot)
+{
+    QPDFObjectHandle dest = key_if_any(annot, "/Dest");
+    if (dest.isNull()) {
+        QPDFObjectHandle action = key_if_any(annot, "/A");
+        if (!action.isDictionary() || !key_if_any(action, "/S").isNameAndEquals("/GoTo"))
+            return false;
+        dest = key_if_any(action, "/D");
+    }
+    if (dest.isDictionary())
+        dest = key_if_any(dest, "/D");
+    if (dest.isName() || dest.isString())
+        return true;
+    // A page copied already is an object of the document (a null once written).
+    return dest.isArray() && dest.getArrayNItems() > 0 && !dest.getArrayItem(0).isIndirect();
+}
+
 } // namespace
 
 void engine_state::stream_copied_page(QPDFObjectHandle copy, bool write_what_it_reaches, bool annotations_change)
 {
     // A page that holds annotations in its own /Annots (not objects of their own) is
     // written when the file is finished: its links are pointed again then, at the pages
-    // copied later.
+    // copied later. So is a page with a link to a page not copied yet (or to a name), which
+    // the output may leave out: such a link is then removed from the page's /Annots, as
+    // from a document written at the end.
     QPDFObjectHandle annots = key_if_any(copy, "/Annots");
-    const bool annotations_in_place =
+    const bool kept_for_the_end =
         annotations_change ||
         (annots.isArray() && std::ranges::any_of(annots.getArrayAsVector(), [](QPDFObjectHandle a) {
-             return a.isDictionary() && !a.isIndirect();
+             return a.isDictionary() && (!a.isIndirect() || may_lose_its_page(a));
          }));
-    if (annotations_in_place) {
+    if (kept_for_the_end) {
         copy.replaceKey("/Parent", doc->pdf->getRoot().getKey("/Pages"));
         doc->streamed->add_page_at_end(copy);
     } else {
@@ -157,7 +179,7 @@ void engine_state::stream_copied_page(QPDFObjectHandle copy, bool write_what_it_
     if (images.spool)
         doc->streamed->write_images();
     doc->streamed_pages.push_back(copy.getObjGen());
-    if (!annotations_in_place)
+    if (!kept_for_the_end)
         doc->pdf->replaceObject(copy.getObjGen(), QPDFObjectHandle::newNull());
 }
 

@@ -140,14 +140,40 @@ int page_stream::new_content_number()
     return contents_next_++;
 }
 
+int page_stream::number_table::find(QPDFObjGen object) const
+{
+    const auto id = static_cast<std::size_t>(object.getObj());
+    if (object.getGen() == 0 && id < flat_.size() && flat_[id] != 0)
+        return flat_[id];
+    if (others_.empty())
+        return 0;
+    const auto known = others_.find(object);
+    return known == others_.end() ? 0 : known->second;
+}
+
+void page_stream::number_table::set(QPDFObjGen object, int number)
+{
+    const auto id = static_cast<std::size_t>(object.getObj());
+    // The table grows only as far as the numbers set fill it well.
+    if (object.getGen() == 0 && object.getObj() > 0 && id < 2 * flat_set_ + 4096) {
+        if (id >= flat_.size())
+            flat_.resize(std::max(id + 1, flat_.size() + flat_.size() / 2), 0);
+        flat_set_ += flat_[id] == 0;
+        flat_[id] = number;
+        others_.erase(object);
+        return;
+    }
+    others_[object] = number;
+}
+
 int page_stream::number_of(QPDFObjectHandle indirect)
 {
     if (auto pending = pending_pages_.find(indirect.getObjGen()); pending != pending_pages_.end())
         return number_pending(pending->second);
-    auto [at, added] = numbers_.try_emplace(indirect.getObjGen(), 0);
-    if (!added)
-        return at->second;
-    const int number = at->second = new_number();
+    if (const int known = numbers_.find(indirect.getObjGen()))
+        return known;
+    const int number = new_number();
+    numbers_.set(indirect.getObjGen(), number);
     queued_.emplace_back(indirect, number);
     // What a stream's dictionary refers to (a placed page's box and resources) is numbered
     // with it: the numbers given at the end are the longest, and every form would write
@@ -166,7 +192,7 @@ int page_stream::number_pending(std::size_t at)
         entry.number = new_number();
         kids_[entry.kid] = entry.number;
         if (entry.page.isIndirect()) {
-            numbers_[entry.page] = entry.number;
+            numbers_.set(entry.page, entry.number);
             pending_pages_.erase(entry.page);
         }
     }
@@ -244,7 +270,7 @@ void page_stream::unparse_dictionary(std::string& out, QPDFObjectHandle dict, st
         // A key with a null value is no key; a page written already is a null in the
         // document, but what refers to it (an annotation's /P) refers to the page.
         if (value.isNull() &&
-            !(value.isIndirect() && (numbers_.count(value.getObjGen()) || pending_pages_.count(value.getObjGen()))))
+            !(value.isIndirect() && (numbers_.find(value.getObjGen()) != 0 || pending_pages_.count(value.getObjGen()))))
             continue;
         if (!skip.empty()) {
             const std::size_t at = skip.find(key);
@@ -288,9 +314,9 @@ void page_stream::put_page(QPDFObjectHandle page, std::string_view lead, std::st
 {
     int number = 0;
     if (page.isIndirect())
-        if (auto known = numbers_.find(page.getObjGen()); known != numbers_.end()) {
+        if (const int known = numbers_.find(page.getObjGen())) {
             // Referred to before it came: it is written here, not with the document's objects.
-            number = known->second;
+            number = known;
             std::erase_if(queued_, [number](const auto& q) { return q.second == number; });
         }
     kids_.push_back(number);
@@ -447,10 +473,9 @@ void page_stream::write_images()
 
 bool page_stream::write_now(QPDFObjectHandle obj)
 {
-    const auto known = numbers_.find(obj.getObjGen());
-    if (known == numbers_.end())
+    const int number = numbers_.find(obj.getObjGen());
+    if (number == 0)
         return false;
-    const int number = known->second;
     // Numbered by the page just added, or by the object written just before: near the end.
     const auto at = std::find_if(queued_.rbegin(), queued_.rend(), [number](const auto& q) { return q.second == number; });
     if (at == queued_.rend())
@@ -477,7 +502,7 @@ void page_stream::finish(QPDF& pdf, const std::function<void()>& between_objects
     // The document's own page tree holds none of these pages: the one written here takes
     // its place.
     if (QPDFObjectHandle tree = root.getKey("/Pages"); tree.isIndirect())
-        numbers_[tree.getObjGen()] = tree_;
+        numbers_.set(tree.getObjGen(), tree_);
     const int root_number = number_of(root);
     QPDFObjectHandle info = pdf.getTrailer().getKey("/Info");
     const int info_number = info.isDictionary() ? number_of(info.isIndirect() ? info : pdf.makeIndirectObject(info)) : 0;

@@ -137,7 +137,20 @@ private:
     std::deque<int> spare_; // numbers of it not given when the pages ended
     int tree_ = 0;                 // the page tree
     std::vector<int> kids_;        // the pages' dictionaries, in order
-    std::map<QPDFObjGen, int> numbers_;
+    // The file's number of each object of the document numbered so far (0: none). By object
+    // number in a table of 4 bytes an object where the document's numbers run on (a tree
+    // node takes 48); in a map otherwise (a number of another generation, or far beyond).
+    class number_table {
+    public:
+        int find(QPDFObjGen object) const;
+        void set(QPDFObjGen object, int number);
+
+    private:
+        std::vector<int> flat_;
+        std::size_t flat_set_ = 0;
+        std::map<QPDFObjGen, int> others_;
+    };
+    number_table numbers_;
     std::deque<std::pair<QPDFObjectHandle, int>> queued_; // numbered, not written yet
     // The object stream being filled; a page's entry has no number (0) until it is written.
     struct batched {

@@ -483,12 +483,18 @@ QPDFObjectHandle copy_page(detail::document_state& doc, detail::import_file& f, 
     QPDFObjectHandle copy;
     if (doc.streamed) {
         // Not put in the document's page tree: it goes to the file as soon as it is copied,
-        // taking what it inherits along, as qpdf's addPage has it. A page copied already is
-        // in the file, and the document holds nothing of it to copy again.
+        // taking what it inherits along, as qpdf's addPage has it.
         f.pdf->pushInheritedAttributesToPage();
         copy = doc.pdf->copyForeignObject(src);
-        if (copy.isNull())
-            throw std::runtime_error("page " + std::to_string(index + 1) + " is in the output's file already");
+        if (copy.isNull() || detail::shows_input_page(doc, copy.getObjGen())) {
+            // A page copied already (in the file now, the document holds its number only)
+            // is copied again as a page of its own that shares what the first copy refers
+            // to, as qpdf's addPage adds a page twice: from a copy of the input's page
+            // dictionary, which nothing refers to.
+            QPDFObjectHandle again = f.pdf->makeIndirectObject(src.shallowCopy());
+            copy = doc.pdf->copyForeignObject(again);
+            f.pdf->replaceObject(again.getObjGen(), QPDFObjectHandle::newNull());
+        }
     } else {
         if (before.isNull())
             doc.pdf->addPage(src, false);
@@ -585,17 +591,6 @@ int pdf_engine::import_file_page_turned(int page, std::optional<int> degrees)
                               doc.adopted && doc.targets.size() > links_before);
         return doc.streamed->pages();
     });
-}
-
-bool pdf_engine::open_inputs_have_form() const
-{
-    try {
-        return std::ranges::any_of(state_->imports, [](const std::unique_ptr<detail::import_file>& f) {
-            return f && f->open && f->pdf->getRoot().hasKey("/AcroForm");
-        });
-    } catch (...) {
-        return true; // a catalog that cannot be read may hold one
-    }
 }
 
 bool pdf_engine::adopt_import_file()

@@ -161,9 +161,12 @@ public:
     // another and never goes back to one: a finished page cannot be edited, deleted or
     // rendered any more, nor can pages be copied in with import_file_pages, the document
     // saved to memory, flattened or optimised (those calls fail); import_file_page and
-    // append_blank_pages write each page at once (an input page once only). With keep_input_pages the output keeps
+    // append_blank_pages write each page at once (an input page copied again is a page of
+    // its own, as in a document written at the end). With keep_input_pages the output keeps
     // what a document written at the end keeps of its inputs (a page's links and boxes go
-    // with the page; outlines, destinations, labels and metadata are written at the end).
+    // with the page; outlines, destinations, labels and metadata are written at the end; a
+    // page with a link to a page not copied yet waits for the end, so that the link goes
+    // when the output leaves that page out).
     // The file shows what the document written at the end would show, in other bytes. Set
     // after create_document with a path (and after adopt_import_file, when the output is
     // its input's own document: each page taken then goes to the file as it stands, the
@@ -247,9 +250,6 @@ public:
     // 180 or 270) when given: a document written as its pages are taken cannot turn a page
     // once it is taken (edit_page).
     int import_file_page_turned(int page, std::optional<int> degrees);
-    // True when an open import file has an interactive form (its fields merge into the
-    // output's as its pages are copied).
-    bool open_inputs_have_form() const;
     // Makes the current import file's own document the output document, for a tool whose
     // output pages are its input's pages (turned, reordered, left out, with blanks
     // between): import_file_page(s) then put the input's own page objects in the output

@@ -358,14 +358,6 @@ void remove_links(document_state& doc, const std::vector<QPDFObjectHandle>& lost
 {
     if (lost.empty())
         return;
-    if (doc.streamed && !doc.adopted) {
-        for (QPDFObjectHandle link : lost) {
-            constexpr long long hidden = 2;
-            QPDFObjectHandle flags = link.getKey("/F");
-            link.replaceKey("/F", QPDFObjectHandle::newInteger((flags.isInteger() ? flags.getIntValue() : 0) | hidden));
-        }
-        return;
-    }
     // The links are objects of their own, but for those a whole page copy brought in as
     // its page had them (in its /Annots itself).
     std::set<QPDFObjGen> lost_objects;
@@ -382,18 +374,31 @@ void remove_links(document_state& doc, const std::vector<QPDFObjectHandle>& lost
         return std::any_of(lost_in_place.begin(), lost_in_place.end(),
                            [&](const QPDFObjectHandle& l) { return l.isSameObjectAs(annot); });
     };
+    std::set<QPDFObjGen> removed;
     for (QPDFObjectHandle page : detail::output_pages(doc)) {
         if (!page.isDictionary())
-            continue; // written already, with no link of those
+            continue; // written already: a null in the document
         QPDFObjectHandle annots = page.getKey("/Annots");
         if (!annots.isArray())
             continue;
         std::vector<QPDFObjectHandle> kept;
-        for (const QPDFObjectHandle& annot : annots.aitems())
+        for (const QPDFObjectHandle& annot : annots.aitems()) {
             if (!is_lost(annot))
                 kept.push_back(annot);
+            else if (annot.isIndirect())
+                removed.insert(annot.getObjGen());
+        }
         if (kept.size() != static_cast<std::size_t>(annots.getArrayNItems()))
             page.replaceKey("/Annots", QPDFObjectHandle::newArray(kept));
+    }
+    if (!doc.streamed)
+        return;
+    for (QPDFObjectHandle link : lost) {
+        if (!link.isIndirect() || removed.count(link.getObjGen()))
+            continue;
+        constexpr long long hidden = 2;
+        QPDFObjectHandle flags = link.getKey("/F");
+        link.replaceKey("/F", QPDFObjectHandle::newInteger((flags.isInteger() ? flags.getIntValue() : 0) | hidden));
     }
 }
 

@@ -494,8 +494,8 @@ void expect_holds_no_page(engine::pdf_engine& pdf, int pages)
 // with what they refer to (their content streams): the document keeps nothing of them but
 // their numbers, however many are copied. A content stream that several pages share is
 // written with the first and referred to by the others; blank pages go the same way. A page
-// copied already cannot be copied again (the document holds nothing of it). The file shows
-// what the document written at the end shows.
+// copied again is a page of its own that shares what the first copy refers to. The file
+// shows what the document written at the end shows.
 TEST(EngineStream, APageCopiedWholeGoesToTheFileAtOnce)
 {
     vexa_test::temp_dir dir;
@@ -509,8 +509,10 @@ TEST(EngineStream, APageCopiedWholeGoesToTheFileAtOnce)
         ASSERT_EQ(pdf.append_blank_pages(3, {0, 0, 200, 150}), pages + 3) << pdf.last_error();
         if (as_they_finish)
             expect_holds_no_page(pdf, pages);
+        // A page copied again, once its first copy is in the file, is a page of its own.
+        ASSERT_EQ(pdf.import_file_page(2), pages + 4) << pdf.last_error();
     });
-    std::vector<int> all(pages + 3);
+    std::vector<int> all(pages + 4);
     std::iota(all.begin(), all.end(), 1);
     expect_same_showing(at_end, streamed, all);
 }

@@ -24,6 +24,7 @@
 #include "pagetools/rotate/rotate_writer.h"
 #include "pagetools/tile/tile_settings.h"
 #include "pagetools/tile/tile_writer.h"
+#include "toolkit/reporter.h"
 #include "toolkit/script_record.h"
 #include "toolkit/settings_table.h"
 #include "variable_data/run_report.h"
@@ -56,7 +57,8 @@ using case_writer = std::function<fs::path(engine::pdf_engine&, const fs::path& 
 struct streamed_case {
     std::string name;
     case_writer write;
-    // Written at the end all the same (a combine of an input with form fields).
+    // Written at the end all the same (a page order of an input with form fields, or one
+    // that takes a page twice).
     bool at_the_end = false;
 };
 
@@ -135,7 +137,7 @@ const std::set<std::string> streaming_steps = {"duplicate", "duplicate2", "ss_pe
                                                 "ups",       "ups2",       "ups_def",    "gang",        "single_copy",
                                                 "signature", "centre_pin", "join",       "join2",       "labels",
                                                 "combine",   "combine_blank", "select",    "reverse",     "page_e",
-                                                "page_h",    "rotate",     "rotate_def"};
+                                                "page_h",    "rotate",     "rotate_def", "interleave"};
 
 // The page orders' pinned steps that write at the end all the same: a page list that
 // takes a page twice (the second is a page of its own, made from the first).
@@ -268,9 +270,8 @@ std::vector<streamed_case> cases()
     const std::map<std::string, std::string> pinned_steps = vexa_test::tool_steps();
     for (const vexa_test::pinned_output& pinned : vexa_test::pinned_outputs())
         if (streaming_steps.count(pinned.step_name)) {
-            // A combine of an input with form fields merges them as the pages are copied;
-            // the page orders copy such an input's pages out of its document.
-            const bool form = (pinned.step_name.starts_with("combine") || pinned.step_name.starts_with("page") ||
+            // The page orders copy an input's pages with form fields out of its document.
+            const bool form = (pinned.step_name.starts_with("page") ||
                                pinned.step_name.starts_with("rotate") || pinned.step_name == "select" ||
                                pinned.step_name == "reverse") &&
                               std::ranges::any_of(pinned.inputs, [](const std::string& input) {
@@ -325,19 +326,42 @@ std::vector<streamed_case> cases()
                      [both_links](engine::pdf_engine& pdf, const fs::path& dir) {
                          return written(pagetools::do_int(pdf, both_links(dir)));
                      }});
+    // Files of unequal page counts: the shorter one's pages, their links with them, copied
+    // again, each a page of its own.
+    table.push_back({"interleave__links_as_objects+hashes", [](engine::pdf_engine& pdf, const fs::path& dir) {
+                         toolkit::reporter repeat;
+                         repeat.ask_yes_no = [](const QString&) { return true; };
+                         return written(pagetools::do_int(
+                             pdf, {q(copied_input("hashes", dir)), q(links_without_form(dir, true))}, repeat));
+                     }});
     table.push_back({"combine_blank__hashes+links_no_form", combined(hashes_and_links, 4)});
+    // Two inputs with form fields of the same names: the second's are renamed as they join
+    // the output's form, while the pages before are in the file already.
+    table.push_back({"combine__links_objstm+links_objstm", combined(
+                                                                [](const fs::path& dir) {
+                                                                    fs::create_directories(dir / "second");
+                                                                    return QStringList{
+                                                                        q(copied_input("links_objstm", dir)),
+                                                                        q(copied_input("links_objstm", dir / "second"))};
+                                                                },
+                                                                0)});
     // The second file after page 3 of the first; in place of its pages 2 to 4 (whose links
-    // and outline items lose their page, and are removed: written at the end).
+    // and outline items lose their page, and are removed), with the first's links objects
+    // of their own, in its pages' /Annots, or widgets of its form.
+    const std::pair<const char*, std::function<fs::path(const fs::path&)>> firsts[] = {
+        {"links_as_objects", [](const fs::path& dir) { return links_without_form(dir, true); }},
+        {"links_no_form", [](const fs::path& dir) { return links_without_form(dir); }},
+        {"links_objstm", [](const fs::path& dir) { return copied_input("links_objstm", dir); }}};
     for (const auto& [mode, field] : {std::pair{"i", "3"}, std::pair{"r", "2-4"}})
-        table.push_back({std::string(mode) == "i" ? "insert__links_as_objects+hashes" : "replace__links_as_objects+hashes",
-                         [mode, field](engine::pdf_engine& pdf, const fs::path& dir) {
-                             pagetools::combine_settings s;
-                             s.after = field;
-                             s.replace_page = field;
-                             const QStringList files{q(links_without_form(dir, true)), q(copied_input("hashes", dir))};
-                             return written(pagetools::do_insert_replace(mode, s, pdf, files));
-                         },
-                         std::string(mode) == "r"});
+        for (const auto& [first, make_first] : firsts)
+            table.push_back({std::string(std::string(mode) == "i" ? "insert__" : "replace__") + first + "+hashes",
+                             [mode, field, make_first](engine::pdf_engine& pdf, const fs::path& dir) {
+                                 pagetools::combine_settings s;
+                                 s.after = field;
+                                 s.replace_page = field;
+                                 const QStringList files{q(make_first(dir)), q(copied_input("hashes", dir))};
+                                 return written(pagetools::do_insert_replace(mode, s, pdf, files));
+                             }});
     // The replayed TILE steps of the pinned outputs, each on the inputs it is pinned for.
     std::map<std::string, QString> steps;
     const fs::path data = vexa_test::test_data("fidelity");

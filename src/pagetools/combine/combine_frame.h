@@ -27,12 +27,9 @@ void turn_to(engine::pdf_engine& pdf, const toolkit::writer_frame& frame, int fi
 /// read, so that what refuses a file is told under it.
 enum class file_reading { all_first, as_taken };
 
-/// How an output's pages reach its file: all when it is written (pages placed, a page
-/// copied more than once, input pages left out), or each as it is copied, when every page
-/// of the inputs is copied whole once (the output then holds nothing of the pages already
-/// copied). An input with form
-/// fields has its output written at the end all the same. Read when each output begins,
-/// after the plan (which may set it).
+/// How an output's pages reach its file: all when it is written (pages placed), or each as
+/// it is copied, when its pages are input pages copied whole and blanks (the output then
+/// holds nothing of the pages already copied). Read when each output begins, after the plan.
 enum class page_writing { at_the_end, as_copied };
 
 /// Opens `files`, plans, then writes `outputs` in turn under the stage `caption`; none is

@@ -53,7 +53,7 @@ toolkit::write_result write_outputs(engine::pdf_engine& pdf, const QStringList& 
         // Each output keeps the document data, outlines and named destinations of the first
         // file it takes pages from, and the links and boxes of the pages it shows.
         frame.keep_input_pages();
-        if (writing == page_writing::as_copied && !pdf.open_inputs_have_form())
+        if (writing == page_writing::as_copied)
             frame.write_pages_as_made();
         out.pages = pages[size_t(k)];
         if (!build(pdf, frame, k, out))
@@ -152,10 +152,10 @@ toolkit::write_result insert_or_replace(bool insert, const QString& field, engin
                copy_pages(pdf, frame, 0, unmarked, resume, frame.input_pages(0), done, report, out);
     };
     // A replace leaves pages out: the links and outline items that lead to them are
-    // removed when the document is written, from pages that are still in it then.
+    // removed when the file is finished (a page with such a link waits for it).
     return write_one_output(pdf, files.mid(0, 2), insert ? inserted_suffix : replaced_suffix,
                             insert ? "Inserting PDFs" : "Replacing PDFs", report, run_inputs, plan, build,
-                            file_reading::as_taken, insert ? page_writing::as_copied : page_writing::at_the_end);
+                            file_reading::as_taken);
 }
 
 } // namespace
@@ -202,8 +202,6 @@ toolkit::write_result do_int(engine::pdf_engine& pdf, const QStringList& files, 
                              const QStringList& run_inputs, const file_turn& turned)
 {
     int passes = 0;
-    // A file that runs out starts again: its pages are copied twice, from the document.
-    page_writing writing = page_writing::as_copied;
     const auto plan = [&](engine::pdf_engine&, const toolkit::writer_frame& frame, toolkit::build_result& out) {
         for (int k = 0; k < files.size(); ++k)
             passes = std::max(passes, frame.input_pages(k));
@@ -215,9 +213,6 @@ toolkit::write_result do_int(engine::pdf_engine& pdf, const QStringList& files, 
             }
         }
         out.pages = passes * static_cast<int>(files.size());
-        for (int k = 0; k < files.size(); ++k)
-            if (frame.input_pages(k) != passes)
-                writing = page_writing::at_the_end;
         return true;
     };
     const auto build = [&](engine::pdf_engine& pdf, const toolkit::writer_frame& frame, toolkit::build_result& out) {
@@ -232,8 +227,8 @@ toolkit::write_result do_int(engine::pdf_engine& pdf, const QStringList& files, 
         }
         return true;
     };
-    return write_one_output(pdf, files, combined_suffix, "Combining PDFs", report, run_inputs, plan, build,
-                            file_reading::all_first, writing);
+    // A file that runs out starts again: its pages are copied again, each a page of its own.
+    return write_one_output(pdf, files, combined_suffix, "Combining PDFs", report, run_inputs, plan, build);
 }
 
 toolkit::write_result do_insert_replace(const QString& mode, const combine_settings& s, engine::pdf_engine& pdf,
