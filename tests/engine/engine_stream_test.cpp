@@ -476,8 +476,9 @@ void write_both_ways(const fs::path& dir, const std::function<void(engine::pdf_e
 }
 
 // After `pages` pages copied whole into a document written as its pages finish: the
-// document holds no stream and no page of them, and refuses to copy page 2 again.
-void expect_holds_no_page(engine::pdf_engine& pdf, int pages)
+// document holds no stream and no page of them. The input's own document written so
+// (`adopted`) then refuses to take page 2 again: the page itself is in the file.
+void expect_holds_no_page(engine::pdf_engine& pdf, int pages, bool adopted)
 {
     std::size_t streams = 0, page_objects = 0;
     for (QPDFObjectHandle obj : pdf.state().doc->pdf->getAllObjects()) {
@@ -486,6 +487,8 @@ void expect_holds_no_page(engine::pdf_engine& pdf, int pages)
     }
     EXPECT_EQ(streams, 0u) << "streams the document still holds after " << pages << " pages";
     EXPECT_EQ(page_objects, 0u) << "pages the document still holds";
+    if (!adopted)
+        return;
     EXPECT_LT(pdf.import_file_page(2), 0);
     EXPECT_NE(pdf.last_error().find("in the output's file already"), std::string::npos) << pdf.last_error();
 }
@@ -508,7 +511,7 @@ TEST(EngineStream, APageCopiedWholeGoesToTheFileAtOnce)
             ASSERT_EQ(pdf.import_file_page(p), p) << pdf.last_error();
         ASSERT_EQ(pdf.append_blank_pages(3, {0, 0, 200, 150}), pages + 3) << pdf.last_error();
         if (as_they_finish)
-            expect_holds_no_page(pdf, pages);
+            expect_holds_no_page(pdf, pages, false);
         // A page copied again, once its first copy is in the file, is a page of its own.
         ASSERT_EQ(pdf.import_file_page(2), pages + 4) << pdf.last_error();
     });
@@ -544,7 +547,7 @@ TEST(EngineStream, TheInputsOwnDocumentGoesToTheFilePageByPage)
         for (int p = pages; p >= 1; --p)
             ASSERT_EQ(pdf.import_file_page(p), pages - p + 1) << pdf.last_error();
         if (as_they_finish)
-            expect_holds_no_page(pdf, pages);
+            expect_holds_no_page(pdf, pages, true);
     };
     const fs::path at_end = dir / "at_end.pdf", streamed = dir / "streamed.pdf";
     both_ways(each_page);
