@@ -392,6 +392,8 @@ void variable_data_window_vs_label_program(benchmark::State& state)
     };
     sides.peer_failed = "glabels-3-batch failed (is it installed?)";
     const replay_support::replay_pairs pairs = replay_support::alternate(state, sides);
+    if (pairs.ours.ratios.empty())
+        return; // a run failed: the benchmark already says which, and there is no file to size
     replay_support::count_pairs(state, pairs, "vexa", "glabels", "vexa_vs_glabels", "before_vs_glabels");
     state.counters["vexa_out_KiB"] = static_cast<double>(QFileInfo(output).size()) / 1024.0;
     state.counters["glabels_out_KiB"] = static_cast<double>(std::filesystem::file_size(peer_output)) / 1024.0;
