@@ -179,16 +179,11 @@ private:
     std::optional<QString> ahead_;
 };
 
-QString unreadable(const QString& path)
-{
-    return QStringLiteral("Unable to read ") + QFileInfo(path).fileName();
-}
-
-// A file that failed while it was read gives no records at all.
+// A file that could not be opened, or failed while it was read, gives no records at all.
 data_read_result read_failure(const QString& path)
 {
     data_read_result result;
-    result.error = unreadable(path);
+    result.error = QStringLiteral("Unable to read ") + QFileInfo(path).fileName();
     return result;
 }
 
@@ -297,10 +292,8 @@ data_read_result read_data_file(const QString& path, const data_read_options& op
 {
     data_read_result result;
     line_source lines(path, options.encoding);
-    if (lines.failed()) {
-        result.error = unreadable(path);
-        return result;
-    }
+    if (lines.failed())
+        return read_failure(path);
     const QString first = convert_line(drop_bom(lines.peek()), options.field_sep, options.text_sep);
     if (ask(first + u'\r' + heading_prompt)) {
         if (!first.isEmpty())
@@ -341,10 +334,8 @@ data_read_result group_data_file(const QString& path, const data_read_options& o
     if (!result.error.isEmpty())
         return result;
     line_source lines(path, options.encoding);
-    if (lines.failed()) {
-        result.error = unreadable(path);
-        return result;
-    }
+    if (lines.failed())
+        return read_failure(path);
     auto convert = [&](const QString& line) { return convert_line(line, options.field_sep, options.text_sep); };
 
     const QString first = convert(drop_bom(lines.peek()));

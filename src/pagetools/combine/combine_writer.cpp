@@ -78,8 +78,7 @@ using frame_step = std::function<bool(engine::pdf_engine&, const toolkit::writer
 toolkit::write_result write_one_output(engine::pdf_engine& pdf, const QStringList& files, const QString& suffix,
                                        const QString& caption, const toolkit::reporter& report,
                                        const QStringList& run_inputs, const frame_step& plan, const frame_step& build,
-                                       file_reading reading = file_reading::all_first,
-                                       const page_writing& writing = page_writing::as_copied)
+                                       file_reading reading = file_reading::all_first)
 {
     if (files.isEmpty()) {
         toolkit::write_result refused;
@@ -98,7 +97,8 @@ toolkit::write_result write_one_output(engine::pdf_engine& pdf, const QStringLis
         [&](engine::pdf_engine& pdf, const toolkit::writer_frame& frame, int, toolkit::build_result& out) {
         return build(pdf, frame, out);
     },
-        reading, writing);
+        // Its pages are input pages copied whole and blanks: each goes to the file as it is copied.
+        reading, page_writing::as_copied);
 }
 
 // Copies pages `first` to `last` of listed file `file`, one output page each.
