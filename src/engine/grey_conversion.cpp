@@ -1054,8 +1054,8 @@ bool convert_appearances(QPDF& pdf, const optimiser_settings& settings, const st
                          std::set<int>& left_as_they_are, std::string& error)
 {
     // What a viewer draws a new appearance with.
-    for (QPDFPageObjectHelper page : settings.to_gray ? QPDFPageDocumentHelper(pdf).getAllPages()
-                                                      : std::vector<QPDFPageObjectHelper>{}) {
+    for (QPDFPageObjectHelper page :
+         settings.to_gray ? QPDFPageDocumentHelper(pdf).getAllPages() : std::vector<QPDFPageObjectHelper>{}) {
         QPDFObjectHandle annots = page.getObjectHandle().getKey("/Annots");
         if (annots.isArray())
             for (QPDFObjectHandle annot : annots.aitems()) {
@@ -1086,7 +1086,8 @@ bool convert_appearances(QPDF& pdf, const optimiser_settings& settings, const st
         QPDFObjectHandle page = pages.makeIndirectObject(QPDFObjectHandle::newDictionary());
         page.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
         const double m = a.margin();
-        page.replaceKey("/MediaBox", QPDFObjectHandle::newFromRectangle({0, 0, a.x1 - a.x0 + 2 * m, a.y1 - a.y0 + 2 * m}));
+        page.replaceKey("/MediaBox",
+                        QPDFObjectHandle::newFromRectangle({0, 0, a.x1 - a.x0 + 2 * m, a.y1 - a.y0 + 2 * m}));
         page.replaceKey("/Resources", resources);
         page.replaceKey("/Contents",
                         pages.newStream("q 1 0 0 1 " + num(m - a.x0) + " " + num(m - a.y0) + " cm /A Do Q"));

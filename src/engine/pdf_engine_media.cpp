@@ -868,8 +868,8 @@ bool pdf_engine::optimize(const optimize_options& options)
             std::string error;
             std::set<int> left_as_they_are;
             const std::string kept = settings.to_gray && settings.text_to_outlines ? "colours and text"
-                                     : settings.to_gray                             ? "colours"
-                                                                                    : "text";
+                                     : settings.to_gray                            ? "colours"
+                                                                                   : "text";
             if (!detail::convert_appearances(*st.doc->pdf, settings, appearances_in, appearances_out, finisher, budget,
                                              left_as_they_are, error)) {
                 if (settings.stop && settings.stop())

@@ -955,8 +955,8 @@ TEST_F(Optimize, EachOptionKeepsTheFontsOfType3GlyphsAndDrawsFieldsWithoutAppear
             if (f.field && s.flatten)
                 EXPECT_EQ(read_annotations(r.output).widget_names, QStringList{}) << label << ": drawn into the page";
             expect_prints_as_input(input, r, s.convert_gray, o.exact,
-                                   path(QString::fromStdString(std::string(f.name) + "_" + o.name)).toStdString(), label,
-                                   f.field && (s.flatten || s.text_outline));
+                                   path(QString::fromStdString(std::string(f.name) + "_" + o.name)).toStdString(),
+                                   label, f.field && (s.flatten || s.text_outline));
         }
     }
 }
@@ -1027,12 +1027,13 @@ QByteArray annotated_pdf()
 // alone: its box has no height (the line is stroked along its lower edge).
 QByteArray thin_underline_pdf()
 {
-    return one_page("BT /F1 20 Tf 0 g 20 150 Td (Underlined) Tj ET", "<< /Font << /F1 7 0 R >> >>",
-                    {{"<< /Type /Annot /Subtype /Underline /F 4 /Rect [18 140 120 170] /C [1 0 0] "
-                      "/QuadPoints [18 170 120 170 18 140 120 140] /AP << /N 6 0 R >> >>"},
-                     {"<< /Type /XObject /Subtype /Form /BBox [18 140 120 140.005] >>", "1 0 0 RG 2 w 18 140 m 120 140 l S"},
-                     {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}},
-                    "", " /Annots [5 0 R]");
+    return one_page(
+        "BT /F1 20 Tf 0 g 20 150 Td (Underlined) Tj ET", "<< /Font << /F1 7 0 R >> >>",
+        {{"<< /Type /Annot /Subtype /Underline /F 4 /Rect [18 140 120 170] /C [1 0 0] "
+          "/QuadPoints [18 170 120 170 18 140 120 140] /AP << /N 6 0 R >> >>"},
+         {"<< /Type /XObject /Subtype /Form /BBox [18 140 120 140.005] >>", "1 0 0 RG 2 w 18 140 m 120 140 l S"},
+         {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}},
+        "", " /Annots [5 0 R]");
 }
 
 // A plate of Ghostscript's separations (tiffsep, uncompressed): ink from 0 to 255 a pixel.
@@ -1172,8 +1173,8 @@ QByteArray filled_form_pdf(bool needs_appearances)
          {"<< /FT /Tx /T (name) /V (abc potato) /DA (/Cour 12 Tf 0 g) /Kids [6 0 R] >>"},
          {"<< /Type /Annot /Subtype /Widget /Parent 5 0 R /F 4 /Rect [40 140 240 170] /P 3 0 R /AP << /N 12 0 R >> >>"},
          {"<< /FT /Btn /T (tick) /V /Yes /Kids [8 0 R] >>"},
-         {"<< /Type /Annot /Subtype /Widget /Parent 7 0 R /F 4 /AS /Yes /Rect [40 100 60 120] /P 3 0 R /MK << /CA (8) >> "
-          "/DA (/ZaDb 0 Tf 0 g) /AP << /N << /Yes 13 0 R /Off 14 0 R >> >> >>"},
+         {"<< /Type /Annot /Subtype /Widget /Parent 7 0 R /F 4 /AS /Yes /Rect [40 100 60 120] /P 3 0 R "
+          "/MK << /CA (8) >> /DA (/ZaDb 0 Tf 0 g) /AP << /N << /Yes 13 0 R /Off 14 0 R >> >> >>"},
          {"<< /Type /Font /Subtype /Type1 /BaseFont /Courier /Encoding /WinAnsiEncoding >>"},
          {"<< /Type /Font /Subtype /Type1 /BaseFont /ZapfDingbats >>"},
          {"<< /Type /Annot /Subtype /FreeText /F 4 /Rect [100 40 280 80] /DA (/Helv 14 Tf 0 g) /Contents (free note) "
@@ -1192,7 +1193,8 @@ QByteArray filled_form_pdf(bool needs_appearances)
 std::string extracted_text(const QString& file)
 {
     const std::string found = file.toStdString() + ".txt";
-    EXPECT_EQ(vexa_test::run_command({"mutool", "draw", "-q", "-F", "txt", "-o", found, file.toStdString()}).exit_code, 0);
+    EXPECT_EQ(vexa_test::run_command({"mutool", "draw", "-q", "-F", "txt", "-o", found, file.toStdString()}).exit_code,
+              0);
     std::string text;
     for (char c : vexa_test::read_file(found))
         if (!std::isspace(static_cast<unsigned char>(c)))
@@ -1211,8 +1213,8 @@ TEST_F(Optimize, OutlinesTurnTheTextOfFieldsAndAnnotationsIntoPaths)
         for (const bool grey : {false, true}) {
             const std::string label = std::string(needs ? "needs appearances" : "filled") + (grey ? ", grey" : "");
             SCOPED_TRACE(label);
-            const QString input =
-                written(path(QString("form_%1_%2.pdf").arg(int(needs)).arg(int(grey))), filled_form_pdf(needs));
+            const QString input = written(path(QString("form_%1_%2.pdf").arg(int(needs)).arg(int(grey))),
+                                          filled_form_pdf(needs));
             ASSERT_TRUE(pagetools_test::qpdf_clean(input));
             ASSERT_EQ(font_count(input), 3);
             ASSERT_NE(extracted_text(input).find("abcpotato"), std::string::npos);
@@ -1243,13 +1245,13 @@ TEST_F(Optimize, OutlinesTurnTheTextOfFieldsAndAnnotationsIntoPaths)
 // fitted to its annotation's rectangle) is left as it is and told, with what it keeps.
 TEST_F(Optimize, AnAppearanceTooLargeToConvertIsTold)
 {
-    const QByteArray pdf =
-        one_page("0 0 0 1 k 10 10 20 20 re f", "<< >>",
-                 {{"<< /Type /Annot /Subtype /Square /F 4 /Rect [20 100 180 160] /AP << /N 6 0 R >> >>"},
-                  {"<< /Type /XObject /Subtype /Form /BBox [0 0 2000000 750000] /Resources << /Font << /F1 7 0 R >> >> >>",
-                   "1 0 0 rg 0 0 2000000 750000 re f BT /F1 300000 Tf 0 g 100000 200000 Td (big) Tj ET"},
-                  {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}},
-                 "", " /Annots [5 0 R]");
+    const QByteArray pdf = one_page(
+        "0 0 0 1 k 10 10 20 20 re f", "<< >>",
+        {{"<< /Type /Annot /Subtype /Square /F 4 /Rect [20 100 180 160] /AP << /N 6 0 R >> >>"},
+         {"<< /Type /XObject /Subtype /Form /BBox [0 0 2000000 750000] /Resources << /Font << /F1 7 0 R >> >> >>",
+          "1 0 0 rg 0 0 2000000 750000 re f BT /F1 300000 Tf 0 g 100000 200000 Td (big) Tj ET"},
+         {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}},
+        "", " /Annots [5 0 R]");
     const struct {
         const char* name;
         bool grey, outlines;
@@ -1270,7 +1272,8 @@ TEST_F(Optimize, AnAppearanceTooLargeToConvertIsTold)
         ASSERT_TRUE(r.ok) << r.error.toStdString();
         EXPECT_TRUE(pagetools_test::qpdf_clean(r.output));
         EXPECT_TRUE(r.warnings.contains(
-            QString("Page 1: the appearance of an annotation is too large to be converted and keeps its %1.").arg(c.kept)))
+            QString("Page 1: the appearance of an annotation is too large to be converted and keeps its %1.")
+                .arg(c.kept)))
             << r.warnings.join(" | ").toStdString();
     }
 }
