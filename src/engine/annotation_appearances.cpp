@@ -7,12 +7,15 @@
 #include "engine/renderer_module.h"
 
 #include <qpdf/Constants.h>
+#include <qpdf/QPDFAcroFormDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
 #include <filesystem>
 
 #include <map>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace engine::detail {
 
@@ -211,7 +214,7 @@ void give_missing_appearances(engine_state& st, import_file& f, std::size_t inde
     tell_left_out(st, made, index, f.path.filename().string(), "on the placed page");
 }
 
-std::vector<QPDFObjectHandle> give_missing_appearances(engine_state& st, bool fields_only)
+std::vector<QPDFObjectHandle> give_missing_appearances(engine_state& st, bool fields_only, const char* where)
 {
     std::vector<renderer_module::annotation_place> places;
     std::vector<QPDFObjectHandle> annots;
@@ -245,9 +248,27 @@ std::vector<QPDFObjectHandle> give_missing_appearances(engine_state& st, bool fi
     const import_file* input = st.current_import_file();
     const std::string file_name = input ? input->path.filename().string() : std::string("the document");
     for (const auto& [page, kinds] : made.left_out)
-        tell_left_out(st, made, page, file_name, "into its page");
+        tell_left_out(st, made, page, file_name, where);
     std::erase_if(annots, [](QPDFObjectHandle annot) { return !has_appearance(annot); });
     return annots;
+}
+
+void make_appearances(engine_state& st, bool fields_only, const char* where)
+{
+    if (!st.doc)
+        return;
+    // A form that asks for its fields' appearances to be made has the others' made as
+    // before; those just built are set aside meanwhile, or they would be made again over
+    // what was built.
+    QPDFAcroFormDocumentHelper forms(*st.doc->pdf);
+    std::vector<std::pair<QPDFObjectHandle, QPDFObjectHandle>> built;
+    for (QPDFObjectHandle annot : give_missing_appearances(st, fields_only, where)) {
+        built.emplace_back(annot, annot.getKey("/AP"));
+        annot.removeKey("/AP");
+    }
+    forms.generateAppearancesIfNeeded();
+    for (auto& [annot, shown] : built)
+        annot.replaceKey("/AP", shown);
 }
 
 } // namespace engine::detail

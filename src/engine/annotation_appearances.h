@@ -20,8 +20,16 @@ void give_missing_appearances(engine_state& st, import_file& f, std::size_t inde
 /// Gives the annotations of the output document that print but have no appearance (only its
 /// form fields with `fields_only`) the one MuPDF draws for them, before they are drawn into
 /// their pages: MuPDF reads the document as it stands from a scratch copy. An annotation
-/// none could be built for is told in `st.warnings`, naming its page. The annotations given
-/// one.
-std::vector<QPDFObjectHandle> give_missing_appearances(engine_state& st, bool fields_only);
+/// none could be built for is told in `st.warnings`, naming its page, as not drawn `where`
+/// ("into its page"). The annotations given one.
+std::vector<QPDFObjectHandle> give_missing_appearances(engine_state& st, bool fields_only,
+                                                       const char* where = "into its page");
+
+/// Gives every annotation of the output document that prints (only its form fields with
+/// `fields_only`) the appearance a viewer would draw for it, before what the appearances
+/// draw is taken as it is: those without one get MuPDF's (give_missing_appearances), and a
+/// form that asks for its fields' appearances to be made has them made, and asks no more.
+/// One none could be built for is told as not drawn `where`.
+void make_appearances(engine_state& st, bool fields_only, const char* where = "into its page");
 
 } // namespace engine::detail

@@ -932,9 +932,15 @@ struct appearance {
     QPDFObjectHandle form;
     int page = 0; // from 1: of the first annotation that shows it
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    // Around the box on the page it is drawn on: a box thinner than a point (an underline's
+    // appearance may be its line alone, stroked along the box's edge) is drawn with what
+    // lies just outside it.
+    double margin() const { return x1 - x0 < 1 || y1 - y0 < 1 ? 1 : 0; }
 };
 
-std::vector<appearance> appearances_of(QPDF& pdf)
+// The appearances of `pdf`; the pages of those too large to be drawn on a page of their
+// own go into `too_large`.
+std::vector<appearance> appearances_of(QPDF& pdf, std::set<int>& too_large)
 {
     std::vector<appearance> found;
     std::set<QPDFObjGen> seen;
@@ -957,8 +963,10 @@ std::vector<appearance> appearances_of(QPDF& pdf)
             a.x1 = std::max(a.x1, px);
             a.y1 = std::max(a.y1, py);
         }
-        if (a.x1 - a.x0 >= 0.01 && a.y1 - a.y0 >= 0.01 && a.x1 - a.x0 < 1e6 && a.y1 - a.y0 < 1e6)
+        if (a.x1 - a.x0 < 1e6 && a.y1 - a.y0 < 1e6)
             found.push_back(a);
+        else
+            too_large.insert(page);
     };
     int number = 0;
     for (QPDFPageObjectHelper page : QPDFPageDocumentHelper(pdf).getAllPages()) {
@@ -1041,12 +1049,13 @@ void grey_default_appearance(QPDFObjectHandle dict, grey_finisher& finisher)
 
 } // namespace
 
-bool grey_appearances(QPDF& pdf, const optimiser_settings& settings, const std::filesystem::path& drawn,
-                      const std::filesystem::path& converted, grey_finisher& finisher, decode_budget budget,
-                      std::string& error)
+bool convert_appearances(QPDF& pdf, const optimiser_settings& settings, const std::filesystem::path& drawn,
+                         const std::filesystem::path& converted, grey_finisher& finisher, decode_budget budget,
+                         std::set<int>& left_as_they_are, std::string& error)
 {
     // What a viewer draws a new appearance with.
-    for (QPDFPageObjectHelper page : QPDFPageDocumentHelper(pdf).getAllPages()) {
+    for (QPDFPageObjectHelper page :
+         settings.to_gray ? QPDFPageDocumentHelper(pdf).getAllPages() : std::vector<QPDFPageObjectHelper>{}) {
         QPDFObjectHandle annots = page.getObjectHandle().getKey("/Annots");
         if (annots.isArray())
             for (QPDFObjectHandle annot : annots.aitems()) {
@@ -1062,10 +1071,10 @@ bool grey_appearances(QPDF& pdf, const optimiser_settings& settings, const std::
                     grey_default_appearance(field, finisher);
             }
     }
-    if (QPDFObjectHandle form = pdf.getRoot().getKey("/AcroForm"); form.isDictionary())
+    if (QPDFObjectHandle form = pdf.getRoot().getKey("/AcroForm"); settings.to_gray && form.isDictionary())
         grey_default_appearance(form, finisher);
 
-    std::vector<appearance> forms = appearances_of(pdf);
+    std::vector<appearance> forms = appearances_of(pdf, left_as_they_are);
     if (forms.empty())
         return true;
     QPDF pages;
@@ -1076,25 +1085,30 @@ bool grey_appearances(QPDF& pdf, const optimiser_settings& settings, const std::
         resources.getKey("/XObject").replaceKey("/A", pages.copyForeignObject(a.form));
         QPDFObjectHandle page = pages.makeIndirectObject(QPDFObjectHandle::newDictionary());
         page.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
-        page.replaceKey("/MediaBox", QPDFObjectHandle::newFromRectangle({0, 0, a.x1 - a.x0, a.y1 - a.y0}));
+        const double m = a.margin();
+        page.replaceKey("/MediaBox",
+                        QPDFObjectHandle::newFromRectangle({0, 0, a.x1 - a.x0 + 2 * m, a.y1 - a.y0 + 2 * m}));
         page.replaceKey("/Resources", resources);
-        page.replaceKey("/Contents", pages.newStream("q 1 0 0 1 " + num(-a.x0) + " " + num(-a.y0) + " cm /A Do Q"));
+        page.replaceKey("/Contents",
+                        pages.newStream("q 1 0 0 1 " + num(m - a.x0) + " " + num(m - a.y0) + " cm /A Do Q"));
         QPDFPageDocumentHelper(pages).addPage(QPDFPageObjectHelper(page), false);
     }
     // Spot colours made grey first, as the rest is made grey afterwards: Ghostscript would
     // convert a spot-coloured picture by other formulas and a spot-coloured shading into a
     // picture.
-    finish_grey_pages(pages, budget);
+    if (settings.to_gray)
+        finish_grey_pages(pages, budget);
     {
         const std::string name = drawn.string();
         QPDFWriter writer(pages, name.c_str());
         writer.write();
     }
-    optimiser_settings grey;
-    grey.to_gray = true;
-    grey.stop = settings.stop;
-    grey.time_limit_seconds = settings.time_limit_seconds;
-    if (!optimise_file(drawn, converted, grey, &error))
+    optimiser_settings drawing;
+    drawing.to_gray = settings.to_gray;
+    drawing.text_to_outlines = settings.text_to_outlines;
+    drawing.stop = settings.stop;
+    drawing.time_limit_seconds = settings.time_limit_seconds;
+    if (!optimise_file(drawn, converted, drawing, &error))
         return false;
     QPDF made;
     made.setSuppressWarnings(true);
@@ -1113,8 +1127,12 @@ bool grey_appearances(QPDF& pdf, const optimiser_settings& settings, const std::
         QPDFObjectHandle dict = QPDFObjectHandle::newDictionary();
         dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
         dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
-        dict.replaceKey("/BBox", QPDFObjectHandle::newFromRectangle({0, 0, a.x1 - a.x0, a.y1 - a.y0}));
-        dict.replaceKey("/Matrix", QPDFObjectHandle::newFromMatrix(QPDFObjectHandle::Matrix(1, 0, 0, 1, a.x0, a.y0)));
+        // The box is the one it had, where it was: a viewer fits it to the annotation's
+        // rectangle as before.
+        const double m = a.margin();
+        dict.replaceKey("/BBox", QPDFObjectHandle::newFromRectangle({m, m, a.x1 - a.x0 + m, a.y1 - a.y0 + m}));
+        dict.replaceKey("/Matrix",
+                        QPDFObjectHandle::newFromMatrix(QPDFObjectHandle::Matrix(1, 0, 0, 1, a.x0 - m, a.y0 - m)));
         QPDFObjectHandle resources = page.getAttribute("/Resources", false);
         if (resources.isDictionary())
             dict.replaceKey("/Resources", pdf.copyForeignObject(made.makeIndirectObject(resources.shallowCopy())));
@@ -1125,12 +1143,16 @@ bool grey_appearances(QPDF& pdf, const optimiser_settings& settings, const std::
         for (const char* key : {"/OC", "/StructParent", "/StructParents", "/Metadata"})
             if (old.hasKey(key))
                 dict.replaceKey(key, old.getKey(key));
-        a.form.replaceDict(dict);
-        a.form.replaceStreamData(std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()),
-                                 QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+        // A stream of its own takes the old one's place: what was set to rewrite the old
+        // one's data when it is written (the value a form's field shows) goes with it.
+        QPDFObjectHandle drawing = QPDFObjectHandle::newStream(
+            &pdf, std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()));
+        drawing.replaceDict(dict);
+        pdf.swapObjects(a.form.getObjGen(), drawing.getObjGen());
     }
-    for (appearance& a : forms)
-        finisher.finish_form(a.form, a.page);
+    if (settings.to_gray)
+        for (appearance& a : forms)
+            finisher.finish_form(a.form, a.page);
     return true;
 }
 

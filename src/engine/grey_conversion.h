@@ -58,15 +58,18 @@ private:
 /// Every page of `pdf` through a grey_finisher: what is left in colour, by page (from 1).
 std::map<int, std::set<std::string>> finish_grey_pages(QPDF& pdf, decode_budget budget);
 
-/// Makes the appearances of the annotations and form fields of `pdf` grey as Ghostscript
-/// makes a page grey: each appearance is drawn on a page of its own (a PDF written to
-/// `drawn`, converted by `settings` into `converted`) and becomes, at its place, the form of
-/// what Ghostscript wrote; then `finisher` does what Ghostscript left. The colours a viewer
-/// draws a new appearance with (/C, /IC, /MK and /DA) become grey too. False, with the reason
-/// in `error`, when Ghostscript could not convert them (the appearances are left as they were).
-/// The pages drawn are read within `budget` before Ghostscript.
-bool grey_appearances(QPDF& pdf, const optimiser_settings& settings, const std::filesystem::path& drawn,
-                      const std::filesystem::path& converted, grey_finisher& finisher, decode_budget budget,
-                      std::string& error);
+/// Makes the appearances of the annotations and form fields of `pdf` what `settings` asks of
+/// the pages, grey (`to_gray`) and their text drawn as paths (`text_to_outlines`), as
+/// Ghostscript makes a page so: each appearance is drawn on a page of its own (a PDF written
+/// to `drawn`, converted into `converted`) and becomes, at its place, the form of what
+/// Ghostscript wrote; with grey, `finisher` then does what Ghostscript left, and the colours
+/// a viewer draws a new appearance with (/C, /IC, /MK and /DA) become grey too. The pages
+/// (from 1) of appearances too large to be drawn so, which are left as they are, go into
+/// `left_as_they_are`. False, with the reason in `error`, when Ghostscript could not convert
+/// them (the appearances are left as they were). The pages drawn are read within `budget`
+/// before Ghostscript.
+bool convert_appearances(QPDF& pdf, const optimiser_settings& settings, const std::filesystem::path& drawn,
+                         const std::filesystem::path& converted, grey_finisher& finisher, decode_budget budget,
+                         std::set<int>& left_as_they_are, std::string& error);
 
 } // namespace engine::detail

@@ -972,18 +972,8 @@ bool flatten(detail::engine_state& st, const char* what, bool widgets_only)
             }
         }
         // What prints but has no appearance is given the one MuPDF draws, as placed pages
-        // draw it. A form that asks for its fields' appearances to be made has the others'
-        // made as before; those just built are set aside meanwhile, or they would be made
-        // again over what was built.
-        QPDFAcroFormDocumentHelper forms(pdf);
-        std::vector<std::pair<QPDFObjectHandle, QPDFObjectHandle>> built;
-        for (QPDFObjectHandle annot : detail::give_missing_appearances(st, widgets_only)) {
-            built.emplace_back(annot, annot.getKey("/AP"));
-            annot.removeKey("/AP");
-        }
-        forms.generateAppearancesIfNeeded();
-        for (auto& [annot, shown] : built)
-            annot.replaceKey("/AP", shown);
+        // draw it.
+        detail::make_appearances(st, widgets_only);
         QPDFPageDocumentHelper(pdf).flattenAnnotations();
         for (auto& [page, others] : set_aside) {
             QPDFObjectHandle annots = page.getKey("/Annots");

@@ -1,4 +1,5 @@
 // Images, rendering and optimising of the output document.
+#include "engine/annotation_appearances.h"
 #include "engine/engine_state.h"
 #include "engine/file_beside.h"
 #include "engine/grey_conversion.h"
@@ -857,20 +858,35 @@ bool pdf_engine::optimize(const optimize_options& options)
         if (!st.replace_output(std::move(bytes)))
             return false;
         keep_annotations(*before, *st.doc->pdf);
-        if (settings.to_gray) {
+        // Text to outlines leaves no text a viewer would draw in a font: what prints gets its
+        // appearance first, and a form asks no more for its fields' appearances to be made.
+        if (settings.text_to_outlines)
+            detail::make_appearances(st, false, "as outlines");
+        if (settings.to_gray || settings.text_to_outlines) {
             const detail::decode_budget budget = detail::budget_for(st.input_bytes());
             detail::grey_finisher finisher(*st.doc->pdf, budget);
             std::string error;
-            if (!detail::grey_appearances(*st.doc->pdf, settings, appearances_in, appearances_out, finisher, budget,
-                                          error)) {
+            std::set<int> left_as_they_are;
+            const std::string kept = settings.to_gray && settings.text_to_outlines ? "colours and text"
+                                     : settings.to_gray                            ? "colours"
+                                                                                   : "text";
+            if (!detail::convert_appearances(*st.doc->pdf, settings, appearances_in, appearances_out, finisher, budget,
+                                             left_as_they_are, error)) {
                 if (settings.stop && settings.stop())
                     return st.fail("optimize: cancelled");
-                st.warnings.push_back("The appearances of annotations and form fields keep their colours: " + error +
-                                      ".");
+                st.warnings.push_back("The appearances of annotations and form fields keep their " + kept + ": " +
+                                      error + ".");
+            } else if (!left_as_they_are.empty()) {
+                const std::vector<int> pages(left_as_they_are.begin(), left_as_they_are.end());
+                st.warnings.push_back(std::string(pages.size() == 1 ? "Page " : "Pages ") + detail::page_list(pages) +
+                                      ": the appearance of an annotation is too large to be converted and keeps its " +
+                                      kept + ".");
             }
-            finisher.finish();
-            for (const auto& [page, why] : finisher.left())
-                colour_left[page].insert(why.begin(), why.end());
+            if (settings.to_gray) {
+                finisher.finish();
+                for (const auto& [page, why] : finisher.left())
+                    colour_left[page].insert(why.begin(), why.end());
+            }
         }
         for (int page : kept)
             colour_left.erase(page);

@@ -13,6 +13,7 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -924,7 +925,7 @@ std::set<std::string> page_font_names(const QString& file)
 // RGB, with each renderer; only grey, outlines and a lower resolution may move edges a
 // little (and grey is compared in grey). With no option, or Flatten alone, the glyphs' font
 // is kept and the one nothing names is not. Flattened, a field is drawn into its page as
-// MuPDF draws it.
+// MuPDF draws it; with text to outlines, its appearance is MuPDF's drawn as paths.
 TEST_F(Optimize, EachOptionKeepsTheFontsOfType3GlyphsAndDrawsFieldsWithoutAppearance)
 {
     struct fixture {
@@ -954,8 +955,8 @@ TEST_F(Optimize, EachOptionKeepsTheFontsOfType3GlyphsAndDrawsFieldsWithoutAppear
             if (f.field && s.flatten)
                 EXPECT_EQ(read_annotations(r.output).widget_names, QStringList{}) << label << ": drawn into the page";
             expect_prints_as_input(input, r, s.convert_gray, o.exact,
-                                   path(QString::fromStdString(std::string(f.name) + "_" + o.name)).toStdString(), label,
-                                   f.field && s.flatten);
+                                   path(QString::fromStdString(std::string(f.name) + "_" + o.name)).toStdString(),
+                                   label, f.field && (s.flatten || s.text_outline));
         }
     }
 }
@@ -1020,6 +1021,19 @@ QByteArray annotated_pdf()
          {"<< /Type /Annot /Subtype /Widget /FT /Btn /T (tick) /V /On /AS /On /F 4 /Rect [100 10 160 70] "
           "/AP << /N << /On 8 0 R >> >> >>"},
          {"<< /Type /XObject /Subtype /Form /BBox [0 0 60 60] >>", "0 1 0 rg 5 5 50 50 re f"}});
+}
+
+// A page with a printable underline whose appearance, as a viewer made it, is the red line
+// alone: its box has no height (the line is stroked along its lower edge).
+QByteArray thin_underline_pdf()
+{
+    return one_page(
+        "BT /F1 20 Tf 0 g 20 150 Td (Underlined) Tj ET", "<< /Font << /F1 7 0 R >> >>",
+        {{"<< /Type /Annot /Subtype /Underline /F 4 /Rect [18 140 120 170] /C [1 0 0] "
+          "/QuadPoints [18 170 120 170 18 140 120 140] /AP << /N 6 0 R >> >>"},
+         {"<< /Type /XObject /Subtype /Form /BBox [18 140 120 140.005] >>", "1 0 0 RG 2 w 18 140 m 120 140 l S"},
+         {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}},
+        "", " /Annots [5 0 R]");
 }
 
 // A plate of Ghostscript's separations (tiffsep, uncompressed): ink from 0 to 255 a pixel.
@@ -1099,6 +1113,7 @@ TEST_F(Optimize, GreyLeavesOnlyTheBlackPlate)
         {"device_n", device_n_pdf, 0},
         {"rgb_group", rgb_group_pdf, 0},
         {"annotated", annotated_pdf, 2},
+        {"thin_underline", thin_underline_pdf, 1},
     };
     for (const auto& f : fixtures) {
         SCOPED_TRACE(f.name);
@@ -1136,6 +1151,130 @@ TEST_F(Optimize, GreyLeavesOnlyTheBlackPlate)
         for (auto& ink : black.pixels)
             ink = static_cast<std::uint8_t>(255 - ink);
         EXPECT_LE(share_differing(grey, black, 24), 0.01) << "the black plate prints the input's grey";
+    }
+}
+
+// ---- outlines: no text left, appearances included
+
+// A filled-in form whose fields are split from their widgets: a text field holding
+// "abc potato" in Courier and a ticked check box drawn with a ZapfDingbats cross, beside a
+// free-text note in Helvetica, none of the fonts embedded; the form may ask for its
+// fields' appearances to be made anew.
+QByteArray filled_form_pdf(bool needs_appearances)
+{
+    return build_pdf(
+        {{std::string("<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [5 0 R 7 0 R] /DA (/Cour 10 Tf 0 g) "
+                      "/DR << /Font << /Cour 9 0 R /ZaDb 10 0 R >> >>") +
+          (needs_appearances ? " /NeedAppearances true" : "") + " >> >>"},
+         {"<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+         {"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 4 0 R /Resources << >> "
+          "/Annots [6 0 R 8 0 R 11 0 R] >>"},
+         {"<< >>", "0 0 0 1 k 10 10 20 20 re f"},
+         {"<< /FT /Tx /T (name) /V (abc potato) /DA (/Cour 12 Tf 0 g) /Kids [6 0 R] >>"},
+         {"<< /Type /Annot /Subtype /Widget /Parent 5 0 R /F 4 /Rect [40 140 240 170] /P 3 0 R /AP << /N 12 0 R >> >>"},
+         {"<< /FT /Btn /T (tick) /V /Yes /Kids [8 0 R] >>"},
+         {"<< /Type /Annot /Subtype /Widget /Parent 7 0 R /F 4 /AS /Yes /Rect [40 100 60 120] /P 3 0 R "
+          "/MK << /CA (8) >> /DA (/ZaDb 0 Tf 0 g) /AP << /N << /Yes 13 0 R /Off 14 0 R >> >> >>"},
+         {"<< /Type /Font /Subtype /Type1 /BaseFont /Courier /Encoding /WinAnsiEncoding >>"},
+         {"<< /Type /Font /Subtype /Type1 /BaseFont /ZapfDingbats >>"},
+         {"<< /Type /Annot /Subtype /FreeText /F 4 /Rect [100 40 280 80] /DA (/Helv 14 Tf 0 g) /Contents (free note) "
+          "/AP << /N 15 0 R >> >>"},
+         {"<< /Type /XObject /Subtype /Form /BBox [0 0 200 30] /Resources << /Font << /Cour 9 0 R >> >> >>",
+          "/Tx BMC q BT /Cour 12 Tf 0 g 2 10 Td (abc potato) Tj ET Q EMC"},
+         {"<< /Type /XObject /Subtype /Form /BBox [0 0 20 20] /Resources << /Font << /ZaDb 10 0 R >> >> >>",
+          "q BT /ZaDb 14 Tf 0 g 4 5 Td (8) Tj ET Q"},
+         {"<< /Type /XObject /Subtype /Form /BBox [0 0 20 20] >>", "% off"},
+         {"<< /Type /XObject /Subtype /Form /BBox [0 0 180 40] /Resources << /Font << /Helv 16 0 R >> >> >>",
+          "q BT /Helv 14 Tf 0 g 4 14 Td (free note) Tj ET Q"},
+         {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"}});
+}
+
+// The text MuPDF finds on the pages of `file`, annotations included, without blanks.
+std::string extracted_text(const QString& file)
+{
+    const std::string found = file.toStdString() + ".txt";
+    EXPECT_EQ(vexa_test::run_command({"mutool", "draw", "-q", "-F", "txt", "-o", found, file.toStdString()}).exit_code,
+              0);
+    std::string text;
+    for (char c : vexa_test::read_file(found))
+        if (!std::isspace(static_cast<unsigned char>(c)))
+            text += c;
+    return text;
+}
+
+// Text to outlines draws the text of form fields and annotations as paths too, alone and
+// with grey: no font is left for a press to substitute and no text to extract, the fields
+// stay fields and the note a note, and the page prints as it did. A form that asks for its
+// fields' appearances to be made anew has them made before, and asks no more (a viewer
+// would draw them in a font again).
+TEST_F(Optimize, OutlinesTurnTheTextOfFieldsAndAnnotationsIntoPaths)
+{
+    for (const bool needs : {false, true})
+        for (const bool grey : {false, true}) {
+            const std::string label = std::string(needs ? "needs appearances" : "filled") + (grey ? ", grey" : "");
+            SCOPED_TRACE(label);
+            const QString input = written(path(QString("form_%1_%2.pdf").arg(int(needs)).arg(int(grey))),
+                                          filled_form_pdf(needs));
+            ASSERT_TRUE(pagetools_test::qpdf_clean(input));
+            ASSERT_EQ(font_count(input), 3);
+            ASSERT_NE(extracted_text(input).find("abcpotato"), std::string::npos);
+            optimize_settings s;
+            s.text_outline = true;
+            s.convert_gray = grey;
+            const auto r = optimize_pages(s, core::shared_pdf_engine(), input, {}, {input});
+            ASSERT_TRUE(r.ok) << r.error.toStdString();
+            EXPECT_EQ(r.warnings.join(" | ").toStdString(), told_outcome(input, r.output).join(" | ").toStdString());
+            EXPECT_TRUE(pagetools_test::qpdf_clean(r.output));
+            EXPECT_EQ(font_count(r.output), 0) << vexa_test::run_command({"pdffonts", r.output.toStdString()}).output;
+            EXPECT_EQ(extracted_text(r.output), "");
+            const kept_annotations kept = read_annotations(r.output);
+            EXPECT_EQ(kept.fields, 2);
+            EXPECT_EQ(kept.widget_names, (QStringList{"name", "tick"}));
+            QPDF pdf;
+            pdf.processFile(r.output.toStdString().c_str());
+            QPDFObjectHandle needed = pdf.getRoot().getKey("/AcroForm").getKey("/NeedAppearances");
+            EXPECT_FALSE(needed.isBool() && needed.getBoolValue());
+            EXPECT_EQ(QPDFPageDocumentHelper(pdf).getAllPages().at(0).getAnnotations().size(), 3u);
+            if (!needs)
+                expect_prints_as_input(input, r, grey, false,
+                                       path(QString("form_prints_%1").arg(int(grey))).toStdString(), label);
+        }
+}
+
+// An appearance too large to be drawn on a page of its own (a box of two million points,
+// fitted to its annotation's rectangle) is left as it is and told, with what it keeps.
+TEST_F(Optimize, AnAppearanceTooLargeToConvertIsTold)
+{
+    const QByteArray pdf = one_page(
+        "0 0 0 1 k 10 10 20 20 re f", "<< >>",
+        {{"<< /Type /Annot /Subtype /Square /F 4 /Rect [20 100 180 160] /AP << /N 6 0 R >> >>"},
+         {"<< /Type /XObject /Subtype /Form /BBox [0 0 2000000 750000] /Resources << /Font << /F1 7 0 R >> >> >>",
+          "1 0 0 rg 0 0 2000000 750000 re f BT /F1 300000 Tf 0 g 100000 200000 Td (big) Tj ET"},
+         {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}},
+        "", " /Annots [5 0 R]");
+    const struct {
+        const char* name;
+        bool grey, outlines;
+        const char* kept;
+    } cases[] = {
+        {"grey", true, false, "colours"},
+        {"outlines", false, true, "text"},
+        {"both", true, true, "colours and text"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString input = written(path(QString("large_%1.pdf").arg(c.name)), pdf);
+        ASSERT_TRUE(pagetools_test::qpdf_clean(input));
+        optimize_settings s;
+        s.convert_gray = c.grey;
+        s.text_outline = c.outlines;
+        const auto r = optimize_pages(s, core::shared_pdf_engine(), input, {}, {input});
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_TRUE(pagetools_test::qpdf_clean(r.output));
+        EXPECT_TRUE(r.warnings.contains(
+            QString("Page 1: the appearance of an annotation is too large to be converted and keeps its %1.")
+                .arg(c.kept)))
+            << r.warnings.join(" | ").toStdString();
     }
 }
 
