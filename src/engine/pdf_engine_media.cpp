@@ -768,13 +768,14 @@ bool pdf_engine::optimize(const optimize_options& options)
         }
         return heard;
     };
-    const auto stopped = [&] {
+    // What was working when the time ran out: Ghostscript, or the work around it.
+    const auto stopped = [&](bool in_ghostscript = false) {
         if (!out_of_time)
             return st.fail("optimize: cancelled");
         char limit[32];
         std::snprintf(limit, sizeof limit, "%.0f", seconds);
-        return st.fail(std::string("optimize: the optimising did not finish within ") + limit +
-                       " seconds and was stopped");
+        return st.fail(std::string("optimize: ") + (in_ghostscript ? "Ghostscript" : "the optimising") +
+                       " did not finish within " + limit + " seconds and was stopped (the time for the whole run)");
     };
 
     remove_stale_scratch();
@@ -824,7 +825,7 @@ bool pdf_engine::optimize(const optimize_options& options)
         }
         std::string error;
         if (!optimise_file(given, output, settings, &error))
-            return heard ? stopped() : st.fail("optimize: " + error);
+            return heard ? stopped(true) : st.fail("optimize: " + error);
         QPDF source;
         source.setSuppressWarnings(true);
         source.processFile(input.string().c_str());
@@ -890,7 +891,7 @@ bool pdf_engine::optimize(const optimize_options& options)
         std::string unchecked;
         std::vector<bool> alike = pages_print_alike(bare_file, made_file, check, &unchecked);
         if (heard)
-            return stopped();
+            return stopped(true);
         const auto new_pages = QPDFPageDocumentHelper(made).getAllPages();
         const auto old_pages = QPDFPageDocumentHelper(source).getAllPages();
         if (new_pages.size() != old_pages.size())
@@ -938,7 +939,7 @@ bool pdf_engine::optimize(const optimize_options& options)
             if (!detail::grey_appearances(*st.doc->pdf, settings, appearances_in, appearances_out, finisher, budget,
                                           error)) {
                 if (heard)
-                    return stopped();
+                    return stopped(true);
                 st.warnings.push_back("The appearances of annotations and form fields keep their colours: " + error +
                                       ".");
             }

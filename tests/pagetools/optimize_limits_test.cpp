@@ -343,7 +343,7 @@ TEST_F(OptimizeLimits, TheWholeRunIsBoundByTheTimeTheFileIsGiven)
     const child_run run = optimise_in_child(input, s, path("listed_scratch").toStdString(), 0.05);
     ASSERT_TRUE(run.ended);
     EXPECT_FALSE(run.ok);
-    EXPECT_NE(run.told.find("the optimising did not finish within 3 seconds and was stopped"), std::string::npos) << run.told;
+    EXPECT_NE(run.told.find("did not finish within 3 seconds and was stopped (the time for the whole run)"), std::string::npos) << run.told;
     EXPECT_TRUE(run.left.empty());
     EXPECT_FALSE(QFileInfo::exists(path("listed_Optimized.pdf")));
 }
