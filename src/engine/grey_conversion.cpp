@@ -205,17 +205,26 @@ std::optional<double> number_of(const QPDFTokenizer::Token& token)
     return value;
 }
 
+// Thrown out of a token filter when the work is to stop.
+struct stopped_work {};
+
 // Rewrites the colour operators of a content stream that paint in a spot space (and the
 // tints given to uncoloured patterns painted in one) as grey; everything else passes as it
-// is, token for token.
+// is, token for token. `halt` is asked every few thousand tokens: when it answers true the
+// filter throws stopped_work.
 class colour_filter : public QPDFObjectHandle::TokenFilter {
 public:
     using grey_of = std::function<std::optional<double>(const space_info&, const std::vector<double>&)>;
 
-    colour_filter(QPDFObjectHandle resources, grey_of grey) : resources_(resources), grey_(std::move(grey)) {}
+    colour_filter(QPDFObjectHandle resources, grey_of grey, std::function<bool()> halt)
+        : resources_(resources), grey_(std::move(grey)), halt_(std::move(halt))
+    {
+    }
 
     void handleToken(QPDFTokenizer::Token const& token) override
     {
+        if (++tokens_ % 4096 == 0 && halt_ && halt_())
+            throw stopped_work{};
         if (token.getType() == QPDFTokenizer::tt_word)
             operate(token);
         else if (token.getType() != QPDFTokenizer::tt_eof)
@@ -325,6 +334,8 @@ private:
 
     QPDFObjectHandle resources_;
     grey_of grey_;
+    std::function<bool()> halt_;
+    std::uint64_t tokens_ = 0;
     std::vector<colours> stack_{1};
     std::vector<QPDFTokenizer::Token> pending_;
 };
@@ -334,11 +345,23 @@ constexpr int deepest = 24; // forms within forms followed at most this deep
 } // namespace
 
 struct grey_finisher::impl {
-    impl(QPDF& document, decode_budget limits) : pdf(document), colours(document), budget(limits) {}
+    impl(QPDF& document, decode_budget limits, std::function<bool()> asked_to_stop)
+        : pdf(document), colours(document), budget(limits), stop(std::move(asked_to_stop))
+    {
+    }
 
     QPDF& pdf;
     converter colours;
     decode_budget budget; // what the streams read may decode to
+    std::function<bool()> stop;
+    bool stopped = false;
+
+    // Whether the work is to stop (asked of `stop` until it once answers true).
+    bool halted()
+    {
+        stopped = stopped || (stop && stop());
+        return stopped;
+    }
     std::map<int, std::set<std::string>> left;
     // The objects done, with what they left in colour (told again for each page that uses them).
     std::map<QPDFObjGen, std::set<std::string>> done;
@@ -459,19 +482,24 @@ struct grey_finisher::impl {
             const space_kind kind = classify(space).kind;
             named = named || kind == space_kind::spot || kind == space_kind::pattern_spot;
         }
-        if (!named)
+        if (!named || halted())
             return;
         const auto text = read(page_contents ? stream.getKey("/Contents") : stream);
         if (!text) {
             keep_spaces_of(resources);
             return;
         }
-        colour_filter filter(resources,
-                             [this](const space_info& space, const std::vector<double>& tints) { return grey(space, tints); });
+        colour_filter filter(
+            resources, [this](const space_info& space, const std::vector<double>& tints) { return grey(space, tints); },
+            [this] { return halted(); });
         Pl_Buffer buffer("grey content");
         Pl_QPDFTokenizer tokens("grey content", &filter, &buffer);
-        tokens.write(reinterpret_cast<const unsigned char*>(text->data()), text->size());
-        tokens.finish();
+        try {
+            tokens.write(reinterpret_cast<const unsigned char*>(text->data()), text->size());
+            tokens.finish();
+        } catch (const stopped_work&) {
+            return; // the content stays as it was
+        }
         std::unique_ptr<Buffer> data(buffer.getBuffer());
         if (filter.failed) {
             cannot_convert("a spot colour");
@@ -725,7 +753,9 @@ struct grey_finisher::impl {
         std::vector<std::size_t> pixel_colour(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
         std::vector<float> tints;
         std::string key(static_cast<std::size_t>(n) * 2, '\0');
-        for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y)
+        for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
+            if (halted())
+                return; // the picture stays as it was
             for (std::size_t x = 0; x < static_cast<std::size_t>(width); ++x) {
                 for (int c = 0; c < n; ++c) {
                     const unsigned s = sample(y, x * static_cast<std::size_t>(n) + static_cast<std::size_t>(c));
@@ -741,6 +771,7 @@ struct grey_finisher::impl {
                     }
                 pixel_colour[y * static_cast<std::size_t>(width) + x] = at->second;
             }
+        }
         const auto greys = colours.greys(info.spot, n, tints);
         if (!greys) {
             cannot_convert("a picture in spot colours");
@@ -865,11 +896,16 @@ struct grey_finisher::impl {
     }
 };
 
-grey_finisher::grey_finisher(QPDF& pdf, decode_budget budget) : d_(std::make_unique<impl>(pdf, budget)) {}
+grey_finisher::grey_finisher(QPDF& pdf, decode_budget budget, std::function<bool()> stop)
+    : d_(std::make_unique<impl>(pdf, budget, std::move(stop)))
+{
+}
 grey_finisher::~grey_finisher() = default;
 
 void grey_finisher::finish_page(QPDFPageObjectHelper page, int number)
 {
+    if (d_->halted())
+        return;
     d_->page = number;
     d_->reasons = nullptr;
     QPDFObjectHandle object = page.getObjectHandle();
@@ -881,6 +917,8 @@ void grey_finisher::finish_page(QPDFPageObjectHelper page, int number)
 
 void grey_finisher::finish_form(QPDFObjectHandle form, int number)
 {
+    if (d_->halted())
+        return;
     d_->page = number;
     d_->reasons = nullptr;
     d_->form(form, QPDFObjectHandle(), 0);
@@ -888,6 +926,8 @@ void grey_finisher::finish_form(QPDFObjectHandle form, int number)
 
 void grey_finisher::finish()
 {
+    if (d_->halted())
+        return; // stopped midway: what was begun is given up with the document
     for (impl::entries& e : d_->resource_spaces) {
         if (e.keep)
             continue;
@@ -903,6 +943,11 @@ const std::map<int, std::set<std::string>>& grey_finisher::left() const
     return d_->left;
 }
 
+bool grey_finisher::halted()
+{
+    return d_->halted();
+}
+
 std::optional<double> grey_finisher::device_grey(const std::vector<double>& colour)
 {
     const char* space = colour.size() == 1 ? "/DeviceGray" : colour.size() == 3 ? "/DeviceRGB" : "/DeviceCMYK";
@@ -915,9 +960,10 @@ std::optional<double> grey_finisher::device_grey(const std::vector<double>& colo
     return (*grey)[0];
 }
 
-std::map<int, std::set<std::string>> finish_grey_pages(QPDF& pdf, decode_budget budget)
+std::map<int, std::set<std::string>> finish_grey_pages(QPDF& pdf, decode_budget budget,
+                                                       const std::function<bool()>& stop)
 {
-    grey_finisher finisher(pdf, budget);
+    grey_finisher finisher(pdf, budget, stop);
     int number = 0;
     for (QPDFPageObjectHelper page : QPDFPageDocumentHelper(pdf).getAllPages())
         finisher.finish_page(page, ++number);
@@ -1061,14 +1107,24 @@ bool convert_appearances(QPDF& pdf, const optimiser_settings& settings, const st
             for (QPDFObjectHandle annot : annots.aitems()) {
                 if (!annot.isDictionary())
                     continue;
+                if (finisher.halted()) {
+                    error = "cancelled";
+                    return false;
+                }
                 grey_colour_array(annot, "/C", finisher);
                 grey_colour_array(annot, "/IC", finisher);
                 if (QPDFObjectHandle mk = annot.getKey("/MK"); mk.isDictionary()) {
                     grey_colour_array(mk, "/BC", finisher);
                     grey_colour_array(mk, "/BG", finisher);
                 }
-                for (QPDFObjectHandle field = annot; field.isDictionary(); field = field.getKey("/Parent"))
+                // A field and those above it, each once: a damaged form may name a field
+                // as its own parent, or above itself.
+                std::set<QPDFObjGen> climbed;
+                for (QPDFObjectHandle field = annot; field.isDictionary(); field = field.getKey("/Parent")) {
+                    if (field.isIndirect() && !climbed.insert(field.getObjGen()).second)
+                        break;
                     grey_default_appearance(field, finisher);
+                }
             }
     }
     if (QPDFObjectHandle form = pdf.getRoot().getKey("/AcroForm"); settings.to_gray && form.isDictionary())
@@ -1097,7 +1153,11 @@ bool convert_appearances(QPDF& pdf, const optimiser_settings& settings, const st
     // convert a spot-coloured picture by other formulas and a spot-coloured shading into a
     // picture.
     if (settings.to_gray)
-        finish_grey_pages(pages, budget);
+        finish_grey_pages(pages, budget, settings.stop);
+    if (finisher.halted() || (settings.stop && settings.stop())) {
+        error = "cancelled";
+        return false;
+    }
     {
         const std::string name = drawn.string();
         QPDFWriter writer(pages, name.c_str());

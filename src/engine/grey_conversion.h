@@ -14,6 +14,7 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -30,8 +31,10 @@ namespace engine::detail {
 /// and told, by page.
 class grey_finisher {
 public:
-    /// Every stream it reads (content, pictures) is read within `budget`.
-    grey_finisher(QPDF& pdf, decode_budget budget);
+    /// Every stream it reads (content, pictures) is read within `budget`. `stop` is asked
+    /// often (between pages and forms, and within a long content stream or picture): once
+    /// it answers true nothing more is done, and what was begun is left as it was.
+    grey_finisher(QPDF& pdf, decode_budget budget, std::function<bool()> stop = {});
     ~grey_finisher();
     grey_finisher(const grey_finisher&) = delete;
     grey_finisher& operator=(const grey_finisher&) = delete;
@@ -49,6 +52,8 @@ public:
     /// The grey level (0 black, 1 white) of a grey, RGB or CMYK colour (1, 3 or 4 values),
     /// by the formulas the rest is converted with.
     std::optional<double> device_grey(const std::vector<double>& colour);
+    /// Whether the work is to stop: true from the first time `stop` answered true.
+    bool halted();
 
 private:
     struct impl;
@@ -56,7 +61,9 @@ private:
 };
 
 /// Every page of `pdf` through a grey_finisher: what is left in colour, by page (from 1).
-std::map<int, std::set<std::string>> finish_grey_pages(QPDF& pdf, decode_budget budget);
+/// `stop` as for grey_finisher.
+std::map<int, std::set<std::string>> finish_grey_pages(QPDF& pdf, decode_budget budget,
+                                                       const std::function<bool()>& stop = {});
 
 /// Makes the appearances of the annotations and form fields of `pdf` what `settings` asks of
 /// the pages, grey (`to_gray`) and their text drawn as paths (`text_to_outlines`), as
@@ -67,7 +74,8 @@ std::map<int, std::set<std::string>> finish_grey_pages(QPDF& pdf, decode_budget 
 /// (from 1) of appearances too large to be drawn so, which are left as they are, go into
 /// `left_as_they_are`. False, with the reason in `error`, when Ghostscript could not convert
 /// them (the appearances are left as they were). The pages drawn are read within `budget`
-/// before Ghostscript.
+/// before Ghostscript. Stopped by `settings.stop` or `finisher`'s stop, it is false with
+/// "cancelled" in `error`.
 bool convert_appearances(QPDF& pdf, const optimiser_settings& settings, const std::filesystem::path& drawn,
                          const std::filesystem::path& converted, grey_finisher& finisher, decode_budget budget,
                          std::set<int>& left_as_they_are, std::string& error);

@@ -8,6 +8,7 @@
 #include "engine/optimiser.h"
 #include "engine/picture.h"
 #include "engine/render.h"
+#include "engine/unused_resources.h"
 #include "engine/zlib_codec.h"
 
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>
@@ -678,10 +679,13 @@ void keep_annotations(QPDF& before, QPDF& after)
 namespace {
 
 // Takes out of each page's resources the colour spaces its content does not name (as
-// a name followed by a delimiter; anything that might be a use keeps it).
-void drop_unnamed_colour_spaces(QPDF& pdf)
+// a name followed by a delimiter; anything that might be a use keeps it). False when `stop`
+// answered true (asked before each page).
+bool drop_unnamed_colour_spaces(QPDF& pdf, const std::function<bool()>& stop)
 {
     for (QPDFPageObjectHelper page : QPDFPageDocumentHelper(pdf).getAllPages()) {
+        if (stop())
+            return false;
         QPDFObjectHandle resources = page.getObjectHandle().getKey("/Resources");
         QPDFObjectHandle spaces = resources.isDictionary() ? resources.getKey("/ColorSpace") : QPDFObjectHandle();
         if (!spaces.isDictionary())
@@ -713,6 +717,7 @@ void drop_unnamed_colour_spaces(QPDF& pdf)
         own.replaceKey("/ColorSpace", kept);
         page.getObjectHandle().replaceKey("/Resources", own);
     }
+    return true;
 }
 
 void write_pdf_file(QPDF& pdf, const std::filesystem::path& file)
@@ -738,22 +743,41 @@ bool pdf_engine::optimize(const optimize_options& options)
     settings.image_dpi = options.res_color_images;
     settings.min_image_dpi = options.min_color_res;
     settings.jpeg_quality = options.jpeg_quality > 0 ? std::min(options.jpeg_quality, 100) : 85;
-    settings.stop = options.stop;
     settings.time_limit_seconds = options.time_limit_seconds;
+    // The whole run, every pass of Ghostscript and the work between them, within the time
+    // the file is given by its own size and page count (what one pass of Ghostscript gets).
+    const double seconds =
+        (settings.time_limit_seconds > 0
+             ? settings.time_limit_seconds
+             : default_time_limit(static_cast<int>(st.doc->pdf->getAllPages().size()), st.input_bytes())) *
+        optimiser_time_scale;
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(static_cast<long long>(std::max(seconds, 0.0) * 1000.0));
     // With nothing asked to change, Ghostscript is not used: it would write every page
     // anew and convert colours and images on the way. The document is tidied instead
     // (resources no page uses dropped, streams recompressed); what it prints stays.
-    if (!settings.to_gray && !settings.text_to_outlines && !settings.downsample) {
-        // Within the time Ghostscript would be given for the document.
-        const double seconds =
-            (settings.time_limit_seconds > 0
-                 ? settings.time_limit_seconds
-                 : default_time_limit(static_cast<int>(st.doc->pdf->getAllPages().size()), st.input_bytes())) *
-            optimiser_time_scale;
-        const auto deadline = std::chrono::steady_clock::now() +
-                              std::chrono::milliseconds(static_cast<long long>(std::max(seconds, 0.0) * 1000.0));
-        return st.optimize_structure(settings.stop, deadline, seconds);
-    }
+    if (!settings.to_gray && !settings.text_to_outlines && !settings.downsample)
+        return st.optimize_structure(options.stop, deadline, seconds);
+    // Asked between Ghostscript's passes, in them, and in the work's own long loops: the
+    // user's stop (a cancel, the end of the program) or the end of the run's time.
+    bool heard = false, out_of_time = false;
+    settings.stop = [&, asked = options.stop] {
+        if (!heard) {
+            heard = asked && asked();
+            out_of_time = !heard && std::chrono::steady_clock::now() >= deadline;
+            heard = heard || out_of_time;
+        }
+        return heard;
+    };
+    // What was working when the time ran out: Ghostscript, or the work around it.
+    const auto stopped = [&](bool in_ghostscript = false) {
+        if (!out_of_time)
+            return st.fail("optimize: cancelled");
+        char limit[32];
+        std::snprintf(limit, sizeof limit, "%.0f", seconds);
+        return st.fail(std::string("optimize: ") + (in_ghostscript ? "Ghostscript" : "the optimising") +
+                       " did not finish within " + limit + " seconds and was stopped (the time for the whole run)");
+    };
 
     remove_stale_scratch();
     const auto input = scratch_file("optimise-in");
@@ -766,38 +790,77 @@ bool pdf_engine::optimize(const optimize_options& options)
     const bool ok = detail::guarded(st, "optimize", false, [&] {
         if (!st.write_output(nullptr, &input))
             return false;
+        QPDF first;
+        first.setSuppressWarnings(true);
+        first.processFile(input.string().c_str());
+        // A page whose content decodes to more than can be read, within the limits the
+        // program keeps everywhere, goes neither to Ghostscript nor to the check of what
+        // Ghostscript made (each would decode all of it): it is kept as the input has it.
+        const detail::decode_budget file_budget = detail::budget_for(st.input_bytes());
+        detail::decode_budget reading = file_budget;
+        const detail::resources_kept read = detail::content_within_limits(first, reading, settings.stop);
+        if (read.stopped)
+            return stopped();
+        std::vector<QPDFObjectHandle> first_pages = first.getAllPages();
+        std::set<QPDFObjGen> unreadable;
+        for (const int page : read.too_large)
+            unreadable.insert(first_pages[static_cast<std::size_t>(page - 1)].getObjGen());
+        std::vector<int> too_large; // every place of those pages (one may be listed many times)
+        for (std::size_t i = 0; i < first_pages.size(); ++i)
+            if (unreadable.count(first_pages[i].getObjGen()))
+                too_large.push_back(static_cast<int>(i) + 1);
+        for (const int page : too_large)
+            first_pages[static_cast<std::size_t>(page - 1)].replaceKey("/Contents", first.newStream(std::string()));
         // Grey: spot colours and DeviceN inks are made grey before Ghostscript, which keeps
         // them on plates of their own (only their alternate made grey), converts their
         // pictures by other formulas than its other colours and makes their shadings pictures.
         std::filesystem::path given = input;
         if (settings.to_gray) {
-            QPDF spots;
-            spots.setSuppressWarnings(true);
-            spots.processFile(input.string().c_str());
-            detail::finish_grey_pages(spots, detail::budget_for(st.input_bytes()));
-            write_pdf_file(spots, grey_input);
+            detail::finish_grey_pages(first, file_budget, settings.stop);
+            if (heard)
+                return stopped();
+        }
+        if (settings.to_gray || !too_large.empty()) {
+            write_pdf_file(first, grey_input);
             given = grey_input;
         }
         std::string error;
         if (!optimise_file(given, output, settings, &error))
-            return st.fail("optimize: " + error);
+            return heard ? stopped(true) : st.fail("optimize: " + error);
         QPDF source;
         source.setSuppressWarnings(true);
         source.processFile(input.string().c_str());
         QPDF made;
         made.setSuppressWarnings(true);
         made.processFile(output.string().c_str());
+        // The pages kept for their content are neither read nor printed until they are put
+        // back: their content is set aside meanwhile.
+        std::vector<std::pair<QPDFObjectHandle, QPDFObjectHandle>> set_aside;
+        {
+            std::vector<QPDFObjectHandle> pages = source.getAllPages();
+            std::set<QPDFObjGen> done;
+            for (const int page : too_large)
+                if (QPDFObjectHandle object = pages[static_cast<std::size_t>(page - 1)];
+                    done.insert(object.getObjGen()).second) {
+                    set_aside.emplace_back(object, object.getKey("/Contents"));
+                    object.replaceKey("/Contents", source.newStream(std::string()));
+                }
+        }
         detail::keep_images(source, made, {settings.to_gray, settings.downsample});
         if (!settings.downsample) {
             // What Ghostscript's images needed (their colour profiles) goes with them.
             QPDFPageDocumentHelper(made).removeUnreferencedResources();
-            drop_unnamed_colour_spaces(made);
+            if (!drop_unnamed_colour_spaces(made, settings.stop))
+                return stopped();
         }
         // Grey is every plate but black empty: what is still in colour (groups blended in
         // colour, spot colours) is made grey too, or told.
         std::map<int, std::set<std::string>> colour_left;
-        if (settings.to_gray)
-            colour_left = detail::finish_grey_pages(made, detail::budget_for(st.input_bytes()));
+        if (settings.to_gray) {
+            colour_left = detail::finish_grey_pages(made, file_budget, settings.stop);
+            if (heard)
+                return stopped();
+        }
         // Ghostscript's own metadata and document information are not the input's: the
         // output carries the input's, as every output does.
         made.getRoot().removeKey("/Metadata");
@@ -809,6 +872,8 @@ bool pdf_engine::optimize(const optimize_options& options)
             page.removeKey("/Annots");
         source.getRoot().removeKey("/AcroForm");
         write_pdf_file(source, bare_file);
+        for (auto& [page, contents] : set_aside)
+            page.replaceKey("/Contents", contents);
         // Each page is printed as it was and as it is now; one that would print otherwise
         // than the options ask (a colour converted, a box around masked text) keeps the
         // input's form.
@@ -826,19 +891,29 @@ bool pdf_engine::optimize(const optimize_options& options)
         check.time_limit_seconds = settings.time_limit_seconds;
         std::string unchecked;
         std::vector<bool> alike = pages_print_alike(bare_file, made_file, check, &unchecked);
-        if (settings.stop && settings.stop())
-            return st.fail("optimize: cancelled");
+        if (heard)
+            return stopped(true);
         const auto new_pages = QPDFPageDocumentHelper(made).getAllPages();
         const auto old_pages = QPDFPageDocumentHelper(source).getAllPages();
         if (new_pages.size() != old_pages.size())
             return st.fail("optimize: the optimised file is incomplete");
         std::vector<int> kept;
-        for (std::size_t i = 0; i < new_pages.size(); ++i)
-            if (alike.size() != new_pages.size() || !alike[i]) {
+        for (std::size_t i = 0; i < new_pages.size(); ++i) {
+            const bool unread = std::binary_search(too_large.begin(), too_large.end(), static_cast<int>(i) + 1);
+            if (unread || alike.size() != new_pages.size() || !alike[i]) {
                 QPDFPageDocumentHelper(made).addPageAt(old_pages[i], true, new_pages[i]);
                 QPDFPageDocumentHelper(made).removePage(new_pages[i]);
-                kept.push_back(static_cast<int>(i) + 1);
+                if (!unread)
+                    kept.push_back(static_cast<int>(i) + 1);
             }
+        }
+        if (!too_large.empty())
+            st.warnings.push_back(std::string(too_large.size() == 1 ? "Page " : "Pages ") +
+                                  detail::page_list(too_large) + (too_large.size() == 1 ? " is" : " are") +
+                                  " kept as the input has " + (too_large.size() == 1 ? "it: its" : "them: their") +
+                                  " content decodes to more than can be read (" +
+                                  std::to_string(file_budget.step_limit >> 20) + " MiB a stream, " +
+                                  std::to_string(file_budget.left >> 20) + " MiB in all for this file).");
         if (!unchecked.empty())
             st.warnings.push_back("The optimised pages could not be checked against the input (" + unchecked +
                                   "): every page is kept as it was.");
@@ -864,7 +939,7 @@ bool pdf_engine::optimize(const optimize_options& options)
             detail::make_appearances(st, false, "as outlines");
         if (settings.to_gray || settings.text_to_outlines) {
             const detail::decode_budget budget = detail::budget_for(st.input_bytes());
-            detail::grey_finisher finisher(*st.doc->pdf, budget);
+            detail::grey_finisher finisher(*st.doc->pdf, budget, settings.stop);
             std::string error;
             std::set<int> left_as_they_are;
             const std::string kept = settings.to_gray && settings.text_to_outlines ? "colours and text"
@@ -872,8 +947,8 @@ bool pdf_engine::optimize(const optimize_options& options)
                                                                                    : "text";
             if (!detail::convert_appearances(*st.doc->pdf, settings, appearances_in, appearances_out, finisher, budget,
                                              left_as_they_are, error)) {
-                if (settings.stop && settings.stop())
-                    return st.fail("optimize: cancelled");
+                if (heard)
+                    return stopped(true);
                 st.warnings.push_back("The appearances of annotations and form fields keep their " + kept + ": " +
                                       error + ".");
             } else if (!left_as_they_are.empty()) {
@@ -884,11 +959,15 @@ bool pdf_engine::optimize(const optimize_options& options)
             }
             if (settings.to_gray) {
                 finisher.finish();
+                if (heard)
+                    return stopped();
                 for (const auto& [page, why] : finisher.left())
                     colour_left[page].insert(why.begin(), why.end());
             }
         }
         for (int page : kept)
+            colour_left.erase(page);
+        for (int page : too_large)
             colour_left.erase(page);
         // Pages that keep some colour are told together where they keep it for the same reasons.
         std::map<std::string, std::vector<int>> pages_by_reason;

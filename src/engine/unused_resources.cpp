@@ -405,6 +405,13 @@ resources_kept remove_unused_resources(QPDF& pdf, decode_budget& budget, const s
     return walk.kept;
 }
 
+resources_kept content_within_limits(QPDF& pdf, decode_budget& budget, const std::function<bool()>& stop)
+{
+    resource_walk walk(pdf, budget, stop);
+    walk.walk();
+    return walk.kept;
+}
+
 std::vector<std::string> kept_resources_notes(const resources_kept& kept)
 {
     std::vector<std::string> notes;

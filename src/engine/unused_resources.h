@@ -28,6 +28,10 @@ struct resources_kept {
 /// asked before each stream is read: when it answers true nothing is changed.
 resources_kept remove_unused_resources(QPDF& pdf, decode_budget& budget, const std::function<bool()>& stop);
 
+/// The same walk over what `pdf`'s pages draw, changing nothing: which pages have content
+/// (their own, or that of what they draw) that does not decode within `budget`.
+resources_kept content_within_limits(QPDF& pdf, decode_budget& budget, const std::function<bool()>& stop);
+
 /// The notes for the user of the pages whose resources were all kept.
 std::vector<std::string> kept_resources_notes(const resources_kept& kept);
 

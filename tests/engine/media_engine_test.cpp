@@ -548,10 +548,11 @@ TEST(MediaEngine, TheOptimiserTimeLimitIsBoundByTheFileSize)
     EXPECT_EQ(engine::default_time_limit(10, 50u << 20), 80.0); // a large file of few pages: two seconds a page
 
     // Copied into a document, the page is 20,000 pages. With every limit a hundredth, the
-    // run is stopped in under a second, where drawing the pages takes minutes.
+    // run is stopped in under a second, where drawing the pages takes minutes (in Ghostscript
+    // or before it: the time is the whole run's).
     const time_scale_guard scaled(0.01);
     const std::string error = optimise_to_outlines(input, dir / "out.pdf", 20000);
-    EXPECT_NE(error.find("Ghostscript did not finish within 1 seconds and was stopped"), std::string::npos) << error;
+    EXPECT_NE(error.find(" did not finish within 1 seconds and was stopped"), std::string::npos) << error;
 }
 
 // A run killed midway leaves its scratch files in the temporary folder; they carry the id

@@ -14,9 +14,14 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "common/test_support.h"
 #include "core/program_state.h"
@@ -95,6 +100,55 @@ std::string raw_content(QPDFPageObjectHelper page)
 }
 
 class OptimizeLimits : public pagetools_test::page_tool_test {};
+
+// What a run of optimize_pages in a process of its own did.
+struct child_run {
+    bool ended = false;          // by itself, within the wait
+    bool ok = false;             // the run's result
+    std::string told;            // its warnings, then its error
+    long peak_kb = 0;            // its peak memory
+    std::set<std::string> left;  // the optimiser's scratch files left in its temporary folder
+};
+
+// optimize_pages over `input` with `s`, in a child whose temporary folder is `scratch`; a
+// child still at work after `most` is killed (a run that never ends fails the test, not the
+// suite). `scale` shrinks every time limit.
+child_run optimise_in_child(const QString& input, const optimize_settings& s, const std::filesystem::path& scratch,
+                            double scale = 1.0, std::chrono::seconds most = std::chrono::seconds(240))
+{
+    child_run run;
+    std::filesystem::create_directories(scratch);
+    const std::string notes = (scratch.parent_path() / (scratch.filename().string() + ".notes")).string();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::setenv("TMPDIR", scratch.c_str(), 1);
+        engine::optimiser_time_scale = scale;
+        const auto r = optimize_pages(s, core::shared_pdf_engine(), input, {}, {input});
+        std::ofstream(notes) << r.warnings.join("\n").toStdString() << "\n" << r.error.toStdString();
+        ::_exit(r.ok ? 0 : 1);
+    }
+    EXPECT_GT(child, 0);
+    if (child <= 0)
+        return run;
+    int status = 0;
+    rusage used{};
+    const auto until = std::chrono::steady_clock::now() + most;
+    pid_t waited = 0;
+    while ((waited = ::wait4(child, &status, WNOHANG, &used)) == 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (waited == 0) {
+        ::kill(child, SIGKILL);
+        ::wait4(child, &status, 0, &used);
+    }
+    run.ended = waited == child && WIFEXITED(status);
+    run.ok = run.ended && WEXITSTATUS(status) == 0;
+    run.peak_kb = used.ru_maxrss;
+    run.told = vexa_test::read_file(notes);
+    for (const auto& entry : std::filesystem::directory_iterator(scratch))
+        if (entry.path().filename().string().find(std::string(engine::scratch_prefix)) != std::string::npos)
+            run.left.insert(entry.path().filename().string());
+    return run;
+}
 
 // A 5 KB file whose content is Flate inside Flate (805 MB of "0 0 m" decoded) and a 1 MB
 // file of 1 GiB of zeros: each is optimised with no option in a process of its own, which
@@ -190,6 +244,108 @@ TEST_F(OptimizeLimits, GreyReadsTheContentWithinTheDecoderLimits)
     ASSERT_EQ(::wait4(child, &status, 0, &used), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_LT(used.ru_maxrss, 700L * 1024) << "peak memory, in kilobytes";
+}
+
+// A form field whose /Parent is itself: grey climbs the field's parents for their colours
+// and stops at one it has met, and the run ends, written, with nothing left behind.
+TEST_F(OptimizeLimits, GreyOfAFieldThatIsItsOwnParentEnds)
+{
+    const std::string content = "0 0 1 rg 10 10 100 100 re f";
+    const QString input = path("own_parent.pdf");
+    {
+        std::ofstream out(input.toStdString(), std::ios::binary);
+        out << vexa_test::classic_pdf({
+            "<< /Type /Catalog /Pages 2 0 R >>",
+            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R /Annots [5 0 R] >>",
+            "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+            "<< /Type /Annot /Subtype /Widget /FT /Tx /T (a) /Rect [20 20 80 40] /DA (/Helv 10 Tf 1 0 0 rg) "
+            "/Parent 5 0 R >>",
+        });
+    }
+    optimize_settings s;
+    s.convert_gray = true;
+    const child_run run = optimise_in_child(input, s, path("own_parent_scratch").toStdString(), 1.0,
+                                            std::chrono::seconds(120));
+    ASSERT_TRUE(run.ended) << "the run did not end";
+    EXPECT_TRUE(run.ok) << run.told;
+    EXPECT_TRUE(run.left.empty()) << *run.left.begin();
+    QPDF pdf;
+    pdf.processFile(path("own_parent_Optimized.pdf").toStdString().c_str());
+    ASSERT_EQ(QPDFPageDocumentHelper(pdf).getAllPages().size(), 1u);
+}
+
+// A page whose content decodes to more than the 64 MiB a stream may (200 MiB of zeros in a
+// 200 KB file) is not given to Ghostscript on any path: it is kept as the input has it,
+// as stored, and told, and the run stays far below what the content decodes to.
+TEST_F(OptimizeLimits, ContentBeyondTheStreamLimitIsKeptAsItIsOnEveryPath)
+{
+    const std::string zeros = deflated_repeats(std::string(std::size_t{1} << 20, '\0'), 200);
+    const QString input = path("zeros.pdf");
+    {
+        std::ofstream out(input.toStdString(), std::ios::binary);
+        out << two_pages("/FlateDecode", zeros);
+    }
+    struct option_case {
+        const char* name;
+        bool grey, outlines, low_res;
+    };
+    for (const option_case& c : {option_case{"grey", true, false, false}, option_case{"outlines", false, true, false},
+                                 option_case{"low_res", false, false, true}}) {
+        SCOPED_TRACE(c.name);
+        optimize_settings s;
+        s.convert_gray = c.grey;
+        s.text_outline = c.outlines;
+        s.low_res = c.low_res;
+        if (c.low_res) {
+            s.image_res = 72;
+            s.jpeg_quality = 80;
+        }
+        const child_run run = optimise_in_child(input, s, path(QStringLiteral("scratch_") + c.name).toStdString());
+        ASSERT_TRUE(run.ended);
+        EXPECT_TRUE(run.ok) << run.told;
+        EXPECT_NE(run.told.find("Page 1 is kept as the input has it: its content decodes to more than can be read "
+                                "(64 MiB a stream, "),
+                  std::string::npos)
+            << run.told;
+        EXPECT_LT(run.peak_kb, 700L * 1024) << "peak memory, in kilobytes";
+        EXPECT_TRUE(run.left.empty());
+        QPDF pdf;
+        pdf.processFile(path("zeros_Optimized.pdf").toStdString().c_str());
+        const auto pages = QPDFPageDocumentHelper(pdf).getAllPages();
+        ASSERT_EQ(pages.size(), 2u);
+        EXPECT_TRUE(raw_content(pages[0]) == zeros) << "the content is written as stored";
+    }
+}
+
+// A small file whose page tree lists one page 400 times: each of Ghostscript's passes (the
+// rewrite, the prints of the pages before and after) would fit in the time the file is
+// given, all of them do not; the run as a whole is stopped at that time and says so.
+TEST_F(OptimizeLimits, TheWholeRunIsBoundByTheTimeTheFileIsGiven)
+{
+    const std::string content = "0 0 1 rg 10 10 100 100 re f";
+    std::string kids;
+    for (int k = 0; k < 400; ++k)
+        kids += "3 0 R ";
+    const QString input = path("listed.pdf");
+    {
+        std::ofstream out(input.toStdString(), std::ios::binary);
+        out << vexa_test::classic_pdf({
+            "<< /Type /Catalog /Pages 2 0 R >>",
+            "<< /Type /Pages /Kids [" + kids + "] /Count 400 >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R >>",
+            "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+        });
+    }
+    optimize_settings s;
+    s.convert_gray = true;
+    // 60 s and no more than a second for every 10 KB of the file: about 3 s.
+    const child_run run = optimise_in_child(input, s, path("listed_scratch").toStdString(), 0.05);
+    ASSERT_TRUE(run.ended);
+    EXPECT_FALSE(run.ok);
+    EXPECT_NE(run.told.find("did not finish within 3 seconds and was stopped (the time for the whole run)"), std::string::npos) << run.told;
+    EXPECT_TRUE(run.left.empty());
+    EXPECT_FALSE(QFileInfo::exists(path("listed_Optimized.pdf")));
 }
 
 } // namespace

@@ -1487,7 +1487,8 @@ TEST_F(HotFolders, OptimizingThatDoesNotEndInTimeIsStoppedAndTheCycleGoesOn)
     const QStringList lines = read_text(log).split("\r\n", Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2) << read_text(log).toStdString();
     for (const QString& line : lines) {
-        EXPECT_TRUE(line.contains("Ghostscript did not finish within 0 seconds and was stopped")) << line.toStdString();
+        EXPECT_TRUE(line.contains("did not finish within 0 seconds and was stopped (the time for the whole run)"))
+            << line.toStdString();
         EXPECT_TRUE(line.contains("No result was made")) << line.toStdString();
     }
     EXPECT_TRUE(answers.messages().isEmpty()) << answers.messages().join('\n').toStdString();

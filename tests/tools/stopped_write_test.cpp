@@ -16,6 +16,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <random>
 #include <spawn.h>
 #include <string>
@@ -89,12 +91,11 @@ std::vector<std::int64_t> outputs_being_written(pid_t child, const fs::path& fol
     return sizes;
 }
 
-// Runs run_script over `args`, sends SIGTERM once an output in `folder` holds more than
-// `begun` bytes, and watches the unfinished outputs grow until the program has ended.
-stopped_run stop_midway(const std::vector<std::string>& args, const fs::path& folder, std::int64_t begun)
+// Runs run_script over `args` and sends it SIGTERM once `due` (asked every 2 ms with the
+// child's process id while it runs) answers true, until the program has ended.
+stopped_run stop_when(const std::vector<std::string>& args, const std::function<bool(pid_t)>& due)
 {
     stopped_run run;
-    const QStringList before = QDir(QString::fromStdString(folder.string())).entryList(QDir::Files | QDir::Hidden);
     std::vector<std::string> argv_text{RUN_SCRIPT};
     argv_text.insert(argv_text.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -121,10 +122,7 @@ stopped_run stop_midway(const std::vector<std::string>& args, const fs::path& fo
     bool ended = false;
     const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(3);
     while (!ended && std::chrono::steady_clock::now() < until) {
-        const std::vector<std::int64_t> sizes = outputs_being_written(child, folder, before);
-        for (const std::int64_t size : sizes)
-            run.largest = std::max(run.largest, size);
-        if (!run.signalled && std::any_of(sizes.begin(), sizes.end(), [&](std::int64_t s) { return s > begun; })) {
+        if (due(child) && !run.signalled) {
             ::kill(child, SIGTERM);
             run.signalled = true;
         }
@@ -142,6 +140,22 @@ stopped_run stop_midway(const std::vector<std::string>& args, const fs::path& fo
     for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
         run.output.append(buffer, static_cast<std::size_t>(n));
     ::close(out[0]);
+    return run;
+}
+
+// Runs run_script over `args`, sends SIGTERM once an output in `folder` holds more than
+// `begun` bytes, and watches the unfinished outputs grow until the program has ended.
+stopped_run stop_midway(const std::vector<std::string>& args, const fs::path& folder, std::int64_t begun)
+{
+    const QStringList before = QDir(QString::fromStdString(folder.string())).entryList(QDir::Files | QDir::Hidden);
+    std::int64_t largest = 0;
+    stopped_run run = stop_when(args, [&](pid_t child) {
+        const std::vector<std::int64_t> sizes = outputs_being_written(child, folder, before);
+        for (const std::int64_t size : sizes)
+            largest = std::max(largest, size);
+        return std::any_of(sizes.begin(), sizes.end(), [&](std::int64_t s) { return s > begun; });
+    });
+    run.largest = largest;
     return run;
 }
 
@@ -247,6 +261,58 @@ TEST_F(StoppedWrite, AStoppedRunTellsTheOutputsItFinished)
     EXPECT_EQ(made_since(before), QStringList{"small_Reverse.pdf"}) << run.output;
     EXPECT_EQ(told_outputs(run.output), QStringList{"small_Reverse.pdf"}) << run.output;
     EXPECT_EQ(vexa_test::run_command({"qpdf", "--check", (job() / "small_Reverse.pdf").string()}).exit_code, 0);
+}
+
+// Names in `folder` that begin with `prefix`.
+std::set<std::string> named_in(const fs::path& folder, const std::string& prefix)
+{
+    std::set<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec))
+        if (entry.path().filename().string().rfind(prefix, 0) == 0)
+            names.insert(entry.path().filename().string());
+    return names;
+}
+
+// OPTIMIZE grey works through a page of 20 MiB of content in a spot colour before
+// Ghostscript is started: a stop that arrives meanwhile is heard there, Ghostscript is never
+// started, and none of the optimiser's scratch files stays in the temporary folder.
+TEST_F(StoppedWrite, AStopIsHeardWhileGreyWorksThroughALongPage)
+{
+    fs::create_directories(job());
+    const fs::path scratch = dir_.path() / "tmp";
+    fs::create_directories(scratch);
+    std::string moves = "/CS1 cs 1 scn\n";
+    for (int k = 0; k < 20 * 1024 * 1024 / 6; ++k)
+        moves += "0 0 m\n";
+    std::ofstream(job() / "spot.pdf", std::ios::binary) << vexa_test::classic_pdf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R /Resources << /ColorSpace << /CS1 "
+        "[/Separation /Spot /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [0 1 0 0] /N 1 >>] >> "
+        ">> >>",
+        "<< /Length " + std::to_string(moves.size()) + " >>\nstream\n" + moves + "\nendstream",
+    });
+    const fs::path script = dir_.path() / "grey.sts";
+    std::ofstream(script, std::ios::binary)
+        << "optimize_pdf\r\nflatten~0|convert_gray~1|text_outline~0|low_res~0|image_res~|jpeg_quality~90|\r\n";
+    const QByteArray saved = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QByteArray::fromStdString(scratch.string()));
+    bool ghostscript = false; // the file handed to Ghostscript was seen
+    const stopped_run run = stop_when({script.string(), (job() / "spot.pdf").string()}, [&](pid_t) {
+        ghostscript = ghostscript || !named_in(scratch, ".vexa-optimise-grey-in").empty();
+        return !named_in(scratch, ".vexa-optimise-in").empty();
+    });
+    if (saved.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", saved);
+    ASSERT_TRUE(run.signalled) << run.output;
+    EXPECT_EQ(run.exit_code, 1) << run.output;
+    EXPECT_FALSE(ghostscript) << "the stop was heard only once Ghostscript worked";
+    const std::set<std::string> left = named_in(scratch, ".vexa-optimise-");
+    EXPECT_TRUE(left.empty()) << *left.begin();
+    EXPECT_FALSE(fs::exists(job() / "spot_Optimized.pdf"));
 }
 
 } // namespace
