@@ -392,8 +392,12 @@ void template_viewer::dropped(const QStringList& files, bool on_button)
     if (files.isEmpty())
         return;
     if (!is_pdf_name(files.first())) {
+        // A drop lets the viewed template go before it looks at the file: refused, it
+        // leaves nothing viewed and nothing to page through (the last picture stays).
+        release();
+        disable_nav();
         ui::message(QStringLiteral("Template is not a PDF file."));
-        return; // the template viewed so far stays
+        return;
     }
     open_and_tell(files.first(), on_button);
 }

@@ -96,6 +96,8 @@ public:
     /// Asks for a page; its picture arrives from the renderer's thread and is shown then
     /// (the window stays responsive meanwhile).
     void show_page(int page);
+    /// A template is open for viewing.
+    bool viewing_template() const { return viewing; }
     /// A page was asked for and its picture has not arrived yet.
     bool rendering() const { return wanted_page_ != 0; }
     void zoom_ValueChanged();

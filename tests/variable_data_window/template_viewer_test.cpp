@@ -18,6 +18,7 @@
 #include <QTest>
 
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -223,27 +224,45 @@ TEST_F(template_viewer_window_test, PagesThroughATemplateOnItsOwnRenderer)
     EXPECT_EQ(w->page_picture(), second);
 
     vexa_test::save_screenshot(w->frame(), "variable_data-view_template");
-    // A dropped file that is not a PDF is refused, on the button and on the canvas alike;
-    // the template viewed so far stays, and its pages still turn.
-    w->bevel_button("pdf_view_button")->on_drop_object({QString::fromStdString((dir / "notes.txt").string())});
-    w->canvas("pdf_canvas")->on_drop_object({QString::fromStdString((dir / "notes.txt").string())});
-    EXPECT_EQ(answers.messages(), QStringList({"Template is not a PDF file.", "Template is not a PDF file."}));
-    EXPECT_EQ(w->bevel_button("pdf_view_button")->text(), "PDF Loaded - 3 pages");
-    for (const char* name : {"first_button", "Prev_button", "next_button", "last_button", "go_button", "page_field"})
-        EXPECT_TRUE(w->find(QLatin1String(name))->widget()->isEnabled()) << name;
-    EXPECT_EQ(w->page_picture(), second);
-    w->push_button("first_button")->push();
-    ASSERT_TRUE(vd_window::shown(*w));
-    EXPECT_NE(w->page_picture(), second) << "the kept template still renders its first page";
-    // A drop whose first file is not a PDF is refused though a PDF comes after it.
+    // A dropped file that is not a PDF is refused, on the button and on the canvas alike.
+    // The drop has let the viewed template go first: nothing is viewed and the navigation
+    // is off, as after the start of a run; the last picture stays on the canvas.
     const QString one = vd_test::make_card_pdf(dir / "one.pdf", 100, 100);
-    for (QWidget* target : {static_cast<QWidget*>(w->bevel_button("pdf_view_button")),
-                            static_cast<QWidget*>(w->canvas("pdf_canvas"))}) {
+    const QString notes = QString::fromStdString((dir / "notes.txt").string());
+    const auto navigation_enabled = [&] {
+        std::string on;
+        for (const char* name : {"first_button", "Prev_button", "next_button", "last_button", "go_button", "page_field"})
+            if (w->find(QLatin1String(name))->widget()->isEnabled())
+                on += std::string(on.empty() ? "" : " ") + name;
+        return on;
+    };
+    const std::function<void()> refusals[] = {
+        [&] { w->bevel_button("pdf_view_button")->on_drop_object({notes}); },
+        [&] { w->canvas("pdf_canvas")->on_drop_object({notes}); },
+        // A drop whose first file is not a PDF is refused though a PDF comes after it.
+        [&] { EXPECT_TRUE(vd_window::drop_files(w->bevel_button("pdf_view_button"), {notes, one})); },
+        [&] { EXPECT_TRUE(vd_window::drop_files(w->canvas("pdf_canvas"), {notes, one})); },
+    };
+    for (std::size_t k = 0; k < std::size(refusals); ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_EQ(w->open_template(three), "");
+        ASSERT_TRUE(vd_window::shown(*w));
+        ASSERT_TRUE(w->viewer().viewing_template());
+        ASSERT_EQ(navigation_enabled(), "first_button Prev_button next_button last_button go_button page_field");
+        const QImage before = w->page_picture();
         const qsizetype told = answers.messages().size();
-        EXPECT_TRUE(vd_window::drop_files(target, {QString::fromStdString((dir / "notes.txt").string()), one}));
+        refusals[k]();
         EXPECT_EQ(answers.messages().mid(told), QStringList{"Template is not a PDF file."});
-        EXPECT_EQ(w->bevel_button("pdf_view_button")->text(), "PDF Loaded - 3 pages");
+        EXPECT_FALSE(w->viewer().viewing_template());
+        EXPECT_EQ(navigation_enabled(), "");
+        EXPECT_EQ(w->page_picture(), before);
+        EXPECT_FALSE(w->viewer().rendering());
     }
+    // With nothing viewed a refused drop leaves the navigation off as well.
+    w->push_button("next_button")->setEnabled(true);
+    w->canvas("pdf_canvas")->on_drop_object({notes});
+    EXPECT_FALSE(w->push_button("next_button")->isEnabled());
+    EXPECT_FALSE(w->viewer().viewing_template());
 
     // The button opens a template chosen in a dialog; a drop on the canvas opens one too.
     answers.open_answers.push_back({one});
