@@ -242,6 +242,20 @@ bool page_renderer::repaired() const
     return is_open() && d_->doc->repaired();
 }
 
+std::optional<std::string> page_renderer::text_in(int page, double x0, double y0, double x1, double y1)
+{
+    if (!d_->check_page(page))
+        return std::nullopt;
+    const float area[4] = {float(std::min(x0, x1)), float(std::min(y0, y1)), float(std::max(x0, x1)),
+                           float(std::max(y0, y1))};
+    std::string text, message;
+    if (!d_->doc->text_in(page - 1, area, text, message)) {
+        d_->error = std::string("cannot read the text of page ") + std::to_string(page) + ": " + message;
+        return std::nullopt;
+    }
+    return text;
+}
+
 bool page_renderer::page_whole(int page)
 {
     if (!d_->check_page(page))

@@ -71,6 +71,12 @@ public:
     /// Renders the page stretched to exactly `width` x `height` pixels.
     std::optional<raster> render_size(int page, int width, int height, pixel_format format = pixel_format::rgb);
 
+    /// The text of `page` that lies inside the rectangle from (x0, y0) to (x1, y1), in
+    /// points from the top-left corner of the page as shown (y down), its lines separated
+    /// by line feeds; empty text where the rectangle holds none, no value (with
+    /// the reason in last_error()) when the page cannot be read.
+    std::optional<std::string> text_in(int page, double x0, double y0, double x1, double y1);
+
     /// False (with the reason in last_error()) when the file has lost the page or a content
     /// stream it names, as in a file cut short: such a page would render blank.
     bool page_whole(int page);

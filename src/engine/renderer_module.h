@@ -40,6 +40,9 @@ public:
     /// that reaches past the media box (which `bound` and `render` otherwise cut it to); a
     /// crop box under 1 point wide, or none, leaves the page to its media box.
     virtual bool show_whole_crop_box(int index, std::string& error) = 0;
+    /// The text of page `index` inside `area` (x0, y0, x1, y1 in points from the top-left
+    /// corner of the page as it is shown, y down), its lines separated by line feeds.
+    virtual bool text_in(int index, const float area[4], std::string& text, std::string& error) = 0;
     /// False when the file has lost page `index` or a content stream it names.
     virtual bool whole(int index, std::string& error) = 0;
     /// Renders page `index` into `samples` (`width` x `height` pixels of `format`, no row

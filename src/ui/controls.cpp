@@ -687,6 +687,7 @@ void up_down_arrows::resizeEvent(QResizeEvent*)
 canvas::canvas(QWidget* parent) : QWidget(parent)
 {
     setAcceptDrops(true);
+    setMouseTracking(true); // moves with no button down reach the canvas too
 }
 
 void canvas::apply(const control_record& r)
@@ -718,6 +719,8 @@ void canvas::mouseMoveEvent(QMouseEvent* e)
     const QPoint p = e->position().toPoint();
     if (pressed_)
         notify(on_mouse_drag, p.x(), p.y());
+    else
+        notify(on_mouse_move, p.x(), p.y());
 }
 
 void canvas::mouseReleaseEvent(QMouseEvent* e)

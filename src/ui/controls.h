@@ -397,6 +397,8 @@ public:
     std::function<bool(int x, int y)> on_mouse_down;
     std::function<void(int x, int y)> on_mouse_drag;
     std::function<void(int x, int y)> on_mouse_up;
+    /// The pointer moved over the canvas outside a press it took (a button down or not).
+    std::function<void(int x, int y)> on_mouse_move;
 
     void refresh() { update(); } // repaint soon; refresh_now() repaints before returning
     QWidget* widget() override { return this; }

@@ -248,6 +248,8 @@ void template_viewer::wire()
     new ui::press_filter(w_.copied_color(), [this] { w_.dispatch([this] { copied_color_MouseDown(0, 0); }); });
     w_.pdf_canvas()->on_paint = [this](QPainter& p) { pdf_canvas_Paint(p); };
     w_.pdf_canvas()->on_mouse_down = [this](int x, int y) { return pdf_canvas_MouseDown(x, y); };
+    w_.pdf_canvas()->on_mouse_move = [this](int x, int y) { pdf_canvas_MouseMove(x, y); };
+    w_.PushButton8()->on_action = [this] { PushButton8_Action(); };
     w_.first_button()->on_action = [this] { first_button_Action(); };
     w_.Prev_button()->on_action = [this] { Prev_button_Action(); };
     w_.next_button()->on_action = [this] { next_button_Action(); };
@@ -392,8 +394,12 @@ void template_viewer::dropped(const QStringList& files, bool on_button)
     if (files.isEmpty())
         return;
     if (!is_pdf_name(files.first())) {
+        // A drop lets the viewed template go before it looks at the file: refused, it
+        // leaves nothing viewed and nothing to page through (the last picture stays).
+        release();
+        disable_nav();
         ui::message(QStringLiteral("Template is not a PDF file."));
-        return; // the template viewed so far stays
+        return;
     }
     open_and_tell(files.first(), on_button);
 }
@@ -692,6 +698,34 @@ void template_viewer::measure_mode_Change()
 void template_viewer::set_cell(int column, const QString& text)
 {
     w_.variable_box()->set_cell(w_.crow, column, text);
+}
+
+void template_viewer::pdf_canvas_MouseMove(int, int) {}
+
+void template_viewer::PushButton8_Action()
+{
+    const std::optional<std::string> text = viewing ? text_between_points() : std::nullopt;
+    ui::message(text ? QString::fromStdString(*text) : QStringLiteral("ERROR"));
+}
+
+std::optional<std::string> template_viewer::text_between_points()
+{
+    // The page as the viewer shows it: its whole crop box, as the pictures are drawn.
+    if (!renderer_.show_whole_crop_box(1))
+        return std::nullopt;
+    const std::optional<engine::page_extent> page = renderer_.page_size(1);
+    if (!page)
+        return std::nullopt;
+    // The points are lengths in the window's unit from the anchor's corner; the renderer
+    // measures from the page's top-left corner, y down.
+    const int corner = w_.anchor()->list_index();
+    const bool from_right = corner == 1 || corner == 3, from_top = corner == 0 || corner == 1;
+    const auto points = [this](const ui::text_field* f) {
+        return core::number_value(core::to_points_signed_text(core::number_value(f->text()), w_.unit()));
+    };
+    const auto across = [&](const ui::text_field* f) { return from_right ? page->width - points(f) : points(f); };
+    const auto down = [&](const ui::text_field* f) { return from_top ? points(f) : page->height - points(f); };
+    return renderer_.text_in(1, across(w_.px_1()), down(w_.py_1()), across(w_.px_2()), down(w_.py_2()));
 }
 
 QPointF template_viewer::page_point(int x, int y) const

@@ -18,6 +18,8 @@
 #include <QSizeF>
 #include <QString>
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -96,6 +98,8 @@ public:
     /// Asks for a page; its picture arrives from the renderer's thread and is shown then
     /// (the window stays responsive meanwhile).
     void show_page(int page);
+    /// A template is open for viewing.
+    bool viewing_template() const { return viewing; }
     /// A page was asked for and its picture has not arrived yet.
     bool rendering() const { return wanted_page_ != 0; }
     void zoom_ValueChanged();
@@ -104,6 +108,11 @@ public:
     void set_point_color();
     /// A press on the page measures there; the press is not kept for further mouse events.
     bool pdf_canvas_MouseDown(int x, int y);
+    /// Moving over the page changes nothing: measuring happens on a press.
+    void pdf_canvas_MouseMove(int x, int y);
+    /// The hidden button: tells the text on page 1 of the viewed template inside the
+    /// rectangle spanned by points 1 and 2, or "ERROR" when it cannot be read.
+    void PushButton8_Action();
     /// The template page choice: one page ("1") repeated, or the fields on "All" pages.
     void use_as_template_Action();
     /// "Copy Color": every click takes one point; ticked, the measuring choices are off.
@@ -152,6 +161,8 @@ private:
     int page_count() const;
     void show_typed_page();
     void pick_color();
+    /// The text of page 1 inside the rectangle of points 1 and 2; none when it cannot be read.
+    std::optional<std::string> text_between_points();
     void set_cell(int column, const QString& text);
     void picture_ready(const pdftools::page_picture& picture);
 

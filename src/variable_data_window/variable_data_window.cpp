@@ -205,6 +205,9 @@ static const std::vector<ui::control_record>& shell_records()
                   .align(ui::align::centre)
                   .form_font(11)
                   .reaches_panel_edge(), 1),
+        // An empty, transparent square of the window's own, in its top-right corner clear
+        // of every other control: it has no handler and draws nothing.
+        record(kind::canvas, "Canvas1", 850, 0, 50, 50).no_focus(),
 
         // ---- SELECT / VIEW DATA --------------------------------------------------
         on(record(kind::label, "encoding_label", 70, 67, 62, 20).caption("Encoding").align(right), 3),

@@ -264,6 +264,7 @@ public:
     ui::popup_menu* stroke_color_picker() const { return popup("stroke_color_picker"); }
     ui::popup_menu* text_color_picker() const { return popup("text_color_picker"); }
     // canvas
+    ui::canvas* Canvas1() const { return canvas("Canvas1"); }
     ui::canvas* pdf_canvas() const { return canvas("pdf_canvas"); }
     // scroll bar
     ui::scroll_bar* hor() const { return scroll_bar("hor"); }

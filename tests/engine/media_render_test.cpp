@@ -166,6 +166,39 @@ TEST(MediaRender, RotatedPageIsShownTurnedClockwise)
     EXPECT_TRUE(near(*page, 25, 150, {255, 255, 255}));
 }
 
+// The text inside a rectangle of the page as it is shown, measured from its top-left
+// corner; a rectangle over no text gives empty text, and a page that is not there no value.
+TEST(MediaRender, TextInsideARectangleOfThePage)
+{
+    const std::string font = "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>";
+    // "Upper" on the top half (baseline 30 pt under the top edge), "Lower" near the foot.
+    const std::string two_lines = "BT /F1 12 Tf 20 70 Td (Upper) Tj ET BT /F1 12 Tf 20 20 Td (Lower) Tj ET";
+    auto renderer = open_fixture({{200, 100, two_lines, font}, {200, 100, two_lines, font, 90}});
+    struct area_case {
+        int page;
+        double x0, y0, x1, y1;
+        const char* text;
+    };
+    const area_case cases[] = {
+        {1, 0, 0, 200, 50, "Upper"},
+        {1, 0, 50, 200, 100, "Lower"},
+        {1, 200, 100, 0, 0, "Upper\nLower"}, // corners in either order
+        {1, 120, 0, 200, 100, ""},                // right of both words
+        // Turned a quarter clockwise: the page's foot is now on the left.
+        {2, 0, 0, 50, 200, "Lower"},
+        {2, 50, 0, 100, 200, "Upper"},
+    };
+    for (const area_case& c : cases) {
+        const std::optional<std::string> text = renderer.text_in(c.page, c.x0, c.y0, c.x1, c.y1);
+        ASSERT_TRUE(text) << renderer.last_error();
+        EXPECT_EQ(*text, c.text) << "page " << c.page << " " << c.x0 << "," << c.y0 << " " << c.x1 << "," << c.y1;
+    }
+    EXPECT_FALSE(renderer.text_in(3, 0, 0, 200, 100));
+    EXPECT_NE(renderer.last_error().find("does not exist"), std::string::npos);
+    page_renderer closed;
+    EXPECT_FALSE(closed.text_in(1, 0, 0, 10, 10));
+}
+
 TEST(MediaRender, BadInputGivesErrors)
 {
     vexa_test::temp_dir dir;

@@ -111,6 +111,7 @@ void sample_window::wire()
     };
     preview()->on_mouse_drag = [this](int x, int y) { calls << QString("preview MouseDrag %1 %2").arg(x).arg(y); };
     preview()->on_mouse_up = [this](int x, int y) { calls << QString("preview MouseUp %1 %2").arg(x).arg(y); };
+    preview()->on_mouse_move = [this](int x, int y) { calls << QString("preview MouseMove %1 %2").arg(x).arg(y); };
     TabPanel1()->on_change = [this] { calls << "TabPanel1 Change"; };
     Timer1()->on_action = [this] { calls << "Timer1 Action"; };
 }

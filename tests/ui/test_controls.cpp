@@ -330,6 +330,28 @@ TEST_F(controls, canvas_paints_and_follows_the_mouse_after_a_taken_press)
     EXPECT_EQ(w->count("preview MouseDown 10 20"), 1);
     EXPECT_EQ(w->count("preview MouseDrag 15 25"), 1);
     EXPECT_EQ(w->count("preview MouseUp 30 40"), 1);
+    EXPECT_EQ(w->count("preview MouseMove 15 25"), 0) << "a move in a taken press is a drag";
+}
+
+// The pointer moving over a canvas with no press it took raises MouseMove, also with no
+// button down at all (the canvas follows the pointer without a press).
+TEST_F(controls, canvas_tells_the_pointer_moving_over_it_outside_a_taken_press)
+{
+    auto* w = open<sample_window>();
+    w->TabPanel1()->set_value(1);
+    w->frame()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->frame()));
+    ui::canvas* c = w->preview();
+    EXPECT_TRUE(c->hasMouseTracking());
+    QMouseEvent hover(QEvent::MouseMove, QPointF(12, 14), c->mapToGlobal(QPointF(12, 14)), Qt::NoButton,
+                      Qt::NoButton, {});
+    QApplication::sendEvent(c, &hover);
+    EXPECT_EQ(w->count("preview MouseMove 12 14"), 1);
+    EXPECT_EQ(w->count("preview MouseDrag 12 14"), 0);
+    QTest::mousePress(c, Qt::LeftButton, {}, QPoint(10, 20));
+    QTest::mouseRelease(c, Qt::LeftButton, {}, QPoint(10, 20));
+    QApplication::sendEvent(c, &hover);
+    EXPECT_EQ(w->count("preview MouseMove 12 14"), 2) << "after the release the moves are moves again";
 }
 
 namespace {

@@ -15,9 +15,12 @@
 #include "variable_data_window/variable_data_window.h"
 #include "window_fixture.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
 
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -223,27 +226,45 @@ TEST_F(template_viewer_window_test, PagesThroughATemplateOnItsOwnRenderer)
     EXPECT_EQ(w->page_picture(), second);
 
     vexa_test::save_screenshot(w->frame(), "variable_data-view_template");
-    // A dropped file that is not a PDF is refused, on the button and on the canvas alike;
-    // the template viewed so far stays, and its pages still turn.
-    w->bevel_button("pdf_view_button")->on_drop_object({QString::fromStdString((dir / "notes.txt").string())});
-    w->canvas("pdf_canvas")->on_drop_object({QString::fromStdString((dir / "notes.txt").string())});
-    EXPECT_EQ(answers.messages(), QStringList({"Template is not a PDF file.", "Template is not a PDF file."}));
-    EXPECT_EQ(w->bevel_button("pdf_view_button")->text(), "PDF Loaded - 3 pages");
-    for (const char* name : {"first_button", "Prev_button", "next_button", "last_button", "go_button", "page_field"})
-        EXPECT_TRUE(w->find(QLatin1String(name))->widget()->isEnabled()) << name;
-    EXPECT_EQ(w->page_picture(), second);
-    w->push_button("first_button")->push();
-    ASSERT_TRUE(vd_window::shown(*w));
-    EXPECT_NE(w->page_picture(), second) << "the kept template still renders its first page";
-    // A drop whose first file is not a PDF is refused though a PDF comes after it.
+    // A dropped file that is not a PDF is refused, on the button and on the canvas alike.
+    // The drop has let the viewed template go first: nothing is viewed and the navigation
+    // is off, as after the start of a run; the last picture stays on the canvas.
     const QString one = vd_test::make_card_pdf(dir / "one.pdf", 100, 100);
-    for (QWidget* target : {static_cast<QWidget*>(w->bevel_button("pdf_view_button")),
-                            static_cast<QWidget*>(w->canvas("pdf_canvas"))}) {
+    const QString notes = QString::fromStdString((dir / "notes.txt").string());
+    const auto navigation_enabled = [&] {
+        std::string on;
+        for (const char* name : {"first_button", "Prev_button", "next_button", "last_button", "go_button", "page_field"})
+            if (w->find(QLatin1String(name))->widget()->isEnabled())
+                on += std::string(on.empty() ? "" : " ") + name;
+        return on;
+    };
+    const std::function<void()> refusals[] = {
+        [&] { w->bevel_button("pdf_view_button")->on_drop_object({notes}); },
+        [&] { w->canvas("pdf_canvas")->on_drop_object({notes}); },
+        // A drop whose first file is not a PDF is refused though a PDF comes after it.
+        [&] { EXPECT_TRUE(vd_window::drop_files(w->bevel_button("pdf_view_button"), {notes, one})); },
+        [&] { EXPECT_TRUE(vd_window::drop_files(w->canvas("pdf_canvas"), {notes, one})); },
+    };
+    for (std::size_t k = 0; k < std::size(refusals); ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_EQ(w->open_template(three), "");
+        ASSERT_TRUE(vd_window::shown(*w));
+        ASSERT_TRUE(w->viewer().viewing_template());
+        ASSERT_EQ(navigation_enabled(), "first_button Prev_button next_button last_button go_button page_field");
+        const QImage before = w->page_picture();
         const qsizetype told = answers.messages().size();
-        EXPECT_TRUE(vd_window::drop_files(target, {QString::fromStdString((dir / "notes.txt").string()), one}));
+        refusals[k]();
         EXPECT_EQ(answers.messages().mid(told), QStringList{"Template is not a PDF file."});
-        EXPECT_EQ(w->bevel_button("pdf_view_button")->text(), "PDF Loaded - 3 pages");
+        EXPECT_FALSE(w->viewer().viewing_template());
+        EXPECT_EQ(navigation_enabled(), "");
+        EXPECT_EQ(w->page_picture(), before);
+        EXPECT_FALSE(w->viewer().rendering());
     }
+    // With nothing viewed a refused drop leaves the navigation off as well.
+    w->push_button("next_button")->setEnabled(true);
+    w->canvas("pdf_canvas")->on_drop_object({notes});
+    EXPECT_FALSE(w->push_button("next_button")->isEnabled());
+    EXPECT_FALSE(w->viewer().viewing_template());
 
     // The button opens a template chosen in a dialog; a drop on the canvas opens one too.
     answers.open_answers.push_back({one});
@@ -521,6 +542,105 @@ TEST_F(template_viewer_window_test, ARunStopsNavigationAndKeepsThePicture)
     ASSERT_EQ(w->open_template(card), "");
     ASSERT_TRUE(vd_window::shown(*w));
     EXPECT_TRUE(w->push_button("next_button")->isEnabled());
+}
+
+// A template whose first page carries "Upper" on its top half and "Lower" near its foot,
+// and whose second page carries "Other": 200 x 100 points each.
+QString make_worded_pdf(const std::filesystem::path& path)
+{
+    const auto stream = [](const std::string& data) {
+        return "<< /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+    };
+    const std::string font = "/Resources << /Font << /F1 7 0 R >> >>";
+    const std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 5 0 R " + font + " >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 6 0 R " + font + " >>",
+        stream("BT /F1 12 Tf 20 70 Td (Upper) Tj ET BT /F1 12 Tf 20 20 Td (Lower) Tj ET"),
+        stream("BT /F1 12 Tf 20 70 Td (Other) Tj ET"),
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+    };
+    std::ofstream(path, std::ios::binary) << vexa_test::classic_pdf(objects);
+    return QString::fromStdString(path.string());
+}
+
+// The hidden button tells the text that lies on page 1 of the viewed template inside the
+// rectangle spanned by points 1 and 2 (in the window's unit, from the anchor's corner), or
+// "ERROR" when there is no such text to read.
+TEST_F(template_viewer_window_test, TheHiddenButtonTellsTheTextOfPageOneBetweenThePoints)
+{
+    vexa_test::temp_dir dir;
+    vd::variable_data_window* w = open_window();
+    ui::push_button* button = w->PushButton8();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button, w->find("PushButton8"));
+    EXPECT_FALSE(button->isVisibleTo(w->frame()));
+    const auto told = [&](const char* x1, const char* y1, const char* x2, const char* y2) {
+        w->px_1()->set_text(x1);
+        w->py_1()->set_text(y1);
+        w->px_2()->set_text(x2);
+        w->py_2()->set_text(y2);
+        const qsizetype before = answers.messages().size();
+        button->push();
+        const QStringList said = answers.messages().mid(before);
+        return said.size() == 1 ? said.first().toStdString() : "(" + std::to_string(said.size()) + " messages)";
+    };
+    EXPECT_EQ(told("0", "0", "70.56", "35.28"), "ERROR") << "no template is viewed";
+
+    ASSERT_EQ(w->open_template(make_worded_pdf(dir / "worded.pdf")), "");
+    ASSERT_TRUE(vd_window::shown(*w));
+    w->push_button("last_button")->push(); // page 2 shown: the button still reads page 1
+    ASSERT_TRUE(vd_window::shown(*w));
+    struct area_case {
+        const char *x1, *y1, *x2, *y2; // millimetres from the bottom-left corner
+        const char* text;
+    };
+    const area_case cases[] = {
+        {"0", "17.64", "70.56", "35.28", "Upper"}, // the top half: 50 to 100 points up
+        {"70.56", "17.64", "0", "0", "Lower"},     // the foot, corners in either order
+        {"0", "0", "70.56", "35.28", "Upper\nLower"},
+        {"45", "0", "70.56", "35.28", ""}, // right of both words
+    };
+    for (const area_case& c : cases)
+        EXPECT_EQ(told(c.x1, c.y1, c.x2, c.y2), c.text) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
+    // Measured from the top-left corner the same rectangle holds the other word.
+    w->anchor()->set_list_index(0);
+    EXPECT_EQ(told("0", "17.64", "70.56", "35.28"), "Lower");
+
+    // A template let go (a refused drop) leaves nothing to read.
+    w->canvas("pdf_canvas")->on_drop_object({QString::fromStdString((dir / "notes.txt").string())});
+    EXPECT_EQ(told("0", "0", "70.56", "35.28"), "ERROR");
+}
+
+// Moving the pointer over the page is handled and changes nothing: measuring happens on a
+// press.
+TEST_F(template_viewer_window_test, MovingOverThePageChangesNothing)
+{
+    vexa_test::temp_dir dir;
+    vd::variable_data_window* w = open_window();
+    w->frame()->show();
+    ASSERT_EQ(w->open_template(vd_test::make_card_pdf(dir / "card.pdf")), "");
+    ASSERT_TRUE(vd_window::shown(*w));
+    ui::canvas* canvas = w->pdf_canvas();
+    ASSERT_TRUE(canvas->on_mouse_move) << "the canvas's mouse moves reach the window";
+    click(w, 40, 50);
+    const auto state = [&] {
+        QStringList s;
+        for (ui::text_field* f : {w->px_1(), w->py_1(), w->px_2(), w->py_2(), w->px_3(), w->py_3()})
+            s << f->text();
+        s << QString::number(w->viewer().c_point);
+        return s.join(' ').toStdString();
+    };
+    const std::string before = state();
+    const QImage picture = w->page_picture();
+    QMouseEvent hover(QEvent::MouseMove, QPointF(90, 120), canvas->mapToGlobal(QPointF(90, 120)), Qt::NoButton,
+                      Qt::NoButton, {});
+    QApplication::sendEvent(canvas, &hover);
+    w->viewer().pdf_canvas_MouseMove(10, 10);
+    EXPECT_EQ(state(), before);
+    EXPECT_EQ(w->page_picture(), picture);
+    EXPECT_TRUE(answers.calls().empty());
 }
 
 // Closing the window releases a viewed template and stops its navigation; with none viewed

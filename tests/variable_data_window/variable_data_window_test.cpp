@@ -1273,6 +1273,8 @@ TEST_F(variable_data_window_test, TheControlsAreReachedByAccessorsNamedAsThem)
         {"pg_no", w->pg_no()},
         {"text_color_picker", w->text_color_picker()},
         {"pdf_canvas", w->pdf_canvas()},
+        {"Canvas1", w->Canvas1()},
+        {"PushButton8", w->PushButton8()},
         {"hor", w->hor()},
         {"Timer1", w->Timer1()},
         {"thread_timer", w->thread_timer()},
@@ -1307,6 +1309,40 @@ TEST_F(variable_data_window_test, TheControlsAreReachedByAccessorsNamedAsThem)
     for (qsizetype k = 1; k < made.size(); ++k)
         EXPECT_LT(siblings.indexOf(made[k - 1]), siblings.indexOf(made[k])) << k;
     EXPECT_FALSE(w->create_variable().running());
+}
+
+// The window has two canvases: the template page and `Canvas1`, a transparent square in
+// the window's top-right corner, clear of every other control, that takes no focus, has
+// no handler and draws nothing.
+TEST_F(variable_data_window_test, CanvasOneIsAnEmptyTransparentCanvasOfTheWindow)
+{
+    QStringList canvases;
+    for (const ui::control_record& r : vd::variable_data_window::layout_table())
+        if (r.kind == ui::kind::canvas)
+            canvases << r.name;
+    EXPECT_EQ(canvases.join(' ').toStdString(), "Canvas1 pdf_canvas");
+    vd::variable_data_window* w = open_window();
+    w->frame()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->frame()));
+    ui::canvas* c = w->Canvas1();
+    ASSERT_NE(c, nullptr);
+    EXPECT_NE(c, w->pdf_canvas());
+    EXPECT_EQ(c->parentWidget(), w->frame());
+    EXPECT_TRUE(c->isVisible());
+    EXPECT_EQ(c->focusPolicy(), Qt::NoFocus);
+    EXPECT_FALSE(c->autoFillBackground());
+    EXPECT_FALSE(c->on_paint || c->on_mouse_down || c->on_mouse_drag || c->on_mouse_up || c->on_mouse_move ||
+                 c->on_drop_object);
+    const QRect place = c->geometry();
+    EXPECT_EQ(place.size(), QSize(50, 50));
+    EXPECT_TRUE(w->frame()->rect().contains(place));
+    for (QWidget* other : w->frame()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (other != c && other->isVisible() && !other->isWindow())
+            EXPECT_FALSE(other->geometry().intersects(place)) << other->objectName().toStdString();
+    // What shows through it is the window itself: the same as with the canvas hidden.
+    const QImage through = w->frame()->grab(place).toImage();
+    c->hide();
+    EXPECT_EQ(w->frame()->grab(place).toImage(), through);
 }
 
 TEST_F(variable_data_window_test, SaveLoadSaveIsByteIdenticalAskingOnlyForTheCustomColour)

@@ -324,6 +324,37 @@ int bound_page(fz_context* ctx, fz_document* doc, int index, fz_rect* box, char*
     return ok;
 }
 
+// The text of page `index` inside `area` (points from the top-left corner of the page as
+// it is shown, y down) into `*text`, MuPDF's own UTF-8 copy that the caller frees; its
+// lines are separated by line feeds.
+int text_in_area(fz_context* ctx, fz_document* doc, int index, fz_rect area, char** text, char* error)
+{
+    fz_page* page = nullptr;
+    fz_stext_page* stext = nullptr;
+    volatile int ok = 1;
+    fz_var(page);
+    fz_var(stext);
+    fz_try(ctx)
+    {
+        widen_narrow_crop(ctx, doc, index);
+        page = fz_load_page(ctx, doc, index);
+        const fz_rect box = fz_bound_page(ctx, page);
+        stext = fz_new_stext_page_from_page(ctx, page, nullptr);
+        *text = fz_copy_rectangle(ctx, stext, fz_translate_rect(area, box.x0, box.y0), 0);
+    }
+    fz_always(ctx)
+    {
+        fz_drop_stext_page(ctx, stext);
+        fz_drop_page(ctx, page);
+    }
+    fz_catch(ctx)
+    {
+        keep_message(ctx, error);
+        ok = 0;
+    }
+    return ok;
+}
+
 // A content stream the page names that is not in the file: the file was cut short or
 // its objects are lost. MuPDF draws such a page blank, as if it were meant to be empty.
 bool missing_stream(fz_context* ctx, pdf_obj* ref)
@@ -980,6 +1011,18 @@ public:
             error = message;
             return false;
         }
+        return true;
+    }
+    bool text_in(int index, const float area[4], std::string& text, std::string& error) override
+    {
+        char message[message_size] = {};
+        char* found = nullptr;
+        if (!text_in_area(ctx_, doc_, index, fz_make_rect(area[0], area[1], area[2], area[3]), &found, message)) {
+            error = message;
+            return false;
+        }
+        text = found ? found : "";
+        fz_free(ctx_, found); // does not throw
         return true;
     }
     bool whole(int index, std::string& error) override
