@@ -164,9 +164,10 @@ TEST_F(album_window_test, both_windows_are_laid_out_as_drawn)
         EXPECT_EQ(under, QRect(over.left(), over.top() - (jpeg ? 0 : 5), over.width(), over.height()))
             << "the single-page list's strip above the image list";
     }
-    // A few places of the drawing, in window coordinates (the page count, "Sort by File
-    // name", the page example, "Empty Blanks", "Sheet Outline" and the PLUS-MARK button
-    // larger than drawn by what their text needs to show whole).
+    // A few places of the drawing, in window coordinates ("Sort by File name", the page
+    // example, "Empty Blanks", "Sheet Outline" and the PLUS-MARK button larger than drawn
+    // by what their text needs to show whole; the page count as drawn, its digits' ink
+    // inside it).
     struct place {
         const char* name;
         int index;
