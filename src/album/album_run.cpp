@@ -921,19 +921,25 @@ private:
             result_.notes << note;
     }
 
+    // Side by side the sheet line and the marks are drawn in CMYK; one above the other
+    // they keep the sheet's own colour space, so the line's colour markers give colours
+    // of that space (the marks' inks are CMYK texts and stay CMYK).
     void draw_sheet_furniture(engine::pdf_engine& pdf, const furniture_context& ctx)
     {
-        const auto saved = pdf.color_space();
-        pdf.set_color_space(engine::device_space::cmyk);
-        write_desc(pdf, ctx, 0, 0, QStringLiteral("s"));
-        pdf.set_color_space(saved);
-        if (job_.mark_kind() >= 1 &&
-            l_.s_pages.contains(QLatin1Char(',') + QString::number(last_c_page_) + QLatin1Char(','))) {
-            const auto before = pdf.color_space();
+        const auto in_sheet_space = [&](const auto& draw) {
+            if (vertical()) {
+                draw();
+                return;
+            }
+            const auto saved = pdf.color_space();
             pdf.set_color_space(engine::device_space::cmyk);
-            draw_reg_marks(pdf, job_, l_);
-            pdf.set_color_space(before);
-        }
+            draw();
+            pdf.set_color_space(saved);
+        };
+        in_sheet_space([&] { write_desc(pdf, ctx, 0, 0, QStringLiteral("s")); });
+        if (job_.mark_kind() >= 1 &&
+            l_.s_pages.contains(QLatin1Char(',') + QString::number(last_c_page_) + QLatin1Char(',')))
+            in_sheet_space([&] { draw_reg_marks(pdf, job_, l_); });
         if (!job_.m_sheet_outline)
             return;
         const std::int64_t C = l_.column_count(), R = l_.row_count();

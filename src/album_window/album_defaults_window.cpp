@@ -93,7 +93,7 @@ ui::control_record field(const QString& name, int l, int t, int w, const QString
 
 // The unit beside a pair of lengths is centred in its place; beside a single length it
 // follows the field.
-ui::control_record unit_label(int index, int l, int t, align a = align::centre)
+ui::control_record unit_caption(int index, int l, int t, align a = align::centre)
 {
     return on_page(record(kind::label, "unit_label", l, t, 30, 20).caption("mm").member(index).align(a));
 }
@@ -249,25 +249,25 @@ const std::vector<ui::control_record>& album_defaults::layout()
         field("sh_wd", 510, 200, 70, "320.00"),
         on_page(record(kind::label, "xlabel", 580, 201, 20, 20).caption("x").align(align::centre)),
         field("sh_ht", 600, 200, 70, "475.00"),
-        unit_label(0, 672, 201),
+        unit_caption(0, 672, 201),
         caption("Label30", 380, 231, 120, "Album Size"),
         field("alb_wd", 510, 230, 70, "315.00"),
         on_page(record(kind::label, "xlabel2", 580, 231, 20, 20).caption("x").align(align::centre)),
         field("alb_ht", 600, 230, 70, "450.00"),
-        unit_label(1, 672, 231),
+        unit_caption(1, 672, 231),
         on_page(record(kind::popup_menu, "hor_ver", 706, 230, 60, 20).items({"Hor", "Ver"}).selected(0)),
         caption("Label28", 380, 261, 120, "Binding Margin"),
         field("bind_margin", 510, 260, 70, "0.00"),
-        unit_label(2, 582, 261, align::left),
+        unit_caption(2, 582, 261, align::left),
         caption("Label29", 380, 291, 120, "Extend Image"),
         field("extend_image", 510, 290, 70, "0.00"),
-        unit_label(3, 582, 291, align::left),
+        unit_caption(3, 582, 291, align::left),
         caption("Label33", 380, 321, 120, "Desc. Point Size"),
         field("font_size", 510, 320, 50, "10"),
         on_page(record(kind::check_box, "in_binding", 570, 321, 200, 20).caption("Desc. in Binding Margin")),
         caption("Label26", 380, 351, 120, "Left && Top Margins"),
         field("left_margin", 510, 350, 70),
-        unit_label(4, 582, 351),
+        unit_caption(4, 582, 351),
         field("top_margin", 614, 350, 70),
         on_page(record(kind::check_box, "centre_image", 694, 351, 120, 20).caption("Centre Image")),
         caption("Label27", 380, 381, 120, "Min. Resolution"),
@@ -282,6 +282,7 @@ const std::vector<ui::control_record>& album_defaults::layout()
 
 void album_defaults::wire()
 {
+    ui::attach_menu_bar(frame()); // the program's Edit menu, as on the album windows
     push_button("help_button")->on_action = [this] { help_button_Action(); };
     bevel_button("save_button")->on_action = [this] { save_button_Action(); };
     bevel_button("save_button1")->on_action = [this] { save_button1_Action(); };
@@ -345,7 +346,7 @@ void album_defaults::desc_TextChange()
 void album_defaults::attach_length_fields()
 {
     for (const char* name : length_fields)
-        core::measure::attach(text_field(name), unit());
+        core::measure::attach(text_field(name), unit_text());
 }
 
 void album_defaults::unit_Change()
@@ -356,11 +357,11 @@ void album_defaults::unit_Change()
 void album_defaults::load_units()
 {
     for (auto* l : members<ui::label>("unit_label"))
-        l->set_text(unit());
+        l->set_text(unit_text());
     attach_length_fields();
     // The numbers stay as typed and count in the chosen unit, which every window uses
     // while this one is open; closing puts the unit found at opening back.
-    core::pref_unit = unit();
+    core::pref_unit = unit_text();
 }
 
 // The margins, the point size and the resolution take "in", "mm" and "cm" (not "pt") and
@@ -370,7 +371,7 @@ void album_defaults::convert_typed_unit(const char* name)
     ui::text_field* f = text_field(name);
     const QString suffix = f->text().right(2).toLower();
     if (suffix == "in" || suffix == "mm" || suffix == "cm")
-        f->set_text(core::convert_measure_text_decimals(f->text(), 2, unit()));
+        f->set_text(core::convert_measure_text_decimals(f->text(), 2, unit_text()));
 }
 
 void album_defaults::left_margin_TextChange()
@@ -451,7 +452,7 @@ void album_defaults::Event_Close()
         jpeg_pdf_instance();
 }
 
-QString album_defaults::unit() const
+QString album_defaults::unit_text() const
 {
     return popup("unit")->text().isEmpty() ? QStringLiteral("mm") : popup("unit")->text();
 }
@@ -494,7 +495,7 @@ QString album_defaults::record_from_fields() const
     for (const format_item& item : format_items) {
         QString value;
         switch (item.kind) {
-        case field_kind::unit: value = unit(); break;
+        case field_kind::unit: value = unit_text(); break;
         case field_kind::text: value = text_field(item.key)->text(); break;
         case field_kind::row: value = QString::number(popup(item.key)->list_index()); break;
         case field_kind::tick: value = core::one_zero(check_box(item.key)->value()); break;

@@ -29,7 +29,55 @@ public:
     /// The record the fields give for the name in `set_name`.
     QString record_from_fields() const;
     /// The unit the window works in (its menu's).
-    QString unit() const;
+    QString unit_text() const;
+
+    // One accessor per control, named as the control, in the order the controls are made;
+    // the unit labels are one set, reached by index.
+    ui::push_button* help_button() const { return push_button("help_button"); }
+    ui::label* Label2() const { return label("Label2"); }
+    ui::tab_panel* TabPanel1() const { return tab_panel("TabPanel1"); }
+    /// nullptr for an index the set has no member for.
+    ui::label* unit_label(int index) const { return find<ui::label>("unit_label", index); }
+    ui::text_field* bind_margin() const { return text_field("bind_margin"); }
+    ui::label* Label28() const { return label("Label28"); }
+    ui::text_field* alb_ht() const { return text_field("alb_ht"); }
+    ui::text_field* alb_wd() const { return text_field("alb_wd"); }
+    ui::label* Label30() const { return label("Label30"); }
+    ui::text_field* sh_ht() const { return text_field("sh_ht"); }
+    ui::text_field* sh_wd() const { return text_field("sh_wd"); }
+    ui::label* Label32() const { return label("Label32"); }
+    ui::bevel_button* save_button() const { return bevel_button("save_button"); }
+    ui::label* Label1() const { return label("Label1"); }
+    ui::text_field* set_name() const { return text_field("set_name"); }
+    ui::label* Label3() const { return label("Label3"); }
+    ui::label* xlabel() const { return label("xlabel"); }
+    ui::label* xlabel2() const { return label("xlabel2"); }
+    ui::list_box* set_names() const { return list_box("set_names"); }
+    ui::up_down_arrows* UpDownArrows1() const { return up_down("UpDownArrows1"); }
+    ui::push_button* add_button() const { return push_button("add_button"); }
+    ui::popup_menu* unit() const { return popup("unit"); }
+    ui::push_button* del_button() const { return push_button("del_button"); }
+    ui::bevel_button* clear_button() const { return bevel_button("clear_button"); }
+    ui::check_box* in_binding() const { return check_box("in_binding"); }
+    ui::text_field* extend_image() const { return text_field("extend_image"); }
+    ui::label* Label29() const { return label("Label29"); }
+    ui::text_field* left_margin() const { return text_field("left_margin"); }
+    ui::label* Label26() const { return label("Label26"); }
+    ui::text_field* min_res() const { return text_field("min_res"); }
+    ui::label* res_label() const { return label("res_label"); }
+    ui::label* Label27() const { return label("Label27"); }
+    ui::text_field* desc() const { return text_field("desc"); }
+    ui::label* Label14() const { return label("Label14"); }
+    ui::label* Label13() const { return label("Label13"); }
+    ui::popup_menu* hor_ver() const { return popup("hor_ver"); }
+    ui::text_field* font_size() const { return text_field("font_size"); }
+    ui::label* Label33() const { return label("Label33"); }
+    ui::check_box* cut_marks() const { return check_box("cut_marks"); }
+    ui::text_field* top_margin() const { return text_field("top_margin"); }
+    ui::check_box* centre_image() const { return check_box("centre_image"); }
+    ui::bevel_button* save_button1() const { return bevel_button("save_button1"); }
+    ui::bevel_button* save_button2() const { return bevel_button("save_button2"); }
+    ui::label* Label15() const { return label("Label15"); }
 
     void add_button_Action();
     void del_button_Action();

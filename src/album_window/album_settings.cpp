@@ -182,7 +182,11 @@ void album_window::refresh_list_sizes()
 void album_window::fit_page_TextChange()
 {
     const QString text = text_field("fit_page")->text();
-    // Every change, emptying included, starts again from the sizes kept.
+    label("Label38")->set_text(text == "1" ? "Page" : "Pages");
+    // Emptying the field changes the caption only: the sizes stay as the last fitting left
+    // them. Every number starts again from the sizes kept.
+    if (text.isEmpty())
+        return;
     if (scale_change) {
         text_field("alb_wd")->set_text(old_wd);
         text_field("alb_ht")->set_text(old_ht);
@@ -190,9 +194,6 @@ void album_window::fit_page_TextChange()
         text_field("extend_image")->set_text(old_ext);
     }
     refresh_list_sizes();
-    label("Label38")->set_text(text == "1" ? "Page" : "Pages");
-    if (text.isEmpty())
-        return;
 
     sheet_fit_input in;
     in.pages = static_cast<double>(total_pages);

@@ -116,7 +116,7 @@ std::vector<ui::control_record> make_layout(bool jpeg)
         on(generate, caption("Label1", 342, 394, 86, "Select Pages", align::right)),
         on(generate, record(kind::text_field, "select_pages", 432, 393, 213, 22).caption("All")),
         on(generate, caption("opalabel7", 432, 413, 143, "e.g. 1,5-7,10 or All or Others").form_font(10)),
-        on(generate, record(kind::label, "total", 723, 316, 100, 38).caption("0").font(24, true).align(align::centre)),
+        on(generate, record(kind::label, "total", 723, 316, 100, 33).caption("0").font(24, true).align(align::centre)),
         on(generate, button("PushButton1", 685, 321, 24, "x")),
         on(generate, caption("Label15", 723, 296, 100, "PAGE COUNT", align::centre)),
         on(generate, record(kind::up_down_arrows, "UpDownArrows1", 685, 295, 13, 23)),

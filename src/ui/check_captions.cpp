@@ -3,6 +3,8 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QImage>
+#include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
@@ -71,6 +73,39 @@ int line_count(const QString& text)
 
 } // namespace
 
+QRect ink_rect(const QFont& font, const QString& text, Qt::Alignment alignment, const QRect& room)
+{
+    // Drawn as the label draws it, by its alignment in its room, but not clipped, on a sheet
+    // with room around the box for whatever reaches out of it. A pixel is ink where the
+    // glyphs leave a trace the eye can tell from the background (the faintest edge of
+    // smoothing counts, as on screen).
+    const QFontMetrics fm(font);
+    const int pad = fm.height() + fm.maxWidth();
+    QImage sheet(room.width() + 2 * pad, room.height() + 2 * pad, QImage::Format_ARGB32_Premultiplied);
+    sheet.fill(Qt::transparent);
+    QPainter painter(&sheet);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(pad, pad, room.width(), room.height()), static_cast<int>(alignment) | Qt::TextDontClip,
+                     QString(text).replace(u'\r', u'\n'));
+    painter.end();
+    constexpr int trace = 8; // of 255, as a grey a step from the background
+    int left = sheet.width(), right = -1, top = sheet.height(), bottom = -1;
+    for (int y = 0; y < sheet.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(sheet.constScanLine(y));
+        for (int x = 0; x < sheet.width(); ++x)
+            if (qAlpha(row[x]) > trace) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    }
+    if (right < 0)
+        return {};
+    return QRect(QPoint(left, top), QPoint(right, bottom)).translated(room.topLeft() - QPoint(pad, pad));
+}
+
 int min_caption_pixels()
 {
     return std::max(9, form_font_pixels(9));
@@ -101,8 +136,14 @@ void check_label(control& c, QLabel& l, QStringList& problems)
         width = needed.width();
         height = needed.height();
     } else {
-        width = text_width(fm, text);
-        height = fm.height() * line_count(text);
+        // The label draws its text clipped to its room: the text shows whole when its ink
+        // does, wherever the font's advance and line height reach.
+        const QRect ink = ink_rect(l.font(), text, l.alignment(), room);
+        if (ink.isEmpty())
+            return; // blanks only: nothing to cut
+        const QRect needed = ink.united(room);
+        width = needed.width();
+        height = needed.height();
     }
     if (width > room.width() || height > room.height())
         problems << describe(c) + ": \"" + text + "\" needs " + QString::number(width) + " x " +

@@ -6,8 +6,10 @@
 //   EXPECT_EQ(ui::check_captions(*w).join('\n'), "");
 //
 // Checked for every control, shown or hidden (a hidden one is shown by a handler):
-//  - labels: the text (each line, or the wrapped text of a word-wrapping label) within
-//    the label's box, and its font at least min_caption_pixels() high;
+//  - labels: the text's ink (each line, placed as the label places it; or the wrapped
+//    text of a word-wrapping label) within the label's box, and its font at least
+//    min_caption_pixels() high; the font's advance and line height may reach past the
+//    box, which the label clips, where no glyph does;
 //  - push and bevel buttons, check boxes and radio buttons: the caption within the part
 //    of the control the style gives its text;
 //  - tab panels: every tab wholly inside the panel;
@@ -19,6 +21,7 @@
 // tabs take a single "&" as a keyboard access letter and hide it, and the program has
 // none, so a single one there is a fault; labels, popup rows and headings show their
 // text as it stands, so a "&&" there shows doubled, which is a fault as well.
+#include <QFont>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -43,6 +46,11 @@ int min_caption_pixels();
 /// alignment, check boxes and radio buttons right of their indicator and centred in
 /// their height; empty for other kinds and for controls without a caption.
 QRect caption_area(control& c);
+
+/// The pixels a text inks when a label draws it in `room` by `alignment`, where they
+/// reach past the room too (the label clips them there): each pixel in which the glyphs
+/// leave a visible trace. Empty for a text of blanks.
+QRect ink_rect(const QFont& font, const QString& text, Qt::Alignment alignment, const QRect& room);
 
 QStringList check_captions(window& w);
 

@@ -863,6 +863,46 @@ TEST_F(AlbumAcceptance, RenderingIntentOfTheSheetLine)
     }
 }
 
+// The pages' furniture is drawn in CMYK in both layouts. The sheet line takes CMYK side
+// by side; one above the other it keeps the sheet's own colour space (the engine's RGB),
+// so its colour markers give RGB colours there. The marks' inks are CMYK either way.
+TEST_F(AlbumAcceptance, ColourSpaceOfTheSheetLineAndMarks)
+{
+    job.m_desc = QStringLiteral("[album]^[pageof]^[customer]^^^^^[order] [r][sheet]/[sheets]^");
+    struct layout_case {
+        const char* layout;
+        const char* black; // the sheet line's leading black
+        const char* red;   // its "[r]"
+    };
+    const layout_case cases[] = {
+        {"Hor", "colorspace=\"DeviceCMYK\" color=\"0 0 0 1\"", "colorspace=\"DeviceCMYK\" color=\"0 1 1 0\""},
+        {"Ver", "colorspace=\"DeviceRGB\" color=\"0 0 0\"", "colorspace=\"DeviceRGB\" color=\"1 0 0\""},
+    };
+    const auto element = [](const std::string& trace, std::size_t at) {
+        return trace.substr(at, trace.find('>', at) - at);
+    };
+    for (const layout_case& c : cases) {
+        SCOPED_TRACE(c.layout);
+        job.m_hor_ver = QString::fromLatin1(c.layout);
+        const auto r = run(job);
+        ASSERT_EQ(r.status, "END") << r.message;
+        const fs::path pdf = out / "Smith Wedding_All.pdf";
+        tool({"qpdf", "--check", pdf.string()});
+        const std::string trace = tool({"mutool", "trace", pdf.string(), "1"});
+        const auto red = trace.rfind("<fill_text");
+        ASSERT_NE(red, std::string::npos);
+        const auto black = trace.rfind("<fill_text", red - 1);
+        ASSERT_NE(black, std::string::npos);
+        EXPECT_NE(element(trace, black).find(c.black), std::string::npos) << element(trace, black);
+        EXPECT_NE(element(trace, red).find(c.red), std::string::npos) << element(trace, red);
+        const auto first = trace.find("<fill_text");
+        EXPECT_NE(element(trace, first).find("colorspace=\"DeviceCMYK\" color=\"0 0 0 1\""), std::string::npos)
+            << "the page descriptions: " << element(trace, first);
+        EXPECT_NE(trace.find("colorspace=\"DeviceCMYK\" color=\"0 0 0 0\""), std::string::npos) << "the marks' rings";
+        EXPECT_LT(rendered(pdf, 1, 14.17, 907.09 - 41.1, dir.path())[0], 60) << "the OPA disc";
+    }
+}
+
 } // namespace
 
 namespace {

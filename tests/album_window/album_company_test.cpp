@@ -357,6 +357,51 @@ TEST_F(album_company_test, album_defaults_takes_the_keyboard_in_the_forms_order)
         EXPECT_EQ(d->find<QWidget>(name)->focusPolicy(), Qt::NoFocus) << name;
 }
 
+// ALBUM DEFAULTS reaches each control through an accessor of its name, one for each name
+// in the order the controls are made; the unit labels are one set, reached by index.
+TEST_F(album_company_test, album_defaults_reaches_every_control_by_its_accessor)
+{
+    auto* d = open<album_ui::album_defaults>();
+    const std::vector<std::pair<QString, ui::control*>> accessors = {
+        {"help_button", d->help_button()},     {"Label2", d->Label2()},
+        {"TabPanel1", d->TabPanel1()},         {"unit_label", d->unit_label(2)},
+        {"bind_margin", d->bind_margin()},     {"Label28", d->Label28()},
+        {"alb_ht", d->alb_ht()},               {"alb_wd", d->alb_wd()},
+        {"Label30", d->Label30()},             {"sh_ht", d->sh_ht()},
+        {"sh_wd", d->sh_wd()},                 {"Label32", d->Label32()},
+        {"save_button", d->save_button()},     {"Label1", d->Label1()},
+        {"set_name", d->set_name()},           {"Label3", d->Label3()},
+        {"xlabel", d->xlabel()},               {"xlabel2", d->xlabel2()},
+        {"set_names", d->set_names()},         {"UpDownArrows1", d->UpDownArrows1()},
+        {"add_button", d->add_button()},       {"unit", d->unit()},
+        {"del_button", d->del_button()},       {"clear_button", d->clear_button()},
+        {"in_binding", d->in_binding()},       {"extend_image", d->extend_image()},
+        {"Label29", d->Label29()},             {"left_margin", d->left_margin()},
+        {"Label26", d->Label26()},             {"min_res", d->min_res()},
+        {"res_label", d->res_label()},         {"Label27", d->Label27()},
+        {"desc", d->desc()},                   {"Label14", d->Label14()},
+        {"Label13", d->Label13()},             {"hor_ver", d->hor_ver()},
+        {"font_size", d->font_size()},         {"Label33", d->Label33()},
+        {"cut_marks", d->cut_marks()},         {"top_margin", d->top_margin()},
+        {"centre_image", d->centre_image()},   {"save_button1", d->save_button1()},
+        {"save_button2", d->save_button2()},   {"Label15", d->Label15()},
+    };
+    EXPECT_EQ(accessors.size(), 44u);
+    QStringList made, reached;
+    for (ui::control* c : d->controls())
+        if (!made.contains(c->name()))
+            made << c->name();
+    for (const auto& [name, control] : accessors) {
+        reached << name;
+        ASSERT_NE(control, nullptr) << name.toStdString();
+        EXPECT_EQ(control, name == "unit_label" ? d->find(name, 2) : d->find(name)) << name.toStdString();
+    }
+    EXPECT_EQ(reached.join(' ').toStdString(), made.join(' ').toStdString());
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(d->unit_label(i), d->find("unit_label", i)) << i;
+    EXPECT_EQ(d->unit_label(5), nullptr);
+}
+
 // The form's captions as stored; a doubled ampersand shows as one.
 TEST_F(album_company_test, album_defaults_margin_caption_keeps_its_ampersand)
 {
@@ -1371,7 +1416,7 @@ TEST_F(album_company_test, album_defaults_export_and_import_round_trip_and_closi
 {
     core::pref_unit = "in";
     auto* d = open<album_ui::album_defaults>();
-    EXPECT_EQ(d->unit(), "in");
+    EXPECT_EQ(d->unit_text(), "in");
     d->text_field("desc")->set_text("a~b^^");
     d->text_field("set_name")->set_text("Book");
     d->popup("unit")->set_list_index(0);
@@ -1404,7 +1449,7 @@ TEST_F(album_company_test, album_defaults_export_and_import_round_trip_and_closi
     EXPECT_EQ(fresh->format_names(), QStringList{"Book"});
     EXPECT_EQ(fresh->text_field("desc")->text(), "a~b^^");
     EXPECT_EQ(fresh->text_field("sh_wd")->text(), "320.00");
-    EXPECT_EQ(fresh->unit(), "mm") << "a format is shown in the unit stored with it";
+    EXPECT_EQ(fresh->unit_text(), "mm") << "a format is shown in the unit stored with it";
     EXPECT_TRUE(fresh->bevel_button("save_button")->isEnabled());
     EXPECT_FALSE(fs::exists(format_file())) << "an import writes nothing";
 }
@@ -1432,7 +1477,7 @@ TEST_F(album_company_test, album_defaults_shows_a_stored_format_as_its_fields_do
                                                        {"min_res", "150"}})
         EXPECT_EQ(d->text_field(f.field)->text(), f.text) << f.field;
     EXPECT_EQ(d->popup("hor_ver")->list_index(), 1);
-    EXPECT_EQ(d->unit(), "in");
+    EXPECT_EQ(d->unit_text(), "in");
     EXPECT_FALSE(d->check_box("cut_marks")->value());
     EXPECT_EQ(d->frame()->focusWidget(), d->text_field("sh_wd")) << "the sheet width is ready to be typed over";
     EXPECT_EQ(d->text_field("sh_wd")->selectedText(), "210.00");
@@ -1465,7 +1510,7 @@ TEST_F(album_company_test, album_defaults_takes_a_stored_unit_in_any_letter_case
     d->text_field("set_name")->set_text("");
     d->text_field("set_name")->set_text("Book");
     EXPECT_EQ(d->text_field("sh_wd")->text(), "8.50");
-    EXPECT_EQ(d->unit(), "in");
+    EXPECT_EQ(d->unit_text(), "in");
 }
 
 // A unit line with an empty value or a unit the menu lacks leaves the menu without a row;

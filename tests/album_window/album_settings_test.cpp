@@ -265,19 +265,21 @@ TEST_F(album_settings_window_test, fit_in_scales_the_album_from_the_sizes_it_sta
     w->text_field("fit_page")->set_text("1");
     EXPECT_EQ(w->label("Label38")->text(), "Page");
     EXPECT_LT(w->text_field("alb_wd")->text().toDouble(), wd.toDouble());
-    // Emptying the field puts the sizes kept back, refreshes the list and leaves Rows and
-    // Columns as they are; the next number starts again from those sizes.
-    const QString rows = w->text_field("rows")->text(), columns = w->text_field("columns")->text();
+    // Emptying the field only sets the caption: the sizes, the list, Rows and Columns stay
+    // as the last fitting left them; the next number starts again from the sizes kept.
+    const auto sizes = [w] {
+        return (QStringList{w->text_field("alb_wd")->text(), w->text_field("alb_ht")->text(),
+                            w->text_field("bind_margin")->text(), w->text_field("extend_image")->text(),
+                            w->text_field("rows")->text(), w->text_field("columns")->text(), w->image_rows()[0][1],
+                            w->image_rows()[0][2]})
+            .join(' ')
+            .toStdString();
+    };
+    const std::string fitted = sizes();
     w->text_field("fit_page")->set_text({});
     EXPECT_EQ(w->label("Label38")->text(), "Pages");
-    EXPECT_EQ(w->text_field("alb_wd")->text(), "200");
-    EXPECT_EQ(w->text_field("alb_ht")->text(), "200");
-    EXPECT_EQ(w->text_field("bind_margin")->text(), "10");
-    EXPECT_EQ(w->text_field("extend_image")->text(), "3");
-    EXPECT_EQ(w->image_rows()[0][1], "400.00");
-    EXPECT_EQ(w->image_rows()[0][2], "200");
-    EXPECT_EQ(w->text_field("rows")->text(), rows);
-    EXPECT_EQ(w->text_field("columns")->text(), columns);
+    EXPECT_EQ(sizes(), fitted);
+    EXPECT_NE(w->text_field("alb_wd")->text(), "200");
     w->text_field("fit_page")->set_text("4");
     EXPECT_EQ(w->text_field("alb_wd")->text(), wd);
 

@@ -164,9 +164,10 @@ TEST_F(album_window_test, both_windows_are_laid_out_as_drawn)
         EXPECT_EQ(under, QRect(over.left(), over.top() - (jpeg ? 0 : 5), over.width(), over.height()))
             << "the single-page list's strip above the image list";
     }
-    // A few places of the drawing, in window coordinates (the page count, "Sort by File
-    // name", the page example, "Empty Blanks", "Sheet Outline" and the PLUS-MARK button
-    // larger than drawn by what their text needs to show whole).
+    // A few places of the drawing, in window coordinates ("Sort by File name", the page
+    // example, "Empty Blanks", "Sheet Outline" and the PLUS-MARK button larger than drawn
+    // by what their text needs to show whole; the page count as drawn, its digits' ink
+    // inside it).
     struct place {
         const char* name;
         int index;
@@ -175,7 +176,7 @@ TEST_F(album_window_test, both_windows_are_laid_out_as_drawn)
     const place places[] = {
         {"help_button", ui::no_index, 785, 19, 50, 20},     {"TabPanel1", ui::no_index, 46, 23, 800, 525},
         {"action_button", ui::no_index, 249, 435, 396, 78}, {"file_list", ui::no_index, 221, 201, 457, 141},
-        {"total", ui::no_index, 723, 316, 100, 38},         {"GroupBox1", ui::no_index, 66, 75, 320, 362},
+        {"total", ui::no_index, 723, 316, 100, 33},         {"GroupBox1", ui::no_index, 66, 75, 320, 362},
         {"GroupBox3", ui::no_index, 402, 324, 427, 113},    {"var_list", ui::no_index, 66, 142, 762, 396},
         {"opa_cnc", 3, 525, 116, 91, 20},                   {"output", 2, 283, 444, 121, 20},
         {"bc_s", ui::no_index, 484, 499, 40, 22},           {"unit_label", 12, 311, 499, 30, 20},

@@ -1,5 +1,5 @@
-// The program's Edit menu on every window that shows the menu bar, clear of the
-// windows' own controls.
+// The program's Edit menu on every window that shows the menu bar (the tool windows and
+// ALBUM DEFAULTS), clear of the windows' own controls.
 #include <QMenu>
 #include <QMenuBar>
 #include <functional>
@@ -7,6 +7,7 @@
 
 #include "common/screenshots.h"
 #include "app_window_test.h"
+#include "album_window/album_defaults_window.h"
 #include "datagen/data_generator_window.h"
 #include "imposition/nup/ups_window.h"
 #include "pagetools/blank/blank_window.h"
@@ -35,6 +36,7 @@ TEST_F(EditMenu, EveryToolWindowShowsItClearOfItsControls)
         {"pdf_analyzer", [this] { return open<pdftools::pdf_analyzer>(); }},
         {"script", [this] { return open<script::script_window>(); }},
         {"data_generator", [this] { return open<datagen::data_generator>(); }},
+        {"album_defaults", [this] { return open<album_ui::album_defaults>(); }},
     };
     for (const auto& [name, make] : windows) {
         ui::window* w = make();

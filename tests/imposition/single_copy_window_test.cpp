@@ -189,7 +189,7 @@ TEST_F(single_copy_window_test, widens_only_the_controls_whose_text_needs_it_and
 {
     vexa_test::expect_widened_by_no_more(*open_window(), {
                                                              {"sheet_outline", ui::no_index, {60, 330, 104, 20}, nullptr},
-                                                             {"Label42", ui::no_index, {501, 350, 304, 20}, nullptr},
+                                                             {"Label42", ui::no_index, {501, 350, 303, 20}, nullptr},
                                                              {"Label11", ui::no_index, {246, 524, 400, 20}, nullptr},
                                                          });
 }

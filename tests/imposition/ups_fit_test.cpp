@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontInfo>
-#include <QLabel>
 #include <fstream>
 #include <QFontMetrics>
 #include <QStyle>
@@ -15,6 +14,7 @@
 #include "common/screenshots.h"
 #include "imposition/nup/nup_fit.h"
 #include "start/menu_bar.h"
+#include "ui/check_captions.h"
 
 using imposition::ups;
 using namespace nup_test;
@@ -111,16 +111,18 @@ TEST_F(ups_fit_test, the_form_reads_cleanly)
 {
     start::MenuBar1_instance(); // the program's Edit menu, as the running program shows it
     ups* w = open_ups();
-    // Captions are not cut.
+    // Captions are not cut: a check box's text with its indicator within the box, a
+    // label's ink within the label.
+    const QStringList caption_problems = ui::check_captions(*w);
     for (const ui::control* c : w->controls()) {
         auto* box = dynamic_cast<QCheckBox*>(const_cast<ui::control*>(c)->widget());
         if (box != nullptr) {
             EXPECT_LE(check_box_needs(box), box->width()) << box->objectName().toStdString();
         }
         if (c->kind() == ui::kind::label) {
-            auto* label = static_cast<QLabel*>(const_cast<ui::control*>(c)->widget());
-            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
-                << label->objectName().toStdString();
+            const QString mine = ui::describe_control(*c) + ":";
+            for (const QString& line : caption_problems)
+                EXPECT_FALSE(line.startsWith(mine)) << line.toStdString();
         }
     }
     // "Save Desc." reaches to the tab panel's edge, no further.

@@ -152,7 +152,7 @@ TEST_F(ups_window_test, widens_only_the_controls_whose_text_needs_it_and_by_no_m
     ups* w = open_ups();
     vexa_test::expect_widened_by_no_more(*w, {
                                                  {"sheet_outline", ui::no_index, {60, 335, 104, 20}, nullptr},
-                                                 {"Label39", ui::no_index, {517, 306, 256, 20}, nullptr},
+                                                 {"Label39", ui::no_index, {518, 306, 254, 20}, nullptr},
                                                  {"Label11", ui::no_index, {250, 533, 400, 20}, nullptr},
                                                  {"unit_label", 7, {195, 443, 31, 20}, nullptr},
                                                  {"unit_label", 8, {195, 467, 31, 20}, nullptr},

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "common/screenshots.h"
+#include "ui/check_captions.h"
 
 #include "sample_window.h"
 #include "ui_test.h"
@@ -128,6 +129,36 @@ TEST_F(layout, bad_tables_are_reported_by_the_check)
     EXPECT_TRUE(all.contains("Line1 (line): partly under the tab strip")) << all.toStdString();
     EXPECT_FALSE(all.contains("Line2")) << "a hidden line is placed when it is shown: " << all.toStdString();
     EXPECT_FALSE(all.contains("Label1 (label)")) << all.toStdString();
+}
+
+// A label's text is cut where its ink is: a box lower than the font's line height holds
+// a text whose glyphs stand inside it, and one that clips a glyph is told, across or down.
+TEST_F(layout, a_label_is_judged_by_the_ink_of_its_text)
+{
+    struct label_case {
+        const char* text;
+        int width, height;
+        bool cut;
+    };
+    const label_case cases[] = {
+        {"0", 100, 33, false},   // 23 pixels of ink in a line 38 high
+        {"888", 100, 33, false}, // the same digits' height, 65 wide
+        {"888", 100, 20, true},  // the box cuts the digits' tops and feet
+        {"888", 40, 33, true},   // and here their sides
+        {"0\n0", 100, 33, true}, // two lines of ink do not fit one line's box
+    };
+    std::vector<ui::control_record> rows;
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        rows.push_back(record(kind::label, QStringLiteral("Label%1").arg(i), 20, 20 + 60 * static_cast<int>(i),
+                              cases[i].width, cases[i].height)
+                           .caption(cases[i].text)
+                           .font(24, true)
+                           .align(ui::align::centre));
+    auto* w = open<table_window>(rows);
+    const QString all = ui::check_captions(*w).join('\n');
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(all.contains(QStringLiteral("Label%1 (label)").arg(i)), cases[i].cut)
+            << cases[i].text << " in " << cases[i].width << " x " << cases[i].height << ": " << all.toStdString();
 }
 
 // A check box or radio button may reach past its container with the empty room right

@@ -147,7 +147,7 @@ const std::vector<ui::control_record>& ups::layout()
         row_field("job_desc_size", 807, 285, 40, 22, "10"),
         // The note needs 255 pixels at 10 points, where the form gives 242: 256 keeps its
         // centre.
-        row_label("Label39", 517, 306, 256, 20, "[filename], [page], [pageof], [date] for substitution", align::centre)
+        row_label("Label39", 518, 306, 254, 20, "[filename], [page], [pageof], [date] for substitution", align::centre)
             .form_font(note_size),
         row_label("Label37", 443, 326, 37, 20, "Plate").color(dark_green),
         row_field("plate_desc", 489, 326, 315, 22, {}, align::left),

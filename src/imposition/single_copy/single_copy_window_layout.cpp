@@ -108,7 +108,7 @@ const std::vector<ui::control_record>& single_copy::layout()
         row_menu("plate_names", 164, 83, 164, 20),
         row_label("plate_label", 335, 83, 124, 20, {}, align::left),
         row_box("top_strip", 723, 275, 111, 20, "Top Color Strip"),
-        row_label("Label42", 501, 350, 304, 20, "[filename], [page], [pagefb], [pageof], [date] for substitution",
+        row_label("Label42", 501, 350, 303, 20, "[filename], [page], [pagefb], [pageof], [date] for substitution",
                   align::left)
             .form_font(note_size),
         on_tab(record(kind::push_button, "PushButton7", 765, 396, 80, 20).caption("Load Desc.").hidden().reaches_panel_edge()),
