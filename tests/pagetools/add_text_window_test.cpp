@@ -102,14 +102,15 @@ TEST_F(AddTextWindow, OpensWithBlackTextOnAllPages)
     EXPECT_EQ(help_title(w, "help_add_text"), "ADD TEXT - Help");
 }
 
-// The two hints that stand wider than the form's size, each by just what its text needs at
-// its font: one pixel narrower (on either side for the centred example), it would be cut.
+// The page hint stands wider than the form's size by just what its text needs at its font,
+// and the markers' hint at the form's size, which its ink fills: one pixel narrower (on
+// either side for the centred example), either would be cut.
 TEST_F(AddTextWindow, ItsHintsAreWidenedOnlyByWhatTheirTextNeeds)
 {
     auto* w = open<probe>();
     vexa_test::expect_widened_by_no_more(*w, {
                                                  {"pg_label", ui::no_index, {342, 395, 209, 20}, nullptr},
-                                                 {"Label36", ui::no_index, {682, 112, 153, 20}, nullptr},
+                                                 {"Label36", ui::no_index, {682, 112, 152, 20}, nullptr},
                                              });
 }
 
@@ -244,7 +245,7 @@ TEST(AddTextLayout, EveryControlHasItsCaptionAndPlace)
         {"ang_menu", none, nullptr, 124, 194, 52, 20},
         {"gr_del", none, "-", 208, 226, 30, 20},
         {"gr_add", none, "+", 166, 226, 30, 20},
-        {"Label36", none, "[filename] [outfile] [date]", 682, 112, 153, 20},
+        {"Label36", none, "[filename] [outfile] [date]", 682, 112, 152, 20},
         {"Label37", none, "[page], $ for line break", 682, 138, 152, 20},
         {"script_button", none, "SCRIPT", 50, 10, 80, 20},
     };

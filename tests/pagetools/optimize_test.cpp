@@ -1562,8 +1562,8 @@ TEST_F(Optimize, TheStartButtonAndTheScriptWordOpenIt)
 } // namespace
 
 // The drop note stands at the form's place under the action button, two pixels wider on
-// either side than the button's 396: what the sentence needs at 11 points. One pixel
-// narrower, it would be cut.
+// either side than the button's 396: what the sentence's ink needs at 11 points. One pixel
+// narrower on either side, about the same centre, it would be cut.
 TEST_F(Optimize, TheDropNoteIsWidenedOnlyByWhatItsSentenceNeeds)
 {
     auto* w = open<optimize_pdf>();
@@ -1581,7 +1581,7 @@ TEST_F(Optimize, TheDropNoteIsWidenedOnlyByWhatItsSentenceNeeds)
     EXPECT_EQ(note_problems(), "");
     QWidget* widget = note->widget();
     const QRect at = widget->geometry();
-    widget->resize(at.width() - 1, at.height());
+    widget->setGeometry(at.adjusted(1, 0, -1, 0));
     EXPECT_NE(note_problems(), "");
     widget->setGeometry(at);
     w->close();

@@ -69,7 +69,7 @@ TEST_F(ResizeWindow, WidensOnlyTheCaptionsThatNeedItAndByNoMore)
     auto* w = open<resize>();
     vexa_test::expect_widened_by_no_more(*w, {
                                                  {"as_bleed_pdf", ui::no_index, {253, 66, 162, 20}, nullptr},
-                                                 {"Label16", ui::no_index, {678, 269, 153, 20}, nullptr},
+                                                 {"Label16", ui::no_index, {678, 269, 152, 20}, nullptr},
                                              });
 }
 

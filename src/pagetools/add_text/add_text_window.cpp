@@ -173,8 +173,7 @@ const std::vector<ui::control_record>& add_text::layout()
             g("ang_menu"),
             g("gr_del"),
             g("gr_add"),
-            // One pixel wider than its form size: what the hint needs.
-            plain_label("Label36", 682, 112, 153, "[filename] [outfile] [date]"),
+            plain_label("Label36", 682, 112, 152, "[filename] [outfile] [date]"),
             plain_label("Label37", 682, 138, 152, "[page], $ for line break"),
             record(kind::push_button, "script_button", 50, 10, 80, 20).caption("SCRIPT").hidden(),
             timer_row(),

@@ -95,8 +95,8 @@ const std::vector<ui::control_record>& resize::layout()
             record(kind::text_field, "font_size", 165, 268, 37, 22).caption("10").align(align::right).inside(tab),
             record(kind::label, "margin_label1", 90, 268, 68, 20).caption("Font Size").align(align::right).inside(tab),
             record(kind::text_field, "desc", 239, 268, 432, 22).inside(tab),
-            // The markers in the body's size need 153 pixels, more than the form's 143.
-            record(kind::label, "Label16", 678, 269, 153, 20)
+            // The markers' ink in the body's size needs 152 pixels, more than the form's 143.
+            record(kind::label, "Label16", 678, 269, 152, 20)
                 .caption("[filename], [page], [date]")
                 .form_font(12)
                 .inside(tab),
