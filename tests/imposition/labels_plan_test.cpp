@@ -288,12 +288,6 @@ TEST(LabelsPlan, RefusesWhatCannotBeImposed)
              s.designs[0].repeat = 0;
              s.designs[1].repeat = 0;
          }, "Every Repeat count is 0."},
-        {"too wide", [](labels_settings& s, std::vector<design_size>&) { s.sh_wd = 145.99; },
-         "Total width exceeds sheet width (146.00 > 145.99 mm)."},
-        {"too wide in lanes", [](labels_settings& s, std::vector<design_size>&) {
-             s.sh_wd = 100;
-             s.row_align = label_alignment::random;
-         }, "Total width exceeds sheet width (146.00 > 100.00 mm)."},
         {"no height, no gutter", [](labels_settings& s, std::vector<design_size>& z) {
              s.yg.reset();
              z = {{141.73, 0}, {113.39, 0}};
@@ -331,6 +325,46 @@ TEST(LabelsPlan, RefusesWhatCannotBeImposed)
     labels_settings s = lbl();
     s.sh_wd = 146;
     EXPECT_TRUE(plan_labels(s, {a, b}).ok());
+    EXPECT_TRUE(plan_labels(s, {a, b}).warning.isEmpty());
+}
+
+// A row, or a set of lanes, wider than the sheet is laid all the same: centred, it
+// overhangs both side edges by the same amount, and the labels cut there are told.
+TEST(LabelsPlan, ALayoutWiderThanTheSheetOverhangsBothEdgesAndIsTold)
+{
+    const struct {
+        const char* name;
+        label_alignment align;
+        double sheet_mm;
+        std::size_t labels;
+        const char* warning;
+    } cases[] = {
+        // 146 mm of labels on 140 mm: 3 mm over each edge, the first A and the B of each
+        // of the six rows cut.
+        {"rows", label_alignment::centre, 140, 18, "12 labels lie partly outside the sheet"},
+        // On 100 mm the first of the two A lanes (13 labels each) and the B lane (6) are cut.
+        {"lanes", label_alignment::random, 100, 32, "19 labels lie partly outside the sheet"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        labels_settings s = lbl(c.align);
+        s.sh_wd = c.sheet_mm;
+        const label_plan plan = plan_labels(s, {a, b});
+        ASSERT_TRUE(plan.ok()) << plan.error.toStdString();
+        const double sheet = c.sheet_mm * 72 / 25.4;
+        EXPECT_NEAR(plan.page_width, sheet, eps);
+        ASSERT_EQ(plan.labels.size(), c.labels);
+        const double x0 = (sheet - plan.row_width) / 2;
+        EXPECT_LT(x0, 0);
+        double left = plan.labels.front().x, right = left;
+        for (const auto& l : plan.labels) {
+            left = std::min(left, l.x);
+            right = std::max(right, l.x + l.width);
+        }
+        EXPECT_NEAR(left, x0, eps);
+        EXPECT_NEAR(right - sheet, -x0, eps) << "the same overhang on both sides";
+        EXPECT_EQ(plan.warning.toStdString(), c.warning);
+    }
 }
 
 } // namespace

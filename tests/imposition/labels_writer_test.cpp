@@ -281,7 +281,6 @@ TEST(LabelsWriter, RefusedListsTouchNoFile)
     };
     const QStringList before = listing();
     const std::vector<std::pair<std::function<void(labels_settings&)>, QString>> cases = {
-        {[](labels_settings& s) { s.sh_wd = 140; }, "Total width exceeds sheet width (146.00 > 140.00 mm)."},
         {[](labels_settings& s) { s.sh_ht = 60; }, "Not one row of labels fits the sheet height."},
         {[](labels_settings& s) { s.designs.clear(); }, "Please add label files to impose."},
         {[&](labels_settings& s) { s.designs.push_back({QDir(qpath(f.dir.path())).filePath("a_labels.pdf"), 1, 0}); },

@@ -209,37 +209,25 @@ void add_cut_strokes(toolkit::placement_check& check, const label_plan& plan, co
         check.add(b, plan.page_width, plan.page_height);
 }
 
-// The registration marks stand beyond the ends of every row: a row whose marks run off
-// the sheet is refused as too wide, with the width they need.
-QString marks_width_problem(const label_plan& plan, const labels_settings& s)
+// What stands off the page: the labels of a row (or a set of lanes) wider than the sheet
+// at both side edges, registration marks beyond the ends of the rows, a cross hair on the
+// top or bottom row's edge, cut marks beyond the outer labels.
+QString off_page_warning(const label_plan& plan)
 {
-    if (plan.marks.empty())
-        return {};
-    double left = (plan.page_width - plan.row_width) / 2, right = left + plan.row_width;
-    for (const placed_mark& m : plan.marks) {
-        const toolkit::sheet_box b = mark_box(m);
-        left = std::min(left, b.x);
-        right = std::max(right, b.x + b.width);
-    }
-    if (left >= -toolkit::placement_tolerance && right <= plan.page_width + toolkit::placement_tolerance)
-        return {};
-    const double total = core::to_pref_unit(right - left, s.unit);
-    const double sheet = core::round_to(std::abs(value(s.sh_wd)), 2);
-    return refused("Total width with the registration marks exceeds sheet width (" + QString::number(total, 'f', 2) +
-                   " > " + QString::number(sheet, 'f', 2) + " " + s.unit + ").");
-}
-
-// What else stands off the page: a cross hair on the top or bottom row's edge, cut
-// marks beyond the outer labels.
-QString marks_warning(const label_plan& plan)
-{
-    toolkit::placement_check check(QStringLiteral("mark"), QStringLiteral("marks"));
+    toolkit::placement_check labels(QStringLiteral("label"), QStringLiteral("labels"));
+    for (const placed_label& l : plan.labels)
+        labels.add({l.x, l.y, l.width, l.height}, plan.page_width, plan.page_height);
+    toolkit::placement_check marks(QStringLiteral("mark"), QStringLiteral("marks"));
     for (const placed_mark& m : plan.marks)
-        check.add(mark_box(m), plan.page_width, plan.page_height);
+        marks.add(mark_box(m), plan.page_width, plan.page_height);
     if (plan.cut_marks)
         for (const placed_label& l : plan.labels)
-            add_cut_strokes(check, plan, l);
-    return check.warning();
+            add_cut_strokes(marks, plan, l);
+    QStringList told;
+    for (const toolkit::placement_check* check : {&labels, &marks})
+        if (!check->fits())
+            told << check->warning();
+    return told.join(QStringLiteral("; "));
 }
 
 } // namespace
@@ -280,15 +268,9 @@ label_plan plan_labels(const labels_settings& s, const std::vector<design_size>&
         return plan;
     }
     plan.row_width = row_width(s, sizes, P, count);
+    // A row wider than the sheet is laid centred all the same: it overhangs both side edges
+    // by the same amount, and what runs off is told.
     plan.page_width = P(value(s.sh_wd));
-    // Compared as "Total Width" and the sheet width show them, two decimals in the unit.
-    const double total = core::to_pref_unit(plan.row_width, s.unit);
-    const double sheet = core::round_to(std::abs(value(s.sh_wd)), 2);
-    if (total > sheet) {
-        plan.error = refused("Total width exceeds sheet width (" + QString::number(total, 'f', 2) + " > " +
-                             QString::number(sheet, 'f', 2) + " " + s.unit + ").");
-        return plan;
-    }
     plan.cut_marks = s.reg_mark == label_mark::cut_marks;
     plan.cut_bleed = P(value(s.bleed));
     plan.cut_offset = P.signed_(value(s.rm_offset));
@@ -297,14 +279,12 @@ label_plan plan_labels(const labels_settings& s, const std::vector<design_size>&
         plan_lanes(plan, s, sizes, P);
     else
         plan_rows(plan, s, sizes, P, count);
-    if (plan.ok())
-        plan.error = marks_width_problem(plan, s);
     if (!plan.ok()) {
         plan.labels.clear();
         plan.marks.clear();
         return plan;
     }
-    plan.warning = marks_warning(plan);
+    plan.warning = off_page_warning(plan);
     return plan;
 }
 

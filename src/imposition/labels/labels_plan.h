@@ -59,8 +59,7 @@ struct label_plan {
     // (signed) and the stroke length.
     bool cut_marks = false;
     double cut_bleed = 0, cut_offset = 0, cut_length = 0;
-    QString warning; // marks that stand partly or wholly off the page, as the user is told
-
+    QString warning; // labels and marks that stand partly or wholly off the page, as told
 
     bool ok() const { return error.isEmpty(); }
 };
@@ -70,9 +69,10 @@ struct label_plan {
 inline constexpr std::int64_t max_labels = 100000;
 
 /// The layout of `settings.designs`, whose sizes are `sizes` (one per design). Refuses
-/// (error set, nothing laid) an empty list, a list without a copy, a row wider than the
-/// sheet (its registration marks counted), labels that cannot be counted along the sheet (no height and no Y gutter), a
-/// sheet too low for one row, and more than max_labels labels.
+/// (error set, nothing laid) an empty list, a list without a copy, labels that cannot be
+/// counted along the sheet (no height and no Y gutter), a sheet too low for one row, and
+/// more than max_labels labels. A row wider than the sheet, and marks beyond its edges,
+/// are laid as they come and told in `warning`.
 label_plan plan_labels(const labels_settings& settings, const std::vector<design_size>& sizes);
 
 /// The width of one row in `unit`, as "Total Width" shows it (two decimals): the copies'
