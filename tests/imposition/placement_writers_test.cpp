@@ -218,11 +218,11 @@ outcome join_side(const std::filesystem::path& dir, double side_height)
 
 // An A2 poster tiled onto A4 with a 10 mm margin and info space, or onto sheets no
 // larger than the print area and no info space: the captions then have no room.
-outcome tile(const std::filesystem::path& dir, bool tight)
+outcome tile(const std::filesystem::path& dir, bool tight, double print_width = 538.58)
 {
     pagetools::tile_settings s{.sh_wd = tight ? 538.58 : 595.28,
                                .sh_ht = tight ? 785.20 : 841.89,
-                               .prt_wd = 538.58,
+                               .prt_wd = print_width,
                                .prt_ht = 785.20,
                                .overlap = 28.35,
                                .info_space = tight ? 0 : 28.35,
@@ -310,6 +310,17 @@ TEST(PlacementAcrossWriters, FitsWarnsOrRefuses)
              return single_copy(d, s);
          },
          expect::warns, "outside the sheet"},
+        // Single copy: typed counts are not tested against the sheet; three columns of
+        // A6 (315 mm) run off both side edges of the 220 mm sheet, the copies in the
+        // outer columns cut there.
+        {"single copy, three typed columns on a sheet for two",
+         [](auto d) {
+             single_copy_settings s = single_copy_sheet();
+             s.geometry.columns = 3;
+             s.geometry.rows = 2;
+             return single_copy(d, s);
+         },
+         expect::warns, "6 copies lie partly outside the sheet"},
         // Single copy: the same gauges, counted alike over every sheet side.
         {"single copy with side lay on a sheet with room for it",
          [](auto d) {
@@ -441,6 +452,10 @@ TEST(PlacementAcrossWriters, FitsWarnsOrRefuses)
         {"tile fits", [](auto d) { return tile(d, false); }, expect::fits, ""},
         {"tile without info space: the captions fall off the sheet", [](auto d) { return tile(d, true); },
          expect::warns, "9 captions lie wholly outside the sheet"},
+        // A print area 620 pt wide centred on the 595.28 pt sheet: each of the 3 x 3 tiles
+        // runs 12.36 pt past both side edges.
+        {"tile, a print area wider than the sheet", [](auto d) { return tile(d, false, 620); }, expect::warns,
+         "9 tiles lie partly outside the sheet"},
     };
     for (const tool_case& c : cases) {
         SCOPED_TRACE(c.name);
