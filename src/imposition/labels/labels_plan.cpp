@@ -11,6 +11,9 @@ namespace imposition {
 
 namespace {
 
+// The smallest side a PDF page may have, in points.
+constexpr double smallest_page_side = 3;
+
 // A length in the settings' unit into points, two decimals: sign dropped (P), or kept (S).
 struct points_of {
     QString unit;
@@ -85,17 +88,25 @@ void plan_rows(label_plan& plan, const labels_settings& s, const std::vector<des
     std::int64_t n = 0;
     while (total(n + 1) <= T) {
         ++n;
-        if (n * count > max_labels) {
-            plan.error = refused("More than " + QString::number(max_labels) + " labels on one sheet.");
+        // Rows without a label still carry their marks: they are bounded alike.
+        if (n * std::max<std::int64_t>(count, 1) > max_labels) {
+            plan.error = refused("More than " + QString::number(max_labels) + (count > 0 ? " labels" : " rows") +
+                                 " on one sheet.");
             return;
         }
     }
-    if (n == 0) {
-        plan.error = refused("Not one row of labels fits the sheet height.");
-        return;
-    }
     plan.rows = n;
     plan.page_height = total(n);
+    if (n == 0) {
+        // The page is as high as the margins above and below: with no margin it has no
+        // height, and no PDF page can be so low.
+        if (plan.page_height < smallest_page_side) {
+            plan.error = refused("Not one row of labels fits the sheet height, and without a bottom margin the "
+                                 "page would have no height.");
+            return;
+        }
+        plan.notes << QStringLiteral("Not one row of labels fits the sheet height: the page holds no label.");
+    }
     const double x0 = (plan.page_width - plan.row_width) / 2;
     for (std::int64_t r = 0; r < n; ++r) {
         const double y0 = m + static_cast<double>(r) * (gy + H);
@@ -166,8 +177,9 @@ void plan_lanes(label_plan& plan, const labels_settings& s, const std::vector<de
             x += p.width + gx;
         }
     }
-    if (plan.labels.empty())
-        plan.error = refused("No label fits the sheet height.");
+    // Every design longer than the sheet: the page of the sheet's size holds no label.
+    if (plan.labels.empty() && lane > 0)
+        plan.notes << QStringLiteral("No label fits the sheet height: the page holds no label.");
 }
 
 // The row width in points: the copies as laid and a gutter between neighbours.
@@ -263,10 +275,10 @@ label_plan plan_labels(const labels_settings& s, const std::vector<design_size>&
         }
         count += d.repeat;
     }
-    if (count == 0) {
-        plan.error = refused("Every Repeat count is 0.");
-        return plan;
-    }
+    // With every Repeat count 0 the rows are laid without labels (their marks stand at
+    // both ends), or the page of the sheet's size holds no lane.
+    if (count == 0)
+        plan.notes << QStringLiteral("Every Repeat count is 0: the page holds no label.");
     plan.row_width = row_width(s, sizes, P, count);
     // A row wider than the sheet is laid centred all the same: it overhangs both side edges
     // by the same amount, and what runs off is told.
@@ -284,7 +296,8 @@ label_plan plan_labels(const labels_settings& s, const std::vector<design_size>&
         plan.marks.clear();
         return plan;
     }
-    plan.warning = off_page_warning(plan);
+    if (const QString off = off_page_warning(plan); !off.isEmpty())
+        plan.notes << off;
     return plan;
 }
 
