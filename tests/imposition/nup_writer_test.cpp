@@ -243,10 +243,14 @@ TEST_F(nup_writer, auto_sheet_size_follows_the_last_page_for_every_sheet)
         const char* name;
         std::vector<page_def> pages;
         const char* warning; // empty: none
+        double tolerance = 0;
     } cases[] = {
         {"smaller_first", {{a5_w, a5_h}, {a4_w, a4_h}}, ""},
         // The A4 copies of the first page overhang the sheet sized to the A5 grid.
         {"larger_first", {{a4_w, a4_h}, {a5_w, a5_h}}, "2 copies lie partly outside the sheet"},
+        // A first page 1 pt wider than the last, within the size tolerance: its copies
+        // stand 1 pt past each side edge, which the tolerance allows.
+        {"within_tolerance", {{a5_w + 1, a5_h}, {a5_w, a5_h}}, "", 1.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -254,6 +258,7 @@ TEST_F(nup_writer, auto_sheet_size_follows_the_last_page_for_every_sheet)
         nup_settings s;
         s.unit = "mm";
         s.auto_ = true;
+        s.tolerance = c.tolerance;
         set(s, "columns", "2");
         set(s, "rows", "1");
         set(s, "xg", "5");

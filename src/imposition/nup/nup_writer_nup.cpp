@@ -356,8 +356,13 @@ bool write_nup(const nup_settings& settings, engine::pdf_engine& pdf, const tool
         // A back side mirrors its front across the sheet's centre, which stands over the
         // plate's: it overhangs the plate as its front does, and the sheet alike.
         const std::vector<toolkit::sheet_box> boxes = run.copy_boxes(layout);
+        // Pages that differ by no more than the size tolerance stand as one size: a copy
+        // that passes an edge by no more than that still lies on it.
+        const double slack = std::max(settings.tolerance, 0.0);
         for (const toolkit::sheet_box& b : boxes)
-            off_sheet.add(b, layout.osx, sheet_h);
+            off_sheet.add({b.x + slack, b.y + slack, std::max(b.width - 2 * slack, 0.0),
+                           std::max(b.height - 2 * slack, 0.0)},
+                          layout.osx, sheet_h);
         // The gauges stand where the grid's bottom ended up (a flexible height moves it).
         if (settings.side_lay)
             side_lay.add_sheet(boxes, layout.osx, layout.pbm);
