@@ -171,12 +171,51 @@ TEST_F(centre_pin_writer, scaled_creep_narrows_the_pages_and_keeps_the_fold_edge
         dark += black(strip.pixelColor(x, 0)) ? 1 : 0;
     EXPECT_NEAR(dark / 10.0, 30 * (419.53 - 56.69) / 419.53, 0.2);
 
-    // A creep that would take half a page away on the innermost sheet is refused.
-    s.thick = 209.77;
-    const centre_pin_result refused = run(s, make_book(path("huge.pdf"), 8));
-    EXPECT_FALSE(refused.ok);
-    EXPECT_EQ(refused.error, QString("The creep of the innermost sheet (74.00 mm) is more than half the page."));
-    EXPECT_FALSE(QFile::exists(path("huge_imposed.pdf")));
+    // A creep that takes half a page away on the innermost sheet is written as asked, and
+    // told, squeezed or shifted; one that would squeeze a page to no width or mirror it is
+    // refused.
+    const struct {
+        const char* name;
+        double thick;
+        bool squeeze;
+        const char* told; // the warning, or the refusal
+        bool written;
+    } creeps[] = {
+        {"half the page squeezed", 209.77, true, "The creep of the innermost sheet (74.00 mm) is more than half the page.",
+         true},
+        {"half the page shifted", 209.77, false,
+         "The creep of the innermost sheet (74.00 mm) is more than half the page.", true},
+        {"a whole page shifted", 425.2, false,
+         "The creep of the innermost sheet (150.00 mm) is more than half the page.", true},
+        {"a whole page squeezed", 425.2, true,
+         "The creep of the innermost sheet (150.00 mm) is as wide as the page or wider: its pages would be drawn "
+         "with no width, or mirrored.",
+         false},
+    };
+    for (const auto& c : creeps) {
+        SCOPED_TRACE(c.name);
+        s.thick = c.thick;
+        s.creep_scale = c.squeeze;
+        QFile::remove(path("huge_imposed.pdf"));
+        const centre_pin_result r = run(s, make_book(path("huge.pdf"), 8));
+        EXPECT_EQ(r.ok, c.written) << r.error.toStdString();
+        EXPECT_EQ(QFile::exists(path("huge_imposed.pdf")), c.written);
+        if (c.written) {
+            EXPECT_EQ(warnings_ + r.warnings, QStringList{c.told});
+            EXPECT_TRUE(nup_test::qpdf_clean(r.output.toStdString()));
+            if (c.squeeze) {
+                // The corner square of sheet 2's left page, its outer edge moved in by the
+                // creep, drawn half as wide.
+                const QImage half = render_area(r.output, 3, 720, c.thick - 5, 15, 200, 0.1, 595.28);
+                int ink = 0;
+                for (int x = 0; x < half.width(); ++x)
+                    ink += black(half.pixelColor(x, 0)) ? 1 : 0;
+                EXPECT_NEAR(ink / 10.0, 30 * (419.53 - c.thick) / 419.53, 0.2);
+            }
+        } else {
+            EXPECT_EQ(r.error, QString(c.told));
+        }
+    }
 }
 
 TEST_F(centre_pin_writer, one_above_the_other_creeps_along_y_and_can_turn_the_back_cover)

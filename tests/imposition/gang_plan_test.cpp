@@ -106,24 +106,24 @@ TEST(GangPlan, FitTestsPassAtEqualityAndCountOneGutter)
     EXPECT_FALSE(plan_gang(sizes({{760, 550.01}}), l, ht).error.isEmpty());
     // Across the packing direction a page wider than the print area has a row of its own
     // at the left margin and reaches into the right one; the page after it starts a new
-    // row. One that would run past the sheet's side is refused.
+    // row. One that runs past the sheet's side is placed there all the same (the writer
+    // tells what lies off the sheet).
     EXPECT_EQ(plan_gang(sizes({{760, 100}, {100, 100}}), l, ht).sides.size(), 1u);
     const gang_plan over = plan_gang(sizes({{770, 100}, {100, 100}}), l, ht);
     ASSERT_EQ(over.sides.size(), 1u) << over.error.toStdString();
     EXPECT_EQ(spots(over.sides[0]), (std::vector<spot>{{1, 20, 20, 770, 100}, {2, 20, 130, 100, 100}}));
-    const gang_plan wide = plan_gang(sizes({{780.01, 100}, {100, 100}}), l, ht);
-    EXPECT_TRUE(wide.sides.empty());
-    EXPECT_EQ(wide.error.toStdString(), "Page 1 (780.01 x 100.00 pt) does not fit on the sheet: from the margin it "
-                                        "would run past the sheet's side. Give a larger sheet.");
+    const gang_plan wide = plan_gang(sizes({{900, 100}, {100, 100}}), l, ht);
+    ASSERT_EQ(wide.sides.size(), 1u) << wide.error.toStdString();
+    EXPECT_EQ(spots(wide.sides[0]), (std::vector<spot>{{1, 20, 20, 900, 100}, {2, 20, 130, 100, 100}}));
     // Width-wise, likewise up the sheet: a page taller than the print area reaches into
     // the top margin in a column of its own.
     const gang_order_options wd{true, false, false, false};
     const gang_plan tall = plan_gang(sizes({{100, 570}, {100, 100}}), l, wd);
     ASSERT_EQ(tall.sides.size(), 1u) << tall.error.toStdString();
     EXPECT_EQ(spots(tall.sides[0]), (std::vector<spot>{{1, 20, 20, 100, 570}, {2, 130, 20, 100, 100}}));
-    EXPECT_EQ(plan_gang(sizes({{100, 581}}), l, wd).error.toStdString(),
-              "Page 1 (100.00 x 581.00 pt) does not fit on the sheet: from the margin it would run past the sheet's "
-              "top. Give a larger sheet.");
+    const gang_plan taller = plan_gang(sizes({{100, 700}}), l, wd);
+    ASSERT_EQ(taller.sides.size(), 1u) << taller.error.toStdString();
+    EXPECT_EQ(spots(taller.sides[0]), (std::vector<spot>{{1, 20, 20, 100, 700}}));
     // A page ending exactly on the right margin line stays in the row.
     const gang_plan edge = plan_gang(sizes({{370, 100}, {370, 100}}), l, ht);
     EXPECT_EQ(spots(edge.sides[0]), (std::vector<spot>{{1, 20, 20, 370, 100}, {2, 400, 20, 370, 100}}));
@@ -235,12 +235,12 @@ TEST(GangPlan, RefusesWhatWouldLoopOrMisplacePages)
             EXPECT_FALSE(p.error.isEmpty()) << c.name;
     }
     // Pairs of different sizes that the sort keeps together are fine; a back page that
-    // would run past the sheet's side is refused like a front page.
+    // runs past the sheet's side is placed behind its front page like any other.
     EXPECT_TRUE(plan_gang(sizes({{100, 100}, {100, 200}, {100, 300}, {100, 400}}), l, {false, true, false, true})
                     .error.isEmpty());
-    EXPECT_EQ(plan_gang(sizes({{100, 100}, {951, 100}}), l, {false, true, false, true}).error.toStdString(),
-              "Page 2 (951.00 x 100.00 pt) does not fit on the sheet: from the margin it would run past the sheet's "
-              "side. Give a larger sheet.");
+    const gang_plan back = plan_gang(sizes({{100, 100}, {951, 100}}), l, {false, true, false, true});
+    ASSERT_EQ(back.sides.size(), 2u) << back.error.toStdString();
+    EXPECT_EQ(spots(back.sides[1]), (std::vector<spot>{{2, -1, 40, 951, 100}}));
 }
 
 TEST(GangPlan, RandomInputsEndInAPlanOrARefusalWithEveryPageOnce)
@@ -275,12 +275,20 @@ TEST(GangPlan, RandomInputsEndInAPlanOrARefusalWithEveryPageOnce)
         for (const gang_side& side : p.sides)
             for (const gang_place& g : side.pages) {
                 ++seen[static_cast<std::size_t>(g.page)];
-                // Every page planned lies on the sheet; a front page starts within the
-                // print area and keeps within it in the packing direction.
-                EXPECT_GE(g.x, -1e-9) << "run " << run;
-                EXPECT_GE(g.y, -1e-9) << "run " << run;
-                EXPECT_LE(g.x + g.width, l.osx + 1e-9) << "run " << run;
-                EXPECT_LE(g.y + g.height, l.osy + 1e-9) << "run " << run;
+                // Every page planned lies on the sheet in the packing direction, and across
+                // it unless it is larger than the sheet from the margin there (it then runs
+                // past the sheet's edge); a front page starts within the print area and
+                // keeps within it in the packing direction.
+                const bool larger_across = options.width_wise ? !(g.height <= l.osy - l.pbm)
+                                                              : !(g.width <= l.osx - l.plm);
+                if (options.width_wise || !larger_across) {
+                    EXPECT_GE(g.x, -1e-9) << "run " << run;
+                    EXPECT_LE(g.x + g.width, l.osx + 1e-9) << "run " << run;
+                }
+                if (!options.width_wise || !larger_across) {
+                    EXPECT_GE(g.y, -1e-9) << "run " << run;
+                    EXPECT_LE(g.y + g.height, l.osy + 1e-9) << "run " << run;
+                }
                 if (!side.back) {
                     EXPECT_GE(g.x, l.plm - 1e-9) << "run " << run;
                     EXPECT_GE(g.y, l.pbm - 1e-9) << "run " << run;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cmath>
 #include <tuple>
 
@@ -284,16 +286,6 @@ TEST(LabelsPlan, RefusesWhatCannotBeImposed)
     const std::vector<refusal> cases = {
         {"empty list", [](labels_settings& s, std::vector<design_size>& z) { s.designs.clear(); z.clear(); },
          "Please add label files to impose."},
-        {"no copies", [](labels_settings& s, std::vector<design_size>&) {
-             s.designs[0].repeat = 0;
-             s.designs[1].repeat = 0;
-         }, "Every Repeat count is 0."},
-        {"too wide", [](labels_settings& s, std::vector<design_size>&) { s.sh_wd = 145.99; },
-         "Total width exceeds sheet width (146.00 > 145.99 mm)."},
-        {"too wide in lanes", [](labels_settings& s, std::vector<design_size>&) {
-             s.sh_wd = 100;
-             s.row_align = label_alignment::random;
-         }, "Total width exceeds sheet width (146.00 > 100.00 mm)."},
         {"no height, no gutter", [](labels_settings& s, std::vector<design_size>& z) {
              s.yg.reset();
              z = {{141.73, 0}, {113.39, 0}};
@@ -303,12 +295,19 @@ TEST(LabelsPlan, RefusesWhatCannotBeImposed)
              s.row_align = label_alignment::random;
              z = {{141.73, 0}, {113.39, 0}};
          }, "The labels have no height and the Y gutter is 0."},
-        {"sheet too low", [](labels_settings& s, std::vector<design_size>&) { s.sh_ht = 70; },
-         "Not one row of labels fits the sheet height."},
-        {"lanes too low", [](labels_settings& s, std::vector<design_size>&) {
-             s.sh_ht = 20;
-             s.row_align = label_alignment::random;
-         }, "No label fits the sheet height."},
+        {"sheet too low, no bottom margin", [](labels_settings& s, std::vector<design_size>&) {
+             s.sh_ht = 60;
+             s.bottom_margin = 0;
+             s.yg = 0;
+         }, "Not one row of labels fits the sheet height, and without a bottom margin the page would have no "
+            "height."},
+        {"rows of no label beyond the limit", [](labels_settings& s, std::vector<design_size>& z) {
+             s.designs[0].repeat = 0;
+             s.designs[1].repeat = 0;
+             s.yg = 0;
+             s.bottom_margin = 0;
+             z = {{1, 0.001}, {1, 0.001}};
+         }, "More than 100000 rows on one sheet."},
         {"repeat beyond the limit", [](labels_settings& s, std::vector<design_size>& z) {
              s.designs[0].repeat = imposition::max_labels + 1;
              z[0] = {0, 85.04};
@@ -331,6 +330,96 @@ TEST(LabelsPlan, RefusesWhatCannotBeImposed)
     labels_settings s = lbl();
     s.sh_wd = 146;
     EXPECT_TRUE(plan_labels(s, {a, b}).ok());
+    EXPECT_TRUE(plan_labels(s, {a, b}).notes.isEmpty());
+}
+
+// A page that holds no label is written all the same, as its layout gives it, and told:
+// a sheet too low for one row (a page as high as the margins), every design longer than
+// the sheet in lanes (a page of the sheet's size), a list whose Repeat counts are all 0
+// (rows of marks only, or no lane).
+TEST(LabelsPlan, APageThatHoldsNoLabelIsLaidAndTold)
+{
+    const struct {
+        const char* name;
+        std::function<void(labels_settings&)> change;
+        std::int64_t rows;
+        std::size_t marks;
+        double page_height; // points
+        const char* told;
+    } cases[] = {
+        // Twice the bottom offset of 12.5 mm less the 5 mm gutter: 20 mm.
+        {"a sheet too low for one row", [](labels_settings& s) { s.sh_ht = 70; }, 0, 0, 56.69,
+         "Not one row of labels fits the sheet height: the page holds no label."},
+        {"lanes longer than the sheet", [](labels_settings& s) {
+             s.sh_ht = 20;
+             s.row_align = label_alignment::random;
+         }, 1, 0, 56.69, "No label fits the sheet height: the page holds no label."},
+        // Six rows as tall as B, each with its two rectangle marks.
+        {"no copies in rows", [](labels_settings& s) {
+             s.designs[0].repeat = 0;
+             s.designs[1].repeat = 0;
+             s.reg_mark = imposition::label_mark::rectangle;
+             s.rm_width = 4;
+             s.rm_height = 4;
+         }, 6, 12, 1332.29, "Every Repeat count is 0: the page holds no label."},
+        {"no copies in lanes", [](labels_settings& s) {
+             s.designs[0].repeat = 0;
+             s.designs[1].repeat = 0;
+             s.row_align = label_alignment::random;
+         }, 1, 0, 1346.46, "Every Repeat count is 0: the page holds no label."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        labels_settings s = lbl();
+        c.change(s);
+        const label_plan plan = plan_labels(s, {a, b});
+        ASSERT_TRUE(plan.ok()) << plan.error.toStdString();
+        EXPECT_TRUE(plan.labels.empty());
+        EXPECT_EQ(plan.rows, c.rows);
+        EXPECT_EQ(plan.marks.size(), c.marks);
+        EXPECT_NEAR(plan.page_width, 907.09, eps);
+        EXPECT_NEAR(plan.page_height, c.page_height, eps);
+        EXPECT_EQ(plan.notes.join(" / ").toStdString(), c.told);
+    }
+}
+
+// A row, or a set of lanes, wider than the sheet is laid all the same: centred, it
+// overhangs both side edges by the same amount, and the labels cut there are told.
+TEST(LabelsPlan, ALayoutWiderThanTheSheetOverhangsBothEdgesAndIsTold)
+{
+    const struct {
+        const char* name;
+        label_alignment align;
+        double sheet_mm;
+        std::size_t labels;
+        const char* warning;
+    } cases[] = {
+        // 146 mm of labels on 140 mm: 3 mm over each edge, the first A and the B of each
+        // of the six rows cut.
+        {"rows", label_alignment::centre, 140, 18, "12 labels lie partly outside the sheet"},
+        // On 100 mm the first of the two A lanes (13 labels each) and the B lane (6) are cut.
+        {"lanes", label_alignment::random, 100, 32, "19 labels lie partly outside the sheet"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        labels_settings s = lbl(c.align);
+        s.sh_wd = c.sheet_mm;
+        const label_plan plan = plan_labels(s, {a, b});
+        ASSERT_TRUE(plan.ok()) << plan.error.toStdString();
+        const double sheet = c.sheet_mm * 72 / 25.4;
+        EXPECT_NEAR(plan.page_width, sheet, eps);
+        ASSERT_EQ(plan.labels.size(), c.labels);
+        const double x0 = (sheet - plan.row_width) / 2;
+        EXPECT_LT(x0, 0);
+        double left = plan.labels.front().x, right = left;
+        for (const auto& l : plan.labels) {
+            left = std::min(left, l.x);
+            right = std::max(right, l.x + l.width);
+        }
+        EXPECT_NEAR(left, x0, eps);
+        EXPECT_NEAR(right - sheet, -x0, eps) << "the same overhang on both sides";
+        EXPECT_EQ(plan.notes.join(" / ").toStdString(), c.warning);
+    }
 }
 
 } // namespace

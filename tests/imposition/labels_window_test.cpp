@@ -528,18 +528,32 @@ TEST_F(labels_window_test, a_y_gutter_without_a_number_is_no_empty_gutter)
     }
 }
 
-TEST_F(labels_window_test, a_row_wider_than_the_sheet_is_refused_and_nothing_written)
+// A row wider than the sheet is imposed as laid out: centred, it overhangs both side
+// edges by 3 mm, and the labels cut there are told as the file is written.
+TEST_F(labels_window_test, a_row_wider_than_the_sheet_is_written_overhanging_both_edges_and_told)
 {
     labels* w = lbl_window();
     w->sh_wd()->set_text("140");
-    answers.calls();
     const qsizetype told = answers.messages().size();
     w->action_button()->push();
     EXPECT_EQ(answers.messages().mid(told),
-              QStringList{"Unable to impose PDFs\rTotal width exceeds sheet width (146.00 > 140.00 mm)."});
-    EXPECT_FALSE(QFileInfo::exists(output()));
-    EXPECT_EQ(QDir(qpath(dir.path())).entryList(QDir::Files), (QStringList{"a.pdf", "b.pdf"}));
-    EXPECT_EQ(w->file_list()->row_count(), 0); // emptied after a failed run too
+              (QStringList{"12 labels lie partly outside the sheet", "2 PDFs imposed in a_labels.pdf"}));
+    ASSERT_TRUE(qpdf_clean(output().toStdString()));
+    const page_info info = read_back(output().toStdString());
+    EXPECT_EQ(info.count, 1);
+    EXPECT_NEAR(info.media.width(), 396.85, 0.02);
+    EXPECT_NEAR(info.media.height(), 1332.29, 0.05);
+    // Across the middle of the first row (70 mm high from 12.5 mm up, the A labels
+    // centred in it): A from -3 mm, cut at the left edge; A from 50 mm whole; B from
+    // 103 mm to 143 mm, cut at the right edge.
+    const double mm = 72 / 25.4;
+    const image img = render(output().toStdString(), 1, 72);
+    const double y = 12.5 * mm + 35 * mm;
+    EXPECT_TRUE(near(img.at(1 * mm, y), {255, 0, 0}));
+    EXPECT_TRUE(is_white(img.at(48.5 * mm, y)));
+    EXPECT_TRUE(near(img.at(75 * mm, y), {255, 0, 0}));
+    EXPECT_TRUE(near(img.at(139 * mm, y), {0, 0, 255}));
+    EXPECT_EQ(w->file_list()->row_count(), 0);
 }
 
 TEST_F(labels_window_test, a_run_without_designs_is_told_as_failed)

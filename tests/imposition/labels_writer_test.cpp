@@ -281,8 +281,12 @@ TEST(LabelsWriter, RefusedListsTouchNoFile)
     };
     const QStringList before = listing();
     const std::vector<std::pair<std::function<void(labels_settings&)>, QString>> cases = {
-        {[](labels_settings& s) { s.sh_wd = 140; }, "Total width exceeds sheet width (146.00 > 140.00 mm)."},
-        {[](labels_settings& s) { s.sh_ht = 60; }, "Not one row of labels fits the sheet height."},
+        {[](labels_settings& s) {
+             s.sh_ht = 60;
+             s.bottom_margin = 0;
+             s.yg = 0;
+         },
+         "Not one row of labels fits the sheet height, and without a bottom margin the page would have no height."},
         {[](labels_settings& s) { s.designs.clear(); }, "Please add label files to impose."},
         {[&](labels_settings& s) { s.designs.push_back({QDir(qpath(f.dir.path())).filePath("a_labels.pdf"), 1, 0}); },
          "Unable to write a_labels.pdf: it is the input file itself."},
@@ -303,6 +307,28 @@ TEST(LabelsWriter, RefusedListsTouchNoFile)
         EXPECT_TRUE(r.error.startsWith("Unable to impose PDFs\r" + reason)) << r.error.toStdString();
         EXPECT_EQ(listing(), before);
     }
+}
+
+// A sheet too low for one row is written as its layout gives it: one page, the sheet's
+// width and as high as the margins, without a label, and told; it prints as an empty page.
+TEST(LabelsWriter, ASheetTooLowForOneRowIsAnEmptyPageAndTold)
+{
+    lbl_files f;
+    labels_settings s = lbl(f);
+    s.sh_ht = 70;
+    const labels_result r = impose(s);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.labels, 0);
+    EXPECT_EQ(r.warnings, QStringList{"Not one row of labels fits the sheet height: the page holds no label."});
+    const std::string out = r.output.toStdString();
+    EXPECT_TRUE(qpdf_clean(out));
+    const page_info info = read_back(out);
+    EXPECT_EQ(info.count, 1);
+    EXPECT_NEAR(info.media.width(), 907.09, 0.02);
+    EXPECT_NEAR(info.media.height(), 56.69, 0.02);
+    const image img = render(out, 1, 36);
+    EXPECT_TRUE(img.white_within(0, 907, 0, 56));
+    EXPECT_FALSE(img.inked_near(453, 28, 20));
 }
 
 // The button reads "Imposing Labels" before any design file is read: a design that

@@ -242,10 +242,15 @@ TEST_F(nup_writer, auto_sheet_size_follows_the_last_page_for_every_sheet)
     const struct {
         const char* name;
         std::vector<page_def> pages;
-        bool written;
+        const char* warning; // empty: none
+        double tolerance = 0;
     } cases[] = {
-        {"smaller_first", {{a5_w, a5_h}, {a4_w, a4_h}}, true},
-        {"larger_first", {{a4_w, a4_h}, {a5_w, a5_h}}, false},
+        {"smaller_first", {{a5_w, a5_h}, {a4_w, a4_h}}, ""},
+        // The A4 copies of the first page overhang the sheet sized to the A5 grid.
+        {"larger_first", {{a4_w, a4_h}, {a5_w, a5_h}}, "2 copies lie partly outside the sheet"},
+        // A first page 1 pt wider than the last, within the size tolerance: its copies
+        // stand 1 pt past each side edge, which the tolerance allows.
+        {"within_tolerance", {{a5_w + 1, a5_h}, {a5_w, a5_h}}, "", 1.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -253,21 +258,15 @@ TEST_F(nup_writer, auto_sheet_size_follows_the_last_page_for_every_sheet)
         nup_settings s;
         s.unit = "mm";
         s.auto_ = true;
+        s.tolerance = c.tolerance;
         set(s, "columns", "2");
         set(s, "rows", "1");
         set(s, "xg", "5");
         const page_def& last = c.pages.back();
         const double osx = 2 * last.width + 14.17, osy = last.height;
         const auto output = dir / (std::string(c.name) + "_ups.pdf");
-        if (!c.written) {
-            EXPECT_FALSE(run(s, input));
-            EXPECT_EQ(result.error, QString("The layout of 2 columns and 1 row does not fit the sheet: it needs "
-                                            "425.00 x 297.00 mm, the sheet is 301.00 x 210.00 mm. No file was "
-                                            "written."));
-            EXPECT_FALSE(std::filesystem::exists(output));
-            continue;
-        }
         ASSERT_TRUE(run(s, input)) << result.error.toStdString();
+        EXPECT_EQ(result.warnings.join(" / "), QString(c.warning));
         EXPECT_TRUE(qpdf_clean(output));
         for (int page = 1; page <= 2; ++page) {
             SCOPED_TRACE(page);
@@ -278,7 +277,9 @@ TEST_F(nup_writer, auto_sheet_size_follows_the_last_page_for_every_sheet)
             const page_def& p = c.pages[static_cast<std::size_t>(page - 1)];
             const double plm = (osx - 2 * p.width - 14.17) / 2, pbm = (osy - p.height) / 2;
             const image img = render(output, page, 72);
-            EXPECT_TRUE(is_black(img.at(plm + 5, pbm + 5)));
+            if (plm >= 0 && pbm >= 0) {
+                EXPECT_TRUE(is_black(img.at(plm + 5, pbm + 5)));
+            }
             EXPECT_TRUE(near(img.at(plm + p.width / 2, pbm + p.height / 2), page_rgb(page)));
             if (plm > 3) {
                 EXPECT_TRUE(is_white(img.at(plm - 3, pbm + p.height / 2)));
@@ -693,10 +694,10 @@ TEST_F(nup_writer, centre_lines_and_top_strip_follow_the_flexible_sheet_as_made)
 }
 
 // A flexible sheet without a plate is as high as its main grid: the turned cells a mixed
-// layout adds beside the grid (centred on the typed sheet height) or above it would lie
-// off that page, so such a layout is refused with the room it needs; a mixed layout that
-// adds no turned cell is written.
-TEST_F(nup_writer, a_flexible_sheet_refuses_turned_cells_that_lie_off_it)
+// layout adds beside the grid (centred on the typed sheet height) or above it lie off
+// that page. They are placed where the layout puts them and told; a mixed layout that
+// adds no turned cell is written without a word.
+TEST_F(nup_writer, a_flexible_sheet_tells_of_turned_cells_that_lie_off_it)
 {
     const auto input = make_a5_input(dir / "flexmix.pdf", 1);
     const auto output = dir / "flexmix_ups.pdf";
@@ -705,16 +706,13 @@ TEST_F(nup_writer, a_flexible_sheet_refuses_turned_cells_that_lie_off_it)
         const char* columns;
         const char* rows;
         const char* scale;
-        const char* error; // empty: written
+        const char* warning; // empty: none
     } cases[] = {
-        // Half-size copies: two across leave room for a turned column of six.
-        {"turned column", "2", "1", "50",
-         "The layout of 2 columns and 1 row does not fit the sheet: it needs 286.50 x 459.50 mm, the sheet is "
-         "320.00 x 105.00 mm. No file was written."},
-        // Four across leave no room beside the grid: turned rows go above it.
-        {"turned rows", "4", "1", "50",
-         "The layout of 4 columns and 1 row does not fit the sheet: it needs 265.00 x 401.00 mm, the sheet is "
-         "320.00 x 105.00 mm. No file was written."},
+        // Half-size copies: two across leave room for a turned column of six, centred on
+        // the typed height of 475 mm, beside a page 105 mm high.
+        {"turned column", "2", "1", "50", "1 copy lies partly outside the sheet; 4 copies lie wholly outside the sheet"},
+        // Four across leave no room beside the grid: two turned rows of four go above it.
+        {"turned rows", "4", "1", "50", "8 copies lie wholly outside the sheet"},
         // Full-size copies, two by two: no turned cell fits.
         {"no turned cell", "2", "2", "100", ""},
     };
@@ -728,10 +726,9 @@ TEST_F(nup_writer, a_flexible_sheet_refuses_turned_cells_that_lie_off_it)
         set(s, "columns", c.columns);
         s.percent = true;
         set(s, "scale_x", c.scale);
-        const bool written = run(s, input);
-        EXPECT_EQ(result.error, QString(c.error));
-        EXPECT_EQ(written, *c.error == '\0');
-        EXPECT_EQ(std::filesystem::exists(output), written);
+        ASSERT_TRUE(run(s, input)) << result.error.toStdString();
+        EXPECT_EQ(result.warnings.join(" / "), QString(c.warning));
+        EXPECT_TRUE(qpdf_clean(output));
     }
 }
 

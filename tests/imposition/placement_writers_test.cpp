@@ -218,11 +218,11 @@ outcome join_side(const std::filesystem::path& dir, double side_height)
 
 // An A2 poster tiled onto A4 with a 10 mm margin and info space, or onto sheets no
 // larger than the print area and no info space: the captions then have no room.
-outcome tile(const std::filesystem::path& dir, bool tight)
+outcome tile(const std::filesystem::path& dir, bool tight, double print_width = 538.58)
 {
     pagetools::tile_settings s{.sh_wd = tight ? 538.58 : 595.28,
                                .sh_ht = tight ? 785.20 : 841.89,
-                               .prt_wd = 538.58,
+                               .prt_wd = print_width,
                                .prt_ht = 785.20,
                                .overlap = 28.35,
                                .info_space = tight ? 0 : 28.35,
@@ -243,9 +243,8 @@ TEST(PlacementAcrossWriters, FitsWarnsOrRefuses)
         {"gang fits", [](auto d) { return gang(d, gang_sheet(), {{400, 300}, {450, 300}, {900, 200}}); }, expect::fits,
          ""},
         {"gang height-wise, a page wider than the sheet",
-         [](auto d) { return gang(d, gang_sheet(), {{400, 300}, {1200, 300}}); }, expect::refused,
-         "Page 2 (1200.00 x 300.00 pt) does not fit on the sheet: from the margin it would run past the sheet's "
-         "side."},
+         [](auto d) { return gang(d, gang_sheet(), {{400, 300}, {1200, 300}}); }, expect::warns,
+         "1 page lies partly outside the sheet"},
         {"gang height-wise, a page 50 pt wider than the print area",
          [](auto d) { return gang(d, gang_sheet(), {{950, 300}}); }, expect::fits, ""},
         {"gang width-wise, a page taller than the print area",
@@ -263,8 +262,7 @@ TEST(PlacementAcrossWriters, FitsWarnsOrRefuses)
              s.height_wise = false;
              return gang(d, s, {{300, 661}});
          },
-         expect::refused, "Page 1 (300.00 x 661.00 pt) does not fit on the sheet: from the margin it would run past "
-                          "the sheet's top."},
+         expect::warns, "1 page lies partly outside the sheet"},
         {"gang width-wise fits", [](auto d) {
              gang_settings s = gang_sheet();
              s.width_wise = true;
@@ -312,6 +310,17 @@ TEST(PlacementAcrossWriters, FitsWarnsOrRefuses)
              return single_copy(d, s);
          },
          expect::warns, "outside the sheet"},
+        // Single copy: typed counts are not tested against the sheet; three columns of
+        // A6 (315 mm) run off both side edges of the 220 mm sheet, the copies in the
+        // outer columns cut there.
+        {"single copy, three typed columns on a sheet for two",
+         [](auto d) {
+             single_copy_settings s = single_copy_sheet();
+             s.geometry.columns = 3;
+             s.geometry.rows = 2;
+             return single_copy(d, s);
+         },
+         expect::warns, "6 copies lie partly outside the sheet"},
         // Single copy: the same gauges, counted alike over every sheet side.
         {"single copy with side lay on a sheet with room for it",
          [](auto d) {
@@ -343,10 +352,16 @@ TEST(PlacementAcrossWriters, FitsWarnsOrRefuses)
          },
          expect::warns, "4 pages lie partly outside the plate"},
 
-        // Labels: the registration marks count in the width; marks off the top are told.
+        // Labels: registration marks beyond the row's ends, or off the top, are told; so
+        // are the labels of a row wider than the sheet.
         {"labels, five with their marks", [](auto d) { return labels(label_sheet(d, 5)); }, expect::fits, ""},
+        // 315 mm of labels on 320 mm: both marks of each of the 13 rows stand 1 mm off.
         {"labels, six whose marks run off the sheet", [](auto d) { return labels(label_sheet(d, 6)); },
-         expect::refused, "Unable to impose PDFs\rTotal width with the registration marks exceeds sheet width (3"},
+         expect::warns, "26 marks lie partly outside the sheet"},
+        // 368 mm on 320 mm: the outer label at each end of the 13 rows cut, the next
+        // ones past the edge, the marks off the sheet.
+        {"labels, seven whose row runs off the sheet", [](auto d) { return labels(label_sheet(d, 7)); },
+         expect::warns, "26 labels lie partly outside the sheet; 26 marks lie wholly outside the sheet"},
         {"labels, cross hairs on the top row's edge with no margin",
          [](auto d) {
              labels_settings s = label_sheet(d, 5);
@@ -437,6 +452,10 @@ TEST(PlacementAcrossWriters, FitsWarnsOrRefuses)
         {"tile fits", [](auto d) { return tile(d, false); }, expect::fits, ""},
         {"tile without info space: the captions fall off the sheet", [](auto d) { return tile(d, true); },
          expect::warns, "9 captions lie wholly outside the sheet"},
+        // A print area 620 pt wide centred on the 595.28 pt sheet: each of the 3 x 3 tiles
+        // runs 12.36 pt past both side edges.
+        {"tile, a print area wider than the sheet", [](auto d) { return tile(d, false, 620); }, expect::warns,
+         "9 tiles lie partly outside the sheet"},
     };
     for (const tool_case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -112,22 +112,34 @@ TEST(single_copy_plan, a_grid_that_cannot_be_laid_is_refused)
     single_copy_geometry small = sheet(200, 200, 190, 190);
     single_copy_geometry zero_scale = a6_job();
     zero_scale.scale_x = 0;
-    single_copy_geometry typed = a6_job(); // three columns of A6 do not fit the 220 mm sheet
-    typed.columns = 3;
-    typed.rows = 2;
     single_copy_geometry zero_cols = a6_job();
     zero_cols.columns = 0;
     const row rows[] = {
         {"Fit to Page with no counts", fit, "Please enter the number of rows and/or columns"},
         {"a page larger than the print area", small, "Sheet size is small."},
         {"a zero scale", zero_scale, "Sheet size is small."},
-        {"a typed grid wider than the sheet", typed, "Sheet size is small."},
         {"no column", zero_cols, "Sheet size is small."},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
         EXPECT_EQ(plan_grid(a6_w, a6_h, 16, r.g).error, r.error);
     }
+}
+
+// Typed counts are not tested against the sheet: three columns of A6 (105 mm) on the
+// 220 mm sheet are centred and run 47.5 mm past each side edge.
+TEST(single_copy_plan, a_typed_grid_wider_than_the_sheet_is_laid_centred)
+{
+    single_copy_geometry typed = a6_job();
+    typed.columns = 3;
+    typed.rows = 2;
+    const single_copy_grid grid = plan_grid(a6_w, a6_h, 16, typed);
+    ASSERT_TRUE(grid.error.isEmpty()) << grid.error.toStdString();
+    EXPECT_EQ(grid.ocol, 3);
+    EXPECT_EQ(grid.orow, 2);
+    EXPECT_NEAR(grid.plm, (623.62 - 3 * grid.cw) / 2, 0.006);
+    EXPECT_LT(grid.plm, 0);
+    EXPECT_NEAR(grid.pbm, (878.74 - 2 * grid.ch) / 2, 0.006);
 }
 
 TEST(single_copy_plan, scale_fields_and_fits)

@@ -1,6 +1,7 @@
-// A grid that does not fit its sheet is refused before anything is written, with the
-// room it needs; a grid that fits is written as before. And the form reads cleanly:
-// captions and values are not cut, the notes are drawn at their sizes.
+// A typed grid larger than its sheet is written as laid out, running off the sheet, and
+// the copies off it are told as the file is written; a grid that fits is written
+// without a word. And the form reads cleanly: captions and values are not cut, the notes
+// are drawn at their sizes.
 #include "ups_test_util.h"
 
 #include <QApplication>
@@ -12,7 +13,6 @@
 #include <QStyleOptionButton>
 
 #include "common/screenshots.h"
-#include "imposition/nup/nup_fit.h"
 #include "start/menu_bar.h"
 #include "ui/check_captions.h"
 
@@ -24,36 +24,6 @@ namespace {
 
 constexpr double mm = 72 / 25.4;
 
-TEST(NupFit, AGridOffTheSheetIsNamedWithTheRoomItNeeds)
-{
-    struct row {
-        const char* what;
-        imposition::nup_grid_place grid;
-        const char* expected; // empty: it fits
-    };
-    // 5 x 5 A5 (148 x 210 mm) centred on 320 x 475 mm: off every side.
-    const double w = 5 * 148 * mm, h = 5 * 210 * mm;
-    const row rows[] = {
-        {"centred, too big",
-         {(320 * mm - w) / 2, (475 * mm - h) / 2, w, h, 320 * mm, 475 * mm, 5, 5},
-         "The layout of 5 columns and 5 rows does not fit the sheet: it needs 740.00 x 1050.00 mm, the sheet "
-         "is 320.00 x 475.00 mm. No file was written."},
-        {"2 x 2 centred", {12 * mm, 27.5 * mm, 296 * mm, 420 * mm, 320 * mm, 475 * mm, 2, 2}, ""},
-        {"exactly the sheet", {0, 0, 320 * mm, 475 * mm, 320 * mm, 475 * mm, 1, 1}, ""},
-        {"a margin pushes it off",
-         {100 * mm, 0, 296 * mm, 420 * mm, 320 * mm, 475 * mm, 2, 1},
-         "The layout of 2 columns and 1 row does not fit the sheet: it needs 396.00 x 420.00 mm, the sheet "
-         "is 320.00 x 475.00 mm. No file was written."},
-        {"the height follows the grid", {0, -5, 296 * mm, 4000 * mm, 320 * mm, 0, 2, 19}, ""},
-    };
-    for (const row& r : rows)
-        EXPECT_EQ(imposition::nup_fit_problem(r.grid, 0, "mm"), QString(r.expected)) << r.what;
-    // The tolerance allows that much either way.
-    const imposition::nup_grid_place over{-1, 0, 322, 100, 320, 200, 1, 1};
-    EXPECT_FALSE(imposition::nup_fit_problem(over, 0, "mm").isEmpty());
-    EXPECT_TRUE(imposition::nup_fit_problem(over, 1.5, "mm").isEmpty());
-}
-
 class ups_fit_test : public ups_window_test {
 protected:
     void impose(ups* w, const QStringList& files)
@@ -63,37 +33,44 @@ protected:
     }
 };
 
-TEST_F(ups_fit_test, five_by_five_a5_on_the_custom_sheet_is_refused_and_nothing_is_touched)
+TEST_F(ups_fit_test, five_by_five_a5_on_the_custom_sheet_runs_off_it_and_is_told)
 {
     const auto in = make_a5_input(data / "a5.pdf", 2);
     const auto out = data / "a5_ups.pdf";
-    {
-        std::ofstream old(out, std::ios::binary);
-        old << "an earlier output";
-    }
     ups* w = open_ups();
     ASSERT_EQ(w->sh_wd()->text(), "320.00");
     ASSERT_EQ(w->sh_ht()->text(), "475.00");
     w->rows()->set_text("5");
     w->columns()->set_text("5");
     impose(w, {qpath(in)});
-    ASSERT_EQ(answers.messages().size(), 1);
-    // The test page is A5 to the engine's rounding: 1050 mm give or take a hundredth.
-    const QString told = answers.messages().first();
-    EXPECT_TRUE(told.startsWith("The layout of 5 columns and 5 rows does not fit the sheet: it needs 740.0"))
-        << told.toStdString();
-    EXPECT_TRUE(told.contains(" x 1050.0")) << told.toStdString();
-    EXPECT_TRUE(told.endsWith(" mm, the sheet is 320.00 x 475.00 mm. No file was written.")) << told.toStdString();
-    EXPECT_EQ(vexa_test::read_file(out), "an earlier output") << "the earlier output is left as it was";
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(data.path()), std::filesystem::directory_iterator{}), 2)
-        << "no temporary file is left beside it";
-    EXPECT_TRUE(w->last_run_failed());
+    // 740 x 1050 mm of copies centred on 320 x 475 mm: on each sheet the middle copy
+    // lies on it, the eight around it run off an edge, the outer sixteen lie off it.
+    EXPECT_EQ(answers.messages(),
+              (QStringList{"16 copies lie partly outside the sheet; 32 copies lie wholly outside the sheet",
+                           "a5_ups.pdf file created with 5 columns and 5 rows."}));
+    EXPECT_FALSE(w->last_run_failed());
+    ASSERT_TRUE(qpdf_clean(out));
+    const page_info info = read_back(out);
+    EXPECT_EQ(info.count, 2);
+    EXPECT_NEAR(info.media.width(), 320 * mm, 0.02);
+    EXPECT_NEAR(info.media.height(), 475 * mm, 0.02);
+    // The grid centred: the middle copy from (86, 132.5) mm with its corner marker, the
+    // copy left of it cut at the sheet's left edge, the one above it at the top edge.
+    for (int page = 1; page <= 2; ++page) {
+        SCOPED_TRACE(page);
+        const image img = render(out, page, 36);
+        EXPECT_TRUE(is_black(img.at(86 * mm + 5, 132.5 * mm + 5)));
+        EXPECT_TRUE(near(img.at(160 * mm, 237.5 * mm), page_rgb(page)));
+        EXPECT_TRUE(near(img.at(2 * mm, 237.5 * mm), page_rgb(page)));
+        EXPECT_TRUE(near(img.at(160 * mm, 473 * mm), page_rgb(page)));
+    }
 
-    // Two by two fits and is written as before.
+    // Two by two fits and is written without a word.
     w->rows()->set_text("2");
     w->columns()->set_text("2");
     impose(w, {qpath(in)});
     EXPECT_EQ(answers.messages().last(), "a5_ups.pdf file created with 2 columns and 2 rows.");
+    EXPECT_EQ(answers.messages().size(), 3);
     EXPECT_TRUE(qpdf_clean(out));
 }
 

@@ -134,7 +134,6 @@ TEST_F(TileWriter, RefusesSettingsThatMakeNoTilingAndLeavesNothing)
         {"negative print height", with([](S& s) { s.prt_ht = -785.2; }),
          "Sizes, overlap and info space cannot be negative."},
         {"negative overlap", with([](S& s) { s.overlap = -5; }), "Sizes, overlap and info space cannot be negative."},
-        {"print area larger than the sheet", with([](S& s) { s.prt_wd = 600; }), "Improper Print area"},
         {"info space as wide as the print area", with([](S& s) { s.info_space = 538.58; }), "Improper Print area"},
         {"too many tiles", with([](S& s) {
              s.overlap = 538.55;

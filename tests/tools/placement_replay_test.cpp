@@ -94,11 +94,13 @@ TEST(PlacementReplay, AWarningIsPrintedAndARefusalFailsTheStep)
         {"copies pushed off the sheet",
          "single_copy\r\nsh_wd~220mm|sh_ht~310mm|prt_wd~215mm|prt_ht~305mm|left_margin~150mm|\r\n", 0,
          "warning: 2 copies lie partly outside the sheet", "a4_single.pdf"},
-        // An A4 page wider than a 300 pt sheet: nothing is written.
-        {"a page wider than the sheet", "gang\r\nsh_wd~300pt|sh_ht~2000pt|prt_wd~250pt|prt_ht~1900pt|\r\n", 1,
-         "message: Page 1 (595.28 x 841.89 pt) does not fit on the sheet: from the margin it would run past the "
-         "sheet's side. Give a larger sheet.",
-         ""},
+        // An A4 page wider than a 300 pt sheet: each of the two runs past its side.
+        {"a gang page wider than the sheet", "gang\r\nsh_wd~300pt|sh_ht~2000pt|prt_wd~250pt|prt_ht~1900pt|\r\n", 0,
+         "warning: 2 pages lie partly outside the sheet", "a4_gang_ht.pdf"},
+        // Typed rows and columns larger than the sheet: 3 x 3 A4 centred on 320 x 475 mm.
+        {"a typed n-up grid larger than the sheet", "ups\r\ncolumns~3|rows~3|\r\n", 0,
+         "warning: 16 copies lie partly outside the sheet", "a4_ups.pdf"},
+
     };
     for (const replay_case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -283,11 +283,19 @@ centre_pin_result write_centre_pin(const centre_pin_settings& s, engine::pdf_eng
             if (side.slot[0] > 0 || side.slot[1] > 0) // a blank side shows no creep
                 sheets = std::max(sheets, side.sheet);
         const double most_creep = sheets * g.creep;
-        if (most_creep >= g.page_u / 2) {
-            out.error = "The creep of the innermost sheet (" + toolkit::length_text(most_creep, s.unit) + " " +
-                        s.unit + ") is more than half the page.";
+        const QString innermost =
+            "The creep of the innermost sheet (" + toolkit::length_text(most_creep, s.unit) + " " + s.unit + ")";
+        // Squeezed by its own width or more, a page would be drawn with no width, or mirrored.
+        if (g.squeeze && most_creep >= g.page_u) {
+            out.error = innermost + " is as wide as the page or wider: its pages would be drawn with no width, or "
+                                    "mirrored.";
             return false;
         }
+        // A shift that large moves that much of the inner pages across the fold, where it is
+        // cut away, and a squeeze leaves them less than half their width: written as asked,
+        // and told.
+        if (most_creep >= g.page_u / 2)
+            out.warnings << innermost + " is more than half the page.";
 
         marks_spec marks;
         marks.cut_marks = s.cut_marks;

@@ -44,30 +44,22 @@ QString unpaired_message(const std::vector<gang_page>& pages, sort_by by)
 }
 
 // Why a page cannot lie on a side, or nullptr when it can. In the packing direction the
-// first page of a side is tried at (plm, pbm) with one gutter beyond it. Across it the
-// page has a row (column) of its own and may reach past the print area into the margin,
-// but not past the sheet's edge.
-const char* misfit(const gang_page& p, const gang_layout& l, bool width_wise, bool front)
+// first page of a side is tried at (plm, pbm) with one gutter beyond it: a page that fails
+// there fails on every new side. Across it the page has a row (column) of its own and is
+// placed however far it reaches, into the margin or past the sheet's edge.
+const char* misfit(const gang_page& p, const gang_layout& l, bool width_wise)
 {
     static const char* const wider = "it is wider than the print area. Give a larger sheet or print area, or "
                                      "smaller gutters.";
     static const char* const taller = "it is taller than the print area. Give a larger sheet or print area, or "
                                       "smaller gutters.";
-    static const char* const off_side = "from the margin it would run past the sheet's side. Give a larger sheet.";
-    static const char* const off_top = "from the margin it would run past the sheet's top. Give a larger sheet.";
+    static const char* const no_number = "its size is not a number.";
+    if (!std::isfinite(p.width) || !std::isfinite(p.height))
+        return no_number;
     // Written as "not within" so that a size that is no number never passes.
-    if (width_wise) {
-        if (front && !(l.plm + l.ogx + p.width <= l.osx - l.plm))
-            return wider;
-        if (!(l.pbm + p.height <= l.osy))
-            return off_top;
-        return nullptr;
-    }
-    if (front && !(l.pbm + l.ogy + p.height <= l.osy - l.pbm))
-        return taller;
-    if (!(l.plm + p.width <= l.osx))
-        return off_side;
-    return nullptr;
+    if (width_wise)
+        return !(l.plm + l.ogx + p.width <= l.osx - l.plm) ? wider : nullptr;
+    return !(l.pbm + l.ogy + p.height <= l.osy - l.pbm) ? taller : nullptr;
 }
 
 // The back side behind `front`, whose back pages `fp` are listed in the order their front
@@ -190,14 +182,13 @@ gang_plan plan_gang(const std::vector<gang_page>& pages, const gang_layout& l, c
         }
     }
     const bool width_wise = options.width_wise;
-    // A page that cannot fit on an empty side would open sides without end, and one that
-    // across the packing direction reaches past the sheet's edge would be cut off: refuse
-    // the run before anything is written. Back pages are placed wherever their front pages
-    // went, so only their size across the packing direction is tested.
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        const bool front = i % static_cast<std::size_t>(step) == 0;
+    // A page that cannot fit on an empty side would open sides without end: refuse the run
+    // before anything is written. Back pages are placed wherever their front pages went,
+    // and are not tested. A page that across the packing direction reaches past the
+    // sheet's edge is placed, and the writer tells what lies off the sheet.
+    for (std::size_t i = 0; i < order.size(); i += static_cast<std::size_t>(step)) {
         const gang_page& p = pages[static_cast<std::size_t>(order[i] - 1)];
-        if (const char* how = misfit(p, l, width_wise, front)) {
+        if (const char* how = misfit(p, l, width_wise)) {
             plan.error = QStringLiteral("Page %1 (%2 x %3 pt) does not fit on the sheet: %4")
                              .arg(order[i])
                              .arg(points_text(p.width), points_text(p.height))

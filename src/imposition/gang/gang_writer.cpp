@@ -106,8 +106,9 @@ bool gang_emitter::build(int page_count, toolkit::build_result& out)
         out.error = plan.error;
         return false;
     }
-    // The planner keeps front pages within the print area; a back page follows its front
-    // page and may still stand off the sheet. A sheet larger than its plate overhangs the
+    // A page wider (height-wise) or taller (width-wise) than the sheet is placed in a row
+    // (column) of its own and runs past the sheet's edge; a back page follows its front
+    // page and may still stand off the sheet: the pages off it are told. A sheet larger than its plate overhangs the
     // plate, which is the output page: what lies beyond it is cut off, and pages it cuts
     // are told.
     toolkit::placement_check check(QStringLiteral("page"), QStringLiteral("pages"));

@@ -11,6 +11,9 @@ namespace imposition {
 
 namespace {
 
+// The smallest side a PDF page may have, in points.
+constexpr double smallest_page_side = 3;
+
 // A length in the settings' unit into points, two decimals: sign dropped (P), or kept (S).
 struct points_of {
     QString unit;
@@ -85,17 +88,25 @@ void plan_rows(label_plan& plan, const labels_settings& s, const std::vector<des
     std::int64_t n = 0;
     while (total(n + 1) <= T) {
         ++n;
-        if (n * count > max_labels) {
-            plan.error = refused("More than " + QString::number(max_labels) + " labels on one sheet.");
+        // Rows without a label still carry their marks: they are bounded alike.
+        if (n * std::max<std::int64_t>(count, 1) > max_labels) {
+            plan.error = refused("More than " + QString::number(max_labels) + (count > 0 ? " labels" : " rows") +
+                                 " on one sheet.");
             return;
         }
     }
-    if (n == 0) {
-        plan.error = refused("Not one row of labels fits the sheet height.");
-        return;
-    }
     plan.rows = n;
     plan.page_height = total(n);
+    if (n == 0) {
+        // The page is as high as the margins above and below: with no margin it has no
+        // height, and no PDF page can be so low.
+        if (plan.page_height < smallest_page_side) {
+            plan.error = refused("Not one row of labels fits the sheet height, and without a bottom margin the "
+                                 "page would have no height.");
+            return;
+        }
+        plan.notes << QStringLiteral("Not one row of labels fits the sheet height: the page holds no label.");
+    }
     const double x0 = (plan.page_width - plan.row_width) / 2;
     for (std::int64_t r = 0; r < n; ++r) {
         const double y0 = m + static_cast<double>(r) * (gy + H);
@@ -166,8 +177,9 @@ void plan_lanes(label_plan& plan, const labels_settings& s, const std::vector<de
             x += p.width + gx;
         }
     }
-    if (plan.labels.empty())
-        plan.error = refused("No label fits the sheet height.");
+    // Every design longer than the sheet: the page of the sheet's size holds no label.
+    if (plan.labels.empty() && lane > 0)
+        plan.notes << QStringLiteral("No label fits the sheet height: the page holds no label.");
 }
 
 // The row width in points: the copies as laid and a gutter between neighbours.
@@ -209,37 +221,25 @@ void add_cut_strokes(toolkit::placement_check& check, const label_plan& plan, co
         check.add(b, plan.page_width, plan.page_height);
 }
 
-// The registration marks stand beyond the ends of every row: a row whose marks run off
-// the sheet is refused as too wide, with the width they need.
-QString marks_width_problem(const label_plan& plan, const labels_settings& s)
+// What stands off the page: the labels of a row (or a set of lanes) wider than the sheet
+// at both side edges, registration marks beyond the ends of the rows, a cross hair on the
+// top or bottom row's edge, cut marks beyond the outer labels.
+QString off_page_warning(const label_plan& plan)
 {
-    if (plan.marks.empty())
-        return {};
-    double left = (plan.page_width - plan.row_width) / 2, right = left + plan.row_width;
-    for (const placed_mark& m : plan.marks) {
-        const toolkit::sheet_box b = mark_box(m);
-        left = std::min(left, b.x);
-        right = std::max(right, b.x + b.width);
-    }
-    if (left >= -toolkit::placement_tolerance && right <= plan.page_width + toolkit::placement_tolerance)
-        return {};
-    const double total = core::to_pref_unit(right - left, s.unit);
-    const double sheet = core::round_to(std::abs(value(s.sh_wd)), 2);
-    return refused("Total width with the registration marks exceeds sheet width (" + QString::number(total, 'f', 2) +
-                   " > " + QString::number(sheet, 'f', 2) + " " + s.unit + ").");
-}
-
-// What else stands off the page: a cross hair on the top or bottom row's edge, cut
-// marks beyond the outer labels.
-QString marks_warning(const label_plan& plan)
-{
-    toolkit::placement_check check(QStringLiteral("mark"), QStringLiteral("marks"));
+    toolkit::placement_check labels(QStringLiteral("label"), QStringLiteral("labels"));
+    for (const placed_label& l : plan.labels)
+        labels.add({l.x, l.y, l.width, l.height}, plan.page_width, plan.page_height);
+    toolkit::placement_check marks(QStringLiteral("mark"), QStringLiteral("marks"));
     for (const placed_mark& m : plan.marks)
-        check.add(mark_box(m), plan.page_width, plan.page_height);
+        marks.add(mark_box(m), plan.page_width, plan.page_height);
     if (plan.cut_marks)
         for (const placed_label& l : plan.labels)
-            add_cut_strokes(check, plan, l);
-    return check.warning();
+            add_cut_strokes(marks, plan, l);
+    QStringList told;
+    for (const toolkit::placement_check* check : {&labels, &marks})
+        if (!check->fits())
+            told << check->warning();
+    return told.join(QStringLiteral("; "));
 }
 
 } // namespace
@@ -275,20 +275,14 @@ label_plan plan_labels(const labels_settings& s, const std::vector<design_size>&
         }
         count += d.repeat;
     }
-    if (count == 0) {
-        plan.error = refused("Every Repeat count is 0.");
-        return plan;
-    }
+    // With every Repeat count 0 the rows are laid without labels (their marks stand at
+    // both ends), or the page of the sheet's size holds no lane.
+    if (count == 0)
+        plan.notes << QStringLiteral("Every Repeat count is 0: the page holds no label.");
     plan.row_width = row_width(s, sizes, P, count);
+    // A row wider than the sheet is laid centred all the same: it overhangs both side edges
+    // by the same amount, and what runs off is told.
     plan.page_width = P(value(s.sh_wd));
-    // Compared as "Total Width" and the sheet width show them, two decimals in the unit.
-    const double total = core::to_pref_unit(plan.row_width, s.unit);
-    const double sheet = core::round_to(std::abs(value(s.sh_wd)), 2);
-    if (total > sheet) {
-        plan.error = refused("Total width exceeds sheet width (" + QString::number(total, 'f', 2) + " > " +
-                             QString::number(sheet, 'f', 2) + " " + s.unit + ").");
-        return plan;
-    }
     plan.cut_marks = s.reg_mark == label_mark::cut_marks;
     plan.cut_bleed = P(value(s.bleed));
     plan.cut_offset = P.signed_(value(s.rm_offset));
@@ -297,14 +291,13 @@ label_plan plan_labels(const labels_settings& s, const std::vector<design_size>&
         plan_lanes(plan, s, sizes, P);
     else
         plan_rows(plan, s, sizes, P, count);
-    if (plan.ok())
-        plan.error = marks_width_problem(plan, s);
     if (!plan.ok()) {
         plan.labels.clear();
         plan.marks.clear();
         return plan;
     }
-    plan.warning = marks_warning(plan);
+    if (const QString off = off_page_warning(plan); !off.isEmpty())
+        plan.notes << off;
     return plan;
 }
 

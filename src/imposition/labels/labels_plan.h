@@ -17,6 +17,7 @@
 //
 // Lengths on the page are points, origin at the page's lower-left corner.
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <vector>
@@ -59,8 +60,9 @@ struct label_plan {
     // (signed) and the stroke length.
     bool cut_marks = false;
     double cut_bleed = 0, cut_offset = 0, cut_length = 0;
-    QString warning; // marks that stand partly or wholly off the page, as the user is told
-
+    // What the user is told of a page written all the same: one that holds no label, the
+    // labels and marks that stand partly or wholly off it.
+    QStringList notes;
 
     bool ok() const { return error.isEmpty(); }
 };
@@ -70,9 +72,11 @@ struct label_plan {
 inline constexpr std::int64_t max_labels = 100000;
 
 /// The layout of `settings.designs`, whose sizes are `sizes` (one per design). Refuses
-/// (error set, nothing laid) an empty list, a list without a copy, a row wider than the
-/// sheet (its registration marks counted), labels that cannot be counted along the sheet (no height and no Y gutter), a
-/// sheet too low for one row, and more than max_labels labels.
+/// (error set, nothing laid) an empty list, labels that cannot be counted along the sheet
+/// (no height and no Y gutter), a sheet too low for one row without a bottom margin (the
+/// page would have no height), and more than max_labels labels (or rows). A row wider
+/// than the sheet, marks beyond its edges, a sheet too low for one row and a list without
+/// a copy are laid as they come and told in `notes`.
 label_plan plan_labels(const labels_settings& settings, const std::vector<design_size>& sizes);
 
 /// The width of one row in `unit`, as "Total Width" shows it (two decimals): the copies'

@@ -172,8 +172,7 @@ labels_result impose_labels(const labels_settings& s, engine::pdf_engine& pdf, c
     result.rows = plan.rows;
     result.labels = static_cast<std::int64_t>(plan.labels.size());
     result.warnings = frame.warnings();
-    if (!plan.warning.isEmpty())
-        result.warnings.prepend(plan.warning);
+    result.warnings = plan.notes + result.warnings;
     return result;
 }
 

@@ -3,8 +3,8 @@
 #include "imposition/common/colour_bar.h"
 #include "imposition/common/placement.h"
 #include "imposition/common/text_values.h"
+#include "toolkit/placement_check.h"
 #include "toolkit/writer_frame.h"
-#include "imposition/nup/nup_fit.h"
 #include "imposition/nup/nup_marks.h"
 #include "imposition/nup/nup_writer.h"
 #include "imposition/nup/nup_writer_layout.h"
@@ -38,20 +38,6 @@ public:
     bool lay_out(int i, sheet_grid& l, QString& error) const;
     // Draws the sheet of page i; returns where its plate description's line stands, if any.
     std::optional<toolkit::sheet_box> draw_sheet(int i, int page_count, sheet_grid& l);
-    // Where the copies of a laid-out sheet lie, for the check that they are on it.
-    nup_grid_place grid_place(const sheet_grid& l) const
-    {
-        const bool follows_grid = v_.plate.width <= 0 && s_.flexible_height;
-        return {l.plm,
-                l.pbm,
-                l.grid_w() + (l.mixed_cols_flag ? double(l.aocol) * (l.ch + l.ogy) : 0),
-                l.grid_h() + (l.mixed_rows_flag ? double(l.aorow) * (l.cw + l.ogx) : 0),
-                l.osx,
-                follows_grid ? 0 : l.osy,
-                l.ocol,
-                l.orow};
-    }
-
     // On a flexible sheet without a plate the page follows the main grid, the bottom margin
     // above and below it: that margin and the page height; nullopt on a sheet of its size.
     std::optional<std::pair<double, double>> flexible_page(const sheet_grid& l) const
@@ -64,21 +50,6 @@ public:
             return std::pair{0.0, l.grid_h()};
         return std::pair{pbm, height};
     }
-    // Where the turned cells of a mixed layout lie on a flexible page, which follows the
-    // main grid alone: beside the grid, centred on the typed sheet height, or above it.
-    // nullopt when the sheet is not flexible or has no turned cell.
-    std::optional<nup_grid_place> turned_cells_place(const sheet_grid& l) const
-    {
-        const auto page = flexible_page(l);
-        if (!page || l.aocol < 1 || l.aorow < 1 || !(l.mixed_cols_flag || l.mixed_rows_flag))
-            return std::nullopt;
-        const double block_w = double(l.aocol) * l.ch + double(l.aocol - 1) * l.ogy;
-        const double block_h = double(l.aorow) * l.cw + double(l.aorow - 1) * l.ogx;
-        const double left = l.mixed_cols_flag ? l.plm + l.grid_w() + l.ogy : (l.osx - block_w) / 2;
-        const double bottom = l.mixed_cols_flag ? (l.osy - block_h) / 2 : page->first + l.grid_h() + l.ogx;
-        return nup_grid_place{left, bottom, block_w, block_h, l.osx, page->second, l.ocol, l.orow};
-    }
-
     // The copies of a laid-out sheet as a front side places them.
     std::vector<toolkit::sheet_box> copy_boxes(const sheet_grid& l) const;
     // The OPA marks as they stand on a laid-out sheet. A flexible sheet without a plate is
@@ -143,7 +114,7 @@ bool nup_run::read_sizes(int page_count, QString& error)
 bool nup_run::lay_out(int i, sheet_grid& l, QString& error) const
 {
     // Every automatic sheet is sized to the grid of the last page; each page's copies stand
-    // on it (a grid that needs more room is refused by the fit check).
+    // on it (the copies of a grid that needs more room run off it and are told).
     const auto k = static_cast<std::size_t>(i);
     const std::size_t last = p_w.size() - 1;
     return lay_out_sheet(s_, v_, std::nullopt, {p_w[k], p_h[k], p_r[k]}, l, error,
@@ -368,21 +339,30 @@ bool write_nup(const nup_settings& settings, engine::pdf_engine& pdf, const tool
     // that the page does not hold whole.
     plate_check on_plate(run.plate());
     plate_line_check plate_line(run.plate());
+    // Typed rows and columns, typed margins, a turned block beside or above the grid and
+    // an earlier page larger than the one an automatic sheet is sized to are not tested
+    // against the sheet: the grid runs off it as laid out, and the copies off it are told.
+    toolkit::placement_check off_sheet(QStringLiteral("copy"), QStringLiteral("copies"));
     for (int i = 1; i <= page_count; ++i) {
         reporter.show_progress(i, page_count);
         sheet_grid layout;
         if (!run.lay_out(i, layout, result.error))
             return false;
-        result.error = nup_fit_problem(run.grid_place(layout), settings.tolerance, settings.unit);
-        if (const auto turned = run.turned_cells_place(layout); result.error.isEmpty() && turned)
-            result.error = nup_fit_problem(*turned, settings.tolerance, settings.unit);
-        if (!result.error.isEmpty())
-            return false;
-        if (const auto line = run.draw_sheet(i, page_count, layout))
-            plate_line.add(*line, layout.osx, layout.page_h_made > 0 ? layout.page_h_made : layout.osy);
+        const auto line = run.draw_sheet(i, page_count, layout);
+        // A flexible sheet is as high as its page as made.
+        const double sheet_h = layout.page_h_made > 0 ? layout.page_h_made : layout.osy;
+        if (line)
+            plate_line.add(*line, layout.osx, sheet_h);
         // A back side mirrors its front across the sheet's centre, which stands over the
-        // plate's: it overhangs the plate as its front does.
+        // plate's: it overhangs the plate as its front does, and the sheet alike.
         const std::vector<toolkit::sheet_box> boxes = run.copy_boxes(layout);
+        // Pages that differ by no more than the size tolerance stand as one size: a copy
+        // that passes an edge by no more than that still lies on it.
+        const double slack = std::max(settings.tolerance, 0.0);
+        for (const toolkit::sheet_box& b : boxes)
+            off_sheet.add({b.x + slack, b.y + slack, std::max(b.width - 2 * slack, 0.0),
+                           std::max(b.height - 2 * slack, 0.0)},
+                          layout.osx, sheet_h);
         // The gauges stand where the grid's bottom ended up (a flexible height moves it).
         if (settings.side_lay)
             side_lay.add_sheet(boxes, layout.osx, layout.pbm);
@@ -413,6 +393,8 @@ bool write_nup(const nup_settings& settings, engine::pdf_engine& pdf, const tool
         reporter.warn(note);
     if (!finished)
         return false;
+    if (!off_sheet.fits())
+        result.warnings << off_sheet.warning();
     if (const QString cut = on_plate.warning(); !cut.isEmpty())
         result.warnings << cut;
     for (const QString& note : {side_lay.warning(), opa.warning()})

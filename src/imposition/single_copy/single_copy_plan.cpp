@@ -10,9 +10,6 @@ namespace {
 
 const QString sheet_small = QStringLiteral("Sheet size is small.");
 
-// A grid a hair wider than the sheet is rounding, not a fault.
-constexpr double fit_slack = 0.005;
-
 int whole(double v)
 {
     return static_cast<int>(std::trunc(v));
@@ -273,13 +270,8 @@ single_copy_grid plan_grid(double page_w, double page_h, double read_w, double r
         r.error = sheet_small;
         return r;
     }
-    // A typed grid may reach beyond the print area into the sheet's margins; one larger
-    // than the sheet itself would print its outer pages off the paper.
-    if (r.ocol * r.cw + (r.ocol - 1) * r.ogx > r.osx + fit_slack ||
-        r.orow * r.ch + (r.orow - 1) * r.ogy > r.osy + fit_slack) {
-        r.error = sheet_small;
-        return r;
-    }
+    // A typed grid may reach beyond the print area into the sheet's margins, or beyond the
+    // sheet itself: it is centred all the same, and the writer tells the copies off it.
     r.plm = (r.osx - r.ocol * r.cw - (r.ocol - 1) * r.ogx) / 2;
     r.pbm = (r.osy - r.orow * r.ch - (r.orow - 1) * r.ogy) / 2;
     place_margins(r, g);

@@ -78,6 +78,7 @@ public:
                      std::int64_t orow, std::int64_t ocol)
     {
         begin_sheet(t);
+        tiles_.add({t.plm, t.pbm, t.tile_width, t.opy}, t.osx, t.osy);
         pdf_.save_state();
         pdf_.translate(t.plm, t.pbm);
         clip_to_tile(t);
@@ -113,6 +114,7 @@ public:
                     std::int64_t orow, std::int64_t ocol)
     {
         begin_sheet(t);
+        tiles_.add({t.plm + info_, t.pbm, t.tile_width, t.opy}, t.osx, t.osy);
         pdf_.save_state();
         pdf_.translate(t.plm + info_, t.pbm);
         clip_to_tile(t);
@@ -154,12 +156,23 @@ private:
     }
 
 public:
-    /// The captions that lie off their sheets, as the user is told; empty when none does.
-    QString placement_warning() const { return check_.warning(); }
+    /// The tiles (a print area larger than the sheet) and the captions that lie off their
+    /// sheets, as the user is told; empty when none does.
+    QString placement_warning() const
+    {
+        QStringList told;
+        for (const toolkit::placement_check* check : {&tiles_, &check_})
+            if (!check->fits())
+                told << check->warning();
+        return told.join(QStringLiteral("; "));
+    }
 
 private:
     static constexpr double caption_size = 10;
     toolkit::placement_check check_{QStringLiteral("caption"), QStringLiteral("captions")};
+    // A print area larger than its sheet is centred on it all the same: each tile runs off
+    // the sheet's edges, and what lies beyond them does not print.
+    toolkit::placement_check tiles_{QStringLiteral("tile"), QStringLiteral("tiles")};
 
     const tile_settings& s_;
     engine::pdf_engine& pdf_;
@@ -192,7 +205,10 @@ QString tile_settings_problem(const tile_settings& s)
         return QStringLiteral("Sizes, overlap and info space cannot be negative.");
     if (s.sh_wd.value_or(0) <= 0 || s.sh_ht.value_or(0) <= 0 || s.prt_wd.value_or(0) <= 0 || s.prt_ht.value_or(0) <= 0)
         return QStringLiteral("Please specify Sheet size and Print area");
-    if (*s.prt_wd > *s.sh_wd || *s.prt_ht > *s.sh_ht || s.info_space.value_or(0) >= *s.prt_wd)
+    // An info space as wide as the print area leaves the tiles no width: no count of them
+    // covers a page. A print area larger than the sheet is laid out, and its tiles cut at
+    // the sheet's edges are told.
+    if (s.info_space.value_or(0) >= *s.prt_wd)
         return QStringLiteral("Improper Print area");
     const double tile_width = *s.prt_wd - s.info_space.value_or(0);
     const double overlap = s.overlap.value_or(0);
