@@ -261,8 +261,12 @@ void album_window::take_images(const QStringList& files, bool append)
     in.default_back = core::default_back_image;
     const intake_rows made = make_rows(in);
     default_folder = made.default_folder;
-    for (const QString& file : made.unreadable)
+    if (!append)
+        left_out_.clear();
+    for (const QString& file : made.unreadable) {
         album_warning(unreadable_message(file), file);
+        left_out_ << file;
+    }
     // A drop adds its rows after the list's; the size check then goes over them all,
     // and rows warned about before stay bold.
     std::vector<QStringList> rows = append ? image_rows() : std::vector<QStringList>{};
@@ -871,9 +875,9 @@ void album_window::thread_timer_Action()
         timer("thread_timer")->set_mode(ui::timer_mode::off);
         register_printed();
         if (replaying()) {
-            // The runner hears of the photo that stopped the album (or of its first image)
+            // The runner hears of the photos that stopped the album (or of its first image)
             // and why; only what was written goes on to the next step.
-            file_failed(result_->failed_photos.isEmpty() ? first_job_image() : result_->failed_photos.first());
+            name_failed_files(result_->failed_photos);
             core::input_files = result_->written;
         }
         ui::message(t.text);
@@ -893,7 +897,7 @@ void album_window::thread_timer_Action()
         // reason; so does a run that wrote nothing.
         const bool failed = replaying() && (!result_->failed_photos.isEmpty() || result_->written.isEmpty());
         if (failed)
-            file_failed(result_->failed_photos.isEmpty() ? first_job_image() : result_->failed_photos.first());
+            name_failed_files(result_->failed_photos);
         if (!close_when_done_ || failed)
             ui::message(album::completion_report(job_, *result_));
         else
@@ -944,18 +948,21 @@ void album_window::script_button_Action()
         // Every image kind the album takes, whichever window replays; anything else is
         // told and left out, and the album is made of the rest.
         const QStringList inputs = core::input_files;
-        QStringList images;
+        QStringList images, not_images;
         for (const QString& file : inputs) {
             if (file.isEmpty())
                 continue;
-            if (is_image_file(file, false) && QFileInfo(file).isFile())
+            if (is_image_file(file, false) && QFileInfo(file).isFile()) {
                 images << file;
-            else
+            } else {
                 album_warning(QFileInfo(file).fileName() + " is not a JPEG, PNG or TIFF image; the album leaves it out.",
                               file);
+                not_images << file;
+            }
         }
         if (!images.isEmpty())
             take_images(images);
+        left_out_ << not_images;
         if (image_rows().empty()) {
             // Nothing to make an album of: the step fails on its first input, and nothing
             // goes on to the next step.
@@ -979,7 +986,7 @@ void album_window::script_button_Action()
         // the images is passed on as if it were one.
         close_when_done_ = false;
         if (replaying()) {
-            file_failed(first_job_image());
+            name_failed_files({});
             core::input_files.clear();
         }
         close();
@@ -992,6 +999,20 @@ QString album_window::first_job_image() const
         if (!row[c_path].isEmpty())
             return row[c_path];
     return {};
+}
+
+void album_window::name_failed_files(const QStringList& failed_photos)
+{
+    // A file left out can be why there is no album (the page count it leaves is odd), and
+    // the step fails on it rather than on a sound photo; the reasons were told with each.
+    QStringList named = failed_photos;
+    for (const QString& file : left_out_)
+        if (!named.contains(file))
+            named << file;
+    if (named.isEmpty())
+        named << first_job_image();
+    for (const QString& file : named)
+        file_failed(file);
 }
 
 void album_window::album_warning(const QString& text, const QString& file)

@@ -387,6 +387,10 @@ private:
     void show_pages();
     /// The first image of the list (its full path); empty when it holds none.
     QString first_job_image() const;
+    /// A replayed step that failed names what it could not take or use: `failed_photos` (those
+    /// the run could not place), then the inputs the list left out; its first image when
+    /// there are none.
+    void name_failed_files(const QStringList& failed_photos);
     /// A note that does not stop the album (a file left out, sizes out of proportion),
     /// about `file` when it concerns one: told by hand, handed to the runner in a replay.
     void album_warning(const QString& text, const QString& file);
@@ -427,6 +431,7 @@ private:
     bool start_job();
     int crow = 0; // the first row is the current one until a row is chosen
     QStringList opf; // images out of proportion: their pages get a white fill
+    QStringList left_out_; // inputs the list was given and left out (full paths)
     bool edit_mode_ = false;
     // The album name, order and customer a replayed step gives ("album~order~customer");
     // empty: the first image's name.

@@ -86,10 +86,17 @@ public:
     }
 
 private:
-    // False for an indirect object looked at before.
+    // False for resources or a stream looked at before: an indirect object by its number, for
+    // the whole output; a direct one by itself, for this walk (a Type 3 font's own resources
+    // can name the font they are part of, and so themselves).
     bool first_look(QPDFObjectHandle obj)
     {
-        return !obj.isIndirect() || memo_.walked.insert(obj.getObjGen()).second;
+        if (obj.isIndirect())
+            return memo_.walked.insert(obj.getObjGen()).second;
+        if (!direct_.insert(obj.getObjectPtr()).second)
+            return false;
+        kept_.push_back(obj); // what the address stands for stays while the walk lasts
+        return true;
     }
 
     // A stream that draws (a form, a tiling pattern, a soft mask's group) with its resources.
@@ -172,6 +179,8 @@ private:
     QPDF& out_;
     glyph_resources& memo_;
     std::set<std::string> scratch_;
+    std::set<const QPDFObject*> direct_;
+    std::vector<QPDFObjectHandle> kept_;
 };
 
 } // namespace

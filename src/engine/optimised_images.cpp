@@ -9,24 +9,41 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
 
 namespace engine::detail {
 
 namespace {
 
-// Follows a content stream's drawing: the image named before each Do, forms followed into.
+// More images than a page is taken to draw: its forms draw each other over and over (each
+// drawing the next twice makes a million draws of twenty forms), and their order is no guide.
+constexpr std::size_t most_images_drawn = 100000;
+constexpr std::size_t deepest_forms = 64; // forms within forms followed at most this deep
+
+// What the walk of one page shares: the forms being read (a form that draws itself draws
+// nothing more), what each form read whole draws, by the form and the resources it takes
+// (its own, or those of where it is drawn), and how many images all those lists hold (at
+// most ten times a page's).
+struct walk_state {
+    std::set<QPDFObjGen> open_forms;
+    std::map<std::pair<QPDFObjGen, const QPDFObject*>, std::vector<QPDFObjectHandle>> forms;
+    std::size_t listed = 0;
+};
+
+// Follows a content stream's drawing: the image named before each Do, forms followed into,
+// each form read once in the resources it takes.
 class image_walk : public QPDFObjectHandle::ParserCallbacks {
 public:
-    image_walk(QPDFObjectHandle resources, std::vector<QPDFObjectHandle>& found, std::set<QPDFObjGen>& open_forms)
-        : resources_(resources), found_(found), open_forms_(open_forms)
+    image_walk(QPDFObjectHandle resources, std::vector<QPDFObjectHandle>& found, walk_state& state)
+        : resources_(resources), found_(found), state_(state)
     {
     }
 
     void handleObject(QPDFObjectHandle object, size_t, size_t) override
     {
         if (object.isInlineImage()) {
-            found_.emplace_back();
+            add({QPDFObjectHandle()});
             return;
         }
         if (!object.isOperator()) {
@@ -41,26 +58,54 @@ public:
             return;
         QPDFObjectHandle dict = drawn.getDict();
         if (dict.getKey("/Subtype").isNameAndEquals("/Image")) {
-            found_.push_back(drawn);
+            add({drawn});
             return;
         }
-        if (!dict.getKey("/Subtype").isNameAndEquals("/Form") || open_forms_.count(drawn.getObjGen()))
-            return; // a form that draws itself draws nothing more
-        open_forms_.insert(drawn.getObjGen());
+        if (!dict.getKey("/Subtype").isNameAndEquals("/Form"))
+            return;
+        if (state_.open_forms.count(drawn.getObjGen())) {
+            cut_ = true; // a form that draws itself draws nothing more
+            return;
+        }
         // A form without resources of its own uses those of where it is drawn.
         QPDFObjectHandle own = dict.getKey("/Resources");
-        image_walk inner(own.isDictionary() ? own : resources_, found_, open_forms_);
+        const auto key = std::pair{drawn.getObjGen(), own.isDictionary() ? nullptr : resources_.getObjectPtr()};
+        if (const auto known = state_.forms.find(key); known != state_.forms.end()) {
+            add(known->second);
+            return;
+        }
+        if (state_.open_forms.size() >= deepest_forms)
+            throw std::length_error("forms drawn within forms too deep");
+        state_.open_forms.insert(drawn.getObjGen());
+        std::vector<QPDFObjectHandle> inside;
+        image_walk inner(own.isDictionary() ? own : resources_, inside, state_);
         drawn.parseAsContents(&inner);
-        open_forms_.erase(drawn.getObjGen());
+        state_.open_forms.erase(drawn.getObjGen());
+        add(inside);
+        // What a form draws while one that draws it is being read is not all it draws.
+        if (inner.cut_)
+            cut_ = true;
+        else
+            state_.forms.emplace(key, std::move(inside));
     }
 
     void handleEOF() override {}
 
 private:
+    void add(const std::vector<QPDFObjectHandle>& images)
+    {
+        if (images.size() > most_images_drawn - std::min(found_.size(), most_images_drawn) ||
+            images.size() > 10 * most_images_drawn - std::min(state_.listed, 10 * most_images_drawn))
+            throw std::length_error("more images drawn than a page holds");
+        state_.listed += images.size();
+        found_.insert(found_.end(), images.begin(), images.end());
+    }
+
     QPDFObjectHandle resources_;
     std::vector<QPDFObjectHandle>& found_;
-    std::set<QPDFObjGen>& open_forms_;
+    walk_state& state_;
     QPDFObjectHandle last_;
+    bool cut_ = false; // a form met was being read already
 };
 
 std::optional<std::pair<long long, long long>> size_of(QPDFObjectHandle image)
@@ -192,9 +237,9 @@ int jpeg_quality_of(const std::string& jpeg)
 std::optional<std::vector<QPDFObjectHandle>> images_drawn(QPDFPageObjectHelper page)
 {
     std::vector<QPDFObjectHandle> found;
-    std::set<QPDFObjGen> open_forms;
+    walk_state state;
     try {
-        image_walk walk(page.getAttribute("/Resources", false), found, open_forms);
+        image_walk walk(page.getAttribute("/Resources", false), found, state);
         page.parseContents(&walk);
     } catch (const std::exception&) {
         return std::nullopt;

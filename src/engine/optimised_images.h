@@ -24,7 +24,9 @@ int jpeg_quality_of(const std::string& jpeg);
 /// The images a page draws, in the order it draws them: each image XObject its content
 /// names with Do, also inside the forms it draws (followed into where they are drawn), and
 /// a null handle for each inline image (no object of its own). Images inside patterns,
-/// soft masks and Type 3 glyphs are not counted. Empty when a content stream cannot be read.
+/// soft masks and Type 3 glyphs are not counted. Empty when a content stream cannot be read,
+/// when the page draws more than 100,000 images (its forms drawing each other over and over),
+/// or forms within forms more than 64 deep.
 std::optional<std::vector<QPDFObjectHandle>> images_drawn(QPDFPageObjectHelper page);
 
 /// Ghostscript writes every image anew: a JPEG 2000, JBIG2 or lossless picture, or a soft

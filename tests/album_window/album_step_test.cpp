@@ -531,6 +531,12 @@ const replay_case cases[] = {
      {"p01.jpg", "broken.jpg", "p03.jpg"}, "combine_jpegs~0|split_jpeg~0", 1, {"p01.pdf", "p03.pdf"},
      {"2 PDFs created.", "broken.jpg: the picture is damaged", "Its sheet was not written.",
       "could not process broken.jpg", "it wrote p01.pdf and p03.pdf"}},
+    // A file left out leaves an odd page count, and the duplex album is not made: the step
+    // fails on the file it could not take, not on a sound photo.
+    {"a_photo_left_out_fails_the_step_by_its_name_when_no_album_is_made", {"p01.jpg", "text.jpg", "p02.jpg", "p03.jpg"},
+     plain, 1, {}, {"Unable to read the image text.jpg. It is left out.", "could not process text.jpg;"}},
+    {"a_pdf_left_out_fails_the_step_by_its_name_when_no_album_is_made", {"p01.jpg", "p02.jpg", "notes.pdf", "p03.jpg"},
+     plain, 1, {}, {"notes.pdf is not a JPEG, PNG or TIFF image", "could not process notes.pdf;"}},
     {"a_declined_question_hands_on_nothing", {"p01.jpg", "p02.jpg"}, plain + "|alb_wd~100|alb_ht~100", 1, {},
      {"not in Proportion", "Proceed ? No"}},
 };

@@ -70,6 +70,26 @@ std::string deep_page_tree(int levels)
     return classic_pdf(objects);
 }
 
+std::string type3_font_in_its_own_resources(bool self_named)
+{
+    const auto stream = [](const std::string& data) {
+        return "<< /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "endstream";
+    };
+    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>",
+                                        "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>"};
+    for (int k = 0; k < 2; ++k)
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents " + std::to_string(7 + k) +
+                          " 0 R /Resources << /Font << /T3 5 0 R >> >> >>");
+    objects.push_back("<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] "
+                      "/Encoding << /Type /Encoding /Differences [65 /A] >> /FirstChar 65 /LastChar 65 "
+                      "/Widths [1000] /CharProcs << /A 6 0 R >> /Resources << /Font << " +
+                      std::string(self_named ? "/F4 5 0 R " : "") + ">> >> >>");
+    objects.push_back(stream("1000 0 0 0 800 800 d1 0 0 800 800 re f\n"));
+    for (int k = 0; k < 2; ++k)
+        objects.push_back(stream("BT /T3 48 Tf 100 700 Td (" + std::string(k == 0 ? "AAA" : "AA") + ") Tj ET\n0 0 1 rg 100 100 300 400 re f\n"));
+    return classic_pdf(objects);
+}
+
 std::string huge_object_number(long long number)
 {
     const std::string page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R >>";

@@ -28,6 +28,11 @@ constexpr long long largest_object_number = 2147483646;
 /// resources), and a second content stream drawing it.
 std::string huge_object_number(long long number = largest_object_number);
 
+/// Two A4 pages (a classic_pdf) writing "AAA" in a Type 3 font (object 5, one square glyph)
+/// and drawing a blue square. With `self_named`, the font's own resources (a direct
+/// dictionary inside it) name the font itself, as /F4; without, they are empty.
+std::string type3_font_in_its_own_resources(bool self_named = true);
+
 /// `pdf` (a classic_pdf) with the table's entry of object `number` `by` bytes off.
 std::string entry_moved(std::string pdf, int number, int by);
 /// `pdf` with the bytes from the first `from` up to the next `to` taken out.

@@ -2,6 +2,7 @@
 // resources: placed on a sheet that has a /Font of its own, their text prints in Ghostscript
 // as on the input page (it looked the glyphs' font up in the sheet's resources and
 // substituted another).
+#include "common/damaged_pdfs.h"
 #include "common/test_support.h"
 #include "engine/pdf_engine.h"
 #include "engine_fixtures.h"
@@ -14,6 +15,7 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <fstream>
 #include <memory>
 #include <regex>
 
@@ -164,6 +166,34 @@ TEST(EngineGlyphResources, PlacedType3TextPrintsInItsOwnFontBesideTheSheetsFonts
             EXPECT_TRUE(vexa_test::ghostscript_plates(output, dir / "out", 300, k) == printed)
                 << "every plate as the input page prints it";
         }
+    }
+}
+
+// A Type 3 font whose own resources (a dictionary inside it) name the font itself: its pages
+// are placed as those of the same font whose resources name nothing. Placing them once ran
+// out of stack, walking from the font into its resources and back.
+TEST(EngineGlyphResources, AType3FontWhoseOwnResourcesNameItselfIsPlacedAsItPrints)
+{
+    vexa_test::temp_dir dir;
+    std::vector<fs::path> sheets;
+    for (const bool self_named : {false, true}) {
+        const std::string name = self_named ? "self_named" : "plain";
+        const fs::path input = dir / (name + ".pdf");
+        std::ofstream(input, std::ios::binary) << vexa_test::type3_font_in_its_own_resources(self_named);
+        sheets.push_back(place_on_sheets(input, dir / (name + "_sheets.pdf"), 2));
+        const auto check = engine_test::qpdf_check(sheets.back());
+        EXPECT_TRUE(check.ok) << name << ": " << check.output;
+    }
+    const auto mupdf = [&](const fs::path& pdf) {
+        return vexa_test::run_command({"mutool", "draw", "-q", "-o", (dir / "m%d.png").string(), pdf.string()}).output;
+    };
+    EXPECT_EQ(mupdf(sheets[1]), mupdf(sheets[0])) << "no new MuPDF warning";
+    for (int k = 1; k <= 2; ++k) {
+        SCOPED_TRACE(k);
+        const auto printed = vexa_test::ghostscript_plates(sheets[0], dir / "plain", 72, k);
+        ASSERT_TRUE(printed.contains("Black"));
+        EXPECT_TRUE(vexa_test::ghostscript_plates(sheets[1], dir / "self", 72, k) == printed)
+            << "every plate as the same font whose resources name nothing prints it";
     }
 }
 

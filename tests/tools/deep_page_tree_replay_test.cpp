@@ -30,16 +30,7 @@ protected:
     // `levels` deep), with good.pdf when the case has two inputs; the output's path.
     fs::path replay(const std::string& name, int levels)
     {
-        const tool_case& c = GetParam();
-        const fs::path job = dir_.path() / name;
-        fs::create_directories(job);
-        std::ofstream(job / "job.pdf", std::ios::binary) << vexa_test::deep_page_tree(levels);
-        const auto run = vexa_test::run_command(tools_test::step_command(c, dir_.path(), job));
-        EXPECT_EQ(run.exit_code, 0) << name << ": " << run.output;
-        const fs::path output = job / c.output;
-        EXPECT_NE(run.output.find("output: " + output.string() + "\n"), std::string::npos)
-            << name << ": " << run.output;
-        return output;
+        return tools_test::replay_over(GetParam(), dir_.path(), name, vexa_test::deep_page_tree(levels));
     }
 };
 

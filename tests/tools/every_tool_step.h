@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "common/test_support.h"
 #include "rendered_pages.h"
 
 namespace tools_test {
@@ -94,6 +97,21 @@ inline std::vector<std::string> step_command(const tool_case& c, const std::file
     if (c.files == inputs::job_then_good)
         argv.push_back((job / "good.pdf").string());
     return argv;
+}
+
+// Case `c`'s step replayed in folder `dir`/`name` over job.pdf holding `pdf` (see
+// step_command): the step ends well and names its output. The output's path.
+inline std::filesystem::path replay_over(const tool_case& c, const std::filesystem::path& dir, const std::string& name,
+                                         const std::string& pdf)
+{
+    const std::filesystem::path job = dir / name;
+    std::filesystem::create_directories(job);
+    std::ofstream(job / "job.pdf", std::ios::binary) << pdf;
+    const auto run = vexa_test::run_command(step_command(c, dir, job));
+    EXPECT_EQ(run.exit_code, 0) << name << ": " << run.output;
+    const std::filesystem::path output = job / c.output;
+    EXPECT_NE(run.output.find("output: " + output.string() + "\n"), std::string::npos) << name << ": " << run.output;
+    return output;
 }
 
 } // namespace tools_test
