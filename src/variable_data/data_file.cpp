@@ -33,32 +33,45 @@ qsizetype char_length(const QString& s)
 }
 
 // The decoder of an encoding of the menus, made in `decoder` (a decoder moved loses track of
-// its errors); an unknown name decodes UTF-8.
-void make_decoder(const QString& encoding, std::optional<QStringDecoder>& decoder)
+// its errors); an unknown name decodes UTF-8. A byte-order mark the file begins with
+// (`start`) names the encoding it was written in: where it contradicts the one chosen it is
+// followed, for text read in another encoding would be garbage. True when every CR or LF
+// byte of the encoding is a line break (UTF-8 and the one-byte encodings).
+bool make_decoder(const QString& encoding, QByteArrayView start, std::optional<QStringDecoder>& decoder)
 {
     const QString e = encoding.toLower();
-    if (e == QLatin1String("utf16")) {
-        decoder.emplace(QStringDecoder::Utf16);
-        return;
+    const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(start);
+    if (marked && *marked != QStringConverter::Utf8) {
+        // UTF-16 chosen reads either byte order by the mark itself.
+        const bool utf16 = *marked == QStringConverter::Utf16LE || *marked == QStringConverter::Utf16BE;
+        decoder.emplace(utf16 && e == QLatin1String("utf16") ? QStringConverter::Utf16 : *marked);
+        return false;
     }
-    const char* name = e == QLatin1String("ascii")           ? "US-ASCII"
+    if (!marked && e == QLatin1String("utf16")) {
+        decoder.emplace(QStringDecoder::Utf16);
+        return false;
+    }
+    const char* name = marked                              ? nullptr
+                       : e == QLatin1String("ascii")         ? "US-ASCII"
                        : e == QLatin1String("macroman")      ? "macintosh"
                        : e == QLatin1String("windowslatin1") ? "windows-1252"
                                                              : nullptr;
     if (name) {
         decoder.emplace(name);
         if (decoder->isValid())
-            return;
+            return true;
     }
     decoder.emplace(QStringDecoder::Utf8);
+    return true;
 }
 
 // The lines of a data file read as they are needed, a piece of the file at a time, so that
 // neither the whole file nor its text is held: what text_lines(decode_text(...)) gives.
 // In UTF-8 and the one-byte encodings a CR or LF byte is always a line break, so each line
 // is found in the bytes and decoded with its break (a sequence the line leaves unfinished
-// is told in that line, as decoding the whole text tells it); UTF-16 is decoded piece by
-// piece and its lines found in the text. One line is read ahead, so the end is known.
+// is told in that line, as decoding the whole text tells it); UTF-16 (and UTF-32, which only
+// a byte-order mark chooses) is decoded piece by piece and its lines found in the text. One
+// line is read ahead, so the end is known.
 class line_source {
 public:
     line_source(const QString& path, const QString& encoding) : file_(path)
@@ -67,8 +80,7 @@ public:
             failed_ = true;
             return;
         }
-        make_decoder(encoding, decoder_);
-        bytes_ = encoding.compare(QLatin1String("utf16"), Qt::CaseInsensitive) != 0;
+        bytes_ = make_decoder(encoding, file_.peek(4), decoder_);
         ahead_ = bytes_ ? next_byte_line() : next_text_line();
     }
 
@@ -206,7 +218,7 @@ const QStringList& encoding_names()
 QString decode_text(const QByteArray& bytes, const QString& encoding)
 {
     std::optional<QStringDecoder> decoder;
-    make_decoder(encoding, decoder);
+    make_decoder(encoding, bytes, decoder);
     return decoder->decode(bytes);
 }
 

@@ -17,7 +17,8 @@ namespace vd {
 /// "MacRoman", "WindowsLatin1".
 const QStringList& encoding_names();
 
-/// Decodes file contents in the named encoding (an unknown name reads as UTF-8).
+/// Decodes file contents in the named encoding (an unknown name reads as UTF-8), or in the
+/// one a byte-order mark they begin with names where it contradicts it.
 QString decode_text(const QByteArray& bytes, const QString& encoding);
 
 /// Lines of a text; CR, LF and CR LF end a line; a final line end adds no empty line.

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QStringEncoder>
 
 namespace {
 
@@ -371,6 +372,59 @@ TEST(DataFile, ManyRecordsAreHeldOnTheirFile)
         EXPECT_LE(store.filedata().held_bytes(), 9 * n + 3 * (64 << 10) + (16 << 10));
     }
 }
+
+// A byte-order mark names the encoding the file was written in (a spreadsheet's "Unicode
+// text" is UTF-16 with its mark): where it contradicts the encoding chosen, the mark is
+// followed, by the plain and the grouping readers and by the first-line reader alike.
+struct marked_case {
+    const char* name;
+    const char* encoding; // chosen
+    const char* codec;    // what the file was written in, its mark first
+};
+
+const marked_case marked_cases[] = {
+    {"utf16le_read_as_utf8", "UTF8", "UTF-16LE"},    {"utf16be_read_as_utf8", "UTF8", "UTF-16BE"},
+    {"utf16le_read_as_latin1", "WindowsLatin1", "UTF-16LE"}, {"utf16be_read_as_ascii", "ASCII", "UTF-16BE"},
+    {"utf8_read_as_utf16", "UTF16", "UTF-8"},       {"utf8_read_as_macroman", "MacRoman", "UTF-8"},
+    {"utf16be_read_as_utf16", "UTF16", "UTF-16BE"}, {"utf32le_read_as_utf8", "UTF8", "UTF-32LE"},
+};
+
+class MarkedFiles : public ::testing::TestWithParam<marked_case> {};
+
+TEST_P(MarkedFiles, AreReadInTheEncodingTheirMarkNames)
+{
+    const marked_case& c = GetParam();
+    const QString text = QStringLiteral("Name\tCity\r\nÅsa\tOslo\r\n日本\tTōkyō\r\nZoë\t[Pune]\r\n");
+    auto encoder = QStringEncoder(c.codec, QStringConverter::Flag::WriteBom);
+    ASSERT_TRUE(encoder.isValid());
+    const QByteArray bytes = encoder.encode(text);
+    const QStringList records{"Name\tCity", "Åsa\tOslo", "日本\tTōkyō", "Zoë\t((Pune))"};
+    for (const qsizetype piece : {qsizetype(256) << 10, qsizetype(1), qsizetype(3)}) {
+        SCOPED_TRACE(piece);
+        const vd_test::record_memory_scope scope({.spill_bytes = piece, .read_bytes = piece});
+        vexa_test::temp_dir dir;
+        const QString path = write_temp(dir, "unicode.txt", bytes);
+        heading_answer no{false, {}};
+        vd::data_read_options o;
+        o.encoding = c.encoding;
+        const auto r = vd::read_data_file(path, o, no.fn());
+        ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+        EXPECT_EQ(r.filedata.to_list(), records);
+        EXPECT_EQ(no.asked, QStringList{"Name\tCity\rIs this a heading ?"});
+        o.group = "2";
+        const auto g = vd::read_records(path, o, no.fn());
+        ASSERT_TRUE(g.error.isEmpty()) << g.error.toStdString();
+        EXPECT_EQ(g.filedata.to_list(), (QStringList{records[0] + u'\t' + records[1], records[2] + u'\t' + records[3]}));
+        EXPECT_EQ(vd::read_first_line(path, c.encoding), "Name\tCity");
+        QString decoded = vd::decode_text(bytes, c.encoding);
+        if (decoded.startsWith(QChar(0xFEFF)))
+            decoded.remove(0, 1);
+        EXPECT_EQ(decoded, text);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(table, MarkedFiles, ::testing::ValuesIn(marked_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(table, ByteLines, ::testing::ValuesIn(byte_lines_cases),
                          [](const auto& info) { return std::string(info.param.name); });
