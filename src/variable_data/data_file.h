@@ -35,6 +35,11 @@ QString convert_line(const QString& line, const QString& field_sep, const QStrin
 /// "[" held as "((" and "]" as "))", so that a value never forms a field marker.
 QString escape_brackets(const QString& record);
 
+/// The most fields a line or record of a data file may have (a spreadsheet has at most
+/// 16,384 columns): each field of a record is a text of its own when a card is drawn, and
+/// each column a name of the heading. A file with a wider one is refused, the line named.
+inline constexpr qsizetype max_record_fields = 65536;
+
 struct data_read_options {
     QString encoding = QStringLiteral("UTF8");
     QString field_sep;

@@ -3,6 +3,7 @@
 #include "variable_data/data_file.h"
 
 #include "common/test_support.h"
+#include "heap_peak.h"
 #include "record_memory_scope.h"
 #include "variable_data/eval_context.h"
 
@@ -425,6 +426,96 @@ TEST_P(MarkedFiles, AreReadInTheEncodingTheirMarkNames)
 
 INSTANTIATE_TEST_SUITE_P(table, MarkedFiles, ::testing::ValuesIn(marked_cases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// One long line read into one record holds heap of the order of the record's size, not ten
+// times it: at most seven times its bytes (its text is held as UTF-16 while it is read and
+// kept as UTF-8, and a grouped record is joined from its lines); a line of more fields than
+// a record may have is refused, named, before a name or a text is made for each field.
+TEST(DataFile, ALongLineIsReadInHeapOfTheOrderOfItsSize)
+{
+    if (!vd_test::heap_counted())
+        GTEST_SKIP() << "the heap is counted in the sanitizer build";
+    constexpr qsizetype size = qsizetype(4) << 20;
+    struct wide_case {
+        const char* name;
+        QByteArray line;
+        const char* field_sep;
+        bool yes; // the first line is the heading
+        const char* error;
+    };
+    const wide_case cases[] = {
+        {"one field", QByteArray(size, 'x'), "", false, ""},
+        {"one field, a separator that does not occur", QByteArray(size, 'x'), ";", false, ""},
+        {"one field of brackets", QByteArray(size, '['), "\t", false, ""},
+        {"two million fields", QByteArray("a\t").repeated(size / 2), "\t", false,
+         "Unable to read wide.txt: line 2 has 2,097,153 fields; a record may have at most 65,536."},
+        {"two million fields made by the separator", QByteArray("a;").repeated(size / 2), ";", false,
+         "Unable to read wide.txt: line 2 has 2,097,153 fields; a record may have at most 65,536."},
+        {"two million comma-separated fields", QByteArray("a,").repeated(size / 2), ",", false,
+         "Unable to read wide.txt: line 2 has 2,097,152 fields; a record may have at most 65,536."},
+        {"a heading of two million names", QByteArray("a\t").repeated(size / 2), "\t", true,
+         "Unable to read wide.txt: line 1 has 2,097,153 fields; a record may have at most 65,536."},
+    };
+    for (const wide_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vexa_test::temp_dir dir;
+        const QString path = write_temp(dir, "wide.txt", "Name\r\n" + c.line + "\r\nlast\r\n");
+        for (const char* group : {"1", "2"}) {
+            SCOPED_TRACE(group);
+            heading_answer answer{c.yes, {}};
+            vd::data_read_options o;
+            o.field_sep = c.field_sep;
+            o.group = group;
+            long long peak = 0;
+            {
+                const QString file = c.yes ? write_temp(dir, "wide.txt", c.line + "\r\nlast\r\n") : path;
+                const vd_test::heap_peak heap;
+                const auto r = vd::read_records(file, o, answer.fn());
+                peak = heap.peak();
+                EXPECT_EQ(r.error, c.error);
+                if (r.error.isEmpty()) {
+                    EXPECT_EQ(r.filedata.size(), group == std::string("1") ? 3 : 2);
+                }
+            }
+            const double record = double(std::max(c.line.size(), vd::escape_brackets(QString::fromLatin1(c.line)).size()));
+            EXPECT_LT(peak, 7 * record) << peak / record << " times the record";
+        }
+    }
+}
+
+// Records joined from lines, and the heading a grouping makes, are held to the same bound.
+TEST(DataFile, RecordsAndHeadingsJoinedPastTheFieldBoundAreRefused)
+{
+    const QByteArray wide = QByteArray("a\t").repeated(39999) + "a\r\n"; // 40,000 fields
+    struct joined_case {
+        const char* name;
+        QByteArray bytes;
+        const char* group;
+        bool grouping; // the grouping reader, else the plain one
+        const char* error;
+    };
+    const joined_case cases[] = {
+        {"two lines a record", wide + wide, "2", false,
+         "Unable to read j.txt: record 1 has 80,000 fields; a record may have at most 65,536."},
+        {"two lines a group", wide + wide, "2", true,
+         "Unable to read j.txt: record 1 has 80,000 fields; a record may have at most 65,536."},
+        {"a heading of 10,000 groups", "1\t2\t3\t4\t5\t6\t7\t8\t9\t10\r\n", "10000", true,
+         "Unable to read j.txt: its heading would have 100,000 fields; a record may have at most 65,536."},
+        {"within the bound", wide + wide, "1", true, ""},
+    };
+    for (const joined_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vexa_test::temp_dir dir;
+        const QString path = write_temp(dir, "j.txt", c.bytes);
+        heading_answer no{false, {}};
+        vd::data_read_options o;
+        o.group = c.group;
+        const auto r = c.grouping ? vd::group_data_file(path, o, no.fn()) : vd::read_data_file(path, o, no.fn());
+        EXPECT_EQ(r.error, c.error);
+        EXPECT_EQ(r.filedata.isEmpty(), !r.error.isEmpty());
+        EXPECT_LE(r.head.size(), vd::max_record_fields);
+    }
+}
 
 INSTANTIATE_TEST_SUITE_P(table, ByteLines, ::testing::ValuesIn(byte_lines_cases),
                          [](const auto& info) { return std::string(info.param.name); });
