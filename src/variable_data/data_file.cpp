@@ -52,7 +52,7 @@ bool make_decoder(const QString& encoding, QByteArrayView start, std::optional<Q
         decoder.emplace(QStringDecoder::Utf16);
         return false;
     }
-    const char* name = marked                              ? nullptr
+    const char* name = marked                                ? nullptr
                        : e == QLatin1String("ascii")         ? "US-ASCII"
                        : e == QLatin1String("macroman")      ? "macintosh"
                        : e == QLatin1String("windowslatin1") ? "windows-1252"

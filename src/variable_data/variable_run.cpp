@@ -608,9 +608,9 @@ bool variable_run::plan()
 // is not limited.
 bool variable_run::typed_counts_fit()
 {
-    const double per_page =
-        job_.m_layout ? std::max<double>(1, static_cast<double>(cols_)) * std::max<double>(1, static_cast<double>(rows_))
-                      : 1;
+    const double per_page = job_.m_layout ? std::max<double>(1, static_cast<double>(cols_)) *
+                                                std::max<double>(1, static_cast<double>(rows_))
+                                          : 1;
     const auto pages = [&](double cards) { return static_cast<qint64>(std::min(std::ceil(cards / per_page), 1e15)); };
     const double m = std::max<double>(0, static_cast<double>(whole_number(job_.m_multiples)));
     QString error;
@@ -621,7 +621,7 @@ bool variable_run::typed_counts_fit()
         // Every item of an output (of each file, when the run splits), each copied m times;
         // at their least the items are the records (or one card) and the multiple is 1.
         const std::int64_t items = per_file_count > 0 ? std::min(per_file_count, sides_) : sides_;
-        const std::int64_t given = !job_.m_use_as_template ? sides_
+        const std::int64_t given = !job_.m_use_as_template     ? sides_
                                    : job_.records->count() > 0 ? static_cast<std::int64_t>(job_.records->count())
                                                                : 1;
         error = toolkit::page_limit_error(pages(static_cast<double>(items) * m),

@@ -384,10 +384,14 @@ struct marked_case {
 };
 
 const marked_case marked_cases[] = {
-    {"utf16le_read_as_utf8", "UTF8", "UTF-16LE"},    {"utf16be_read_as_utf8", "UTF8", "UTF-16BE"},
-    {"utf16le_read_as_latin1", "WindowsLatin1", "UTF-16LE"}, {"utf16be_read_as_ascii", "ASCII", "UTF-16BE"},
-    {"utf8_read_as_utf16", "UTF16", "UTF-8"},       {"utf8_read_as_macroman", "MacRoman", "UTF-8"},
-    {"utf16be_read_as_utf16", "UTF16", "UTF-16BE"}, {"utf32le_read_as_utf8", "UTF8", "UTF-32LE"},
+    {"utf16le_read_as_utf8", "UTF8", "UTF-16LE"},
+    {"utf16be_read_as_utf8", "UTF8", "UTF-16BE"},
+    {"utf16le_read_as_latin1", "WindowsLatin1", "UTF-16LE"},
+    {"utf16be_read_as_ascii", "ASCII", "UTF-16BE"},
+    {"utf8_read_as_utf16", "UTF16", "UTF-8"},
+    {"utf8_read_as_macroman", "MacRoman", "UTF-8"},
+    {"utf16be_read_as_utf16", "UTF16", "UTF-16BE"},
+    {"utf32le_read_as_utf8", "UTF8", "UTF-32LE"},
 };
 
 class MarkedFiles : public ::testing::TestWithParam<marked_case> {};
@@ -415,7 +419,8 @@ TEST_P(MarkedFiles, AreReadInTheEncodingTheirMarkNames)
         o.group = "2";
         const auto g = vd::read_records(path, o, no.fn());
         ASSERT_TRUE(g.error.isEmpty()) << g.error.toStdString();
-        EXPECT_EQ(g.filedata.to_list(), (QStringList{records[0] + u'\t' + records[1], records[2] + u'\t' + records[3]}));
+        EXPECT_EQ(g.filedata.to_list(),
+                  (QStringList{records[0] + u'\t' + records[1], records[2] + u'\t' + records[3]}));
         EXPECT_EQ(vd::read_first_line(path, c.encoding), "Name\tCity");
         QString decoded = vd::decode_text(bytes, c.encoding);
         if (decoded.startsWith(QChar(0xFEFF)))
@@ -477,7 +482,8 @@ TEST(DataFile, ALongLineIsReadInHeapOfTheOrderOfItsSize)
                     EXPECT_EQ(r.filedata.size(), group == std::string("1") ? 3 : 2);
                 }
             }
-            const double record = double(std::max(c.line.size(), vd::escape_brackets(QString::fromLatin1(c.line)).size()));
+            const double record =
+                double(std::max(c.line.size(), vd::escape_brackets(QString::fromLatin1(c.line)).size()));
             EXPECT_LT(peak, 7 * record) << peak / record << " times the record";
         }
     }
