@@ -17,7 +17,17 @@ constexpr qsizetype write_chunk = 1 << 16;
 
 line_reader::line_reader(const QString& path) : file_(path)
 {
-    file_.open(QIODevice::ReadOnly);
+    if (file_.open(QIODevice::ReadOnly))
+        start();
+}
+
+// Looks for the byte-order mark of a Unicode encoding whose line ends are not single bytes.
+void line_reader::start()
+{
+    decoder_.reset();
+    const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(file_.peek(4));
+    if (marked && *marked != QStringConverter::Utf8)
+        decoder_.emplace(*marked); // it skips the mark
 }
 
 bool line_reader::fill()
@@ -26,9 +36,20 @@ bool line_reader::fill()
         return true;
     if (!file_.isOpen())
         return false;
-    buffer_ = file_.read(read_chunk);
     pos_ = 0;
-    return !buffer_.isEmpty();
+    if (!decoder_) {
+        buffer_ = file_.read(read_chunk);
+        return !buffer_.isEmpty();
+    }
+    // A read may end inside a character: the decoder keeps its start for the next.
+    buffer_.clear();
+    while (buffer_.isEmpty()) {
+        const QByteArray chunk = file_.read(read_chunk);
+        if (chunk.isEmpty())
+            return false;
+        buffer_ = QString(decoder_->decode(chunk)).toUtf8();
+    }
+    return true;
 }
 
 bool line_reader::at_end()
@@ -63,8 +84,8 @@ void line_reader::rewind()
 {
     buffer_.clear();
     pos_ = 0;
-    if (file_.isOpen())
-        file_.seek(0);
+    if (file_.isOpen() && file_.seek(0))
+        start();
 }
 
 data_writer::data_writer(const QString& path) : file_(path) {}

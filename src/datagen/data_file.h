@@ -4,8 +4,10 @@
 // A data file is plain text, one record per line, fields separated by TAB. Lines read
 // end at CR LF, LF or a lone CR and do not include the line end; a line end at the very
 // end of a file starts no further line. Lines are kept as the bytes that were read:
-// no text encoding is detected or converted, so what is read is written back unchanged.
-// Texts typed into the window (prefix, suffix, field name) are written as UTF-8.
+// no text encoding is converted, so what is read is written back unchanged; only a file
+// that begins with a UTF-16 or UTF-32 byte-order mark (a spreadsheet's "Unicode text"),
+// whose bytes are no lines of text, is read as the text it holds, in UTF-8. Texts typed
+// into the window (prefix, suffix, field name) are written as UTF-8.
 //
 // Every output is written to a temporary file in the target's folder and renamed over
 // the target only when complete: a failed run never leaves a truncated file and never
@@ -14,9 +16,11 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QString>
+#include <QStringDecoder>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "toolkit/reporter.h"
 
@@ -49,8 +53,10 @@ public:
 
 private:
     bool fill();
+    void start();
 
     QFile file_;
+    std::optional<QStringDecoder> decoder_; // a UTF-16 or UTF-32 file's, from its mark
     QByteArray buffer_;
     qsizetype pos_ = 0;
 };

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QStringDecoder>
 #include <algorithm>
 
@@ -33,32 +34,45 @@ qsizetype char_length(const QString& s)
 }
 
 // The decoder of an encoding of the menus, made in `decoder` (a decoder moved loses track of
-// its errors); an unknown name decodes UTF-8.
-void make_decoder(const QString& encoding, std::optional<QStringDecoder>& decoder)
+// its errors); an unknown name decodes UTF-8. A byte-order mark the file begins with
+// (`start`) names the encoding it was written in: where it contradicts the one chosen it is
+// followed, for text read in another encoding would be garbage. True when every CR or LF
+// byte of the encoding is a line break (UTF-8 and the one-byte encodings).
+bool make_decoder(const QString& encoding, QByteArrayView start, std::optional<QStringDecoder>& decoder)
 {
     const QString e = encoding.toLower();
-    if (e == QLatin1String("utf16")) {
-        decoder.emplace(QStringDecoder::Utf16);
-        return;
+    const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(start);
+    if (marked && *marked != QStringConverter::Utf8) {
+        // UTF-16 chosen reads either byte order by the mark itself.
+        const bool utf16 = *marked == QStringConverter::Utf16LE || *marked == QStringConverter::Utf16BE;
+        decoder.emplace(utf16 && e == QLatin1String("utf16") ? QStringConverter::Utf16 : *marked);
+        return false;
     }
-    const char* name = e == QLatin1String("ascii")           ? "US-ASCII"
+    if (!marked && e == QLatin1String("utf16")) {
+        decoder.emplace(QStringDecoder::Utf16);
+        return false;
+    }
+    const char* name = marked                                ? nullptr
+                       : e == QLatin1String("ascii")         ? "US-ASCII"
                        : e == QLatin1String("macroman")      ? "macintosh"
                        : e == QLatin1String("windowslatin1") ? "windows-1252"
                                                              : nullptr;
     if (name) {
         decoder.emplace(name);
         if (decoder->isValid())
-            return;
+            return true;
     }
     decoder.emplace(QStringDecoder::Utf8);
+    return true;
 }
 
 // The lines of a data file read as they are needed, a piece of the file at a time, so that
 // neither the whole file nor its text is held: what text_lines(decode_text(...)) gives.
 // In UTF-8 and the one-byte encodings a CR or LF byte is always a line break, so each line
 // is found in the bytes and decoded with its break (a sequence the line leaves unfinished
-// is told in that line, as decoding the whole text tells it); UTF-16 is decoded piece by
-// piece and its lines found in the text. One line is read ahead, so the end is known.
+// is told in that line, as decoding the whole text tells it); UTF-16 (and UTF-32, which only
+// a byte-order mark chooses) is decoded piece by piece and its lines found in the text. One
+// line is read ahead, so the end is known.
 class line_source {
 public:
     line_source(const QString& path, const QString& encoding) : file_(path)
@@ -67,8 +81,7 @@ public:
             failed_ = true;
             return;
         }
-        make_decoder(encoding, decoder_);
-        bytes_ = encoding.compare(QLatin1String("utf16"), Qt::CaseInsensitive) != 0;
+        bytes_ = make_decoder(encoding, file_.peek(4), decoder_);
         ahead_ = bytes_ ? next_byte_line() : next_text_line();
     }
 
@@ -136,6 +149,7 @@ private:
         while (!line.isEmpty() && (line.back() == u'\n' || line.back() == u'\r'))
             line.chop(1);
         pos_ = next;
+        release_long_line(raw_, pos_);
         if (end == size && line.isEmpty())
             return std::nullopt; // nothing decoded after the last line break
         return line;
@@ -164,7 +178,20 @@ private:
         QString line = text_.mid(text_pos_, end - text_pos_);
         text_pos_ = end == size ? size
                                 : end + (text_[end] == u'\r' && end + 1 < size && text_[end + 1] == u'\n' ? 2 : 1);
+        release_long_line(text_, text_pos_);
         return line;
+    }
+
+    // Once a line longer than a piece of the file has been taken, what held it is let go,
+    // only what follows it kept: a record is held once, not also in the buffer it came from.
+    template <class Text>
+    static void release_long_line(Text& buffer, qsizetype& taken)
+    {
+        if (buffer.capacity() > 4 * std::max<qsizetype>(record_memory_limits().read_bytes, 1) &&
+            taken > buffer.size() / 2) {
+            buffer = buffer.sliced(taken);
+            taken = 0;
+        }
     }
 
     QFile file_;
@@ -187,6 +214,20 @@ data_read_result read_failure(const QString& path)
     return result;
 }
 
+// Empty when a line or record of `fields` fields is within the bound; else why the file is
+// refused: "line 2 has 2,097,153 fields; ...". `number` 0 names the heading the records make.
+QString too_many_fields(const QString& path, const char* what, qint64 number, qint64 fields)
+{
+    if (fields <= max_record_fields)
+        return {};
+    const QLocale english(QLocale::English);
+    const QString which = number > 0 ? QLatin1String(what) + u' ' + english.toString(number) + QStringLiteral(" has ")
+                                     : QStringLiteral("its heading would have ");
+    return QStringLiteral("Unable to read ") + QFileInfo(path).fileName() + QStringLiteral(": ") + which +
+           english.toString(fields) + QStringLiteral(" fields; a record may have at most ") +
+           english.toString(max_record_fields) + u'.';
+}
+
 QStringList numbered_names(qsizetype count)
 {
     QStringList names;
@@ -206,7 +247,7 @@ const QStringList& encoding_names()
 QString decode_text(const QByteArray& bytes, const QString& encoding)
 {
     std::optional<QStringDecoder> decoder;
-    make_decoder(encoding, decoder);
+    make_decoder(encoding, bytes, decoder);
     return decoder->decode(bytes);
 }
 
@@ -233,28 +274,39 @@ QString csv_to_tsv(const QString& line, const QString& text_sep)
 {
     const QChar q = text_sep == QLatin1String("\"") ? QChar(u'"') : QChar(u'\'');
     const QString quote_comma = QString(q) + u',';
+    // Read by position, so that a line of many fields costs its length, not its length for
+    // each field.
+    const QStringView rest_of_line(line);
     QString output;
-    QString rest = line;
-    while (!rest.isEmpty()) {
-        QString field;
-        if (!rest.startsWith(q)) {
-            const qsizetype comma = rest.indexOf(u',');
-            field = comma < 0 ? rest : rest.left(comma);
-            rest = comma < 0 ? QString() : rest.mid(comma + 1);
+    output.reserve(line.size());
+    qsizetype at = 0;
+    const qsizetype n = line.size();
+    bool first = true;
+    while (at < n) {
+        QStringView field;
+        if (line[at] != q) {
+            const qsizetype comma = line.indexOf(u',', at);
+            field = comma < 0 ? rest_of_line.sliced(at) : rest_of_line.sliced(at, comma - at);
+            at = comma < 0 ? n : comma + 1;
         } else {
-            rest.remove(0, 1);
-            const qsizetype end = rest.indexOf(quote_comma);
+            ++at;
+            const qsizetype end = line.indexOf(quote_comma, at);
             if (end >= 0) {
-                field = rest.left(end);
-                rest = rest.mid(end + 2);
+                field = rest_of_line.sliced(at, end - at);
+                at = end + 2;
             } else {
-                field = rest.endsWith(q) ? rest.chopped(1) : rest;
-                rest.clear();
+                field = rest_of_line.sliced(at);
+                if (field.endsWith(q))
+                    field.chop(1);
+                at = n;
             }
         }
-        output += u'\t' + field;
+        if (!first)
+            output += u'\t';
+        first = false;
+        output += field;
     }
-    return output.mid(1);
+    return output;
 }
 
 QString convert_line(const QString& line, const QString& field_sep, const QString& text_sep)
@@ -270,9 +322,22 @@ QString convert_line(const QString& line, const QString& field_sep, const QStrin
 
 QString escape_brackets(const QString& record)
 {
-    QString out = record;
-    out.replace(u'[', QLatin1String("(("));
-    out.replace(u']', QLatin1String("))"));
+    const qsizetype brackets = record.count(u'[') + record.count(u']');
+    if (brackets == 0)
+        return record; // shared, not copied: a record may be long
+    // Made once at its size: a long record is not copied for each kind of bracket.
+    QString out;
+    out.reserve(record.size() + brackets);
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < record.size(); ++i) {
+        const QChar c = record[i];
+        if (c != u'[' && c != u']')
+            continue;
+        out += QStringView(record).sliced(from, i - from);
+        out += c == u'[' ? QLatin1String("((") : QLatin1String("))");
+        from = i + 1;
+    }
+    out += QStringView(record).sliced(from);
     return out;
 }
 
@@ -295,11 +360,17 @@ data_read_result read_data_file(const QString& path, const data_read_options& op
     if (lines.failed())
         return read_failure(path);
     const QString first = convert_line(drop_bom(lines.peek()), options.field_sep, options.text_sep);
+    qint64 line_no = 0;
+    if (QString wide = too_many_fields(path, "line", 1, field_count(first)); !wide.isEmpty()) {
+        result.error = std::move(wide);
+        return result;
+    }
     if (ask(first + u'\r' + heading_prompt)) {
         if (!first.isEmpty())
             for (const QString& name : first.split(u'\t'))
                 result.head << name.trimmed();
         lines.take();
+        ++line_no;
     }
     const int64_t per_record = std::max<int64_t>(whole_number(options.group), 1);
     qsizetype widest = 0;
@@ -307,15 +378,27 @@ data_read_result read_data_file(const QString& path, const data_read_options& op
         QString record;
         for (int64_t j = 0; j < per_record && !lines.at_end(); ++j) {
             QString line = lines.take();
+            ++line_no;
             if (j == 0)
                 line = drop_bom(line);
             line = convert_line(line, options.field_sep, options.text_sep);
-            record = j == 0 ? line : record + u'\t' + line;
-            if (line.isEmpty())
+            if (QString wide = too_many_fields(path, "line", line_no, field_count(line)); !wide.isEmpty()) {
+                result.error = std::move(wide);
+                result.filedata.clear();
+                return result;
+            }
+            const bool empty = line.isEmpty();
+            record = j == 0 ? std::move(line) : record + u'\t' + line;
+            if (empty)
                 break;
         }
         record = escape_brackets(record);
         widest = std::max(widest, field_count(record));
+        if (QString wide = too_many_fields(path, "record", result.filedata.size() + 1, widest); !wide.isEmpty()) {
+            result.error = std::move(wide);
+            result.filedata.clear();
+            return result;
+        }
         result.filedata << record;
     }
     if (lines.failed())
@@ -338,12 +421,28 @@ data_read_result group_data_file(const QString& path, const data_read_options& o
         return read_failure(path);
     auto convert = [&](const QString& line) { return convert_line(line, options.field_sep, options.text_sep); };
 
+    // Each line as it is taken, converted; a line of more fields than a record may have
+    // stops the read.
+    qint64 line_no = 0;
+    QString wide;
+    auto take = [&](bool first_of_record) {
+        QString line = convert(first_of_record ? drop_bom(lines.take()) : lines.take());
+        if (wide.isEmpty())
+            wide = too_many_fields(path, "line", ++line_no, field_count(line));
+        return line;
+    };
+
     const QString first = convert(drop_bom(lines.peek()));
+    if (QString refused = too_many_fields(path, "line", 1, field_count(first)); !refused.isEmpty()) {
+        result.error = std::move(refused);
+        return result;
+    }
     QStringList heading;
     if (ask(first + u'\r' + heading_prompt)) {
         if (!first.isEmpty())
             heading = first.split(u'\t');
         lines.take();
+        ++line_no;
     }
 
     const QString& group = options.group;
@@ -372,13 +471,15 @@ data_read_result group_data_file(const QString& path, const data_read_options& o
     int64_t most_lines = 0;
     qsizetype width = -1;
     auto add_record = [&](const QString& record, const QString& width_line) {
+        if (wide.isEmpty())
+            wide = too_many_fields(path, "record", result.filedata.size() + 1, field_count(record));
         result.filedata << escape_brackets(record);
         if (width < 0)
             width = field_count(width_line);
     };
-    while (!lines.at_end()) {
+    while (!lines.at_end() && wide.isEmpty()) {
         if (!pending)
-            pending = convert(drop_bom(lines.take()));
+            pending = take(true);
         const QString key = key_of(*pending);
         QString record;
         QString group_first = *pending;
@@ -397,19 +498,28 @@ data_read_result group_data_file(const QString& path, const data_read_options& o
                 pending = QString();
                 break;
             }
-            pending = convert(lines.take());
+            pending = take(false);
+            if (!wide.isEmpty())
+                break;
         }
         most_lines = std::max(most_lines, count);
         add_record(record, pending->isEmpty() ? group_first : *pending);
     }
     if (lines.failed())
         return read_failure(path);
-    if (pending && !pending->isEmpty())
+    if (pending && !pending->isEmpty() && wide.isEmpty())
         add_record(*pending, *pending);
+    const int64_t groups = limit > 0 ? std::max(std::min<int64_t>(limit, max_count), most_lines) : most_lines;
+    if (wide.isEmpty() && !result.filedata.isEmpty())
+        wide = too_many_fields(path, "", 0, groups * (heading.isEmpty() ? width : heading.size()));
+    if (!wide.isEmpty()) {
+        data_read_result refused;
+        refused.error = std::move(wide);
+        return refused;
+    }
     if (result.filedata.isEmpty())
         return result;
 
-    const int64_t groups = limit > 0 ? std::max(std::min<int64_t>(limit, max_count), most_lines) : most_lines;
     result.message = QStringLiteral("Maximum Lines : ") + QString::number(most_lines);
     for (int64_t g = 1; g <= groups; ++g) {
         const QString suffix = u'(' + QString::number(g) + u')';

@@ -17,7 +17,8 @@ namespace vd {
 /// "MacRoman", "WindowsLatin1".
 const QStringList& encoding_names();
 
-/// Decodes file contents in the named encoding (an unknown name reads as UTF-8).
+/// Decodes file contents in the named encoding (an unknown name reads as UTF-8), or in the
+/// one a byte-order mark they begin with names where it contradicts it.
 QString decode_text(const QByteArray& bytes, const QString& encoding);
 
 /// Lines of a text; CR, LF and CR LF end a line; a final line end adds no empty line.
@@ -33,6 +34,11 @@ QString convert_line(const QString& line, const QString& field_sep, const QStrin
 
 /// "[" held as "((" and "]" as "))", so that a value never forms a field marker.
 QString escape_brackets(const QString& record);
+
+/// The most fields a line or record of a data file may have (a spreadsheet has at most
+/// 16,384 columns): each field of a record is a text of its own when a card is drawn, and
+/// each column a name of the heading. A file with a wider one is refused, the line named.
+inline constexpr qsizetype max_record_fields = 65536;
 
 struct data_read_options {
     QString encoding = QStringLiteral("UTF8");

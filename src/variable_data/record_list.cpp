@@ -1,6 +1,8 @@
 #include "variable_data/record_list.h"
 
 #include <QDir>
+#include <QStringEncoder>
+#include <algorithm>
 #include <cerrno>
 #include <deque>
 #include <fcntl.h>
@@ -35,7 +37,14 @@ public:
 
     void append(const QString& text)
     {
-        tail_ += text.toUtf8();
+        // Encoded a piece at a time into room for its UTF-16 units (all a text of ASCII
+        // needs): a long text is not held again at the three bytes a unit that encoding it
+        // whole asks for.
+        constexpr qsizetype piece = qsizetype(64) << 10;
+        tail_.reserve(tail_.size() + text.size());
+        QStringEncoder utf8(QStringEncoder::Utf8);
+        for (qsizetype at = 0; at < text.size(); at += piece)
+            tail_ += utf8.encode(QStringView(text).sliced(at, std::min(piece, text.size() - at)));
         ends_.push_back(text_size());
         if (tail_.size() >= limits_.spill_bytes && !no_file_)
             file_tail();

@@ -148,6 +148,7 @@ private:
     bool open_input();
     toolkit::page_size measure(int page) const;
     bool plan();
+    bool typed_counts_fit();
     bool item();
     bool copy();
     bool new_page();
@@ -599,6 +600,34 @@ bool variable_run::plan()
     ctx_.sheet_no = 0;
     ctx_.counter = 0;
     return true;
+}
+
+// The pages the typed counts (the quantity, the multiple) would make one output have,
+// refused past the typed-count limit before a card is drawn: a mistyped count must not
+// keep the run busy for hours. What the records ask for (their number, their quantities)
+// is not limited.
+bool variable_run::typed_counts_fit()
+{
+    const double per_page = job_.m_layout ? std::max<double>(1, static_cast<double>(cols_)) *
+                                                std::max<double>(1, static_cast<double>(rows_))
+                                          : 1;
+    const auto pages = [&](double cards) { return static_cast<qint64>(std::min(std::ceil(cards / per_page), 1e15)); };
+    const double m = std::max<double>(0, static_cast<double>(whole_number(job_.m_multiples)));
+    QString error;
+    if (!job_.m_qty_field_name.isEmpty()) {
+        // A quantity is rounded up to a multiple of m: one record alone asks for m copies.
+        error = toolkit::page_limit_error(pages(m));
+    } else {
+        // Every item of an output (of each file, when the run splits), each copied m times;
+        // at their least the items are the records (or one card) and the multiple is 1.
+        const std::int64_t items = per_file_count > 0 ? std::min(per_file_count, sides_) : sides_;
+        const std::int64_t given = !job_.m_use_as_template     ? sides_
+                                   : job_.records->count() > 0 ? static_cast<std::int64_t>(job_.records->count())
+                                                               : 1;
+        error = toolkit::page_limit_error(pages(static_cast<double>(items) * m),
+                                          pages(static_cast<double>(std::min(items, given))));
+    }
+    return error.isEmpty() || fail(error);
 }
 
 void variable_run::reset_grid()
@@ -1117,7 +1146,7 @@ run_outcome variable_run::run()
     pw_ = size.width;
     ph_ = size.height;
     page_orientation = size.rotation;
-    if (!plan())
+    if (!plan() || !typed_counts_fit())
         return out;
     for (ctx_.cv = 1; ctx_.cv <= sides_; ++ctx_.cv) {
         report_.item(ctx_.cv);

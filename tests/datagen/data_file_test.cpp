@@ -2,6 +2,7 @@
 #include "datagen/data_file.h"
 #include "datagen_test_util.h"
 
+#include <QStringEncoder>
 #include <gtest/gtest.h>
 
 using namespace datagen;
@@ -61,6 +62,28 @@ TEST(line_reader, rewinds_to_the_first_line)
     EXPECT_EQ(reader.read_line(), "b");
     reader.rewind();
     EXPECT_EQ(reader.read_line(), "a");
+}
+
+TEST(line_reader, follows_a_unicode_byte_order_mark_and_gives_utf8_lines)
+{
+    // A spreadsheet's "Unicode text" export: UTF-16 with its mark. Its lines are read as
+    // the text they hold, in UTF-8 like every text the generator writes; a line long
+    // enough to cross reads has a character of two UTF-16 units on a read's end.
+    const QString long_line = QString(32767, u'x') + QStringLiteral("\U0001F600") + QStringLiteral("日本");
+    const QString text = QStringLiteral("Name\tCity\r\nÅsa\tOslo\n") + long_line + QStringLiteral("\rZoë");
+    const std::vector<std::string> expected{"Name\tCity", "Åsa\tOslo", long_line.toStdString(), "Zoë"};
+    for (const char* codec : {"UTF-16LE", "UTF-16BE", "UTF-32LE", "UTF-32BE"}) {
+        SCOPED_TRACE(codec);
+        auto encoder = QStringEncoder(codec, QStringConverter::Flag::WriteBom);
+        const QByteArray bytes = encoder.encode(text);
+        vexa_test::temp_dir dir;
+        write_text(dir / "in.txt", bytes.toStdString());
+        EXPECT_EQ(read_lines(dir / "in.txt"), expected);
+        line_reader reader(q(dir / "in.txt"));
+        EXPECT_EQ(reader.read_line(), "Name\tCity");
+        reader.rewind();
+        EXPECT_EQ(reader.read_line(), "Name\tCity");
+    }
 }
 
 TEST(data_writer, leaves_the_old_file_untouched_until_committed)

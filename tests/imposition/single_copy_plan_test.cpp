@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 using namespace imposition;
@@ -140,6 +141,43 @@ TEST(single_copy_plan, a_typed_grid_wider_than_the_sheet_is_laid_centred)
     EXPECT_NEAR(grid.plm, (623.62 - 3 * grid.cw) / 2, 0.006);
     EXPECT_LT(grid.plm, 0);
     EXPECT_NEAR(grid.pbm, (878.74 - 2 * grid.ch) / 2, 0.006);
+}
+
+TEST(single_copy_plan, more_copies_than_a_sheet_may_hold_are_refused)
+{
+    // A 450 x 320 mm print area on a 470 x 340 mm sheet: a page of a hundredth of a point
+    // would fill it with 127,559 x 90,708 copies, a product past any 32-bit count.
+    struct row {
+        const char* name;
+        double page;
+        bool auto_rotate;
+        std::optional<double> columns, rows;
+        bool fit_to_page = false;
+    };
+    const row rows[] = {
+        {"a tiny page upright", 0.01, false, {}, {}},
+        {"a tiny page tried turned", 0.01, true, {}, {}},
+        {"a thousandth of a point", 0.001, true, {}, {}},
+        {"a small page just over the bound", 9, false, {}, {}},
+        {"typed counts whose product is over the bound", 1, false, 101, 100},
+        {"typed counts past any whole number", 1, false, 1e15, 1e15},
+        {"typed counts fitted to the print area", 100, false, 200, 200, true},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        single_copy_geometry g = sheet(1332.28, 963.78, 1275.59, 907.09);
+        g.auto_rotate = r.auto_rotate;
+        g.columns = r.columns;
+        g.rows = r.rows;
+        g.fit_to_page = r.fit_to_page;
+        EXPECT_EQ(plan_grid(r.page, r.page, 16, g).error,
+                  "More than 10000 copies on one sheet: please check the rows, columns and scale.");
+    }
+    // At the bound the grid is laid: 100 x 100 copies of a 12 pt page on 1200 x 1200 pt.
+    const single_copy_grid grid = plan_grid(12, 12, 16, sheet(1200, 1200, 1200, 1200));
+    EXPECT_EQ(grid.error, "");
+    EXPECT_EQ(grid.ocol, 100);
+    EXPECT_EQ(grid.orow, 100);
 }
 
 TEST(single_copy_plan, scale_fields_and_fits)

@@ -364,6 +364,31 @@ TEST_F(SingleCopyWriter, RefusalsLeaveNoFile)
     EXPECT_FALSE(std::filesystem::exists(out("big_single.pdf")));
 }
 
+TEST_F(SingleCopyWriter, MoreCopiesThanASheetMayHoldAreRefused)
+{
+    // A 450 x 320 mm print area on 470 x 340 mm: 9 pt pages would be 141 x 100 copies on
+    // a side, a hundredth of a point some 11.6 billion.
+    single_copy_settings s;
+    single_copy_geometry& g = s.geometry;
+    g.cut_marks = false;
+    g.sheet_w = 1332.28;
+    g.sheet_h = 963.78;
+    g.print_w = 1275.59;
+    g.print_h = 907.09;
+    g.duplex = false;
+    s.unattended = true;
+    for (const double side : {9.0, 0.01}) {
+        for (const bool turn : {false, true}) {
+            SCOPED_TRACE(std::to_string(side) + (turn ? " auto rotated" : " upright"));
+            g.auto_rotate = turn;
+            const toolkit::write_result r = write(s, input(2, side, side, "tiny.pdf"));
+            EXPECT_FALSE(r.ok);
+            EXPECT_EQ(r.error, "More than 10000 copies on one sheet: please check the rows, columns and scale.");
+            EXPECT_FALSE(std::filesystem::exists(out("tiny_single.pdf")));
+        }
+    }
+}
+
 TEST_F(SingleCopyWriter, AnAutoSheetHugsTheLastPageRead)
 {
     // Page 2 is a point wider and higher than page 1, inside the tolerance: the sheet is

@@ -79,6 +79,10 @@ std::vector<large_case> cases()
          {2}, "", 0, "The output would have 100,002 pages; an output may have at most 100,000 pages."},
         {"combine multiples typed", "combine\r\nname_sort~0|add_blank~1|multiples~60000|odd_even~0|\r\n", {1, 1}, "",
          0, "The output would have 120,000 pages; an output may have at most 100,000 pages."},
+        {"variable data multiples typed",
+         "variable_data\r\nvariable_box~Text\t6\t25\t*\t0\t70\t*\tNo. [$number]\tDejaVu Sans\t11\t0 0 0 1,None,.25,100,100,0\t*"
+         "|num_start~1|digits~6|use_as_template~0|multiples~2147483647|qty_per_file~|var_start~[|var_end~]|pref_unit~mm|\r\n",
+         {1}, "", 0, "The output would have 2,147,483,647 pages; an output may have at most 100,000 pages."},
     };
 }
 

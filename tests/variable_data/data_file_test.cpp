@@ -3,12 +3,14 @@
 #include "variable_data/data_file.h"
 
 #include "common/test_support.h"
+#include "heap_peak.h"
 #include "record_memory_scope.h"
 #include "variable_data/eval_context.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QStringEncoder>
 
 namespace {
 
@@ -369,6 +371,155 @@ TEST(DataFile, ManyRecordsAreHeldOnTheirFile)
             EXPECT_EQ(store.filedata()[i], vd_test::person_record(i));
         EXPECT_GT(r.filedata.text_size(), 45 * n);
         EXPECT_LE(store.filedata().held_bytes(), 9 * n + 3 * (64 << 10) + (16 << 10));
+    }
+}
+
+// A byte-order mark names the encoding the file was written in (a spreadsheet's "Unicode
+// text" is UTF-16 with its mark): where it contradicts the encoding chosen, the mark is
+// followed, by the plain and the grouping readers and by the first-line reader alike.
+struct marked_case {
+    const char* name;
+    const char* encoding; // chosen
+    const char* codec;    // what the file was written in, its mark first
+};
+
+const marked_case marked_cases[] = {
+    {"utf16le_read_as_utf8", "UTF8", "UTF-16LE"},
+    {"utf16be_read_as_utf8", "UTF8", "UTF-16BE"},
+    {"utf16le_read_as_latin1", "WindowsLatin1", "UTF-16LE"},
+    {"utf16be_read_as_ascii", "ASCII", "UTF-16BE"},
+    {"utf8_read_as_utf16", "UTF16", "UTF-8"},
+    {"utf8_read_as_macroman", "MacRoman", "UTF-8"},
+    {"utf16be_read_as_utf16", "UTF16", "UTF-16BE"},
+    {"utf32le_read_as_utf8", "UTF8", "UTF-32LE"},
+};
+
+class MarkedFiles : public ::testing::TestWithParam<marked_case> {};
+
+TEST_P(MarkedFiles, AreReadInTheEncodingTheirMarkNames)
+{
+    const marked_case& c = GetParam();
+    const QString text = QStringLiteral("Name\tCity\r\nÅsa\tOslo\r\n日本\tTōkyō\r\nZoë\t[Pune]\r\n");
+    auto encoder = QStringEncoder(c.codec, QStringConverter::Flag::WriteBom);
+    ASSERT_TRUE(encoder.isValid());
+    const QByteArray bytes = encoder.encode(text);
+    const QStringList records{"Name\tCity", "Åsa\tOslo", "日本\tTōkyō", "Zoë\t((Pune))"};
+    for (const qsizetype piece : {qsizetype(256) << 10, qsizetype(1), qsizetype(3)}) {
+        SCOPED_TRACE(piece);
+        const vd_test::record_memory_scope scope({.spill_bytes = piece, .read_bytes = piece});
+        vexa_test::temp_dir dir;
+        const QString path = write_temp(dir, "unicode.txt", bytes);
+        heading_answer no{false, {}};
+        vd::data_read_options o;
+        o.encoding = c.encoding;
+        const auto r = vd::read_data_file(path, o, no.fn());
+        ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+        EXPECT_EQ(r.filedata.to_list(), records);
+        EXPECT_EQ(no.asked, QStringList{"Name\tCity\rIs this a heading ?"});
+        o.group = "2";
+        const auto g = vd::read_records(path, o, no.fn());
+        ASSERT_TRUE(g.error.isEmpty()) << g.error.toStdString();
+        EXPECT_EQ(g.filedata.to_list(),
+                  (QStringList{records[0] + u'\t' + records[1], records[2] + u'\t' + records[3]}));
+        EXPECT_EQ(vd::read_first_line(path, c.encoding), "Name\tCity");
+        QString decoded = vd::decode_text(bytes, c.encoding);
+        if (decoded.startsWith(QChar(0xFEFF)))
+            decoded.remove(0, 1);
+        EXPECT_EQ(decoded, text);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(table, MarkedFiles, ::testing::ValuesIn(marked_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// One long line read into one record holds heap of the order of the record's size, not ten
+// times it: at most seven times its bytes (its text is held as UTF-16 while it is read and
+// kept as UTF-8, and a grouped record is joined from its lines); a line of more fields than
+// a record may have is refused, named, before a name or a text is made for each field.
+TEST(DataFile, ALongLineIsReadInHeapOfTheOrderOfItsSize)
+{
+    if (!vd_test::heap_counted())
+        GTEST_SKIP() << "the heap is counted in the sanitizer build";
+    constexpr qsizetype size = qsizetype(4) << 20;
+    struct wide_case {
+        const char* name;
+        QByteArray line;
+        const char* field_sep;
+        bool yes; // the first line is the heading
+        const char* error;
+    };
+    const wide_case cases[] = {
+        {"one field", QByteArray(size, 'x'), "", false, ""},
+        {"one field, a separator that does not occur", QByteArray(size, 'x'), ";", false, ""},
+        {"one field of brackets", QByteArray(size, '['), "\t", false, ""},
+        {"two million fields", QByteArray("a\t").repeated(size / 2), "\t", false,
+         "Unable to read wide.txt: line 2 has 2,097,153 fields; a record may have at most 65,536."},
+        {"two million fields made by the separator", QByteArray("a;").repeated(size / 2), ";", false,
+         "Unable to read wide.txt: line 2 has 2,097,153 fields; a record may have at most 65,536."},
+        {"two million comma-separated fields", QByteArray("a,").repeated(size / 2), ",", false,
+         "Unable to read wide.txt: line 2 has 2,097,152 fields; a record may have at most 65,536."},
+        {"a heading of two million names", QByteArray("a\t").repeated(size / 2), "\t", true,
+         "Unable to read wide.txt: line 1 has 2,097,153 fields; a record may have at most 65,536."},
+    };
+    for (const wide_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vexa_test::temp_dir dir;
+        const QString path = write_temp(dir, "wide.txt", "Name\r\n" + c.line + "\r\nlast\r\n");
+        for (const char* group : {"1", "2"}) {
+            SCOPED_TRACE(group);
+            heading_answer answer{c.yes, {}};
+            vd::data_read_options o;
+            o.field_sep = c.field_sep;
+            o.group = group;
+            long long peak = 0;
+            {
+                const QString file = c.yes ? write_temp(dir, "wide.txt", c.line + "\r\nlast\r\n") : path;
+                const vd_test::heap_peak heap;
+                const auto r = vd::read_records(file, o, answer.fn());
+                peak = heap.peak();
+                EXPECT_EQ(r.error, c.error);
+                if (r.error.isEmpty()) {
+                    EXPECT_EQ(r.filedata.size(), group == std::string("1") ? 3 : 2);
+                }
+            }
+            const double record =
+                double(std::max(c.line.size(), vd::escape_brackets(QString::fromLatin1(c.line)).size()));
+            EXPECT_LT(peak, 7 * record) << peak / record << " times the record";
+        }
+    }
+}
+
+// Records joined from lines, and the heading a grouping makes, are held to the same bound.
+TEST(DataFile, RecordsAndHeadingsJoinedPastTheFieldBoundAreRefused)
+{
+    const QByteArray wide = QByteArray("a\t").repeated(39999) + "a\r\n"; // 40,000 fields
+    struct joined_case {
+        const char* name;
+        QByteArray bytes;
+        const char* group;
+        bool grouping; // the grouping reader, else the plain one
+        const char* error;
+    };
+    const joined_case cases[] = {
+        {"two lines a record", wide + wide, "2", false,
+         "Unable to read j.txt: record 1 has 80,000 fields; a record may have at most 65,536."},
+        {"two lines a group", wide + wide, "2", true,
+         "Unable to read j.txt: record 1 has 80,000 fields; a record may have at most 65,536."},
+        {"a heading of 10,000 groups", "1\t2\t3\t4\t5\t6\t7\t8\t9\t10\r\n", "10000", true,
+         "Unable to read j.txt: its heading would have 100,000 fields; a record may have at most 65,536."},
+        {"within the bound", wide + wide, "1", true, ""},
+    };
+    for (const joined_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vexa_test::temp_dir dir;
+        const QString path = write_temp(dir, "j.txt", c.bytes);
+        heading_answer no{false, {}};
+        vd::data_read_options o;
+        o.group = c.group;
+        const auto r = c.grouping ? vd::group_data_file(path, o, no.fn()) : vd::read_data_file(path, o, no.fn());
+        EXPECT_EQ(r.error, c.error);
+        EXPECT_EQ(r.filedata.isEmpty(), !r.error.isEmpty());
+        EXPECT_LE(r.head.size(), vd::max_record_fields);
     }
 }
 

@@ -293,6 +293,33 @@ INSTANTIATE_TEST_SUITE_P(
     j.m_var << row({"PDF Function", "10", "10", "", "0", "20", "20", "logo.pdf", "", "", "", ""});
                      },
                      "Unable to read logo.pdf: the file is not a PDF file."},
+        // A typed count that would make more pages than an output may have is refused
+        // before a card is drawn, the pages counted in 64 bits.
+        message_case{"multiples_past_the_page_limit",
+                     [](vd::run_job& j, const auto&) { j.m_multiples = "2147483647"; },
+                     "The output would have 6,442,450,941 pages; an output may have at most 100,000 pages."},
+        message_case{"multiples_past_the_page_limit_on_a_sheet_of_cards",
+                     [](vd::run_job& j, const auto&) {
+    j.m_layout = true;
+    j.m_cols = "5";
+    j.m_rows = "2";
+    j.m_multiples = "400000";
+                     },
+                     "The output would have 120,000 pages; an output may have at most 100,000 pages."},
+        message_case{"multiples_past_the_page_limit_for_one_quantity",
+                     [](vd::run_job& j, const auto&) {
+    j.records = std::make_shared<vd::record_store>(QStringList{"Name", "Qty"}, QStringList{"Ann\t5"});
+    j.m_pg_qty = "1";
+    j.m_qty_field_name = "Qty";
+    j.m_multiples = "100001";
+                     },
+                     "The output would have 100,001 pages; an output may have at most 100,000 pages."},
+        message_case{"a_quantity_typed_past_the_page_limit",
+                     [](vd::run_job& j, const auto&) {
+    j.m_use_as_template = true;
+    j.m_pg_qty = "200000";
+                     },
+                     "The output would have 200,000 pages; an output may have at most 100,000 pages."},
         message_case{"no_output_folder",
                      [](vd::run_job& j, const auto& d) {
     j.data_file = QString::fromStdString((d / "gone" / "list.txt").string());

@@ -7,29 +7,6 @@
 
 namespace imposition {
 
-std::int64_t fitting(double room, double size, double gap)
-{
-    const double span = size + gap;
-    if (!(span > 0))
-        return 0;
-    const double n = std::floor((room + gap) / span);
-    if (!std::isfinite(n) || n < 0)
-        return 0;
-    return n > static_cast<double>(max_copies) ? max_copies + 1 : static_cast<std::int64_t>(n);
-}
-
-std::int64_t typed_count(std::optional<double> typed)
-{
-    const double n = std::trunc(typed.value_or(0));
-    if (!std::isfinite(n))
-        return 0;
-    if (n > 9.0e18)
-        return max_copies + 1;
-    if (n < -9.0e18)
-        return INT64_MIN;
-    return std::min<std::int64_t>(static_cast<std::int64_t>(n), max_copies + 1);
-}
-
 opa_spec opa_on_sheet(const nup_values& v, const sheet_grid& g)
 {
     opa_spec opa = v.opa;
@@ -38,12 +15,6 @@ opa_spec opa_on_sheet(const nup_values& v, const sheet_grid& g)
     opa.print_width = g.print_w;
     opa.print_height = g.print_h;
     return opa;
-}
-
-QString too_many_copies_message()
-{
-    return QStringLiteral("More than ") + QString::number(max_copies) +
-           QStringLiteral(" copies on one sheet: please check the rows, columns and scale.");
 }
 
 nup_values::nup_values(const nup_settings& s)

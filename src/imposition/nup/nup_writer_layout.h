@@ -1,5 +1,6 @@
 #pragma once
 // Layout arithmetic the n-up writers share.
+#include "imposition/common/copy_count.h"
 #include "imposition/common/printer_marks.h"
 #include "imposition/common/sheet_marks.h"
 #include "imposition/nup/nup_marks.h"
@@ -13,15 +14,6 @@
 #include <optional>
 
 namespace imposition {
-
-// More copies than this on one sheet is taken for a typing error and refused.
-inline constexpr std::int64_t max_copies = 10000;
-
-/// How many of `size` with `gap` between them fit in `room` (never negative; above
-/// max_copies the count is max_copies + 1).
-std::int64_t fitting(double room, double size, double gap);
-/// A typed count cut toward zero, at most max_copies + 1 (0 for none).
-std::int64_t typed_count(std::optional<double> typed);
 
 // The settings a writer reads as the numbers it works with, worked out once per run
 // (nothing here changes from sheet to sheet). Lengths in points.
@@ -92,8 +84,5 @@ bool fit_and_scale(const nup_settings& s, const nup_values& v, double opx, doubl
 /// The OPA marks of the ticked kind as they stand on the sheet `g` and its print area:
 /// what the writers draw, and what the copies are checked against.
 opa_spec opa_on_sheet(const nup_values& v, const sheet_grid& g);
-
-/// The message for a sheet that holds more than max_copies copies.
-QString too_many_copies_message();
 
 } // namespace imposition

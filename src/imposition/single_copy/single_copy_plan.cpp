@@ -1,7 +1,10 @@
 #include "imposition/single_copy/single_copy_plan.h"
 
+#include "imposition/common/copy_count.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numeric>
 
 namespace imposition {
@@ -10,9 +13,11 @@ namespace {
 
 const QString sheet_small = QStringLiteral("Sheet size is small.");
 
+// A typed number's whole part, held within what a count of pages or sheets may be.
 int whole(double v)
 {
-    return static_cast<int>(std::trunc(v));
+    const double n = std::trunc(v);
+    return std::isfinite(n) ? static_cast<int>(std::clamp(n, -1e9, 1e9)) : 0;
 }
 
 // The factor at which `count` cells of `size` with `gutter` between them fill `room`.
@@ -30,25 +35,25 @@ std::optional<int> sheet_count_percent(double pages, double sheets, const single
     if (sheets >= pages)
         return std::nullopt;
     double fit_scale = 0;
-    int cols = 1, rows = 1;
-    for (int step = 0; sheets * cols * rows < pages; ++step) {
+    std::int64_t cols = 1, rows = 1;
+    for (int step = 0; sheets * static_cast<double>(cols * rows) < pages; ++step) {
         ++cols;
         fit_scale = fill_factor(g.opx, g.ogx, cols, g.placed_w);
         if (fit_scale <= 0 || step > max_steps) {
             too_small = true;
             return std::nullopt;
         }
-        rows = static_cast<int>(std::floor((g.opy + g.ogy) / (fit_scale * g.placed_h + g.ogy)));
+        rows = fitting(g.opy, fit_scale * g.placed_h, g.ogy);
     }
     int percent = static_cast<int>(std::floor(100 * fit_scale));
     fit_scale = 0;
     cols = rows = 1;
-    for (int step = 0; sheets * cols * rows < pages; ++step) {
+    for (int step = 0; sheets * static_cast<double>(cols * rows) < pages; ++step) {
         ++rows;
         fit_scale = fill_factor(g.opy, g.ogy, rows, g.placed_h);
         if (fit_scale <= 0 || step > max_steps)
             break;
-        cols = static_cast<int>(std::floor((g.opx + g.ogx) / (fit_scale * g.placed_w + g.ogx)));
+        cols = fitting(g.opx, fit_scale * g.placed_w, g.ogx);
     }
     if (fit_scale > percent / 100.0)
         percent = static_cast<int>(std::floor(100 * fit_scale));
@@ -246,19 +251,23 @@ single_copy_grid plan_grid(double page_w, double page_h, double read_w, double r
         return r;
     }
 
-    r.ocol = g.columns ? whole(*g.columns) : static_cast<int>(std::floor((r.opx + r.ogx) / (r.ogx + r.placed_w)));
-    r.orow = g.rows ? whole(*g.rows) : static_cast<int>(std::floor((r.opy + r.ogy) / (r.ogy + r.placed_h)));
+    // Counts in 64 bits, each at most one past the bound: a tiny page divides the sheet
+    // into more cells than any 32-bit count holds.
+    std::int64_t ocol = g.columns ? typed_count(g.columns) : fitting(r.opx, r.placed_w, r.ogx);
+    std::int64_t orow = g.rows ? typed_count(g.rows) : fitting(r.opy, r.placed_h, r.ogy);
     r.cw = r.placed_w;
     r.ch = r.placed_h;
     if (g.auto_rotate && !g.columns && !g.rows) {
         // Turned pages: their columns are parted by the row gutter and their rows by the
         // column gutter. Only strictly more cells turn the grid.
-        r.rocol = static_cast<int>(std::floor((r.opx + r.ogy) / (r.ogy + r.placed_h)));
-        r.rorow = static_cast<int>(std::floor((r.opy + r.ogx) / (r.ogx + r.placed_w)));
-        if (r.rocol * r.rorow > r.ocol * r.orow) {
+        const std::int64_t rocol = fitting(r.opx, r.placed_h, r.ogy);
+        const std::int64_t rorow = fitting(r.opy, r.placed_w, r.ogx);
+        r.rocol = static_cast<int>(rocol);
+        r.rorow = static_cast<int>(rorow);
+        if (rocol * rorow > ocol * orow) {
             r.pmode = QStringLiteral("l");
-            r.ocol = r.rocol;
-            r.orow = r.rorow;
+            ocol = rocol;
+            orow = rorow;
             std::swap(r.ogx, r.ogy);
             std::swap(r.cw, r.ch);
         }
@@ -266,10 +275,16 @@ single_copy_grid plan_grid(double page_w, double page_h, double read_w, double r
         r.forced_turn = true;
         std::swap(r.cw, r.ch);
     }
-    if (r.ocol <= 0 || r.orow <= 0) {
+    if (ocol <= 0 || orow <= 0) {
         r.error = sheet_small;
         return r;
     }
+    if (ocol * orow > max_copies) {
+        r.error = too_many_copies_message();
+        return r;
+    }
+    r.ocol = static_cast<int>(ocol);
+    r.orow = static_cast<int>(orow);
     // A typed grid may reach beyond the print area into the sheet's margins, or beyond the
     // sheet itself: it is centred all the same, and the writer tells the copies off it.
     r.plm = (r.osx - r.ocol * r.cw - (r.ocol - 1) * r.ogx) / 2;

@@ -478,7 +478,7 @@ std::vector<int> stack_file_sizes(int sheets, std::optional<double> stack)
     const double v = stack.value_or(0);
     // A size below one sheet cannot be cut: one file holds every sheet; so does a size of
     // all the sheets or more (however large a number was typed).
-    if (v < 1 || sheets <= 0 || v >= sheets)
+    if (!(v >= 1) || sheets <= 0 || v >= sheets)
         return {sheets};
     const int size = static_cast<int>(std::trunc(v));
     const int files = static_cast<int>(std::ceil(sheets / v));
