@@ -84,6 +84,24 @@ flattened read_back(const std::filesystem::path& file)
 
 enum class how { keep, forms, annotations };
 
+// Copies the pages of `in` into `out`, flattened as `mode` asks; the output checks clean.
+void copy_flattened(const std::filesystem::path& in, const std::filesystem::path& out, how mode)
+{
+    engine::pdf_engine pdf;
+    ASSERT_GE(pdf.open_import_file(in), 0);
+    ASSERT_TRUE(pdf.create_document(out));
+    ASSERT_EQ(pdf.import_file_pages(1), 1) << pdf.last_error();
+    if (mode == how::forms) {
+        ASSERT_TRUE(pdf.flatten_forms()) << pdf.last_error();
+    }
+    if (mode == how::annotations) {
+        ASSERT_TRUE(pdf.flatten_annotations()) << pdf.last_error();
+    }
+    ASSERT_TRUE(pdf.close_document()) << pdf.last_error();
+    auto check = engine_test::qpdf_check(out);
+    EXPECT_TRUE(check.ok) << check.output;
+}
+
 TEST(EngineFlatten, CopiedPagesKeepFieldsUntilFlattened)
 {
     vexa_test::temp_dir dir;
@@ -101,19 +119,7 @@ TEST(EngineFlatten, CopiedPagesKeepFieldsUntilFlattened)
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.mode));
         const auto out = dir / "out.pdf";
-        engine::pdf_engine pdf;
-        ASSERT_GE(pdf.open_import_file(in), 0);
-        ASSERT_TRUE(pdf.create_document(out));
-        ASSERT_EQ(pdf.import_file_pages(1), 1) << pdf.last_error();
-        if (c.mode == how::forms) {
-            ASSERT_TRUE(pdf.flatten_forms()) << pdf.last_error();
-        }
-        if (c.mode == how::annotations) {
-            ASSERT_TRUE(pdf.flatten_annotations()) << pdf.last_error();
-        }
-        ASSERT_TRUE(pdf.close_document()) << pdf.last_error();
-        auto check = engine_test::qpdf_check(out);
-        EXPECT_TRUE(check.ok) << check.output;
+        ASSERT_NO_FATAL_FAILURE(copy_flattened(in, out, c.mode));
         auto r = read_back(out);
         EXPECT_EQ(r.annotation_kinds, c.kinds_left);
         EXPECT_EQ(r.fields, c.fields_left);
@@ -203,14 +209,7 @@ TEST(EngineFlatten, OnlyWhatPrintsIsDrawnIntoThePage)
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.mode));
         const auto out = dir / "out.pdf";
-        engine::pdf_engine pdf;
-        ASSERT_GE(pdf.open_import_file(in), 0);
-        ASSERT_TRUE(pdf.create_document(out));
-        ASSERT_EQ(pdf.import_file_pages(1), 1) << pdf.last_error();
-        ASSERT_TRUE(c.mode == how::forms ? pdf.flatten_forms() : pdf.flatten_annotations()) << pdf.last_error();
-        ASSERT_TRUE(pdf.close_document()) << pdf.last_error();
-        auto check = engine_test::qpdf_check(out);
-        EXPECT_TRUE(check.ok) << check.output;
+        ASSERT_NO_FATAL_FAILURE(copy_flattened(in, out, c.mode));
         auto r = read_back(out);
         EXPECT_EQ(r.annotation_kinds, c.kinds_left);
         EXPECT_EQ(r.fields, 0u);
