@@ -947,7 +947,10 @@ bool is_widget(QPDFObjectHandle annot)
     return annot.isDictionary() && annot.getKey("/Subtype").isNameAndEquals("/Widget");
 }
 
-// Flattens the annotations that `keep_out` does not set aside; those are put back after.
+// Flattens what prints of the form fields (`widgets_only`) or of all annotations. An
+// annotation that is not flattened, one for the screen only among them, stays on its page as
+// it was; a form field that does not print goes with the form. The annotations set aside are
+// put back after.
 bool flatten(detail::engine_state& st, const char* what, bool widgets_only)
 {
     if (!st.doc)
@@ -957,24 +960,31 @@ bool flatten(detail::engine_state& st, const char* what, bool widgets_only)
     return guarded(st, what, false, [&] {
         QPDF& pdf = *st.doc->pdf;
         std::vector<std::pair<QPDFObjectHandle, std::vector<QPDFObjectHandle>>> set_aside;
-        if (widgets_only) {
+        const auto set_aside_if = [&](const auto& stays) {
             for (auto page : pdf.getAllPages()) {
                 QPDFObjectHandle annots = page.getKey("/Annots");
                 if (!annots.isArray())
                     continue;
-                std::vector<QPDFObjectHandle> keep, others;
+                std::vector<QPDFObjectHandle> flattened, others;
                 for (auto& a : annots.getArrayAsVector())
-                    (is_widget(a) ? keep : others).push_back(a);
+                    (stays(a) ? others : flattened).push_back(a);
                 if (others.empty())
                     continue;
-                page.replaceKey("/Annots", QPDFObjectHandle::newArray(keep));
+                page.replaceKey("/Annots", QPDFObjectHandle::newArray(flattened));
                 set_aside.emplace_back(page, std::move(others));
             }
-        }
+        };
+        if (widgets_only)
+            set_aside_if([](QPDFObjectHandle a) { return !is_widget(a); });
         // What prints but has no appearance is given the one MuPDF draws, as placed pages
         // draw it.
         detail::make_appearances(st, widgets_only);
-        QPDFPageDocumentHelper(pdf).flattenAnnotations();
+        // Drawn into the page is what a placed page draws of it.
+        set_aside_if([](QPDFObjectHandle a) {
+            QPDFAnnotationObjectHelper annot(a);
+            return a.isDictionary() && !is_widget(a) && !detail::prints_as_placed(annot, 0, nullptr);
+        });
+        QPDFPageDocumentHelper(pdf).flattenAnnotations(an_print, an_invisible | an_hidden);
         for (auto& [page, others] : set_aside) {
             QPDFObjectHandle annots = page.getKey("/Annots");
             std::vector<QPDFObjectHandle> all = annots.isArray() ? annots.getArrayAsVector()

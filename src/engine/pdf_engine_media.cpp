@@ -582,7 +582,7 @@ namespace {
 // Ghostscript rewrites the pages, and what it makes of annotations is not what the
 // document had: form fields lose their field (the form is gone) and other kinds may be
 // dropped. The optimised pages get the annotations and the form of the document as it
-// was before (with flattening asked for, there are none left by then).
+// was before (with flattening asked for, only those that do not print are left by then).
 //
 // Annotations point at pages (their page, a link's destination); copied as they are they
 // would bring the old pages along. Those references are taken out of the old document,

@@ -42,6 +42,7 @@ struct page_renderer::impl {
     std::string error;
     std::size_t cache_bytes = renderer_module::default_cache_bytes;
     bool photos_at_size = false;
+    bool as_printed = false;
     std::vector<std::uint8_t> spare; // a raster's memory handed back (recycle)
 
     void drop_document()
@@ -57,8 +58,10 @@ struct page_renderer::impl {
         renderer_module::library* library = renderer_module::get(&error);
         if (library)
             doc = library->make_document(error, cache_bytes);
-        if (doc)
+        if (doc) {
             doc->set_photos_at_size(photos_at_size);
+            doc->set_as_printed(as_printed);
+        }
         return doc != nullptr;
     }
     bool is_open() const { return doc && doc->is_open(); }
@@ -361,6 +364,13 @@ void page_renderer::set_photos_at_size(bool on)
     d_->photos_at_size = on;
     if (d_->doc)
         d_->doc->set_photos_at_size(on);
+}
+
+void page_renderer::set_as_printed(bool on)
+{
+    d_->as_printed = on;
+    if (d_->doc)
+        d_->doc->set_as_printed(on);
 }
 
 void page_renderer::recycle(raster&& done)

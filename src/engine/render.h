@@ -49,6 +49,9 @@ public:
     /// (on), or decoded and scaled by MuPDF's filtered scaler (off, as unless turned on).
     /// Faster, and a render that matches the other within the photo's own JPEG noise.
     void set_photos_at_size(bool on);
+    /// Pages render as they print (on): only the annotations that print, and optional
+    /// content as set for printing; or as a viewer shows them (off, as unless turned on).
+    void set_as_printed(bool on);
     /// The most MuPDF's cache of decoded images, fonts and parsed objects may hold for this
     /// renderer (64 MiB unless told); set before anything else (MuPDF's context is made with
     /// the renderer's first open or setting and keeps its limit).

@@ -56,6 +56,9 @@ public:
     /// an area average before it is drawn (a few such pictures are kept, within a byte budget,
     /// for the pages that draw them again); off, MuPDF decodes and scales them itself.
     virtual void set_photos_at_size(bool on) = 0;
+    /// On, pages render as they print: only the annotations that print, and optional content
+    /// as set for printing; off (as unless turned on), as a viewer shows them.
+    virtual void set_as_printed(bool on) = 0;
     /// Whether MuPDF rebuilt the file's cross-reference table from the objects it found to
     /// read what it has read so far (at the open, or later for an object the table did not
     /// give right): objects the table could not give may then be missing from the pages.

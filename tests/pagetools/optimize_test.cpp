@@ -289,6 +289,52 @@ TEST_F(Optimize, EachOptionAloneKeepsTheFormFieldAndTheLink)
     }
 }
 
+// "Flatten" prints what the input prints: a highlight and an underline for the screen only
+// stay annotations, not drawn, and the square that prints is drawn into the page.
+TEST_F(Optimize, FlattenDrawsOnlyWhatPrints)
+{
+    const QString input = path("marked.pdf");
+    {
+        const auto appearance = [](const char* colour) {
+            return pdf_object{"<< /Type /XObject /Subtype /Form /BBox [0 0 40 40] >>",
+                              std::string(colour) + " rg 0 0 40 40 re f"};
+        };
+        const std::vector<pdf_object> objects = {
+            {"<< /Type /Catalog /Pages 2 0 R >>"},
+            {"<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+            {"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R /Resources << >> "
+             "/Annots [5 0 R 6 0 R 7 0 R] >>"},
+            {"<< >>", "0 0 0 RG 1 1 198 198 re S"},
+            {"<< /Type /Annot /Subtype /Square /F 4 /Rect [20 20 60 60] /AP << /N 8 0 R >> >>"},
+            {"<< /Type /Annot /Subtype /Highlight /F 0 /Rect [80 20 120 60] "
+             "/QuadPoints [80 60 120 60 80 20 120 20] /AP << /N 9 0 R >> >>"},
+            {"<< /Type /Annot /Subtype /Underline /Rect [140 20 180 60] "
+             "/QuadPoints [140 60 180 60 140 20 180 20] /AP << /N 10 0 R >> >>"},
+            appearance("0 0 1"),
+            appearance("1 0 0"),
+            appearance("1 0 0"),
+        };
+        QFile f(input);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(build_pdf(objects));
+    }
+    optimize_settings s;
+    s.flatten = true;
+    const auto r = optimize_pages(s, core::shared_pdf_engine(), input, {}, {input});
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_TRUE(pagetools_test::qpdf_clean(r.output));
+    const std::string in = input.toStdString(), out = r.output.toStdString();
+    const auto printed = vexa_test::ghostscript_plates(in, path("in").toStdString(), 72);
+    ASSERT_FALSE(printed.empty());
+    EXPECT_TRUE(vexa_test::ghostscript_plates(out, path("out").toStdString(), 72) == printed);
+    QPDF q;
+    q.processFile(out.c_str());
+    std::vector<std::string> kinds;
+    for (auto& a : QPDFPageObjectHelper(q.getAllPages().at(0)).getAnnotations())
+        kinds.push_back(a.getSubtype());
+    EXPECT_EQ(kinds, (std::vector<std::string>{"/Highlight", "/Underline"}));
+}
+
 // Grey alone keeps a JPEG picture a JPEG (re-encoded in grey), not a lossless one.
 TEST_F(Optimize, GreyKeepsJpegPicturesAsJpeg)
 {

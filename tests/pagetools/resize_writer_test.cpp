@@ -8,6 +8,9 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFWriter.hh>
+
 #include <array>
 #include <cmath>
 #include <set>
@@ -515,6 +518,66 @@ TEST_F(ResizeWriter, RenderedBleedLeavesNoFileBesideTheInput)
     const auto boxes = read_boxes(result.output);
     EXPECT_NEAR(boxes[0].media.width(), 120 + mm2 + 1, 0.02);
     EXPECT_NEAR(boxes[0].media.height(), 92, 0.02);
+}
+
+// A white 120 x 90 page with two 20 x 30 squares on its left edge, each an annotation: a red
+// one for the screen only (10..40 up) and a blue one that prints (50..80 up).
+void make_marked_edge_pdf(const QString& path)
+{
+    QPDF pdf;
+    pdf.emptyPDF();
+    const auto square = [&](int flags, const char* colour, int y) {
+        QPDFObjectHandle ap = QPDFObjectHandle::newStream(&pdf, std::string(colour) + " rg 0 0 20 30 re f");
+        ap.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+        ap.getDict().replaceKey("/BBox", QPDFObjectHandle::parse("[0 0 20 30]"));
+        QPDFObjectHandle a = QPDFObjectHandle::parse("<< /Type /Annot /Subtype /Square >>");
+        a.replaceKey("/F", QPDFObjectHandle::newInteger(flags));
+        a.replaceKey("/Rect", QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(0, y, 20, y + 30)));
+        a.replaceKey("/AP", QPDFObjectHandle::newDictionary({{"/N", ap}}));
+        return pdf.makeIndirectObject(a);
+    };
+    QPDFObjectHandle page = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 120 90] /Resources << >> >>");
+    page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, ""));
+    page.replaceKey("/Annots", QPDFObjectHandle::newArray({square(0, "1 0 0", 10), square(4, "0 0 1", 50)}));
+    pdf.addPage(pdf.makeIndirectObject(page), false);
+    const std::string name = path.toStdString();
+    QPDFWriter w(pdf, name.c_str());
+    w.write();
+}
+
+// `file` as it prints, written to `printed`: without its annotations that do not print.
+const QString& printed_only(const QString& file, const QString& printed)
+{
+    QPDF pdf;
+    pdf.processFile(file.toStdString().c_str());
+    for (QPDFObjectHandle page : pdf.getAllPages()) {
+        QPDFObjectHandle annots = page.getKey("/Annots");
+        if (!annots.isArray())
+            continue;
+        std::vector<QPDFObjectHandle> kept;
+        for (QPDFObjectHandle a : annots.aitems())
+            if (a.getKey("/F").isInteger() && (a.getKey("/F").getIntValue() & 4))
+                kept.push_back(a);
+        page.replaceKey("/Annots", QPDFObjectHandle::newArray(kept));
+    }
+    const std::string name = printed.toStdString();
+    QPDFWriter w(pdf, name.c_str());
+    w.write();
+    return printed;
+}
+
+// The bleed shows what the page prints beside it: not an annotation for the screen only.
+TEST_F(ResizeWriter, BleedMirrorsOnlyTheAnnotationsThatPrint)
+{
+    make_marked_edge_pdf(path("p.pdf"));
+    for (const char* how : {"as_bleed_pdf", "as_bleed_jpeg"}) {
+        SCOPED_TRACE(how);
+        const auto result = write(settings("p.pdf", {{how, "1"}, {"leftm", "2"}}));
+        const split_test::rendered_page page(printed_only(result.output, path("printed.pdf")), 1, 144);
+        ASSERT_TRUE(page.ok());
+        EXPECT_COLOUR(page, mm2 - 2, 65, split_test::colour::blue);
+        EXPECT_COLOUR(page, mm2 - 2, 25, split_test::colour::white);
+    }
 }
 
 TEST_F(ResizeWriter, BleedOfATurnedPageFollowsThePageAsShown)

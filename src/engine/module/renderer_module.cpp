@@ -679,8 +679,9 @@ void fill_image_at_size(fz_context* ctx, fz_device* dev, fz_image* image, fz_mat
 // Renders page `index` (from 0) into `samples` (width x height pixels, no padding), the
 // page's box scaled by (sx, sy) with its top-left corner at the origin, over white.
 // With `photos`, photographs drawn smaller than stored are brought to size first (above).
+// With `printed`, the page is drawn as it prints rather than as it is shown.
 int render_into(fz_context* ctx, fz_document* doc, int index, fz_colorspace* space, int width, int height, float sx,
-                float sy, unsigned char* samples, photo_cache* photos, char* error)
+                float sy, unsigned char* samples, photo_cache* photos, bool printed, char* error)
 {
     fz_page* page = nullptr;
     fz_device* device = nullptr;
@@ -705,7 +706,10 @@ int render_into(fz_context* ctx, fz_document* doc, int index, fz_colorspace* spa
             photos->page_height = height;
         }
         drawing_photos = photos;
-        fz_run_page(ctx, page, device, ctm, nullptr);
+        if (pdf_page* pdf = printed ? pdf_page_from_fz_page(ctx, page) : nullptr)
+            pdf_run_page_with_usage(ctx, pdf, device, ctm, "Print", nullptr);
+        else
+            fz_run_page(ctx, page, device, ctm, nullptr);
         fz_close_device(ctx, device);
     }
     fz_always(ctx)
@@ -1042,7 +1046,7 @@ public:
                                                               : fz_device_rgb(ctx_);
         char message[message_size] = {};
         if (!render_into(ctx_, doc_, index, space, width, height, sx, sy, samples, photos_at_size_ ? &photos_ : nullptr,
-                         message)) {
+                         as_printed_, message)) {
             error = message;
             return false;
         }
@@ -1061,6 +1065,7 @@ public:
         if (!on)
             photos_.clear(ctx_);
     }
+    void set_as_printed(bool on) override { as_printed_ = on; }
     bool repaired() override
     {
         pdf_document* pdf = doc_ ? pdf_specifics(ctx_, doc_) : nullptr; // neither throws
@@ -1108,6 +1113,7 @@ private:
     fz_context* ctx_;
     fz_document* doc_ = nullptr;
     bool photos_at_size_ = false;
+    bool as_printed_ = false;
     photo_cache photos_;
 };
 

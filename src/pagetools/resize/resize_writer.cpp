@@ -460,6 +460,7 @@ bool build_bleed(const resize_settings& s, bool rendered, engine::pdf_engine& pd
     // The renderer reads the input itself: the rendering is of the page as it is shown, in
     // memory, so no picture file is ever written beside the input.
     engine::page_renderer renderer;
+    renderer.set_as_printed(true); // the strips carry what the page prints beside them
     engine::picture rendering;
     int rendered_page = 0;
     const auto render = [&](int n) {
