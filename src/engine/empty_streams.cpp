@@ -52,14 +52,19 @@ void write_empty_streams_unfiltered(const std::vector<QPDFObjectHandle>& objects
         write_empty_stream_unfiltered(obj);
 }
 
-void unfilter_copied_empty_streams(QPDF& out, QPDFObjectHandle original, object_flags& looked_at)
+namespace {
+
+// Each stream `from` reaches, once, given to `each`: not another page, nor the page tree of
+// a page `from` is.
+template <typename Each>
+void each_stream_reached(QPDFObjectHandle from, object_flags& looked_at, Each each)
 {
     const auto is_page = [](QPDFObjectHandle& obj) {
         return obj.isDictionary() && key_if_any(obj, "/Type").isNameAndEquals("/Page");
     };
     try {
-        const bool top_page = is_page(original);
-        std::vector<QPDFObjectHandle> todo{original};
+        const bool top_page = is_page(from);
+        std::vector<QPDFObjectHandle> todo{from};
         bool top = true;
         while (!todo.empty()) {
             QPDFObjectHandle obj = std::move(todo.back());
@@ -72,12 +77,7 @@ void unfilter_copied_empty_streams(QPDF& out, QPDFObjectHandle original, object_
             const bool walking_top_page = top && top_page;
             top = false;
             if (obj.isStream()) {
-                // An object of `out` itself (its input's own document) is written as the
-                // document writer writes it.
-                if (obj.getOwningQPDF() == &out)
-                    write_empty_stream_unfiltered(obj);
-                else if (stored_empty(obj))
-                    write_as_empty(out.copyForeignObject(obj));
+                each(obj);
                 obj = obj.getDict();
             }
             const auto take = [&](QPDFObjectHandle& value) {
@@ -96,6 +96,32 @@ void unfilter_copied_empty_streams(QPDF& out, QPDFObjectHandle original, object_
     } catch (...) {
         // What cannot be read is the writer's to report; what it reached so far is mended.
     }
+}
+
+} // namespace
+
+void unfilter_copied_empty_streams(QPDF& out, QPDFObjectHandle original, object_flags& looked_at)
+{
+    each_stream_reached(original, looked_at, [&](QPDFObjectHandle stream) {
+        // An object of `out` itself (its input's own document) is written as the document
+        // writer writes it.
+        if (stream.getOwningQPDF() == &out)
+            write_empty_stream_unfiltered(stream);
+        else if (stored_empty(stream))
+            write_as_empty(out.copyForeignObject(stream));
+    });
+}
+
+void unfilter_empty_copies(QPDFObjectHandle copy, object_flags& looked_at)
+{
+    each_stream_reached(copy, looked_at, [](QPDFObjectHandle stream) {
+        try {
+            if (stream.getRawStreamData()->getSize() == 0)
+                write_as_empty(stream);
+        } catch (...) {
+            // A stream that cannot be read is the writer's to report; it is left as it is.
+        }
+    });
 }
 
 } // namespace engine::detail

@@ -37,4 +37,9 @@ class object_flags; // engine_state.h
 /// document writer treats them (write_empty_stream_unfiltered).
 void unfilter_copied_empty_streams(QPDF& out, QPDFObjectHandle original, object_flags& looked_at);
 
+/// The same for copies qpdf made itself, from `copy` (an object of the document they were
+/// copied into): the streams it reaches whose data are empty are written without a filter.
+/// Each stream's data are read for it.
+void unfilter_empty_copies(QPDFObjectHandle copy, object_flags& looked_at);
+
 } // namespace engine::detail

@@ -1,5 +1,6 @@
 // Images, rendering and optimising of the output document.
 #include "engine/annotation_appearances.h"
+#include "engine/empty_streams.h"
 #include "engine/engine_state.h"
 #include "engine/file_beside.h"
 #include "engine/grey_conversion.h"
@@ -655,6 +656,12 @@ void keep_annotations(QPDF& before, QPDF& after)
                 repage(action.getKey("/D"));
         }
     }
+    // The copies of appearances that hold nothing are written so, without a filter.
+    detail::object_flags looked_at;
+    for (QPDFObjectHandle page : new_pages)
+        if (QPDFObjectHandle annots = page.getKey("/Annots"); annots.isArray())
+            for (QPDFObjectHandle annot : annots.aitems())
+                detail::unfilter_empty_copies(annot, looked_at);
     // The form's own entries (default appearance and resources, flags) go with its fields.
     if (old_form.isDictionary()) {
         QPDFObjectHandle form = root.getKey("/AcroForm");

@@ -158,5 +158,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "job_Combined.pdf"},
         tool_case{"optimize",
                   "optimize_pdf\r\nflatten~1|convert_gray~0|text_outline~0|low_res~1|image_res~150|jpeg_quality~80|\r\n",
+                  "job_Optimized.pdf"},
+        // The annotations, not flattened, are put back on the pages Ghostscript wrote.
+        tool_case{"optimize_kept_annotations",
+                  "optimize_pdf\r\nflatten~0|convert_gray~0|text_outline~0|low_res~1|image_res~150|jpeg_quality~80|\r\n",
                   "job_Optimized.pdf"}),
     [](const ::testing::TestParamInfo<tool_case>& info) { return std::string(info.param.name); });
