@@ -91,7 +91,7 @@ std::string describe(const std::exception& e)
 {
     if (auto q = dynamic_cast<const QPDFExc*>(&e)) {
         if (q->getErrorCode() == qpdf_e_password)
-            return "the file is protected by a password and the password given does not open it";
+            return "the file is protected by a password";
         if (q->getErrorCode() == qpdf_e_damaged_pdf)
             return "the file is damaged (" + q->getMessageDetail() + ")";
         if (!q->getMessageDetail().empty())
@@ -304,9 +304,12 @@ import_id pdf_engine::open_import_file(const std::filesystem::path& file, int, s
                 if ((pages_readable = f->box(k, false) && readable(f->pages[k])))
                     f->share_like_parts(k);
         };
+        // Taken before the file is read, so that a change while it is opened counts too.
+        const auto stamp = detail::engine_state::stamp_of(file);
         detail::opened_pdf opened = detail::open_pdf(file, password.empty() ? nullptr : f->password.c_str(),
                                                      st.repair_limit, read_pages, st.open_cancel, st.repair_now);
         f->pdf = std::move(opened.pdf);
+        st.note_opened(f->pdf, file, stamp);
         f->path = file;
         if (f->pages.empty()) {
             st.fail("cannot open " + name + ": the file has no pages");

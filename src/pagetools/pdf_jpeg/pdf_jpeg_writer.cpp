@@ -120,8 +120,7 @@ toolkit::write_result write_page_jpegs(const pdf_jpeg_settings& s, const QString
         return failed(
             {}, QStringLiteral("Unable to open ") + file_name(input) + QStringLiteral(": the file does not exist."));
     if (!reader.open(native(input)) || reader.page_count() < 1)
-        return failed({}, QStringLiteral("Unable to open ") + file_name(input) +
-                              QStringLiteral(": it is not a readable PDF file."));
+        return failed({}, toolkit::open_refusal(file_name(input), reader.last_error()));
     const int count = reader.page_count();
     const page_choice chosen(s.pg_no.trimmed().isEmpty(), s.pg_no, count);
     toolkit::build_result refusal;
