@@ -129,6 +129,7 @@ bool pdf_engine::create_document(std::optional<std::filesystem::path> out)
         st.saved.clear();
         st.last_error.clear();
         st.warnings.clear();
+        st.content_refused = false;
         return true;
     });
 }
@@ -590,8 +591,16 @@ int pdf_engine::import_file_page_turned(int page, std::optional<int> degrees)
         // has links waits for the end itself: the output may leave out the pages they
         // lead to, and those links are then taken off the page, as when the whole
         // document is written at the end.
-        st.stream_copied_page(copy, !f->pdf->getRoot().hasKey("/AcroForm"),
-                              doc.adopted && doc.targets.size() > links_before);
+        try {
+            st.stream_copied_page(copy, !f->pdf->getRoot().hasKey("/AcroForm"),
+                                  doc.adopted && doc.targets.size() > links_before);
+        } catch (const std::exception&) {
+            // Content the file no longer holds, found as the page was copied, is told as
+            // such rather than as the failed read of it.
+            if (detail::refuses_damaged_content(st, false))
+                return -1;
+            throw;
+        }
         return doc.streamed->pages();
     });
 }

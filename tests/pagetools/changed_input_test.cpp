@@ -83,7 +83,8 @@ const tool_case tools[] = {
          s.s_width = 300;
          return toolkit::write_result(pagetools::write_scale(s, pdf, report));
      }},
-    {"rotate", "Unable to copy the pages of the input.",
+    {"rotate", "Unable to open pages.pdf: it is not a readable PDF file (the content of page 2 could not be read: "
+                "the file was changed or cut short while it was read).",
      [](engine::pdf_engine& pdf, const QString& input, const toolkit::reporter& report) {
          return pagetools::write_rotated({}, pdf, input, report);
      }},
