@@ -17,6 +17,7 @@
 #include <map>
 #include <mutex>
 #include <span>
+#include <stdexcept>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -68,6 +69,41 @@ private:
     std::string& to_;
 };
 
+// Takes what qpdf decodes and keeps none of it, up to `limit` bytes: past that it stops
+// the decoding (too much to judge).
+class decoded_count : public Pipeline {
+public:
+    explicit decoded_count(std::int64_t limit) : Pipeline("content check", nullptr), limit_(limit) {}
+    void write(unsigned char const*, size_t len) override
+    {
+        count_ += static_cast<std::int64_t>(len);
+        if (count_ > limit_) {
+            too_large_ = true;
+            throw std::length_error("content check: decodes to too much");
+        }
+    }
+    void finish() override {}
+    std::int64_t count() const { return count_; }
+    bool too_large() const { return too_large_; }
+
+private:
+    std::int64_t limit_;
+    std::int64_t count_ = 0;
+    bool too_large_ = false;
+};
+
+// Whether the filters of a chain with no Flate step are ones qpdf decodes and a damaged
+// stream may fail (LZW codes beyond the table, letters that are no digits): such a chain
+// is judged by qpdf's own decoders.
+bool decoded_by_qpdf(std::span<const pdf_reader::chain_step> steps)
+{
+    return !steps.empty() && std::all_of(steps.begin(), steps.end(), [](const pdf_reader::chain_step& step) {
+        using pdf_reader::filter_step;
+        return step.kind == filter_step::hex || step.kind == filter_step::base85 || step.kind == filter_step::lzw ||
+               step.kind == filter_step::run_length;
+    });
+}
+
 } // namespace
 
 // One stream to judge: where its raw bytes are, its filters, and what to tell of it.
@@ -111,12 +147,12 @@ struct content_check::shared {
     std::vector<std::thread> workers;
     int most = 0; // workers at most, once known
 
-    void record(std::size_t order, std::size_t file, int page)
+    void record(std::size_t order, std::size_t file, int page, bool unread = false)
     {
         if (first_damaged && *first_damaged < order)
             return;
         first_damaged = order;
-        first = {files[file], page};
+        first = {files[file], page, unread};
     }
 
     static std::size_t bytes_of(const chunk& c)
@@ -197,6 +233,12 @@ struct content_check::shared {
     // Reads the stream's raw bytes into the batch (passing them on to `also` as well, when
     // given) and keeps the job.
     void keep(job j, QPDFObjectHandle stream, Pipeline* also);
+    // A stream whose chain qpdf alone judges (decoded_by_qpdf): decoded here, at once, and
+    // told when it does not decode.
+    void judge_by_qpdf(const job& j, QPDFObjectHandle stream);
+    // Pipes a stream that is not judged to the writer: one whose data cannot be read at all
+    // is told as such (the writer would write it empty).
+    void pass_on(const job& j, QPDFObjectHandle stream, Pipeline* to);
 
     // The batch read so far goes to the workers, in chunks.
     void hand_over()
@@ -281,14 +323,23 @@ void content_check::shared::keep(job j, QPDFObjectHandle stream, Pipeline* also)
     }
     std::string& bytes = *batch.bytes;
     const std::size_t offset = bytes.size();
+    bool read = false;
     try {
         slab_writer to(bytes, also);
-        stream.pipeStreamData(&to, 0, qpdf_dl_none);
+        read = stream.pipeStreamData(&to, nullptr, 0, qpdf_dl_none, true, false);
     } catch (...) {
         bytes.resize(offset);
         if (also)
             throw; // the writer's own failure, as it would have been
         return;    // what cannot be read at all is the writer's to tell
+    }
+    if (!read) {
+        // The file no longer holds the data where it said (it was cut short or written over
+        // since it was opened): the page would be written without its content.
+        bytes.resize(offset);
+        std::lock_guard lock(mutex);
+        record(j.order, j.file, j.page, true);
+        return;
     }
     if (bytes.size() == offset) {
         // No data to inflate: only parameters that cannot be applied even to nothing are
@@ -307,18 +358,47 @@ void content_check::shared::keep(job j, QPDFObjectHandle stream, Pipeline* also)
         hand_over();
 }
 
+void content_check::shared::judge_by_qpdf(const job& j, QPDFObjectHandle stream)
+{
+    decoded_count out(std::min(step_limit, std::max<std::int64_t>(budget.load(std::memory_order_relaxed), 0)));
+    bool decoded = false;
+    try {
+        decoded = stream.pipeStreamData(&out, nullptr, 0, qpdf_dl_generalized, true, false);
+    } catch (...) {
+        decoded = false;
+    }
+    budget.fetch_sub(out.count(), std::memory_order_relaxed);
+    if (decoded || out.too_large())
+        return;
+    std::lock_guard lock(mutex);
+    record(j.order, j.file, j.page);
+}
+
+void content_check::shared::pass_on(const job& j, QPDFObjectHandle stream, Pipeline* to)
+{
+    if (!stream.pipeStreamData(to, nullptr, 0, qpdf_dl_none, true, false)) {
+        std::lock_guard lock(mutex);
+        record(j.order, j.file, j.page, true);
+    }
+}
+
 void content_check::add(QPDF& pdf, const std::filesystem::path& file, QPDFObjectHandle stream, int page)
 {
     shared& s = *shared_;
     if (!stream.isStream() || !s.first_time(&pdf, stream.getObjGen()))
         return;
     shared::job j;
-    if (!s.filters_of(stream, j))
+    const bool flate = s.filters_of(stream, j);
+    const bool by_qpdf = !flate && j.step_count <= most_steps && decoded_by_qpdf(std::span(j.steps.data(), j.step_count));
+    if (!flate && !by_qpdf)
         return;
     j.order = s.next_order++;
     j.file = s.file_index(pdf, file);
     j.page = page;
-    s.keep(j, stream, nullptr);
+    if (by_qpdf)
+        s.judge_by_qpdf(j, stream);
+    else
+        s.keep(j, stream, nullptr);
 }
 
 content_tap content_check::tap(QPDF& pdf, const std::filesystem::path& file, int page)
@@ -335,15 +415,23 @@ content_tap content_check::tap(QPDF& pdf, const std::filesystem::path& file, int
 void content_tap::pipe(QPDFObjectHandle stream, Pipeline* to) const
 {
     const std::shared_ptr<content_check::shared> check = check_.lock();
-    content_check::shared::job j;
-    if (!check || !check->first_time(pdf_, stream.getObjGen()) || !check->filters_of(stream, j)) {
+    if (!check) {
         stream.pipeStreamData(to, 0, qpdf_dl_none);
         return;
     }
+    content_check::shared::job j;
     j.order = order_;
     j.file = file_;
     j.page = page_;
-    check->keep(j, stream, to);
+    const bool first = check->first_time(pdf_, stream.getObjGen());
+    const bool flate = first && check->filters_of(stream, j);
+    if (flate) {
+        check->keep(j, stream, to);
+        return;
+    }
+    check->pass_on(j, stream, to);
+    if (first && j.step_count <= most_steps && decoded_by_qpdf(std::span(j.steps.data(), j.step_count)))
+        check->judge_by_qpdf(j, stream);
 }
 
 void content_check::add_page(QPDF& pdf, const std::filesystem::path& file, QPDFObjectHandle page_object, int page)
@@ -393,6 +481,12 @@ std::optional<content_check::damage> content_check::wait()
     return s.first;
 }
 
+std::string unread_content_message(const std::string& file_name, int page)
+{
+    return "Unable to open " + file_name + ": it is not a readable PDF file (the content of page " +
+           std::to_string(page) + " could not be read: the file was changed or cut short while it was read).";
+}
+
 content_check& judged_content(document_state& doc)
 {
     if (!doc.content)
@@ -411,7 +505,9 @@ bool refuses_damaged_content(engine_state& st, bool wait)
     if (!damaged)
         return false;
     st.content_refused = true;
-    st.fail(pdf_reader::damaged_content_message(damaged->file.filename().string(), damaged->page));
+    const std::string name = damaged->file.filename().string();
+    st.fail(damaged->unread ? unread_content_message(name, damaged->page)
+                            : pdf_reader::damaged_content_message(name, damaged->page));
     return true;
 }
 

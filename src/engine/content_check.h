@@ -32,8 +32,10 @@ public:
     content_check& operator=(const content_check&) = delete;
 
     /// Judges `stream`, content of page `page` (from 1) of the input `file` that `pdf` reads,
-    /// unless it was judged already (pages share streams). A stream with no Flate step in its
-    /// filters is not read.
+    /// unless it was judged already (pages share streams). A stream whose filters have no
+    /// Flate step is judged by qpdf's decoders when they are LZW, ASCII85, ASCIIHex or
+    /// RunLength, at once; one with no filter is not read. A stream whose data cannot be read
+    /// from the file at all is damaged too.
     void add(QPDF& pdf, const std::filesystem::path& file, QPDFObjectHandle stream, int page);
     /// Every content stream of an input page (its /Contents: one stream or an array of them).
     void add_page(QPDF& pdf, const std::filesystem::path& file, QPDFObjectHandle page_object, int page);
@@ -43,6 +45,7 @@ public:
     struct damage {
         std::filesystem::path file;
         int page = 0;
+        bool unread = false; // its data could not be read from the file at all
     };
     /// What was given so far is judged from now on, beside the caller (the output is about
     /// to be written).
@@ -83,6 +86,10 @@ private:
 
 struct document_state;
 struct engine_state;
+
+/// What a tool tells the user when the content of page `page` of the input `file_name` could
+/// not be read from the file (it no longer holds the data where it said).
+std::string unread_content_message(const std::string& file_name, int page);
 
 /// The output document's check, made when it is first given a page.
 content_check& judged_content(document_state& doc);

@@ -15,6 +15,8 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -107,7 +109,7 @@ bool engine_state::close_streamed()
             throw;
         }
         std::error_code ec;
-        if (refuses_damaged_content(*this)) {
+        if (refuses_damaged_content(*this) || refuses_changed_input()) {
             std::filesystem::remove(out.file(), ec);
             return false;
         }
@@ -173,6 +175,47 @@ void engine_state::note_damaged_inputs()
             if (std::ranges::find(warnings, note) == warnings.end())
                 warnings.push_back(std::move(note));
     }
+}
+
+std::optional<engine_state::file_stamp> engine_state::stamp_of(const std::filesystem::path& file)
+{
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0)
+        return std::nullopt;
+    return file_stamp{static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
+                      static_cast<long long>(st.st_size),
+                      static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+}
+
+void engine_state::note_opened(const std::shared_ptr<QPDF>& pdf, const std::filesystem::path& file,
+                               std::optional<file_stamp> stamp)
+{
+    std::erase_if(opened_files, [](const opened_file& f) { return f.pdf.expired(); });
+    if (stamp)
+        opened_files.push_back({pdf, file, *stamp});
+}
+
+bool engine_state::refuses_changed_input()
+{
+    if (!doc)
+        return false;
+    std::vector<const QPDF*> read{doc->pdf.get()};
+    for (const std::shared_ptr<QPDF>& source : doc->sources)
+        read.push_back(source.get());
+    for (const opened_file& f : opened_files) {
+        const std::shared_ptr<QPDF> pdf = f.pdf.lock();
+        if (!pdf || std::ranges::find(read, pdf.get()) == read.end())
+            continue;
+        const std::optional<file_stamp> now = stamp_of(f.path);
+        // Gone, or another file in its place: what was opened is still what is read.
+        if (!now || now->device != f.stamp.device || now->inode != f.stamp.inode || *now == f.stamp)
+            continue;
+        content_refused = true;
+        fail("Unable to open " + f.path.filename().string() +
+             ": it is not a readable PDF file (the file was changed while it was read).");
+        return true;
+    }
+    return false;
 }
 
 bool engine_state::write_failed(const std::filesystem::path& file, std::error_code why)
@@ -245,7 +288,7 @@ bool engine_state::write_output(std::string* bytes, const std::filesystem::path*
             }
             // The copied content was judged while the file was written: a file that shows a
             // page whose content does not decode does not take the place of the output.
-            if (refuses_damaged_content(*this))
+            if (refuses_damaged_content(*this) || refuses_changed_input())
                 return false;
             try {
                 out->put_in_place();

@@ -500,6 +500,30 @@ struct engine_state {
         bool repaired = false;
     };
     std::vector<damaged_input> damaged_inputs;
+    // The files the inputs were read from, as they were when opened. qpdf reads an input
+    // as it needs its objects, at the offsets the file gave at the open: a file written over
+    // in place since (re-saved over the one being read) no longer holds them there, and a
+    // page whose content is read again as the output is written would be written without it.
+    struct file_stamp {
+        unsigned long long device = 0, inode = 0;
+        long long size = 0, modified_ns = 0;
+        bool operator==(const file_stamp&) const = default;
+    };
+    struct opened_file {
+        std::weak_ptr<QPDF> pdf;
+        std::filesystem::path path;
+        file_stamp stamp;
+    };
+    std::vector<opened_file> opened_files;
+    // The stamp of `file` as it is now; none when it cannot be looked at.
+    static std::optional<file_stamp> stamp_of(const std::filesystem::path& file);
+    // Notes the stamp of the file `pdf` reads (taken before it was opened).
+    void note_opened(const std::shared_ptr<QPDF>& pdf, const std::filesystem::path& file, std::optional<file_stamp> stamp);
+    // True when an input the output was made of was changed in place since it was opened:
+    // last_error() is then the user's message, the input refused as a file that cannot be
+    // read, and content_refused is set. A file that another took the place of (a rename)
+    // is not changed: the input is still read from the one opened.
+    bool refuses_changed_input();
     std::chrono::milliseconds repair_limit = default_repair_limit; // of a damaged input
     repair_clock repair_now;                                       // what the limit is measured on
     const std::atomic<bool>* open_cancel = nullptr;                // stops an open in progress

@@ -91,7 +91,7 @@ std::string describe(const std::exception& e)
 {
     if (auto q = dynamic_cast<const QPDFExc*>(&e)) {
         if (q->getErrorCode() == qpdf_e_password)
-            return "the file is protected by a password and the password given does not open it";
+            return "the file is protected by a password";
         if (q->getErrorCode() == qpdf_e_damaged_pdf)
             return "the file is damaged (" + q->getMessageDetail() + ")";
         if (!q->getMessageDetail().empty())
@@ -129,6 +129,7 @@ bool pdf_engine::create_document(std::optional<std::filesystem::path> out)
         st.saved.clear();
         st.last_error.clear();
         st.warnings.clear();
+        st.content_refused = false;
         return true;
     });
 }
@@ -304,9 +305,12 @@ import_id pdf_engine::open_import_file(const std::filesystem::path& file, int, s
                 if ((pages_readable = f->box(k, false) && readable(f->pages[k])))
                     f->share_like_parts(k);
         };
+        // Taken before the file is read, so that a change while it is opened counts too.
+        const auto stamp = detail::engine_state::stamp_of(file);
         detail::opened_pdf opened = detail::open_pdf(file, password.empty() ? nullptr : f->password.c_str(),
                                                      st.repair_limit, read_pages, st.open_cancel, st.repair_now);
         f->pdf = std::move(opened.pdf);
+        st.note_opened(f->pdf, file, stamp);
         f->path = file;
         if (f->pages.empty()) {
             st.fail("cannot open " + name + ": the file has no pages");
@@ -587,8 +591,16 @@ int pdf_engine::import_file_page_turned(int page, std::optional<int> degrees)
         // has links waits for the end itself: the output may leave out the pages they
         // lead to, and those links are then taken off the page, as when the whole
         // document is written at the end.
-        st.stream_copied_page(copy, !f->pdf->getRoot().hasKey("/AcroForm"),
-                              doc.adopted && doc.targets.size() > links_before);
+        try {
+            st.stream_copied_page(copy, !f->pdf->getRoot().hasKey("/AcroForm"),
+                                  doc.adopted && doc.targets.size() > links_before);
+        } catch (const std::exception&) {
+            // Content the file no longer holds, found as the page was copied, is told as
+            // such rather than as the failed read of it.
+            if (detail::refuses_damaged_content(st, false))
+                return -1;
+            throw;
+        }
         return doc.streamed->pages();
     });
 }

@@ -111,6 +111,16 @@ QString write_refused(std::error_code why)
     return QString::fromStdString(why.message()) + QStringLiteral(".");
 }
 
+QString open_refusal(const QString& name, const std::string& why)
+{
+    const QString start = QStringLiteral("Unable to open ") + name;
+    if (why.find("protected by a password") != std::string::npos)
+        return start + QStringLiteral(": it is protected by a password.");
+    if (why.find("could not be repaired") != std::string::npos)
+        return start + QStringLiteral(": the file is damaged and could not be repaired.");
+    return start + QStringLiteral(": it is not a readable PDF file.");
+}
+
 QString output_file_name(const QString& input, const QString& suffix)
 {
     const QFileInfo info(input);
@@ -271,10 +281,7 @@ int writer_frame::open(const QStringList& run_inputs, QString& error)
     const bool no_pages = opened ? pdf_.in_page_count() < 1
                                  : pdf_.last_error().find("has no pages") != std::string::npos;
     if (!opened && !no_pages) {
-        const bool unrepaired = pdf_.last_error().find("could not be repaired") != std::string::npos;
-        error = QStringLiteral("Unable to open ") + file_name_of(input_) +
-                (unrepaired ? QStringLiteral(": the file is damaged and could not be repaired.")
-                            : QStringLiteral(": it is not a readable PDF file."));
+        error = open_refusal(file_name_of(input_), pdf_.last_error());
         input_unreadable_ = true;
         abandon();
         return 0;
@@ -561,13 +568,8 @@ bool writer_frame::open_all(const QStringList& run_inputs, QString& error)
         }
         if (id < 0) {
             const std::string why = pdf_.last_error();
-            if (why.find("has no pages") != std::string::npos)
-                error = name + QStringLiteral(" has no pages.");
-            else if (why.find("could not be repaired") != std::string::npos)
-                error = QStringLiteral("Unable to open ") + name +
-                        QStringLiteral(": the file is damaged and could not be repaired.");
-            else
-                error = QStringLiteral("Unable to open ") + name + QStringLiteral(": it is not a readable PDF file.");
+            error = why.find("has no pages") != std::string::npos ? name + QStringLiteral(" has no pages.")
+                                                                  : open_refusal(name, why);
             abandon();
             return false;
         }

@@ -54,6 +54,11 @@ QString page_limit_error(qint64 pages, qint64 job_pages = 0);
 /// words ("the disk is full."), any other refusal in the system's own.
 QString write_refused(std::error_code why);
 
+/// What the user is told of an input `name` (a file name) that the engine could not open,
+/// from the engine's reason (last_error): a file protected by a password, or damaged beyond
+/// repair, is said to be so; any other is not a readable PDF file.
+QString open_refusal(const QString& name, const std::string& why);
+
 /// Takes the engine's notes on the outputs it wrote (engine::pdf_engine::take_warnings)
 /// into `warnings`, those not there already: an output tells of a damaged input it was
 /// made of, and the user hears of it once, however many outputs it fed.

@@ -8,6 +8,7 @@
 #include "imposition/nup/nup_presets.h"
 #include "ui/list_columns.h"
 #include "toolkit/page_sizes.h"
+#include "toolkit/writer_frame.h"
 #include "variable_data_window/variable_data_window.h"
 
 #include <QFileInfo>
@@ -119,13 +120,16 @@ sheet_around_grid sheet_around(const grid_values& g, double card_w, double card_
     return s;
 }
 
-std::optional<card_size> template_card_size(const QString& pdf)
+std::optional<card_size> template_card_size(const QString& pdf, std::string* why)
 {
     // An engine object of its own: measuring a card never closes what the template view
     // or a run holds open.
     engine::pdf_engine engine;
-    if (engine.open_import_file(pdf.toStdString()) < 0)
+    if (engine.open_import_file(pdf.toStdString()) < 0) {
+        if (why)
+            *why = engine.last_error();
         return std::nullopt;
+    }
     const toolkit::page_size size = toolkit::read_page_size(engine, 1);
     if (size.width <= 0 || size.height <= 0)
         return std::nullopt;
@@ -532,11 +536,11 @@ void print_layout::pg_set_GotFocus()
 
 bool print_layout::read_card_size(const QString& pdf, card_size* size)
 {
-    const std::optional<card_size> s = template_card_size(pdf);
+    std::string why;
+    const std::optional<card_size> s = template_card_size(pdf, &why);
     if (!s) {
         // The card keeps its size, and the user learns why it was not measured.
-        ui::message(QStringLiteral("Unable to open ") + QFileInfo(pdf).fileName() +
-                    QStringLiteral(": it is not a readable PDF file."));
+        ui::message(toolkit::open_refusal(QFileInfo(pdf).fileName(), why));
         return false;
     }
     *size = *s;

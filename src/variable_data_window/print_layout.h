@@ -82,7 +82,8 @@ sheet_around_grid sheet_around(const grid_values& g, double card_w, double card_
 struct card_size {
     double width = 0, height = 0;
 };
-std::optional<card_size> template_card_size(const QString& pdf);
+/// `why`, when given, takes the engine's reason a file did not open.
+std::optional<card_size> template_card_size(const QString& pdf, std::string* why = nullptr);
 
 /// The sheet and print sizes of a sheet preset of the program's lists, in `unit` (the
 /// window's unit; empty: the preferred unit): sheetx, sheety, printx, printy, each only

@@ -398,7 +398,7 @@ TEST(PdfJpegFailures, AreToldOnePageAtATime)
         EXPECT_EQ(failed_pages_messages(r.failed), r.messages) << r.messages.join('/').toStdString();
 }
 
-TEST_F(PdfJpeg, AFullDiskIsToldAndOnlyTheWrittenFilesAreHandedOn)
+TEST_F(PdfJpeg, AFullDiskFailsTheRunWithItsReasonAndNothingIsHandedOn)
 {
     const QString input = brochure(40);
     const QString disk = path("disk");
@@ -453,17 +453,22 @@ TEST_F(PdfJpeg, AFullDiskIsToldAndOnlyTheWrittenFilesAreHandedOn)
             EXPECT_EQ(parts[3], "0");
             EXPECT_EQ(parts[5], "") << "nothing handed on";
         } else {
-            EXPECT_EQ(parts[0], "ok") << r.text;
+            // Not every page written: the run fails with the reason, naming the first page
+            // that did not fit; the pages written stay, and none is handed on.
+            EXPECT_EQ(parts[0], "refused") << r.text;
             const int written = parts[3].toInt();
             EXPECT_GT(written, 0);
             EXPECT_LT(written, 40);
+            EXPECT_TRUE(parts[1].startsWith("Unable to write brochure_") && parts[1].endsWith(".jpg: the disk is full."))
+                << parts[1].toStdString();
             // One message for each page that did not fit.
             const QStringList told = parts[2].split('/');
             EXPECT_EQ(told.size(), 40 - written) << parts[2].toStdString();
             for (const QString& t : told)
                 EXPECT_TRUE(t.startsWith("Page ") && t.endsWith(" Error")) << t.toStdString();
-            EXPECT_EQ(parts[5], parts[4]) << "the file handed on is the last one written";
-            EXPECT_EQ(parts[6], "exists");
+            EXPECT_EQ(parts[1], "Unable to write brochure_" + told.front().mid(5).chopped(6).rightJustified(2, '0') +
+                                    ".jpg: the disk is full.");
+            EXPECT_EQ(parts[5], "") << "nothing handed on";
         }
         EXPECT_EQ(parts[7], "no temporaries");
     }

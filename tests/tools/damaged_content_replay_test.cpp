@@ -1,4 +1,4 @@
-// Page content whose Flate data do not decode, through the engine's tools as a replayed
+// Page content whose compressed data do not decode, through the engine's tools as a replayed
 // step (the real run_script, as a child process): the tools copy page content as stored,
 // so such an input is refused as a file that cannot be read, with its page named, and
 // nothing is written; content that decodes, however it is encoded, is written as before.
@@ -49,6 +49,8 @@ struct stream_spec {
 
 const stream_spec good{"/Filter /FlateDecode", flate(drawing)};
 const stream_spec not_zlib{"/Filter /FlateDecode", "these bytes are not zlib data at all"};
+// Under LZW alone, codes that name no entry of the table (qpdf's check tells of it).
+const stream_spec not_lzw{"/Filter /LZWDecode", "\xff\xff\xff\xff\xff\xff these bytes are no LZW codes \xff\xfe"};
 
 // A PDF of A4 pages; page k draws the streams pages[k] names (indices into `streams`), one
 // as its /Contents or several as an array; the `extra` objects follow the streams. Written
@@ -173,14 +175,19 @@ TEST_P(DamagedContent, TheStepRefusesTheInputNamingThePageAndWritesNothing)
     const tool_case& c = GetParam();
     fs::create_directories(job());
     put(job() / "good.pdf", three_pages(good));
-    put(job() / "damaged.pdf", three_pages(not_zlib));
     put(job() / "junk.pdf", "not a PDF file\n");
     const std::vector<std::string> inputs = c.two_inputs ? std::vector<std::string>{"good.pdf", "damaged.pdf"}
                                                          : std::vector<std::string>{"damaged.pdf"};
-    const auto run = replay(c.step, inputs);
-    EXPECT_NE(run.output.find(message_for("damaged.pdf", 2)), std::string::npos) << run.output;
-    EXPECT_EQ(run.output.find("getStreamData"), std::string::npos) << run.output;
-    EXPECT_EQ(written_in(job(), {"good.pdf", "damaged.pdf", "junk.pdf"}), std::set<std::string>{}) << run.output;
+    vexa_test::command_result run;
+    for (const stream_spec& damaged : {not_zlib, not_lzw}) {
+        put(job() / "damaged.pdf", three_pages(damaged));
+        run = replay(c.step, inputs);
+        EXPECT_NE(run.output.find(message_for("damaged.pdf", 2)), std::string::npos) << damaged.keys << ": " << run.output;
+        EXPECT_EQ(run.output.find("getStreamData"), std::string::npos) << run.output;
+        EXPECT_EQ(written_in(job(), {"good.pdf", "damaged.pdf", "junk.pdf"}), std::set<std::string>{})
+            << damaged.keys << ": " << run.output;
+        EXPECT_NE(run.exit_code, 0) << damaged.keys;
+    }
 
     // Exit code as for any input the step cannot read.
     const std::vector<std::string> junk_inputs = c.two_inputs ? std::vector<std::string>{"good.pdf", "junk.pdf"}
@@ -456,6 +463,37 @@ TEST_F(replayed_step, AFileThatCannotBeRepairedIsRefused)
         << run.output;
 }
 
+// A file protected by a password (that the program does not ask for) is refused as such,
+// whichever tool has it, and nothing is written.
+using ProtectedInput = replayed_step;
+
+TEST_P(ProtectedInput, TheStepSaysThatAPasswordProtectsIt)
+{
+    const tool_case& c = GetParam();
+    fs::create_directories(job());
+    put(job() / "good.pdf", three_pages(good));
+    put(job() / "plain.pdf", three_pages(good));
+    const auto encrypted = vexa_test::run_command({"qpdf", "--encrypt", "user", "owner", "256", "--",
+                                                   (job() / "plain.pdf").string(), (job() / "locked.pdf").string()});
+    ASSERT_EQ(encrypted.exit_code, 0) << encrypted.output;
+    fs::remove(job() / "plain.pdf");
+    const std::vector<std::string> inputs = c.two_inputs ? std::vector<std::string>{"good.pdf", "locked.pdf"}
+                                                         : std::vector<std::string>{"locked.pdf"};
+    const auto run = replay(c.step, inputs);
+    EXPECT_NE(run.exit_code, 0) << run.output;
+    EXPECT_NE(run.output.find("Unable to open locked.pdf: it is protected by a password."), std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("not a readable PDF file"), std::string::npos) << run.output;
+    EXPECT_EQ(written_in(job(), {"good.pdf", "locked.pdf"}), std::set<std::string>{}) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Replayed, ProtectedInput, ::testing::ValuesIn(tools),
+                         [](const ::testing::TestParamInfo<tool_case>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Drawn, ProtectedInput,
+                         ::testing::Values(tool_case{"pdf_jpeg", "pdf_jpeg\r\npg_no~All|jpeg_res~20|cspace~2|folder_choice~0|\r\n",
+                                                     false}),
+                         [](const ::testing::TestParamInfo<tool_case>& info) { return std::string(info.param.name); });
+
 // Damaged in other ways, through a tool that keeps the input's pages and one that places
 // them as forms; an older output of the same name stays as it was.
 TEST_F(replayed_step, ContentCutShortOrDamagedUnderAnotherFilterIsRefusedAndTheOldOutputKept)
@@ -491,6 +529,13 @@ TEST_F(replayed_step, ContentCutShortOrDamagedUnderAnotherFilterIsRefusedAndTheO
         {"cut short under LZW without early change",
          {"/Filter [/LZW /Fl] /DecodeParms [<< /EarlyChange 0 >> null]",
           vexa_test::lzw_literals(flate(drawing + vexa_test::digit_comments(25)).substr(0, 300), false)}},
+        // Content under a filter other than Flate whose data that filter cannot decode.
+        {"codes beyond the table under LZW",
+         {"/Filter /LZWDecode", "\xff\xff\xff\xff\xff\xff these bytes are no LZW codes \xff\xfe"}},
+        {"codes beyond the table under LZW without early change",
+         {"/Filter [/LZW] /DecodeParms [<< /EarlyChange 0 >>]", "\x80\x0b\xff\xff\xff\xff\xff\xff\xff"}},
+        {"letters that are no digits under ASCII85", {"/Filter /ASCII85Decode", "87cURD]i,\"Ebo80{}~>"}},
+        {"letters that are no digits under ASCIIHex", {"/Filter /AHx", "30 20 30 zz 72 67>"}},
         // No data, under parameters that cannot be applied even to none.
         {"nothing under a predictor there is not",
          {"/Filter /FlateDecode /DecodeParms << /Predictor 3 /Columns 8 >>", ""}},

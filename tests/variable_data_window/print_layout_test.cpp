@@ -441,6 +441,14 @@ TEST_F(print_layout_window_test, TheTemplateButtonMeasuresOnItsOwnEngineObject)
     w->bevel_button("template_button")->push();
     EXPECT_EQ(text(w, "cardx"), "100.00");
     EXPECT_EQ(answers.messages(), QStringList(2, "Unable to open damaged.pdf: it is not a readable PDF file."));
+    // One protected by a password is told as such.
+    const QString locked = QString::fromStdString((dir / "locked.pdf").string());
+    const auto encrypted = vexa_test::run_command({"qpdf", "--encrypt", "user", "owner", "256", "--", card.toStdString(),
+                                                   locked.toStdString()});
+    ASSERT_EQ(encrypted.exit_code, 0) << encrypted.output;
+    w->bevel_button("template_button")->on_drop_object({locked});
+    EXPECT_EQ(text(w, "cardx"), "100.00");
+    EXPECT_EQ(answers.messages().mid(2), QStringList{"Unable to open locked.pdf: it is protected by a password."});
 
     // The view still pages through its own document.
     w->push_button("next_button")->push();

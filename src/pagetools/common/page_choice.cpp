@@ -6,7 +6,10 @@ namespace pagetools {
 
 bool copy_failed(const engine::pdf_engine& pdf, toolkit::build_result& out)
 {
-    out.error = "Unable to copy the pages of the input.\r" + QString::fromStdString(pdf.last_error());
+    // An input refused as a file that cannot be read is told in the words every tool uses.
+    out.error = pdf.refused_damaged_input()
+                    ? QString::fromStdString(pdf.last_error())
+                    : "Unable to copy the pages of the input.\r" + QString::fromStdString(pdf.last_error());
     return false;
 }
 

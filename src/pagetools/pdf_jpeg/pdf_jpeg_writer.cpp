@@ -120,8 +120,7 @@ toolkit::write_result write_page_jpegs(const pdf_jpeg_settings& s, const QString
         return failed(
             {}, QStringLiteral("Unable to open ") + file_name(input) + QStringLiteral(": the file does not exist."));
     if (!reader.open(native(input)) || reader.page_count() < 1)
-        return failed({}, QStringLiteral("Unable to open ") + file_name(input) +
-                              QStringLiteral(": it is not a readable PDF file."));
+        return failed({}, toolkit::open_refusal(file_name(input), reader.last_error()));
     const int count = reader.page_count();
     const page_choice chosen(s.pg_no.trimmed().isEmpty(), s.pg_no, count);
     toolkit::build_result refusal;
@@ -257,18 +256,23 @@ toolkit::write_result write_page_jpegs(const pdf_jpeg_settings& s, const QString
         result.warnings << repaired;
     // Each page that failed is told, in page order; when none was written the input is
     // refused as well, with the system's reason for a refused write (a full disk). Only the
-    // files written are handed on.
+    // files written are handed on. A page the system would not let be written (the disk
+    // filled up) fails the run too, with that reason: the pages written stay, complete,
+    // but the job is not all there.
     std::vector<int> failed;
     QString cause;
     int last_written = -1;
+    int first_refused = -1;
     for (std::size_t i = 0; i < pages.size(); ++i) {
         if (results[i].ok) {
             last_written = pages[i];
             continue;
         }
         failed.push_back(pages[i]);
-        if (cause.isEmpty() && results[i].refused)
+        if (cause.isEmpty() && results[i].refused) {
             cause = toolkit::write_refused(results[i].refused);
+            first_refused = pages[i];
+        }
         std::error_code ignored;
         std::filesystem::remove(temporaries[i], ignored);
     }
@@ -301,6 +305,13 @@ toolkit::write_result write_page_jpegs(const pdf_jpeg_settings& s, const QString
                            QStringLiteral("I/O Error Code : ") + QString::number(renamed.value());
             return result;
         }
+    }
+    if (first_refused > 0) {
+        result.output.clear();
+        result.nothing_to_view = true;
+        result.error = QStringLiteral("Unable to write ") + jpeg_name(input, first_refused, count) +
+                       QStringLiteral(": ") + cause;
+        return result;
     }
     result.ok = true;
     return result;
