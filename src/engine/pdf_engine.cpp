@@ -415,15 +415,18 @@ int pdf_engine::in_rotation(int page) const
                    [&] { return st.current_import_file()->turn(static_cast<std::size_t>(page - 1)); });
 }
 
-std::vector<int> pdf_engine::in_damaged_content(const std::vector<int>& pages)
+std::optional<std::vector<int>> pdf_engine::in_damaged_content(const std::vector<int>& pages,
+                                                               const std::function<bool()>& stop)
 {
     auto& st = *state_;
     auto* f = st.current_import_file();
     if (!f)
-        return {};
-    return guarded(st, "in_damaged_content", std::vector<int>{}, [&] {
+        return std::vector<int>{};
+    return guarded(st, "in_damaged_content", std::optional<std::vector<int>>{std::vector<int>{}}, [&] {
         std::vector<int> damaged;
         for (const int page : pages) {
+            if (stop && stop())
+                return std::optional<std::vector<int>>{};
             if (page < 1 || page > static_cast<int>(f->pages.size()))
                 continue;
             // A check of its own for each page, so that every damaged page is found; one
@@ -434,7 +437,7 @@ std::vector<int> pdf_engine::in_damaged_content(const std::vector<int>& pages)
             if (check.wait())
                 damaged.push_back(page);
         }
-        return damaged;
+        return std::optional<std::vector<int>>{std::move(damaged)};
     });
 }
 

@@ -3,6 +3,7 @@
 // outputs. A stopped run never leaves a file it does not tell of.
 #include <gtest/gtest.h>
 
+#include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -64,6 +65,7 @@ struct stopped_run {
     int exit_code = -1;         // -1: not ended by itself
     std::string output;         // what it printed
     std::int64_t largest = 0;   // the most bytes an unfinished output was seen to hold
+    double seconds_to_end = 0;  // from the signal to the program's end
 };
 
 // The files the program has open in `folder` for writing an output: its own files there
@@ -121,15 +123,19 @@ stopped_run stop_when(const std::vector<std::string>& args, const std::function<
     int status = 0;
     bool ended = false;
     const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    auto signalled_at = std::chrono::steady_clock::now();
     while (!ended && std::chrono::steady_clock::now() < until) {
         if (due(child) && !run.signalled) {
             ::kill(child, SIGTERM);
             run.signalled = true;
+            signalled_at = std::chrono::steady_clock::now();
         }
         ended = ::waitpid(child, &status, WNOHANG) == child;
         if (!ended)
             ::usleep(2000);
     }
+    if (run.signalled)
+        run.seconds_to_end = std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled_at).count();
     if (!ended) {
         ::kill(child, SIGKILL);
         ::waitpid(child, &status, 0);
@@ -313,6 +319,59 @@ TEST_F(StoppedWrite, AStopIsHeardWhileGreyWorksThroughALongPage)
     const std::set<std::string> left = named_in(scratch, ".vexa-optimise-");
     EXPECT_TRUE(left.empty()) << *left.begin();
     EXPECT_FALSE(fs::exists(job() / "spot_Optimized.pdf"));
+}
+
+// Whether the program has `file` open.
+bool has_open(pid_t child, const fs::path& file)
+{
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(child) + "/fd", ec)) {
+        std::error_code link_ec;
+        if (fs::read_symlink(entry.path(), link_ec) == file)
+            return true;
+    }
+    return false;
+}
+
+// A PDF of `pages` pages, each with a content stream of its own that decodes to some 60 MB
+// (a path begun over and over) and is stored in a few kilobytes: reading every page's
+// content takes seconds, drawing one takes little.
+std::string pages_of_long_content(int pages)
+{
+    std::string moves;
+    for (int k = 0; k < 60 * 1000 * 1000 / 6; ++k)
+        moves += "0 0 m\n";
+    const std::string data = qCompress(QByteArray::fromStdString(moves), 9).mid(4).toStdString();
+    std::vector<std::string> objects{"<< /Type /Catalog /Pages 2 0 R >>", ""};
+    std::string kids;
+    for (int p = 0; p < pages; ++p) {
+        const int content = static_cast<int>(objects.size()) + 1;
+        objects.push_back("<< /Length " + std::to_string(data.size()) + " /Filter /FlateDecode >>\nstream\n" + data +
+                          "\nendstream");
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] /Contents " +
+                          std::to_string(content) + " 0 R /Resources << >> >>");
+        kids += std::to_string(content + 1) + " 0 R ";
+    }
+    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>";
+    return vexa_test::classic_pdf(objects);
+}
+
+// PDF TO JPEG reads every chosen page's content before the first picture is drawn: a stop
+// that arrives meanwhile is heard between pages, within seconds, and nothing is written.
+TEST_F(StoppedWrite, AStopIsHeardWhileEveryPagesContentIsRead)
+{
+    fs::create_directories(job());
+    const fs::path input = job() / "long.pdf";
+    std::ofstream(input, std::ios::binary) << pages_of_long_content(200);
+    const fs::path script = dir_.path() / "jpeg.sts";
+    std::ofstream(script, std::ios::binary) << "pdf_jpeg\r\npg_no~All|jpeg_res~20|cspace~2|folder_choice~0|\r\n";
+    const QStringList before = files();
+    const stopped_run run = stop_when({script.string(), input.string()}, [&](pid_t child) { return has_open(child, input); });
+    ASSERT_TRUE(run.signalled) << run.output;
+    EXPECT_EQ(run.exit_code, 1) << run.output;
+    EXPECT_LT(run.seconds_to_end, 3.0) << "the stop was heard only after every page was read";
+    EXPECT_TRUE(made_since(before).isEmpty()) << made_since(before).join(", ").toStdString() << "\n" << run.output;
+    EXPECT_TRUE(told_outputs(run.output).isEmpty()) << run.output;
 }
 
 } // namespace
