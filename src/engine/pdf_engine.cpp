@@ -296,14 +296,24 @@ import_id pdf_engine::open_import_file(const std::filesystem::path& file, int, s
         f->password = std::string(password);
         bool pages_readable = true;
         // What reads the pages is part of the open: a damaged file may be repaired there.
+        // A cancel is heard between the pages read: once it is asked, every object qpdf
+        // still resolves fails (and costs it a warning), which over a long page tree would
+        // keep the open going for seconds.
+        const auto go_on = [&] {
+            if (st.open_cancel && st.open_cancel->load())
+                throw detail::open_cancelled(name + ": the open was cancelled");
+        };
         const auto read_pages = [&](QPDF& pdf) {
             pages_readable = true;
             // Before qpdf walks the page tree: one too deep for its walk is made flat.
-            detail::flatten_deep_page_tree(pdf);
+            detail::flatten_deep_page_tree(pdf, detail::deepest_page_tree, go_on);
+            go_on();
             f->take_pages(pdf.getAllPages());
-            for (std::size_t k = 0; k < f->pages.size() && pages_readable; ++k)
+            for (std::size_t k = 0; k < f->pages.size() && pages_readable; ++k) {
+                go_on();
                 if ((pages_readable = f->box(k, false) && readable(f->pages[k])))
                     f->share_like_parts(k);
+            }
         };
         // Taken before the file is read, so that a change while it is opened counts too.
         const auto stamp = detail::engine_state::stamp_of(file);

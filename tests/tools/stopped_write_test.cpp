@@ -374,4 +374,56 @@ TEST_F(StoppedWrite, AStopIsHeardWhileEveryPagesContentIsRead)
     EXPECT_TRUE(told_outputs(run.output).isEmpty()) << run.output;
 }
 
+// The bytes the program has read so far (its reads of files and pipes), -1 when unknown.
+std::int64_t bytes_read(pid_t child)
+{
+    std::ifstream io("/proc/" + std::to_string(child) + "/io");
+    std::string key;
+    std::int64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:")
+            return value;
+    return -1;
+}
+
+// A PDF of `pages` small pages that share one content stream: some 140 bytes a page.
+std::string many_small_pages(int pages)
+{
+    std::vector<std::string> objects{"<< /Type /Catalog /Pages 2 0 R >>", "",
+                                     "<< /Length 27 >>\nstream\n0 0 1 rg 10 10 80 80 re f\nendstream"};
+    std::string kids;
+    kids.reserve(static_cast<std::size_t>(pages) * 10);
+    for (int p = 0; p < pages; ++p) {
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] /Contents 3 0 R >>");
+        kids += std::to_string(objects.size()) + " 0 R ";
+    }
+    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>";
+    return vexa_test::classic_pdf(objects);
+}
+
+// An input of 200,000 pages takes seconds to open: a stop that arrives while its pages are
+// listed (once its cross-reference table and half its pages were read) is heard within
+// seconds, and nothing is written.
+TEST_F(StoppedWrite, AStopIsHeardWhileTheInputsPagesAreListed)
+{
+    fs::create_directories(job());
+    const fs::path input = job() / "many.pdf";
+    std::ofstream(input, std::ios::binary) << many_small_pages(200000);
+    const fs::path script = dir_.path() / "ups.sts";
+    std::ofstream(script, std::ios::binary) << "ups\r\nauto~1|columns~2|rows~2|side_lay~1|\r\n";
+    const QStringList before = files();
+    const auto size = static_cast<std::int64_t>(fs::file_size(input));
+    std::int64_t opened_at = -1; // what the program had read when it opened the input
+    const stopped_run run = stop_when({script.string(), input.string()}, [&](pid_t child) {
+        if (opened_at < 0 && has_open(child, input))
+            opened_at = bytes_read(child);
+        return opened_at >= 0 && bytes_read(child) - opened_at > size * 6 / 10;
+    });
+    ASSERT_TRUE(run.signalled) << run.output;
+    EXPECT_EQ(run.exit_code, 1) << run.output;
+    EXPECT_LT(run.seconds_to_end, 3.0) << "the stop was heard only once the input was open";
+    EXPECT_TRUE(made_since(before).isEmpty()) << made_since(before).join(", ").toStdString() << "\n" << run.output;
+    EXPECT_TRUE(told_outputs(run.output).isEmpty()) << run.output;
+}
+
 } // namespace
