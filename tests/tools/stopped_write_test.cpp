@@ -399,11 +399,12 @@ void PrintTo(const long_read_case& c, std::ostream* out)
 
 // Where a tool reads its whole input before it writes anything: PDF TO JPEG reads every
 // chosen page's content before the first picture is drawn; every tool lists an input's
-// pages as it opens it.
+// pages as it opens it; the marks tool reads the page tree, each page's boxes and
+// resources with its own reader, and reads every page's content.
 const long_read_case long_read_cases[] = {
-    {"content_of_every_page", "pdf_jpeg\r\npg_no~All|jpeg_res~20|cspace~2|folder_choice~0|\r\n",
-     pages_of_long_content},
+    {"content_of_every_page", "pdf_jpeg\r\npg_no~All|jpeg_res~20|cspace~2|folder_choice~0|\r\n", pages_of_long_content},
     {"pages_listed", "ups\r\nauto~1|columns~2|rows~2|side_lay~1|\r\n", many_small_pages},
+    {"pages_read_for_marks", "opa_marks\r\nx~|\r\n", many_small_pages},
 };
 
 class StoppedLongRead : public StoppedWrite, public ::testing::WithParamInterface<long_read_case> {};
