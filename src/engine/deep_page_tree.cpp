@@ -38,8 +38,10 @@ inherited_values handed_on(QPDF& pdf, QPDFObjectHandle node, inherited_values va
 // other kid a page), with a stack of its own; `visit` (when given) is told of each page.
 // True when a page lies below more than `deepest` levels of nodes: without `visit` that
 // ends the walk. A node met twice ends it too: false while the walk has not been that deep
-// (qpdf finds the node as it walks and refuses the file), a QPDFExc when it has.
-bool walk(QPDF& pdf, QPDFObjectHandle root, std::size_t deepest, const page_visit* visit)
+// (qpdf finds the node as it walks and refuses the file), a QPDFExc when it has. `go_on`
+// (when given) is called before each kid is read.
+bool walk(QPDF& pdf, QPDFObjectHandle root, std::size_t deepest, const page_visit* visit,
+          const std::function<void()>& go_on)
 {
     struct level {
         QPDFObjectHandle kids;
@@ -72,6 +74,8 @@ bool walk(QPDF& pdf, QPDFObjectHandle root, std::size_t deepest, const page_visi
             stack.pop_back();
             continue;
         }
+        if (go_on)
+            go_on();
         QPDFObjectHandle kid = top.kids.getArrayItem(top.next++);
         if (kid.isDictionary() && kid.hasKey("/Kids")) {
             const inherited_values above = top.inherited; // `top` moves as the stack grows
@@ -86,14 +90,14 @@ bool walk(QPDF& pdf, QPDFObjectHandle root, std::size_t deepest, const page_visi
 
 } // namespace
 
-bool flatten_deep_page_tree(QPDF& pdf, std::size_t deepest)
+bool flatten_deep_page_tree(QPDF& pdf, std::size_t deepest, const std::function<void()>& go_on)
 {
     // The root, found as qpdf finds it: a catalog that names a node below it is followed up.
     QPDFObjectHandle root = pdf.getRoot().getKey("/Pages");
     std::set<QPDFObjGen> climbed;
     while (root.isDictionary() && root.hasKey("/Parent") && climbed.insert(root.getObjGen()).second)
         root = root.getKey("/Parent");
-    if (!root.isDictionary() || !walk(pdf, root, deepest, nullptr))
+    if (!root.isDictionary() || !walk(pdf, root, deepest, nullptr, go_on))
         return false;
     std::vector<QPDFObjectHandle> pages;
     std::set<QPDFObjGen> seen;
@@ -111,7 +115,7 @@ bool flatten_deep_page_tree(QPDF& pdf, std::size_t deepest)
         }
         pages.push_back(page);
     };
-    if (!walk(pdf, root, deepest, &take))
+    if (!walk(pdf, root, deepest, &take, go_on))
         return false; // not reached: the walk that measured went as deep on the same way
     root.replaceKey("/Kids", QPDFObjectHandle::newArray(pages));
     root.replaceKey("/Count", QPDFObjectHandle::newInteger(static_cast<long long>(pages.size())));

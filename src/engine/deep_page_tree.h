@@ -11,6 +11,7 @@
 #include <qpdf/QPDF.hh>
 
 #include <cstddef>
+#include <functional>
 
 namespace engine::detail {
 
@@ -24,7 +25,9 @@ inline constexpr std::size_t deepest_page_tree = 256;
 /// is a copy of its own from then on, as qpdf makes it. A node met twice (a tree that comes
 /// back to a node above, or two nodes sharing one below them, both of which qpdf refuses
 /// as it walks) throws a QPDFExc once the walk has been that deep; before that it is left
-/// for qpdf to refuse. Returns whether the tree was made flat.
-bool flatten_deep_page_tree(QPDF& pdf, std::size_t deepest = deepest_page_tree);
+/// for qpdf to refuse. Returns whether the tree was made flat. `go_on`, called before each
+/// kid is read, may throw to end the walk (an open that was cancelled).
+bool flatten_deep_page_tree(QPDF& pdf, std::size_t deepest = deepest_page_tree,
+                            const std::function<void()>& go_on = {});
 
 } // namespace engine::detail

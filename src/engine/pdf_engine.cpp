@@ -296,14 +296,24 @@ import_id pdf_engine::open_import_file(const std::filesystem::path& file, int, s
         f->password = std::string(password);
         bool pages_readable = true;
         // What reads the pages is part of the open: a damaged file may be repaired there.
+        // A cancel is heard between the pages read: once it is asked, every object qpdf
+        // still resolves fails (and costs it a warning), which over a long page tree would
+        // keep the open going for seconds.
+        const auto go_on = [&] {
+            if (st.open_cancel && st.open_cancel->load())
+                throw detail::open_cancelled(name + ": the open was cancelled");
+        };
         const auto read_pages = [&](QPDF& pdf) {
             pages_readable = true;
             // Before qpdf walks the page tree: one too deep for its walk is made flat.
-            detail::flatten_deep_page_tree(pdf);
+            detail::flatten_deep_page_tree(pdf, detail::deepest_page_tree, go_on);
+            go_on();
             f->take_pages(pdf.getAllPages());
-            for (std::size_t k = 0; k < f->pages.size() && pages_readable; ++k)
+            for (std::size_t k = 0; k < f->pages.size() && pages_readable; ++k) {
+                go_on();
                 if ((pages_readable = f->box(k, false) && readable(f->pages[k])))
                     f->share_like_parts(k);
+            }
         };
         // Taken before the file is read, so that a change while it is opened counts too.
         const auto stamp = detail::engine_state::stamp_of(file);
@@ -415,15 +425,18 @@ int pdf_engine::in_rotation(int page) const
                    [&] { return st.current_import_file()->turn(static_cast<std::size_t>(page - 1)); });
 }
 
-std::vector<int> pdf_engine::in_damaged_content(const std::vector<int>& pages)
+std::optional<std::vector<int>> pdf_engine::in_damaged_content(const std::vector<int>& pages,
+                                                               const std::function<bool()>& stop)
 {
     auto& st = *state_;
     auto* f = st.current_import_file();
     if (!f)
-        return {};
-    return guarded(st, "in_damaged_content", std::vector<int>{}, [&] {
+        return std::vector<int>{};
+    return guarded(st, "in_damaged_content", std::optional<std::vector<int>>{std::vector<int>{}}, [&] {
         std::vector<int> damaged;
         for (const int page : pages) {
+            if (stop && stop())
+                return std::optional<std::vector<int>>{};
             if (page < 1 || page > static_cast<int>(f->pages.size()))
                 continue;
             // A check of its own for each page, so that every damaged page is found; one
@@ -434,7 +447,7 @@ std::vector<int> pdf_engine::in_damaged_content(const std::vector<int>& pages)
             if (check.wait())
                 damaged.push_back(page);
         }
-        return damaged;
+        return std::optional<std::vector<int>>{std::move(damaged)};
     });
 }
 

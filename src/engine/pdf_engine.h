@@ -226,8 +226,10 @@ public:
     int in_rotation(int page) const; // /Rotate as stored (may be negative or 360)
     // Those of `pages` (from 1) of the current import file whose content does not decode,
     // judged as every output judges the pages it shows, in the order given; none when there
-    // is no import file. For tools that show pages without writing them.
-    std::vector<int> in_damaged_content(const std::vector<int>& pages);
+    // is no import file. For tools that show pages without writing them. `stop`, asked
+    // before each page, ends the check at once: nullopt then.
+    std::optional<std::vector<int>> in_damaged_content(const std::vector<int>& pages,
+                                                       const std::function<bool()>& stop = {});
     // The warning an output made of the current import file gives when qpdf could read the
     // file only by rebuilding its cross-reference table (parts of it may be missing); empty
     // when it read as the file says. For tools that show pages without writing them.

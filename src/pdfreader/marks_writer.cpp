@@ -123,15 +123,23 @@ std::vector<int64_t> content_streams(object_reader& objects, const pdf_value& co
     return out;
 }
 
+/// How many pages the reading of an input goes through between two looks at the user's
+/// stop: a small input is read without one, a large one hears it within milliseconds.
+constexpr int64_t stop_interval = 64;
+
 /// The first page (from 1) with a content stream whose compressed data do not decode; 0
-/// when every page's content can be read. Pages share streams: each is judged once.
-int64_t page_with_damaged_content(pdf_reader_state& doc, object_reader& objects, const std::vector<marks_page>& pages)
+/// when every page's content can be read, -1 once `cancelled` (asked after every
+/// stop_interval pages) was true. Pages share streams: each is judged once.
+int64_t page_with_damaged_content(pdf_reader_state& doc, object_reader& objects, const std::vector<marks_page>& pages,
+                                  const std::function<bool()>& cancelled)
 {
     // Decoding keeps nothing; the budget only keeps a file of small streams that would
     // each decode to a great deal from taking long.
     int64_t budget = doc.limit().max_stream_output + 64 * static_cast<int64_t>(doc.mb.size());
     std::unordered_set<int64_t> judged;
     for (std::size_t i = 0; i < pages.size(); ++i) {
+        if ((i + 1) % stop_interval == 0 && cancelled && cancelled())
+            return -1;
         const pdf_value* contents = pages[i].dictionary.get("Contents");
         for (const int64_t n : contents ? content_streams(objects, *contents) : std::vector<int64_t>{}) {
             if (!judged.insert(n).second)
@@ -304,12 +312,20 @@ std::string unreadable_message(const pdf_reader_state& doc)
 
 bool analyze_for_marks(pdf_reader_state& doc, marks_input& input, std::string* error,
                        const std::function<void(const std::string& stage)>& stage,
-                       const std::function<void(int64_t value, int64_t maximum)>& progress)
+                       const std::function<void(int64_t value, int64_t maximum)>& progress,
+                       const std::function<bool()>& cancelled)
 {
     const auto fail = [&](std::string text) {
         if (error)
             *error = std::move(text);
         return false;
+    };
+    // Asked after every 64 pages (or kids of the page tree) of each pass: the `done`-th.
+    const auto stopped = [&](int64_t done) {
+        if (done % stop_interval != 0 || !cancelled || !cancelled())
+            return false;
+        input.cancelled = true;
+        return true;
     };
     const auto tell = [&stage](const char* caption) {
         if (stage)
@@ -386,6 +402,8 @@ bool analyze_for_marks(pdf_reader_state& doc, marks_input& input, std::string* e
         const pdf_value& kid = top.kids->items[top.next++];
         if (++listed > doc.limit().max_entries)
             return fail(text::too_many_entries);
+        if (stopped(listed))
+            return false;
         if (!kid.is_reference())
             continue;
         const pdf_object* object = objects.get(kid.number);
@@ -422,6 +440,8 @@ bool analyze_for_marks(pdf_reader_state& doc, marks_input& input, std::string* e
     for (int64_t i = 0; i <= last_page; ++i) {
         if (i % 50 == 0)
             bar(i, last_page);
+        if (stopped(i + 1))
+            return false;
         marks_page& page = input.pages[static_cast<std::size_t>(i)];
         const pdf_value& d = page.dictionary;
         // The page's shown area as the marks see it: the media box cut to the
@@ -453,6 +473,8 @@ bool analyze_for_marks(pdf_reader_state& doc, marks_input& input, std::string* e
     for (int64_t i = 0; i <= last_page; ++i) {
         if (i % 50 == 0)
             bar(i, last_page);
+        if (stopped(i + 1))
+            return false;
         const pdf_value* contents = input.pages[static_cast<std::size_t>(i)].dictionary.get("Contents");
         const std::vector<int64_t> streams = contents ? content_streams(objects, *contents) : std::vector<int64_t>{};
         std::string refs;
@@ -698,8 +720,14 @@ marked_bytes marked_pdf_bytes(pdf_reader_state& doc, const marks_input& input, c
     doc.begin_command(); // writing is a command of its own, with its own work budget
     // Page content is copied as stored: content that does not decode would spoil the
     // marked file, so the input is refused as a file that cannot be read.
-    if (const int64_t page = page_with_damaged_content(doc, objects, input.pages); page > 0)
-        return fail(damaged_content_message(doc.pdf_in.empty() ? std::string() : doc.pdf_in.filename().string(), page));
+    const int64_t damaged = page_with_damaged_content(doc, objects, input.pages, s.cancelled);
+    if (damaged < 0) {
+        result.cancelled = true;
+        return result;
+    }
+    if (damaged > 0)
+        return fail(
+            damaged_content_message(doc.pdf_in.empty() ? std::string() : doc.pdf_in.filename().string(), damaged));
     for (std::string& note : unsupported_filter_notes(objects, input.pages, s.filter_names))
         result.notes.push_back(std::move(note));
     const int64_t page_count = static_cast<int64_t>(input.pages.size());
@@ -894,7 +922,12 @@ marked_bytes checked_marked_pdf_bytes(pdf_reader_state& doc, const marks_input& 
     copy.set_bytes(bytes.pdf);
     marks_input again;
     std::string problem;
-    const bool read = analyze_for_marks(copy, again, &problem);
+    const bool read = analyze_for_marks(copy, again, &problem, {}, {}, settings.cancelled);
+    if (again.cancelled) {
+        marked_bytes stopped;
+        stopped.cancelled = true;
+        return stopped;
+    }
     const std::string name = doc.pdf_in.empty() ? std::string("This file") : doc.pdf_in.filename().string();
     if (!read || again.pages.size() != input.pages.size()) {
         marked_bytes refused;
@@ -927,8 +960,10 @@ marks_result write_marked(const std::filesystem::path& input, const marks_settin
         return result;
     doc.pdf_in = input;
     marks_input found;
-    if (!analyze_for_marks(doc, found, &result.error, settings.stage, settings.progress))
+    if (!analyze_for_marks(doc, found, &result.error, settings.stage, settings.progress, settings.cancelled)) {
+        result.cancelled = found.cancelled;
         return result;
+    }
     result.pdf_out = marked_name(input, settings.opa);
     std::vector<std::string> page_notes;
     if (settings.check_pages) {

@@ -111,6 +111,7 @@ struct marks_input {
     pdf_value trailer;
     int64_t root = 0;
     std::shared_ptr<object_reader> objects; // the input's objects, parsed as they are needed
+    bool cancelled = false;                 // the analysis ended because the run was cancelled
 };
 
 /// Analyses the loaded bytes of `doc` for the marks writer: the cross-reference
@@ -118,10 +119,12 @@ struct marks_input {
 /// parser. Sets `doc.pages` and `doc.page_dim` (the shown size) as well. False
 /// with `error` set when the file is not a PDF, cannot be read, is encrypted or
 /// has no page. `stage` is told the reading stages (marks_settings::stage), `progress`
-/// the bar's value and maximum (marks_settings::progress).
+/// the bar's value and maximum (marks_settings::progress). `cancelled` (marks_settings::
+/// cancelled) is asked every few pages: false with input.cancelled set once it is true.
 bool analyze_for_marks(pdf_reader_state& doc, marks_input& input, std::string* error,
                        const std::function<void(const std::string& stage)>& stage = {},
-                       const std::function<void(int64_t value, int64_t maximum)>& progress = {});
+                       const std::function<void(int64_t value, int64_t maximum)>& progress = {},
+                       const std::function<bool()>& cancelled = {});
 
 struct marked_bytes {
     bool ok = false;

@@ -3,6 +3,7 @@
 // outputs. A stopped run never leaves a file it does not tell of.
 #include <gtest/gtest.h>
 
+#include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +17,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <functional>
 #include <set>
 #include <random>
@@ -64,6 +66,7 @@ struct stopped_run {
     int exit_code = -1;         // -1: not ended by itself
     std::string output;         // what it printed
     std::int64_t largest = 0;   // the most bytes an unfinished output was seen to hold
+    double seconds_to_end = 0;  // from the signal to the program's end
 };
 
 // The files the program has open in `folder` for writing an output: its own files there
@@ -121,15 +124,19 @@ stopped_run stop_when(const std::vector<std::string>& args, const std::function<
     int status = 0;
     bool ended = false;
     const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    auto signalled_at = std::chrono::steady_clock::now();
     while (!ended && std::chrono::steady_clock::now() < until) {
         if (due(child) && !run.signalled) {
             ::kill(child, SIGTERM);
             run.signalled = true;
+            signalled_at = std::chrono::steady_clock::now();
         }
         ended = ::waitpid(child, &status, WNOHANG) == child;
         if (!ended)
             ::usleep(2000);
     }
+    if (run.signalled)
+        run.seconds_to_end = std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled_at).count();
     if (!ended) {
         ::kill(child, SIGKILL);
         ::waitpid(child, &status, 0);
@@ -314,5 +321,122 @@ TEST_F(StoppedWrite, AStopIsHeardWhileGreyWorksThroughALongPage)
     EXPECT_TRUE(left.empty()) << *left.begin();
     EXPECT_FALSE(fs::exists(job() / "spot_Optimized.pdf"));
 }
+
+// Whether the program has `file` open.
+bool has_open(pid_t child, const fs::path& file)
+{
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(child) + "/fd", ec)) {
+        std::error_code link_ec;
+        if (fs::read_symlink(entry.path(), link_ec) == file)
+            return true;
+    }
+    return false;
+}
+
+// The bytes the program has read so far (its reads of files and pipes), -1 when unknown.
+std::int64_t bytes_read(pid_t child)
+{
+    std::ifstream io("/proc/" + std::to_string(child) + "/io");
+    std::string key;
+    std::int64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:")
+            return value;
+    return -1;
+}
+
+// A PDF of `pages` pages showing the content stream `content` (its dictionary and data):
+// each page its own copy of it, or (`shared`) all of them one.
+std::string pages_showing(int pages, const std::string& content, bool shared)
+{
+    std::vector<std::string> objects{"<< /Type /Catalog /Pages 2 0 R >>", ""};
+    if (shared)
+        objects.push_back(content);
+    std::string kids;
+    for (int p = 0; p < pages; ++p) {
+        if (!shared)
+            objects.push_back(content);
+        const std::size_t stream = shared ? 3 : objects.size();
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] /Contents " + std::to_string(stream) +
+                          " 0 R >>");
+        kids += std::to_string(objects.size()) + " 0 R ";
+    }
+    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>";
+    return vexa_test::classic_pdf(objects);
+}
+
+// 200 pages, each with a content stream of its own that decodes to some 60 MB (a path
+// begun over and over) and is stored in a few kilobytes: reading every page's content
+// takes seconds, drawing one takes little.
+std::string pages_of_long_content()
+{
+    std::string moves;
+    for (int k = 0; k < 60 * 1000 * 1000 / 6; ++k)
+        moves += "0 0 m\n";
+    const std::string data = qCompress(QByteArray::fromStdString(moves), 9).mid(4).toStdString();
+    return pages_showing(
+        200, "<< /Length " + std::to_string(data.size()) + " /Filter /FlateDecode >>\nstream\n" + data + "\nendstream",
+        false);
+}
+
+// 200,000 small pages that share one content stream: opening them takes seconds.
+std::string many_small_pages()
+{
+    return pages_showing(200000, "<< /Length 27 >>\nstream\n0 0 1 rg 10 10 80 80 re f\nendstream", true);
+}
+
+struct long_read_case {
+    const char* name;
+    const char* step;
+    std::string (*input)();
+};
+
+void PrintTo(const long_read_case& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// Where a tool reads its whole input before it writes anything: PDF TO JPEG reads every
+// chosen page's content before the first picture is drawn; every tool lists an input's
+// pages as it opens it; the marks tool reads the page tree, each page's boxes and
+// resources with its own reader, and reads every page's content.
+const long_read_case long_read_cases[] = {
+    {"content_of_every_page", "pdf_jpeg\r\npg_no~All|jpeg_res~20|cspace~2|folder_choice~0|\r\n", pages_of_long_content},
+    {"pages_listed", "ups\r\nauto~1|columns~2|rows~2|side_lay~1|\r\n", many_small_pages},
+    {"pages_read_for_marks", "opa_marks\r\nx~|\r\n", many_small_pages},
+};
+
+class StoppedLongRead : public StoppedWrite, public ::testing::WithParamInterface<long_read_case> {};
+
+// A stop that arrives once the program has read more than half the input (past its
+// cross-reference table) is heard within seconds, and nothing is written.
+TEST_P(StoppedLongRead, AStopIsHeardWithinSecondsAndNothingIsWritten)
+{
+    const long_read_case& c = GetParam();
+    fs::create_directories(job());
+    const fs::path input = job() / "long.pdf";
+    std::ofstream(input, std::ios::binary) << c.input();
+    const fs::path script = dir_.path() / "step.sts";
+    std::ofstream(script, std::ios::binary) << c.step;
+    const QStringList before = files();
+    const auto size = static_cast<std::int64_t>(fs::file_size(input));
+    std::int64_t opened_at = -1; // what the program had read when it first opened the input
+    const stopped_run run = stop_when({script.string(), input.string()}, [&](pid_t child) {
+        if (opened_at < 0 && has_open(child, input))
+            opened_at = bytes_read(child);
+        return opened_at >= 0 && bytes_read(child) - opened_at > size * 6 / 10;
+    });
+    ASSERT_TRUE(run.signalled) << run.output;
+    EXPECT_EQ(run.exit_code, 1) << run.output;
+    EXPECT_LT(run.seconds_to_end, 3.0) << "the stop was heard only once the whole input was read";
+    EXPECT_TRUE(made_since(before).isEmpty()) << made_since(before).join(", ").toStdString() << "\n" << run.output;
+    EXPECT_TRUE(told_outputs(run.output).isEmpty()) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, StoppedLongRead, ::testing::ValuesIn(long_read_cases),
+                         [](const ::testing::TestParamInfo<long_read_case>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

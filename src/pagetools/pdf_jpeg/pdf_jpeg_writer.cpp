@@ -151,13 +151,20 @@ toolkit::write_result write_page_jpegs(const pdf_jpeg_settings& s, const QString
     // page that cannot be rendered does ("Page N Error"), judged as every tool that writes
     // pages judges them. A file read only by repairing it is drawn as the renderer repairs
     // it, and said so. A file that only the renderer can read is rendered as it reads it.
+    // The user's stop is heard between pages: a long check ends there, before anything is
+    // written.
     std::set<int> damaged;
     QString repaired;
     {
         engine::pdf_engine judge;
         if (judge.open_import_file(native(input)) >= 0) {
-            for (const int page : judge.in_damaged_content(pages))
-                damaged.insert(page);
+            const auto judged = judge.in_damaged_content(pages, [&report] { return report.cancelled(); });
+            if (!judged) {
+                toolkit::write_result r = failed({}, {});
+                r.cancelled = true;
+                return r;
+            }
+            damaged.insert(judged->begin(), judged->end());
             repaired = QString::fromStdString(judge.in_repair_note());
         }
     }
