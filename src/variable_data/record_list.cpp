@@ -40,8 +40,11 @@ public:
         // Encoded a piece at a time into room for its UTF-16 units (all a text of ASCII
         // needs): a long text is not held again at the three bytes a unit that encoding it
         // whole asks for.
+        // The room grows by doubling: grown to just what each text needs, every append
+        // would copy the whole tail.
         constexpr qsizetype piece = qsizetype(64) << 10;
-        tail_.reserve(tail_.size() + text.size());
+        if (const qsizetype need = tail_.size() + text.size(); need > tail_.capacity())
+            tail_.reserve(std::max(need, 2 * tail_.capacity()));
         QStringEncoder utf8(QStringEncoder::Utf8);
         for (qsizetype at = 0; at < text.size(); at += piece)
             tail_ += utf8.encode(QStringView(text).sliced(at, std::min(piece, text.size() - at)));

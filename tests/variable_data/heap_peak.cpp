@@ -14,13 +14,14 @@ namespace vd_test {
 namespace {
 
 std::atomic<bool> counting{false};
-std::atomic<long long> held{0}, most{0};
+std::atomic<long long> held{0}, most{0}, total{0};
 
 #if defined(__SANITIZE_ADDRESS__)
 void on_malloc(const volatile void*, std::size_t size)
 {
     if (!counting.load(std::memory_order_relaxed))
         return;
+    total.fetch_add(static_cast<long long>(size), std::memory_order_relaxed);
     const long long now = held.fetch_add(static_cast<long long>(size), std::memory_order_relaxed) +
                           static_cast<long long>(size);
     long long seen = most.load(std::memory_order_relaxed);
@@ -53,6 +54,7 @@ heap_peak::heap_peak()
 {
     held = 0;
     most = 0;
+    total = 0;
     counting = true;
 }
 
@@ -64,6 +66,11 @@ heap_peak::~heap_peak()
 long long heap_peak::peak() const
 {
     return most.load();
+}
+
+long long heap_peak::asked() const
+{
+    return total.load();
 }
 
 } // namespace vd_test

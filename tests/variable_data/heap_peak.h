@@ -9,7 +9,8 @@ namespace vd_test {
 /// True where this build counts the heap (the sanitizer build).
 bool heap_counted();
 
-/// Counts from its making to its end; peak() is the most held above the start, in bytes.
+/// Counts from its making to its end; peak() is the most held above the start, in bytes,
+/// and asked() every byte asked for meanwhile, given back or not.
 class heap_peak {
 public:
     heap_peak();
@@ -17,6 +18,7 @@ public:
     heap_peak(const heap_peak&) = delete;
     heap_peak& operator=(const heap_peak&) = delete;
     long long peak() const;
+    long long asked() const;
 };
 
 } // namespace vd_test

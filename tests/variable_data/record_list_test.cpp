@@ -3,6 +3,7 @@
 // appended to, and what a list keeps in memory stays bounded by its number of records.
 #include "variable_data/record_list.h"
 
+#include "heap_peak.h"
 #include "record_memory_scope.h"
 
 #include <QCoreApplication>
@@ -124,6 +125,37 @@ TEST(RecordList, HoldsLittleBeyondWhereEachRecordEnds)
         }
         EXPECT_EQ(i, n);
         EXPECT_LE(list.held_bytes(), 9 * n + 3 * (64 << 10) + (16 << 10));
+    }
+}
+
+// Appending records asks heap in proportion to their bytes: the room they are kept in grows
+// by doubling, not by each record, which had every append copy all the records before it
+// (a million-record data file took minutes to read).
+TEST(RecordList, AppendingAsksHeapInProportionToTheTexts)
+{
+    if (!vd_test::heap_counted())
+        GTEST_SKIP() << "the heap is counted in the sanitizer build";
+    for (const vd::record_memory& way : {vd::record_memory{}, vd::record_memory{.spill_bytes = 256 << 10}}) {
+        SCOPED_TRACE(way.spill_bytes);
+        const vd_test::record_memory_scope scope(way);
+        constexpr qsizetype n = 20000;
+        QStringList records;
+        for (qsizetype i = 0; i < n; ++i)
+            records << vd_test::person_record(i);
+        vd::record_list list;
+        long long asked = 0;
+        {
+            const vd_test::heap_peak heap;
+            for (const QString& record : records)
+                list << record;
+            asked = heap.asked();
+        }
+        EXPECT_GT(list.text_size(), 45 * n);
+        // The room doubled (twice the texts), each text encoded (three bytes a unit asked
+        // for) and where each ends: some seven times the texts; grown by each record it was
+        // thousands of times.
+        EXPECT_LE(asked, 10 * list.text_size());
+        EXPECT_EQ(list[n - 1], vd_test::person_record(n - 1));
     }
 }
 
