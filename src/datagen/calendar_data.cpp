@@ -107,8 +107,11 @@ qint64 write_calendar(data_writer& out, const QString& start, const QString& end
         record += QByteArray::number(static_cast<int>(date.year()));
         out.line_end();
         out.write(record);
-        if (k % 4096 == 0)
+        if (k % 4096 == 0) {
             report.show_progress(k, total);
+            if (report.cancelled())
+                return k;
+        }
     }
     report.show_progress(total > 0 ? total : 0, total > 0 ? total : 0);
     return total > 0 ? total : 0;

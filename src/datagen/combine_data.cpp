@@ -51,10 +51,15 @@ result combine_passes(const QStringList& inputs, const QString& path, char separ
         if (written > 0)
             out.line_end();
         out.write(pass);
-        if (++written % 4096 == 0)
+        if (++written % 4096 == 0) {
             report.show_progress(written, -1);
+            if (report.cancelled())
+                return stopped();
+        }
     }
     readers.clear();
+    if (report.cancelled())
+        return stopped();
     if (!out.commit())
         return {false, out.error()};
     return {true, created(path)};
@@ -87,7 +92,11 @@ result append_files(const QStringList& inputs, const QString& path, const report
         if (!out.copy_from(inputs[i]))
             return {false, out.error()};
         report.show_progress(i + 1, inputs.size());
+        if (report.cancelled())
+            return stopped();
     }
+    if (report.cancelled())
+        return stopped();
     if (!out.commit())
         return {false, out.error()};
     return {true, created(path)};
@@ -149,8 +158,11 @@ result collate_data(const QString& input, const QString& path, const collate_set
         card_set set;
         set.pages = pages;
         for (qint64 j = 0; j < cards && !in.at_end(); ++j)
-            for (qint64 k = 0; k < pages && !in.at_end(); ++k)
+            for (qint64 k = 0; k < pages && !in.at_end(); ++k) {
                 set.records.append(in.read_line());
+                if (set.records.size() % 4096 == 0 && report.cancelled())
+                    return stopped();
+            }
         if (in.at_end()) {
             // The last set: spread over the pages its records fill.
             const qint64 count = set.records.size();
@@ -181,6 +193,8 @@ result collate_data(const QString& input, const QString& path, const collate_set
             }
         }
         report.show_progress(++sets, -1);
+        if (report.cancelled())
+            return stopped();
     }
     if (!out.commit())
         return {false, out.error()};

@@ -36,8 +36,17 @@ struct result {
 
 /// How an operation reaches the user while it runs: the kit's reporter. Its question is
 /// asked through ask() (an unanswered one counts as "No"); progress is records, lines or
-/// files done so far, and the total when it is known (else -1).
+/// files done so far, and the total when it is known (else -1). Its cancel_check is asked
+/// where progress is shown and once more before an output is put in place: once it says
+/// true the operation gives up (stopped()), its outputs are not written.
 using reporter = toolkit::reporter;
+
+/// What an operation given up at the reporter's cancel returns: nothing written, nothing
+/// to tell.
+inline result stopped()
+{
+    return {false, {}};
+}
 
 /// Streams the lines of a text file, one at a time.
 class line_reader {

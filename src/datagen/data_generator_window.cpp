@@ -7,6 +7,7 @@
 #include "dialogs/help_window.h"
 #include "datagen/folder_listing.h"
 #include "datagen/scratch_data.h"
+#include "ui/end_signals.h"
 #include "ui/services.h"
 
 // The option handlers keep these rules while the user edits:
@@ -49,10 +50,13 @@ QString ask_open_one()
     return chosen.isEmpty() ? QString() : chosen.first();
 }
 
+// What an operation started here reports through: its questions go to the user, and the
+// program asked to end (logout, kill -TERM) gives up a long one, so that the program ends.
 reporter asking()
 {
     reporter report;
     report.ask_yes_no = [](const QString& question) { return ui::ask_yes_no(question); };
+    report.cancel_check = [] { return ui::end_signals::arrived(); };
     return report;
 }
 
@@ -383,8 +387,8 @@ void data_generator::generate(bool with_skips)
     if (path.isEmpty())
         return;
     const numbered_settings s = numbered();
-    const result r = with_skips ? datagen::generate_skip_data(s, path)
-                                : datagen::generate_data(s, path, core::program_randomizer());
+    const result r = with_skips ? datagen::generate_skip_data(s, path, asking())
+                                : datagen::generate_data(s, path, core::program_randomizer(), asking());
     // The pattern and the random range that a code run used; a calendar sets none, and
     // a refused run sets nothing (its Digits may be far too large to write out).
     if (r.ok && (with_skips || !s.calendar)) {
@@ -444,7 +448,7 @@ void data_generator::generate_scratch()
     if (path.isEmpty())
         return;
     fs = QStringLiteral("0");
-    tell(write_scratch(std::get<scratch_details>(details), path, core::program_randomizer()));
+    tell(write_scratch(std::get<scratch_details>(details), path, core::program_randomizer(), asking()));
 }
 
 // ---- combining -----------------------------------------------------------------------------
@@ -460,7 +464,7 @@ void data_generator::combine(result (*operation)(const QStringList&, const QStri
     const QString path = ask_save(QStringLiteral("datac.txt"), true);
     if (path.isEmpty())
         return;
-    tell(operation(inputs, path, {}));
+    tell(operation(inputs, path, asking()));
 }
 
 void data_generator::PushButton6_Action()

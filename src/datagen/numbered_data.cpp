@@ -60,7 +60,10 @@ qint64 count_lines(const QString& path)
 // The output of one run: the merge input, the output file, the record forms.
 class run_frame {
 public:
-    run_frame(const numbered_settings& settings, const QString& path) : s_(settings), path_(path), out_(path) {}
+    run_frame(const numbered_settings& settings, const QString& path, const reporter& report)
+        : s_(settings), path_(path), out_(path), report_(report)
+    {
+    }
 
     // Steps before the records: merge input, output, heading. Empty on success.
     std::optional<QString> open()
@@ -108,9 +111,12 @@ public:
         return true;
     }
 
+    // Puts the output in place, unless the run was cancelled.
     result finish(bool with_message)
     {
         merge_.reset();
+        if (report_.cancelled())
+            return stopped();
         if (!out_.commit())
             return {false, out_.error()};
         return {true, with_message ? QStringLiteral("Data file ") + file_name(path_) + QStringLiteral(" created.")
@@ -121,6 +127,7 @@ private:
     const numbered_settings& s_;
     QString path_;
     data_writer out_;
+    const reporter& report_;
     std::unique_ptr<line_reader> merge_;
 };
 
@@ -210,8 +217,11 @@ void write_sequential(run_frame& frame, const numbered_settings& s, double digit
             countdown = 0;
         }
         const qint64 done = whole_value(k);
-        if (done % progress_step == 0)
+        if (done % progress_step == 0) {
             report.show_progress(done, total);
+            if (report.cancelled())
+                return;
+        }
         if (!more)
             break;
     }
@@ -232,8 +242,11 @@ void write_random(run_frame& frame, const numbered_settings& s, code_maker& make
             frame.out().line_end();
         const bool more = frame.put(s.num_prefix + code + s.num_suffix);
         const qint64 done = whole_value(k);
-        if (done % progress_step == 0)
+        if (done % progress_step == 0) {
             report.show_progress(done, total);
+            if (report.cancelled())
+                return;
+        }
         if (!more)
             break;
     }
@@ -269,7 +282,7 @@ result generate_data(const numbered_settings& s, const QString& path, core::rand
         if (const auto refused = random_refusal(s, path, digits, limit, maker))
             return {false, *refused};
 
-    run_frame frame(s, path);
+    run_frame frame(s, path, report);
     if (const auto failed = frame.open())
         return {false, *failed};
     if (s.calendar) {
@@ -304,7 +317,7 @@ result generate_skip_data(const numbered_settings& s, const QString& path, const
             false,
             QStringLiteral("Skip should be more than -%1: the numbering would never reach the Count.").arg(per_group)};
 
-    run_frame frame(s, path);
+    run_frame frame(s, path, report);
     if (const auto failed = frame.open())
         return {false, *failed};
     if (!random) {
@@ -327,8 +340,11 @@ result generate_skip_data(const numbered_settings& s, const QString& path, const
             if (p > 1)
                 frame.out().line_end();
             const bool more = frame.put(record_text(s, digits, zeros, n));
-            if (++written % progress_step == 0)
+            if (++written % progress_step == 0) {
                 report.show_progress(whole_value(p), total);
+                if (report.cancelled())
+                    break;
+            }
             if (!more)
                 break;
             p += 1;

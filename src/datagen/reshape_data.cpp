@@ -121,6 +121,13 @@ result split_file(const QString& input, const split_settings& settings, const re
         for (qint64 i = 2; i <= per_part && !in.at_end(); ++i) {
             out.line_end();
             out.write(in.read_line());
+            if (i % 4096 == 0 && report.cancelled())
+                break;
+        }
+        // Given up: the parts written so far go with the folder, which holds only them.
+        if (report.cancelled()) {
+            QDir(folder).removeRecursively();
+            return stopped();
         }
         if (!out.commit())
             return {false, out.error()};
@@ -133,7 +140,7 @@ namespace {
 
 // Opens the input and the output named base + `suffix` beside it, lets `body` write
 // the output and commits it. `body` gives the report after the output's name.
-result reshape_into(const QString& input, const QString& suffix,
+result reshape_into(const QString& input, const QString& suffix, const reporter& progress,
                     const std::function<QString(line_reader& in, data_writer& out)>& body)
 {
     line_reader in(input);
@@ -144,6 +151,8 @@ result reshape_into(const QString& input, const QString& suffix,
     if (!out.open())
         return {false, out.error()};
     const QString report = body(in, out);
+    if (progress.cancelled())
+        return stopped();
     if (!out.commit())
         return {false, out.error()};
     return {true, file_name(output) + report};
@@ -159,7 +168,7 @@ QString rows_report(qint64 rows, qint64 columns)
 result line_to_tab(const QString& input, const QString& num_line, const reporter& report)
 {
     const qint64 n = whole_number(num_line);
-    return reshape_into(input, QStringLiteral("_tab.txt"), [&](line_reader& in, data_writer& out) {
+    return reshape_into(input, QStringLiteral("_tab.txt"), report, [&](line_reader& in, data_writer& out) {
         qint64 rows = 0;
         qint64 widest = 0;
         while (!in.at_end()) {
@@ -175,13 +184,18 @@ result line_to_tab(const QString& input, const QString& num_line, const reporter
                 ++fields;
                 if (n > 0 && fields == n)
                     break;
+                if (fields % 4096 == 0 && report.cancelled())
+                    return QString();
             }
             if (rows > 0)
                 out.line_end();
             out.write(row);
             widest = std::max(widest, fields);
-            if (++rows % 4096 == 0)
+            if (++rows % 4096 == 0) {
                 report.show_progress(rows, -1);
+                if (report.cancelled())
+                    return QString(); // given up: nothing is put in place
+            }
         }
         return rows_report(rows, widest);
     });
@@ -189,7 +203,7 @@ result line_to_tab(const QString& input, const QString& num_line, const reporter
 
 result tab_to_line(const QString& input, bool blanks, bool line_separator, const reporter& report)
 {
-    return reshape_into(input, QStringLiteral("_line.txt"), [&](line_reader& in, data_writer& out) {
+    return reshape_into(input, QStringLiteral("_line.txt"), report, [&](line_reader& in, data_writer& out) {
         qint64 sets = 0;
         qint64 most_lines = 1;
         while (!in.at_end()) {
@@ -209,8 +223,11 @@ result tab_to_line(const QString& input, bool blanks, bool line_separator, const
                 ++written;
             }
             most_lines = std::max(most_lines, written);
-            if (sets % 4096 == 0)
+            if (sets % 4096 == 0) {
                 report.show_progress(sets, -1);
+                if (report.cancelled())
+                    return QString(); // given up: nothing is put in place
+            }
         }
         return QStringLiteral(" : Created with %1 sets of data.\rMaximum lines : %2").arg(sets).arg(most_lines);
     });
@@ -218,7 +235,7 @@ result tab_to_line(const QString& input, bool blanks, bool line_separator, const
 
 result number_to_tab(const QString& input, const reporter& report)
 {
-    return reshape_into(input, QStringLiteral("_tab.txt"), [&](line_reader& in, data_writer& out) {
+    return reshape_into(input, QStringLiteral("_tab.txt"), report, [&](line_reader& in, data_writer& out) {
         qint64 rows = 0;
         qint64 widest = 0;
         while (!in.at_end()) {
@@ -233,8 +250,11 @@ result number_to_tab(const QString& input, const reporter& report)
                 out.line_end();
             out.write(row);
             widest = std::max<qint64>(widest, chars.size() + 1);
-            if (++rows % 4096 == 0)
+            if (++rows % 4096 == 0) {
                 report.show_progress(rows, -1);
+                if (report.cancelled())
+                    return QString(); // given up: nothing is put in place
+            }
         }
         return rows_report(rows, widest);
     });

@@ -92,6 +92,8 @@ result write_scratch(const scratch_details& details, const QString& path, core::
         // The new order is where the next set starts from.
         cards.swap(shuffled);
         report.show_progress(set, details.sets);
+        if (report.cancelled())
+            return stopped();
     }
     if (!out.commit())
         return {false, out.error()};

@@ -282,7 +282,7 @@ messages analyzer::all()
         return {};
     for (int64_t p = 0;;) {
         p = find_token(doc.mb, fields.search, p);
-        if (p < 0)
+        if (p < 0 || doc.poll_stop())
             return {};
         if (static_cast<int64_t>(fields.objects_list.rows.size()) >= doc.limit().max_entries)
             return {rows_capped()};
@@ -320,6 +320,8 @@ void analyzer::scan_objects(Visit visit, bool one_byte_more)
         object.header = s;
         const int64_t end = e < 0 ? size : std::min(size, e + (one_byte_more ? 7 : 6));
         object.text = mb.substr(s, end - s);
+        if (doc.poll_stop(end - s))
+            return;
         visit(object);
         if (e < 0)
             return; // an "obj" with no "endobj" after it is the last object

@@ -66,15 +66,38 @@ void pdf_reader_state::begin_command()
     free_.clear();
     noted_.clear();
     work_reported_ = false;
+    stopped_ = false;
+    since_stop_asked_ = 0;
+    charges_since_stop_asked_ = 0;
     cut_reported_ = false;
     entries_reported_ = false;
+}
+
+bool pdf_reader_state::poll_stop(int64_t bytes)
+{
+    if (stopped_)
+        return true;
+    if (!stop)
+        return false;
+    if ((since_stop_asked_ += std::max<int64_t>(bytes, 1)) < stop_interval && ++charges_since_stop_asked_ < stop_calls)
+        return false;
+    since_stop_asked_ = 0;
+    charges_since_stop_asked_ = 0;
+    if (!stop())
+        return false;
+    stopped_ = work_reported_ = true; // nothing to tell: the program is ending
+    work_left_ = -1;
+    return true;
 }
 
 bool pdf_reader_state::charge(int64_t bytes)
 {
     if (work_left_ < 0)
         return false;
-    work_left_ -= std::max<int64_t>(bytes, 1);
+    const int64_t amount = std::max<int64_t>(bytes, 1);
+    work_left_ -= amount;
+    if (poll_stop(amount))
+        return false;
     if (work_left_ < 0) {
         if (!work_reported_)
             messages_.push_back(text::work_exhausted);
@@ -238,6 +261,8 @@ bool pdf_reader_state::analyze()
     pages.clear();
     page_dim.clear();
     get_pages(pages_object);
+    if (stopped_)
+        return false;
     encrypted = contains_ci(trailer_object, "Encrypt");
     if (encrypted)
         messages_.push_back(text::encrypted_notice);

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -119,9 +120,22 @@ public:
     /// Notes an object the command needed that the file does not hold where its
     /// cross-reference data say (or that they list as free), for take_messages.
     void note_object_problem(int64_t number, bool is_free);
-    /// Counts bytes scanned or copied; false once the budget is spent.
+    /// Counts bytes scanned or copied; false once the budget is spent or the command was
+    /// stopped.
     bool charge(int64_t bytes);
     bool out_of_work() const { return work_left_ < 0; }
+    /// Asked after every stop_interval bytes of a command's work, or every stop_calls
+    /// pieces of it (objects read, pages walked): once it says true the command ends as
+    /// when its budget is spent, with nothing told (stopped()). A window sets it so that
+    /// the program's end is heard while a large file is read.
+    std::function<bool()> stop;
+    static constexpr int64_t stop_interval = int64_t{4} << 20;
+    static constexpr int64_t stop_calls = 256;
+    /// The current command was ended by `stop`.
+    bool stopped() const { return stopped_; }
+    /// Counts `bytes` of a command's work that its budget leaves out (objects scanned in
+    /// file order, hits of a search) towards asking `stop`; true once the command is stopped.
+    bool poll_stop(int64_t bytes = 1);
 
     std::string_view current_object() const { return current_object_; }
     void set_current_object(std::string_view bytes) { current_object_ = bytes; }
@@ -194,6 +208,9 @@ private:
     std::unordered_set<int64_t> noted_;
     std::size_t object_note_position_ = 0;
     bool work_reported_ = false;
+    bool stopped_ = false;
+    int64_t since_stop_asked_ = 0;
+    int64_t charges_since_stop_asked_ = 0;
     bool cut_reported_ = false;
     bool entries_reported_ = false;
     int64_t work_left_ = 0;

@@ -118,6 +118,8 @@ void pdf_reader_state::get_pages(std::string_view node)
     std::unordered_map<std::string, std::string> inherited;
     inherited_ = &inherited;
     for (const std::string& page : page_numbers) {
+        if (stopped_)
+            break;
         auto found = dimension_of.find(page);
         if (found == dimension_of.end())
             found = dimension_of.emplace(page, get_dimension(leading_int(page))).first;

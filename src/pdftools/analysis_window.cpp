@@ -10,6 +10,7 @@
 #include "core/program_state.h"
 #include "pdftools/page_info_widgets.h"
 #include "toolkit/tool_registry.h"
+#include "ui/end_signals.h"
 #include "ui/focus_order.h"
 
 namespace pdftools {
@@ -107,6 +108,9 @@ pdf_analyzer::pdf_analyzer()
 {
     build({.title = "PDF Analyze"}, layout());
     ui::attach_menu_bar(frame());
+    // The program asked to end (logout, kill -TERM) stops a command at work on a large
+    // file, so that it ends.
+    reader_.doc.stop = [] { return ui::end_signals::arrived(); };
 }
 
 const std::vector<ui::control_record>& pdf_analyzer::layout()
@@ -458,7 +462,9 @@ void pdf_analyzer::push(const messages& said)
     std_pdf()->setVisible(f.std_pdf_visible);
 
     // A damaged file can give a message for every object it lacks: the user
-    // gets them in one box.
+    // gets them in one box. A command stopped for the program's end tells nothing.
+    if (reader_.doc.stopped())
+        return;
     QStringList lines;
     for (const std::string& m : said)
         if (!m.empty())

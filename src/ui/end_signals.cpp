@@ -1,5 +1,6 @@
 #include "ui/end_signals.h"
 
+#include <atomic>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -10,9 +11,12 @@ namespace {
 
 constexpr int end_signal_numbers[] = {SIGTERM, SIGHUP, SIGINT};
 int request[2] = {-1, -1};
+std::atomic<bool> signal_arrived{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
 
 void on_signal(int)
 {
+    signal_arrived.store(true, std::memory_order_relaxed);
     const char byte = 1;
     (void)!::write(request[1], &byte, 1);
 }
@@ -39,6 +43,11 @@ end_signals::end_signals(std::function<void()> handler) : handler_(std::move(han
     action.sa_flags = SA_RESTART;
     for (const int number : end_signal_numbers)
         ::sigaction(number, &action, nullptr);
+}
+
+bool end_signals::arrived()
+{
+    return signal_arrived.load(std::memory_order_relaxed);
 }
 
 end_signals::~end_signals()

@@ -23,6 +23,11 @@ public:
     /// Whether one of the signals has arrived.
     bool requested() const { return requested_; }
 
+    /// Whether one of the signals has arrived, known at once: a loop that keeps the event
+    /// loop waiting (a window reading a large file) asks it and gives up its work, so that
+    /// the handler runs when the loop is back.
+    static bool arrived();
+
 private:
     std::function<void()> handler_;
     std::unique_ptr<QSocketNotifier> notifier_;

@@ -75,7 +75,10 @@ bool make_decoder(const QString& encoding, QByteArrayView start, std::optional<Q
 // line is read ahead, so the end is known.
 class line_source {
 public:
-    line_source(const QString& path, const QString& encoding) : file_(path)
+    /// `stop`, when given, is asked before each piece of the file is read; once it says
+    /// true no more is read (stopped()).
+    line_source(const QString& path, const QString& encoding, std::function<bool()> stop = {})
+        : file_(path), stop_(std::move(stop))
     {
         if (!file_.open(QIODevice::ReadOnly)) {
             failed_ = true;
@@ -87,6 +90,8 @@ public:
 
     /// True when the file could not be opened or read (then there are no lines).
     bool failed() const { return failed_; }
+    /// True when the stop asked ended the read before the end of the file.
+    bool stopped() const { return stopped_; }
     bool at_end() const { return !ahead_; }
     /// The next line; at the end, the empty text.
     QString take()
@@ -106,6 +111,10 @@ private:
     {
         if (eof_)
             return false;
+        if (stop_ && stop_()) {
+            stopped_ = eof_ = true;
+            return false;
+        }
         raw_.remove(0, pos_);
         pos_ = 0;
         const qsizetype before = raw_.size();
@@ -203,8 +212,18 @@ private:
     qsizetype text_pos_ = 0;
     bool eof_ = false;
     bool failed_ = false;
+    std::function<bool()> stop_;
+    bool stopped_ = false;
     std::optional<QString> ahead_;
 };
+
+// A read given up at the stop asked: no records, nothing to tell.
+data_read_result read_stopped()
+{
+    data_read_result result;
+    result.stopped = true;
+    return result;
+}
 
 // A file that could not be opened, or failed while it was read, gives no records at all.
 data_read_result read_failure(const QString& path)
@@ -356,7 +375,9 @@ QString check_group_text(const QString& group)
 data_read_result read_data_file(const QString& path, const data_read_options& options, const heading_question& ask)
 {
     data_read_result result;
-    line_source lines(path, options.encoding);
+    line_source lines(path, options.encoding, options.stop);
+    if (lines.stopped())
+        return read_stopped();
     if (lines.failed())
         return read_failure(path);
     const QString first = convert_line(drop_bom(lines.peek()), options.field_sep, options.text_sep);
@@ -383,6 +404,8 @@ data_read_result read_data_file(const QString& path, const data_read_options& op
                 line = drop_bom(line);
             line = convert_line(line, options.field_sep, options.text_sep);
             if (QString wide = too_many_fields(path, "line", line_no, field_count(line)); !wide.isEmpty()) {
+                if (lines.stopped())
+                    return read_stopped();
                 result.error = std::move(wide);
                 result.filedata.clear();
                 return result;
@@ -401,6 +424,8 @@ data_read_result read_data_file(const QString& path, const data_read_options& op
         }
         result.filedata << record;
     }
+    if (lines.stopped())
+        return read_stopped();
     if (lines.failed())
         return read_failure(path);
     // A group text whose number is above 1 names the fields by number, also where its
@@ -416,7 +441,9 @@ data_read_result group_data_file(const QString& path, const data_read_options& o
     result.error = check_group_text(options.group);
     if (!result.error.isEmpty())
         return result;
-    line_source lines(path, options.encoding);
+    line_source lines(path, options.encoding, options.stop);
+    if (lines.stopped())
+        return read_stopped();
     if (lines.failed())
         return read_failure(path);
     auto convert = [&](const QString& line) { return convert_line(line, options.field_sep, options.text_sep); };
@@ -505,6 +532,8 @@ data_read_result group_data_file(const QString& path, const data_read_options& o
         most_lines = std::max(most_lines, count);
         add_record(record, pending->isEmpty() ? group_first : *pending);
     }
+    if (lines.stopped())
+        return read_stopped();
     if (lines.failed())
         return read_failure(path);
     if (pending && !pending->isEmpty() && wide.isEmpty())

@@ -45,6 +45,10 @@ struct data_read_options {
     QString field_sep;
     QString text_sep;
     QString group = QStringLiteral("1");
+    /// Asked before each piece of the file is read; once it says true the read is given
+    /// up (data_read_result::stopped), so that a window reading a large file hears that the
+    /// program is to end.
+    std::function<bool()> stop{};
 };
 
 /// Asked once per read with the converted first line, CR and "Is this a heading ?";
@@ -56,6 +60,7 @@ struct data_read_result {
     QString message; // shown after a grouped read ("Maximum Lines : 3")
     QStringList head;
     record_list filedata;
+    bool stopped = false; // the stop asked ended the read: nothing was read, nothing to tell
 };
 
 /// "Invalid group info" when a "*" has nothing before or after it, else empty.

@@ -22,6 +22,7 @@
 #include "variable_data_window/print_layout.h"
 #include "variable_data_window/record_rows.h"
 #include "variable_data_window/template_viewer.h"
+#include "ui/end_signals.h"
 #include "ui/focus_order.h"
 
 #include <QFile>
@@ -1225,6 +1226,8 @@ QString variable_data_window::select_data(const QString& path, bool plain)
     o.field_sep = m_field_sep;
     o.text_sep = text_sep()->text();
     o.group = group()->text();
+    // The program asked to end (logout, kill -TERM) stops a long read, so that it ends.
+    o.stop = [] { return ui::end_signals::arrived(); };
     if (!plain) {
         const QString group_error = check_group_text(o.group);
         if (!group_error.isEmpty())
@@ -1234,6 +1237,11 @@ QString variable_data_window::select_data(const QString& path, bool plain)
     datafile_name()->set_text(QFileInfo(path).fileName());
     const auto question = [](const QString& text) { return ui::ask_yes_no(text); };
     const data_read_result r = plain ? read_data_file(path, o, question) : read_records(path, o, question);
+    if (r.stopped) {
+        datafile_name()->set_text({});
+        fill_field_names(*this, {});
+        return {};
+    }
     if (!r.error.isEmpty()) {
         // A field name the heading lacks: the file stays chosen, so that the next press
         // reads it again once the group text is corrected.

@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 
 #include "common/test_support.h"
 #include "pdfreader/text_helpers.h"
@@ -331,4 +333,57 @@ TEST(reader_analyzer, labels_forms)
                                                {5, "<< /S /r >>"}}));
     nested->labels();
     EXPECT_EQ(nested->fields.content, "<< /Nums [0<< /S /D /X 5 0 R >> 2<< /S /r >>] >>");
+}
+
+// A command asked to stop (the program is to end) ends early and says nothing of it; the
+// next command without a stop works through the whole file again.
+TEST(reader_analyzer, a_stop_ends_a_command_early_without_a_message)
+{
+    std::map<int64_t, std::string> objects{{1, "<< /Type /Catalog /Pages 2 0 R >>"}};
+    std::string kids;
+    constexpr int pages = 3000;
+    for (int i = 0; i < pages; ++i) {
+        kids += std::to_string(3 + i) + " 0 R ";
+        objects[3 + i] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >>";
+        objects[3 + pages + i] = "<< /Type /XObject /Subtype /Form /BBox [0 0 1 1] /Length 0 >>\nstream\n\nendstream";
+    }
+    objects[2] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>";
+    vexa_test::temp_dir dir;
+    const auto path = dir / "pages.pdf";
+    std::ofstream(path, std::ios::binary) << classic_file(objects);
+
+    struct command_case {
+        const char* name;
+        std::function<messages(analyzer&)> run;
+        std::function<std::size_t(const analyzer&)> done; // how much of the file it went through
+    };
+    const command_case commands[] = {
+        {"intake", [&](analyzer& a) { return a.intake(path); },
+         [](const analyzer& a) { return a.doc.pages.size() + a.fields.display.size(); }},
+        {"all objects", [](analyzer& a) { return a.all_objects(); },
+         [](const analyzer& a) { return a.fields.objects_list.rows.size(); }},
+        {"images", [](analyzer& a) { return a.images_info(); },
+         [](const analyzer& a) { return a.doc.xobjects.size() + a.fields.objects_list.rows.size(); }},
+        {"search", [](analyzer& a) {
+             a.fields.search = "Page";
+             return a.all();
+         },
+         [](const analyzer& a) { return a.fields.objects_list.rows.size(); }},
+    };
+    for (const command_case& c : commands) {
+        SCOPED_TRACE(c.name);
+        analyzer whole;
+        ASSERT_TRUE(whole.intake(path).empty());
+        EXPECT_TRUE(c.run(whole).empty());
+        EXPECT_FALSE(whole.doc.stopped());
+
+        analyzer stopped;
+        ASSERT_TRUE(stopped.intake(path).empty());
+        int asked = 0;
+        stopped.doc.stop = [&] { return ++asked >= 2; };
+        EXPECT_EQ(c.run(stopped), messages{});
+        EXPECT_TRUE(stopped.doc.stopped());
+        EXPECT_GE(asked, 2);
+        EXPECT_LT(c.done(stopped), c.done(whole) / 2);
+    }
 }

@@ -21,13 +21,13 @@
 #include <functional>
 #include <set>
 #include <random>
-#include <spawn.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
+#include "common/stopped_process.h"
 #include "common/test_support.h"
 #include "tools/run_script_home.h"
 
@@ -61,12 +61,8 @@ std::string noisy_pdf(int pages, std::size_t image_bytes)
     return vexa_test::classic_pdf(objects);
 }
 
-struct stopped_run {
-    bool signalled = false;     // the signal was sent while an output was being written
-    int exit_code = -1;         // -1: not ended by itself
-    std::string output;         // what it printed
-    std::int64_t largest = 0;   // the most bytes an unfinished output was seen to hold
-    double seconds_to_end = 0;  // from the signal to the program's end
+struct stopped_run : vexa_test::stopped_process {
+    std::int64_t largest = 0; // the most bytes an unfinished output was seen to hold
 };
 
 // The files the program has open in `folder` for writing an output: its own files there
@@ -94,59 +90,14 @@ std::vector<std::int64_t> outputs_being_written(pid_t child, const fs::path& fol
     return sizes;
 }
 
-// Runs run_script over `args` and sends it SIGTERM once `due` (asked every 2 ms with the
-// child's process id while it runs) answers true, until the program has ended.
+// Runs run_script over `args` and sends it SIGTERM once `due` answers true (see
+// vexa_test::stop_when).
 stopped_run stop_when(const std::vector<std::string>& args, const std::function<bool(pid_t)>& due)
 {
+    std::vector<std::string> command{RUN_SCRIPT};
+    command.insert(command.end(), args.begin(), args.end());
     stopped_run run;
-    std::vector<std::string> argv_text{RUN_SCRIPT};
-    argv_text.insert(argv_text.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : argv_text)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int out[2];
-    if (::pipe(out) != 0)
-        return run;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    if (spawned != 0) {
-        ::close(out[0]);
-        return run;
-    }
-    int status = 0;
-    bool ended = false;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(3);
-    auto signalled_at = std::chrono::steady_clock::now();
-    while (!ended && std::chrono::steady_clock::now() < until) {
-        if (due(child) && !run.signalled) {
-            ::kill(child, SIGTERM);
-            run.signalled = true;
-            signalled_at = std::chrono::steady_clock::now();
-        }
-        ended = ::waitpid(child, &status, WNOHANG) == child;
-        if (!ended)
-            ::usleep(2000);
-    }
-    if (run.signalled)
-        run.seconds_to_end = std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled_at).count();
-    if (!ended) {
-        ::kill(child, SIGKILL);
-        ::waitpid(child, &status, 0);
-    } else if (WIFEXITED(status)) {
-        run.exit_code = WEXITSTATUS(status);
-    }
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
-        run.output.append(buffer, static_cast<std::size_t>(n));
-    ::close(out[0]);
+    static_cast<vexa_test::stopped_process&>(run) = vexa_test::stop_when(std::move(command), due);
     return run;
 }
 
@@ -322,29 +273,8 @@ TEST_F(StoppedWrite, AStopIsHeardWhileGreyWorksThroughALongPage)
     EXPECT_FALSE(fs::exists(job() / "spot_Optimized.pdf"));
 }
 
-// Whether the program has `file` open.
-bool has_open(pid_t child, const fs::path& file)
-{
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(child) + "/fd", ec)) {
-        std::error_code link_ec;
-        if (fs::read_symlink(entry.path(), link_ec) == file)
-            return true;
-    }
-    return false;
-}
-
-// The bytes the program has read so far (its reads of files and pipes), -1 when unknown.
-std::int64_t bytes_read(pid_t child)
-{
-    std::ifstream io("/proc/" + std::to_string(child) + "/io");
-    std::string key;
-    std::int64_t value = 0;
-    while (io >> key >> value)
-        if (key == "rchar:")
-            return value;
-    return -1;
-}
+using vexa_test::bytes_read;
+using vexa_test::has_open;
 
 // A PDF of `pages` pages showing the content stream `content` (its dictionary and data):
 // each page its own copy of it, or (`shared`) all of them one.

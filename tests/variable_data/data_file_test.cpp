@@ -527,3 +527,41 @@ INSTANTIATE_TEST_SUITE_P(table, ByteLines, ::testing::ValuesIn(byte_lines_cases)
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+// A read asked to stop (the program is to end while the window reads) gives up before the
+// end of the file: no records, no heading, nothing to tell; unasked it reads them all.
+TEST(DataFile, AStopGivesUpTheReadWithNothingReadAndNothingToTell)
+{
+    const vd_test::record_memory_scope scope({.read_bytes = 64});
+    vexa_test::temp_dir dir;
+    QByteArray text = "Key\tName\r\n";
+    for (int i = 0; i < 1000; ++i)
+        text += QByteArray::number(i / 2) + "\tName " + QByteArray::number(i) + "\r\n";
+    const QString path = write_temp(dir, "data.txt", text);
+    for (const char* group : {"1", "2", "2*1", "0*1"}) {
+        SCOPED_TRACE(group);
+        for (const bool heading : {false, true}) {
+            heading_answer answer{heading, {}};
+            vd::data_read_options o;
+            o.group = group;
+            const auto whole = vd::read_records(path, o, answer.fn());
+            ASSERT_TRUE(whole.error.isEmpty()) << whole.error.toStdString();
+            EXPECT_FALSE(whole.stopped);
+            EXPECT_GE(whole.filedata.size(), 334);
+
+            int asked = 0;
+            o.stop = [&] { return ++asked >= 3; };
+            const auto r = vd::read_records(path, o, answer.fn());
+            EXPECT_TRUE(r.stopped);
+            EXPECT_EQ(asked, 3);
+            EXPECT_EQ(r.error, QString());
+            EXPECT_EQ(r.message, QString());
+            EXPECT_TRUE(r.head.isEmpty());
+            EXPECT_TRUE(r.filedata.isEmpty());
+        }
+    }
+}
+
+} // namespace

@@ -20,6 +20,14 @@
 // (bench/hot_folder_soak.py) feeds them. Meanwhile a 10 ms timer watches the event loop:
 // each time it comes more than 100 ms late, "stall: N ms, until HH:MM:SS.ZZZ" (how long
 // the loop did not answer, and when it answered again) is printed.
+//
+// program_run --read-in-window WORK FILE
+//
+// A window reads FILE by hand, as its button and file dialog do ("data file": VARIABLE
+// DATA's Select Data File; "tab to line": DATA GENERATOR's Tab to Line; "analyze": ANALYZE
+// PDF's Select), so that the caller can end the program (SIGTERM) while the window works;
+// "message: read" is printed when the work ends, and the program ends unless it is
+// ending by then. Other WORK: exit code 2.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -34,12 +42,17 @@
 #include "app/program.h"
 #include "common/offscreen_messages.h"
 #include "core/program_state.h"
+#include "datagen/data_generator_window.h"
+#include "pdftools/analysis_window.h"
 #include "script/runner.h"
 #include "script/script_file.h"
 #include "script/script_window.h"
 #include "start/main_menu.h"
+#include "toolkit/tool_registry.h"
 #include "toolkit/tool_window.h"
+#include "ui/end_signals.h"
 #include "ui/ui.h"
+#include "variable_data_window/variable_data_window.h"
 
 namespace {
 
@@ -57,7 +70,48 @@ public:
         print("question: ", question + " No");
         return false;
     }
+    QStringList open_files(const ui::file_request& request) override
+    {
+        return chosen.isEmpty() ? ui::unattended_services::open_files(request) : QStringList{chosen};
+    }
+    QString chosen; // what every file dialog chooses, when set
 };
+
+/// Opens the window of `work`, has it read `file` by hand and then quits, unless the
+/// program is ending by then; false for a work it does not know.
+bool read_in_window(const QString& work, const QString& file, driver_services& services)
+{
+    services.chosen = file;
+    std::function<ui::push_button*()> button;
+    QString tool;
+    if (work == "data file") {
+        tool = "variable_data";
+        button = [] { return vd::variable_data_instance()->data_button(); };
+    } else if (work == "tab to line") {
+        tool = "data_generator";
+        button = [] { return datagen::data_generator_instance()->PushButton11(); };
+    } else if (work == "analyze") {
+        tool = "pdf_analyzer";
+        button = [] { return pdftools::pdf_analyzer_instance()->PushButton16(); };
+    } else {
+        return false;
+    }
+    // The tool's window waits for the user while it is open: the press comes from its loop.
+    QTimer::singleShot(0, [button] {
+        button()->push();
+        print("message: ", "read");
+        // The end asked while the window read is handled once the event loop runs again.
+        QTimer::singleShot(200, [] {
+            if (ui::end_signals::arrived())
+                return;
+            if (auto* start = ui::existing_instance<start::main_menu>())
+                start->end_program();
+            QCoreApplication::exit(0);
+        });
+    });
+    toolkit::open_tool(tool);
+    return true;
+}
 
 /// Puts the script in the scripts folder, makes the Desktop's "hot folders" and opens the
 /// SCRIPTS window with the script chosen; nullptr (the run ends with code 4) when the
@@ -141,12 +195,14 @@ int main(int argc, char** argv)
     QStringList args = QCoreApplication::arguments().mid(1);
     const bool hot = !args.isEmpty() && args.first() == "--hot-then-term";
     const bool hot_until_ended = !args.isEmpty() && args.first() == "--hot-folders";
-    if (hot || hot_until_ended)
+    const bool in_window = !args.isEmpty() && args.first() == "--read-in-window";
+    if (hot || hot_until_ended || in_window)
         args.removeFirst();
     if (args.size() < (hot_until_ended ? 1 : 2)) {
         std::fprintf(stderr, "usage: program_run SCRIPT.sts INPUT...\n");
         return 2;
     }
+    const QString work = in_window ? args.first() : QString();
     const QFileInfo script(args.takeFirst());
     driver_services services;
     ui::set_services(&services);
@@ -163,6 +219,11 @@ int main(int argc, char** argv)
             }
             if (hot_until_ended) {
                 run_hot_folders_until_ended(script);
+                return;
+            }
+            if (in_window) {
+                if (!read_in_window(work, args.first(), services))
+                    QCoreApplication::exit(2);
                 return;
             }
             const script::execute_result result = script::execute(

@@ -1,0 +1,140 @@
+// The system ends the program (logout, shutdown: SIGTERM) while a window works through a
+// large file by hand, outside any run: reading a data file into VARIABLE DATA, reshaping
+// one in DATA GENERATOR, analysing a PDF in ANALYZE PDF. The work gives up within a
+// second or so, the program ends by itself, and nothing is left written.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QStringList>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/stopped_process.h"
+#include "common/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A million records of six fields (some 65 MB): reading them takes seconds.
+void write_records(const fs::path& path)
+{
+    std::ofstream out(path, std::ios::binary);
+    std::string chunk;
+    for (int i = 0; i < 1000000; ++i) {
+        const std::string n = std::to_string(i);
+        chunk += n + "\tName " + n + "\tStreet " + n + "\tCity\t" + n + "\tsome more text here\r\n";
+        if (chunk.size() > (1 << 20)) {
+            out << chunk;
+            chunk.clear();
+        }
+    }
+    out << chunk;
+}
+
+// 200,000 pages, each its own object (some 24 MB): analysing their sizes takes seconds.
+void write_pages(const fs::path& path)
+{
+    constexpr int pages = 200000;
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<std::size_t> offsets;
+    auto add = [&](const std::string& body) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
+    };
+    add("<< /Type /Catalog /Pages 2 0 R >>");
+    std::string kids;
+    for (int i = 0; i < pages; ++i)
+        kids += std::to_string(4 + i) + " 0 R ";
+    add("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
+    add("<< /Length 27 >>\nstream\n0 0 1 rg 10 10 80 80 re f\nendstream");
+    for (int i = 0; i < pages; ++i)
+        add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 3 0 R >>");
+    const std::size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
+    char entry[24];
+    for (const std::size_t offset : offsets) {
+        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
+        pdf += entry;
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
+    std::ofstream(path, std::ios::binary) << pdf;
+}
+
+struct window_case {
+    const char* name;
+    const char* work;      // program_run --read-in-window WORK
+    const char* input;     // its file's name
+    bool streamed;         // the window reads the file a piece at a time, else whole at once
+    void (*write)(const fs::path&);
+};
+
+void PrintTo(const window_case& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const window_case window_cases[] = {
+    {"data_file_for_variable_data", "data file", "records.txt", true, write_records},
+    {"tab_to_line", "tab to line", "records.txt", true, write_records},
+    {"pdf_analysis", "analyze", "pages.pdf", false, write_pages},
+};
+
+class WindowStop : public ::testing::TestWithParam<window_case> {};
+
+// The signal comes once a tenth of a streamed file is read, or a second after a file read
+// whole was taken in; the program must end within two seconds of it (the whole work took
+// 3.5 to 20 seconds more in the sanitizer build before it listened).
+TEST_P(WindowStop, AStopEndsTheWorkAndTheProgramWithinSeconds)
+{
+    const window_case& c = GetParam();
+    vexa_test::temp_dir tmp;
+    const fs::path input = tmp / c.input;
+    c.write(input);
+    const auto size = static_cast<std::int64_t>(fs::file_size(input));
+    const QString folder = QString::fromStdString(tmp.path().string());
+    const QStringList before = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+
+    const QByteArray home = qgetenv("HOME"), data = qgetenv("XDG_DATA_HOME");
+    qputenv("HOME", (folder + "/home").toUtf8());
+    qputenv("XDG_DATA_HOME", (folder + "/data").toUtf8());
+    std::int64_t opened_at = -1; // what the program had read when it first had the input open
+    std::optional<std::chrono::steady_clock::time_point> taken_in;
+    const vexa_test::stopped_process run =
+        vexa_test::stop_when({PROGRAM_RUN, "--read-in-window", c.work, input.string()}, [&](pid_t child) {
+            const std::int64_t read = vexa_test::bytes_read(child);
+            if (c.streamed) {
+                if (opened_at < 0 && vexa_test::has_open(child, input))
+                    opened_at = read;
+                return opened_at >= 0 && read - opened_at > size / 10;
+            }
+            // Start-up reads far less than the file.
+            if (!taken_in && read > size)
+                taken_in = std::chrono::steady_clock::now();
+            return taken_in && std::chrono::steady_clock::now() - *taken_in > std::chrono::seconds(1);
+        });
+    qputenv("HOME", home);
+    qputenv("XDG_DATA_HOME", data);
+
+    ASSERT_TRUE(run.signalled) << run.output;
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_LT(run.seconds_to_end, 2.0) << "the stop was heard only once the work was done";
+    EXPECT_EQ(run.output.find("AddressSanitizer"), std::string::npos) << run.output;
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), before) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, WindowStop, ::testing::ValuesIn(window_cases),
+                         [](const ::testing::TestParamInfo<window_case>& info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace
