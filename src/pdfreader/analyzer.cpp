@@ -573,6 +573,8 @@ messages analyzer::create_standard_pdf_unguarded()
 {
     doc.begin_command();
     const rewrite_result result = write_pdf(doc);
+    if (doc.stopped())
+        return {};
     messages out = doc.take_messages();
     // One rewrite per analysis, written or not: a new analysis offers it again.
     fields.std_pdf_visible = false;

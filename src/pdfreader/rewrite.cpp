@@ -183,6 +183,7 @@ bool write_file_atomically(const std::filesystem::path& target, const std::strin
 std::string read_back_problem(const pdf_reader_state& doc, const std::string& bytes)
 {
     pdf_reader_state copy(doc.limit());
+    copy.stop = doc.stop;
     copy.set_bytes(bytes);
     bool sound = copy.analyze() && !copy.std_pdf_visible && copy.pages.size() == doc.pages.size();
     for (std::size_t i = 0; sound && i < copy.object_nos.size(); ++i) {
@@ -210,10 +211,13 @@ rewrite_result write_pdf(pdf_reader_state& doc)
     }
     result.output = standard_name(doc.pdf_in);
     const std::string bytes = standard_pdf_bytes(doc, &result.error);
-    if (bytes.empty())
-        return result;
+    if (bytes.empty() || doc.stopped())
+        return result; // stopped: nothing is written, and nothing is to be told
     result.error = read_back_problem(doc, bytes);
-    if (!result.error.empty())
+    // A read-back stopped on its way is no sound one either; a stop is told by nothing.
+    if (doc.poll_stop(pdf_reader_state::stop_interval))
+        result.error.clear();
+    if (!result.error.empty() || doc.stopped())
         return result;
     result.ok = write_file_atomically(result.output, bytes, &result.error);
     if (result.ok)

@@ -356,7 +356,9 @@ TEST(reader_analyzer, a_stop_ends_a_command_early_without_a_message)
         const char* name;
         std::function<messages(analyzer&)> run;
         std::function<std::size_t(const analyzer&)> done; // how much of the file it went through
+        messages told = {};                               // what the whole command tells
     };
+    const auto standard = dir / "pages_std.pdf";
     const command_case commands[] = {
         {"intake", [&](analyzer& a) { return a.intake(path); },
          [](const analyzer& a) { return a.doc.pages.size() + a.fields.display.size(); }},
@@ -369,13 +371,20 @@ TEST(reader_analyzer, a_stop_ends_a_command_early_without_a_message)
              return a.all();
          },
          [](const analyzer& a) { return a.fields.objects_list.rows.size(); }},
+        {"standard version", [&](analyzer& a) {
+             std::filesystem::remove(standard);
+             return a.create_standard_pdf();
+         },
+         [&](const analyzer&) { return std::filesystem::exists(standard) ? std::filesystem::file_size(standard) : 0; },
+         {"Standard version pages_std.pdf creaed."}},
     };
     for (const command_case& c : commands) {
         SCOPED_TRACE(c.name);
         analyzer whole;
         ASSERT_TRUE(whole.intake(path).empty());
-        EXPECT_TRUE(c.run(whole).empty());
+        EXPECT_EQ(c.run(whole), c.told);
         EXPECT_FALSE(whole.doc.stopped());
+        const std::size_t whole_done = c.done(whole);
 
         analyzer stopped;
         ASSERT_TRUE(stopped.intake(path).empty());
@@ -384,6 +393,6 @@ TEST(reader_analyzer, a_stop_ends_a_command_early_without_a_message)
         EXPECT_EQ(c.run(stopped), messages{});
         EXPECT_TRUE(stopped.doc.stopped());
         EXPECT_GE(asked, 2);
-        EXPECT_LT(c.done(stopped), c.done(whole) / 2);
+        EXPECT_LT(c.done(stopped), whole_done / 2);
     }
 }
