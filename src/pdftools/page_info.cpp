@@ -29,18 +29,25 @@ QString whole(double value)
 
 } // namespace
 
-QString read_page_info(engine::pdf_engine& pdf, const std::filesystem::path& file, page_info& info)
+QString read_page_info(engine::pdf_engine& pdf, const std::filesystem::path& file, page_info& info,
+                       const std::function<bool()>& stop)
 {
     // Every analysis starts from nothing, so a file that cannot be read never
     // shows the sizes of the one before.
-    info = page_info{};
-    info.pg_w.push_back(0);
-    info.pg_h.push_back(0);
-    info.pg_r.push_back(0);
+    const auto start_empty = [&info] {
+        info = page_info{};
+        info.pg_w.push_back(0);
+        info.pg_h.push_back(0);
+        info.pg_r.push_back(0);
+    };
+    start_empty();
+    const auto stopped = [&] { return stop && stop(); };
 
     pdf.set_import_flags(0x0FFFFFFEu | 0x80000000u);
     pdf.set_global_import_files(true);
     if (pdf.open_import_file(file, 0, "") < 0) {
+        if (stopped())
+            return {};
         const QString name = QString::fromStdString(file.filename().string());
         if (QString::fromStdString(pdf.last_error()).contains("password", Qt::CaseInsensitive))
             return name + " is protected by a password; no page sizes are shown.";
@@ -52,6 +59,11 @@ QString read_page_info(engine::pdf_engine& pdf, const std::filesystem::path& fil
 
     double first_w = 0, first_h = 0, first_r = 0;
     for (int p = 1; p <= info.pc; ++p) {
+        if (p % 256 == 0 && stopped()) {
+            pdf.close_import_file();
+            start_empty();
+            return {};
+        }
         info.mediabox.push_back(pdf.in_box(p, engine::box_kind::media));
         info.cropbox.push_back(pdf.in_box(p, engine::box_kind::crop));
         info.artbox.push_back(pdf.in_box(p, engine::box_kind::art));

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -33,8 +34,10 @@ struct page_info {
 /// Reads `file` through `pdf` into `info`, replacing everything it held. A file
 /// the engine cannot open leaves `info` describing no pages and returns the
 /// message for the user; one read only by repairing it is read as repaired and
-/// returns the warning for the user; empty otherwise.
-QString read_page_info(engine::pdf_engine& pdf, const std::filesystem::path& file, page_info& info);
+/// returns the warning for the user; empty otherwise. `stop`, asked every few hundred
+/// pages, gives the read up: `info` then describes no pages, and nothing is to be told.
+QString read_page_info(engine::pdf_engine& pdf, const std::filesystem::path& file, page_info& info,
+                       const std::function<bool()>& stop = {});
 
 /// The page report in `unit` ("mm", "in", "cm" or "pt"), lines ended by a
 /// carriage return. `differing` tells whether it is the report of differing

@@ -9,6 +9,7 @@
 #include "core/program_state.h"
 #include "dialogs/help_window.h"
 #include "pdftools/page_info_widgets.h"
+#include "ui/end_signals.h"
 
 namespace pdftools {
 
@@ -176,7 +177,9 @@ bool pdf_info::analyze()
     // its documents and settings.
     engine::pdf_engine pdf;
     show_drop_note(false);
-    const QString problem = read_page_info(pdf, pdf_in_, info_);
+    // The program asked to end (logout, kill -TERM) stops the read of a large file.
+    pdf.set_open_cancel(ui::end_signals::arrived_flag());
+    const QString problem = read_page_info(pdf, pdf_in_, info_, [] { return ui::end_signals::arrived(); });
     show_current_view();
     image_count()->set_text({});
     if (!problem.isEmpty())

@@ -50,6 +50,11 @@ bool end_signals::arrived()
     return signal_arrived.load(std::memory_order_relaxed);
 }
 
+const std::atomic<bool>* end_signals::arrived_flag()
+{
+    return &signal_arrived;
+}
+
 end_signals::~end_signals()
 {
     if (!notifier_)

@@ -6,6 +6,7 @@
 //   ui::end_signals ending([] { script::stop_script_run(); });
 #include <QSocketNotifier>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -27,6 +28,8 @@ public:
     /// loop waiting (a window reading a large file) asks it and gives up its work, so that
     /// the handler runs when the loop is back.
     static bool arrived();
+    /// The same, as a flag another part of the program may watch (never null).
+    static const std::atomic<bool>* arrived_flag();
 
 private:
     std::function<void()> handler_;

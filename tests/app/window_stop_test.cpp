@@ -1,6 +1,6 @@
 // The system ends the program (logout, shutdown: SIGTERM) while a window works through a
 // large file by hand, outside any run: reading a data file into VARIABLE DATA, reshaping
-// one in DATA GENERATOR, analysing a PDF in ANALYZE PDF. The work gives up within a
+// one in DATA GENERATOR, analysing a PDF in ANALYZE PDF, reading its page sizes in PDF INFO. The work gives up within a
 // second or so, the program ends by itself, and nothing is left written.
 #include <gtest/gtest.h>
 
@@ -55,7 +55,7 @@ void write_pages(const fs::path& path)
     for (int i = 0; i < pages; ++i)
         kids += std::to_string(4 + i) + " 0 R ";
     add("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
-    add("<< /Length 27 >>\nstream\n0 0 1 rg 10 10 80 80 re f\nendstream");
+    add("<< /Length 25 >>\nstream\n0 0 1 rg 10 10 80 80 re f\nendstream");
     for (int i = 0; i < pages; ++i)
         add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 3 0 R >>");
     const std::size_t xref = pdf.size();
@@ -76,6 +76,7 @@ struct window_case {
     const char* input;     // its file's name
     bool streamed;         // the window reads the file a piece at a time, else whole at once
     void (*write)(const fs::path&);
+    double seconds = 2;    // the most the program may take to end after the signal
 };
 
 void PrintTo(const window_case& c, std::ostream* out)
@@ -87,13 +88,16 @@ const window_case window_cases[] = {
     {"data_file_for_variable_data", "data file", "records.txt", true, write_records},
     {"tab_to_line", "tab to line", "records.txt", true, write_records},
     {"pdf_analysis", "analyze", "pages.pdf", false, write_pages},
+    // The engine stops at the next page, then gives back every object it read of the file
+    // (a second and more in the sanitizer build).
+    {"page_information", "page info", "pages.pdf", false, write_pages, 3.5},
 };
 
 class WindowStop : public ::testing::TestWithParam<window_case> {};
 
 // The signal comes once a tenth of a streamed file is read, or a second after a file read
-// whole was taken in; the program must end within two seconds of it (the whole work took
-// 3.5 to 20 seconds more in the sanitizer build before it listened).
+// whole was taken in; the program must end within seconds of it (the rest of the work took
+// 3 to 18 seconds in the sanitizer build before it listened).
 TEST_P(WindowStop, AStopEndsTheWorkAndTheProgramWithinSeconds)
 {
     const window_case& c = GetParam();
@@ -127,7 +131,7 @@ TEST_P(WindowStop, AStopEndsTheWorkAndTheProgramWithinSeconds)
 
     ASSERT_TRUE(run.signalled) << run.output;
     EXPECT_EQ(run.exit_code, 0) << run.output;
-    EXPECT_LT(run.seconds_to_end, 2.0) << "the stop was heard only once the work was done";
+    EXPECT_LT(run.seconds_to_end, c.seconds) << "the stop was heard only once the work was done";
     EXPECT_EQ(run.output.find("AddressSanitizer"), std::string::npos) << run.output;
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), before) << run.output;
 }

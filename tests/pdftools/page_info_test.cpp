@@ -147,6 +147,27 @@ TEST(page_info, a_page_tree_twenty_thousand_levels_deep_is_read)
     EXPECT_FALSE(info.diff_size);
 }
 
+// A read asked to stop (the program is to end) gives up within a few hundred pages: no page
+// is described and nothing is to be told; the engine is left with no file open.
+TEST(page_info, a_read_asked_to_stop_describes_no_pages)
+{
+    vexa_test::temp_dir dir;
+    const auto file = write(dir / "pages.pdf", pdf_with_pages(std::vector<std::string>(2000, all_boxes)));
+    engine::pdf_engine pdf;
+    page_info info;
+    int asked = 0;
+    EXPECT_EQ(pdftools::read_page_info(pdf, file, info, [&] { return ++asked >= 2; }), "");
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(info.page_count, 0);
+    EXPECT_TRUE(info.mediabox.empty());
+    EXPECT_EQ(info.pg_w, std::vector<double>{0});
+    EXPECT_LT(pdf.current_import_file(), 0);
+    EXPECT_EQ(pdftools::page_report(info, "mm"), "Page Count : 0");
+
+    ASSERT_EQ(pdftools::read_page_info(pdf, file, info, [] { return false; }), "");
+    EXPECT_EQ(info.page_count, 2000);
+}
+
 TEST(page_info, report_of_uniform_and_differing_pages)
 {
     const page_info letter = pages_of({{612, 792, 0}, {612, 792, 0}, {612, 792, 0}});

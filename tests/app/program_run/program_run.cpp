@@ -25,7 +25,7 @@
 //
 // A window reads FILE by hand, as its button and file dialog do ("data file": VARIABLE
 // DATA's Select Data File; "tab to line": DATA GENERATOR's Tab to Line; "analyze": ANALYZE
-// PDF's Select), so that the caller can end the program (SIGTERM) while the window works;
+// PDF's Select; "page info": PDF INFO's Select), so that the caller can end the program (SIGTERM) while the window works;
 // "message: read" is printed when the work ends, and the program ends unless it is
 // ending by then. Other WORK: exit code 2.
 #include <QApplication>
@@ -44,6 +44,7 @@
 #include "core/program_state.h"
 #include "datagen/data_generator_window.h"
 #include "pdftools/analysis_window.h"
+#include "pdftools/page_info_window.h"
 #include "script/runner.h"
 #include "script/script_file.h"
 #include "script/script_window.h"
@@ -90,6 +91,9 @@ bool read_in_window(const QString& work, const QString& file, driver_services& s
     } else if (work == "tab to line") {
         tool = "data_generator";
         button = [] { return datagen::data_generator_instance()->PushButton11(); };
+    } else if (work == "page info") {
+        tool = "pdf_info";
+        button = [] { return pdftools::pdf_info_instance()->PushButton16(); };
     } else if (work == "analyze") {
         tool = "pdf_analyzer";
         button = [] { return pdftools::pdf_analyzer_instance()->PushButton16(); };
