@@ -9,7 +9,6 @@
 #include <QStringList>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -44,30 +43,15 @@ void write_records(const fs::path& path)
 void write_pages(const fs::path& path)
 {
     constexpr int pages = 200000;
-    std::string pdf = "%PDF-1.4\n";
-    std::vector<std::size_t> offsets;
-    auto add = [&](const std::string& body) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
-    };
-    add("<< /Type /Catalog /Pages 2 0 R >>");
+    std::vector<std::string> objects{"<< /Type /Catalog /Pages 2 0 R >>", "",
+                                     "<< /Length 25 >>\nstream\n0 0 1 rg 10 10 80 80 re f\nendstream"};
     std::string kids;
-    for (int i = 0; i < pages; ++i)
-        kids += std::to_string(4 + i) + " 0 R ";
-    add("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
-    add("<< /Length 25 >>\nstream\n0 0 1 rg 10 10 80 80 re f\nendstream");
-    for (int i = 0; i < pages; ++i)
-        add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 3 0 R >>");
-    const std::size_t xref = pdf.size();
-    pdf += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
-    char entry[24];
-    for (const std::size_t offset : offsets) {
-        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
-        pdf += entry;
+    for (int i = 0; i < pages; ++i) {
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 3 0 R >>");
+        kids += std::to_string(objects.size()) + " 0 R ";
     }
-    pdf += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           std::to_string(xref) + "\n%%EOF\n";
-    std::ofstream(path, std::ios::binary) << pdf;
+    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>";
+    std::ofstream(path, std::ios::binary) << vexa_test::classic_pdf(objects);
 }
 
 struct window_case {
