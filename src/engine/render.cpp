@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -26,7 +27,17 @@ library* get(std::string* error)
 
 } // namespace renderer_module
 
+static_assert(default_render_memory == renderer_module::default_memory_bytes &&
+              default_render_seconds == renderer_module::default_render_seconds);
+
 namespace {
+
+// Whether the system refused a write because the disk (or the user's quota) is full: no
+// further page can be written either.
+bool disk_full(const std::error_code& refused)
+{
+    return refused == std::errc::no_space_on_device || refused.value() == EDQUOT;
+}
 
 // Upper bound of one rendered raster, in bytes (a 1 GiB picture is far past any page).
 constexpr double max_raster_bytes = 1024.0 * 1024.0 * 1024.0;
@@ -43,6 +54,10 @@ struct page_renderer::impl {
     std::size_t cache_bytes = renderer_module::default_cache_bytes;
     bool photos_at_size = false;
     bool as_printed = false;
+    std::size_t memory_bytes = renderer_module::default_memory_bytes;
+    double seconds = renderer_module::default_render_seconds;
+    std::function<bool()> stop;
+    bool bound_met = false; // by the last render
     std::vector<std::uint8_t> spare; // a raster's memory handed back (recycle)
 
     void drop_document()
@@ -61,6 +76,7 @@ struct page_renderer::impl {
         if (doc) {
             doc->set_photos_at_size(photos_at_size);
             doc->set_as_printed(as_printed);
+            doc->set_bounds(memory_bytes, seconds, stop);
         }
         return doc != nullptr;
     }
@@ -175,6 +191,7 @@ std::optional<raster> page_renderer::render(int page, double dpi, pixel_format f
 std::optional<raster> page_renderer::render_within(int page, double dpi, double max_pixels, double* used_dpi,
                                                    pixel_format format)
 {
+    d_->bound_met = false;
     const auto size = page_size(page);
     if (!size)
         return std::nullopt;
@@ -194,6 +211,7 @@ std::optional<raster> page_renderer::render_within(int page, double dpi, double 
 
 std::optional<raster> page_renderer::render_size(int page, int width, int height, pixel_format format)
 {
+    d_->bound_met = false;
     const auto size = page_size(page);
     if (!size)
         return std::nullopt;
@@ -208,6 +226,7 @@ std::optional<raster> page_renderer::render_size(int page, int width, int height
 std::optional<raster> page_renderer::impl::render(int page, int width, int height, float sx, float sy,
                                                   pixel_format format)
 {
+    bound_met = false;
     const int channels = channels_of(format);
     if (width < 1 || height < 1 || static_cast<double>(width) * height * channels > max_raster_bytes) {
         error = "cannot render page " + std::to_string(page) + " at " + std::to_string(width) + " x " +
@@ -228,6 +247,7 @@ std::optional<raster> page_renderer::impl::render(int page, int width, int heigh
     }
     std::string message;
     if (!doc->render(page - 1, format, width, height, sx, sy, out.pixels.data(), message)) {
+        bound_met = doc->bound_met();
         error = "cannot render page " + std::to_string(page) + ": " + message;
         return std::nullopt;
     }
@@ -317,24 +337,31 @@ std::vector<jpeg_page_result> render_pages_to_jpeg(const std::filesystem::path& 
                                                    const std::vector<jpeg_page>& pages, double dpi, pixel_format format,
                                                    int quality, int workers,
                                                    const std::function<void(std::size_t)>& page_done,
-                                                   const std::function<bool()>& stop)
+                                                   const std::function<bool()>& stop, double bounds_seconds,
+                                                   std::size_t bounds_memory)
 {
     std::vector<jpeg_page_result> results(pages.size());
     std::mutex report;
-    std::atomic<bool> stopped{false};
+    std::atomic<bool> stopped{false};   // by the caller
+    std::atomic<bool> disk_filled{false}; // a page was refused for want of room
+    const auto stop_asked = [&] { return stopped.load() || (stop && stop()); };
     for_pages_in_parallel(
         pages.size(), workers,
         [&](page_renderer& renderer) {
         renderer.set_cache_limit(jpeg_worker_store_bytes);
         renderer.set_photos_at_size(true);
+        renderer.set_bounds(bounds_memory, bounds_seconds, stop_asked);
         renderer.open(pdf_file);
     },
         [&](page_renderer& renderer, std::size_t i) {
-        if (stopped || (stop && stop())) {
-            stopped = true; // the pages not begun stay not ok, with no error
+        if (disk_filled)
+            return; // the pages not begun stay not ok, with no error
+        if (stop_asked()) {
+            stopped = true;
             return;
         }
         auto& result = results[i];
+        result.begun = true;
         try {
             if (!renderer.is_open() || !renderer.page_whole(pages[i].page)) {
                 // A page whose content the file has lost would come out blank: it is no page.
@@ -342,9 +369,12 @@ std::vector<jpeg_page_result> render_pages_to_jpeg(const std::filesystem::path& 
             } else if (auto picture = renderer.render(pages[i].page, dpi, format)) {
                 result.ok = write_jpeg(*picture, pages[i].file, quality, &result.error,
                                        static_cast<int>(std::lround(dpi)), &result.refused);
+                if (!result.ok && disk_full(result.refused))
+                    disk_filled = true;
                 renderer.recycle(std::move(*picture)); // the next page is drawn into it
             } else {
                 result.error = renderer.last_error();
+                result.bound_met = renderer.bound_met();
             }
         } catch (const std::exception& e) {
             result.ok = false;
@@ -382,6 +412,20 @@ void page_renderer::recycle(raster&& done)
 void page_renderer::set_cache_limit(std::size_t bytes)
 {
     d_->cache_bytes = bytes;
+}
+
+bool page_renderer::bound_met() const
+{
+    return d_->bound_met;
+}
+
+void page_renderer::set_bounds(std::size_t memory_bytes, double seconds, std::function<bool()> stop)
+{
+    d_->memory_bytes = memory_bytes;
+    d_->seconds = std::isfinite(seconds) ? std::max(seconds, 0.0) : 0.0;
+    d_->stop = std::move(stop);
+    if (d_->doc)
+        d_->doc->set_bounds(d_->memory_bytes, d_->seconds, d_->stop);
 }
 
 void page_renderer::set_colour_management(bool on)

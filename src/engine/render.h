@@ -17,6 +17,11 @@
 
 namespace engine {
 
+/// The bounds of a page's render unless its renderer is told otherwise
+/// (page_renderer::set_bounds).
+inline constexpr std::size_t default_render_memory = std::size_t{1} << 30;
+inline constexpr double default_render_seconds = 60.0;
+
 struct page_extent {
     double width = 0; // points, as the page is shown (its /Rotate applied)
     double height = 0;
@@ -56,6 +61,16 @@ public:
     /// renderer (64 MiB unless told); set before anything else (MuPDF's context is made with
     /// the renderer's first open or setting and keeps its limit).
     void set_cache_limit(std::size_t bytes);
+    /// Bounds of every render and text read from now on. A render that takes more than
+    /// `seconds` (60 unless told; 0: no limit), that needs more than `memory_bytes` of
+    /// MuPDF's memory (1 GiB unless told, the file and cache included; a JBIG2 picture that
+    /// claims more pixels than that is refused before it is decoded), or that `stop`
+    /// (optional; asked a few times a second from another thread, so it must be safe to call
+    /// from any) ends, fails with the reason in last_error(): no page drawn in part is given
+    /// as drawn. A stopped render's reason is "stopped".
+    void set_bounds(std::size_t memory_bytes, double seconds, std::function<bool()> stop = {});
+    /// Whether the last render failed on one of those bounds (or was stopped).
+    bool bound_met() const;
 
     /// Renders at `dpi`: the raster is Int(dpi / 72 x width) by Int(dpi / 72 x height) pixels.
     std::optional<raster> render(int page, double dpi, pixel_format format = pixel_format::rgb);
@@ -107,6 +122,8 @@ struct jpeg_page_result {
     bool ok = false;
     std::string error;
     std::error_code refused; // the system refused to write the file (a full disk)
+    bool begun = false;      // the page's render was begun (a stop or a full disk leaves the rest)
+    bool bound_met = false;  // the render failed on its bounds (page_renderer::bound_met), as `error` says
     bool repaired = false; // the file was read by repairing it (page_renderer::repaired)
 };
 
@@ -122,14 +139,19 @@ int jpeg_workers(double page_bytes, int cores, double budget);
 /// core the process may use), each with its own renderer, photos drawn at size
 /// (page_renderer::set_photos_at_size) and a cache of jpeg_worker_cache_bytes. `page_done` (optional) is called after each page with
 /// its index in `pages`, from the worker threads but never two at a time; it must not throw.
-/// `stop` (optional) is asked before each page, from the worker threads: once it answers
-/// true no further page is begun, and the pages not begun are left with ok false and an
-/// empty error.
+/// `stop` (optional) is asked before each page and, while a page is drawn, a few times a
+/// second, from other threads: once it answers true no further page is begun, a page being
+/// drawn ends early ("stopped"), and the pages not begun are left with ok false, begun false
+/// and an empty error. A disk that is full (a write refused with ENOSPC or EDQUOT) ends the
+/// run alike after that page: no further page is begun. `bounds_seconds` and
+/// `bounds_memory` bound each page's render (page_renderer::set_bounds).
 std::vector<jpeg_page_result> render_pages_to_jpeg(const std::filesystem::path& pdf_file,
                                                    const std::vector<jpeg_page>& pages, double dpi, pixel_format format,
                                                    int quality, int workers = 0,
                                                    const std::function<void(std::size_t)>& page_done = {},
-                                                   const std::function<bool()>& stop = {});
+                                                   const std::function<bool()>& stop = {},
+                                                   double bounds_seconds = default_render_seconds,
+                                                   std::size_t bounds_memory = default_render_memory);
 
 /// Which pages of a PDF file print with the black ink alone: each page is rendered in
 /// CMYK at `dpi` with colour management off (see page_renderer::set_colour_management),

@@ -9,6 +9,7 @@
 #include "engine/raster.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +60,13 @@ public:
     /// On, pages render as they print: only the annotations that print, and optional content
     /// as set for printing; off (as unless turned on), as a viewer shows them.
     virtual void set_as_printed(bool on) = 0;
+    /// Bounds of each render and text read from now on: at most `seconds` (0: none) and,
+    /// for the whole context, at most `memory_bytes` of MuPDF's memory; `stop` (optional,
+    /// asked from another thread a few times a second, so it must be safe to call from
+    /// any) ends a render early. A render that meets a bound fails with the reason.
+    virtual void set_bounds(std::size_t memory_bytes, double seconds, std::function<bool()> stop) = 0;
+    /// Whether the last render failed on one of those bounds (or was stopped).
+    virtual bool bound_met() const = 0;
     /// Whether MuPDF rebuilt the file's cross-reference table from the objects it found to
     /// read what it has read so far (at the open, or later for an object the table did not
     /// give right): objects the table could not give may then be missing from the pages.
@@ -88,6 +96,14 @@ public:
 /// says otherwise: kept well under MuPDF's own default of 256 MiB, since workers each have
 /// their own; a miss only costs decoding again.
 inline constexpr std::size_t default_cache_bytes = std::size_t{64} << 20;
+
+/// The most memory MuPDF may take for one context (its document, cache and the page being
+/// drawn), unless its maker says otherwise: a page's own pictures decoded at full size
+/// (a 600 dpi scan of an A0 plan) fit; a picture that claims to be far larger is refused
+/// at once instead of being decoded for minutes.
+inline constexpr std::size_t default_memory_bytes = std::size_t{1} << 30;
+/// The longest one page may take to draw unless its maker says otherwise.
+inline constexpr double default_render_seconds = 60.0;
 
 class library {
 public:

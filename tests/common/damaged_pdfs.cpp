@@ -20,6 +20,73 @@ std::string flate(const std::string& text)
 
 } // namespace
 
+std::string jbig2_bitmap(unsigned width, unsigned height)
+{
+    std::string out;
+    const auto word = [&](unsigned value) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out.push_back(static_cast<char>((value >> shift) & 0xff));
+    };
+    // A segment's header: its number, its type, no segment referred to, page 1, its length.
+    const auto segment = [&](unsigned number, unsigned type, const std::string& data) {
+        word(number);
+        out.push_back(static_cast<char>(type));
+        out.push_back('\0');
+        out.push_back('\1');
+        word(static_cast<unsigned>(data.size()));
+        out += data;
+    };
+    std::string page, region;
+    std::swap(out, page);
+    word(width), word(height), word(0), word(0); // the page's size and resolution
+    out += std::string(3, '\0');                 // its flags and striping
+    std::swap(out, page);
+    std::swap(out, region);
+    word(width), word(height), word(0), word(0); // the region: the whole page
+    out.push_back('\0');                         // combined by OR
+    out.push_back('\0');                         // generic region: arithmetic coding, template 0
+    out += std::string("\x03\xff\xfd\xff\x02\xfe\xfe\xfe", 8); // its adaptive pixels
+    for (int k = 0; k < 8; ++k)
+        out += "\x5a\x3c";
+    std::swap(out, region);
+    segment(0, 48, page);   // page information
+    segment(1, 38, region); // immediate generic region
+    segment(2, 49, {});     // end of page
+    return out;
+}
+
+std::string jbig2_page(unsigned width, unsigned height, bool as_content)
+{
+    const std::string bitmap = jbig2_bitmap(width, height);
+    const std::string coded = "<< /Length " + std::to_string(bitmap.size()) + " /Filter /JBIG2Decode";
+    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"};
+    if (as_content) {
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R >>");
+        objects.push_back(coded + " >>\nstream\n" + bitmap + "\nendstream");
+    } else {
+        const std::string drawing = "q 200 0 0 200 0 0 cm /Im Do Q";
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources << /XObject << /Im 5 0 R >> "
+                          ">> /Contents 4 0 R >>");
+        objects.push_back("<< /Length " + std::to_string(drawing.size()) + " >>\nstream\n" + drawing + "\nendstream");
+        objects.push_back(coded + " /Type /XObject /Subtype /Image /Width " + std::to_string(width) + " /Height " +
+                          std::to_string(height) + " /ColorSpace /DeviceGray /BitsPerComponent 1 >>\nstream\n" +
+                          bitmap + "\nendstream");
+    }
+    return classic_pdf(objects);
+}
+
+std::string endless_page()
+{
+    std::string content;
+    for (int k = 0; k < 100000; ++k)
+        content += std::to_string(k % 2) + " g 0 0 200 200 re f\n";
+    const std::string data = flate(content);
+    return classic_pdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R >>",
+                        "<< /Length " + std::to_string(data.size()) + " /Filter /FlateDecode >>\nstream\n" + data +
+                            "\nendstream"});
+}
+
 std::vector<std::string> pages_with_a_font()
 {
     const std::string drawing = "0 0 1 rg 100 100 300 400 re f\n";

@@ -33,6 +33,18 @@ std::string huge_object_number(long long number = largest_object_number);
 /// dictionary inside it) name the font itself, as /F4; without, they are empty.
 std::string type3_font_in_its_own_resources(bool self_named = true);
 
+/// A few bytes of JBIG2 (embedded organisation) claiming a page of `width` x `height`
+/// pixels and one generic region filling it, coded by nothing but a few arbitrary bytes,
+/// which the decoder decodes pixel by pixel to the region's end.
+std::string jbig2_bitmap(unsigned width, unsigned height);
+/// One page of 200 x 200 points (a classic_pdf) that draws such a JBIG2 bitmap: as an image
+/// of that size filling the page, or, with `as_content`, as the page's content stream itself.
+std::string jbig2_page(unsigned width, unsigned height, bool as_content);
+
+/// One page of 200 x 200 points that takes minutes to draw at 300 dpi: a hundred thousand
+/// fills of the whole page (a few hundred bytes once compressed).
+std::string endless_page();
+
 /// `pdf` (a classic_pdf) with the table's entry of object `number` `by` bytes off.
 std::string entry_moved(std::string pdf, int number, int by);
 /// `pdf` with the bytes from the first `from` up to the next `to` taken out.

@@ -9,8 +9,10 @@
 #include <QPointer>
 #include <QRegularExpression>
 
+#include <atomic>
 #include <numeric>
 
+#include "common/damaged_pdfs.h"
 #include "common/photo_pixels.h"
 #include "common/screenshots.h"
 #include "common/test_support.h"
@@ -54,6 +56,13 @@ jpeg_header read_header(const QString& file)
         i += 2 + length;
     }
     return h;
+}
+
+void write_bytes(const QString& file, const std::string& bytes)
+{
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << file.toStdString();
+    f.write(bytes.data(), static_cast<qint64>(bytes.size()));
 }
 
 QStringList files_in(const QString& folder)
@@ -435,39 +444,42 @@ TEST_F(PdfJpeg, AFullDiskFailsTheRunWithItsReasonAndNothingIsHandedOn)
                 if (f != "full.bin")
                     jpegs << f;
             const bool handed_on_exists = w.output.isEmpty() || QFileInfo::exists(w.output);
+            std::vector<int> written;
+            for (const QString& f : jpegs)
+                written.push_back(f.mid(9, 2).toInt()); // brochure_NN.jpg
             return (w.ok ? "ok" : "refused") + std::string("|") + w.error.toStdString() + "|" +
                    w.warnings.join('/').toStdString() + "|" + std::to_string(jpegs.size()) + "|" +
                    (jpegs.isEmpty() ? "" : jpegs.last().toStdString()) + "|" + QFileInfo(w.output).fileName().toStdString() +
                    "|" + (handed_on_exists ? "exists" : "missing") + "|" +
-                   (jpegs.filter(QRegularExpression("^\\.")).isEmpty() ? "no temporaries" : "temporaries left");
+                   (jpegs.filter(QRegularExpression("^\\.")).isEmpty() ? "no temporaries" : "temporaries left") + "|" +
+                   pages_written_note(written).toStdString();
         });
         if (r.exit_code == 77)
             GTEST_SKIP() << "no small disk can be mounted here";
         ASSERT_EQ(r.exit_code, 0);
         const QStringList parts = QString::fromStdString(r.text).split('|');
-        ASSERT_EQ(parts.size(), 8) << r.text;
+        ASSERT_EQ(parts.size(), 9) << r.text;
+        // The run stops at the first page the disk has no room for, with one message that
+        // names it: no message for each page.
+        EXPECT_EQ(parts[2], "") << "no message of a page of its own";
         if (std::string(c.expected) == "none") {
             EXPECT_EQ(parts[0], "refused");
             EXPECT_EQ(parts[1], "No page of brochure.pdf could be converted to JPEG: the disk is full.");
-            EXPECT_EQ(parts[2].split('/').size(), 40) << "each page told beside the refusal";
             EXPECT_EQ(parts[3], "0");
             EXPECT_EQ(parts[5], "") << "nothing handed on";
         } else {
             // Not every page written: the run fails with the reason, naming the first page
-            // that did not fit; the pages written stay, and none is handed on.
+            // that did not fit and the pages that were written, which stay; none is handed on.
             EXPECT_EQ(parts[0], "refused") << r.text;
             const int written = parts[3].toInt();
             EXPECT_GT(written, 0);
             EXPECT_LT(written, 40);
-            EXPECT_TRUE(parts[1].startsWith("Unable to write brochure_") && parts[1].endsWith(".jpg: the disk is full."))
-                << parts[1].toStdString();
-            // One message for each page that did not fit.
-            const QStringList told = parts[2].split('/');
-            EXPECT_EQ(told.size(), 40 - written) << parts[2].toStdString();
-            for (const QString& t : told)
-                EXPECT_TRUE(t.startsWith("Page ") && t.endsWith(" Error")) << t.toStdString();
-            EXPECT_EQ(parts[1], "Unable to write brochure_" + told.front().mid(5).chopped(6).rightJustified(2, '0') +
-                                    ".jpg: the disk is full.");
+            const QRegularExpressionMatch m =
+                QRegularExpression("^Unable to write brochure_(\\d\\d)\\.jpg: the disk is full\\. (.*)$").match(parts[1]);
+            ASSERT_TRUE(m.hasMatch()) << parts[1].toStdString();
+            EXPECT_EQ(m.captured(2), parts[8]) << "the note names the pages written";
+            EXPECT_FALSE(parts[8].contains(QRegularExpression("\\b" + QString::number(m.captured(1).toInt()) + "\\b")))
+                << "the page that did not fit is not among them";
             EXPECT_EQ(parts[5], "") << "nothing handed on";
         }
         EXPECT_EQ(parts[7], "no temporaries");
@@ -506,6 +518,89 @@ TEST_F(PdfJpeg, ACancelledRunLeavesNoFile)
     EXPECT_TRUE(r.cancelled);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(files_in(path("")), QStringList{"brochure.pdf"});
+}
+
+TEST_F(PdfJpeg, APageThatCannotBeDrawnWithinItsBoundsIsToldWithTheReasonAndNothingIsWritten)
+{
+    // A few hundred bytes of JBIG2 claiming billions of pixels, as the page's content or as a
+    // picture on it: refused before it is decoded (which took minutes and gigabytes).
+    struct row {
+        const char* name;
+        std::string pdf;
+        const char* reason;
+    };
+    const row rows[] = {
+        {"content", vexa_test::jbig2_page(100000, 100000, true), "the page's content is coded as a JBIG2 picture"},
+        {"picture", vexa_test::jbig2_page(60000, 60000, false), "a JBIG2 picture on the page claims 3600 million"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const QString input = path(QString(r.name) + ".pdf");
+        write_bytes(input, r.pdf);
+        pdf_jpeg_settings s;
+        s.folder_choice = jpeg_folder::current;
+        const auto w = write_page_jpegs(s, input, {}, {});
+        EXPECT_FALSE(w.ok);
+        EXPECT_EQ(w.error, "No page of " + QString(r.name) + ".pdf could be converted to JPEG.");
+        ASSERT_EQ(w.warnings.size(), 1) << w.warnings.join('/').toStdString();
+        EXPECT_TRUE(w.warnings[0].startsWith("Page 1 Error: ") && w.warnings[0].contains(r.reason))
+            << w.warnings[0].toStdString();
+        EXPECT_EQ(files_in(path("")).filter(".jpg"), QStringList{});
+    }
+}
+
+TEST_F(PdfJpeg, AStopIsHeardWhileAPageIsDrawn)
+{
+    // A page that takes minutes to draw at 300 dpi; the stop comes while it is drawn.
+    const QString input = path("endless.pdf");
+    write_bytes(input, vexa_test::endless_page());
+    std::atomic<bool> drawing{false};
+    std::atomic<int> asked_while_drawing{0};
+    toolkit::reporter report;
+    report.stage = [&](const QString&) { drawing = true; };
+    report.cancel_check = [&] { return drawing && ++asked_while_drawing > 3; };
+    pdf_jpeg_settings s;
+    s.jpeg_res = 300;
+    s.folder_choice = jpeg_folder::current;
+    const auto w = write_page_jpegs(s, input, {}, report);
+    EXPECT_TRUE(w.cancelled);
+    EXPECT_FALSE(w.ok);
+    EXPECT_EQ(files_in(path("")), QStringList{"endless.pdf"}) << "nothing written, nothing left half-written";
+}
+
+TEST_F(PdfJpeg, WhatAKilledRunLeftInItsOwnFolderGoesBeforeTheQuestion)
+{
+    const QString input = brochure(2);
+    const QString own = path("JPEGS from brochure");
+    ASSERT_TRUE(QDir().mkpath(own));
+    // A temporary of a process that has ended (its id is past any process id).
+    const QString stale = own + "/.brochure_1.jpg.3ffffff0a1b2.tmp";
+    struct row {
+        const char* name;
+        bool picture_beside; // a picture of a run before stays in the folder
+        int questions;
+    };
+    const row rows[] = {{"only temporaries", false, 0}, {"a picture as well", true, 1}};
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        write_bytes(stale, "half a picture");
+        if (r.picture_beside)
+            write_bytes(own + "/brochure_2.jpg", "a picture");
+        answering_reporter report;
+        report.yes = false;
+        const auto w = write_page_jpegs({}, input, {}, report.make());
+        EXPECT_EQ(report.asked.size(), r.questions) << report.asked.join('/').toStdString();
+        EXPECT_FALSE(QFileInfo::exists(stale)) << "the killed run's temporary is gone";
+        if (r.questions == 0) {
+            EXPECT_TRUE(w.ok) << w.error.toStdString();
+            EXPECT_EQ(files_in(own), (QStringList{"brochure_1.jpg", "brochure_2.jpg"}));
+        } else {
+            EXPECT_FALSE(w.ok);
+            EXPECT_EQ(files_in(own), QStringList{"brochure_2.jpg"}) << "declined: the folder stays as it was";
+        }
+        QDir(own).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(own));
+    }
 }
 
 TEST_F(PdfJpeg, ACancelInTheWindowSaysSoResetsItAndLeavesNoEmptyFolder)

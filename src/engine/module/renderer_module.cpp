@@ -10,12 +10,18 @@
 #include <jpeglib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <mutex>
 #include <new>
+#include <thread>
 #include <vector>
 
 namespace engine::renderer_module {
@@ -36,9 +42,313 @@ void keep_message(fz_context* ctx, char* out)
     std::snprintf(out, message_size, "%s", fz_caught_message(ctx));
 }
 
-fz_context* new_context(std::size_t cache_bytes, char* error)
+// ---- Bounds of a render. MuPDF takes its memory through the context's allocator, which
+// here counts it and refuses what would pass the context's limit (MuPDF then lets go of
+// its cache and fails what it was doing); a refusal is remembered, so that a page drawn
+// without a picture that did not fit fails instead of coming out incomplete. A render's
+// time and the caller's stop are watched by a thread of this module, which sets the
+// render's cookie; MuPDF's interpreter then ends the page at its next operator.
+
+struct memory_account {
+    std::size_t limit = default_memory_bytes;
+    std::size_t used = 0;
+    bool refused = false; // since the last reset_refusal
+};
+
+// Each block carries its size in front of it, in a header that keeps MuPDF's alignment.
+constexpr std::size_t block_header = 16;
+
+void* counted_malloc(void* user, std::size_t size)
 {
-    fz_context* ctx = fz_new_context(nullptr, nullptr, cache_bytes);
+    auto* account = static_cast<memory_account*>(user);
+    if (size > account->limit || account->used > account->limit - size) {
+        account->refused = true;
+        return nullptr;
+    }
+    void* block = std::malloc(size + block_header);
+    if (!block) {
+        account->refused = true;
+        return nullptr;
+    }
+    *static_cast<std::size_t*>(block) = size;
+    account->used += size;
+    return static_cast<char*>(block) + block_header;
+}
+
+void counted_free(void* user, void* pointer)
+{
+    if (!pointer)
+        return;
+    auto* account = static_cast<memory_account*>(user);
+    char* block = static_cast<char*>(pointer) - block_header;
+    account->used -= *reinterpret_cast<std::size_t*>(block);
+    std::free(block);
+}
+
+void* counted_realloc(void* user, void* pointer, std::size_t size)
+{
+    if (!pointer)
+        return counted_malloc(user, size);
+    auto* account = static_cast<memory_account*>(user);
+    char* block = static_cast<char*>(pointer) - block_header;
+    const std::size_t old = *reinterpret_cast<std::size_t*>(block);
+    if (size > old && (size - old > account->limit || account->used > account->limit - (size - old))) {
+        account->refused = true;
+        return nullptr;
+    }
+    void* grown = std::realloc(block, size + block_header);
+    if (!grown) {
+        account->refused = true;
+        return nullptr;
+    }
+    *static_cast<std::size_t*>(grown) = size;
+    account->used = account->used - old + size;
+    return static_cast<char*>(grown) + block_header;
+}
+
+// One render being watched: its cookie, when its time is up, and the caller's stop.
+struct watched_render {
+    fz_cookie* cookie = nullptr;
+    std::chrono::steady_clock::time_point deadline;
+    bool timed = false;
+    const std::function<bool()>* stop = nullptr;
+    std::atomic<int> ended{0}; // 1 stopped by the caller, 2 out of time
+};
+
+// The thread that watches every render of the module; it lives until the program ends.
+class render_watch {
+public:
+    static render_watch& get()
+    {
+        // Made once and never destroyed: its thread runs until the process ends.
+        static render_watch* watch = new render_watch;
+        return *watch;
+    }
+    void add(watched_render* render)
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (!started_) {
+            try {
+                std::thread([this] { run(); }).detach();
+                started_ = true;
+            } catch (const std::system_error&) {
+                return; // no thread: the render runs unwatched, as before
+            }
+        }
+        try {
+            renders_.push_back(render);
+        } catch (const std::bad_alloc&) {
+            return;
+        }
+        wake_.notify_one();
+    }
+    void remove(watched_render* render)
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        renders_.erase(std::remove(renders_.begin(), renders_.end(), render), renders_.end());
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            if (renders_.empty())
+                wake_.wait(lock, [this] { return !renders_.empty(); });
+            else
+                wake_.wait_for(lock, std::chrono::milliseconds(40));
+            const auto now = std::chrono::steady_clock::now();
+            for (watched_render* render : renders_) {
+                if (render->ended)
+                    continue;
+                bool stopped = false;
+                try {
+                    stopped = render->stop && *render->stop && (*render->stop)();
+                } catch (...) {
+                    stopped = true;
+                }
+                if (stopped)
+                    render->ended = 1;
+                else if (render->timed && now >= render->deadline)
+                    render->ended = 2;
+                if (render->ended)
+                    render->cookie->abort = 1;
+            }
+        }
+    }
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::vector<watched_render*> renders_;
+    bool started_ = false;
+};
+
+// Watches one render while it lives.
+class watching {
+public:
+    watching(watched_render& render) : render_(render) { render_watch::get().add(&render_); }
+    ~watching() { render_watch::get().remove(&render_); }
+    watching(const watching&) = delete;
+    watching& operator=(const watching&) = delete;
+
+private:
+    watched_render& render_;
+};
+
+// ---- JBIG2 pictures. The JBIG2 decoder gives no way to stop it, and a few bytes of JBIG2
+// can claim a bitmap of billions of pixels, which it then decodes for minutes. What a
+// picture's segments claim is read before MuPDF decodes it: a bitmap of more pixels than
+// the context has bytes to spend is refused at once (decoded, it would be unpacked to a
+// byte a pixel and fail there, after the long decode).
+
+// The largest bitmap (width x height) that the segments of the embedded JBIG2 stream `data`
+// claim: the page's and those of its regions. Segments are read as far as they are whole.
+double jbig2_largest_claim(const unsigned char* data, std::size_t size)
+{
+    const auto word = [&](std::size_t at) {
+        return (std::uint32_t{data[at]} << 24) | (std::uint32_t{data[at + 1]} << 16) |
+               (std::uint32_t{data[at + 2]} << 8) | std::uint32_t{data[at + 3]};
+    };
+    double largest = 0;
+    std::size_t at = 0;
+    for (int segments = 0; segments < 100000 && at + 6 <= size; ++segments) {
+        const std::uint32_t number = word(at);
+        const unsigned flags = data[at + 4];
+        const unsigned type = flags & 63;
+        at += 5;
+        std::uint32_t referred = data[at] >> 5;
+        if (referred == 7) { // the long form: a count and a bit a segment
+            if (at + 4 > size)
+                break;
+            referred = word(at) & 0x1fffffff;
+            at += 4 + (referred + 8) / 8;
+        } else {
+            at += 1;
+        }
+        const std::size_t reference_size = number <= 256 ? 1 : number <= 65536 ? 2 : 4;
+        at += static_cast<std::size_t>(referred) * reference_size + ((flags & 64) ? 4 : 1);
+        if (at + 4 > size)
+            break;
+        const std::uint32_t length = word(at);
+        at += 4;
+        // The page's information and every region's information start with a width and a
+        // height.
+        const bool region = type == 4 || type == 6 || type == 7 || type == 20 || type == 22 || type == 23 ||
+                            type == 36 || type == 38 || type == 39 || type == 40 || type == 42 || type == 43;
+        if ((region || type == 48) && at + 8 <= size) {
+            const std::uint32_t w = word(at), h = word(at + 4);
+            if (!(type == 48 && h == 0xffffffff)) // a striped page grows by its stripes
+                largest = std::max(largest, static_cast<double>(w) * h);
+        }
+        if (length == 0xffffffff || length > size - at)
+            break; // a generic region of unknown length comes last
+        at += length;
+    }
+    return largest;
+}
+
+// The state of the page being drawn on this thread.
+struct drawing_bounds {
+    fz_cookie* cookie = nullptr;
+    std::size_t most_pixels = 0; // of a JBIG2 bitmap
+    char refusal[message_size] = {};
+    void (*fill_image)(fz_context*, fz_device*, fz_image*, fz_matrix, float, fz_color_params) = nullptr;
+    void (*fill_image_mask)(fz_context*, fz_device*, fz_image*, fz_matrix, fz_colorspace*, const float*, float,
+                            fz_color_params) = nullptr;
+    void (*clip_image_mask)(fz_context*, fz_device*, fz_image*, fz_matrix, fz_rect) = nullptr;
+};
+
+thread_local drawing_bounds* drawing_bounded = nullptr;
+
+// Throws, with the page's refusal kept and the render ended, when `image` (or its mask) is a
+// JBIG2 picture whose bitmap would be too large.
+void check_picture(fz_context* ctx, fz_image* image)
+{
+    drawing_bounds* bounds = drawing_bounded;
+    for (int depth = 0; image && bounds && depth < 4; ++depth, image = image->mask) {
+        fz_compressed_buffer* compressed = fz_compressed_image_buffer(ctx, image);
+        if (!compressed || compressed->params.type != FZ_IMAGE_JBIG2 || !compressed->buffer)
+            continue;
+        const double pixels = std::max(jbig2_largest_claim(compressed->buffer->data, compressed->buffer->len),
+                                       static_cast<double>(image->w) * image->h);
+        if (pixels > static_cast<double>(bounds->most_pixels)) {
+            std::snprintf(bounds->refusal, message_size,
+                          "a JBIG2 picture on the page claims %.0f million pixels, more than can be drawn "
+                          "(at most %.0f million)",
+                          pixels / 1e6, static_cast<double>(bounds->most_pixels) / 1e6);
+            bounds->cookie->abort = 1;
+            fz_throw(ctx, FZ_ERROR_GENERIC, "%s", bounds->refusal);
+        }
+    }
+}
+
+void bounded_fill_image(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, float alpha,
+                        fz_color_params params)
+{
+    check_picture(ctx, image);
+    drawing_bounded->fill_image(ctx, dev, image, ctm, alpha, params);
+}
+
+void bounded_fill_image_mask(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, fz_colorspace* space,
+                             const float* colour, float alpha, fz_color_params params)
+{
+    check_picture(ctx, image);
+    drawing_bounded->fill_image_mask(ctx, dev, image, ctm, space, colour, alpha, params);
+}
+
+void bounded_clip_image_mask(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, fz_rect scissor)
+{
+    check_picture(ctx, image);
+    drawing_bounded->clip_image_mask(ctx, dev, image, ctm, scissor);
+}
+
+// Puts the picture checks in front of the drawing device's own image drawing.
+void bound_device(fz_device* device, drawing_bounds& bounds)
+{
+    bounds.fill_image = device->fill_image;
+    bounds.fill_image_mask = device->fill_image_mask;
+    bounds.clip_image_mask = device->clip_image_mask;
+    if (bounds.fill_image)
+        device->fill_image = bounded_fill_image;
+    if (bounds.fill_image_mask)
+        device->fill_image_mask = bounded_fill_image_mask;
+    if (bounds.clip_image_mask)
+        device->clip_image_mask = bounded_clip_image_mask;
+}
+
+// Whether `stream` is coded by JBIG2, a coding of bitmaps only: a page's content so coded
+// decodes to no content at all, after a decoder that cannot be stopped.
+bool jbig2_coded(fz_context* ctx, pdf_obj* stream)
+{
+    pdf_obj* filter = pdf_dict_get(ctx, stream, PDF_NAME(Filter));
+    if (pdf_name_eq(ctx, filter, PDF_NAME(JBIG2Decode)))
+        return true;
+    for (int i = 0, n = pdf_array_len(ctx, filter); i < n; ++i)
+        if (pdf_name_eq(ctx, pdf_array_get(ctx, filter, i), PDF_NAME(JBIG2Decode)))
+            return true;
+    return false;
+}
+
+// Throws, with the reason kept in `refusal`, when a content stream of page `index` is coded
+// as a JBIG2 picture.
+void check_content_coding(fz_context* ctx, fz_document* doc, int index, char* refusal)
+{
+    pdf_document* pdf = pdf_specifics(ctx, doc);
+    if (!pdf)
+        return;
+    pdf_obj* contents = pdf_dict_get(ctx, pdf_lookup_page_obj(ctx, pdf, index), PDF_NAME(Contents));
+    bool coded = pdf_is_stream(ctx, contents) && jbig2_coded(ctx, contents);
+    for (int i = 0, n = pdf_array_len(ctx, contents); i < n && !coded; ++i)
+        coded = jbig2_coded(ctx, pdf_array_get(ctx, contents, i));
+    if (coded) {
+        std::snprintf(refusal, message_size, "the page's content is coded as a JBIG2 picture, which holds no content");
+        fz_throw(ctx, FZ_ERROR_GENERIC, "%s", refusal);
+    }
+}
+
+fz_context* new_context(std::size_t cache_bytes, memory_account* account, char* error)
+{
+    const fz_alloc_context allocator{account, counted_malloc, counted_realloc, counted_free};
+    fz_context* ctx = fz_new_context(&allocator, nullptr, cache_bytes);
     if (!ctx) {
         std::snprintf(error, message_size, "cannot create the renderer");
         return nullptr;
@@ -337,6 +647,7 @@ int text_in_area(fz_context* ctx, fz_document* doc, int index, fz_rect area, cha
     fz_try(ctx)
     {
         widen_narrow_crop(ctx, doc, index);
+        check_content_coding(ctx, doc, index, error);
         page = fz_load_page(ctx, doc, index);
         const fz_rect box = fz_bound_page(ctx, page);
         stext = fz_new_stext_page_from_page(ctx, page, nullptr);
@@ -680,8 +991,11 @@ void fill_image_at_size(fz_context* ctx, fz_device* dev, fz_image* image, fz_mat
 // page's box scaled by (sx, sy) with its top-left corner at the origin, over white.
 // With `photos`, photographs drawn smaller than stored are brought to size first (above).
 // With `printed`, the page is drawn as it prints rather than as it is shown.
+// `bounds` puts the picture checks in front of the device, `cookie` is the render's (set
+// from outside to end it).
 int render_into(fz_context* ctx, fz_document* doc, int index, fz_colorspace* space, int width, int height, float sx,
-                float sy, unsigned char* samples, photo_cache* photos, bool printed, char* error)
+                float sy, unsigned char* samples, photo_cache* photos, bool printed, drawing_bounds* bounds,
+                fz_cookie* cookie, char* error)
 {
     fz_page* page = nullptr;
     fz_device* device = nullptr;
@@ -692,6 +1006,7 @@ int render_into(fz_context* ctx, fz_document* doc, int index, fz_colorspace* spa
     fz_try(ctx)
     {
         widen_narrow_crop(ctx, doc, index);
+        check_content_coding(ctx, doc, index, bounds->refusal);
         page = fz_load_page(ctx, doc, index);
         const fz_rect box = fz_bound_page(ctx, page);
         const fz_matrix ctm = fz_concat(fz_translate(-box.x0, -box.y0), fz_scale(sx, sy));
@@ -699,6 +1014,8 @@ int render_into(fz_context* ctx, fz_document* doc, int index, fz_colorspace* spa
                                          samples);
         fz_clear_pixmap_with_value(ctx, pixmap, 255);
         device = fz_new_draw_device(ctx, fz_identity, pixmap);
+        bound_device(device, *bounds);
+        drawing_bounded = bounds;
         if (photos) {
             photos->draw_fill_image = device->fill_image;
             device->fill_image = fill_image_at_size;
@@ -707,14 +1024,15 @@ int render_into(fz_context* ctx, fz_document* doc, int index, fz_colorspace* spa
         }
         drawing_photos = photos;
         if (pdf_page* pdf = printed ? pdf_page_from_fz_page(ctx, page) : nullptr)
-            pdf_run_page_with_usage(ctx, pdf, device, ctm, "Print", nullptr);
+            pdf_run_page_with_usage(ctx, pdf, device, ctm, "Print", cookie);
         else
-            fz_run_page(ctx, page, device, ctm, nullptr);
+            fz_run_page(ctx, page, device, ctm, cookie);
         fz_close_device(ctx, device);
     }
     fz_always(ctx)
     {
         drawing_photos = nullptr;
+        drawing_bounded = nullptr;
         fz_drop_device(ctx, device);
         fz_drop_pixmap(ctx, pixmap); // the samples stay: they belong to the caller
         fz_drop_page(ctx, page);
@@ -967,11 +1285,13 @@ int evaluate(fz_context* ctx, fz_document* doc, int index, int inputs, int outpu
 
 class mupdf_document final : public document {
 public:
-    explicit mupdf_document(fz_context* ctx) : ctx_(ctx) {}
+    mupdf_document(fz_context* ctx, std::unique_ptr<memory_account> account) : ctx_(ctx), account_(std::move(account))
+    {
+    }
     ~mupdf_document() override
     {
         close();
-        fz_drop_context(ctx_);
+        fz_drop_context(ctx_); // through the account, which goes after it
     }
     mupdf_document(const mupdf_document&) = delete;
     mupdf_document& operator=(const mupdf_document&) = delete;
@@ -1021,8 +1341,12 @@ public:
     {
         char message[message_size] = {};
         char* found = nullptr;
-        if (!text_in_area(ctx_, doc_, index, fz_make_rect(area[0], area[1], area[2], area[3]), &found, message)) {
-            error = message;
+        account_->refused = false;
+        const bool read = text_in_area(ctx_, doc_, index, fz_make_rect(area[0], area[1], area[2], area[3]), &found,
+                                       message);
+        if (!read || account_->refused) {
+            fz_free(ctx_, found); // does not throw
+            error = account_->refused ? memory_refusal() : std::string(message);
             return false;
         }
         text = found ? found : "";
@@ -1045,12 +1369,52 @@ public:
                                : format == pixel_format::cmyk ? fz_device_cmyk(ctx_)
                                                               : fz_device_rgb(ctx_);
         char message[message_size] = {};
-        if (!render_into(ctx_, doc_, index, space, width, height, sx, sy, samples, photos_at_size_ ? &photos_ : nullptr,
-                         as_printed_, message)) {
-            error = message;
+        fz_cookie cookie{};
+        drawing_bounds bounds;
+        bounds.cookie = &cookie;
+        bounds.most_pixels = account_->limit;
+        watched_render render;
+        render.cookie = &cookie;
+        render.stop = &stop_;
+        render.timed = seconds_ > 0;
+        if (render.timed)
+            render.deadline = std::chrono::steady_clock::now() +
+                              std::chrono::milliseconds(static_cast<long long>(std::min(seconds_, 1e9) * 1000.0));
+        bound_met_ = true;
+        if (stop_ && stop_()) {
+            error = "stopped";
             return false;
         }
-        return true;
+        account_->refused = false;
+        bool drawn = false;
+        {
+            const watching watch(render);
+            drawn = render_into(ctx_, doc_, index, space, width, height, sx, sy, samples,
+                                photos_at_size_ ? &photos_ : nullptr, as_printed_, &bounds, &cookie, message);
+        }
+        // What ended the render early says why, before what MuPDF made of it.
+        if (bounds.refusal[0])
+            error = bounds.refusal;
+        else if (render.ended == 1)
+            error = "stopped";
+        else if (render.ended == 2)
+            error = "the page took more than " + whole_number(seconds_) + " seconds to draw and was stopped";
+        else if (account_->refused)
+            error = memory_refusal();
+        else {
+            bound_met_ = false;
+            if (drawn)
+                return true;
+            error = message;
+        }
+        return false;
+    }
+    bool bound_met() const override { return bound_met_; }
+    void set_bounds(std::size_t memory_bytes, double seconds, std::function<bool()> stop) override
+    {
+        account_->limit = memory_bytes;
+        seconds_ = seconds;
+        stop_ = std::move(stop);
     }
     void set_colour_management(bool on) override
     {
@@ -1110,7 +1474,23 @@ public:
     }
 
 private:
+    static std::string whole_number(double value)
+    {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.0f", value);
+        return text;
+    }
+    std::string memory_refusal() const
+    {
+        return "the page needs more than the " + whole_number(static_cast<double>(account_->limit) / (1 << 20)) +
+               " MB of memory a page may take to be drawn";
+    }
+
     fz_context* ctx_;
+    std::unique_ptr<memory_account> account_;
+    double seconds_ = default_render_seconds;
+    std::function<bool()> stop_;
+    bool bound_met_ = false;
     fz_document* doc_ = nullptr;
     bool photos_at_size_ = false;
     bool as_printed_ = false;
@@ -1122,12 +1502,19 @@ public:
     std::unique_ptr<document> make_document(std::string& error, std::size_t cache_bytes) override
     {
         char message[message_size] = {};
-        fz_context* ctx = new_context(cache_bytes, message);
+        std::unique_ptr<memory_account> account;
+        try {
+            account = std::make_unique<memory_account>();
+        } catch (const std::bad_alloc&) {
+            error = "not enough memory for the renderer";
+            return nullptr;
+        }
+        fz_context* ctx = new_context(cache_bytes, account.get(), message);
         if (!ctx) {
             error = message;
             return nullptr;
         }
-        return std::make_unique<mupdf_document>(ctx);
+        return std::make_unique<mupdf_document>(ctx, std::move(account));
     }
 };
 

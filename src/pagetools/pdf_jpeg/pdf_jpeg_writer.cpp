@@ -66,6 +66,13 @@ toolkit::write_result failed(const QString& output, const QString& error)
     return r;
 }
 
+// The renderer's reason for a page it did not draw, without its own "cannot render page N: ".
+QString render_reason(const std::string& error, int page)
+{
+    const std::string prefix = "cannot render page " + std::to_string(page) + ": ";
+    return QString::fromStdString(error.starts_with(prefix) ? error.substr(prefix.size()) : error);
+}
+
 // Removes what a stopped run began: its temporary files or folder.
 void remove_all(const std::vector<std::filesystem::path>& files)
 {
@@ -75,6 +82,21 @@ void remove_all(const std::vector<std::filesystem::path>& files)
 }
 
 } // namespace
+
+QString pages_written_note(const std::vector<int>& written)
+{
+    QStringList ranges;
+    for (std::size_t i = 0; i < written.size();) {
+        std::size_t last = i;
+        while (last + 1 < written.size() && written[last + 1] == written[last] + 1)
+            ++last;
+        ranges << (last == i ? QString::number(written[i])
+                             : QString::number(written[i]) + QStringLiteral("-") + QString::number(written[last]));
+        i = last + 1;
+    }
+    return (written.size() == 1 ? QStringLiteral("Page ") : QStringLiteral("Pages ")) + ranges.join(QStringLiteral(", ")) +
+           (written.size() == 1 ? QStringLiteral(" was written.") : QStringLiteral(" were written."));
+}
 
 QStringList failed_pages_messages(const std::vector<int>& failed)
 {
@@ -178,7 +200,18 @@ toolkit::write_result write_page_jpegs(const pdf_jpeg_settings& s, const QString
     case jpeg_folder::chosen: folder = chosen_folder; break;
     default: {
         const QString own = own_jpeg_folder(input);
-        if (QFileInfo::exists(own)) {
+        // What a run that was killed left in it goes first: a folder that held only that is
+        // no folder of pictures to ask about.
+        bool held_only_temporaries = false;
+        if (QFileInfo(own).isDir() && !QDir(own).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                           QDir::NoDotAndDotDot)) {
+            engine::remove_stale_temporaries(native(own));
+            held_only_temporaries = QDir(own).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                      QDir::NoDotAndDotDot);
+        }
+        if (held_only_temporaries) {
+            emptied = true;
+        } else if (QFileInfo::exists(own)) {
             // Declined, the input names no picture: the one named before it stays the
             // one to view.
             if (!report.ask(QStringLiteral("Over write ") + QDir::toNativeSeparators(own) + QStringLiteral(" ?")))
@@ -261,29 +294,41 @@ toolkit::write_result write_page_jpegs(const pdf_jpeg_settings& s, const QString
         repaired = QString::fromStdString(engine::pdf_engine::repair_note(file_name(input).toStdString()));
     if (!repaired.isEmpty())
         result.warnings << repaired;
-    // Each page that failed is told, in page order; when none was written the input is
-    // refused as well, with the system's reason for a refused write (a full disk). Only the
-    // files written are handed on. A page the system would not let be written (the disk
-    // filled up) fails the run too, with that reason: the pages written stay, complete,
-    // but the job is not all there.
-    std::vector<int> failed;
+    // Each page that failed is told, in page order, with the reason where the page met the
+    // bounds of a render (too long, too large); when none was written the input is refused
+    // as well, with the system's reason for a refused write (a full disk). Only the files
+    // written are handed on. A page the system would not let be written (the disk filled
+    // up) fails the run too, with that reason and the pages that were written: the run
+    // stopped there, so the pages it did not write are told by that one message, not each
+    // by its own; the pages written stay, complete, but the job is not all there.
+    QStringList told;
     QString cause;
     int last_written = -1;
     int first_refused = -1;
+    std::vector<int> written;
     for (std::size_t i = 0; i < pages.size(); ++i) {
         if (results[i].ok) {
             last_written = pages[i];
+            written.push_back(pages[i]);
             continue;
-        }
-        failed.push_back(pages[i]);
-        if (cause.isEmpty() && results[i].refused) {
-            cause = toolkit::write_refused(results[i].refused);
-            first_refused = pages[i];
         }
         std::error_code ignored;
         std::filesystem::remove(temporaries[i], ignored);
+        if (results[i].refused) {
+            if (cause.isEmpty()) {
+                cause = toolkit::write_refused(results[i].refused);
+                first_refused = pages[i];
+            }
+            continue;
+        }
+        if (!results[i].begun)
+            continue; // not begun after the disk was found full
+        QString message = failed_pages_messages({pages[i]}).front();
+        if (results[i].bound_met)
+            message += QStringLiteral(": ") + render_reason(results[i].error, pages[i]);
+        told << message;
     }
-    result.warnings << failed_pages_messages(failed);
+    result.warnings << told;
     if (last_written < 0) {
         drop_work();
         result.output.clear();
@@ -317,7 +362,7 @@ toolkit::write_result write_page_jpegs(const pdf_jpeg_settings& s, const QString
         result.output.clear();
         result.nothing_to_view = true;
         result.error = QStringLiteral("Unable to write ") + jpeg_name(input, first_refused, count) +
-                       QStringLiteral(": ") + cause;
+                       QStringLiteral(": ") + cause + QStringLiteral(" ") + pages_written_note(written);
         return result;
     }
     result.ok = true;

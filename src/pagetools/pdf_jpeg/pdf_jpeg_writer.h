@@ -27,6 +27,8 @@ QString jpeg_name(const QString& input, int page, int page_count);
 /// The messages for the pages that could not be converted, one a page in the order given:
 /// "Page 4 Error".
 QStringList failed_pages_messages(const std::vector<int>& failed);
+/// The pages written before a run stopped, as ranges: "Pages 1-4, 6 were written."
+QString pages_written_note(const std::vector<int>& written);
 
 /// Renders the pages of `input` that the settings choose. `chosen_folder` is the folder
 /// of the "Select Folder" choice. The result's output is the JPEG of the last page
