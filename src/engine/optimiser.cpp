@@ -324,7 +324,20 @@ pid_t start_worker(int& channel, const std::filesystem::path& scratch)
     return child;
 }
 
-enum class run_end { finished, stopped, out_of_time };
+enum class run_end { finished, stopped, out_of_time, out_of_memory };
+
+// The most memory a Ghostscript run may take, in KiB: a page's pictures decoded whole fit;
+// a few bytes of JBIG2 that claim a bitmap of gigabytes are refused at once instead of
+// being decoded for minutes.
+constexpr long ghostscript_memory_kib = 1024L * 1024;
+
+// Whether Ghostscript's messages tell that it was refused memory (its own VMerror, or a
+// decoder that could not have the room for a picture): what it wrote then lacks that part.
+bool ran_out_of_memory(const std::string& messages)
+{
+    return messages.find("VMerror") != std::string::npos || messages.find("failed to allocate") != std::string::npos ||
+           messages.find("out of memory") != std::string::npos;
+}
 
 // A folder of this program's temporary naming in the system's temporary folder, made for
 // one Ghostscript run and removed with what it holds; none (an empty path) where it cannot
@@ -362,6 +375,9 @@ int run_ghostscript(std::vector<std::string>& args, std::string& messages, const
                     std::chrono::milliseconds limit, run_end& end)
 {
     end = run_end::finished;
+    // Ghostscript's own bound of the memory it takes ("-K", in KiB), before anything it reads.
+    if (args.size() < 2 || args[1].rfind("-K", 0) != 0)
+        args.insert(args.begin() + (args.empty() ? 0 : 1), "-K" + std::to_string(ghostscript_memory_kib));
     const std::lock_guard<std::mutex> lock(ghostscript_mutex);
     // Ghostscript's own scratch files (pdfwrite's "gs_" files) go in a folder of this run,
     // which goes when the worker has ended, however it ended; one a killed run leaves
@@ -369,8 +385,12 @@ int run_ghostscript(std::vector<std::string>& args, std::string& messages, const
     const scratch_folder scratch;
     int channel = -1;
     const pid_t child = start_worker(channel, scratch.path());
-    if (child < 0)
-        return run_ghostscript_here(args, messages);
+    if (child < 0) {
+        const int code = run_ghostscript_here(args, messages);
+        if (ran_out_of_memory(messages))
+            end = run_end::out_of_memory;
+        return code;
+    }
     std::string request;
     for (const std::string& a : args)
         request.append(a).push_back('\0');
@@ -424,6 +444,8 @@ int run_ghostscript(std::vector<std::string>& args, std::string& messages, const
     if (reply.size() >= sizeof code) {
         std::memcpy(&code, reply.data(), sizeof code);
         messages = reply.substr(sizeof code);
+        if (ran_out_of_memory(messages))
+            end = run_end::out_of_memory;
     } else {
         messages = WIFSIGNALED(status) ? "Ghostscript ended abnormally (signal " + std::to_string(WTERMSIG(status)) + ")"
                                        : std::string("Ghostscript ended abnormally");
@@ -579,7 +601,10 @@ bool ghostscript_pictures(const std::filesystem::path& file, int first, int last
     }
     if (!read || !read_pictures(bytes, pictures) || pictures.size() != static_cast<std::size_t>(last - first + 1)) {
         error = "Ghostscript could not print " + file.filename().string() +
-                (end == run_end::out_of_time ? std::string(" in time") : std::string());
+                (end == run_end::out_of_time     ? std::string(" in time")
+                 : end == run_end::out_of_memory ? " within the " + std::to_string(ghostscript_memory_kib / 1024) +
+                                                       " MB of memory it may take"
+                                                 : std::string());
         return false;
     }
     return true;
@@ -697,6 +722,9 @@ bool optimise_file(const std::filesystem::path& input, const std::filesystem::pa
             std::filesystem::remove(temporary, code);
             if (end == run_end::stopped)
                 return fail("cannot optimise " + input.string() + ": cancelled");
+            if (end == run_end::out_of_memory)
+                return fail("cannot optimise " + input.string() + ": Ghostscript needed more than the " +
+                            std::to_string(ghostscript_memory_kib / 1024) + " MB of memory it may take");
             char limit_text[32];
             std::snprintf(limit_text, sizeof limit_text, "%.0f", seconds);
             return fail("cannot optimise " + input.string() + ": Ghostscript did not finish within " + limit_text +

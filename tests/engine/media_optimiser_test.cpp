@@ -1,4 +1,5 @@
 // Optimising through Ghostscript: text to outlines, grey, downsampling, errors.
+#include "common/damaged_pdfs.h"
 #include "common/test_support.h"
 #include "engine/optimiser.h"
 #include "engine/render.h"
@@ -230,4 +231,23 @@ TEST(MediaOptimiser, ACancelOrTheTimeLimitStopsGhostscriptAndWritesNothing)
     ASSERT_TRUE(engine::optimise_file(input, dir / "out.pdf", settings, &error)) << error;
     EXPECT_TRUE(qpdf_check(dir / "out.pdf"));
     EXPECT_GE(asked, 1);
+}
+
+TEST(MediaOptimiser, APictureClaimingGigabytesIsRefusedAtGhostscriptsMemoryBoundAndNothingIsWritten)
+{
+    // A few hundred bytes of JBIG2 claiming a bitmap of 100,000 x 100,000 pixels: decoded, it
+    // took Ghostscript minutes and gigabytes; written without it, the page would lose it.
+    vexa_test::temp_dir dir;
+    const auto input = dir / "claims.pdf";
+    media_test::write_bytes(input, vexa_test::jbig2_page(100000, 100000, false));
+    engine::optimiser_settings settings;
+    settings.downsample = true;
+    std::string error;
+    EXPECT_FALSE(engine::optimise_file(input, dir / "out.pdf", settings, &error));
+    EXPECT_NE(error.find("Ghostscript needed more than the 1024 MB of memory it may take"), std::string::npos) << error;
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.pdf"));
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        ++files;
+    EXPECT_EQ(files, 1u) << "no temporary file is left";
 }
