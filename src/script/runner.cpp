@@ -100,23 +100,47 @@ void bare_step(const QString& word, int step, run_outcome& out)
     }
 }
 
-/// False, with the step noted, when the tool step has no whole record line: the
-/// file ends after its word, the next line is a step of its own (it stays for the
-/// runner), or the line is cut short or damaged (it is taken). Such a step would run
-/// its tool with settings nobody chose.
-bool has_record_line(const QString& tool, int step, run_outcome& out)
+/// The text of a damaged record line's items, for telling: a few, each cut short.
+QString quoted_items(const QStringList& items)
 {
-    const QString record = core::fin->peek_line();
-    if (core::fin->at_end() || is_step_word(record)) {
-        out.notes << step_name(step, tool) + " has no record line; the step was skipped.";
-    } else if (!is_record_line(record)) {
-        core::fin->read_line();
-        out.notes << step_name(step, tool) + " has a record line that is cut short or damaged; the step was skipped.";
+    constexpr int told_items = 3;
+    constexpr int told_chars = 40;
+    QStringList quoted;
+    for (qsizetype i = 0; i < items.size() && i < told_items; ++i)
+        quoted << "\"" + (items[i].size() > told_chars ? items[i].left(told_chars) + "..." : items[i]) + "\"";
+    if (items.size() > told_items)
+        quoted << QString::number(items.size() - told_items) + " more";
+    return quoted.join(", ");
+}
+
+/// Warns of a tool step whose record line is not whole. The tool reads the next line as
+/// its record line whatever it holds, takes the settings it names and leaves the others
+/// as its window sets them up on opening; the user is told which case it was: the file
+/// ends after the word (the tool reads an empty line), the next line is a step word
+/// (read as the record line, so that step is not done), or the line holds text that is
+/// no "key~value" setting (a line cut short or damaged; that text is passed over).
+void warn_of_record_line(const QString& tool, int step, run_outcome& out)
+{
+    const QString head = step_name(step, tool);
+    const QString opening = "the settings its window sets up on opening";
+    QString text;
+    if (core::fin->at_end()) {
+        text = head + " has no record line: the file ends after its word, so the tool ran with " + opening + ".";
+    } else if (const QString record = core::fin->peek_line(); is_step_word(record)) {
+        text = head + " has no record line: the line after its word is the step word \"" + record +
+               "\", which the tool read as its record line, so that step was not done and the tool ran with " +
+               opening + ".";
     } else {
-        return true;
+        QStringList damaged;
+        for (const QString& item : record.split('|'))
+            if (!item.isEmpty() && !item.contains('~'))
+                damaged << item;
+        if (damaged.isEmpty())
+            return;
+        text = head + ": its record line holds text that is no setting (" + quoted_items(damaged) +
+               "), cut short or damaged; it was passed over, and what the line does not set keeps " + opening + ".";
     }
-    out.damaged = true;
-    return false;
+    out.warnings.append({text, text});
 }
 
 /// Unattended: true, with the run noted as ended, when the opened step window would wait
@@ -171,8 +195,6 @@ QStringList finished_before_stop(const run_outcome& outcome, const QStringList& 
 void tool_step(const QString& word, int step, run_outcome& out, bool unattended)
 {
     const QString tool = word.toLower();
-    if (!has_record_line(tool, step, out))
-        return;
     if (core::open_windows.contains(tool, Qt::CaseInsensitive)) {
         // The user has the tool open: the step is skipped whole, and the steps after it
         // work on the files as they were. The run went on without it, which is told.
@@ -187,6 +209,7 @@ void tool_step(const QString& word, int step, run_outcome& out, bool unattended)
         out.notes << step_name(step, tool) + " was skipped: the tool \"" + tool + "\" is not available.";
         return;
     }
+    warn_of_record_line(tool, step, out);
     toolkit::last_step_failure() = {};
     toolkit::step_warnings().clear();
     toolkit::step_outputs_aside().clear();
@@ -373,11 +396,18 @@ std::optional<execute_request> run_one(const execute_request& request, told_text
         result.ok = false;
         return std::nullopt;
     }
-    const QString no_steps = script_steps_problem(path, request.script);
-    if (!no_steps.isEmpty()) {
-        tell(told, no_steps);
+    const QString unreadable = script_text_problem(path, request.script);
+    if (!unreadable.isEmpty()) {
+        tell(told, unreadable);
         result.ok = false;
         return std::nullopt;
+    }
+    if (!holds_steps(path)) {
+        // A valid script of no step: its runs end at once and hand the files on as they are.
+        const QString text = "The script \"" + request.script + "\" holds no steps: nothing was done to the files.";
+        if (!told.seen.contains(text))
+            result.warnings << text;
+        tell(told, text);
     }
     protect(request.files);
     core::script_var_names = request.var_names;
@@ -450,8 +480,6 @@ std::optional<execute_request> run_one(const execute_request& request, told_text
             result.ok = false;
             return std::nullopt;
         }
-        if (outcome.damaged)
-            result.ok = false;
         for (const replay_warning& warning : outcome.warnings) {
             if (!told.seen.contains(warning.line))
                 result.warnings << warning.text;

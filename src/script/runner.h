@@ -40,7 +40,6 @@ struct run_outcome {
                               // inputs, which are no result of the run
     QList<replay_warning> warnings; // of every tool step, in order
     QStringList notes;    // lines passed over, tools not built, steps with nothing to act on
-    bool damaged = false; // a tool step without a whole record line was skipped
     bool has_continue = false;
     QString next_script;        // the further line of the last "continue" step
     QStringList continue_files; // input_files as they were at that step
@@ -51,8 +50,9 @@ struct run_outcome {
 /// Runs the script file once over core::input_files: reads it line by line as
 /// core::fin, opens the tool window of each tool step and waits until it has
 /// closed, acts on the other steps. A tool step that reports a failed file ends
-/// the run there. A tool step without a whole record line is skipped and noted
-/// (`damaged`); lines that are not steps are noted, the first few one by one and
+/// the run there. A tool step without a whole record line runs all the same on what
+/// the line it reads gives (the settings its window sets up on opening for the rest),
+/// with a warning; lines that are not steps are noted, the first few one by one and
 /// the rest as a count. The tool steps' warnings are collected, not shown. script_mode
 /// is "r" and view_imposed off while it runs. Shows the "info" and "wait" messages,
 /// nothing else. `unattended`: nobody watches (a hot folder), so a step that would wait
@@ -99,7 +99,9 @@ using chain_hook = std::function<void(const execute_request& request)>;
 /// stops. The chained script has its own variables, with no values. Every input of the whole
 /// Execute, in every batch, step and chained script, is kept in
 /// core::script_run_inputs while it runs, so that no output replaces one. A script
-/// that holds no step (empty, only a description, UTF-16 text) fails without a run.
+/// that holds no step (empty, only a description) is valid: its runs end at once and
+/// hand the files on as they are, with a warning; a script of UTF-16 text, which cannot
+/// be read, fails without a run.
 /// Failures, notes and the tools' warnings are shown once each, after the runs (in a hot
 /// folder's cycle they go to its log).
 execute_result execute(const execute_request& request, const chain_hook& on_chain = {});

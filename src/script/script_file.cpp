@@ -80,17 +80,23 @@ bool is_record_line(const QString& line)
     return true;
 }
 
-QString script_steps_problem(const QString& path, const QString& name)
+QString script_text_problem(const QString& path, const QString& name)
 {
     const auto in = core::text_file_stream::open_read(path);
     if (!in)
         return "Unable to open script file " + QFileInfo(path).fileName();
     if (in->is_utf16())
         return "The script \"" + name + "\" is UTF-16 text; scripts are UTF-8 text, so it holds no steps that can run.";
-    while (!in->at_end())
+    return {};
+}
+
+bool holds_steps(const QString& path)
+{
+    const auto in = core::text_file_stream::open_read(path);
+    while (in && !in->at_end())
         if (is_step_word(in->read_line()))
-            return {};
-    return "The script \"" + name + "\" holds no steps; nothing was run.";
+            return true;
+    return false;
 }
 
 bool is_description_line(const QString& line)

@@ -41,9 +41,11 @@ QString script_path(const QString& name);
 /// or a line that is no record at all.
 bool is_record_line(const QString& line);
 
-/// Why the script file cannot run ("" when it can): it is UTF-16 text, or it holds
-/// no step. `name` is the script's name as the user gave it.
-QString script_steps_problem(const QString& path, const QString& name);
+/// Why the script file cannot be read as a script ("" when it can): it does not open,
+/// or it is UTF-16 text. `name` is the script's name as the user gave it.
+QString script_text_problem(const QString& path, const QString& name);
+/// True when the script file holds at least one step word.
+bool holds_steps(const QString& path);
 
 /// True when the line is a description line: its text before the first "~" (the whole
 /// line when it has none) is "Description" in any letter case.

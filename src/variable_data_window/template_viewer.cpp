@@ -394,10 +394,8 @@ void template_viewer::dropped(const QStringList& files, bool on_button)
     if (files.isEmpty())
         return;
     if (!is_pdf_name(files.first())) {
-        // A drop lets the viewed template go before it looks at the file: refused, it
-        // leaves nothing viewed and nothing to page through (the last picture stays).
-        release();
-        disable_nav();
+        // Refused before anything is touched: the template being read stays viewed, with
+        // its page, its navigation and its picture.
         ui::message(QStringLiteral("Template is not a PDF file."));
         return;
     }

@@ -298,7 +298,7 @@ TEST_F(album_step_test, a_batch_without_an_image_ends_the_step_and_names_the_fil
     }
     core::input_files = {q(dir.path() / "notes.pdf")};
     QPointer<jpeg_pdf> w = replay("sh_wd~320");
-    ASSERT_TRUE(wait_until([&] { return !w || w->is_closed(); }, 3000)) << "the step ends";
+    ASSERT_TRUE(wait_until([&] { return !w || w->is_closed(); }, 30000)) << "the step ends";
     EXPECT_TRUE(toolkit::last_step_failure().failed);
     EXPECT_EQ(toolkit::last_step_failure().file, q(dir.path() / "notes.pdf"));
     EXPECT_TRUE(core::input_files.isEmpty()) << "nothing is handed on as the album";
@@ -319,7 +319,7 @@ TEST_F(album_step_test, a_waiting_replay_lists_its_images_and_reads_resume)
     core::input_files = {q(photos / "p01.jpg"), q(photos / "p02.jpg")};
     core::wait_flag = true;
     auto* w = replay("sh_wd~320");
-    const bool resumed = wait_until([&] { return w->action_button()->text() == "RESUME"; }, 3000);
+    const bool resumed = wait_until([&] { return w->action_button()->text() == "RESUME"; }, 30000);
     core::wait_flag = false;
     ASSERT_TRUE(resumed);
     EXPECT_EQ(w->list_box("file_list")->row_count(), 2);

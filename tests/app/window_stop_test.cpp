@@ -1,7 +1,9 @@
 // The system ends the program (logout, shutdown: SIGTERM) while a window works through a
 // large file by hand, outside any run: reading a data file into VARIABLE DATA, reshaping
-// one in DATA GENERATOR, analysing a PDF in ANALYZE PDF, reading its page sizes in PDF INFO. The work gives up within a
-// second or so, the program ends by itself, and nothing is left written.
+// one in DATA GENERATOR, analysing a PDF in ANALYZE PDF, reading its page sizes in PDF INFO.
+// The work gives up before the file's end, the program ends by itself, and nothing is left
+// written. Whether the stop was heard is judged by what the work did, not by the clock, so
+// that a busy machine gives the same answer.
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -60,7 +62,9 @@ struct window_case {
     const char* input;     // its file's name
     bool streamed;         // the window reads the file a piece at a time, else whole at once
     void (*write)(const fs::path&);
-    double seconds = 2;    // the most the program may take to end after the signal
+    // The most the program may take to end after the signal: ten times what it takes on an
+    // idle machine, against a hang; a stop not heard is told by the work, not by this.
+    double seconds = 10;
 };
 
 void PrintTo(const window_case& c, std::ostream* out)
@@ -74,15 +78,15 @@ const window_case window_cases[] = {
     {"pdf_analysis", "analyze", "pages.pdf", false, write_pages},
     // The engine stops at the next page, then gives back every object it read of the file
     // (a second and more in the sanitizer build).
-    {"page_information", "page info", "pages.pdf", false, write_pages, 3.5},
+    {"page_information", "page info", "pages.pdf", false, write_pages, 20},
 };
 
 class WindowStop : public ::testing::TestWithParam<window_case> {};
 
 // The signal comes once a tenth of a streamed file is read, or a second after a file read
-// whole was taken in; the program must end within seconds of it (the rest of the work took
-// 3 to 18 seconds in the sanitizer build before it listened).
-TEST_P(WindowStop, AStopEndsTheWorkAndTheProgramWithinSeconds)
+// whole was taken in (the rest of the work took 3 to 18 seconds in the sanitizer build
+// before it listened); the window must give its work up, holding nothing of the file.
+TEST_P(WindowStop, AStopEndsTheWorkBeforeTheFilesEndAndTheProgramWithIt)
 {
     const window_case& c = GetParam();
     vexa_test::temp_dir tmp;
@@ -115,7 +119,9 @@ TEST_P(WindowStop, AStopEndsTheWorkAndTheProgramWithinSeconds)
 
     ASSERT_TRUE(run.signalled) << run.output;
     EXPECT_EQ(run.exit_code, 0) << run.output;
-    EXPECT_LT(run.seconds_to_end, c.seconds) << "the stop was heard only once the work was done";
+    EXPECT_NE(run.output.find("message: read\nwork: given up\n"), std::string::npos)
+        << "the stop was heard only once the work was done: " << run.output;
+    EXPECT_LT(run.seconds_to_end, c.seconds) << "the program did not end after its work was given up";
     EXPECT_EQ(run.output.find("AddressSanitizer"), std::string::npos) << run.output;
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), before) << run.output;
 }

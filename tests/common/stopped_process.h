@@ -1,6 +1,9 @@
 #pragma once
 // A program of the project run as its own process and asked to end (SIGTERM) at a chosen
-// moment: what it read, what it has open, and how long it took to end after the signal.
+// moment: what it read, what it has open, how much more it read after the signal, and how
+// long it took to end. Whether a stop was heard is best judged by what the program did
+// after it (the reading it still did), which a busy machine does not change; the seconds
+// only guard against a program that does not end.
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -23,7 +26,21 @@ struct stopped_process {
     int exit_code = -1;        // -1: not ended by itself
     std::string output;        // what it printed
     double seconds_to_end = 0; // from the signal to the program's end
+    std::int64_t read_at_signal = -1; // the bytes it had read (bytes_read) when the signal was sent
+    std::int64_t read_at_end = -1;    // the bytes it had read when last seen running
 };
+
+/// The bytes the program has read so far (its reads of files and pipes), -1 when unknown.
+inline std::int64_t bytes_read(pid_t child)
+{
+    std::ifstream io("/proc/" + std::to_string(child) + "/io");
+    std::string key;
+    std::int64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:")
+            return value;
+    return -1;
+}
 
 /// Runs `command` (the program first) and sends it SIGTERM once `due` (asked every 2 ms with
 /// the child's process id while it runs) answers true, until the program has ended; after
@@ -57,9 +74,16 @@ inline stopped_process stop_when(std::vector<std::string> command, const std::fu
     auto signalled_at = std::chrono::steady_clock::now();
     while (!ended && std::chrono::steady_clock::now() < until) {
         if (!run.signalled && due(child)) {
+            run.read_at_signal = bytes_read(child);
             ::kill(child, SIGTERM);
             run.signalled = true;
             signalled_at = std::chrono::steady_clock::now();
+        }
+        if (run.signalled) {
+            // Asked before the program is reaped, while its counts can still be read.
+            const std::int64_t read = bytes_read(child);
+            if (read >= 0)
+                run.read_at_end = read;
         }
         ended = ::waitpid(child, &status, WNOHANG) == child;
         if (!ended)
@@ -91,18 +115,6 @@ inline bool has_open(pid_t child, const std::filesystem::path& file)
             return true;
     }
     return false;
-}
-
-/// The bytes the program has read so far (its reads of files and pipes), -1 when unknown.
-inline std::int64_t bytes_read(pid_t child)
-{
-    std::ifstream io("/proc/" + std::to_string(child) + "/io");
-    std::string key;
-    std::int64_t value = 0;
-    while (io >> key >> value)
-        if (key == "rchar:")
-            return value;
-    return -1;
 }
 
 } // namespace vexa_test

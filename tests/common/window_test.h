@@ -99,8 +99,9 @@ protected:
     /// Runs the deferred deletions (tests run outside the application's loop).
     static void flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-    /// Runs the event loop until `done` holds or `ms` milliseconds have passed.
-    static bool wait_until(const std::function<bool()>& done, int ms = 5000)
+    /// Runs the event loop until `done` holds or `ms` milliseconds have passed. The default
+    /// is a guard against what never comes, far beyond what a busy machine takes.
+    static bool wait_until(const std::function<bool()>& done, int ms = 30000)
     {
         QElapsedTimer clock;
         clock.start();

@@ -478,7 +478,10 @@ TEST_F(ListPdf, TheWindowOpensReplaysAndClosesAsTheToolDoes)
         core::wait_flag = r.wait;
         core::input_files = r.files ? QStringList{dir("Job 1_NT_P_2_a.pdf")} : QStringList{};
         QPointer<list_pdf> replayed = open<list_pdf>();
-        wait_until([&] { return replayed->action_button()->text() == "RESUME"; }, 400);
+        // Waiting for the caption that comes, long enough for a busy machine; a caption that
+        // must not come is given the timer's time several times over.
+        wait_until([&] { return replayed->action_button()->text() == "RESUME"; },
+                   std::string(r.caption) == "RESUME" ? 30000 : 400);
         EXPECT_EQ(replayed->action_button()->text(), r.caption);
         EXPECT_FALSE(replayed->is_closed());
         EXPECT_EQ(answers.calls().size(), told);

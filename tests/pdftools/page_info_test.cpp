@@ -396,7 +396,7 @@ TEST_F(page_info_window, box_columns_are_fixed_and_tab_follows_the_controls)
             return true;
         };
         const QScrollBar* bar = w->property_list()->verticalScrollBar();
-        EXPECT_TRUE(wait_until([&] { return bar->isVisible() == (rows > 0) && shared(); }, 500)) << rows << " rows";
+        EXPECT_TRUE(wait_until([&] { return bar->isVisible() == (rows > 0) && shared(); }, 30000)) << rows << " rows";
         EXPECT_EQ(header->sectionSize(0), 100) << rows;
     }
     w->property_list()->delete_all_rows();

@@ -440,48 +440,61 @@ TEST(ScriptFile, NamesBatchesRepeatAndReading)
     EXPECT_EQ(bare->steps[1].word, "new");
 }
 
-// A damaged script file is told, step by step or as a whole, and a step that has
-// no whole record line never runs its tool with settings nobody chose.
-TEST_F(Runner, DamagedScriptFilesAreToldAndTheirBrokenStepsSkipped)
+// A damaged script file is told, step by step or as a whole. A tool step without a whole
+// record line runs on what the line it reads gives, the rest as its window opens, and a
+// script of no step runs and does nothing: both are told, neither is a failure.
+TEST_F(Runner, DamagedScriptFilesAreToldAndRunAsTheyRead)
 {
     struct damage_case {
         const char* what;
         QByteArray bytes;
         QStringList messages;
-        int tool_runs;
+        QList<QStringList> tool_runs; // the inputs of each run of the tool
+        QStringList outputs;
+        bool ok;
     };
     QByteArray binary;
     for (int i = 0; i < 40; ++i)
         binary += QByteArray("\x01\x9c\xff junk ") + QByteArray::number(i) + "\n";
+    const QString ends = "Step 1 (add_text) has no record line: the file ends after its word, so the tool ran with "
+                         "the settings its window sets up on opening.";
+    const QString no_steps = "The script \"d\" holds no steps: nothing was done to the files.";
     const QList<damage_case> cases = {
-        {"a word with no line after it",
-         "add_text\r\n",
-         {"Step 1 (add_text) has no record line; the step was skipped."},
-         0},
+        {"a word with no line after it", "add_text\r\n", {ends}, {inputs({"a.pdf"})}, {file("a_t.pdf")}, true},
+        {"a word with no line end after it", "add_text", {ends}, {inputs({"a.pdf"})}, {file("a_t.pdf")}, true},
         {"a word followed by the next step",
          "add_text\r\nadd_text\r\ntag~y|\r\njunk\r\n",
-         {"Step 1 (add_text) has no record line; the step was skipped.",
-          "Line 4 of d.sts is not a step and was passed over: junk"},
-         1},
+         {"Line 3 of d.sts is not a step and was passed over: tag~y|",
+          "Line 4 of d.sts is not a step and was passed over: junk",
+          "Step 1 (add_text) has no record line: the line after its word is the step word \"add_text\", which the "
+          "tool read as its record line, so that step was not done and the tool ran with the settings its window "
+          "sets up on opening."},
+         {inputs({"a.pdf"})},
+         {file("a_t.pdf")},
+         true},
         {"a record cut in its middle",
          "add_text\r\ntag~x|ta",
-         {"Step 1 (add_text) has a record line that is cut short or damaged; the step was skipped."},
-         0},
-        {"an empty file", "", {"The script \"d\" holds no steps; nothing was run."}, 0},
-        {"only a description",
-         "Description~nothing else\r\n",
-         {"The script \"d\" holds no steps; nothing was run."},
-         0},
+         {"Step 1 (add_text): its record line holds text that is no setting (\"ta\"), cut short or damaged; it was "
+          "passed over, and what the line does not set keeps the settings its window sets up on opening."},
+         {inputs({"a.pdf"})},
+         {file("a_x.pdf")},
+         true},
+        {"an empty file", "", {no_steps}, {}, inputs({"a.pdf"}), true},
+        {"only a description", "Description~nothing else\r\n", {no_steps}, {}, inputs({"a.pdf"}), true},
         {"a UTF-16 file",
          QByteArray("\xff\xfe", 2) + QByteArray("a\0d\0d\0_\0t\0e\0x\0t\0", 16),
          {"The script \"d\" is UTF-16 text; scripts are UTF-8 text, so it holds no steps that can run."},
-         0},
+         {},
+         {},
+         false},
         {"two continue steps",
          "continue\r\nfirst|\r\ncontinue\r\nsecond|\r\n",
          {"Step 2 (continue): d.sts already continued with \"first\"; only its last \"continue\" step, to "
           "\"second\", is followed.",
           "The script \"second\" does not exist."},
-         0},
+         {},
+         {},
+         false},
     };
     for (const damage_case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -492,14 +505,26 @@ TEST_F(Runner, DamagedScriptFilesAreToldAndTheirBrokenStepsSkipped)
         tag_tool::runs().clear();
         const qsizetype before = answers.messages().size();
         const auto result = script::execute({.script = "d", .files = inputs({"a.pdf"})});
-        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.ok, c.ok);
         EXPECT_EQ(answers.messages().mid(before), c.messages);
-        EXPECT_EQ(tag_tool::runs().size(), c.tool_runs);
+        const auto joined = [](const QList<QStringList>& runs) {
+            QStringList each;
+            for (const QStringList& run : runs)
+                each << run.join(',');
+            return each.join(" / ").toStdString();
+        };
+        EXPECT_EQ(joined(tag_tool::runs()), joined(c.tool_runs));
         EXPECT_FALSE(core::fin);
-        if (c.messages.first().contains("holds no steps")) {
-            EXPECT_TRUE(result.outputs.isEmpty()) << "the input is no output of a script that did nothing";
+        if (c.ok) {
+            EXPECT_EQ(result.outputs.join(",").toStdString(), c.outputs.join(",").toStdString());
+            // What was told as a message is a warning of the run too (a replay's "warning:"
+            // lines, a hot folder's log), each once.
+            for (const QString& text : c.messages)
+                if (!text.startsWith("Line "))
+                    EXPECT_EQ(result.warnings.count(text), 1) << text.toStdString();
         }
     }
+    EXPECT_TRUE(core::script_mode.isEmpty());
 
     // A binary file: the first lines passed over are told, the rest counted.
     QFile f(script::script_path("bin"));

@@ -1089,6 +1089,46 @@ TEST_F(HotFolders, AWarningOfAStepIsLoggedAndTheFileProcessed)
     w->PushButton10()->push();
 }
 
+// A tool word with no record line after it runs with its window's opening settings, and a
+// script of no step hands the file on as it is: both are processed, and what happened is in
+// the log.
+TEST_F(HotFolders, AStepWithoutItsRecordLineAndAScriptOfNoStepProcessTheFileAndAreLogged)
+{
+    struct no_record_case {
+        const char* script;
+        QStringList lines;
+        const char* input;
+        const char* result;
+        QString logged;
+    };
+    const no_record_case cases[] = {
+        {"last_word", {"add_text"}, "last.pdf", "last_t.pdf",
+         "Processed. Step 1 (add_text) has no record line: the file ends after its word, so the tool ran with the "
+         "settings its window sets up on opening."},
+        {"empty", {}, "none.pdf", "none.pdf",
+         "Processed. The script \"empty\" holds no steps: nothing was done to the files."},
+        {"described", {"Description~nothing to do"}, "told.pdf", "told.pdf",
+         "Processed. The script \"described\" holds no steps: nothing was done to the files."},
+    };
+    for (const no_record_case& c : cases)
+        write_script(c.script, c.lines);
+    auto* w = open_window();
+    tick_by_seconds(w);
+    ui::timer::time_scale = 0.02;
+    for (const no_record_case& c : cases) {
+        SCOPED_TRACE(c.script);
+        choose(w, c.script);
+        put(paths.hot_input + "/" + c.input);
+        w->PushButton10()->push();
+        ASSERT_TRUE(wait_until([&] { return entries(paths.hot_output).contains(c.result) && !w->running(); }));
+        w->PushButton10()->push();
+        EXPECT_TRUE(answers.messages().isEmpty()) << answers.messages().join('\n').toStdString();
+        EXPECT_TRUE(entries(paths.hot_ok).contains(c.input));
+        const QString log = read_text(w->hot.log_path());
+        EXPECT_NE(log.indexOf("\t" + QString(c.input) + "\t" + c.logged + "\r\n"), -1) << log.toStdString();
+    }
+}
+
 // The marks tool's batch file is a result of the file as its marked file is: both come out
 // in hot1_out, and nothing is left in the work folder.
 TEST_F(HotFolders, TheBatchFileOfTheMarksComesOutWithTheMarkedFile)

@@ -380,18 +380,37 @@ TEST_F(RunScript, NoOutputReplacesAnInputOfTheScriptRun)
     }
 }
 
-// A tool step cut off at the end of the file is told and skipped, and the run
-// exits with 1: the tool never runs with its defaults.
-TEST_F(RunScript, ATruncatedStepIsSkippedAndExitsWithOne)
+// A tool word on the last line runs its tool with the settings its window sets up on
+// opening (ROTATE's: a quarter turn), and a script of no step, empty or only its
+// description, hands its input on unchanged: each is told as a warning and exits with 0.
+TEST_F(RunScript, AStepWithoutItsRecordLineRunsAndAScriptOfNoStepEndsAtOnce)
 {
-    const QString script = write("cut.sts", "rotate\r\n");
+    struct no_record_case {
+        const char* file;
+        QByteArray text;
+        std::string told;
+        const char* output; // beside a.pdf
+    };
+    const no_record_case cases[] = {
+        {"cut.sts", "rotate\r\n",
+         "Step 1 (rotate) has no record line: the file ends after its word, so the tool ran with the settings its "
+         "window sets up on opening.",
+         "a_rotated.pdf"},
+        {"empty.sts", "", "The script \"empty\" holds no steps: nothing was done to the files.", "a.pdf"},
+        {"described.sts", "Description~only this\r\n",
+         "The script \"described\" holds no steps: nothing was done to the files.", "a.pdf"},
+    };
     const QString a = write("a.pdf", marked_pdf());
-    const auto r = run({script, a});
-    EXPECT_EQ(r.exit_code, 1) << r.output;
-    EXPECT_EQ(r.output, "message: Step 1 (rotate) has no record line; the step was skipped.\n"
-                        "output: " +
-                            a.toStdString() + "\n");
-    EXPECT_FALSE(QFile::exists(dir() + "/a_rotated.pdf"));
+    for (const no_record_case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString script = write(c.file, c.text);
+        const auto r = run({script, a});
+        EXPECT_EQ(r.exit_code, 0) << r.output;
+        const QString output = dir() + "/" + c.output;
+        EXPECT_EQ(r.output, "message: " + c.told + "\nwarning: " + c.told + "\noutput: " + output.toStdString() + "\n");
+        EXPECT_EQ(pdfinfo_of(output).find("Page    1 rot:   90") != std::string::npos, output != a) << pdfinfo_of(output);
+    }
+    EXPECT_EQ(vexa_test::run_command({"qpdf", "--check", (dir() + "/a_rotated.pdf").toStdString()}).exit_code, 0);
 }
 
 // A file whose name is not valid UTF-8 is there, but no text path can name it: the

@@ -340,8 +340,10 @@ const long_read_case long_read_cases[] = {
 class StoppedLongRead : public StoppedWrite, public ::testing::WithParamInterface<long_read_case> {};
 
 // A stop that arrives once the program has read more than half the input (past its
-// cross-reference table) is heard within seconds, and nothing is written.
-TEST_P(StoppedLongRead, AStopIsHeardWithinSecondsAndNothingIsWritten)
+// cross-reference table) is heard at once: the program reads little more of the input,
+// ends by itself, and nothing is written. (The marks tool's own reader takes its input in
+// whole before the signal; its stop is told by what it wrote and by the program's end.)
+TEST_P(StoppedLongRead, AStopIsHeardBeforeTheInputsEndAndNothingIsWritten)
 {
     const long_read_case& c = GetParam();
     fs::create_directories(job());
@@ -359,7 +361,11 @@ TEST_P(StoppedLongRead, AStopIsHeardWithinSecondsAndNothingIsWritten)
     });
     ASSERT_TRUE(run.signalled) << run.output;
     EXPECT_EQ(run.exit_code, 1) << run.output;
-    EXPECT_LT(run.seconds_to_end, 3.0) << "the stop was heard only once the whole input was read";
+    ASSERT_GE(run.read_at_signal, 0);
+    EXPECT_LT(run.read_at_end - run.read_at_signal, size / 5)
+        << "the stop was heard only once the whole input was read";
+    // Against a program that does not end: ten times what it takes on an idle machine.
+    EXPECT_LT(run.seconds_to_end, 20.0) << "the program did not end after the stop";
     EXPECT_TRUE(made_since(before).isEmpty()) << made_since(before).join(", ").toStdString() << "\n" << run.output;
     EXPECT_TRUE(told_outputs(run.output).isEmpty()) << run.output;
 }

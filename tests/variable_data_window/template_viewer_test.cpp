@@ -226,9 +226,9 @@ TEST_F(template_viewer_window_test, PagesThroughATemplateOnItsOwnRenderer)
     EXPECT_EQ(w->page_picture(), second);
 
     vexa_test::save_screenshot(w->frame(), "variable_data-view_template");
-    // A dropped file that is not a PDF is refused, on the button and on the canvas alike.
-    // The drop has let the viewed template go first: nothing is viewed and the navigation
-    // is off, as after the start of a run; the last picture stays on the canvas.
+    // A dropped file that is not a PDF is refused, on the button and on the canvas alike,
+    // and the template being read stays: viewed, on the same page, with its navigation and
+    // its picture.
     const QString one = vd_test::make_card_pdf(dir / "one.pdf", 100, 100);
     const QString notes = QString::fromStdString((dir / "notes.txt").string());
     const auto navigation_enabled = [&] {
@@ -249,21 +249,33 @@ TEST_F(template_viewer_window_test, PagesThroughATemplateOnItsOwnRenderer)
         SCOPED_TRACE(k);
         ASSERT_EQ(w->open_template(three), "");
         ASSERT_TRUE(vd_window::shown(*w));
+        w->push_button("next_button")->push();
+        ASSERT_TRUE(vd_window::shown(*w));
         ASSERT_TRUE(w->viewer().viewing_template());
         ASSERT_EQ(navigation_enabled(), "first_button Prev_button next_button last_button go_button page_field");
+        const QString page = w->text_field("page_field")->text();
+        const QString caption = w->bevel_button("pdf_view_button")->text();
         const QImage before = w->page_picture();
         const qsizetype told = answers.messages().size();
         refusals[k]();
         EXPECT_EQ(answers.messages().mid(told), QStringList{"Template is not a PDF file."});
-        EXPECT_FALSE(w->viewer().viewing_template());
-        EXPECT_EQ(navigation_enabled(), "");
+        EXPECT_TRUE(w->viewer().viewing_template());
+        EXPECT_EQ(navigation_enabled(), "first_button Prev_button next_button last_button go_button page_field");
+        EXPECT_EQ(w->text_field("page_field")->text(), page);
+        EXPECT_EQ(w->bevel_button("pdf_view_button")->text(), caption);
         EXPECT_EQ(w->page_picture(), before);
         EXPECT_FALSE(w->viewer().rendering());
+        // The template is still there to page through.
+        w->push_button("first_button")->push();
+        ASSERT_TRUE(vd_window::shown(*w));
+        EXPECT_EQ(w->text_field("page_field")->text(), "1");
+        EXPECT_NE(w->page_picture(), before);
     }
-    // With nothing viewed a refused drop leaves the navigation off as well.
-    w->push_button("next_button")->setEnabled(true);
+    // With nothing viewed a refused drop changes nothing either.
+    w->viewer().close_template();
+    const bool next_on = w->push_button("next_button")->isEnabled();
     w->canvas("pdf_canvas")->on_drop_object({notes});
-    EXPECT_FALSE(w->push_button("next_button")->isEnabled());
+    EXPECT_EQ(w->push_button("next_button")->isEnabled(), next_on);
     EXPECT_FALSE(w->viewer().viewing_template());
 
     // The button opens a template chosen in a dialog; a drop on the canvas opens one too.
@@ -608,8 +620,11 @@ TEST_F(template_viewer_window_test, TheHiddenButtonTellsTheTextOfPageOneBetweenT
     w->anchor()->set_list_index(0);
     EXPECT_EQ(told("0", "17.64", "70.56", "35.28"), "Lower");
 
-    // A template let go (a refused drop) leaves nothing to read.
+    // A refused drop keeps the template, so its text is still read; a template let go
+    // leaves nothing to read.
     w->canvas("pdf_canvas")->on_drop_object({QString::fromStdString((dir / "notes.txt").string())});
+    EXPECT_EQ(told("0", "17.64", "70.56", "35.28"), "Lower");
+    w->viewer().close_template();
     EXPECT_EQ(told("0", "0", "70.56", "35.28"), "ERROR");
 }
 

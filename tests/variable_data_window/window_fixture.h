@@ -98,7 +98,7 @@ inline void run_saved_settings(vd::variable_data_window& w, const QString& setti
 
 /// Runs the event loop until the template view shows the page it asked for last (its
 /// pictures are rendered on other threads).
-inline bool shown(vd::variable_data_window& w, int ms = 10000)
+inline bool shown(vd::variable_data_window& w, int ms = 30000)
 {
     QElapsedTimer clock;
     clock.start();

@@ -231,16 +231,15 @@ void single_copy::fit_to_page_Action()
 }
 
 // An odd number of sheets (fraction dropped) cannot be printed both sides nor cut and
-// stacked; it also sets the word after the field: "sheet" for exactly "1", "sheets"
-// otherwise. Any other number (even, 0, negative, none) changes nothing, the word
-// included, so "1" then "2" still reads "sheet".
+// stacked. The word after the field follows every change: "sheet" for exactly "1",
+// "sheets" for any other text, so "1" then "2" reads "sheets".
 void single_copy::no_pg_TextChange()
 {
     const QString text = field("no_pg")->text();
-    if (std::fmod(std::trunc(core::number_value(text)), 2.0) != 1.0)
-        return;
-    box("duplex")->set_value(false);
-    box("cut_stack")->set_value(false);
+    if (std::fmod(std::trunc(core::number_value(text)), 2.0) == 1.0) {
+        box("duplex")->set_value(false);
+        box("cut_stack")->set_value(false);
+    }
     label("Label45")->set_text(text == "1" ? "sheet" : "sheets");
 }
 

@@ -26,8 +26,10 @@
 // A window reads FILE by hand, as its button and file dialog do ("data file": VARIABLE
 // DATA's Select Data File; "tab to line": DATA GENERATOR's Tab to Line; "analyze": ANALYZE
 // PDF's Select; "page info": PDF INFO's Select), so that the caller can end the program (SIGTERM) while the window works;
-// "message: read" is printed when the work ends, and the program ends unless it is
-// ending by then. Other WORK: exit code 2.
+// "message: read" is printed when the work ends, then "work: whole" when the window took
+// in the whole file (VARIABLE DATA holds its records, PDF INFO describes its pages, ANALYZE
+// PDF's reader was not stopped, DATA GENERATOR's "_line.txt" is there) or "work: given up",
+// and the program ends unless it is ending by then. Other WORK: exit code 2.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -84,26 +86,35 @@ bool read_in_window(const QString& work, const QString& file, driver_services& s
 {
     services.chosen = file;
     std::function<ui::push_button*()> button;
+    std::function<bool()> whole; // the window took in the whole file
     QString tool;
     if (work == "data file") {
         tool = "variable_data";
         button = [] { return vd::variable_data_instance()->data_button(); };
+        whole = [] { return vd::variable_data_instance()->records().size() > 0; };
     } else if (work == "tab to line") {
         tool = "data_generator";
         button = [] { return datagen::data_generator_instance()->PushButton11(); };
+        const QFileInfo input(file);
+        whole = [output = input.absolutePath() + "/" + input.completeBaseName() + "_line.txt"] {
+            return QFileInfo::exists(output);
+        };
     } else if (work == "page info") {
         tool = "pdf_info";
         button = [] { return pdftools::pdf_info_instance()->PushButton16(); };
+        whole = [] { return !pdftools::pdf_info_instance()->info().mediabox.empty(); };
     } else if (work == "analyze") {
         tool = "pdf_analyzer";
         button = [] { return pdftools::pdf_analyzer_instance()->PushButton16(); };
+        whole = [] { return !pdftools::pdf_analyzer_instance()->reader().doc.stopped(); };
     } else {
         return false;
     }
     // The tool's window waits for the user while it is open: the press comes from its loop.
-    QTimer::singleShot(0, [button] {
+    QTimer::singleShot(0, [button, whole] {
         button()->push();
         print("message: ", "read");
+        print("work: ", whole() ? "whole" : "given up");
         // The end asked while the window read is handled once the event loop runs again.
         QTimer::singleShot(200, [] {
             if (ui::end_signals::arrived())
