@@ -1464,6 +1464,52 @@ TEST_F(variable_data_window_test, LoadTellsAValueThatASecondTildeCutShort)
     }
 }
 
+// A first line "variable_data" followed by a line of which no item is a setting (plain
+// words, or bytes of no text at all) is refused and changes nothing; a line of settings
+// with items that are none loads the settings and names what it passed over.
+TEST_F(variable_data_window_test, LoadRefusesALineOfNoSettingAndTellsItemsThatAreNone)
+{
+    QByteArray noise;
+    std::uint32_t seed = 7;
+    while (noise.size() < 3000) {
+        seed = seed * 1664525u + 1013904223u;
+        const char c = static_cast<char>(seed >> 24);
+        if (c != '\r' && c != '\n') // one line of them
+            noise += c;
+    }
+    const QString refused = QStringLiteral("The settings file job.txt is damaged: its second line holds no setting. "
+                                           "Nothing was changed.");
+    struct load_case {
+        const char* name;
+        QByteArray line;
+        const char* digits; // the field "digits" after the load ("9" before it)
+        QString message;
+    };
+    const load_case cases[] = {
+        {"words", "Name Title Phone", "9", refused},
+        {"random bytes", noise, "9", refused},
+        {"items of no setting", "colour~red|size~10|", "9", refused},
+        {"a setting among items that are none", "digits~4|bogus line|colour~red|", "4",
+         "The settings file could not be read whole: \"bogus line\", \"colour\" are no settings."},
+        {"nothing after the first line", "", "9", ""},
+    };
+    for (const load_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vexa_test::temp_dir dir;
+        const QString file = in(dir, "job.txt");
+        write_bytes(file, "variable_data\r\n" + c.line + "\r\n");
+        vd::variable_data_window* w = open_window();
+        w->text_field("digits")->set_text("9");
+        const qsizetype shown = answers.messages().size();
+        answers.open_answers.push_back({file});
+        w->push_button("load_settings")->push();
+        EXPECT_EQ(answers.messages().mid(shown).join('\n').toStdString(), c.message.toStdString());
+        EXPECT_EQ(w->text_field("digits")->text().toStdString(), c.digits);
+        EXPECT_EQ(w->list_box("variable_box")->row_count(), 0);
+        w->close();
+    }
+}
+
 TEST_F(variable_data_window_test, SaveAndLoadDialogsOfferTextFilesWithoutATitle)
 {
     vexa_test::temp_dir dir;

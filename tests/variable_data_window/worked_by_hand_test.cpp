@@ -88,6 +88,7 @@ TEST_F(variable_data_by_hand, ThreeRecordsPrintThreeCardsWithTheirValues)
 TEST_F(variable_data_by_hand, ARefusedStageOrAFailedRunExitsWithOneAndItsMessage)
 {
     write("not_a_pdf.pdf", "plain text");
+    write("words.txt", "variable_data\r\nName Title Phone\r\n");
     struct stage {
         const char* what;
         std::vector<QString> args;
@@ -96,6 +97,9 @@ TEST_F(variable_data_by_hand, ARefusedStageOrAFailedRunExitsWithOneAndItsMessage
     const std::vector<stage> stages{
         {"settings file missing", {path("none.txt"), card_, path("people.txt")}, "message: Unable to read none.txt\n"},
         {"data file missing", {path("settings.txt"), card_, path("none.txt")}, "message: Unable to read none.txt\n"},
+        {"settings line of no setting",
+         {path("words.txt"), card_, path("people.txt")},
+         "message: The settings file words.txt is damaged: its second line holds no setting. Nothing was changed.\n"},
         {"template no PDF",
          {path("settings.txt"), path("not_a_pdf.pdf"), path("people.txt")},
          "message: Unable to read not_a_pdf.pdf: the file is not a PDF file.\n"},
