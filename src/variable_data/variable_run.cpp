@@ -123,15 +123,7 @@ private:
                QFileInfo(job_.input_file).fileName() + QStringLiteral(" could not be copied") +
                (why.isEmpty() ? QStringLiteral(".") : QStringLiteral(" (") + why + QStringLiteral(")."));
     }
-    // The engine's last error without the "cannot open <path>: " it begins with.
-    QString engine_cause() const
-    {
-        QString why = QString::fromStdString(pdf_.last_error());
-        const qsizetype colon = why.indexOf(QLatin1String(": "));
-        if (why.startsWith(QLatin1String("cannot open ")) && colon > 0)
-            why = why.mid(colon + 2);
-        return why;
-    }
+    QString engine_cause() const { return engine_reason(pdf_); }
     bool cancelled()
     {
         if (report_.cancelled()) {

@@ -1650,9 +1650,10 @@ TEST_F(variable_data_window_test, ARunWithNoFieldAndNoLayoutWritesTheTemplatesPa
     EXPECT_EQ(pdf.in_page_count(), 2);
 }
 
-// A picture the engine will not place is told while the run goes on, before the run's
-// own message; it is no error of the log.
-TEST_F(variable_data_window_test, APictureTheEngineRefusesIsToldBeforeTheRunsMessage)
+// A picture no decoder knows by its data (a Targa file), which the engine would not place,
+// is checked before it is placed: it is an error of the log, which the run's own message
+// tells, and no message of its own stops the run.
+TEST_F(variable_data_window_test, APictureNoDecoderKnowsIsAnErrorOfTheLogTheRunsMessageTells)
 {
     vexa_test::temp_dir dir;
     const QString card = vd_test::make_card_pdf(dir / "card.pdf", 250, 160);
@@ -1668,8 +1669,10 @@ TEST_F(variable_data_window_test, APictureTheEngineRefusesIsToldBeforeTheRunsMes
         vd_test::row({"Image", "10", "10", "LB", "0", "20", "20", "photo.tga", "", "0", "None,None,1,100,100,0", ""}));
     core::input_files = {card};
     ASSERT_TRUE(w->start_run());
-    ASSERT_TRUE(wait_until([&] { return answers.messages().size() == 2 && !w->run_going(); }, 60000));
-    EXPECT_EQ(answers.messages(), QStringList({"Failed to import image : photo.tga", "card_variable.pdf created."}));
+    ASSERT_TRUE(wait_until([&] { return !answers.messages().isEmpty() && !w->run_going(); }, 60000));
+    EXPECT_EQ(answers.messages(),
+              QStringList({"card_variable.pdf created with 1 errors. Please check error.txt for details."}));
+    EXPECT_EQ(vexa_test::read_file(dir / "error.txt").rfind("Card 1 Line 1 : Failed to import image : photo.tga: ", 0), 0u);
 }
 
 // The files picked in the run button's dialog, or dropped on it, become the run's input
