@@ -116,8 +116,8 @@ placed_pdf_page import_placed_page(engine::pdf_engine& pdf, const std::filesyste
         placed.pages = std::max(pages, 0);
         if (placed.pages == 0)
             placed.reason = QStringLiteral("the file has no pages");
-    } else if (const auto damaged = pdf.in_damaged_content({page}); damaged && !damaged->empty()) {
-        placed.reason = QStringLiteral("the content of page %1 is damaged: its compressed data do not decode").arg(page);
+    } else if (const QString damaged = damaged_page(pdf, page); !damaged.isEmpty()) {
+        placed.reason = damaged;
     } else {
         const toolkit::page_size size = toolkit::read_page_size(pdf, page);
         placed.width = size.width;
@@ -231,6 +231,13 @@ void write_var_image(field_call& f)
         y += a.step_y;
     }
     f.pdf.restore_state();
+}
+
+QString damaged_page(engine::pdf_engine& pdf, int page)
+{
+    if (const auto damaged = pdf.in_damaged_content({page}); damaged && !damaged->empty())
+        return QStringLiteral("the content of page %1 is damaged: its compressed data do not decode").arg(page);
+    return {};
 }
 
 engine::device_space picture_space(const QString& file)

@@ -8,6 +8,7 @@
 #include "toolkit/page_sizes.h"
 #include "toolkit/writer_frame.h"
 #include "variable_data/card_marks.h"
+#include "variable_data/graphic_writers.h"
 #include "variable_data/template_eval.h"
 #include "variable_data/text_number.h"
 
@@ -494,6 +495,11 @@ bool variable_run::open_sources()
         if (cpdf_handle < 0)
             return fail(QStringLiteral("Unable to read ") + s.m_cpdf + QStringLiteral(": ") + engine_cause() +
                         QStringLiteral("."));
+        // Placed on every card: a page whose content does not decode would have the output
+        // refused as the template's copy once every card is drawn.
+        if (s.m_cpdfp <= pdf_.in_page_count())
+            if (const QString damaged = damaged_page(pdf_, s.m_cpdfp); !damaged.isEmpty())
+                return fail(QStringLiteral("Unable to read ") + s.m_cpdf + QStringLiteral(": ") + damaged + u'.');
         s.cpdf_template = pdf_.import_page_upright(s.m_cpdfp);
         if (s.cpdf_template < 0)
             return fail(QStringLiteral("Unable to read ") + s.m_cpdf + QStringLiteral(": ") + engine_cause());
