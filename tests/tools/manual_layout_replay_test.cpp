@@ -70,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "The layout file is damaged (line 13). Nothing was changed."},
         layout_case{"cut_within_the_sheet_count", head + "1", "The layout file is damaged (line 12). Nothing was changed."},
         layout_case{"a_page_on_sheet_1000000000", head + "1\n1~210~297~1000000000~~10~310~1",
-                    "The output would have 1,000,000,000 pages; an output may have at most 100,000 pages."}),
+                    "The output would have 1,000,000,000 pages; an output may have at most 100,000 pages. Row 1 "
+                    "places its page on sheet 1,000,000,000."}),
     [](const ::testing::TestParamInfo<layout_case>& info) { return std::string(info.param.name); });
 
 } // namespace
