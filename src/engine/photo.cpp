@@ -669,6 +669,8 @@ prepared_photo prepare_photo(const photo_request& request)
         const int up_h = quarter ? file_w : file_h;
         out.source_width = up_w;
         out.source_height = up_h;
+        out.stored_width = file_w;
+        out.stored_height = file_h;
         const photo_box box = clamp_box(request.part ? request.part(up_w, up_h) : photo_box{0, 0, up_w, up_h}, up_w, up_h);
         const bool whole = box.x == 0 && box.y == 0 && box.width == up_w && box.height == up_h;
 
@@ -769,6 +771,20 @@ prepared_photo prepare_photo(const photo_request& request)
     } catch (...) {
         return failed("unknown image library error");
     }
+}
+
+prepared_photo check_photo(const std::filesystem::path& file)
+{
+    // A target of one pixel: a JPEG is decoded at an eighth of its size (every coded
+    // sample is still read, so damage shows as it does at full size), any other picture
+    // is decoded whole, as it would be to be placed.
+    photo_request request;
+    request.file = file;
+    request.target_width = 1;
+    request.target_height = 1;
+    prepared_photo checked = prepare_photo(request);
+    checked.jpeg.clear();
+    return checked;
 }
 
 } // namespace engine

@@ -42,6 +42,8 @@ struct prepared_photo {
     int height = 0;
     int source_width = 0;    // the upright full-size picture
     int source_height = 0;
+    int stored_width = 0;    // the picture as stored, before its orientation tag turns it
+    int stored_height = 0;
     std::string copy_error;  // the copy could not be written (the photo itself is fine)
 };
 
@@ -49,6 +51,12 @@ struct prepared_photo {
 /// the DCT domain to the smallest step that still covers the target; the colour space is
 /// kept (grey, RGB or CMYK) with the file's ICC profile; transparency is painted on white.
 prepared_photo prepare_photo(const photo_request& request);
+
+/// Whether a photograph can be placed, judged as prepare_photo judges it (a file that is
+/// cut short or damaged, one too large to decode, one no picture can be read from), by
+/// decoding all its data at the smallest scale its decoder has; nothing is encoded that
+/// is kept. On success `stored_width` and `stored_height` give its size as stored.
+prepared_photo check_photo(const std::filesystem::path& file);
 
 /// How many threads the picture library may use inside one operation. A caller that runs
 /// several preparations side by side sets 1, so the cores are not shared twice over.

@@ -8,6 +8,15 @@
 
 namespace vd {
 
+QString engine_reason(const engine::pdf_engine& pdf)
+{
+    QString why = QString::fromStdString(pdf.last_error());
+    const qsizetype colon = why.indexOf(QLatin1String(": "));
+    if (why.startsWith(QLatin1String("cannot open ")) && colon > 0)
+        why = why.mid(colon + 2);
+    return why;
+}
+
 double field_call::length(const QString& text, bool signed_length) const
 {
     QHash<text_key, double>* known = cache ? (signed_length ? &cache->signed_lengths : &cache->lengths) : nullptr;

@@ -53,6 +53,23 @@ struct colour_items {
     bool overprint = false;
 };
 
+/// The engine's last error without the "cannot open <path>: " it begins with.
+QString engine_reason(const engine::pdf_engine& pdf);
+
+/// A page a "PDF" field places: its template and size, or why it cannot be placed.
+struct placed_pdf_page {
+    engine::template_id tpl = -1;
+    double width = 0, height = 0;
+    int pages = 0;  // of its file, when the file was read but has not the page
+    QString reason; // why the file cannot be read or its page placed; empty when it can
+};
+
+/// A picture an "Image" field places: its pixels as stored, or why it cannot be placed.
+struct checked_picture {
+    int width = 0, height = 0;
+    QString error; // "<name>: <why>"; empty when it can be placed
+};
+
 /// What the writers work out once per run or per output document rather than per card:
 /// lengths read from cells, Color cells taken apart, graphics states made.
 struct writer_cache {
@@ -60,12 +77,10 @@ struct writer_cache {
     QHash<text_key, colour_items> colours;
     QHash<text_key, std::array<double, 4>> cmyk; // "c m y k" colour texts read
     std::map<std::tuple<double, double, bool>, engine::gstate_id> gstates; // of the current output document
-    // Pages "PDF" fields placed in the current output document, by file and page (one that
-    // could not be placed: no template, and the file's page count as its width, 0 when the
-    // file could not be read), and the pixel sizes of pictures the run has read (0 x 0: not
-    // readable).
-    QHash<QString, std::tuple<engine::template_id, double, double>> pdf_pages;
-    QHash<QString, std::pair<int, int>> picture_sizes;
+    // Pages "PDF" fields placed in the current output document, by file and page, and the
+    // pictures the run has checked, by file.
+    QHash<QString, placed_pdf_page> pdf_pages;
+    QHash<QString, checked_picture> pictures;
     engine::barcode::symbol_cache barcodes; // the symbols of the run's barcode fields
 };
 

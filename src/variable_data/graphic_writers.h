@@ -17,6 +17,9 @@ void write_var_image(field_call& f);
 /// The engine colour space a picture is placed in: the one its header names (grey, RGB,
 /// CMYK; "other" for another count of channels), RGB for a file whose header is not read.
 engine::device_space picture_space(const QString& file);
+/// Why page `page` of the current import file cannot be placed for its content, which does
+/// not decode (an output showing it would be refused when written); empty when it can.
+QString damaged_page(engine::pdf_engine& pdf, int page);
 void write_var_pdf(field_call& f);  // "PDF": file and page from the record
 void write_var_fpdf(field_call& f); // "PDF Function": a page the run imported once
 

@@ -10,7 +10,7 @@
 #include "variable_data/text_number.h"
 
 #include "core/color_space_helpers.h"
-#include "engine/picture.h"
+#include "engine/photo.h"
 #include "toolkit/page_sizes.h"
 
 #include <QDir>
@@ -100,6 +100,36 @@ std::pair<double, double> box_corner(const field_call& f, double w, double h)
     return {first == u'C' ? -w / 2 : first == u'R' ? -w : 0, last == u'C' ? -h / 2 : last == u'T' ? -h : 0};
 }
 
+// Page `page` of `file` as a template of the output document, or why it cannot be placed.
+// A page whose content does not decode is not taken: the output document would be
+// refused when written, and every card with it, for the sake of one placed file.
+placed_pdf_page import_placed_page(engine::pdf_engine& pdf, const std::filesystem::path& file, int page)
+{
+    placed_pdf_page placed;
+    const engine::import_id opened = pdf.open_import_file(file);
+    if (opened < 0) {
+        placed.reason = engine_reason(pdf);
+        return placed;
+    }
+    const int pages = pdf.in_page_count();
+    if (page > pages) {
+        placed.pages = std::max(pages, 0);
+        if (placed.pages == 0)
+            placed.reason = QStringLiteral("the file has no pages");
+    } else if (const QString damaged = damaged_page(pdf, page); !damaged.isEmpty()) {
+        placed.reason = damaged;
+    } else {
+        const toolkit::page_size size = toolkit::read_page_size(pdf, page);
+        placed.width = size.width;
+        placed.height = size.height;
+        placed.tpl = pdf.import_page_upright(page);
+        if (placed.tpl < 0)
+            placed.reason = engine_reason(pdf);
+    }
+    pdf.close_import_file(opened);
+    return placed;
+}
+
 void place_pages(field_call& f, engine::template_id tpl, double w, double h)
 {
     const anchor a = read_anchor(f);
@@ -130,21 +160,26 @@ void write_var_image(field_call& f)
         f.log_row(QStringLiteral("Image ") + name + QStringLiteral(" not found"));
         return;
     }
-    std::pair<int, int> pixels{0, 0};
-    if (f.cache && f.cache->picture_sizes.contains(path)) {
-        pixels = f.cache->picture_sizes.value(path);
+    // Each picture is checked once a run as the album checks its photos, decoded at the
+    // smallest scale its decoder has (a large photo never whole): one cut short or damaged
+    // would reach the output as it is stored and print half a photo, one too large would not
+    // be placed. Its card is made without it, and the reason logged.
+    checked_picture picture;
+    if (f.cache && f.cache->pictures.contains(path)) {
+        picture = f.cache->pictures.value(path);
     } else {
-        engine::picture pic;
-        if (pic.read(fs_path(path)))
-            pixels = {pic.width(), pic.height()};
+        const engine::prepared_photo checked = engine::check_photo(fs_path(path));
+        picture = {checked.stored_width, checked.stored_height, QString::fromStdString(checked.error)};
+        if (!checked.ok && picture.error.isEmpty())
+            picture.error = name + QStringLiteral(": no picture could be read from it");
         if (f.cache)
-            f.cache->picture_sizes.insert(path, pixels);
+            f.cache->pictures.insert(path, picture);
     }
-    if (pixels.first <= 0 || pixels.second <= 0) {
-        f.log_row(QStringLiteral("Failed to import image : ") + name);
+    if (!picture.error.isEmpty() || picture.width <= 0 || picture.height <= 0) {
+        f.log_row(QStringLiteral("Failed to import image : ") + picture.error);
         return;
     }
-    const auto [w, h] = field_size(f.length(f.cell(5)), f.length(f.cell(6)), pixels.first, pixels.second,
+    const auto [w, h] = field_size(f.length(f.cell(5)), f.length(f.cell(6)), picture.width, picture.height,
                                    f.cell(8).compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0);
     const anchor a = read_anchor(f);
     const QString radius_cell = f.cell(9);
@@ -198,6 +233,13 @@ void write_var_image(field_call& f)
     f.pdf.restore_state();
 }
 
+QString damaged_page(engine::pdf_engine& pdf, int page)
+{
+    if (const auto damaged = pdf.in_damaged_content({page}); damaged && !damaged->empty())
+        return QStringLiteral("the content of page %1 is damaged: its compressed data do not decode").arg(page);
+    return {};
+}
+
 engine::device_space picture_space(const QString& file)
 {
     // The helper gives the engine's own codes: 0 RGB, 1 CMYK, 2 grey, 4 any other.
@@ -224,39 +266,30 @@ void write_var_pdf(field_call& f)
     }
     // Each page once per output document; its file is closed as soon as it is imported.
     const QString key = path + u'|' + QString::number(page);
-    std::tuple<engine::template_id, double, double> entry{-1, 0, 0};
+    placed_pdf_page placed;
     if (f.cache && f.cache->pdf_pages.contains(key)) {
-        entry = f.cache->pdf_pages.value(key);
+        placed = f.cache->pdf_pages.value(key);
     } else {
-        const engine::import_id file = f.pdf.open_import_file(fs_path(path));
-        if (file >= 0) {
-            const int pages = f.pdf.in_page_count();
-            if (page > pages) {
-                entry = {-1, pages, 0};
-            } else {
-                const toolkit::page_size size = toolkit::read_page_size(f.pdf, page);
-                entry = {f.pdf.import_page_upright(page), size.width, size.height};
-            }
-            f.pdf.close_import_file(file);
-        }
+        placed = import_placed_page(f.pdf, fs_path(path), page);
         if (f.cache)
-            f.cache->pdf_pages.insert(key, entry);
+            f.cache->pdf_pages.insert(key, placed);
     }
-    const auto [tpl, own_w, own_h] = entry;
-    if (tpl < 0 && own_w >= 1) {
+    if (placed.tpl < 0 && placed.pages > 0) {
         // The file is read, but it ends before the page asked for.
         if (f.log)
             f.log(QStringLiteral("Card ") + QString::number(f.ctx.cv) + QStringLiteral(" : Page : ") +
                   QString::number(page) + QStringLiteral(" of PDF ") + name + QStringLiteral(" not found"));
         return;
     }
-    if (tpl < 0) {
-        f.log_row(QStringLiteral("Unable to read ") + name);
+    if (placed.tpl < 0) {
+        f.log_row(QStringLiteral("Unable to read ") + name +
+                  (placed.reason.isEmpty() ? QString() : QStringLiteral(": ") + placed.reason));
         return;
     }
+    const double own_w = placed.width, own_h = placed.height;
     const auto [w, h] = field_size(f.length(f.cell(5), false), f.length(f.cell(6), false), own_w, own_h,
                                    f.cell(8).compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0);
-    place_pages(f, tpl, w, h);
+    place_pages(f, placed.tpl, w, h);
 }
 
 void write_var_fpdf(field_call& f)

@@ -8,6 +8,7 @@
 #include "toolkit/page_sizes.h"
 #include "toolkit/writer_frame.h"
 #include "variable_data/card_marks.h"
+#include "variable_data/graphic_writers.h"
 #include "variable_data/template_eval.h"
 #include "variable_data/text_number.h"
 
@@ -123,15 +124,7 @@ private:
                QFileInfo(job_.input_file).fileName() + QStringLiteral(" could not be copied") +
                (why.isEmpty() ? QStringLiteral(".") : QStringLiteral(" (") + why + QStringLiteral(")."));
     }
-    // The engine's last error without the "cannot open <path>: " it begins with.
-    QString engine_cause() const
-    {
-        QString why = QString::fromStdString(pdf_.last_error());
-        const qsizetype colon = why.indexOf(QLatin1String(": "));
-        if (why.startsWith(QLatin1String("cannot open ")) && colon > 0)
-            why = why.mid(colon + 2);
-        return why;
-    }
+    QString engine_cause() const { return engine_reason(pdf_); }
     bool cancelled()
     {
         if (report_.cancelled()) {
@@ -502,6 +495,11 @@ bool variable_run::open_sources()
         if (cpdf_handle < 0)
             return fail(QStringLiteral("Unable to read ") + s.m_cpdf + QStringLiteral(": ") + engine_cause() +
                         QStringLiteral("."));
+        // Placed on every card: a page whose content does not decode would have the output
+        // refused as the template's copy once every card is drawn.
+        if (s.m_cpdfp <= pdf_.in_page_count())
+            if (const QString damaged = damaged_page(pdf_, s.m_cpdfp); !damaged.isEmpty())
+                return fail(QStringLiteral("Unable to read ") + s.m_cpdf + QStringLiteral(": ") + damaged + u'.');
         s.cpdf_template = pdf_.import_page_upright(s.m_cpdfp);
         if (s.cpdf_template < 0)
             return fail(QStringLiteral("Unable to read ") + s.m_cpdf + QStringLiteral(": ") + engine_cause());

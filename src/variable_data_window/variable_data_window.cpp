@@ -63,6 +63,19 @@ bool is_field_list_key(const QString& key)
     return key == QLatin1String("variable_box");
 }
 
+// The items of a settings line that are no setting: "\"x\" is no setting", or the
+// plural; empty when every item is one.
+QString no_settings_part(const QString& line)
+{
+    QStringList unread;
+    for (const settings_item& item : parse_parameter_line(line))
+        if (!is_settings_key(item.key.toLower()))
+            unread << u'"' + item.key + u'"';
+    if (unread.isEmpty())
+        return {};
+    return unread.join(QStringLiteral(", ")) + (unread.size() == 1 ? " is no setting" : " are no settings");
+}
+
 // What of a step's settings line the window passes over, for the message of a step that
 // could not run on it: "the line is empty", the items that are no setting, and the values
 // cut short; empty when every item is read whole.
@@ -70,16 +83,22 @@ QString unread_part(const QString& line)
 {
     if (line.trimmed().isEmpty())
         return QStringLiteral("the line is empty");
-    QStringList unread;
-    for (const settings_item& item : parse_parameter_line(line))
-        if (!is_settings_key(item.key.toLower()))
-            unread << u'"' + item.key + u'"';
     QStringList parts;
-    if (!unread.isEmpty())
-        parts << unread.join(QStringLiteral(", ")) + (unread.size() == 1 ? " is no setting" : " are no settings");
+    if (const QString unread = no_settings_part(line); !unread.isEmpty())
+        parts << unread;
     if (const QString cut = cut_part(line, is_settings_key); !cut.isEmpty())
         parts << cut;
     return parts.join(QStringLiteral("; "));
+}
+
+// A settings line that holds items, none of them a setting: no line "Save" writes, but
+// one damaged, or the text of another kind of file after a first line "variable_data".
+bool holds_no_setting(const QString& line)
+{
+    const QList<settings_item> items = parse_parameter_line(line);
+    return !items.isEmpty() && std::ranges::none_of(items, [](const settings_item& item) {
+        return is_settings_key(item.key.toLower());
+    });
 }
 
 // A stored menu row: the number the value begins with, its fraction cut off (0 when none).
@@ -813,6 +832,9 @@ QString variable_data_window::load_settings_file(const QString& path)
     const settings_file_text file = read_settings_file(path);
     if (!file.error.isEmpty())
         return file.error;
+    if (holds_no_setting(file.parameter_line))
+        return QStringLiteral("The settings file ") + QFileInfo(path).fileName() +
+               QStringLiteral(" is damaged: its second line holds no setting. Nothing was changed.");
     ui::list_box* box = variable_box();
     QString cut;
     if (old_script()->value()) {
@@ -834,8 +856,15 @@ QString variable_data_window::load_settings_file(const QString& path)
         var_add = false;
         crow = 0;
     }
+    // Items that are no setting are passed over by every reader, which the user is told
+    // with the values cut short.
+    QStringList unread;
+    if (const QString none = no_settings_part(file.parameter_line); !none.isEmpty())
+        unread << none;
     if (!cut.isEmpty())
-        return QStringLiteral("The settings file could not be read whole: ") + cut + u'.';
+        unread << cut;
+    if (!unread.isEmpty())
+        return QStringLiteral("The settings file could not be read whole: ") + unread.join(QStringLiteral("; ")) + u'.';
     return {};
 }
 

@@ -288,7 +288,7 @@ TEST(ManualLayout, LayoutFileRoundTripIsByteIdentical)
 TEST(ManualLayout, LoadReadsLooseFormsTheWindowAccepts)
 {
     manual_layout l;
-    EXPECT_EQ(l.load_text("320\r\n475\r\n315\r\n450\r\n2.5\r\n12.5\r\n0\r\n0\r\n0\r\n0\r\ntrue\r\n3.9\r\n5~210~297~2~90"),
+    EXPECT_EQ(l.load_text("320\r\n475\r\n315\r\n450\r\n2.5\r\n12.5\r\n0\r\n0\r\n0\r\n0\r\ntrue\r\n3.9\r\n5~210~297~2~90~~~"),
               "");
     EXPECT_EQ(l.sheet_count, 3);
     EXPECT_EQ(l.sheet_no, "3");
@@ -309,7 +309,16 @@ TEST(ManualLayout, RefusesFilesSaveCannotHaveWrittenChangingNothing)
         {"320\n475\n315\n", "The layout file is damaged (line 4). Nothing was changed."},
         {good.left(good.size() - 2) + "x\n", "The layout file is damaged (line 12). Nothing was changed."},
         {good + "~210~297", "The layout file is damaged (line 13). Nothing was changed."},
-        {good + "1~2~3\nmore", "The layout file is damaged (line 14). Nothing was changed."},
+        {good + "1~2~3~~~~~1\nmore", "The layout file is damaged (line 14). Nothing was changed."},
+        // Cut short: within line 12, which Save always ends with a line break, and within
+        // the first row (its page would load on no sheet and leave the sheet blank).
+        {good.left(good.size() - 1), "The layout file is damaged (line 12). Nothing was changed."},
+        {good + "1~210~297~1~~10.00~30", "The layout file is damaged (line 13). Nothing was changed."},
+        {good + "1~2", "The layout file is damaged (line 13). Nothing was changed."},
+        {good + "5~210~297~2~90", "The layout file is damaged (line 13). Nothing was changed."},
+        {good + "1~210~297~1~~10~300~1^2~210~297~1", "The layout file is damaged (line 13). Nothing was changed."},
+        {good + "1~210~297~1~~10~300~1\n2~210~297~1~~10~300~1^3~210",
+         "The layout file is damaged (line 14). Nothing was changed."},
     };
     for (const refusal& c : cases) {
         manual_layout l = a4_on_sheet("90");
@@ -337,7 +346,8 @@ TEST(ManualLayout, LoadTakesBackWhatSaveWrote)
     EXPECT_EQ(back.load_text(text), "");
     EXPECT_EQ(back.rows, l.rows);
     EXPECT_EQ(back.save_text(), text);
-    EXPECT_EQ(back.write_settings().sheets, 100000) << "a sheet beyond any output is held at the page limit";
+    EXPECT_EQ(back.write_settings().sheets, 1000000000)
+        << "a sheet beyond any output counts as it stands, for the writer to refuse";
 
     // "Repeat every" can count more sheets than an output may have; the writer refuses them.
     manual_layout many;
@@ -374,9 +384,9 @@ TEST(ManualLayout, ARowTakesItsFirstEightFields)
 TEST(ManualLayout, LinesAfterTheTableAddTheirRows)
 {
     for (const auto& [table, expected] : std::vector<std::pair<QString, QStringList>>{
-             {"1~210~297\n2~210~297^3~210~297", {"1", "2", "3"}},
-             {"1~210~297\r\n\r\n4~210~297\r\n", {"1", "4"}},
-             {"\n5~210~297~1", {"5"}}}) {
+             {"1~210~297~~~~~1\n2~210~297~~~~~1^3~210~297~~~~~1", {"1", "2", "3"}},
+             {"1~210~297~~~~~1\r\n\r\n4~210~297~~~~~1\r\n", {"1", "4"}},
+             {"\n5~210~297~1~~~~1", {"5"}}}) {
         manual_layout l = a4_on_sheet("90");
         EXPECT_EQ(l.load_text("320.00\n475.00\n315.00\n450.00\n2.50\n12.50\n0\n0\n0.00\n1.00mm\n0\n1\n" + table), "");
         QStringList pages;

@@ -432,6 +432,8 @@ TEST_F(manual_window_test, the_layout_file_round_trips_through_its_dialogs_and_b
     };
     const bad_layout bad[] = {
         {"not a layout", "The layout file is damaged (line 1). Nothing was changed."},
+        // A copy cut short within its first row.
+        {saved.left(saved.lastIndexOf('\n') + 1) + "1~148~2", "The layout file is damaged (line 13). Nothing was changed."},
     };
     for (const bad_layout& b : bad) {
         const QString path = QString::fromStdString((data / "bad.txt").string());
@@ -451,7 +453,7 @@ TEST_F(manual_window_test, the_layout_file_round_trips_through_its_dialogs_and_b
         const QString path = QString::fromStdString((data / "longer_document.txt").string());
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write((saved.left(saved.lastIndexOf('\n') + 1) + "1~148~210^9~148~210~1~~30~250~1").toUtf8());
+        f.write((saved.left(saved.lastIndexOf('\n') + 1) + "1~148~210~~~~~1^9~148~210~1~~30~250~1").toUtf8());
         f.close();
         const auto told = answers.messages().size();
         answers.open_answers.push_back({path});

@@ -541,6 +541,31 @@ TEST(ManualLayoutFile, ValuesTheWindowCanHoldLoad)
     }
 }
 
+// A page placed on a sheet past the most an output may have is refused as a sheet count
+// past it is: no sheets up to the limit written without it and told as created.
+TEST(ManualWriter, APagePastTheLastSheetAnOutputMayHaveIsRefused)
+{
+    vexa_test::temp_dir dir;
+    const auto input = make_input(dir / "a4.pdf", {{a4_w, a4_h}});
+    const QString head = "320.00\n475.00\n315.00\n450.00\n2.50\n12.50\n0\n0\n0.00\n1.00mm\n0\n";
+    const QString limit = "The output would have 1,000,000,000 pages; an output may have at most 100,000 pages.";
+    const std::pair<QString, QString> cases[] = {
+        {head + "1\n1~210~297~1~~10~310~1^1~210~297~1000000000~~10~310~1",
+         limit + " Row 2 places its page on sheet 1,000,000,000."},
+        {head + "1000000000\n1~210~297~1~~10~310~1", limit},
+    };
+    for (const auto& [layout, error] : cases) {
+        SCOPED_TRACE(layout.toStdString());
+        manual_layout l;
+        ASSERT_EQ(l.load_text(layout), "");
+        engine::pdf_engine pdf;
+        toolkit::write_result r;
+        EXPECT_FALSE(write_manual(l.write_settings(), pdf, toolkit::reporter{}, qpath(input), r));
+        EXPECT_EQ(r.error, error);
+        EXPECT_FALSE(QFile::exists(r.output));
+    }
+}
+
 TEST(ManualWriter, SheetsAPageCannotHaveAreRefused)
 {
     vexa_test::temp_dir dir;

@@ -1,6 +1,7 @@
 // The Image, PDF and PDF Function fields: pictures in three formats named by the record,
 // sized and fitted, clipped; each distinct picture or page stored once in the output;
 // missing and damaged files logged while the run goes on.
+#include "heap_peak.h"
 #include "run_fixtures.h"
 
 #include "engine/picture.h"
@@ -10,6 +11,9 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <fstream>
 
 using namespace vd_test;
 
@@ -153,16 +157,83 @@ TEST_F(ImageWriters, EachPictureStoredOnceMissingAndDamagedFilesLogged)
           row({"Rectangle", "300", "10", "LB", "0", "20", "20", "", "", "", "0 0 0 1,None,1,100,100,0", ""})});
     // The empty line's card names no picture (its field is skipped), but the record
     // itself is told: every field of it came out empty.
-    EXPECT_EQ(log(), "Card 2 Line 1 : Image missing.jpg not found\n"
-                     "Card 4 Line 1 : Failed to import image : bad.jpg\n"
-                     "Card 5 : Record 5 of photos.txt is empty\n"
-                     "Card 6 Line 1 : Image red.jpg not found\n");
+    // The damaged file's line gives the picture library's reason after the name.
+    const std::string logged = log();
+    const std::string bad_line = "Card 4 Line 1 : Failed to import image : bad.jpg: ";
+    const std::size_t at = logged.find(bad_line);
+    ASSERT_NE(at, std::string::npos) << logged;
+    const std::size_t end = logged.find('\n', at);
+    EXPECT_GT(end, at + bad_line.size()) << "a reason";
+    EXPECT_EQ(logged.substr(0, at) + logged.substr(end + 1), "Card 2 Line 1 : Image missing.jpg not found\n"
+                                                              "Card 5 : Record 5 of photos.txt is empty\n"
+                                                              "Card 6 Line 1 : Image red.jpg not found\n");
     EXPECT_EQ(result.errors, 4);
     const std::string file = page_content(out);
     EXPECT_EQ(count(file, "/Subtype /Image"), 1);
     EXPECT_EQ(count(file, "/Type /Page\n") + count(file, "/Type /Page "), 6);
     EXPECT_TRUE(is_colour(rgb(3, 30, 30), blue));
     EXPECT_TRUE(is_colour(rgb(4, 30, 30), white));
+}
+
+// A PNG whose header gives w x h pixels, with a few bytes of image data: what a decoder
+// reads before it decodes tells the size.
+void write_png_header(const std::filesystem::path& file, std::uint32_t w, std::uint32_t h)
+{
+    const auto be = [](std::uint32_t v) {
+        return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    };
+    const auto chunk = [&](const std::string& type, const std::string& data) {
+        const std::string body = type + data;
+        const auto crc = static_cast<std::uint32_t>(
+            crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size())));
+        return be(static_cast<std::uint32_t>(data.size())) + body + be(crc);
+    };
+    const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) +
+                            chunk("IHDR", be(w) + be(h) + std::string("\x08\x02\x00\x00\x00", 5)) +
+                            chunk("IDAT", std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8)) + chunk("IEND", "");
+    std::ofstream(file, std::ios::binary) << png;
+}
+
+// A photo cut short (a half-copied upload) and one too large to decode are checked as the
+// album checks its photos: each card that names one is made without it and logged with the
+// reason; the other cards are made and the output reads clean.
+TEST_F(ImageWriters, APhotoCutShortOrTooLargeIsLoggedWithTheReasonAndTheOtherCardsMade)
+{
+    make_picture(dir / "whole.jpg", 300, 200, {0, 0, 255});
+    const std::string whole = vexa_test::read_file(dir / "whole.jpg");
+    std::ofstream(dir / "half.jpg", std::ios::binary) << whole.substr(0, whole.size() / 2);
+    write_png_header(dir / "huge.png", 20000, 20000);
+    records("whole.jpg\r\nhalf.jpg\r\nhuge.png\r\nwhole.jpg\r\n");
+    draw({row({"Image", "10", "10", "LB", "0", "60", "0", "[Photo]", "", "0", "None,None,1,100,100,0", ""})});
+    EXPECT_EQ(log(), "Card 2 Line 1 : Failed to import image : half.jpg: the picture is damaged (Premature end of JPEG "
+                     "file)\n"
+                     "Card 3 Line 1 : Failed to import image : huge.png: the picture is too large to be placed (20000 x "
+                     "20000 pixels)\n");
+    EXPECT_EQ(result.errors, 2);
+    const std::string file = page_content(out);
+    EXPECT_EQ(count(file, "/Subtype /Image"), 1);
+    for (const int page : {1, 4})
+        EXPECT_TRUE(is_colour(rgb(page, 30, 30), blue)) << page;
+    for (const int page : {2, 3})
+        EXPECT_TRUE(is_colour(rgb(page, 30, 30), white)) << page;
+}
+
+// A large photo is never decoded whole to be placed: a 4000 x 3000 grey JPEG, which
+// decoded whole holds 12 million samples (96 MB as the picture library holds them), is
+// placed holding far less.
+TEST_F(ImageWriters, ALargePhotoIsNotDecodedWholeToBePlaced)
+{
+    if (!heap_counted())
+        GTEST_SKIP() << "the heap is counted in the sanitizer build only";
+    make_picture(dir / "large.jpg", 4000, 3000, {128});
+    long long peak = 0;
+    {
+        const heap_peak heap;
+        draw({row({"Image", "10", "10", "LB", "0", "60", "0", "large.jpg", "", "0", "None,None,1,100,100,0", ""})});
+        peak = heap.peak();
+    }
+    EXPECT_EQ(log(), "");
+    EXPECT_LT(peak, 40LL << 20);
 }
 
 // A name is an entry of the template's folder whatever dots it holds; only a path is
@@ -177,17 +248,17 @@ TEST_F(ImageWriters, ANameWithDotsInARowIsAnEntryOfTheTemplateFolder)
     EXPECT_TRUE(is_colour(rgb(1, 130, 30), white));
 }
 
-// A picture the engine will not place (a Targa file: the picture reader knows it by its
-// name, the engine by its data alone) is told with one OK button, neither logged nor
-// counted; the next field is drawn where the page puts it, not turned or moved.
-TEST_F(ImageWriters, APictureTheEngineRefusesIsToldAndTheNextFieldStandsInPlace)
+// A picture no decoder knows by its data (a Targa file, known by its name alone), which the
+// engine would not place, is logged and counted with the reason when it is checked; the
+// next field is drawn where the page puts it, not turned or moved.
+TEST_F(ImageWriters, APictureNoDecoderKnowsByItsDataIsLoggedAndTheNextFieldStandsInPlace)
 {
     make_picture(dir / "green.tga", 100, 100, {0, 255, 0});
     draw({row({"Image", "100", "100", "CC", "30", "60", "60", "green.tga", "", "C", "None,0 0 0 1,2,100,100,0", ""}),
           row({"Rectangle", "300", "10", "LB", "0", "20", "20", "", "", "", "0 0 0 1,None,1,100,100,0", ""})});
-    EXPECT_EQ(result.told, QStringList{"Failed to import image : green.tga"});
-    EXPECT_EQ(log(), "");
-    EXPECT_EQ(result.errors, 0);
+    EXPECT_EQ(result.told, QStringList{});
+    EXPECT_EQ(log().rfind("Card 1 Line 1 : Failed to import image : green.tga: ", 0), 0u) << log();
+    EXPECT_EQ(result.errors, 1);
     EXPECT_TRUE(is_colour(rgb(1, 310, 20), {0, 0, 0}));
     EXPECT_TRUE(is_colour(rgb(1, 100, 100), white));
 }
@@ -224,22 +295,34 @@ TEST_F(ImageWriters, APdfPagePastTheEndOfItsFileIsLoggedAsNotFound)
     EXPECT_EQ(count(page_content(out), "/Subtype /Form"), 1);
 }
 
+// A placed PDF whose page content does not decode, or whose page tree leads back to itself,
+// cannot be placed: each card that names it is made without it and logged with the
+// reason, and the other cards are made; the output reads clean.
+TEST_F(ImageWriters, ADamagedPlacedPdfIsLoggedForItsCardsAndTheOtherCardsMade)
+{
+    make_black_pdf(dir / "logo.pdf", {{100, 50}});
+    std::ofstream(dir / "damaged.pdf", std::ios::binary) << undecodable_content_pdf(100, 50);
+    std::ofstream(dir / "loop.pdf", std::ios::binary) << vexa_test::classic_pdf(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [2 0 R] /Count 1 >>"});
+    records("logo\r\ndamaged\r\nloop\r\nlogo\r\n");
+    draw({row({"PDF", "10", "10", "LB", "0", "0", "40", "[Photo].pdf", "", "", "", ""})});
+    EXPECT_EQ(log(), "Card 2 Line 1 : Unable to read damaged.pdf: the content of page 1 is damaged: its compressed "
+                     "data do not decode\n"
+                     "Card 3 Line 1 : Unable to read loop.pdf: Loop detected in /Pages structure (getAllPages)\n");
+    EXPECT_EQ(result.errors, 2);
+    const std::string file = page_content(out);
+    EXPECT_EQ(count(file, "/Type /Page\n") + count(file, "/Type /Page "), 4);
+    EXPECT_EQ(count(file, "/Subtype /Form"), 1);
+    for (const int page : {1, 4})
+        EXPECT_FALSE(is_colour(rgb(page, 30, 30), white)) << page;
+    for (const int page : {2, 3})
+        EXPECT_TRUE(is_colour(rgb(page, 30, 30), white)) << page;
+}
+
 TEST_F(ImageWriters, PdfPagesImportedOncePerDocumentAndSizedByTheirOwnPage)
 {
     // logo.pdf: page 1 is 100 x 50, page 2 is 50 x 100.
-    {
-        engine::pdf_engine pdf;
-        ASSERT_TRUE(pdf.create_document(dir / "logo.pdf"));
-        for (const auto& [w, h] : {std::pair{100.0, 50.0}, std::pair{50.0, 100.0}}) {
-            pdf.append_page();
-            pdf.set_page_width(w);
-            pdf.set_page_height(h);
-            pdf.set_fill_color({0, 0, 0, 1});
-            pdf.rectangle(0, 0, w, h, engine::paint::fill);
-            pdf.end_page();
-        }
-        ASSERT_TRUE(pdf.close_document());
-    }
+    make_black_pdf(dir / "logo.pdf", {{100, 50}, {50, 100}});
     records("1\r\n2\r\n1\r\n");
     draw({row({"PDF", "10", "10", "LB", "0", "0", "40", "logo.pdf([Photo])", "", "", "", ""}),
           row({"PDF Function", "200", "150", "CC", "0", "0", "40", "logo.pdf(2)", "", "", "", ""}),
@@ -271,16 +354,8 @@ TEST_F(ImageWriters, PdfPagesImportedOncePerDocumentAndSizedByTheirOwnPage)
 // PDF Function's page is placed only while the file its Text names for the record is there.
 TEST_F(ImageWriters, PdfTextsProportionsAndNamesPerRecord)
 {
-    for (const char* name : {"logo.pdf", "[Photo].pdf", "a.pdf"}) {
-        engine::pdf_engine pdf;
-        ASSERT_TRUE(pdf.create_document(dir / name));
-        pdf.append_page();
-        pdf.set_page_width(100);
-        pdf.set_page_height(50);
-        pdf.set_fill_color({0, 0, 0, 1});
-        pdf.rectangle(0, 0, 100, 50, engine::paint::fill);
-        ASSERT_TRUE(pdf.close_document());
-    }
+    for (const char* name : {"logo.pdf", "[Photo].pdf", "a.pdf"})
+        make_black_pdf(dir / name, {{100, 50}});
     records("a\r\nb\r\n");
     draw({row({"PDF", "10", "10", "LB", "0", "40", "40", "logo.pdf", "y", "", "", ""}),
           row({"PDF", "", "", "", "", "", "", "@@upper{.pdf}", "", "", "", ""}),
@@ -298,17 +373,7 @@ TEST_F(ImageWriters, PdfTextsProportionsAndNamesPerRecord)
 // PDF pages alike.
 TEST_F(ImageWriters, OnlyALeadingMinusCountsFromTheFarEdge)
 {
-    {
-        engine::pdf_engine pdf;
-        ASSERT_TRUE(pdf.create_document(dir / "black.pdf"));
-        pdf.append_page();
-        pdf.set_page_width(60);
-        pdf.set_page_height(40);
-        pdf.set_fill_color({0, 0, 0, 1});
-        pdf.rectangle(0, 0, 60, 40, engine::paint::fill);
-        pdf.end_page();
-        ASSERT_TRUE(pdf.close_document());
-    }
+    make_black_pdf(dir / "black.pdf", {{60, 40}});
     struct probe {
         const char* type;
         const char* file;

@@ -293,6 +293,16 @@ INSTANTIATE_TEST_SUITE_P(
     j.m_var << row({"PDF Function", "10", "10", "", "0", "20", "20", "logo.pdf", "", "", "", ""});
                      },
                      "Unable to read logo.pdf: the file is not a PDF file."},
+        // Placed on every card, and refused in the output once they are drawn: told at once
+        // with the file at fault, not as a template that could not be copied.
+        message_case{"pdf_function_page_whose_content_does_not_decode",
+                     [](vd::run_job& j, const auto& d) {
+    QFile f(QString::fromStdString((d / "logo.pdf").string()));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray::fromStdString(vd_test::undecodable_content_pdf(40, 20)));
+    j.m_var << row({"PDF Function", "10", "10", "", "0", "20", "20", "logo.pdf", "", "", "", ""});
+                     },
+                     "Unable to read logo.pdf: the content of page 1 is damaged: its compressed data do not decode."},
         // A typed count that would make more pages than an output may have is refused
         // before a card is drawn, the pages counted in 64 bits.
         message_case{"multiples_past_the_page_limit",

@@ -11,6 +11,31 @@
 
 namespace vd_test {
 
+void make_black_pdf(const std::filesystem::path& path, const std::vector<std::pair<double, double>>& pages)
+{
+    engine::pdf_engine pdf;
+    ASSERT_TRUE(pdf.create_document(path));
+    for (const auto& [w, h] : pages) {
+        pdf.append_page();
+        pdf.set_page_width(w);
+        pdf.set_page_height(h);
+        pdf.set_fill_color({0, 0, 0, 1});
+        pdf.rectangle(0, 0, w, h, engine::paint::fill);
+        pdf.end_page();
+    }
+    ASSERT_TRUE(pdf.close_document());
+}
+
+std::string undecodable_content_pdf(double w, double h)
+{
+    const std::string garbage = "this is no zlib data at all";
+    const std::string box = std::to_string(static_cast<int>(w)) + " " + std::to_string(static_cast<int>(h));
+    return vexa_test::classic_pdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + box + "] /Contents 4 0 R >>",
+                                   "<< /Length " + std::to_string(garbage.size()) + " /Filter /FlateDecode >>\nstream\n" +
+                                       garbage + "\nendstream"});
+}
+
 QString make_card_pdf(const std::filesystem::path& path, double w, double h, int pages)
 {
     engine::pdf_engine pdf;

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vd_test {
@@ -19,6 +20,12 @@ QString make_card_pdf(const std::filesystem::path& path, double w = 250, double 
 /// its resources; a name holding "#00" cannot be read by qpdf (the entry is kept under a
 /// key of qpdf's own making, and the output says so).
 QString make_card_naming_a_state(const std::filesystem::path& path, const std::string& state, int pages = 1);
+
+/// A PDF of one page of w x h points for each size given, filled black.
+void make_black_pdf(const std::filesystem::path& path, const std::vector<std::pair<double, double>>& pages);
+/// A one-page PDF of w x h points whose one content stream is marked as Flate data but
+/// holds none: a page no reader can decode.
+std::string undecodable_content_pdf(double w, double h);
 
 /// people.txt of the walk-through (Windows-1252, ";"), read with a heading.
 std::shared_ptr<const vd::record_store> people_records(const std::filesystem::path& path);

@@ -1464,6 +1464,52 @@ TEST_F(variable_data_window_test, LoadTellsAValueThatASecondTildeCutShort)
     }
 }
 
+// A first line "variable_data" followed by a line of which no item is a setting (plain
+// words, or bytes of no text at all) is refused and changes nothing; a line of settings
+// with items that are none loads the settings and names what it passed over.
+TEST_F(variable_data_window_test, LoadRefusesALineOfNoSettingAndTellsItemsThatAreNone)
+{
+    QByteArray noise;
+    std::uint32_t seed = 7;
+    while (noise.size() < 3000) {
+        seed = seed * 1664525u + 1013904223u;
+        const char c = static_cast<char>(seed >> 24);
+        if (c != '\r' && c != '\n') // one line of them
+            noise += c;
+    }
+    const QString refused = QStringLiteral("The settings file job.txt is damaged: its second line holds no setting. "
+                                           "Nothing was changed.");
+    struct load_case {
+        const char* name;
+        QByteArray line;
+        const char* digits; // the field "digits" after the load ("9" before it)
+        QString message;
+    };
+    const load_case cases[] = {
+        {"words", "Name Title Phone", "9", refused},
+        {"random bytes", noise, "9", refused},
+        {"items of no setting", "colour~red|size~10|", "9", refused},
+        {"a setting among items that are none", "digits~4|bogus line|colour~red|", "4",
+         "The settings file could not be read whole: \"bogus line\", \"colour\" are no settings."},
+        {"nothing after the first line", "", "9", ""},
+    };
+    for (const load_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vexa_test::temp_dir dir;
+        const QString file = in(dir, "job.txt");
+        write_bytes(file, "variable_data\r\n" + c.line + "\r\n");
+        vd::variable_data_window* w = open_window();
+        w->text_field("digits")->set_text("9");
+        const qsizetype shown = answers.messages().size();
+        answers.open_answers.push_back({file});
+        w->push_button("load_settings")->push();
+        EXPECT_EQ(answers.messages().mid(shown).join('\n').toStdString(), c.message.toStdString());
+        EXPECT_EQ(w->text_field("digits")->text().toStdString(), c.digits);
+        EXPECT_EQ(w->list_box("variable_box")->row_count(), 0);
+        w->close();
+    }
+}
+
 TEST_F(variable_data_window_test, SaveAndLoadDialogsOfferTextFilesWithoutATitle)
 {
     vexa_test::temp_dir dir;
@@ -1604,9 +1650,10 @@ TEST_F(variable_data_window_test, ARunWithNoFieldAndNoLayoutWritesTheTemplatesPa
     EXPECT_EQ(pdf.in_page_count(), 2);
 }
 
-// A picture the engine will not place is told while the run goes on, before the run's
-// own message; it is no error of the log.
-TEST_F(variable_data_window_test, APictureTheEngineRefusesIsToldBeforeTheRunsMessage)
+// A picture no decoder knows by its data (a Targa file), which the engine would not place,
+// is checked before it is placed: it is an error of the log, which the run's own message
+// tells, and no message of its own stops the run.
+TEST_F(variable_data_window_test, APictureNoDecoderKnowsIsAnErrorOfTheLogTheRunsMessageTells)
 {
     vexa_test::temp_dir dir;
     const QString card = vd_test::make_card_pdf(dir / "card.pdf", 250, 160);
@@ -1622,8 +1669,10 @@ TEST_F(variable_data_window_test, APictureTheEngineRefusesIsToldBeforeTheRunsMes
         vd_test::row({"Image", "10", "10", "LB", "0", "20", "20", "photo.tga", "", "0", "None,None,1,100,100,0", ""}));
     core::input_files = {card};
     ASSERT_TRUE(w->start_run());
-    ASSERT_TRUE(wait_until([&] { return answers.messages().size() == 2 && !w->run_going(); }, 60000));
-    EXPECT_EQ(answers.messages(), QStringList({"Failed to import image : photo.tga", "card_variable.pdf created."}));
+    ASSERT_TRUE(wait_until([&] { return !answers.messages().isEmpty() && !w->run_going(); }, 60000));
+    EXPECT_EQ(answers.messages(),
+              QStringList({"card_variable.pdf created with 1 errors. Please check error.txt for details."}));
+    EXPECT_EQ(vexa_test::read_file(dir / "error.txt").rfind("Card 1 Line 1 : Failed to import image : photo.tga: ", 0), 0u);
 }
 
 // The files picked in the run button's dialog, or dropped on it, become the run's input

@@ -2,6 +2,7 @@
 // (`run_script --variable-data SETTINGS TEMPLATE DATA`): its Load, Select Data File and run
 // button, what it shows printed, the cards checked by what the output prints.
 #include "common/test_support.h"
+#include "engine/picture.h"
 #include "run_fixtures.h"
 
 #include <QByteArray>
@@ -88,6 +89,7 @@ TEST_F(variable_data_by_hand, ThreeRecordsPrintThreeCardsWithTheirValues)
 TEST_F(variable_data_by_hand, ARefusedStageOrAFailedRunExitsWithOneAndItsMessage)
 {
     write("not_a_pdf.pdf", "plain text");
+    write("words.txt", "variable_data\r\nName Title Phone\r\n");
     struct stage {
         const char* what;
         std::vector<QString> args;
@@ -96,6 +98,9 @@ TEST_F(variable_data_by_hand, ARefusedStageOrAFailedRunExitsWithOneAndItsMessage
     const std::vector<stage> stages{
         {"settings file missing", {path("none.txt"), card_, path("people.txt")}, "message: Unable to read none.txt\n"},
         {"data file missing", {path("settings.txt"), card_, path("none.txt")}, "message: Unable to read none.txt\n"},
+        {"settings line of no setting",
+         {path("words.txt"), card_, path("people.txt")},
+         "message: The settings file words.txt is damaged: its second line holds no setting. Nothing was changed.\n"},
         {"template no PDF",
          {path("settings.txt"), path("not_a_pdf.pdf"), path("people.txt")},
          "message: Unable to read not_a_pdf.pdf: the file is not a PDF file.\n"},
@@ -108,6 +113,49 @@ TEST_F(variable_data_by_hand, ARefusedStageOrAFailedRunExitsWithOneAndItsMessage
         EXPECT_NE(r.output.find(s.message), std::string::npos) << s.what << "\n" << r.output;
         EXPECT_EQ(r.output.find("output: "), std::string::npos) << s.what << "\n" << r.output;
     }
+}
+
+// A photo cut short and a placed PDF whose content does not decode, each named by one
+// record: their cards are logged with the reason and made without them, the other cards
+// are made with theirs, and the run tells the log.
+TEST_F(variable_data_by_hand, ACutPhotoAndADamagedPlacedPdfAreLoggedForTheirCardsOnly)
+{
+    vd_test::make_black_pdf(dir_ / "logo.pdf", {{40, 20}});
+    engine::raster blue;
+    blue.width = 400;
+    blue.height = 300;
+    blue.channels = 3;
+    for (int i = 0; i < blue.width * blue.height; ++i)
+        blue.pixels.insert(blue.pixels.end(), {0, 0, 255});
+    std::string error;
+    const auto jpeg = engine::encode_jpeg(blue, 90, &error);
+    ASSERT_TRUE(jpeg) << error;
+    write("photo.jpg", QByteArray::fromStdString(*jpeg));
+    write("half.jpg", QByteArray::fromStdString(jpeg->substr(0, jpeg->size() / 2)));
+    write("damaged.pdf", QByteArray::fromStdString(vd_test::undecodable_content_pdf(40, 20)));
+    write("cards.txt", "Name\tPhoto\tLogo\nAnna\tphoto.jpg\tlogo.pdf\nBob\thalf.jpg\tlogo.pdf\n"
+                       "Cleo\tphoto.jpg\tdamaged.pdf\n");
+    write("photos.txt", "variable_data\r\nvariable_box~Image\t10\t10\tLB\t0\t30\t0\t[Photo]\t*\t0\t"
+                        "None,None,1,100,100,0\t*#PDF\t60\t10\tLB\t0\t40\t0\t[Logo]\t*\t*\t*\t*|use_as_template~1|"
+                        "pg_no~1|pref_unit~mm|\r\n");
+    const auto r = drive({"--variable-data", "--yes", path("photos.txt"), card_, path("cards.txt")});
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    const QString out = path("card_cards_variable.pdf");
+    EXPECT_NE(r.output.find("message: card_cards_variable.pdf created with 2 errors. Please check error.txt for "
+                            "details.\noutput: " +
+                            out.toStdString() + "\n"),
+              std::string::npos)
+        << r.output;
+    const std::string logged = vexa_test::read_file(dir_ / "error.txt");
+    EXPECT_EQ(logged, "Card 2 Line 1 : Failed to import image : half.jpg: the picture is damaged (Premature end of JPEG "
+                      "file)\n"
+                      "Card 3 Line 2 : Unable to read damaged.pdf: the content of page 1 is damaged: its compressed data "
+                      "do not decode\n");
+    const auto check = vexa_test::run_command({"qpdf", "--check", out.toStdString()});
+    EXPECT_EQ(check.exit_code, 0) << check.output;
+    const std::string file = vd_test::page_content(out);
+    EXPECT_EQ(vd_test::count(file, "/Type /Page\n") + vd_test::count(file, "/Type /Page "), 3);
+    EXPECT_EQ(vd_test::count(file, "/Subtype /Image"), 1);
 }
 
 TEST_F(variable_data_by_hand, WrongArgumentsExitWithTwo)

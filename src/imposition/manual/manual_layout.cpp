@@ -560,10 +560,13 @@ void manual_layout::start_new(bool clear_rows)
 
 int manual_layout::sheets_to_write() const
 {
+    // A row on a sheet past the most an output may have counts as it stands: the writer
+    // refuses such a layout as it refuses a sheet count past it, rather than write the
+    // sheets up to the limit without the page.
     int highest = sheet_count;
     for (const manual_row& row : rows)
         if (row[col_r] != oversize_marker)
-            highest = std::max(highest, std::min(whole_value(row[col_sheet]), 100000));
+            highest = std::max(highest, whole_value(row[col_sheet]));
     return highest;
 }
 
@@ -620,7 +623,9 @@ QString manual_layout::load_text(const QString& text)
 {
     const QString damaged = QStringLiteral("The layout file is damaged (line %1). Nothing was changed.");
     QStringList lines = core::normalize_line_ends(text).split(u'\n');
-    if (lines.size() < 12)
+    // Save ends line 12 with a line break, also under an empty table: a file that ends
+    // within its first twelve lines was cut short.
+    if (lines.size() < 13)
         return damaged.arg(lines.size());
     // No sheet counted (what "Repeat every" over the whole table leaves) is a layout too.
     if (!begins_with_number(lines[11]) || value(lines[11]) < 0)
@@ -632,8 +637,10 @@ QString manual_layout::load_text(const QString& text)
             continue;
         for (const QString& row_text : lines[line].split(u'^')) {
             const QStringList fields = row_text.split(u'~');
-            // Every row the window keeps names its page.
-            if (!is_whole_number(fields[0]) || fields[0].toLongLong() < 1)
+            // Every row the window keeps names its page, and Save writes its eight cells:
+            // a row of fewer is a file cut short (or damaged) within it, whose page would
+            // load off every sheet and leave its sheet blank.
+            if (!is_whole_number(fields[0]) || fields[0].toLongLong() < 1 || fields.size() < column_count)
                 return damaged.arg(line + 1);
             // A row takes its first eight fields; any further field is passed over.
             manual_row row;

@@ -169,7 +169,7 @@ public:
     // one sheet again, the front side.
     void start_new(bool clear_rows);
 
-    // Sheets that hold pages: 1 .. max(sheet_count, highest Sheet used).
+    // Sheets that hold pages: 1 .. max(sheet_count, highest Sheet used), however high.
     int sheets_to_write() const;
     manual_write_settings write_settings() const;
 
@@ -181,9 +181,9 @@ public:
     // Reads a layout file's text. Whatever Save writes loads as it stands: any field
     // text, any Sheet cell, pages the loaded PDF does not have (the writer names them).
     // Lines after the table line add their rows after its own. A file Save cannot have
-    // written (fewer than 12 lines, no sheet count of 1 or more, a row without its page
-    // number) is refused with the message returned and this
-    // layout is left as it was; empty on success.
+    // written (cut short before line 13, no sheet count of 0 or more, a row without its
+    // page number or with fewer than its eight cells) is refused with the message
+    // returned and this layout is left as it was; empty on success.
     QString load_text(const QString& text);
 
 private:

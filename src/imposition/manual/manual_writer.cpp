@@ -5,6 +5,7 @@
 #include "toolkit/placement_check.h"
 #include "toolkit/writer_frame.h"
 
+#include <QLocale>
 #include <QtMath>
 
 #include <algorithm>
@@ -187,8 +188,17 @@ bool write_manual(const manual_write_settings& settings, engine::pdf_engine& pdf
         }
     }
     result.error = toolkit::page_limit_error(settings.sheets);
-    if (!result.error.isEmpty())
+    if (!result.error.isEmpty()) {
+        // A page placed on so high a sheet is named: it is what asks for them.
+        for (const manual_placement& p : settings.placements)
+            if (p.sheet == settings.sheets && p.row > 0) {
+                result.error += QStringLiteral(" Row %1 places its page on sheet %2.")
+                                    .arg(p.row)
+                                    .arg(QLocale(QLocale::English).toString(p.sheet));
+                break;
+            }
         return false;
+    }
     toolkit::writer_frame frame(pdf, input, result.output);
     const int page_count = frame.open(run_inputs, result.error);
     if (page_count < 1)
