@@ -988,11 +988,15 @@ marks_result write_marked(const std::filesystem::path& input, const marks_settin
             if (!result.error.empty())
                 return result;
         }
-    if (!write_file_atomically(result.pdf_out, bytes.pdf, &result.error))
+    if (!write_file_atomically(result.pdf_out, bytes.pdf, &result.error, &result.write_refused)) {
+        result.unwritten = result.pdf_out;
         return result;
+    }
     if (writes_csv) {
-        if (!write_file_atomically(csv, bytes.csv, &result.error))
+        if (!write_file_atomically(csv, bytes.csv, &result.error, &result.write_refused)) {
+            result.unwritten = csv;
             return result;
+        }
         result.csv_out = csv;
     }
     result.warnings = std::move(page_notes);

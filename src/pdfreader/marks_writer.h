@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "pdfreader/document.h"
@@ -156,6 +157,10 @@ struct marks_result {
     std::filesystem::path pdf_out;
     std::filesystem::path csv_out; // empty when no batch file was written
     std::string error;
+    // The output the system refused to write (the marked file or the batch file), with its
+    // reason (a full disk); empty when nothing was refused.
+    std::filesystem::path unwritten;
+    std::error_code write_refused;
     // What the reader told while the file was marked that did not stop it (objects the
     // marked pages refer to that the file does not hold where its table says, left out of
     // the marked file).

@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <random>
 #include <unordered_set>
 
@@ -140,7 +140,8 @@ std::string standard_pdf_bytes(pdf_reader_state& doc, std::string* error)
     return out_stream;
 }
 
-bool write_file_atomically(const std::filesystem::path& target, const std::string& bytes, std::string* error)
+bool write_file_atomically(const std::filesystem::path& target, const std::string& bytes, std::string* error,
+                           std::error_code* refused)
 {
     // Named as every temporary file of the program is (".<name>.<id>.tmp", the id's first
     // eight hex digits the process's id), so that the next run in the folder removes it
@@ -150,33 +151,38 @@ bool write_file_atomically(const std::filesystem::path& target, const std::strin
     std::snprintf(id, sizeof id, "%08lx%04x", static_cast<unsigned long>(::getpid()) & 0xffffffffUL,
                   static_cast<unsigned>(rd() & 0xffffU));
     const std::filesystem::path temp = target.parent_path() / ("." + target.filename().string() + "." + id + ".tmp");
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            if (error)
-                *error = "The file " + target.filename().string() + " could not be created.";
-            return false;
-        }
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::error_code ignored;
-            std::filesystem::remove(temp, ignored);
-            if (error)
-                *error = "The file " + target.filename().string() + " could not be written.";
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, target, ec);
-    if (ec) {
+    const auto not_written = [&](int code) {
         std::error_code ignored;
         std::filesystem::remove(temp, ignored);
         if (error)
             *error = "The file " + target.filename().string() + " could not be written.";
+        if (refused)
+            *refused = std::error_code(code != 0 ? code : EIO, std::generic_category());
+        return false;
+    };
+    std::FILE* out = std::fopen(temp.c_str(), "wb");
+    if (!out) {
+        if (error)
+            *error = "The file " + target.filename().string() + " could not be created.";
         return false;
     }
+    // Every write, the flush and the close are checked: a disk that fills up on the last
+    // block must not leave a cut-short file taken as written. The first refusal is kept.
+    int code = 0;
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size())
+        code = errno;
+    if (std::fflush(out) != 0 && code == 0)
+        code = errno;
+    if (std::ferror(out) && code == 0)
+        code = EIO;
+    if (std::fclose(out) != 0 && code == 0)
+        code = errno;
+    if (code != 0)
+        return not_written(code);
+    std::error_code ec;
+    std::filesystem::rename(temp, target, ec);
+    if (ec)
+        return not_written(ec.value());
     return true;
 }
 

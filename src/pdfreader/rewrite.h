@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "pdfreader/document.h"
 
@@ -45,7 +46,9 @@ rewrite_result write_pdf(pdf_reader_state& doc);
 /// `object`; false when it does not start with one.
 bool object_header(std::string_view object, int64_t& number, int64_t& generation);
 
-/// Writes `bytes` to `target` through a temporary file and a rename.
-bool write_file_atomically(const std::filesystem::path& target, const std::string& bytes, std::string* error);
+/// Writes `bytes` to `target` through a temporary file and a rename. `refused`, when given,
+/// gets the system's reason when the bytes could not be written or renamed (a full disk).
+bool write_file_atomically(const std::filesystem::path& target, const std::string& bytes, std::string* error,
+                           std::error_code* refused = nullptr);
 
 } // namespace pdf_reader

@@ -4,11 +4,17 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
 #include "common/test_support.h"
 #include "page_tool_fixtures.h"
 #include "pagetools/opa_marks/opa_marks_writer.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 QByteArray contents_of(const QString& file)
 {
@@ -224,4 +230,60 @@ TEST(OpaMarksWriter, AnOlderOutputThatCannotBeReplacedOrAFileThatIsNoPdfStopsThe
             EXPECT_TRUE(QFile::exists(path(c.folder) + "/kept.txt"));
         QDir(path(c.folder ? c.folder : "none")).removeRecursively();
     }
+}
+
+namespace {
+
+// `pages` A4 pages, each drawing its own stored (unfiltered) stream of scattered squares:
+// content that a marked copy carries byte for byte.
+std::string pages_of_squares(int pages)
+{
+    std::vector<std::string> objects{"<< /Type /Catalog /Pages 2 0 R >>", ""};
+    std::string kids;
+    unsigned seed = 7;
+    for (int p = 0; p < pages; ++p) {
+        kids += std::to_string(3 + 2 * p) + " 0 R ";
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents " + std::to_string(4 + 2 * p) +
+                          " 0 R >>");
+        std::string data;
+        for (int k = 0; k < 100; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            data += std::to_string((seed >> 8) % 580) + " " + std::to_string((seed >> 4) % 820) + " 6 6 re f\n";
+        }
+        objects.push_back("<< /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "endstream");
+    }
+    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>";
+    return vexa_test::classic_pdf(objects);
+}
+
+} // namespace
+
+// A disk that fills up while the marked file is written: the file is refused with the
+// reason, as every tool tells it, and nothing of it is left beside the input; an older
+// marked file stays as it was.
+TEST(OpaMarksWriter, AFullDiskIsToldAndLeavesTheOlderOutput)
+{
+    vexa_test::temp_dir dir;
+    const fs::path disk = dir / "disk";
+    fs::create_directory(disk);
+    const std::string forty = pages_of_squares(40);
+    ASSERT_GT(forty.size(), 60u * 1024);
+    const vexa_test::child_result r = vexa_test::in_child([&] {
+        if (!vexa_test::mount_small_disk(disk, "128k"))
+            _exit(77);
+        std::ofstream(disk / "forty.pdf", std::ios::binary) << forty;
+        std::ofstream(disk / "forty_opa.pdf", std::ios::binary) << "an older output";
+        const QString input = QString::fromStdString((disk / "forty.pdf").string());
+        toolkit::reporter report;
+        const toolkit::write_result w = pagetools::write_opa_marks({}, "", input, report, {input});
+        QStringList names = QDir(QString::fromStdString(disk.string())).entryList(QDir::Files | QDir::Hidden);
+        names.sort();
+        return (w.ok ? std::string("written") : w.error.toStdString()) + " | " + names.join(' ').toStdString() +
+               " | " + vexa_test::read_file(disk / "forty_opa.pdf");
+    });
+    if (r.exit_code == 77) {
+        GTEST_SKIP() << "a small disk cannot be mounted here";
+    }
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.text, "Unable to write forty_opa.pdf: the disk is full. | forty.pdf forty_opa.pdf | an older output");
 }

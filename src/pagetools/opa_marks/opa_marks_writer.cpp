@@ -59,6 +59,11 @@ toolkit::write_result write_opa_marks(pdf_reader::marks_settings settings, const
     // Declining the size question leaves the file unmarked with nothing to
     // tell (the run shows no empty message); the run goes on with the next file.
     result.error = QString::fromStdString(written.error);
+    // A write the system refused (a full disk) is told in its words, as every tool tells it.
+    if (written.write_refused)
+        result.error = QStringLiteral("Unable to write ") +
+                       QString::fromStdString(written.unwritten.filename().string()) + QStringLiteral(": ") +
+                       toolkit::write_refused(written.write_refused);
     return result;
 }
 
