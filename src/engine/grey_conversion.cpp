@@ -1200,8 +1200,142 @@ struct grey_finisher::impl {
         if (!(shade.isDictionary() || shade.isStream()) || !first_time(shade))
             return;
         auto* outer = std::exchange(reasons, shade.isIndirect() ? &done[shade.getObjGen()] : reasons);
-        shading_in_grey(shade.isStream() ? shade.getDict() : shade);
+        const int type = whole_value((shade.isStream() ? shade.getDict() : shade).getKey("/ShadingType"), 0);
+        if (shade.isStream() && type >= 4 && type <= 7 &&
+            (shade.getDict().getKey("/Function").isNull() || !shade.getDict().hasKey("/Function")))
+            mesh_in_grey(shade, type);
+        else
+            shading_in_grey(shade.isStream() ? shade.getDict() : shade);
         reasons = outer;
+    }
+
+    // A shading's background colour, given in its space `info`, in grey.
+    void background_in_grey(QPDFObjectHandle dict, const space_info& info)
+    {
+        QPDFObjectHandle background = dict.getKey("/Background");
+        if (!background.isArray() || background.getArrayNItems() != info.components)
+            return;
+        std::vector<double> b;
+        for (QPDFObjectHandle v : background.aitems())
+            b.push_back(v.isNumber() ? v.getNumericValue() : 0);
+        if (const auto g = grey(info, b))
+            dict.replaceKey("/Background", QPDFObjectHandle::parse("[" + num(*g) + "]"));
+        else
+            dict.removeKey("/Background");
+    }
+
+    // A mesh shading whose vertices carry their colours: each colour becomes its grey, in as
+    // many bits as a component had. Read where every value begins on a byte boundary.
+    void mesh_in_grey(QPDFObjectHandle stream, int type)
+    {
+        QPDFObjectHandle dict = stream.getDict();
+        const space_info info = classify(dict.getKey("/ColorSpace"));
+        if (info.kind != space_kind::colour)
+            return;
+        const std::string what = info.spot_inks ? "a mesh shading in spot colours" : "a mesh shading in colour";
+        const int n = info.components;
+        const int flag_bits = type == 5 ? 0 : whole_value(dict.getKey("/BitsPerFlag"), 0);
+        const int coordinate_bits = whole_value(dict.getKey("/BitsPerCoordinate"), 0);
+        const int component_bits = whole_value(dict.getKey("/BitsPerComponent"), 0);
+        QPDFObjectHandle decode = dict.getKey("/Decode");
+        const auto byte_wide = [](int bits) { return bits == 8 || bits == 16 || bits == 24 || bits == 32; };
+        if ((type != 5 && !byte_wide(flag_bits)) || !byte_wide(coordinate_bits) ||
+            (component_bits != 8 && component_bits != 16) || !decode.isArray() || decode.getArrayNItems() < 4 + 2 * n) {
+            tell(what + " cannot be made grey (its values do not each begin on a byte boundary)");
+            return;
+        }
+        decoded_stream decoded = decoded_within(stream, budget);
+        if (decoded.how != pdf_reader::chain_end::decoded) {
+            tell(what + (decoded.how == pdf_reader::chain_end::too_large ? " decodes to more than can be read"
+                                                                           : " cannot be read"));
+            return;
+        }
+        const std::string& data = decoded.data;
+        const std::size_t flag_bytes = static_cast<std::size_t>(flag_bits / 8);
+        const std::size_t point_bytes = static_cast<std::size_t>(coordinate_bits / 8) * 2;
+        const std::size_t component_bytes = static_cast<std::size_t>(component_bits / 8);
+        const std::size_t colour_bytes = component_bytes * static_cast<std::size_t>(n);
+        const double top = std::ldexp(1.0, component_bits) - 1;
+        const auto value_at = [&](std::size_t at, std::size_t bytes) {
+            std::uint32_t v = 0;
+            for (std::size_t i = 0; i < bytes; ++i)
+                v = v << 8 | static_cast<unsigned char>(data[at + i]);
+            return v;
+        };
+        // The records: what is copied as it is (flag, points) and where each colour lies.
+        struct piece {
+            std::size_t at, size;
+            bool colour;
+        };
+        std::vector<piece> pieces;
+        std::vector<float> found;
+        std::size_t at = 0;
+        const auto add_colours = [&](int count) {
+            for (int k = 0; k < count; ++k) {
+                pieces.push_back({at, colour_bytes, true});
+                for (int c = 0; c < n; ++c) {
+                    const double low = decode.getArrayItem(4 + 2 * c).isNumber() ? decode.getArrayItem(4 + 2 * c).getNumericValue() : 0;
+                    const double high =
+                        decode.getArrayItem(5 + 2 * c).isNumber() ? decode.getArrayItem(5 + 2 * c).getNumericValue() : 1;
+                    found.push_back(static_cast<float>(
+                        low + value_at(at + component_bytes * static_cast<std::size_t>(c), component_bytes) * (high - low) / top));
+                }
+                at += colour_bytes;
+            }
+        };
+        for (;;) {
+            if (type == 4 || type == 5) {
+                if (at + flag_bytes + point_bytes + colour_bytes > data.size())
+                    break;
+                pieces.push_back({at, flag_bytes + point_bytes, false});
+                at += flag_bytes + point_bytes;
+                add_colours(1);
+            } else {
+                if (at + flag_bytes > data.size())
+                    break;
+                const bool first = value_at(at, flag_bytes) % 4 == 0;
+                const std::size_t points = (type == 6 ? 12 : 16) - (first ? 0 : 4);
+                const int count = first ? 4 : 2;
+                if (at + flag_bytes + points * point_bytes + static_cast<std::size_t>(count) * colour_bytes > data.size())
+                    break;
+                pieces.push_back({at, flag_bytes + points * point_bytes, false});
+                at += flag_bytes + points * point_bytes;
+                add_colours(count);
+            }
+            if (pieces.size() % 4096 == 0 && halted())
+                return;
+        }
+        const auto greys = found.empty() ? std::optional<std::vector<float>>(std::vector<float>{})
+                                         : colours.greys(info.spot, n, found);
+        if (!greys) {
+            cannot_convert(what);
+            return;
+        }
+        std::string out;
+        out.reserve(data.size());
+        std::size_t next = 0;
+        for (const piece& p : pieces) {
+            if (!p.colour) {
+                out.append(data, p.at, p.size);
+                continue;
+            }
+            const auto level = static_cast<std::uint32_t>(std::lround(std::clamp((*greys)[next++], 0.0f, 1.0f) * top));
+            for (std::size_t i = component_bytes; i-- > 0;)
+                out += static_cast<char>(level >> (8 * i) & 0xFF);
+        }
+        QPDFObjectHandle grey_decode = QPDFObjectHandle::newArray();
+        for (int i = 0; i < 4; ++i)
+            grey_decode.appendItem(decode.getArrayItem(i));
+        grey_decode.appendItem(QPDFObjectHandle::newInteger(0));
+        grey_decode.appendItem(QPDFObjectHandle::newInteger(1));
+        background_in_grey(dict, info);
+        dict.replaceKey("/Decode", grey_decode);
+        dict.replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceGray"));
+        const auto packed = zlib_codec::compress(out);
+        if (packed.ok)
+            stream.replaceStreamData(packed.data, QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
+        else
+            stream.replaceStreamData(out, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
     }
 
     void shading_in_grey(QPDFObjectHandle dict)
@@ -1276,16 +1410,7 @@ struct grey_finisher::impl {
         QPDFObjectHandle sampled = QPDFObjectHandle::newStream(&pdf, samples);
         for (auto [key, value] : QPDFObjectHandle::parse(text).ditems())
             sampled.getDict().replaceKey(key, value);
-        if (QPDFObjectHandle background = dict.getKey("/Background");
-            background.isArray() && background.getArrayNItems() == info.components) {
-            std::vector<double> b;
-            for (QPDFObjectHandle v : background.aitems())
-                b.push_back(v.isNumber() ? v.getNumericValue() : 0);
-            if (const auto g = grey(info, b))
-                dict.replaceKey("/Background", QPDFObjectHandle::parse("[" + num(*g) + "]"));
-            else
-                dict.removeKey("/Background");
-        }
+        background_in_grey(dict, info);
         dict.replaceKey("/Function", sampled);
         dict.replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceGray"));
     }

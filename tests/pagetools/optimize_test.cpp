@@ -17,6 +17,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <numeric>
 #include <set>
 #include <sstream>
 
@@ -1242,6 +1243,39 @@ QByteArray coloured_pattern_pdf()
                     "", " /Annots [6 0 R]");
 }
 
+// Mesh shadings whose vertices carry their colours: two triangles in RGB (red, green and
+// blue; green, yellow and blue) over the page, and a Coons patch in CMYK over its right half.
+QByteArray meshes_pdf()
+{
+    const auto vertex = [](int flag, double x, double y, std::initializer_list<int> colour) {
+        std::string v(1, char(flag));
+        for (const double c : {x, y}) {
+            const int at = static_cast<int>(std::lround(c / 200 * 65535));
+            v += {char(at >> 8), char(at & 0xFF)};
+        }
+        for (const int c : colour)
+            v += char(c);
+        return v;
+    };
+    const std::string triangles = vertex(0, 0, 0, {255, 0, 0}) + vertex(0, 200, 0, {0, 255, 0}) +
+                                  vertex(0, 0, 200, {0, 0, 255}) + vertex(0, 200, 0, {0, 255, 0}) +
+                                  vertex(0, 200, 200, {255, 255, 0}) + vertex(0, 0, 200, {0, 0, 255});
+    std::string patch(1, '\0');
+    const double points[12][2] = {{100, 0},   {100, 66},  {100, 133}, {100, 200}, {133, 200}, {166, 200},
+                                  {200, 200}, {200, 133}, {200, 66},  {200, 0},   {166, 0},   {133, 0}};
+    for (const auto& point : points)
+        patch += vertex(0, point[0], point[1], {}).substr(1);
+    for (const char* colour : {"\xff\x00\x00\x00", "\x00\xff\x00\x00", "\x00\x00\xff\x00", "\x00\x00\x00\x80"})
+        patch += std::string(colour, 4);
+    return one_page("/Sh1 sh /Sh2 sh", "<< /Shading << /Sh1 5 0 R /Sh2 6 0 R >> >>",
+                    {{"<< /ShadingType 4 /ColorSpace /DeviceRGB /BitsPerCoordinate 16 /BitsPerComponent 8 /BitsPerFlag 8 "
+                      "/Decode [0 200 0 200 0 1 0 1 0 1] >>",
+                      triangles},
+                     {"<< /ShadingType 6 /ColorSpace /DeviceCMYK /BitsPerCoordinate 16 /BitsPerComponent 8 /BitsPerFlag "
+                      "8 /Decode [0 200 0 200 0 1 0 1 0 1 0 1] >>",
+                      patch}});
+}
+
 // Type 3 glyphs: one that paints its own blue and yellow, one painted in the text's colour,
 // set in red and in CMYK.
 QByteArray type3_colour_pdf()
@@ -1317,12 +1351,12 @@ int blocks_beyond(const engine::raster& a, const engine::raster& b, int most)
 
 // Grey takes every colour to the black plate alone: spot colours and DeviceN inks (in
 // fills, strokes, a blend and a duotone picture), a page blended in RGB, the appearances of
-// annotations and form fields, which stay annotations and fields, shadings of each kind, a
-// knockout group, a picture under soft masks, uncoloured and coloured patterns on the page
-// and in annotations, Type 3 glyphs and every kind of colour space. Every plate but Black is
-// empty; the black plate prints as the input prints in grey; each block of a sixth of an
-// inch of the output's grey print (MuPDF's and Ghostscript's) is within 40 of 255 of
-// MuPDF's grey print of the input; nothing is told but the file's outcome.
+// annotations and form fields, which stay annotations and fields, shadings of each kind
+// (meshes too), a knockout group, a picture under soft masks, uncoloured and coloured
+// patterns on the page and in annotations, Type 3 glyphs and every kind of colour space.
+// Every plate but Black is empty; the black plate prints as the input prints in grey; each
+// block of a sixth of an inch of the output's grey print (MuPDF's and Ghostscript's) is
+// within 40 of 255 of MuPDF's grey print of the input; nothing is told but the outcome.
 TEST_F(Optimize, GreyLeavesOnlyTheBlackPlate)
 {
     const struct {
@@ -1338,6 +1372,7 @@ TEST_F(Optimize, GreyLeavesOnlyTheBlackPlate)
         {"axial", axial_pdf, 0},
         {"radial", radial_pdf, 0},
         {"function_shading", function_shading_pdf, 0},
+        {"meshes", meshes_pdf, 0},
         {"knockout", knockout_pdf, 0},
         {"soft_masked_picture", soft_masked_picture_pdf, 0},
         {"uncoloured_pattern", uncoloured_pattern_pdf, 1},
@@ -1357,6 +1392,11 @@ TEST_F(Optimize, GreyLeavesOnlyTheBlackPlate)
         const std::filesystem::path work = path(QString(f.name) + "_plates").toStdString();
         const auto colour_plates = plates_of(input, work / "in");
         ASSERT_GE(colour_plates.size(), 4u);
+        long colour_ink = 0; // the input prints in colour
+        for (const auto& [name, plate] : colour_plates)
+            if (name != "Black")
+                colour_ink += std::accumulate(plate.pixels.begin(), plate.pixels.end(), 0L);
+        EXPECT_GT(colour_ink, 0) << "the input prints no colour";
         optimize_settings s;
         s.convert_gray = true;
         const auto r = optimize_pages(s, core::shared_pdf_engine(), input, {}, {input});
