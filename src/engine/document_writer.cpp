@@ -318,8 +318,9 @@ std::uintmax_t engine_state::input_bytes() const
     return bytes;
 }
 
-bool engine_state::optimize_structure(const std::function<bool()>& stop, std::chrono::steady_clock::time_point deadline,
-                                      double seconds)
+bool engine_state::optimize_in_place(const std::function<bool()>& stop, std::chrono::steady_clock::time_point deadline,
+                                     double seconds, const char* work,
+                                     const std::function<bool(const std::function<bool()>&)>& body)
 {
     if (!doc)
         return fail("optimize: no output document");
@@ -328,26 +329,36 @@ bool engine_state::optimize_structure(const std::function<bool()>& stop, std::ch
     return guarded(*this, "optimize", false, [&] {
         flush_page();
         unshare_page_parts();
-        bool out_of_time = false;
+        bool out_of_time = false, heard = false;
         const std::function<bool()> stopped = [&] {
             if (stop && stop())
-                return true;
+                return heard = true;
             out_of_time = std::chrono::steady_clock::now() >= deadline;
-            return out_of_time;
+            return heard = out_of_time;
         };
+        if (body(stopped))
+            return true;
+        if (!heard)
+            return false; // told by the work itself
+        if (!out_of_time)
+            return fail("optimize: cancelled");
+        char limit[32];
+        std::snprintf(limit, sizeof limit, "%.0f", seconds);
+        return fail(std::string("optimize: ") + work + " did not finish within " + limit + " seconds and was stopped");
+    });
+}
+
+bool engine_state::optimize_structure(const std::function<bool()>& stop, std::chrono::steady_clock::time_point deadline,
+                                      double seconds)
+{
+    return optimize_in_place(stop, deadline, seconds, "the document's clean-up", [&](const std::function<bool()>& stopped) {
         decode_budget budget = budget_for(input_bytes());
         const resources_kept kept = remove_unused_resources(*doc->pdf, budget, stopped);
         if (auto* p = page())
             p->resource_names.clear(); // names may have been dropped from the page
         decode_budget recompressing = budget_for(input_bytes());
-        if (kept.stopped || !keep_recompression_within(*doc->pdf, recompressing, stopped)) {
-            if (!out_of_time)
-                return fail("optimize: cancelled");
-            char limit[32];
-            std::snprintf(limit, sizeof limit, "%.0f", seconds);
-            return fail(std::string("optimize: the document's clean-up did not finish within ") + limit +
-                        " seconds and was stopped");
-        }
+        if (kept.stopped || !keep_recompression_within(*doc->pdf, recompressing, stopped))
+            return false;
         for (std::string& note : kept_resources_notes(kept))
             warnings.push_back(std::move(note));
         doc->writing.recompress = true;

@@ -639,6 +639,18 @@ struct engine_state {
     bool optimize_structure(const std::function<bool()>& stop = {},
                             std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max(),
                             double seconds = 0);
+    // Runs `body` on the document as it stands (its page written out, its parts unshared)
+    // with a stop that also answers true once `deadline` has passed; false from `body` is
+    // a failure: once the stop has answered true, told as cancelled or as `work` not
+    // finished within `seconds`; otherwise as `body` told it.
+    bool optimize_in_place(const std::function<bool()>& stop, std::chrono::steady_clock::time_point deadline,
+                           double seconds, const char* work,
+                           const std::function<bool(const std::function<bool()>&)>& body);
+    // Every colour of the document made grey in place (pages, annotations' appearances); what
+    // cannot be is told page by page in `warnings`. Within `deadline` (`seconds` for the
+    // message), and stopped by `stop`.
+    bool convert_to_grey(const std::function<bool()>& stop, std::chrono::steady_clock::time_point deadline,
+                         double seconds);
     // The bytes of the files the output document was made from.
     std::uintmax_t input_bytes() const;
 };

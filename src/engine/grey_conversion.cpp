@@ -6,6 +6,7 @@
 #include "engine/raster.h"
 #include "engine/renderer_module.h"
 #include "engine/stream_filters.h"
+#include "engine/zlib_codec.h"
 
 #include <qpdf/Pl_Buffer.hh>
 #include <qpdf/Pl_QPDFTokenizer.hh>
@@ -30,17 +31,19 @@ namespace {
 
 // What a colour space is, as far as grey goes.
 enum class space_kind {
-    other,        // device, calibrated, ICC or Lab: Ghostscript made these grey
-    spot,         // Separation or DeviceN
-    indexed_spot, // Indexed over a spot space
-    pattern_spot, // uncoloured patterns painted in a spot space
-    no_ink,       // a spot space of the ink /None alone: it paints nothing
+    other,          // grey already (DeviceGray), or a pattern space of coloured patterns
+    colour,         // any other space: device, calibrated, ICC, Lab, Separation or DeviceN
+    indexed_colour, // Indexed over a colour space
+    pattern_colour, // uncoloured patterns painted in a colour space
+    no_ink,         // a spot space of the ink /None alone: it paints nothing
 };
 
 struct space_info {
     space_kind kind = space_kind::other;
-    int components = 0;    // of the spot space
-    QPDFObjectHandle spot; // the Separation or DeviceN array
+    int components = 0;    // of the colour space
+    QPDFObjectHandle spot; // the colour space itself (a name or an array)
+    bool spot_inks = false; // a Separation or DeviceN space
+    std::vector<double> initial; // the colour `cs` sets in it
 };
 
 space_info spot_info(QPDFObjectHandle space)
@@ -58,24 +61,107 @@ space_info spot_info(QPDFObjectHandle space)
         return info;
     info.kind = std::all_of(inks.begin(), inks.end(), [](QPDFObjectHandle ink) { return ink.isNameAndEquals("/None"); })
                     ? space_kind::no_ink
-                    : space_kind::spot;
+                    : space_kind::colour;
     info.components = static_cast<int>(inks.size());
     info.spot = space;
+    info.spot_inks = true;
+    info.initial.assign(inks.size(), 1.0); // every ink at its full tint
     return info;
 }
 
-space_info classify(QPDFObjectHandle space)
+// A colour space that is neither grey nor made of inks of its own: its components.
+int process_components(QPDFObjectHandle space)
 {
+    if (space.isName()) {
+        const std::string name = space.getName();
+        return name == "/DeviceRGB" || name == "/RGB" ? 3 : name == "/DeviceCMYK" || name == "/CMYK" ? 4 : 0;
+    }
     if (!space.isArray() || space.getArrayNItems() < 2 || !space.getArrayItem(0).isName())
+        return 0;
+    const std::string family = space.getArrayItem(0).getName();
+    if (family == "/CalRGB" || family == "/Lab")
+        return 3;
+    if (family == "/CalGray")
+        return 1;
+    if (family == "/CalCMYK")
+        return 4;
+    if (family == "/ICCBased" && space.getArrayItem(1).isStream()) {
+        const int n = space.getArrayItem(1).getDict().getKey("/N").isInteger()
+                          ? space.getArrayItem(1).getDict().getKey("/N").getIntValueAsInt()
+                          : 0;
+        return n == 1 || n == 3 || n == 4 ? n : 0;
+    }
+    return 0;
+}
+
+space_info classify(QPDFObjectHandle space, int depth = 0)
+{
+    if (const int n = process_components(space); n > 0) {
+        space_info info;
+        info.kind = space_kind::colour;
+        info.components = n;
+        info.spot = space;
+        // DeviceCMYK starts black; the others at their first component values, black too.
+        info.initial.assign(static_cast<std::size_t>(n), 0.0);
+        if (space.isName() && n == 4)
+            info.initial[3] = 1.0;
+        return info;
+    }
+    if (!space.isArray() || space.getArrayNItems() < 2 || !space.getArrayItem(0).isName() || depth > 2)
         return {};
     const std::string family = space.getArrayItem(0).getName();
-    if (family == "/Indexed" || family == "/Pattern") {
-        space_info base = spot_info(space.getArrayItem(1));
-        if (base.kind == space_kind::spot)
-            base.kind = family == "/Indexed" ? space_kind::indexed_spot : space_kind::pattern_spot;
+    if (family == "/Indexed" || family == "/I" || family == "/Pattern") {
+        space_info base = classify(space.getArrayItem(1), depth + 1);
+        if (base.kind == space_kind::colour)
+            base.kind = family == "/Pattern" ? space_kind::pattern_colour : space_kind::indexed_colour;
+        else if (base.kind != space_kind::no_ink)
+            base = {};
         return base;
     }
     return spot_info(space);
+}
+
+// The range of each component of `space`, as an array of pairs, where it is not 0 to 1:
+// Lab's L from 0 to 100 and a and b over its /Range, an ICC space's over its /Range. Samples
+// and palette entries stand for values over these ranges.
+QPDFObjectHandle component_ranges(QPDFObjectHandle space)
+{
+    if (!space.isArray() || space.getArrayNItems() < 2)
+        return {};
+    if (space.getArrayItem(0).isNameAndEquals("/Lab")) {
+        QPDFObjectHandle ab =
+            space.getArrayItem(1).isDictionary() ? space.getArrayItem(1).getKey("/Range") : QPDFObjectHandle();
+        QPDFObjectHandle ranges = QPDFObjectHandle::parse("[0 100]");
+        for (int i = 0; i < 4; ++i)
+            ranges.appendItem(ab.isArray() && ab.getArrayNItems() > i && ab.getArrayItem(i).isNumber()
+                                  ? ab.getArrayItem(i)
+                                  : QPDFObjectHandle::newInteger(i % 2 ? 100 : -100));
+        return ranges;
+    }
+    if (space.getArrayItem(0).isNameAndEquals("/ICCBased") && space.getArrayItem(1).isStream())
+        return space.getArrayItem(1).getDict().getKey("/Range");
+    return {};
+}
+
+// The value of component `c` at the end `k` (0 or 1) of its range in `ranges`.
+double range_end(QPDFObjectHandle ranges, int c, int k)
+{
+    const int at = 2 * c + k;
+    return ranges.isArray() && ranges.getArrayNItems() > at && ranges.getArrayItem(at).isNumber()
+               ? ranges.getArrayItem(at).getNumericValue()
+               : static_cast<double>(k);
+}
+
+// A space a content stream names: a device space by its own name, any other through the
+// resources' /ColorSpace entries.
+space_info named_space(QPDFObjectHandle resources, const std::string& name)
+{
+    if (name == "/DeviceRGB" || name == "/DeviceCMYK")
+        return classify(QPDFObjectHandle::newName(name));
+    if (name == "/DeviceGray" || name == "/Pattern" || !resources.isDictionary())
+        return {};
+    QPDFObjectHandle spaces = resources.getKey("/ColorSpace");
+    return spaces.isDictionary() ? classify(spaces.getKey(name)) : space_info{};
 }
 
 // A key that tells objects apart: an indirect one by its number, a direct one by its text.
@@ -208,16 +294,19 @@ std::optional<double> number_of(const QPDFTokenizer::Token& token)
 // Thrown out of a token filter when the work is to stop.
 struct stopped_work {};
 
-// Rewrites the colour operators of a content stream that paint in a spot space (and the
-// tints given to uncoloured patterns painted in one) as grey; everything else passes as it
-// is, token for token. `halt` is asked every few thousand tokens: when it answers true the
-// filter throws stopped_work.
+// Rewrites the colour operators of a content stream that paint in colour (and the tints
+// given to uncoloured patterns painted in a colour space) as grey, and its inline pictures
+// in colour through `picture`; everything else passes as it is, token for token. `halt` is
+// asked every few thousand tokens: when it answers true the filter throws stopped_work.
 class colour_filter : public QPDFObjectHandle::TokenFilter {
 public:
     using grey_of = std::function<std::optional<double>(const space_info&, const std::vector<double>&)>;
+    // An inline picture's dictionary (its keys as written) and data: the text of the grey
+    // picture that takes its place ("BI ... EI"), or none where it stays.
+    using picture_of = std::function<std::optional<std::string>(QPDFObjectHandle, const std::string&)>;
 
-    colour_filter(QPDFObjectHandle resources, grey_of grey, std::function<bool()> halt)
-        : resources_(resources), grey_(std::move(grey)), halt_(std::move(halt))
+    colour_filter(QPDFObjectHandle resources, grey_of grey, picture_of picture, std::function<bool()> halt)
+        : resources_(resources), grey_(std::move(grey)), picture_(std::move(picture)), halt_(std::move(halt))
     {
     }
 
@@ -225,12 +314,21 @@ public:
     {
         if (++tokens_ % 4096 == 0 && halt_ && halt_())
             throw stopped_work{};
+        if (in_picture_) {
+            inline_picture(token);
+            return;
+        }
         if (token.getType() == QPDFTokenizer::tt_word)
             operate(token);
         else if (token.getType() != QPDFTokenizer::tt_eof)
             pending_.push_back(token);
     }
-    void handleEOF() override { pass(); }
+    void handleEOF() override
+    {
+        for (const auto& t : picture_tokens_) // a picture the stream ends within
+            pending_.push_back(t);
+        pass();
+    }
 
     bool changed = false;
     bool failed = false;
@@ -242,10 +340,9 @@ private:
 
     space_info resolve(const QPDFTokenizer::Token& name)
     {
-        if (name.getType() != QPDFTokenizer::tt_name || !resources_.isDictionary())
+        if (name.getType() != QPDFTokenizer::tt_name)
             return {};
-        QPDFObjectHandle spaces = resources_.getKey("/ColorSpace");
-        return spaces.isDictionary() ? classify(spaces.getKey(name.getValue())) : space_info{};
+        return named_space(resources_, name.getValue());
     }
 
     std::vector<const QPDFTokenizer::Token*> operands() const
@@ -257,27 +354,96 @@ private:
         return out;
     }
 
+    // The numbers given to the operator, when every operand is one and there are `count`.
+    std::optional<std::vector<double>> numbers(std::size_t count) const
+    {
+        std::vector<double> values;
+        for (const auto* t : operands()) {
+            const auto value = number_of(*t);
+            if (!value)
+                return std::nullopt;
+            values.push_back(*value);
+        }
+        if (values.size() != count)
+            return std::nullopt;
+        return values;
+    }
+
+    // From BI to EI: the picture's tokens are gathered, then given to `picture_`.
+    void inline_picture(const QPDFTokenizer::Token& token)
+    {
+        picture_tokens_.push_back(token);
+        if (token.getType() == QPDFTokenizer::tt_inline_image) {
+            picture_data_ = token.getValue();
+            return;
+        }
+        if (token.getType() != QPDFTokenizer::tt_word || token.getValue() != "EI")
+            return;
+        in_picture_ = false;
+        std::optional<std::string> grey;
+        std::string dict;
+        for (const auto& t : picture_tokens_) {
+            if (t.getType() == QPDFTokenizer::tt_word && t.getValue() == "ID")
+                break;
+            if (t.getType() != QPDFTokenizer::tt_space && t.getType() != QPDFTokenizer::tt_comment &&
+                !(t.getType() == QPDFTokenizer::tt_word && t.getValue() == "BI"))
+                dict += t.getRawValue() + " ";
+        }
+        try {
+            QPDFObjectHandle parsed = QPDFObjectHandle::parse("<< " + dict + ">>");
+            if (parsed.isDictionary() && picture_)
+                grey = picture_(parsed, picture_data_);
+        } catch (const std::exception&) {
+        }
+        if (grey) {
+            write(*grey);
+            changed = true;
+        } else {
+            for (const auto& t : picture_tokens_)
+                writeToken(t);
+        }
+        picture_tokens_.clear();
+        picture_data_.clear();
+    }
+
     void operate(const QPDFTokenizer::Token& op)
     {
         const std::string& name = op.getValue();
         colours& now = stack_.back();
+        if (name == "BI") {
+            pass();
+            in_picture_ = true;
+            picture_tokens_.assign(1, op);
+            return;
+        }
         if (name == "q") {
-            stack_.push_back(now);
+            // Nesting is bounded: deeper saves than this share the last state kept.
+            if (stack_.size() < 4096)
+                stack_.push_back(now);
+            else
+                ++beyond_;
         } else if (name == "Q") {
-            if (stack_.size() > 1)
+            if (beyond_ > 0)
+                --beyond_;
+            else if (stack_.size() > 1)
                 stack_.pop_back();
-        } else if (name == "g" || name == "rg" || name == "k") {
+        } else if (name == "g") {
             now.fill = {};
-        } else if (name == "G" || name == "RG" || name == "K") {
+        } else if (name == "G") {
             now.stroke = {};
+        } else if (name == "rg" || name == "k" || name == "RG" || name == "K") {
+            const bool fill = name[0] == 'r' || name[0] == 'k';
+            (fill ? now.fill : now.stroke) = {};
+            const space_info device = classify(QPDFObjectHandle::newName(name == "rg" || name == "RG" ? "/DeviceRGB" : "/DeviceCMYK"));
+            if (const auto given = numbers(static_cast<std::size_t>(device.components));
+                given && replace_with(device, *given, fill, nullptr))
+                return;
         } else if (name == "cs" || name == "CS") {
             space_info& space = name == "cs" ? now.fill : now.stroke;
             const auto given = operands();
             space = given.size() == 1 ? resolve(*given[0]) : space_info{};
-            // The space's first colour: every ink at its full tint.
-            if (space.kind == space_kind::spot &&
-                replace_with(space, std::vector<double>(static_cast<std::size_t>(space.components), 1.0), name == "cs",
-                             nullptr))
+            // The space's first colour.
+            if (space.kind == space_kind::colour && replace_with(space, space.initial, name == "cs", nullptr))
                 return;
         } else if (name == "sc" || name == "scn" || name == "SC" || name == "SCN") {
             const space_info& space = name[0] == 's' ? now.fill : now.stroke;
@@ -292,7 +458,7 @@ private:
             }
             const bool fits = tints.size() == static_cast<std::size_t>(space.components) &&
                               tints.size() + (pattern ? 1 : 0) == given.size();
-            if (fits && ((space.kind == space_kind::spot && !pattern) || (space.kind == space_kind::pattern_spot && pattern)) &&
+            if (fits && ((space.kind == space_kind::colour && !pattern) || (space.kind == space_kind::pattern_colour && pattern)) &&
                 replace_with(space, tints, name[0] == 's', pattern))
                 return;
         }
@@ -334,10 +500,15 @@ private:
 
     QPDFObjectHandle resources_;
     grey_of grey_;
+    picture_of picture_;
     std::function<bool()> halt_;
     std::uint64_t tokens_ = 0;
     std::vector<colours> stack_{1};
+    std::size_t beyond_ = 0; // saves deeper than the stack keeps
     std::vector<QPDFTokenizer::Token> pending_;
+    bool in_picture_ = false;
+    std::vector<QPDFTokenizer::Token> picture_tokens_;
+    std::string picture_data_;
 };
 
 constexpr int deepest = 24; // forms within forms followed at most this deep
@@ -363,6 +534,8 @@ struct grey_finisher::impl {
         return stopped;
     }
     std::map<int, std::set<std::string>> left;
+    std::set<int> unread; // pages whose own content decodes to more than can be read
+    std::map<QPDFObjGen, int> pages_done; // a page the page tree lists again is done once: its number
     // The objects done, with what they left in colour (told again for each page that uses them).
     std::map<QPDFObjGen, std::set<std::string>> done;
     // Colour-space entries of resources, put grey at the end, unless a content stream that
@@ -373,6 +546,7 @@ struct grey_finisher::impl {
     };
     std::vector<entries> resource_spaces;
     std::map<std::string, double> grey_cache;
+    std::map<std::string, bool> formula_spaces; // whether a space's colours become grey by the formula
     int page = 0;
     std::set<std::string>* reasons = nullptr; // of the object being done
 
@@ -442,11 +616,11 @@ struct grey_finisher::impl {
     {
         const space_info info = classify(space);
         switch (info.kind) {
-        case space_kind::spot:
+        case space_kind::colour:
             return QPDFObjectHandle::newName("/DeviceGray");
-        case space_kind::pattern_spot:
+        case space_kind::pattern_colour:
             return QPDFObjectHandle::parse("[/Pattern /DeviceGray]");
-        case space_kind::indexed_spot: {
+        case space_kind::indexed_colour: {
             const int hival = std::clamp(whole_value(space.getArrayItem(2), -1), -1, 255);
             QPDFObjectHandle table = space.getArrayItem(3);
             std::string bytes;
@@ -460,8 +634,11 @@ struct grey_finisher::impl {
             const std::size_t needed = static_cast<std::size_t>(hival + 1) * static_cast<std::size_t>(info.components);
             if (hival < 0 || bytes.size() < needed)
                 return std::nullopt;
+            const QPDFObjectHandle ranges = component_ranges(info.spot);
             return grey_palette(info, hival + 1, [&](int i, int c) {
-                return static_cast<unsigned char>(bytes[static_cast<std::size_t>(i * info.components + c)]) / 255.0;
+                const double low = range_end(ranges, c, 0), high = range_end(ranges, c, 1);
+                return low + static_cast<unsigned char>(bytes[static_cast<std::size_t>(i * info.components + c)]) / 255.0 *
+                                 (high - low);
             });
         }
         default:
@@ -473,24 +650,18 @@ struct grey_finisher::impl {
 
     void content(QPDFObjectHandle stream, QPDFObjectHandle resources, bool page_contents)
     {
-        // Content paints in a spot colour only through a colour space its resources name.
-        QPDFObjectHandle spaces = resources.isDictionary() ? resources.getKey("/ColorSpace") : QPDFObjectHandle();
-        if (!spaces.isDictionary())
+        if (halted())
             return;
-        bool named = false;
-        for (auto [name, space] : spaces.ditems()) {
-            const space_kind kind = classify(space).kind;
-            named = named || kind == space_kind::spot || kind == space_kind::pattern_spot;
-        }
-        if (!named || halted())
-            return;
-        const auto text = read(page_contents ? stream.getKey("/Contents") : stream);
+        const auto text = read(page_contents ? stream.getKey("/Contents") : stream, page_contents);
         if (!text) {
             keep_spaces_of(resources);
             return;
         }
         colour_filter filter(
             resources, [this](const space_info& space, const std::vector<double>& tints) { return grey(space, tints); },
+            [this, resources](QPDFObjectHandle dict, const std::string& data) {
+                return inline_picture(dict, data, resources);
+            },
             [this] { return halted(); });
         Pl_Buffer buffer("grey content");
         Pl_QPDFTokenizer tokens("grey content", &filter, &buffer);
@@ -502,7 +673,7 @@ struct grey_finisher::impl {
         }
         std::unique_ptr<Buffer> data(buffer.getBuffer());
         if (filter.failed) {
-            cannot_convert("a spot colour");
+            cannot_convert("a colour");
             keep_spaces_of(resources);
         }
         if (!filter.changed)
@@ -516,7 +687,7 @@ struct grey_finisher::impl {
 
     // The decoded data of a content stream, or of a page's content streams one after the
     // other, within the decoder limits; none (told) where it cannot be read.
-    std::optional<std::string> read(QPDFObjectHandle contents)
+    std::optional<std::string> read(QPDFObjectHandle contents, bool page_contents = false)
     {
         std::vector<QPDFObjectHandle> streams =
             contents.isArray() ? contents.getArrayAsVector() : std::vector<QPDFObjectHandle>{contents};
@@ -526,8 +697,11 @@ struct grey_finisher::impl {
                 continue;
             decoded_stream decoded = decoded_within(stream, budget);
             if (decoded.how == pdf_reader::chain_end::too_large) {
-                tell("its content decodes to more than can be read (" +
-                     std::to_string(budget.step_limit >> 20) + " MiB a stream)");
+                if (page_contents)
+                    unread.insert(page); // the page is kept as it is, and told so
+                else
+                    tell("its content decodes to more than can be read (" + std::to_string(budget.step_limit >> 20) +
+                         " MiB a stream)");
                 return std::nullopt;
             }
             if (decoded.how != pdf_reader::chain_end::decoded) {
@@ -656,6 +830,60 @@ struct grey_finisher::impl {
         reasons = outer;
     }
 
+    // Whether colours of `space` become grey by the plain formula of its number of
+    // components (as the device space of that number does), asked of the converter once.
+    bool by_formula(const space_info& space)
+    {
+        if (space.components != 1 && space.components != 3 && space.components != 4)
+            return false;
+        const std::string key = key_of(space.spot);
+        if (const auto found = formula_spaces.find(key); found != formula_spaces.end())
+            return found->second;
+        std::vector<float> probes;
+        const float values[] = {0.0f, 0.25f, 0.5f, 1.0f};
+        for (int i = 0; i < 16; ++i)
+            for (int c = 0; c < space.components; ++c)
+                probes.push_back(values[(i + c * (i / 4 + 1)) % 4]);
+        const auto greys = colours.greys(space.spot, space.components, probes);
+        bool same = greys.has_value();
+        for (std::size_t i = 0; same && i < greys->size(); ++i)
+            same = std::abs((*greys)[i] - formula_grey(&probes[i * static_cast<std::size_t>(space.components)],
+                                                       space.components)) < 0.5f / 255.0f;
+        return formula_spaces[key] = same;
+    }
+
+    static float formula_grey(const float* c, int n)
+    {
+        if (n == 1)
+            return c[0];
+        if (n == 3)
+            return c[0] * 0.3f + c[1] * 0.59f + c[2] * 0.11f;
+        return 1.0f - std::min(1.0f, c[0] * 0.3f + c[1] * 0.59f + c[2] * 0.11f + c[3]);
+    }
+
+    // The number of components a JPEG 2000 picture's own header gives (its image header box,
+    // or a bare code stream's SIZ segment); 0 where it cannot be read.
+    static int jpx_components(QPDFObjectHandle picture)
+    {
+        std::string head;
+        try {
+            const std::shared_ptr<Buffer> raw = picture.getRawStreamData();
+            head.assign(reinterpret_cast<const char*>(raw->getBuffer()), std::min<std::size_t>(raw->getSize(), 4096));
+        } catch (const std::exception&) {
+            return 0;
+        }
+        const auto two = [&](std::size_t at) {
+            return at + 1 < head.size()
+                       ? static_cast<int>(static_cast<unsigned char>(head[at]) << 8 | static_cast<unsigned char>(head[at + 1]))
+                       : 0;
+        };
+        if (const std::size_t box = head.find("ihdr"); box != std::string::npos)
+            return two(box + 12);
+        if (head.size() > 4 && two(0) == 0xFF4F && two(2) == 0xFF51)
+            return two(40); // Csiz
+        return 0;
+    }
+
     void picture_in_grey(QPDFObjectHandle picture)
     {
         QPDFObjectHandle dict = picture.getDict();
@@ -663,25 +891,44 @@ struct grey_finisher::impl {
             return;
         QPDFObjectHandle space = dict.getKey("/ColorSpace");
         const space_info info = classify(space);
-        if (info.kind == space_kind::indexed_spot) {
+        const std::string what = info.spot_inks ? "a picture in spot colours" : "a picture in colour";
+        if (info.kind == space_kind::indexed_colour) {
             if (const auto grey = grey_space(space))
                 dict.replaceKey("/ColorSpace", *grey);
             else
-                cannot_convert("a picture in spot colours");
+                cannot_convert(what);
             return;
         }
-        if (info.kind != space_kind::spot)
+        if (space.isNull() && has_filter(dict, "/JPXDecode")) {
+            // The picture gives its own space: one of more than one component is in colour.
+            if (jpx_components(picture) != 1)
+                tell("a JPEG 2000 picture in colour cannot be made grey");
             return;
+        }
+        if (info.kind != space_kind::colour)
+            return;
+        // A soft mask's matte colour is given in the picture's space.
+        if (QPDFObjectHandle mask = dict.getKey("/SMask"); mask.isStream()) {
+            QPDFObjectHandle matte = mask.getDict().getKey("/Matte");
+            if (matte.isArray() && matte.getArrayNItems() == info.components) {
+                std::vector<double> m;
+                for (QPDFObjectHandle v : matte.aitems())
+                    m.push_back(v.isNumber() ? v.getNumericValue() : 0);
+                if (const auto g = grey(info, m))
+                    mask.getDict().replaceKey("/Matte", QPDFObjectHandle::parse("[" + num(*g) + "]"));
+            }
+        }
         const int bits = whole_value(dict.getKey("/BitsPerComponent"), 8);
         QPDFObjectHandle decode = dict.getKey("/Decode");
+        const QPDFObjectHandle ranges = component_ranges(space);
         const auto range = [&](int c, int k) {
             const int at = 2 * c + k;
-            return decode.isArray() && decode.getArrayNItems() > at && decode.getArrayItem(at).isNumber()
-                       ? decode.getArrayItem(at).getNumericValue()
-                       : static_cast<double>(k);
+            if (decode.isArray() && decode.getArrayNItems() > at && decode.getArrayItem(at).isNumber())
+                return decode.getArrayItem(at).getNumericValue();
+            return range_end(ranges, c, k);
         };
         const double top = std::ldexp(1.0, bits) - 1;
-        // One ink in a few bits: a palette of its tints, the samples left as they are
+        // One component in a few bits: a palette of its tints, the samples left as they are
         // (whatever their encoding, JPEG aside).
         if (info.components == 1 && (bits == 1 || bits == 2 || bits == 4 || bits == 8) && !has_filter(dict, "/DCTDecode") &&
             !has_filter(dict, "/JPXDecode")) {
@@ -689,7 +936,7 @@ struct grey_finisher::impl {
                 return range(0, 0) + i * (range(0, 1) - range(0, 0)) / top;
             });
             if (!palette) {
-                cannot_convert("a picture in spot colours");
+                cannot_convert(what);
                 return;
             }
             dict.replaceKey("/ColorSpace", *palette);
@@ -697,18 +944,18 @@ struct grey_finisher::impl {
             return;
         }
         if (has_filter(dict, "/JPXDecode")) {
-            tell("a JPEG 2000 picture in spot colours cannot be made grey");
+            tell("a JPEG 2000 " + what.substr(2) + " cannot be made grey");
             return;
         }
         if (dict.getKey("/Mask").isArray()) {
-            tell("a picture in spot colours masked by a colour range cannot be made grey");
+            tell(what + " masked by a colour range cannot be made grey");
             return;
         }
         const int width = whole_value(dict.getKey("/Width"), 0), height = whole_value(dict.getKey("/Height"), 0);
         const int n = info.components;
         if (width <= 0 || height <= 0 || width > 100000 || height > 100000 ||
             (bits != 1 && bits != 2 && bits != 4 && bits != 8 && bits != 16)) {
-            tell("a picture in spot colours cannot be read");
+            tell(what + " cannot be read");
             return;
         }
         const std::size_t row_bytes = (static_cast<std::size_t>(width) * n * bits + 7) / 8;
@@ -717,7 +964,7 @@ struct grey_finisher::impl {
         if (has_filter(dict, "/DCTDecode")) {
             // The decoders within the limits do not undo JPEG: its size is known beforehand.
             if (static_cast<double>(size) > static_cast<double>(std::min(budget.step_limit, budget.left))) {
-                tell("a picture in spot colours decodes to more than can be read");
+                tell(what + " decodes to more than can be read");
                 return;
             }
             try {
@@ -729,13 +976,13 @@ struct grey_finisher::impl {
         } else {
             decoded_stream decoded = decoded_within(picture, budget);
             if (decoded.how == pdf_reader::chain_end::too_large) {
-                tell("a picture in spot colours decodes to more than can be read");
+                tell(what + " decodes to more than can be read");
                 return;
             }
             samples = std::move(decoded.data);
         }
         if (samples.size() < size) {
-            tell("a picture in spot colours cannot be read");
+            tell(what + " cannot be read");
             return;
         }
         const auto* bytes = reinterpret_cast<const unsigned char*>(samples.data());
@@ -748,45 +995,71 @@ struct grey_finisher::impl {
             const std::size_t bit = index * static_cast<std::size_t>(bits);
             return (r[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
         };
-        // Each distinct colour converted once.
-        std::unordered_map<std::string, std::size_t> distinct;
-        std::vector<std::size_t> pixel_colour(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-        std::vector<float> tints;
-        std::string key(static_cast<std::size_t>(n) * 2, '\0');
-        for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
-            if (halted())
-                return; // the picture stays as it was
-            for (std::size_t x = 0; x < static_cast<std::size_t>(width); ++x) {
-                for (int c = 0; c < n; ++c) {
-                    const unsigned s = sample(y, x * static_cast<std::size_t>(n) + static_cast<std::size_t>(c));
-                    key[2 * static_cast<std::size_t>(c)] = static_cast<char>(s >> 8);
-                    key[2 * static_cast<std::size_t>(c) + 1] = static_cast<char>(s & 0xFF);
-                }
-                const auto [at, added] = distinct.try_emplace(key, distinct.size());
-                if (added)
-                    for (int c = 0; c < n; ++c) {
-                        const unsigned s = static_cast<unsigned char>(key[2 * static_cast<std::size_t>(c)]) << 8 |
-                                           static_cast<unsigned char>(key[2 * static_cast<std::size_t>(c) + 1]);
-                        tints.push_back(static_cast<float>(range(c, 0) + s * (range(c, 1) - range(c, 0)) / top));
-                    }
-                pixel_colour[y * static_cast<std::size_t>(width) + x] = at->second;
-            }
-        }
-        const auto greys = colours.greys(info.spot, n, tints);
-        if (!greys) {
-            cannot_convert("a picture in spot colours");
-            return;
-        }
         raster grey;
         grey.width = width;
         grey.height = height;
         grey.channels = 1;
-        grey.pixels.reserve(pixel_colour.size());
-        for (std::size_t colour : pixel_colour)
-            grey.pixels.push_back(static_cast<std::uint8_t>(std::lround(std::clamp((*greys)[colour], 0.0f, 1.0f) * 255.0f)));
+        grey.pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        if (by_formula(info)) {
+            // Each sample's value through the decode range, then the formula.
+            std::vector<float> scale(static_cast<std::size_t>(n)), offset(static_cast<std::size_t>(n));
+            for (int c = 0; c < n; ++c) {
+                offset[static_cast<std::size_t>(c)] = static_cast<float>(range(c, 0));
+                scale[static_cast<std::size_t>(c)] = static_cast<float>((range(c, 1) - range(c, 0)) / top);
+            }
+            float value[4];
+            for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
+                if (y % 64 == 0 && halted())
+                    return; // the picture stays as it was
+                for (std::size_t x = 0; x < static_cast<std::size_t>(width); ++x) {
+                    for (int c = 0; c < n; ++c)
+                        value[c] = std::clamp(offset[static_cast<std::size_t>(c)] +
+                                                  static_cast<float>(sample(y, x * static_cast<std::size_t>(n) +
+                                                                                   static_cast<std::size_t>(c))) *
+                                                      scale[static_cast<std::size_t>(c)],
+                                              0.0f, 1.0f);
+                    grey.pixels.push_back(
+                        static_cast<std::uint8_t>(std::lround(std::clamp(formula_grey(value, n), 0.0f, 1.0f) * 255.0f)));
+                }
+            }
+        } else {
+            // Each distinct colour converted once.
+            std::unordered_map<std::string, std::size_t> distinct;
+            std::vector<std::size_t> pixel_colour(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+            std::vector<float> tints;
+            std::string key(static_cast<std::size_t>(n) * 2, '\0');
+            for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
+                if (halted())
+                    return; // the picture stays as it was
+                for (std::size_t x = 0; x < static_cast<std::size_t>(width); ++x) {
+                    for (int c = 0; c < n; ++c) {
+                        const unsigned s = sample(y, x * static_cast<std::size_t>(n) + static_cast<std::size_t>(c));
+                        key[2 * static_cast<std::size_t>(c)] = static_cast<char>(s >> 8);
+                        key[2 * static_cast<std::size_t>(c) + 1] = static_cast<char>(s & 0xFF);
+                    }
+                    const auto [at, added] = distinct.try_emplace(key, distinct.size());
+                    if (added)
+                        for (int c = 0; c < n; ++c) {
+                            const unsigned s = static_cast<unsigned char>(key[2 * static_cast<std::size_t>(c)]) << 8 |
+                                               static_cast<unsigned char>(key[2 * static_cast<std::size_t>(c) + 1]);
+                            tints.push_back(static_cast<float>(range(c, 0) + s * (range(c, 1) - range(c, 0)) / top));
+                        }
+                    pixel_colour[y * static_cast<std::size_t>(width) + x] = at->second;
+                }
+            }
+            const auto greys = colours.greys(info.spot, n, tints);
+            if (!greys) {
+                cannot_convert(what);
+                return;
+            }
+            for (std::size_t colour : pixel_colour)
+                grey.pixels.push_back(
+                    static_cast<std::uint8_t>(std::lround(std::clamp((*greys)[colour], 0.0f, 1.0f) * 255.0f)));
+        }
         dict.replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceGray"));
         dict.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
         dict.removeKey("/Decode");
+        dict.removeKey("/DecodeParms");
         std::string error;
         if (has_filter(dict, "/DCTDecode")) {
             const std::shared_ptr<Buffer> raw = picture.getRawStreamData();
@@ -796,8 +1069,128 @@ struct grey_finisher::impl {
                 return;
             }
         }
-        picture.replaceStreamData(std::string(grey.pixels.begin(), grey.pixels.end()), QPDFObjectHandle::newNull(),
-                                  QPDFObjectHandle::newNull());
+        std::string pixels(grey.pixels.begin(), grey.pixels.end());
+        if (pixels.size() > 4096) {
+            // Larger pictures compressed as they were before.
+            const auto packed = zlib_codec::compress(pixels);
+            if (packed.ok) {
+                picture.replaceStreamData(packed.data, QPDFObjectHandle::newName("/FlateDecode"),
+                                          QPDFObjectHandle::newNull());
+                return;
+            }
+        }
+        picture.replaceStreamData(pixels, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+    }
+
+    // An inline picture (its dictionary as written, with abbreviations) in grey: the text of
+    // the grey picture, or none where it stays as it is (grey already, or told).
+    std::optional<std::string> inline_picture(QPDFObjectHandle written, const std::string& data,
+                                              QPDFObjectHandle resources)
+    {
+        static const std::map<std::string, std::string> keys = {
+            {"/BPC", "/BitsPerComponent"}, {"/CS", "/ColorSpace"}, {"/D", "/Decode"}, {"/DP", "/DecodeParms"},
+            {"/F", "/Filter"},             {"/H", "/Height"},      {"/IM", "/ImageMask"}, {"/I", "/Interpolate"},
+            {"/W", "/Width"}};
+        static const std::map<std::string, std::string> names = {
+            {"/G", "/DeviceGray"}, {"/RGB", "/DeviceRGB"}, {"/CMYK", "/DeviceCMYK"}, {"/I", "/Indexed"},
+            {"/AHx", "/ASCIIHexDecode"}, {"/A85", "/ASCII85Decode"}, {"/LZW", "/LZWDecode"}, {"/Fl", "/FlateDecode"},
+            {"/RL", "/RunLengthDecode"}, {"/CCF", "/CCITTFaxDecode"}, {"/DCT", "/DCTDecode"}};
+        const auto full = [&](QPDFObjectHandle value) {
+            if (value.isName())
+                if (const auto found = names.find(value.getName()); found != names.end())
+                    return QPDFObjectHandle::newName(found->second);
+            return value;
+        };
+        QPDFObjectHandle dict = QPDFObjectHandle::newDictionary();
+        for (auto [key, value] : written.ditems()) {
+            const auto found = keys.find(key);
+            const std::string name = found != keys.end() ? found->second : key;
+            if (value.isArray()) {
+                QPDFObjectHandle items = QPDFObjectHandle::newArray();
+                for (QPDFObjectHandle item : value.aitems())
+                    items.appendItem(full(item));
+                value = items;
+            } else {
+                value = full(value);
+            }
+            dict.replaceKey(name, value);
+        }
+        QPDFObjectHandle space = dict.getKey("/ColorSpace");
+        if (space.isName() && process_components(space) == 0 && !space.isNameAndEquals("/DeviceGray")) {
+            // A space of the resources: an Indexed one becomes grey there, its indices stay.
+            QPDFObjectHandle spaces = resources.isDictionary() ? resources.getKey("/ColorSpace") : QPDFObjectHandle();
+            space = spaces.isDictionary() ? spaces.getKey(space.getName()) : QPDFObjectHandle();
+            if (classify(space).kind != space_kind::colour)
+                return std::nullopt;
+            dict.replaceKey("/ColorSpace", space);
+        }
+        if (classify(space).kind != space_kind::colour && classify(space).kind != space_kind::indexed_colour)
+            return std::nullopt;
+        dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+        dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
+        QPDFObjectHandle picture = QPDFObjectHandle::newStream(&pdf, data);
+        picture.replaceDict(dict);
+        const auto told_now = [&] {
+            const auto found = left.find(page);
+            return found == left.end() ? std::size_t{0} : found->second.size();
+        };
+        const std::size_t told = told_now();
+        picture_in_grey(picture);
+        QPDFObjectHandle after = picture.getDict().getKey("/ColorSpace");
+        if (told_now() != told || classify(after).kind != space_kind::other)
+            return std::nullopt;
+        std::string raw;
+        try {
+            const std::shared_ptr<Buffer> stored = picture.getRawStreamData();
+            raw.assign(reinterpret_cast<const char*>(stored->getBuffer()), stored->getSize());
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+        // The data in hexadecimal, so that nothing in it reads as the picture's end.
+        QPDFObjectHandle filters = QPDFObjectHandle::newArray();
+        filters.appendItem(QPDFObjectHandle::newName("/AHx"));
+        QPDFObjectHandle parms = QPDFObjectHandle::newArray();
+        parms.appendItem(QPDFObjectHandle::newNull());
+        QPDFObjectHandle filter = picture.getDict().getKey("/Filter");
+        QPDFObjectHandle given_parms = picture.getDict().getKey("/DecodeParms");
+        const auto short_name = [&](QPDFObjectHandle f) {
+            for (const auto& [abbreviation, name] : names)
+                if (f.isNameAndEquals(name) && abbreviation != "/I" && abbreviation != "/G" && abbreviation != "/RGB" &&
+                    abbreviation != "/CMYK")
+                    return QPDFObjectHandle::newName(abbreviation);
+            return f;
+        };
+        const std::vector<QPDFObjectHandle> given =
+            filter.isArray() ? filter.getArrayAsVector() : filter.isName() ? std::vector<QPDFObjectHandle>{filter}
+                                                                            : std::vector<QPDFObjectHandle>{};
+        for (std::size_t i = 0; i < given.size(); ++i) {
+            filters.appendItem(short_name(given[i]));
+            parms.appendItem(given_parms.isArray() && given_parms.getArrayNItems() > static_cast<int>(i)
+                                 ? given_parms.getArrayItem(static_cast<int>(i))
+                                 : given.size() == 1 && given_parms.isDictionary() ? given_parms
+                                                                                   : QPDFObjectHandle::newNull());
+        }
+        static const char hex[] = "0123456789abcdef";
+        std::string text = "BI /W " + std::to_string(whole_value(picture.getDict().getKey("/Width"), 0)) + " /H " +
+                           std::to_string(whole_value(picture.getDict().getKey("/Height"), 0)) + " /BPC " +
+                           std::to_string(whole_value(picture.getDict().getKey("/BitsPerComponent"), 8)) + " /CS " +
+                           (after.isNameAndEquals("/DeviceGray") ? std::string("/G") : after.unparse()) + " /F " +
+                           filters.unparse();
+        bool any_parms = false;
+        for (QPDFObjectHandle p : parms.aitems())
+            any_parms = any_parms || !p.isNull();
+        if (any_parms)
+            text += " /DP " + parms.unparse();
+        if (QPDFObjectHandle interpolate = picture.getDict().getKey("/Interpolate"); interpolate.isBool())
+            text += std::string(" /I ") + (interpolate.getBoolValue() ? "true" : "false");
+        text += " ID ";
+        text.reserve(text.size() + 2 * raw.size() + 8);
+        for (unsigned char c : raw) {
+            text += hex[c >> 4];
+            text += hex[c & 15];
+        }
+        text += "> EI";
+        return text;
     }
 
     // ---- shadings
@@ -807,19 +1200,155 @@ struct grey_finisher::impl {
         if (!(shade.isDictionary() || shade.isStream()) || !first_time(shade))
             return;
         auto* outer = std::exchange(reasons, shade.isIndirect() ? &done[shade.getObjGen()] : reasons);
-        shading_in_grey(shade.isStream() ? shade.getDict() : shade);
+        const int type = whole_value((shade.isStream() ? shade.getDict() : shade).getKey("/ShadingType"), 0);
+        if (shade.isStream() && type >= 4 && type <= 7 &&
+            (shade.getDict().getKey("/Function").isNull() || !shade.getDict().hasKey("/Function")))
+            mesh_in_grey(shade, type);
+        else
+            shading_in_grey(shade.isStream() ? shade.getDict() : shade);
         reasons = outer;
+    }
+
+    // A shading's background colour, given in its space `info`, in grey.
+    void background_in_grey(QPDFObjectHandle dict, const space_info& info)
+    {
+        QPDFObjectHandle background = dict.getKey("/Background");
+        if (!background.isArray() || background.getArrayNItems() != info.components)
+            return;
+        std::vector<double> b;
+        for (QPDFObjectHandle v : background.aitems())
+            b.push_back(v.isNumber() ? v.getNumericValue() : 0);
+        if (const auto g = grey(info, b))
+            dict.replaceKey("/Background", QPDFObjectHandle::parse("[" + num(*g) + "]"));
+        else
+            dict.removeKey("/Background");
+    }
+
+    // A mesh shading whose vertices carry their colours: each colour becomes its grey, in as
+    // many bits as a component had. Read where every value begins on a byte boundary.
+    void mesh_in_grey(QPDFObjectHandle stream, int type)
+    {
+        QPDFObjectHandle dict = stream.getDict();
+        const space_info info = classify(dict.getKey("/ColorSpace"));
+        if (info.kind != space_kind::colour)
+            return;
+        const std::string what = info.spot_inks ? "a mesh shading in spot colours" : "a mesh shading in colour";
+        const int n = info.components;
+        const int flag_bits = type == 5 ? 0 : whole_value(dict.getKey("/BitsPerFlag"), 0);
+        const int coordinate_bits = whole_value(dict.getKey("/BitsPerCoordinate"), 0);
+        const int component_bits = whole_value(dict.getKey("/BitsPerComponent"), 0);
+        QPDFObjectHandle decode = dict.getKey("/Decode");
+        const auto byte_wide = [](int bits) { return bits == 8 || bits == 16 || bits == 24 || bits == 32; };
+        if ((type != 5 && !byte_wide(flag_bits)) || !byte_wide(coordinate_bits) ||
+            (component_bits != 8 && component_bits != 16) || !decode.isArray() || decode.getArrayNItems() < 4 + 2 * n) {
+            tell(what + " cannot be made grey (its values do not each begin on a byte boundary)");
+            return;
+        }
+        decoded_stream decoded = decoded_within(stream, budget);
+        if (decoded.how != pdf_reader::chain_end::decoded) {
+            tell(what + (decoded.how == pdf_reader::chain_end::too_large ? " decodes to more than can be read"
+                                                                           : " cannot be read"));
+            return;
+        }
+        const std::string& data = decoded.data;
+        const std::size_t flag_bytes = static_cast<std::size_t>(flag_bits / 8);
+        const std::size_t point_bytes = static_cast<std::size_t>(coordinate_bits / 8) * 2;
+        const std::size_t component_bytes = static_cast<std::size_t>(component_bits / 8);
+        const std::size_t colour_bytes = component_bytes * static_cast<std::size_t>(n);
+        const double top = std::ldexp(1.0, component_bits) - 1;
+        const auto value_at = [&](std::size_t at, std::size_t bytes) {
+            std::uint32_t v = 0;
+            for (std::size_t i = 0; i < bytes; ++i)
+                v = v << 8 | static_cast<unsigned char>(data[at + i]);
+            return v;
+        };
+        // The records: what is copied as it is (flag, points) and where each colour lies.
+        struct piece {
+            std::size_t at, size;
+            bool colour;
+        };
+        std::vector<piece> pieces;
+        std::vector<float> found;
+        std::size_t at = 0;
+        const auto add_colours = [&](int count) {
+            for (int k = 0; k < count; ++k) {
+                pieces.push_back({at, colour_bytes, true});
+                for (int c = 0; c < n; ++c) {
+                    const double low = decode.getArrayItem(4 + 2 * c).isNumber() ? decode.getArrayItem(4 + 2 * c).getNumericValue() : 0;
+                    const double high =
+                        decode.getArrayItem(5 + 2 * c).isNumber() ? decode.getArrayItem(5 + 2 * c).getNumericValue() : 1;
+                    found.push_back(static_cast<float>(
+                        low + value_at(at + component_bytes * static_cast<std::size_t>(c), component_bytes) * (high - low) / top));
+                }
+                at += colour_bytes;
+            }
+        };
+        for (;;) {
+            if (type == 4 || type == 5) {
+                if (at + flag_bytes + point_bytes + colour_bytes > data.size())
+                    break;
+                pieces.push_back({at, flag_bytes + point_bytes, false});
+                at += flag_bytes + point_bytes;
+                add_colours(1);
+            } else {
+                if (at + flag_bytes > data.size())
+                    break;
+                const bool first = value_at(at, flag_bytes) % 4 == 0;
+                const std::size_t points = (type == 6 ? 12 : 16) - (first ? 0 : 4);
+                const int count = first ? 4 : 2;
+                if (at + flag_bytes + points * point_bytes + static_cast<std::size_t>(count) * colour_bytes > data.size())
+                    break;
+                pieces.push_back({at, flag_bytes + points * point_bytes, false});
+                at += flag_bytes + points * point_bytes;
+                add_colours(count);
+            }
+            if (pieces.size() % 4096 == 0 && halted())
+                return;
+        }
+        const auto greys = found.empty() ? std::optional<std::vector<float>>(std::vector<float>{})
+                                         : colours.greys(info.spot, n, found);
+        if (!greys) {
+            cannot_convert(what);
+            return;
+        }
+        std::string out;
+        out.reserve(data.size());
+        std::size_t next = 0;
+        for (const piece& p : pieces) {
+            if (!p.colour) {
+                out.append(data, p.at, p.size);
+                continue;
+            }
+            const auto level = static_cast<std::uint32_t>(std::lround(std::clamp((*greys)[next++], 0.0f, 1.0f) * top));
+            for (std::size_t i = component_bytes; i-- > 0;)
+                out += static_cast<char>(level >> (8 * i) & 0xFF);
+        }
+        QPDFObjectHandle grey_decode = QPDFObjectHandle::newArray();
+        for (int i = 0; i < 4; ++i)
+            grey_decode.appendItem(decode.getArrayItem(i));
+        grey_decode.appendItem(QPDFObjectHandle::newInteger(0));
+        grey_decode.appendItem(QPDFObjectHandle::newInteger(1));
+        background_in_grey(dict, info);
+        dict.replaceKey("/Decode", grey_decode);
+        dict.replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceGray"));
+        const auto packed = zlib_codec::compress(out);
+        if (packed.ok)
+            stream.replaceStreamData(packed.data, QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
+        else
+            stream.replaceStreamData(out, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
     }
 
     void shading_in_grey(QPDFObjectHandle dict)
     {
         const space_info info = classify(dict.getKey("/ColorSpace"));
-        if (info.kind != space_kind::spot)
+        if (info.kind != space_kind::colour)
             return;
+        const std::string what = info.spot_inks ? "a shading in spot colours" : "a shading in colour";
         QPDFObjectHandle function = dict.getKey("/Function");
         const int type = whole_value(dict.getKey("/ShadingType"), 0);
         if (function.isNull()) {
-            tell("a mesh shading in spot colours cannot be made grey");
+            tell(std::string(info.spot_inks ? "a mesh shading in spot colours" : "a mesh shading in colour") +
+                 " cannot be made grey");
             return;
         }
         // The function's inputs: (x, y) for a function shading, t otherwise (for meshes
@@ -847,14 +1376,14 @@ struct grey_finisher::impl {
         const std::vector<QPDFObjectHandle> parts =
             function.isArray() ? function.getArrayAsVector() : std::vector<QPDFObjectHandle>{function};
         if (parts.size() != 1 && parts.size() != static_cast<std::size_t>(info.components)) {
-            tell("a shading in spot colours cannot be read");
+            tell(what + " cannot be read");
             return;
         }
         const int outputs = parts.size() == 1 ? info.components : 1;
         for (std::size_t p = 0; p < parts.size(); ++p) {
             const auto out = colours.evaluate(parts[p], static_cast<int>(inputs), outputs, points);
             if (!out) {
-                cannot_convert("a shading in spot colours");
+                cannot_convert(what);
                 return;
             }
             for (std::size_t k = 0; k < count; ++k)
@@ -864,7 +1393,7 @@ struct grey_finisher::impl {
         }
         const auto greys = colours.greys(info.spot, info.components, tints);
         if (!greys) {
-            cannot_convert("a shading in spot colours");
+            cannot_convert(what);
             return;
         }
         std::string samples;
@@ -881,16 +1410,7 @@ struct grey_finisher::impl {
         QPDFObjectHandle sampled = QPDFObjectHandle::newStream(&pdf, samples);
         for (auto [key, value] : QPDFObjectHandle::parse(text).ditems())
             sampled.getDict().replaceKey(key, value);
-        if (QPDFObjectHandle background = dict.getKey("/Background");
-            background.isArray() && background.getArrayNItems() == info.components) {
-            std::vector<double> b;
-            for (QPDFObjectHandle v : background.aitems())
-                b.push_back(v.isNumber() ? v.getNumericValue() : 0);
-            if (const auto g = grey(info, b))
-                dict.replaceKey("/Background", QPDFObjectHandle::parse("[" + num(*g) + "]"));
-            else
-                dict.removeKey("/Background");
-        }
+        background_in_grey(dict, info);
         dict.replaceKey("/Function", sampled);
         dict.replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceGray"));
     }
@@ -909,6 +1429,16 @@ void grey_finisher::finish_page(QPDFPageObjectHelper page, int number)
     d_->page = number;
     d_->reasons = nullptr;
     QPDFObjectHandle object = page.getObjectHandle();
+    if (object.isIndirect()) {
+        const auto [at, added] = d_->pages_done.try_emplace(object.getObjGen(), number);
+        if (!added) { // what it keeps, it keeps here too
+            if (const auto first = d_->left.find(at->second); first != d_->left.end())
+                d_->left[number] = first->second;
+            if (d_->unread.count(at->second))
+                d_->unread.insert(number);
+            return;
+        }
+    }
     d_->group_in_grey(object);
     QPDFObjectHandle resources = page.getAttribute("/Resources", false);
     d_->resources_of(resources, 0);
@@ -941,6 +1471,11 @@ void grey_finisher::finish()
 const std::map<int, std::set<std::string>>& grey_finisher::left() const
 {
     return d_->left;
+}
+
+const std::set<int>& grey_finisher::unread() const
+{
+    return d_->unread;
 }
 
 bool grey_finisher::halted()
@@ -978,14 +1513,15 @@ struct appearance {
     QPDFObjectHandle form;
     int page = 0; // from 1: of the first annotation that shows it
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool too_large = false; // to be drawn on a page of its own
     // Around the box on the page it is drawn on: a box thinner than a point (an underline's
     // appearance may be its line alone, stroked along the box's edge) is drawn with what
     // lies just outside it.
     double margin() const { return x1 - x0 < 1 || y1 - y0 < 1 ? 1 : 0; }
 };
 
-// The appearances of `pdf`; the pages of those too large to be drawn on a page of their
-// own go into `too_large`.
+// The appearances of `pdf` (those too large to be drawn on a page of their own marked so,
+// and their pages put in `too_large`).
 std::vector<appearance> appearances_of(QPDF& pdf, std::set<int>& too_large)
 {
     std::vector<appearance> found;
@@ -1001,7 +1537,7 @@ std::vector<appearance> appearances_of(QPDF& pdf, std::set<int>& too_large)
         QPDFObjectHandle::Matrix m(1, 0, 0, 1, 0, 0);
         if (dict.getKey("/Matrix").isMatrix())
             m = dict.getKey("/Matrix").getArrayAsMatrix();
-        appearance a{form, page, 1e300, 1e300, -1e300, -1e300};
+        appearance a{form, page, 1e300, 1e300, -1e300, -1e300, false};
         for (const auto& [x, y] : {std::pair{r.llx, r.lly}, {r.urx, r.lly}, {r.llx, r.ury}, {r.urx, r.ury}}) {
             const double px = m.a * x + m.c * y + m.e, py = m.b * x + m.d * y + m.f;
             a.x0 = std::min(a.x0, px);
@@ -1009,10 +1545,10 @@ std::vector<appearance> appearances_of(QPDF& pdf, std::set<int>& too_large)
             a.x1 = std::max(a.x1, px);
             a.y1 = std::max(a.y1, py);
         }
-        if (a.x1 - a.x0 < 1e6 && a.y1 - a.y0 < 1e6)
-            found.push_back(a);
-        else
+        a.too_large = !(a.x1 - a.x0 < 1e6 && a.y1 - a.y0 < 1e6);
+        if (a.too_large)
             too_large.insert(page);
+        found.push_back(a);
     };
     int number = 0;
     for (QPDFPageObjectHelper page : QPDFPageDocumentHelper(pdf).getAllPages()) {
@@ -1131,6 +1667,20 @@ bool convert_appearances(QPDF& pdf, const optimiser_settings& settings, const st
         grey_default_appearance(form, finisher);
 
     std::vector<appearance> forms = appearances_of(pdf, left_as_they_are);
+    if (forms.empty())
+        return true;
+    if (!settings.text_to_outlines) {
+        // Grey alone: each appearance is made grey where it is, as the pages are.
+        left_as_they_are.clear();
+        for (appearance& a : forms)
+            finisher.finish_form(a.form, a.page);
+        if (finisher.halted()) {
+            error = "cancelled";
+            return false;
+        }
+        return true;
+    }
+    std::erase_if(forms, [](const appearance& a) { return a.too_large; });
     if (forms.empty())
         return true;
     QPDF pages;

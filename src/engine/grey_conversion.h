@@ -49,6 +49,9 @@ public:
 
     /// What is left in colour, by page (from 1): why, each reason once.
     const std::map<int, std::set<std::string>>& left() const;
+    /// The pages (from 1) whose own content decodes to more than can be read: left as they
+    /// are, and not in left().
+    const std::set<int>& unread() const;
     /// The grey level (0 black, 1 white) of a grey, RGB or CMYK colour (1, 3 or 4 values),
     /// by the formulas the rest is converted with.
     std::optional<double> device_grey(const std::vector<double>& colour);

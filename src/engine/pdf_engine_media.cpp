@@ -735,7 +735,72 @@ void write_pdf_file(QPDF& pdf, const std::filesystem::path& file)
     writer.write();
 }
 
+
+// The pages kept as the input has them because their content decodes to more than `budget`
+// lets be read.
+void tell_unread(const std::vector<int>& too_large, const detail::decode_budget& budget,
+                 std::vector<std::string>& warnings)
+{
+    if (too_large.empty())
+        return;
+    warnings.push_back(std::string(too_large.size() == 1 ? "Page " : "Pages ") + detail::page_list(too_large) +
+                       (too_large.size() == 1 ? " is" : " are") + " kept as the input has " +
+                       (too_large.size() == 1 ? "it: its" : "them: their") +
+                       " content decodes to more than can be read (" + std::to_string(budget.step_limit >> 20) +
+                       " MiB a stream, " + std::to_string(budget.left >> 20) + " MiB in all for this file).");
+}
+
+// The pages that keep some colour, told together where they keep it for the same reasons.
+void tell_colour_left(const std::map<int, std::set<std::string>>& colour_left, std::vector<std::string>& warnings)
+{
+    std::map<std::string, std::vector<int>> pages_by_reason;
+    for (const auto& [page, why] : colour_left) {
+        std::string reasons;
+        for (const std::string& reason : why)
+            reasons += (reasons.empty() ? "" : "; ") + reason;
+        pages_by_reason[reasons].push_back(page);
+    }
+    for (const auto& [reasons, pages] : pages_by_reason)
+        warnings.push_back(std::string(pages.size() == 1 ? "Page " : "Pages ") + detail::page_list(pages) +
+                           (pages.size() == 1 ? " keeps" : " keep") + " some colour: " + reasons + ".");
+}
+
 } // namespace
+
+// Grey alone: every colour the document draws (its pages and the appearances of its
+// annotations and fields) is made grey where it is, by the program itself; Ghostscript's
+// grey is wrong on shadings, transparency and uncoloured patterns, and it rewrites every
+// page besides. What cannot be made grey is told page by page.
+bool detail::engine_state::convert_to_grey(const std::function<bool()>& stop,
+                                           std::chrono::steady_clock::time_point deadline, double seconds)
+{
+    return optimize_in_place(stop, deadline, seconds, "the grey conversion", [&](const std::function<bool()>& stopped) {
+        // Fonts and images the document will hold are put in first, to be made grey too.
+        for (auto& step : doc->before_write)
+            if (!step(*this))
+                return false;
+        doc->before_write.clear();
+        const decode_budget budget = budget_for(input_bytes());
+        grey_finisher finisher(*doc->pdf, budget, stopped);
+        int number = 0;
+        for (QPDFPageObjectHelper page : QPDFPageDocumentHelper(*doc->pdf).getAllPages())
+            finisher.finish_page(page, ++number);
+        optimiser_settings settings;
+        settings.to_gray = true;
+        settings.stop = stopped;
+        std::set<int> unused;
+        std::string error;
+        const bool shown = convert_appearances(*doc->pdf, settings, {}, {}, finisher, budget, unused, error);
+        finisher.finish();
+        if (finisher.halted() || !shown)
+            return false;
+        tell_unread(std::vector<int>(finisher.unread().begin(), finisher.unread().end()), budget, warnings);
+        tell_colour_left(finisher.left(), warnings);
+        if (auto* p = page())
+            p->resource_names.clear();
+        return true;
+    });
+}
 
 bool pdf_engine::optimize(const optimize_options& options)
 {
@@ -765,6 +830,8 @@ bool pdf_engine::optimize(const optimize_options& options)
     // (resources no page uses dropped, streams recompressed); what it prints stays.
     if (!settings.to_gray && !settings.text_to_outlines && !settings.downsample)
         return st.optimize_structure(options.stop, deadline, seconds);
+    if (settings.to_gray && !settings.text_to_outlines && !settings.downsample)
+        return st.convert_to_grey(options.stop, deadline, seconds);
     // Asked between Ghostscript's passes, in them, and in the work's own long loops: the
     // user's stop (a cancel, the end of the program) or the end of the run's time.
     bool heard = false, out_of_time = false;
@@ -792,6 +859,7 @@ bool pdf_engine::optimize(const optimize_options& options)
     const auto made_file = scratch_file("optimise-made");
     const auto bare_file = scratch_file("optimise-bare");
     const auto grey_input = scratch_file("optimise-grey-in");
+    const auto grey_kept = scratch_file("optimise-grey-kept");
     const auto appearances_in = scratch_file("optimise-shown");
     const auto appearances_out = scratch_file("optimise-grey");
     const bool ok = detail::guarded(st, "optimize", false, [&] {
@@ -816,17 +884,20 @@ bool pdf_engine::optimize(const optimize_options& options)
         for (std::size_t i = 0; i < first_pages.size(); ++i)
             if (unreadable.count(first_pages[i].getObjGen()))
                 too_large.push_back(static_cast<int>(i) + 1);
-        for (const int page : too_large)
-            first_pages[static_cast<std::size_t>(page - 1)].replaceKey("/Contents", first.newStream(std::string()));
-        // Grey: spot colours and DeviceN inks are made grey before Ghostscript, which keeps
-        // them on plates of their own (only their alternate made grey), converts their
-        // pictures by other formulas than its other colours and makes their shadings pictures.
+        // Grey: every colour is made grey by the program before Ghostscript, whose own grey
+        // is wrong on shadings, transparency and uncoloured patterns, keeps spot colours on
+        // plates of their own and makes their shadings pictures. A page kept as it was (as
+        // Ghostscript would print it otherwise) is kept so made grey.
         std::filesystem::path given = input;
+        std::map<int, std::set<std::string>> colour_before; // what the program could not make grey
         if (settings.to_gray) {
-            detail::finish_grey_pages(first, file_budget, settings.stop);
+            colour_before = detail::finish_grey_pages(first, file_budget, settings.stop);
             if (heard)
                 return stopped();
+            write_pdf_file(first, grey_kept);
         }
+        for (const int page : too_large)
+            first_pages[static_cast<std::size_t>(page - 1)].replaceKey("/Contents", first.newStream(std::string()));
         if (settings.to_gray || !too_large.empty()) {
             write_pdf_file(first, grey_input);
             given = grey_input;
@@ -836,7 +907,7 @@ bool pdf_engine::optimize(const optimize_options& options)
             return heard ? stopped(true) : st.fail("optimize: " + error);
         QPDF source;
         source.setSuppressWarnings(true);
-        source.processFile(input.string().c_str());
+        source.processFile((settings.to_gray ? grey_kept : input).string().c_str());
         QPDF made;
         made.setSuppressWarnings(true);
         made.processFile(output.string().c_str());
@@ -914,13 +985,7 @@ bool pdf_engine::optimize(const optimize_options& options)
                     kept.push_back(static_cast<int>(i) + 1);
             }
         }
-        if (!too_large.empty())
-            st.warnings.push_back(std::string(too_large.size() == 1 ? "Page " : "Pages ") +
-                                  detail::page_list(too_large) + (too_large.size() == 1 ? " is" : " are") +
-                                  " kept as the input has " + (too_large.size() == 1 ? "it: its" : "them: their") +
-                                  " content decodes to more than can be read (" +
-                                  std::to_string(file_budget.step_limit >> 20) + " MiB a stream, " +
-                                  std::to_string(file_budget.left >> 20) + " MiB in all for this file).");
+        tell_unread(too_large, file_budget, st.warnings);
         if (!unchecked.empty())
             st.warnings.push_back("The optimised pages could not be checked against the input (" + unchecked +
                                   "): every page is kept as it was.");
@@ -928,6 +993,7 @@ bool pdf_engine::optimize(const optimize_options& options)
             st.warnings.push_back(std::string(kept.size() == 1 ? "Page " : "Pages ") + detail::page_list(kept) +
                                   (kept.size() == 1 ? " is" : " are") +
                                   " kept as the input has " + (kept.size() == 1 ? "it" : "them") +
+                                  (settings.to_gray ? ", made grey by the program" : "") +
                                   ": optimised by Ghostscript, " + (kept.size() == 1 ? "it" : "they") +
                                   " would print otherwise (colours or images changed).");
         QPDFWriter writer(made);
@@ -972,28 +1038,22 @@ bool pdf_engine::optimize(const optimize_options& options)
                     colour_left[page].insert(why.begin(), why.end());
             }
         }
-        for (int page : kept)
+        // A page kept keeps what the program could not make grey.
+        for (int page : kept) {
             colour_left.erase(page);
+            if (const auto before = colour_before.find(page); before != colour_before.end())
+                colour_left[page] = before->second;
+        }
         for (int page : too_large)
             colour_left.erase(page);
-        // Pages that keep some colour are told together where they keep it for the same reasons.
-        std::map<std::string, std::vector<int>> pages_by_reason;
-        for (const auto& [page, why] : colour_left) {
-            std::string reasons;
-            for (const std::string& reason : why)
-                reasons += (reasons.empty() ? "" : "; ") + reason;
-            pages_by_reason[reasons].push_back(page);
-        }
-        for (const auto& [reasons, pages] : pages_by_reason)
-            st.warnings.push_back(std::string(pages.size() == 1 ? "Page " : "Pages ") + detail::page_list(pages) +
-                                  (pages.size() == 1 ? " keeps" : " keep") + " some colour: " + reasons + ".");
+        tell_colour_left(colour_left, st.warnings);
         // What was copied from the document as it was is read from it when the output is
         // written: it stays until then.
         st.doc->sources.push_back(before);
         return true;
     });
     std::error_code ignored;
-    for (const auto& file : {input, grey_input, output, made_file, bare_file, appearances_in, appearances_out})
+    for (const auto& file : {input, grey_input, grey_kept, output, made_file, bare_file, appearances_in, appearances_out})
         std::filesystem::remove(file, ignored);
     return ok;
 }

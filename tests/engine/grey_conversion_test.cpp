@@ -69,7 +69,7 @@ TEST(GreyConversion, SpotColoursAndGroupsBecomeGreyAndWhatCannotIsTold)
          "<< /ColorSpace << /CS1 " + pantone + " >> >>", "", "",
          "0.3295 g 0.6648 g 0 0 10 10 re f 0.3295 G 0.3295 G 0 0 m 9 9 l S", "", ""},
         {"the state of a spot colour ends with Q", "q /CS1 cs Q 0.5 sc 1 0 0 rg /CS1 cs 0 sc",
-         "<< /ColorSpace << /CS1 " + pantone + " >> >>", "", "", "q 0.3295 g Q 0.5 sc 1 0 0 rg 0.3295 g 1 g", "", ""},
+         "<< /ColorSpace << /CS1 " + pantone + " >> >>", "", "", "q 0.3295 g Q 0.5 sc 0.3 g 0.3295 g 1 g", "", ""},
         {"the ink None paints nothing and stays", "/CS1 cs 1 scn 0 0 10 10 re f",
          "<< /ColorSpace << /CS1 [/Separation /None /DeviceGray << /FunctionType 2 /Domain [0 1] /C0 [1] /C1 [0] /N 1 "
          ">>] >> >>",

@@ -337,8 +337,12 @@ TEST_F(OptimizeLimits, TheWholeRunIsBoundByTheTimeTheFileIsGiven)
             "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
         });
     }
+    // Grey alone is the program's own work and needs no Ghostscript pass: a lower
+    // resolution is asked for.
     optimize_settings s;
-    s.convert_gray = true;
+    s.low_res = true;
+    s.image_res = 72;
+    s.jpeg_quality = 80;
     // 60 s and no more than a second for every 10 KB of the file: about 3 s.
     const child_run run = optimise_in_child(input, s, path("listed_scratch").toStdString(), 0.05);
     ASSERT_TRUE(run.ended);

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <numeric>
 #include <set>
 #include <sstream>
 
@@ -606,14 +607,16 @@ double share_unmatched(const engine::raster& a, const engine::raster& b, int rea
 // (in grey for `grey`): `exact`ly, or within 24 levels on all but 1 % of the pixels where
 // edges and pictures may move a little. With `as_mupdf`, what the other renderers drew of
 // the input in their own way the output has as MuPDF draws it: as MuPDF drew it, and by
-// the others a pixel or two aside. The renderings go in `work`.
+// the others a pixel or two aside. With `but_mupdf`, MuPDF's prints are not compared. The
+// renderings go in `work`.
 void expect_prints_as_input(const QString& input, const toolkit::write_result& r, bool grey, bool exact,
-                            const std::filesystem::path& work, const std::string& label, bool as_mupdf = false)
+                            const std::filesystem::path& work, const std::string& label, bool as_mupdf = false,
+                            bool but_mupdf = false)
 {
     const auto before = prints_of(input, work / "in", grey);
     const auto after = prints_of(r.output, work / "out", grey);
     const char* renderers[] = {"mutool", "Ghostscript", "pdftoppm"};
-    for (std::size_t k = 0; k < before.size(); ++k) {
+    for (std::size_t k = but_mupdf ? 1 : 0; k < before.size(); ++k) {
         if (as_mupdf && k > 0)
             EXPECT_LE(share_unmatched(before[k], after[k], 2, 96), 0.002)
                 << label << ", " << renderers[k] << ": " << r.warnings.join(" | ").toStdString();
@@ -706,13 +709,16 @@ TEST_F(Optimize, EachOptionKeepsColoursAndPicturesAndIsNoLarger)
                 for (auto& [name, image] : QPDFPageDocumentHelper(pdf).getAllPages().at(0).getImages())
                     EXPECT_EQ(image.getDict().getKey("/ColorSpace").getArrayItem(0).unparse(), "/Lab") << label;
             }
-            // A page that grey would print otherwise is kept in colour, and the run says so.
+            // A page that grey leaves in colour (a JPEG 2000 picture) is told.
             if (s.convert_gray && !engine::is_gray(render_page(r.output, 1), 8))
-                EXPECT_TRUE(r.warnings.join(" ").contains("Page 1 is kept as the input has it: optimised by Ghostscript, "
-                                                          "it would print otherwise"))
+                EXPECT_TRUE(r.warnings.join(" ").contains("Page 1 keeps some colour: "))
                     << label << ": " << r.warnings.join(" | ").toStdString();
+            // MuPDF without colour management draws a Lab picture in colours it does not have
+            // (white and magenta): in grey, its print of the input is no measure.
+            const bool lab = std::string(f.name).find("lab") != std::string::npos;
             expect_prints_as_input(input, r, s.convert_gray, o.exact,
-                                   path(QString::fromStdString(std::string(f.name) + "_" + o.name)).toStdString(), label);
+                                   path(QString::fromStdString(std::string(f.name) + "_" + o.name)).toStdString(), label,
+                                   false, s.convert_gray && lab);
         }
     }
 }
@@ -1143,11 +1149,214 @@ std::map<std::string, engine::raster> plates_of(const QString& pdf, const std::f
     return plates;
 }
 
+// ---- grey of every kind of drawing
+
+// A green-to-red blend from the foot of the page to its head (an axial shading in RGB).
+QByteArray axial_pdf()
+{
+    return one_page("q 0 0 200 200 re W n /Sh1 sh Q",
+                    "<< /Shading << /Sh1 << /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 0 200] /Function << "
+                    "/FunctionType 2 /Domain [0 1] /C0 [0 1 0] /C1 [1 0 0] /N 1 >> /Extend [true true] >> >> >>",
+                    {});
+}
+
+// Rings from cyan at the centre to yellow (a radial shading in CMYK), filled as a pattern.
+QByteArray radial_pdf()
+{
+    return one_page("/Pattern cs /P1 scn 0 0 200 200 re f",
+                    "<< /Pattern << /P1 << /PatternType 2 /Shading << /ShadingType 3 /ColorSpace /DeviceCMYK /Coords "
+                    "[100 100 0 100 100 95] /Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0 0] /C1 [0 0 1 0] /N "
+                    "1 >> /Extend [true true] >> >> >> >>",
+                    {});
+}
+
+// Red across the page and green up it (a function shading of a PostScript function).
+QByteArray function_shading_pdf()
+{
+    return one_page("/Sh1 sh",
+                    "<< /Shading << /Sh1 << /ShadingType 1 /ColorSpace /DeviceRGB /Domain [0 1 0 1] /Matrix [200 0 0 "
+                    "200 0 0] /Function 5 0 R >> >> >>",
+                    {{"<< /FunctionType 4 /Domain [0 1 0 1] /Range [0 1 0 1 0 1] >>", "{ 0.5 }"}});
+}
+
+// A knockout group blended in RGB: a red and a blue square at 60 %, the blue one knocking
+// the red one out where they overlap, over a green band.
+QByteArray knockout_pdf()
+{
+    return one_page("0 1 0 rg 0 0 200 100 re f /Fm1 Do", "<< /XObject << /Fm1 5 0 R >> >>",
+                    {{"<< /Type /XObject /Subtype /Form /BBox [0 0 200 200] /Group << /S /Transparency /K true /CS "
+                      "/DeviceRGB >> /Resources << /ExtGState << /A << /ca 0.6 >> >> >> >>",
+                      "/A gs 1 0 0 rg 20 20 120 120 re f 0 0 1 rg 60 60 120 120 re f"}});
+}
+
+// An RGB picture under its own soft mask, on the left, and again under a luminosity mask
+// grouped in RGB, on the right, over blue.
+QByteArray soft_masked_picture_pdf()
+{
+    std::string rgb, grey;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            rgb += {char(x * 16), char(255 - x * 16), char(y * 16)};
+            grey += char(x * 16 + 15);
+        }
+    return one_page("0 0 1 rg 0 0 200 200 re f q 90 0 0 180 5 10 cm /Im1 Do Q q /GS1 gs 90 0 0 180 105 10 cm /Im1 Do Q",
+                    "<< /XObject << /Im1 5 0 R >> /ExtGState << /GS1 << /SMask << /S /Luminosity /G 7 0 R >> >> >> >>",
+                    {{"<< /Type /XObject /Subtype /Image /Width 16 /Height 16 /BitsPerComponent 8 /ColorSpace "
+                      "/DeviceRGB /SMask 6 0 R >>",
+                      rgb},
+                     {"<< /Type /XObject /Subtype /Image /Width 16 /Height 16 /BitsPerComponent 8 /ColorSpace "
+                      "/DeviceGray >>",
+                      grey},
+                     {"<< /Type /XObject /Subtype /Form /BBox [0 0 200 200] /Group << /S /Transparency /CS /DeviceRGB "
+                      ">> >>",
+                      "0 1 0 rg 100 0 100 200 re f 1 1 1 rg 100 100 100 100 re f"}});
+}
+
+// An uncoloured tiling pattern (a chequer) painted red on the page and blue in the
+// appearance of a squiggly underline.
+QByteArray uncoloured_pattern_pdf()
+{
+    const std::string resources = "<< /ColorSpace << /CS0 [/Pattern /DeviceRGB] >> /Pattern << /P0 5 0 R >> >>";
+    return one_page("/CS0 cs 1 0 0 /P0 scn 10 10 180 80 re f", resources,
+                    {{"<< /PatternType 1 /PaintType 2 /TilingType 1 /BBox [0 0 40 40] /XStep 40 /YStep 40 /Resources "
+                      "<< >> >>",
+                      "0 0 20 20 re f 20 20 20 20 re f"},
+                     {"<< /Type /Annot /Subtype /Squiggly /F 4 /Rect [10 110 190 190] /C [0 0 1] /QuadPoints [10 190 "
+                      "190 190 10 110 190 110] /AP << /N 7 0 R >> >>"},
+                     {"<< /Type /XObject /Subtype /Form /BBox [10 110 190 190] /Resources " + resources + " >>",
+                      "/CS0 cs 0 0 1 /P0 scn 10 110 180 80 re f"}},
+                    "", " /Annots [6 0 R]");
+}
+
+// A coloured tiling pattern (red, green and blue squares) on the page and in the
+// appearance of a square annotation.
+QByteArray coloured_pattern_pdf()
+{
+    const std::string resources = "<< /Pattern << /P0 5 0 R >> >>";
+    return one_page("/Pattern cs /P0 scn 10 10 180 80 re f", resources,
+                    {{"<< /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 40 40] /XStep 40 /YStep 40 /Resources "
+                      "<< >> >>",
+                      "1 0 0 rg 0 0 20 20 re f 0 1 0 rg 20 20 20 20 re f 0 0 1 rg 20 0 20 20 re f"},
+                     {"<< /Type /Annot /Subtype /Square /F 4 /Rect [10 110 190 190] /C [0 1 0] /AP << /N 7 0 R >> >>"},
+                     {"<< /Type /XObject /Subtype /Form /BBox [10 110 190 190] /Resources " + resources + " >>",
+                      "/Pattern cs /P0 scn 10 110 180 80 re f"}},
+                    "", " /Annots [6 0 R]");
+}
+
+// Mesh shadings whose vertices carry their colours: two triangles in RGB (red, green and
+// blue; green, yellow and blue) over the page, and a Coons patch in CMYK over its right half.
+QByteArray meshes_pdf()
+{
+    const auto vertex = [](int flag, double x, double y, std::initializer_list<int> colour) {
+        std::string v(1, char(flag));
+        for (const double c : {x, y}) {
+            const int at = static_cast<int>(std::lround(c / 200 * 65535));
+            v += {char(at >> 8), char(at & 0xFF)};
+        }
+        for (const int c : colour)
+            v += char(c);
+        return v;
+    };
+    const std::string triangles = vertex(0, 0, 0, {255, 0, 0}) + vertex(0, 200, 0, {0, 255, 0}) +
+                                  vertex(0, 0, 200, {0, 0, 255}) + vertex(0, 200, 0, {0, 255, 0}) +
+                                  vertex(0, 200, 200, {255, 255, 0}) + vertex(0, 0, 200, {0, 0, 255});
+    std::string patch(1, '\0');
+    const double points[12][2] = {{100, 0},   {100, 66},  {100, 133}, {100, 200}, {133, 200}, {166, 200},
+                                  {200, 200}, {200, 133}, {200, 66},  {200, 0},   {166, 0},   {133, 0}};
+    for (const auto& point : points)
+        patch += vertex(0, point[0], point[1], {}).substr(1);
+    for (const char* colour : {"\xff\x00\x00\x00", "\x00\xff\x00\x00", "\x00\x00\xff\x00", "\x00\x00\x00\x80"})
+        patch += std::string(colour, 4);
+    return one_page("/Sh1 sh /Sh2 sh", "<< /Shading << /Sh1 5 0 R /Sh2 6 0 R >> >>",
+                    {{"<< /ShadingType 4 /ColorSpace /DeviceRGB /BitsPerCoordinate 16 /BitsPerComponent 8 /BitsPerFlag 8 "
+                      "/Decode [0 200 0 200 0 1 0 1 0 1] >>",
+                      triangles},
+                     {"<< /ShadingType 6 /ColorSpace /DeviceCMYK /BitsPerCoordinate 16 /BitsPerComponent 8 /BitsPerFlag "
+                      "8 /Decode [0 200 0 200 0 1 0 1 0 1 0 1] >>",
+                      patch}});
+}
+
+// Type 3 glyphs: one that paints its own blue and yellow, one painted in the text's colour,
+// set in red and in CMYK.
+QByteArray type3_colour_pdf()
+{
+    return one_page("BT 1 0 0 rg /F1 40 Tf 10 120 Td (abab) Tj ET BT 0 0.5 1 0 k /F1 40 Tf 10 40 Td (baba) Tj ET",
+                    "<< /Font << /F1 5 0 R >> >>",
+                    {{"<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] "
+                      "/CharProcs << /a 6 0 R /b 7 0 R >> /Encoding << /Type /Encoding /Differences [97 /a /b] >> "
+                      "/FirstChar 97 /LastChar 98 /Widths [1000 1000] /Resources << >> >>"},
+                     {"<< >>", "1000 0 d0 0 0 1 rg 50 50 900 900 re f 1 1 0 rg 300 300 400 400 re f"},
+                     {"<< >>", "1000 0 0 0 1000 1000 d1 100 100 800 800 re f"}});
+}
+
+// A square in every kind of colour space: device RGB and CMYK, ICC, calibrated RGB and grey,
+// Lab, Indexed, Separation and DeviceN; an inline RGB picture, an Indexed one and an RGB
+// stroke.
+QByteArray colour_spaces_pdf()
+{
+    const std::string profile = vexa_test::read_file("/usr/share/color/icc/ghostscript/default_rgb.icc");
+    const std::string inline_rgb("\xff\x00\x00\x00\xff\x00\x00\x00\xff\xff\xff\x00", 12);
+    return one_page(
+        "1 0 0 rg 10 150 56 40 re f 0 0.5 1 0 k 72 150 56 40 re f /ICC cs 0 0.6 0.2 sc 134 150 56 40 re f\n"
+        "/Cal cs 0.8 0.2 0.5 sc 10 100 56 40 re f /CalG cs 0.4 sc 72 100 56 40 re f /Lab cs 60 40 -30 sc 134 100 55 40 "
+        "re f\n/Ix cs 1 sc 10 50 56 40 re f /Sep cs 0.7 scn 72 50 56 40 re f /DN cs 0.4 0.8 scn 134 50 56 40 re f\n"
+        "q 56 0 0 40 10 6 cm BI /W 2 /H 2 /CS /RGB /BPC 8 ID " +
+            inline_rgb +
+            " EI Q q 56 0 0 40 72 6 cm /Im1 Do Q 0 0 1 RG 8 w 134 24 m 190 24 l S",
+        "<< /ColorSpace << /ICC [/ICCBased 5 0 R] /Cal [/CalRGB << /WhitePoint [0.9505 1 1.089] /Gamma [1.8 1.8 1.8] "
+        ">>] /CalG [/CalGray << /WhitePoint [0.9505 1 1.089] /Gamma 2.2 >>] /Lab " +
+            lab_space +
+            " /Ix [/Indexed /DeviceRGB 1 <FF0000 00FF00>] /Sep [/Separation /Spot1 /DeviceCMYK << /FunctionType 2 "
+            "/Domain [0 1] /C0 [0 0 0 0] /C1 [0 0.8 0.3 0] /N 1 >>] /DN [/DeviceN [/Cyan /Spot2] /DeviceCMYK 6 0 R] "
+            ">> /XObject << /Im1 7 0 R >> >>",
+        {{"<< /N 3 /Alternate /DeviceRGB >>", profile},
+         {"<< /FunctionType 4 /Domain [0 1 0 1] /Range [0 1 0 1 0 1 0 1] >>", "{ 0 0 }"},
+         {"<< /Type /XObject /Subtype /Image /Width 2 /Height 2 /BitsPerComponent 8 /ColorSpace [/Indexed /DeviceRGB 3 "
+          "<FF000000FF000000FFFFFF00>] >>",
+          std::string("\x00\x01\x02\x03", 4)}});
+}
+
+// A CMYK print in grey by the plain formula: white less the plates' weighted sum.
+engine::raster grey_of_plates(const engine::raster& plates)
+{
+    engine::raster grey;
+    grey.width = plates.width;
+    grey.height = plates.height;
+    grey.channels = 1;
+    for (std::size_t at = 0; at + 3 < plates.pixels.size(); at += 4) {
+        const double ink = 0.3 * plates.pixels[at] + 0.59 * plates.pixels[at + 1] + 0.11 * plates.pixels[at + 2] +
+                           plates.pixels[at + 3];
+        grey.pixels.push_back(static_cast<std::uint8_t>(255 - std::lround(std::min(ink, 255.0))));
+    }
+    return grey;
+}
+
+// The blocks of a sixth of an inch (6 pixels at 36 dpi) of `b` whose average differs from
+// `a`'s by more than `most` of 255: their count.
+int blocks_beyond(const engine::raster& a, const engine::raster& b, int most)
+{
+    if (a.width != b.width || a.height != b.height || a.channels != 1 || b.channels != 1)
+        return -1;
+    int beyond = 0;
+    for (int by = 0; by < a.height; by += 6)
+        for (int bx = 0; bx < a.width; bx += 6) {
+            long difference = 0, pixels = 0;
+            for (int y = by; y < std::min(by + 6, a.height); ++y)
+                for (int x = bx; x < std::min(bx + 6, a.width); ++x, ++pixels)
+                    difference += long(a.at(x, y)[0]) - long(b.at(x, y)[0]);
+            beyond += std::labs(difference) > long(most) * pixels;
+        }
+    return beyond;
+}
+
 // Grey takes every colour to the black plate alone: spot colours and DeviceN inks (in
-// fills, strokes, a blend and a duotone picture), a page blended in RGB, and the
-// appearances of annotations and form fields, which stay annotations and fields. Every
-// plate but Black is empty; the black plate prints as the input prints in grey; no page is
-// left in colour.
+// fills, strokes, a blend and a duotone picture), a page blended in RGB, the appearances of
+// annotations and form fields, which stay annotations and fields, shadings of each kind
+// (meshes too), a knockout group, a picture under soft masks, uncoloured and coloured
+// patterns on the page and in annotations, Type 3 glyphs and every kind of colour space.
+// Every plate but Black is empty; the black plate prints as the input prints in grey; each
+// block of a sixth of an inch of the output's grey print (MuPDF's and Ghostscript's) is
+// within 40 of 255 of MuPDF's grey print of the input; nothing is told but the outcome.
 TEST_F(Optimize, GreyLeavesOnlyTheBlackPlate)
 {
     const struct {
@@ -1160,6 +1369,16 @@ TEST_F(Optimize, GreyLeavesOnlyTheBlackPlate)
         {"rgb_group", rgb_group_pdf, 0},
         {"annotated", annotated_pdf, 2},
         {"thin_underline", thin_underline_pdf, 1},
+        {"axial", axial_pdf, 0},
+        {"radial", radial_pdf, 0},
+        {"function_shading", function_shading_pdf, 0},
+        {"meshes", meshes_pdf, 0},
+        {"knockout", knockout_pdf, 0},
+        {"soft_masked_picture", soft_masked_picture_pdf, 0},
+        {"uncoloured_pattern", uncoloured_pattern_pdf, 1},
+        {"coloured_pattern", coloured_pattern_pdf, 1},
+        {"type3_colour", type3_colour_pdf, 0},
+        {"colour_spaces", colour_spaces_pdf, 0},
     };
     for (const auto& f : fixtures) {
         SCOPED_TRACE(f.name);
@@ -1173,6 +1392,11 @@ TEST_F(Optimize, GreyLeavesOnlyTheBlackPlate)
         const std::filesystem::path work = path(QString(f.name) + "_plates").toStdString();
         const auto colour_plates = plates_of(input, work / "in");
         ASSERT_GE(colour_plates.size(), 4u);
+        long colour_ink = 0; // the input prints in colour
+        for (const auto& [name, plate] : colour_plates)
+            if (name != "Black")
+                colour_ink += std::accumulate(plate.pixels.begin(), plate.pixels.end(), 0L);
+        EXPECT_GT(colour_ink, 0) << "the input prints no colour";
         optimize_settings s;
         s.convert_gray = true;
         const auto r = optimize_pages(s, core::shared_pdf_engine(), input, {}, {input});
@@ -1197,6 +1421,12 @@ TEST_F(Optimize, GreyLeavesOnlyTheBlackPlate)
         for (auto& ink : black.pixels)
             ink = static_cast<std::uint8_t>(255 - ink);
         EXPECT_LE(share_differing(grey, black, 24), 0.01) << "the black plate prints the input's grey";
+        // MuPDF's grey of the input, from its plates: its own grey render of a page that
+        // names a spot colour paints every colour on it far too dark.
+        const auto before = grey_of_plates(prints_of(input, work / "in_plates", false)[0]);
+        const auto after = prints_of(r.output, work / "out", true);
+        EXPECT_EQ(blocks_beyond(before, after[0], 40), 0) << "MuPDF's grey of the output";
+        EXPECT_EQ(blocks_beyond(before, after[1], 40), 0) << "Ghostscript's grey of the output";
     }
 }
 
@@ -1288,7 +1518,8 @@ TEST_F(Optimize, OutlinesTurnTheTextOfFieldsAndAnnotationsIntoPaths)
 }
 
 // An appearance too large to be drawn on a page of its own (a box of two million points,
-// fitted to its annotation's rectangle) is left as it is and told, with what it keeps.
+// fitted to its annotation's rectangle) is left as it is and told, with what it keeps; grey
+// alone, which needs no such drawing, makes it grey where it is.
 TEST_F(Optimize, AnAppearanceTooLargeToConvertIsTold)
 {
     const QByteArray pdf = one_page(
@@ -1303,7 +1534,7 @@ TEST_F(Optimize, AnAppearanceTooLargeToConvertIsTold)
         bool grey, outlines;
         const char* kept;
     } cases[] = {
-        {"grey", true, false, "colours"},
+        {"grey", true, false, nullptr},
         {"outlines", false, true, "text"},
         {"both", true, true, "colours and text"},
     };
@@ -1317,6 +1548,18 @@ TEST_F(Optimize, AnAppearanceTooLargeToConvertIsTold)
         const auto r = optimize_pages(s, core::shared_pdf_engine(), input, {}, {input});
         ASSERT_TRUE(r.ok) << r.error.toStdString();
         EXPECT_TRUE(pagetools_test::qpdf_clean(r.output));
+        if (!c.kept) {
+            EXPECT_FALSE(r.warnings.join(" ").contains("too large")) << r.warnings.join(" | ").toStdString();
+            QPDF out;
+            out.processFile(r.output.toStdString().c_str());
+            auto annotations = QPDFPageDocumentHelper(out).getAllPages().at(0).getAnnotations();
+            ASSERT_EQ(annotations.size(), 1u);
+            const auto drawn = annotations[0].getAppearanceStream("/N").getStreamData(qpdf_dl_all);
+            const std::string text(reinterpret_cast<const char*>(drawn->getBuffer()), drawn->getSize());
+            EXPECT_EQ(text.find(" rg"), std::string::npos) << text;
+            EXPECT_NE(text.find("0.3 g"), std::string::npos) << text;
+            continue;
+        }
         EXPECT_TRUE(r.warnings.contains(
             QString("Page 1: the appearance of an annotation is too large to be converted and keeps its %1.")
                 .arg(c.kept)))
