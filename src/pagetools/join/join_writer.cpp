@@ -318,7 +318,7 @@ toolkit::write_result write_joined(const join_settings& s, engine::pdf_engine& p
         run.write_page(page_groups[std::size_t(i)]);
     }
     result.ok = frame.finish(total, result.error);
-    result.warnings = listed.warnings + frame.warnings();
+    result.warnings = plan.warnings + listed.warnings + frame.warnings();
     if (const QString outside = run.placement_warning(); result.ok && !outside.isEmpty())
         result.warnings.prepend(outside);
     return result;
