@@ -32,6 +32,12 @@ QString reaching_list(const QString& page_list, int pages, int reach)
     return core::page_list_pages(text, reach);
 }
 
+void add_warning(build_result& out, const QString& warning)
+{
+    if (!warning.isEmpty() && !out.warnings.contains(warning))
+        out.warnings << warning;
+}
+
 } // namespace
 
 page_choice::page_choice(bool all_pages, const QString& page_list, int pages, int reach)
@@ -63,14 +69,31 @@ QString page_choice::left_out_warning(const QString& input) const
            QString::number(reach_) + " are left out.";
 }
 
+QString page_choice::none_chosen_warning(const QString& input, const QString& what_follows) const
+{
+    QString warning = refusal(input);
+    if (!warning.isEmpty())
+        warning.replace(warning.size() - 1, 1, ": " + what_follows + ".");
+    return warning;
+}
+
+bool page_choice::tells(const QString& input, build_result& out, const QString& what_follows) const
+{
+    if (const QString none = none_chosen_warning(input, what_follows); !none.isEmpty()) {
+        add_warning(out, none);
+        return false;
+    }
+    add_warning(out, left_out_warning(input));
+    return true;
+}
+
 bool page_choice::refuses(const QString& input, build_result& out) const
 {
     if (const QString refused = refusal(input); !refused.isEmpty()) {
         out.error = refused;
         return true;
     }
-    if (const QString warning = left_out_warning(input); !warning.isEmpty() && !out.warnings.contains(warning))
-        out.warnings << warning;
+    add_warning(out, left_out_warning(input));
     return false;
 }
 

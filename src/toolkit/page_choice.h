@@ -7,9 +7,16 @@
 //       return false;
 //   ... chosen(page) ...
 //
-// A list that names none of the input's pages is refused (the tool would otherwise write
-// a copy with nothing done and call it created); a list that chooses some pages but also
-// names pages past the input's last one is told as a warning, since those are left out.
+// A tool whose output would have no page without the list's pages refuses a list that
+// names none of the input's pages (refuses()); a tool that writes the rest of its job
+// whatever the list chooses (pages not chosen are copied as they are) writes it and tells
+// the list as a warning (tells()):
+//
+//   if (!chosen.tells(input, out, QStringLiteral("no page is rotated")))
+//       ...   // the job goes on: nothing is done to any page
+//
+// A list that chooses some pages but also names pages past the input's last one is told
+// as a warning by both, since those are left out.
 #include <QString>
 
 #include "toolkit/write_result.h"
@@ -32,9 +39,17 @@ public:
     /// pages after the last one as well ("5-15" on ten pages); empty otherwise.
     QString left_out_warning(const QString& input) const;
 
+    /// "The page list ... selects no page of ..., which has 12 pages: " and `what_follows`
+    /// ("no page is rotated"), when the list names none of the input's pages; empty otherwise.
+    QString none_chosen_warning(const QString& input, const QString& what_follows) const;
+
     /// The check: a refusal goes to out.error (returns true); a warning is added to
     /// out.warnings (returns false).
     bool refuses(const QString& input, build_result& out) const;
+    /// The check of a tool that writes its job whatever the list chooses: a list of none
+    /// of the input's pages is told in out.warnings (none_chosen_warning with
+    /// `what_follows`), as is a list that goes past the end. True when a page is chosen.
+    bool tells(const QString& input, build_result& out, const QString& what_follows) const;
 
 private:
     bool all_;

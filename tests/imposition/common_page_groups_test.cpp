@@ -135,6 +135,30 @@ TEST(common_page_groups, a_pattern_tells_how_many_blank_pages_it_added)
     EXPECT_EQ(build_page_groups("1,2...", 4).blank_pages_warning(), QString());
 }
 
+// An empty group is an empty place, as an empty item is: a blank page, told.
+TEST(common_page_groups, an_empty_group_is_a_blank_page_and_is_told)
+{
+    struct row {
+        const char* text;
+        int pages;
+        const char* groups;
+        const char* warning;
+    };
+    const row rows[] = {
+        {"1,2;;3", 3, "1,2;0;3", "Join pages: group 2 is empty: a blank page stands in its place."},
+        {"1,2;", 3, "1,2;0", "Join pages: group 2 is empty: a blank page stands in its place."},
+        {"1,2;;3,4...", 8, "1,2;0;3,4;5,6;0;7,8",
+         "Join pages: group 2 of the pattern is empty: a blank page stands in its place in every repeat."},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.text);
+        const page_group_plan plan = build_page_groups(QString::fromUtf8(r.text), r.pages);
+        EXPECT_EQ(plan.error, QString());
+        EXPECT_EQ(groups_of(plan), QString::fromUtf8(r.groups));
+        EXPECT_EQ(plan.warnings, QStringList{QString::fromUtf8(r.warning)});
+    }
+}
+
 TEST(common_page_groups, pages_the_file_lacks_and_malformed_texts_are_refused_with_a_message)
 {
     struct row {
@@ -150,13 +174,10 @@ TEST(common_page_groups, pages_the_file_lacks_and_malformed_texts_are_refused_wi
          "(\"3R90\", \"3R\" for 180), \"0\" for an empty place or \"^\" for a new row."},
         {"1,99999999999", 3, "Join pages: page 99999999999 is named, but the file has 3 pages."},
         {"1,3R45", 3, "Join pages: \"3R45\" turns by 45 degrees; a page turns by 90, 180 or 270 only."},
-        {"1,2;;3", 3, "Join pages: group 2 is empty."},
-        {"1,2;", 3, "Join pages: group 2 is empty."},
         {"1;^", 3, "Join pages: group 2 holds no page."},
-        {"...", 3, "Join pages: group 1 of the pattern is empty."},
+        {"...", 3, "Join pages: the pattern \"...\" names no page to repeat."},
         {"0...", 3, "Join pages: the pattern \"0...\" names no page to repeat."},
         {"^...", 3, "Join pages: the pattern \"^...\" names no page to repeat."},
-        {"1,2;;3,4...", 8, "Join pages: group 2 of the pattern is empty."},
         {"0", 3, "Join pages: \"0\" is neither a number of pages to a group nor a list of pages such as \"1,2;3,4\"."},
         {"^", 3, "Join pages: \"^\" is neither a number of pages to a group nor a list of pages such as \"1,2;3,4\"."},
         {"1,9R", 3, "Join pages: page 9 is named, but the file has 3 pages."},

@@ -113,6 +113,49 @@ TEST_F(BlankWriter, PutsBlankPagesWhereTheFieldsSay)
     }
 }
 
+// Fields that add nothing write a copy, and a list of no page adds no blank after a page
+// while the other blanks still come: each told.
+TEST_F(BlankWriter, WhatAddsNothingIsWrittenAndTold)
+{
+    const QString copy = " is written as it is. Enter how many to add and where.";
+    const struct {
+        const char* name;
+        int pages;
+        blank_fields settings;
+        QString expected;
+        QString warning;
+    } cases[] = {
+        {"a list of no page",
+         12,
+         {.fblanks = "2", .ablanks = "1", .pg_after = "40"},
+         "B B " + pages_with_blanks_after(12, {}),
+         "The page list \"40\" selects no page of in12.pdf, which has 12 pages: no blank page is added after a page."},
+        {"L alone",
+         3,
+         {.lblanks = "1", .ablanks = "1", .pg_after = "L"},
+         "1 2 3 B",
+         "The page list \"L\" selects no page of in3.pdf, which has 3 pages: no blank page is added after a page."},
+        {"every field empty", 3, {}, "1 2 3", "There are no blank pages to add: in3.pdf" + copy},
+        {"negative and words",
+         3,
+         {.fblanks = "-2", .lblanks = "x", .mblanks = "0"},
+         "1 2 3",
+         "There are no blank pages to add: in3.pdf" + copy},
+        {"a group size alone", 4, {.vpage = "2"}, "1 2 3 4", "There are no blank pages to add: in4.pdf" + copy},
+        {"every N with no group size", 2, {.vblanks = "2"}, "1 2", "There are no blank pages to add: in2.pdf" + copy},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString input = numbered_input(path(QString("in%1.pdf").arg(c.pages)), c.pages);
+        const toolkit::write_result r = pagetools::write_blank_pages(typed(c.settings), core::shared_pdf_engine(),
+                                                                     input);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_EQ(r.warnings, QStringList{c.warning});
+        EXPECT_EQ(layout_of(r.output), c.expected);
+        EXPECT_TRUE(qpdf_clean(r.output));
+    }
+}
+
 TEST_F(BlankWriter, ACountThatIsNoMultipleOfTheGroupIsRefusedAndEndsTheRun)
 {
     const QString input = numbered_input(path("ten.pdf"), 10);

@@ -308,8 +308,13 @@ TEST_F(CombineLayout, PagesPastTheTargetsLastOneAreChosenWhenTheListNamesThem)
     const auto past = pagetools::do_place({.place = true, .align = 4, .pages = "2-6"}, pdf_, {a, logo});
     ASSERT_TRUE(past.ok) << past.error.toStdString();
     EXPECT_EQ(past.warnings.size(), 1);
+    // A list of no page copies the target's pages as they are, told.
     const auto none = pagetools::do_place({.place = true, .align = 4, .pages = "5-6"}, pdf_, {a, logo});
-    EXPECT_FALSE(none.ok);
+    ASSERT_TRUE(none.ok) << none.error.toStdString();
+    EXPECT_EQ(none.warnings, QStringList{"The page list \"5-6\" selects no page of a.pdf, which has 2 pages: nothing "
+                                         "is placed on it."});
+    for (int p = 1; p <= 4; ++p)
+        EXPECT_EQ(colour(none.output, p, 100, 150), 'w') << "page " << p;
 }
 
 TEST_F(CombineLayout, TurnedPagesArePlacedAsTheyAreShown)

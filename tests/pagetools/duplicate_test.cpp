@@ -32,6 +32,7 @@ struct order_case {
     const char* name;
     pagetools::duplicate_settings settings;
     std::vector<int> widths;
+    const char* warning = ""; // the one warning of the run, empty for none
 };
 
 TEST_F(DuplicateWriter, WritesThePagesInTheOrderTheSettingsGive)
@@ -50,13 +51,25 @@ TEST_F(DuplicateWriter, WritesThePagesInTheOrderTheSettingsGive)
         {"left out without a list: every page is listed",
          {.delete_others = true, .times = 2},
          {200, 210, 220, 200, 210, 220}},
-        {"no copies page wise keeps the others once", {.pg_no = "2", .times = 0, .page_wise = true}, {200, 220}},
+        {"no copies page wise keeps the others once",
+         {.pg_no = "2", .times = 0, .page_wise = true},
+         {200, 220},
+         "The number of times is 0: the chosen pages of ps.pdf are left out."},
+        {"a list of no page writes each page once",
+         {.pg_no = "7", .times = 2},
+         {200, 210, 220},
+         "The page list \"7\" selects no page of ps.pdf, which has 3 pages: each page is written once."},
+        {"a list of no page writes each page once, page wise",
+         {.pg_no = "7", .times = 2, .page_wise = true},
+         {200, 210, 220},
+         "The page list \"7\" selects no page of ps.pdf, which has 3 pages: each page is written once."},
     };
     for (const order_case& c : cases) {
         const auto r = pagetools::write_duplicated(c.settings, core::shared_pdf_engine(), input);
         ASSERT_TRUE(r.ok) << c.name << ": " << r.error.toStdString();
         EXPECT_EQ(r.output, path("ps_duplicated.pdf"));
         EXPECT_EQ(widths(r.output), c.widths) << c.name;
+        EXPECT_EQ(r.warnings, *c.warning ? QStringList{c.warning} : QStringList{}) << c.name;
         EXPECT_TRUE(qpdf_clean(r.output)) << c.name;
     }
 }
@@ -152,8 +165,8 @@ TEST_F(DuplicateWriter, RefusesRunsThatWouldWriteNoPageOrTooManyAndLeavesNothing
          {.times = -3},
          "No page of ps.pdf would be written: the number of times is -3; type 1 or more."},
         {"far too many", {.times = 50000}, "Duplicating ps.pdf 50000 times would write more than 100000 pages."},
-        {"a list of no page",
-         {.pg_no = "7", .times = 2},
+        {"a list of no page, the others left out",
+         {.pg_no = "7", .delete_others = true, .times = 2},
          "The page list \"7\" selects no page of ps.pdf, which has 3 pages."},
     };
     for (const refusal_case& c : cases) {

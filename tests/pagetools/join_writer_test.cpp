@@ -406,6 +406,21 @@ TEST_F(join_writer, a_pattern_adds_blank_pages_with_a_warning)
     expect_probes(out, 3, {{300, 400, 5}, {900, 400, white}});
 }
 
+// An empty group of the page text is a blank page of the last page's size, told.
+TEST_F(join_writer, an_empty_group_is_written_as_a_blank_page_with_a_warning)
+{
+    const auto input = make_input(dir / "job.pdf", std::vector<page_def>(3, page_def{600, 800}));
+    ASSERT_TRUE(run(layout("1,2;;3", join_layout::horizontal), input)) << result.error.toStdString();
+    EXPECT_EQ(result.warnings, QStringList{"Join pages: group 2 is empty: a blank page stands in its place."});
+    const auto out = dir / "job_joined.pdf";
+    ASSERT_EQ(read_back(out).count, 3);
+    EXPECT_NEAR(read_back(out, 2).media.width(), 600, 0.01);
+    EXPECT_NEAR(read_back(out, 2).media.height(), 800, 0.01);
+    expect_probes(out, 2, {{300, 400, white}});
+    expect_probes(out, 3, {{300, 400, 3}});
+    EXPECT_TRUE(qpdf_clean(out));
+}
+
 // A page text naming pages the file lacks, or malformed, is refused with its message: no
 // output, no temporary file, an older output left as it was.
 TEST_F(join_writer, refused_page_texts_leave_no_output)
@@ -417,7 +432,7 @@ TEST_F(join_writer, refused_page_texts_leave_no_output)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("old output");
     }
-    const char* texts[] = {"1,5", "1,-2", "1,2;;3", "0...", "1,3R45", "abc"};
+    const char* texts[] = {"1,5", "1,-2", "1;^", "0...", "1,3R45", "abc"};
     for (const char* text : texts) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(run(layout(text, join_layout::horizontal), input));

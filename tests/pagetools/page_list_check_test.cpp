@@ -1,8 +1,10 @@
 // Every tool that takes a page list checks it against the file in one way: a list that
-// names none of the file's pages is refused and nothing is written (the tool would
-// otherwise copy the file with nothing done and call it created), and a list that goes
-// past the file's end is told, with the pages after the last one left out.
+// names none of the file's pages writes the file with nothing done to any page and says
+// so, or is refused with nothing written where the output would hold no page (or no
+// file at all), and a list that goes past the file's end is told, with the pages after
+// the last one left out.
 #include <QDir>
+#include <QFile>
 #include <functional>
 
 #include "page_tool_fixtures.h"
@@ -32,6 +34,9 @@ struct list_tool {
     std::function<toolkit::tool_window*(PageListCheck&)> open;
     /// Sets the window up to work on the pages of `list` of `files`.
     void (*choose)(toolkit::tool_window&, const QString& list, const QStringList& files);
+    /// What a list of no page leaves the written file, as the warning ends ("no page is
+    /// rotated"); nullptr: the tool refuses it and writes nothing.
+    const char* none_chosen = nullptr;
     /// PAGES refuses any list that names a page past the end, whether or not it names
     /// pages of the file too, as "Invalid page numbers."; empty: the kit's refusal and
     /// warning.
@@ -169,21 +174,30 @@ void pages_placed_on(toolkit::tool_window& w, const QString& list, const QString
 const std::vector<list_tool>& list_tools()
 {
     static const std::vector<list_tool> tools = {
-        {"ADD TEXT", &PageListCheck::make<pagetools::add_text>, stamp_pages},
-        {"SHAPES", &PageListCheck::make<pagetools::shapes>, stamp_pages},
-        {"OPA", &PageListCheck::make<pagetools::opa_marks>, marked_pages},
-        {"OPACITY", &PageListCheck::make<pagetools::opacity>, faded_pages},
-        {"ROTATE", &PageListCheck::make<pagetools::rotate>, flipped_pages},
-        {"SCALE", &PageListCheck::make<pagetools::scale>, scaled_pages},
-        {"RESIZE", &PageListCheck::make<pagetools::resize>, resized_pages},
-        {"SPLIT", &PageListCheck::make<pagetools::split>, split_pages},
-        {"DUPLICATE", &PageListCheck::make<pagetools::duplicate>, listed_pages},
-        {"BLANKS", &PageListCheck::make<pagetools::blank_page>, pages_before_blanks},
+        {"ADD TEXT", &PageListCheck::make<pagetools::add_text>, stamp_pages, "no page is stamped"},
+        {"SHAPES", &PageListCheck::make<pagetools::shapes>, stamp_pages, "no shape is drawn"},
+        {"OPA", &PageListCheck::make<pagetools::opa_marks>, marked_pages, "no page is marked"},
+        {"OPACITY", &PageListCheck::make<pagetools::opacity>, faded_pages, "no page is given the opacity"},
+        {"ROTATE", &PageListCheck::make<pagetools::rotate>, flipped_pages, "no page is flipped"},
+        {"SCALE", &PageListCheck::make<pagetools::scale>, scaled_pages, "no page is scaled"},
+        {"RESIZE", &PageListCheck::make<pagetools::resize>, resized_pages, "no page is resized"},
+        {"SPLIT", &PageListCheck::make<pagetools::split>, split_pages, "no page is split"},
+        {"DUPLICATE", &PageListCheck::make<pagetools::duplicate>, listed_pages, "each page is written once"},
+        {"BLANKS", &PageListCheck::make<pagetools::blank_page>, pages_before_blanks,
+         "no blank page is added after a page"},
+        // No picture would be written.
         {"PDF TO JPEG", &PageListCheck::make<pagetools::pdf_jpeg>, rendered_pages},
-        {"PAGES", &PageListCheck::make<pagetools::page>, kept_pages, "Invalid page numbers.", false,
+        // Pages kept: a file of no page.
+        {"PAGES", &PageListCheck::make<pagetools::page>, kept_pages, nullptr, "Invalid page numbers.", false,
          "Unable to select pages in doc10.pdf"},
-        {"JOIN", &PageListCheck::make<pagetools::join>, pages_with_background},
-        {"COMBINE", &PageListCheck::make<pagetools::combine>, pages_placed_on, {}, true, "Unable to place PDFs"},
+        {"JOIN", &PageListCheck::make<pagetools::join>, pages_with_background, "the last page is merged with no page"},
+        {"COMBINE",
+         &PageListCheck::make<pagetools::combine>,
+         pages_placed_on,
+         "nothing is placed on it",
+         {},
+         true,
+         "Unable to place PDFs"},
     };
     return tools;
 }
@@ -198,21 +212,34 @@ TEST_P(PageListCheck, AListPastTheEndOfTheFileIsRefusedOrTold)
     ASSERT_NE(w, nullptr);
     const QStringList before = files();
 
-    // A list of no page of the file: refused, nothing written.
+    // A list of no page of the file: the file written with nothing done, and told; or,
+    // where that would leave no page, refused with nothing written.
     run(*w, t, "15-20");
     ASSERT_FALSE(answers.messages().isEmpty()) << t.caption;
-    // (PAGES and COMBINE tell their own failure after the reason.)
-    const QString refused =
-        t.past_end.isEmpty()
-            ? QStringLiteral("The page list \"15-20\" selects no page of doc10.pdf, which has 10 pages.")
-            : t.past_end;
-    const qsizetype reason_at = answers.messages().size() - (t.failure.isEmpty() ? 1 : 2);
-    ASSERT_GE(reason_at, 0) << told();
-    EXPECT_TRUE(answers.messages().at(reason_at).startsWith(refused)) << told();
-    if (!t.failure.isEmpty())
-        EXPECT_EQ(answers.messages().last(), t.failure) << told();
-    EXPECT_EQ(files(), before) << "nothing is written";
-    EXPECT_TRUE(w->last_run_failed());
+    if (t.none_chosen) {
+        EXPECT_TRUE(answers.messages().contains(
+            QString("The page list \"15-20\" selects no page of doc10.pdf, which has 10 pages: %1.")
+                .arg(t.none_chosen)))
+            << told();
+        EXPECT_GT(files().size(), before.size()) << told();
+        EXPECT_FALSE(w->last_run_failed()) << told();
+        for (const QString& file : files())
+            if (!before.contains(file))
+                QFile::remove(path(file));
+    } else {
+        // (PAGES and COMBINE tell their own failure after the reason.)
+        const QString refused =
+            t.past_end.isEmpty()
+                ? QStringLiteral("The page list \"15-20\" selects no page of doc10.pdf, which has 10 pages.")
+                : t.past_end;
+        const qsizetype reason_at = answers.messages().size() - (t.failure.isEmpty() ? 1 : 2);
+        ASSERT_GE(reason_at, 0) << told();
+        EXPECT_TRUE(answers.messages().at(reason_at).startsWith(refused)) << told();
+        if (!t.failure.isEmpty())
+            EXPECT_EQ(answers.messages().last(), t.failure) << told();
+        EXPECT_EQ(files(), before) << "nothing is written";
+        EXPECT_TRUE(w->last_run_failed());
+    }
 
     // A list that goes past the end: the pages the file has are worked on, and the pages
     // left out are told.

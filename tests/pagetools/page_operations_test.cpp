@@ -74,8 +74,8 @@ TEST_F(PageOperations, WritesEachOperationsPagesOrRefusesBeforeWriting)
          {}, "Invalid page numbers."},
         {"delete the back of a last page", 5, {.even_odd = op::delete_pages, .ex_pages = "5", .back = true},
          "book_Deleted.pdf", {}, "Invalid page numbers."},
-        {"delete nothing", 2, {.even_odd = op::delete_pages, .ex_pages = "abc"}, "book_Deleted.pdf", {},
-         "The page list"},
+        // Written as it is; the warning is the page writer test's.
+        {"delete nothing", 2, {.even_odd = op::delete_pages, .ex_pages = "abc"}, "book_Deleted.pdf", {1, 2}},
         {"interleave", 10, {.even_odd = op::interleave, .inter_pages = 2}, "book_Interleave.pdf",
          {1, 6, 2, 7, 3, 8, 4, 9, 5, 10}},
         {"interleave with the last page", 4, {.even_odd = op::interleave, .last_page = true}, "book_Interleave.pdf",

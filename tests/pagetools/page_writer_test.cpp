@@ -151,6 +151,32 @@ TEST_F(PageWriter, RefusesAnInputOfWhichNoPageWouldBeWrittenAndWritesNothing)
     }
 }
 
+// A delete that takes out no page writes the file as it is and says so; one that would
+// take out every page is refused.
+TEST_F(PageWriter, ADeleteOfNoPageWritesTheFileAsItIsAndSaysSo)
+{
+    const QString input = make_pdf(path("doc.pdf"), {{.width = 200}, {.width = 210}, {.width = 220}});
+    const struct {
+        const char* list;
+        const char* warning;
+    } cases[] = {
+        {"abc", "The page list \"abc\" selects no page of doc.pdf, which has 3 pages: no page is deleted."},
+        {"", "No pages to delete were typed for doc.pdf: no page is deleted. Type them, such as 1,5-7,10."},
+    };
+    for (const auto& c : cases) {
+        const auto r = pagetools::write_deleted({.ex_pages = c.list}, core::shared_pdf_engine(), input);
+        ASSERT_TRUE(r.ok) << c.list << ": " << r.error.toStdString();
+        EXPECT_EQ(r.warnings, QStringList{c.warning}) << c.list;
+        const auto pages = read_pages(r.output);
+        ASSERT_EQ(pages.size(), 3u) << c.list;
+        EXPECT_NEAR(pages[2].media_width, 220, 0.01) << c.list;
+        EXPECT_TRUE(qpdf_clean(r.output)) << c.list;
+    }
+    const auto all = pagetools::write_deleted({.ex_pages = "1-3"}, core::shared_pdf_engine(), input);
+    EXPECT_FALSE(all.ok);
+    EXPECT_EQ(all.error, "No page of doc.pdf would be left.");
+}
+
 // A centre-pin code left in the page field is worked out for every option: a document it
 // does not fit is refused, a delete takes out the pages of its sections.
 TEST_F(PageWriter, ACentrePinCodeInThePageFieldMustFitWhateverTheOption)

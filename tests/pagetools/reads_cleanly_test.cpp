@@ -1,5 +1,5 @@
 // What a user of the page tools sees: a page list that selects no page and blank
-// pages with nothing to add are refused instead of reported as done, "View Imposed
+// pages with nothing to add write the file as it is and say so, "View Imposed
 // PDF" says when no viewer is set up, the windows carry the program's Edit menu, and
 // their notes, lists and captions read cleanly.
 #include <QCheckBox>
@@ -43,65 +43,66 @@ TEST_F(ReadsCleanly, APageListTypesEveryLetterButItsShortcuts)
     EXPECT_EQ(w->ex_pages()->text().toStdString(), "2-L-1,x5");
 }
 
-TEST_F(ReadsCleanly, AFlipOfAPageListThatSelectsNoPageIsRefused)
+TEST_F(ReadsCleanly, AFlipOfAPageListThatSelectsNoPageWritesThePagesUnflippedAndSaysSo)
 {
     const QString a = make_pdf(path("a.pdf"), 3);
     auto* w = open<pagetools::rotate>();
     w->rotate_flip(1)->set_value(true);
     w->sides(3)->set_value(true);
-    struct row {
-        const char* list;
-        const char* told;
-    };
-    const row rows[] = {
-        {"Bottom,Topc", "The page list \"Bottom,Topc\" selects no page of a.pdf, which has 3 pages."},
-        {"5-9", "The page list \"5-9\" selects no page of a.pdf, which has 3 pages."},
-    };
-    for (const row& r : rows) {
-        w->ex_pages()->set_text(r.list);
+    for (const char* list : {"Bottom,Topc", "5-9"}) {
+        const qsizetype before = answers.messages().size();
+        QFile::remove(path("a_flipped.pdf"));
+        w->ex_pages()->set_text(list);
         w->action_button_DropObject({a});
-        EXPECT_EQ(answers.messages().last().toStdString(), r.told);
-        EXPECT_FALSE(QFile::exists(path("a_flipped.pdf"))) << r.list;
-        EXPECT_TRUE(w->last_run_failed());
+        EXPECT_EQ(answers.messages().mid(before),
+                  (QStringList{QString("The page list \"%1\" selects no page of a.pdf, which has 3 pages: no page is "
+                                       "flipped.")
+                                   .arg(list),
+                               "Flipped a_flipped.pdf file created."}))
+            << list;
+        EXPECT_EQ(read_pages(path("a_flipped.pdf")).size(), 3u) << list;
+        EXPECT_TRUE(is_red(colour_at(render(path("a_flipped.pdf"), 1), 0.05, 0.95))) << list << ": not mirrored";
+        EXPECT_FALSE(w->last_run_failed()) << list;
     }
-    w->ex_pages()->set_text("2");
-    w->action_button_DropObject({a});
-    EXPECT_EQ(answers.messages().last().toStdString(), "Flipped a_flipped.pdf file created.");
-    EXPECT_EQ(answers.messages().size(), 3);
 }
 
-TEST_F(ReadsCleanly, BlankPagesWithNothingToAddWriteNothing)
+TEST_F(ReadsCleanly, BlankPagesWithNothingToAddWriteACopyAndSaySo)
 {
     const QString a = make_pdf(path("a.pdf"), 2);
     auto* w = open<pagetools::blank_page>();
-    w->vblanks()->set_text("2");
-    w->vpage()->set_text(""); // blanks after every ... pages, without the count
-    w->action_button_DropObject({a});
-    EXPECT_EQ(answers.messages(), QStringList{"There are no blank pages to add: enter how many to add and where."});
-    EXPECT_FALSE(QFile::exists(path("a_blank.pdf")));
-    EXPECT_TRUE(w->last_run_failed());
-    // A group size alone still refuses a file it does not divide; one it divides gets
-    // nothing added.
-    w->vblanks()->set_text("");
-    const std::pair<const char*, const char*> groups[] = {
-        {"4", "Number of pages not multiples of 4"},
-        {"2", "There are no blank pages to add: enter how many to add and where."}};
-    for (const auto& [group, told] : groups) {
-        w->vpage()->set_text(group);
+    const QString copy = "There are no blank pages to add: a.pdf is written as it is. Enter how many to add and where.";
+    struct row {
+        const char* name;
+        const char* ablanks;
+        const char* pg_after;
+        const char* vblanks;
+        const char* vpage;
+        QString told; // the warning, or the refusal
+        int pages;    // of the output; 0: none is written
+    };
+    const row rows[] = {
+        {"blanks after every ... pages, without the count", "", "", "2", "", copy, 2},
+        {"a group size alone that divides the file", "", "", "", "2", copy, 2},
+        // A group size still refuses a file it does not divide.
+        {"a group size alone that does not divide the file", "", "", "", "4", "Number of pages not multiples of 4", 0},
+        {"blanks after listed pages, none of which the file has", "1", "7,9", "", "",
+         "The page list \"7,9\" selects no page of a.pdf, which has 2 pages: no blank page is added after a page.", 2},
+    };
+    for (const row& r : rows) {
+        const qsizetype before = answers.messages().size();
+        QFile::remove(path("a_blank.pdf"));
+        w->ablanks()->set_text(r.ablanks);
+        w->pg_after()->set_text(r.pg_after);
+        w->vblanks()->set_text(r.vblanks);
+        w->vpage()->set_text(r.vpage);
         w->action_button_DropObject({a});
-        EXPECT_EQ(answers.messages().last().toStdString(), told);
-        EXPECT_FALSE(QFile::exists(path("a_blank.pdf")));
-        EXPECT_TRUE(w->last_run_failed());
+        ASSERT_GT(answers.messages().size(), before) << r.name;
+        EXPECT_EQ(answers.messages().at(before), r.told) << r.name;
+        EXPECT_EQ(read_pages(path("a_blank.pdf")).size(), size_t(r.pages)) << r.name;
+        EXPECT_EQ(w->last_run_failed(), r.pages == 0) << r.name;
+        if (r.pages > 0)
+            EXPECT_EQ(answers.messages().last(), "a_blank.pdf file created with blank pages.") << r.name;
     }
-    w->vpage()->set_text("");
-    // Blanks after listed pages, none of which the file has.
-    w->vblanks()->set_text("");
-    w->ablanks()->set_text("1");
-    w->pg_after()->set_text("7,9");
-    w->action_button_DropObject({a});
-    EXPECT_EQ(answers.messages().last().toStdString(),
-              "The page list \"7,9\" selects no page of a.pdf, which has 2 pages.");
-    EXPECT_FALSE(QFile::exists(path("a_blank.pdf")));
     EXPECT_FALSE(pagetools::adds_blank_pages({}));
     EXPECT_TRUE(pagetools::adds_blank_pages({.mblanks = 4}));
     EXPECT_TRUE(pagetools::adds_blank_pages({.vblanks = 1, .vpage = pagetools::group_from_text("2")}));

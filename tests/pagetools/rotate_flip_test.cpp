@@ -68,6 +68,53 @@ TEST_F(RotateWriter, TurnsOnlyTheChosenPages)
         EXPECT_EQ(p.rotate, 90) << "All Pages turns every page whatever the list";
 }
 
+// A list that chooses none of the pages writes each page as it was, and says so.
+TEST_F(RotateWriter, AListOfNoPageWritesThePagesAsTheyAreAndSaysSo)
+{
+    using pagetools::page_set;
+    const QString twelve = make_pdf(path("twelve.pdf"), 12, {.rotate = 180});
+    const QString one = make_pdf(path("one.pdf"), 1, {.rotate = 180});
+    const struct {
+        const char* name;
+        QString input;
+        pagetools::rotate_settings settings;
+        QString warning;
+    } cases[] = {
+        {"a number past the end",
+         twelve,
+         {.sides = page_set::select, .ex_pages = "99"},
+         "The page list \"99\" selects no page of twelve.pdf, which has 12 pages: no page is rotated."},
+        {"even pages of one page",
+         one,
+         {.sides = page_set::even, .ex_pages = "Even"},
+         "The page list \"Even\" selects no page of one.pdf, which has 1 page: no page is rotated."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = pagetools::write_rotated(c.settings, core::shared_pdf_engine(), c.input);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_EQ(r.warnings, QStringList{c.warning});
+        const auto in = read_pages(c.input), out = read_pages(r.output);
+        ASSERT_EQ(out.size(), in.size());
+        for (const page_info& p : out)
+            EXPECT_EQ(p.rotate, 180);
+        EXPECT_TRUE(qpdf_clean(r.output));
+    }
+    // Flipped: every page is copied unmirrored.
+    const auto flipped = pagetools::write_pdf_flip({.sides = page_set::select, .ex_pages = "99"},
+                                                   core::shared_pdf_engine(), twelve);
+    ASSERT_TRUE(flipped.ok) << flipped.error.toStdString();
+    EXPECT_EQ(flipped.warnings, QStringList{"The page list \"99\" selects no page of twelve.pdf, which has 12 pages: "
+                                            "no page is flipped."});
+    ASSERT_EQ(read_pages(flipped.output).size(), 12u);
+    for (int p : {1, 12}) {
+        const QImage in = render(twelve, p), out = render(flipped.output, p);
+        ASSERT_EQ(in.size(), out.size());
+        for (double f : {0.05, 0.95})
+            EXPECT_EQ(is_red(colour_at(in, f, f)), is_red(colour_at(out, f, f))) << "page " << p;
+    }
+}
+
 TEST_F(RotateWriter, LandscapeAndPortraitTurnByTheShownShape)
 {
     const QString input = make_pdf(path("shapes.pdf"),

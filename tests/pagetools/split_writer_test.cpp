@@ -212,6 +212,47 @@ TEST_F(SplitWriter, CoverPagesOpenAndCloseAndUnchosenPagesAreCopiedOrLeftOut)
     EXPECT_EQ(split_test::page_sizes(result.output).size(), 4u) << "page 2 is left out";
 }
 
+// A list of no page copies every page whole, or, with the other pages left out, writes
+// the cover's halves alone; with neither there is no page to write.
+TEST_F(SplitWriter, AListOfNoPageIsWrittenUnsplitAndToldOrRefusedWhenNothingWouldBeLeft)
+{
+    const QString input = path("book.pdf");
+    split_test::make_quarters_pdf(input, {{792, 612}, {400, 600}, {792, 612}});
+    const QString none = "The page list \"9\" selects no page of book.pdf, which has 3 pages";
+    const struct {
+        const char* name;
+        bool cover, ignore_other_pages;
+        std::vector<double> widths; // of the output's pages; none: refused
+        QString told;
+    } cases[] = {
+        {"pages copied whole", false, false, {792, 400, 792}, none + ": no page is split."},
+        {"the cover's halves alone", true, true, {396, 396}, none + ": only the cover's halves are written."},
+        {"nothing left", false, true, {}, none + "."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path("book_split.pdf"));
+        auto s = two_halves(input);
+        s.sides = pagetools::page_set::select;
+        s.pg_no = "9";
+        s.cover = c.cover;
+        s.ignore_other_pages = c.ignore_other_pages;
+        const auto result = run(s);
+        if (c.widths.empty()) {
+            EXPECT_FALSE(result.ok);
+            EXPECT_EQ(result.error, c.told);
+            EXPECT_FALSE(QFile::exists(path("book_split.pdf")));
+            continue;
+        }
+        ASSERT_TRUE(result.ok) << result.error.toStdString();
+        EXPECT_EQ(result.warnings, QStringList{c.told});
+        std::vector<double> widths;
+        for (const auto& size : split_test::page_sizes(result.output))
+            widths.push_back(size.width);
+        EXPECT_EQ(widths, c.widths);
+    }
+}
+
 TEST_F(SplitWriter, APageTurnedOnItsSideIsSplitAsItIsShown)
 {
     const QString input = path("turned.pdf");

@@ -91,17 +91,19 @@ TEST_F(HandedOnFiles, AnOpaStepAfterAnotherMarksThatStepsOutput)
     EXPECT_TRUE(r.warnings.isEmpty());
 }
 
-TEST_F(HandedOnFiles, AReplayedAddTextWhosePageListIsPastTheEndFails)
+TEST_F(HandedOnFiles, AReplayedAddTextWhosePageListIsPastTheEndWritesTheFileUnstampedAndTellsIt)
 {
     const QString in = pdf("doc10.pdf", 10);
     write_script("stamp", {"add_text", "p_x~20.00mm|p_y~15.00mm|odd_even~0,0,0,1|pg_no~20-30|"});
     const script::execute_result r = script::execute({.script = "stamp", .files = {in}});
-    EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(
-        answers.messages().contains("The page list \"20-30\" selects no page of doc10.pdf, which has 10 pages."))
+    EXPECT_TRUE(r.ok) << answers.messages().join('\n').toStdString();
+    const QString told =
+        "The page list \"20-30\" selects no page of doc10.pdf, which has 10 pages: no page is stamped.";
+    EXPECT_EQ(r.warnings, QStringList{told});
+    EXPECT_TRUE(answers.messages().contains("Step 1 (add_text), doc10.pdf: " + told))
         << answers.messages().join('\n').toStdString();
-    EXPECT_TRUE(r.outputs.isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(file("doc10_text.pdf")));
+    EXPECT_EQ(r.outputs, QStringList{file("doc10_text.pdf")});
+    EXPECT_TRUE(QFileInfo::exists(file("doc10_text.pdf")));
 }
 
 } // namespace

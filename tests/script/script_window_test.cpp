@@ -1129,6 +1129,32 @@ TEST_F(HotFolders, AStepWithoutItsRecordLineAndAScriptOfNoStepProcessTheFileAndA
     }
 }
 
+// A page tool whose page list chooses none of the file's pages writes the file as it is:
+// the file is processed and the warning is in the log.
+TEST_F(HotFolders, APageListOfNoPageIsProcessedAndItsWarningLogged)
+{
+    register_all_tools();
+    write_script("turn", {"rotate", "rotate_flip~1,0|rot~0|sides~0,0,0,1,0,0|ex_pages~99|"});
+    const std::string page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595.276 841.89] >>";
+    const std::string two_pages = vexa_test::classic_pdf(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>", page, page});
+    auto* w = open_window();
+    choose(w, "turn");
+    tick_by_seconds(w);
+    ui::timer::time_scale = 0.02;
+    put(paths.hot_input + "/job.pdf", QByteArray::fromStdString(two_pages));
+    w->PushButton10()->push();
+    ASSERT_TRUE(wait_until([&] { return !entries(paths.hot_output).isEmpty() && !w->running(); }));
+    EXPECT_EQ(entries(paths.hot_output), QStringList{"job_rotated.pdf"});
+    EXPECT_TRUE(answers.messages().isEmpty()) << answers.messages().join('\n').toStdString();
+    const QString log = script::hot_folder_cycle(paths).log_path();
+    EXPECT_NE(read_text(log).indexOf("\tjob.pdf\tProcessed. Step 1 (rotate), job.pdf: The page list \"99\" selects no "
+                                     "page of job.pdf, which has 2 pages: no page is rotated.\r\n"),
+              -1)
+        << read_text(log).toStdString();
+    w->PushButton10()->push();
+}
+
 // The marks tool's batch file is a result of the file as its marked file is: both come out
 // in hot1_out, and nothing is left in the work folder.
 TEST_F(HotFolders, TheBatchFileOfTheMarksComesOutWithTheMarkedFile)

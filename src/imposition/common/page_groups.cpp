@@ -185,10 +185,11 @@ page_group_plan expand_pattern(const QString& pattern, int n)
     const QStringList parts = pattern.split(u';');
     for (qsizetype b = 0; b < parts.size(); ++b) {
         page_group block;
-        if (parts[b].trimmed().isEmpty()) {
-            plan.error = QStringLiteral("Join pages: group %1 of the pattern is empty.").arg(b + 1);
-            return plan;
-        }
+        // An empty group is an empty place: a blank page in every repeat.
+        if (parts[b].trimmed().isEmpty())
+            plan.warnings << QStringLiteral("Join pages: group %1 of the pattern is empty: a blank page stands in "
+                                            "its place in every repeat.")
+                                 .arg(b + 1);
         // Pages of the pattern stand for pages of every repeat: no page limit here.
         if (!read_items(parts[b], 1'000'000, true, block, plan.error))
             return plan;
@@ -303,10 +304,10 @@ page_group_plan build_page_groups(const QString& text, int page_count, const pag
     } else {
         const QStringList parts = typed.split(u';');
         for (qsizetype k = 0; k < parts.size(); ++k) {
-            if (parts[k].trimmed().isEmpty()) {
-                plan.error = QStringLiteral("Join pages: group %1 is empty.").arg(k + 1);
-                return plan;
-            }
+            // An empty group is an empty place: a blank page.
+            if (parts[k].trimmed().isEmpty())
+                plan.warnings
+                    << QStringLiteral("Join pages: group %1 is empty: a blank page stands in its place.").arg(k + 1);
             page_group g;
             if (!read_group(parts[k], n, g, plan.error))
                 return plan;

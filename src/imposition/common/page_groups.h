@@ -62,6 +62,7 @@ struct page_group_plan {
     bool uses_chosen_pages = false; // the groups put the last page behind or in front of
                                     // the pages of the options' chosen_pages
     QString error;                  // why the text was refused; empty when it was not
+    QStringList warnings;           // what is written otherwise than typed (an empty group)
 
     bool ok() const { return error.isEmpty(); }
     /// "Warning. <n> blank pages added." when a pattern added blank pages, else empty.

@@ -376,8 +376,9 @@ toolkit::write_result write_text(const add_text_settings& s, engine::pdf_engine&
         }
         const bool listed = s.odd_even == stamp_pages::selected && !quantity;
         const page_choice selected(!listed, s.pg_no, n);
-        if (listed && selected.refuses(input, out))
-            return false;
+        // A list of none of the pages copies them all without the text, told.
+        if (listed)
+            selected.tells(input, out, QStringLiteral("no page is stamped"));
         auto chosen = [&](std::int64_t index) {
             switch (s.odd_even) {
             case stamp_pages::odd: return index % 2 == 1;

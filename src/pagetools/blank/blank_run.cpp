@@ -6,14 +6,6 @@ namespace pagetools {
 
 void blank_page::do_action()
 {
-    // A group size still refuses a file it does not divide, so that file is read first.
-    if (!adds_blank_pages(settings()) && blank_count(settings().vpage.count) < 1) {
-        // Nothing would change: no copy is written, and a script run stops here.
-        ui::message(nothing_to_add);
-        if (!core::input_files.isEmpty())
-            file_failed(core::input_files.first());
-        return;
-    }
     run_files(
         [this](const toolkit::reporter& report, const QStringList& inputs) {
         return write_blank_pages(settings(), core::shared_pdf_engine(), pdf_in, report, inputs);

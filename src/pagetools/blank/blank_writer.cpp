@@ -1,5 +1,7 @@
 #include "pagetools/blank/blank_writer.h"
 
+#include <QFileInfo>
+
 #include "core/page_selection.h"
 #include "engine/pdf_engine.h"
 #include "toolkit/page_sizes.h"
@@ -18,6 +20,12 @@ bool adds_blank_pages(const blank_settings& s)
 {
     return blank_count(s.fblanks) > 0 || blank_count(s.lblanks) > 0 || blank_count(s.ablanks) > 0 ||
            (blank_count(s.vblanks) > 0 && blank_count(s.vpage.count) > 0) || blank_count(s.mblanks) > 0;
+}
+
+QString nothing_to_add(const QString& input)
+{
+    return "There are no blank pages to add: " + QFileInfo(input).fileName() +
+           " is written as it is. Enter how many to add and where.";
 }
 
 namespace {
@@ -57,12 +65,9 @@ toolkit::write_result write_blank_pages(const blank_settings& s, engine::pdf_eng
             out.stop_run = true;
             return false;
         }
-        // A group size alone, which the window lets through for the check above, adds nothing.
-        if (group >= 1 && !adds_blank_pages(s)) {
-            out.error = nothing_to_add;
-            out.stop_run = true;
-            return false;
-        }
+        // Counts that add nothing (a group size alone among them) write a copy, told.
+        if (!adds_blank_pages(s))
+            out.warnings << nothing_to_add(input);
         const toolkit::page_size size = toolkit::read_page_size(pdf, 1);
         const int first = blank_count(s.fblanks);
         const int after = blank_count(s.ablanks);
@@ -74,8 +79,9 @@ toolkit::write_result write_blank_pages(const blank_settings& s, engine::pdf_eng
         if (!out.error.isEmpty())
             return false;
         int pages = n;
-        if (after > 0 && page_choice(false, s.pg_after, n).refuses(input, out))
-            return false;
+        // A list of none of the pages adds no blank after a page; the other blanks still come.
+        if (after > 0)
+            page_choice(false, s.pg_after, n).tells(input, out, QStringLiteral("no blank page is added after a page"));
 
         // The input's pages with blanks between them, in the input's own document when it can be.
         // Written at the end: each page written as it was taken, blank pages among them, made a

@@ -8,7 +8,8 @@
 //   lblanks after the last page; then blanks up to a multiple of mblanks of the
 //   input's page count. Page numbers always refer to the input's pages.
 // A blank page has the displayed size of the input's first page. An input whose
-// page count is not a multiple of vpage is refused, and the run ends there.
+// page count is not a multiple of vpage is refused, and the run ends there; settings
+// that add no blank page write a copy and tell so.
 #include <QString>
 
 #include "pagetools/blank/blank_settings.h"
@@ -25,9 +26,8 @@ int blank_count(const std::optional<std::int64_t>& count);
 /// or only a count after every so many pages without the "so many").
 bool adds_blank_pages(const blank_settings& settings);
 
-/// Why settings that add no blank page write nothing.
-inline const QString nothing_to_add =
-    QStringLiteral("There are no blank pages to add: enter how many to add and where.");
+/// The warning of settings that add no blank page to `input`: its copy is written.
+QString nothing_to_add(const QString& input);
 
 toolkit::write_result write_blank_pages(const blank_settings& settings, engine::pdf_engine& pdf, const QString& input,
                                         const toolkit::reporter& report = {}, const QStringList& run_inputs = {});

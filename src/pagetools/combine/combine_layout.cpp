@@ -251,9 +251,9 @@ toolkit::write_result do_place(const combine_settings& s, engine::pdf_engine& pd
         const int n = frame.input_pages(k), m = frame.input_pages(placed_file);
         // The list is read for the target's pages; the pages it names past them are the
         // output's too when the placed file is the longer one.
+        // A list of none of the pages copies the target as it is, told.
         const page_choice chosen(s.pages.trimmed().isEmpty(), s.pages, n, out.pages);
-        if (chosen.refuses(files[k], out))
-            return false;
+        chosen.tells(files[k], out, QStringLiteral("nothing is placed on it"));
         int q = 1;
         for (int p = 1; p <= out.pages; ++p) {
             report.show_progress(p, out.pages);

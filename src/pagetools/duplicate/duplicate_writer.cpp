@@ -47,8 +47,12 @@ toolkit::write_result write_duplicated(const duplicate_settings& s, engine::pdf_
 {
     return toolkit::write_output(pdf, input, duplicated_suffix, run_inputs,
                                  [&](engine::pdf_engine& pdf, int n, toolkit::build_result& out) {
+        // A list of none of the pages writes each page once, unless the others are left
+        // out too: an output of no page is refused below.
         const page_choice listed(s.pg_no.isEmpty(), s.pg_no, n);
-        if (listed.refuses(input, out))
+        if (!s.delete_others)
+            listed.tells(input, out, QStringLiteral("each page is written once"));
+        else if (listed.refuses(input, out))
             return false;
         std::vector<bool> chosen(size_t(n), false);
         for (int p = 1; p <= n; ++p)
@@ -57,12 +61,17 @@ toolkit::write_result write_duplicated(const duplicate_settings& s, engine::pdf_
         // The typed number of times may make at most max_duplicated_pages pages, or as many
         // as the input has.
         const std::int64_t limit = std::max<std::int64_t>(max_duplicated_pages, n);
+        const QString times = s.times ? QString::number(*s.times) : QStringLiteral("not a number");
         const std::int64_t total = duplicated_page_count(chosen, copies, s.delete_others, s.page_wise, limit);
         if (total < 1) {
             out.error = "No page of " + QFileInfo(input).fileName() + " would be written: the number of times is " +
-                        (s.times ? QString::number(*s.times) : QStringLiteral("not a number")) + "; type 1 or more.";
+                        times + "; type 1 or more.";
             return false;
         }
+        // Page by page, a number of times below 1 still writes the pages not chosen once.
+        if (copies < 1 && std::find(chosen.begin(), chosen.end(), true) != chosen.end())
+            out.warnings << "The number of times is " + times + ": the chosen pages of " + QFileInfo(input).fileName() +
+                                " are left out.";
         if (total > limit) {
             out.error = "Duplicating " + QFileInfo(input).fileName() + " " + QString::number(copies) +
                         " times would write more than " + QString::number(limit) + " pages.";

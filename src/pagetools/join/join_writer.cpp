@@ -297,13 +297,12 @@ toolkit::write_result write_joined(const join_settings& s, engine::pdf_engine& p
         result.error = plan.error;
         return result;
     }
-    // The last page behind or in front of listed pages: a list of none of them would
-    // change nothing.
+    // The last page behind or in front of listed pages: a list of none of them writes
+    // the other pages as they are, told.
     toolkit::build_result listed;
-    if (plan.uses_chosen_pages && toolkit::page_choice(false, s.mpages, pages).refuses(input, listed)) {
-        result.error = listed.error;
-        return result;
-    }
+    if (plan.uses_chosen_pages)
+        toolkit::page_choice(false, s.mpages, pages)
+            .tells(input, listed, QStringLiteral("the last page is merged with no page"));
     if (plan.blank_pages > 0)
         report.warn(plan.blank_pages_warning());
 
@@ -319,7 +318,7 @@ toolkit::write_result write_joined(const join_settings& s, engine::pdf_engine& p
         run.write_page(page_groups[std::size_t(i)]);
     }
     result.ok = frame.finish(total, result.error);
-    result.warnings = listed.warnings + frame.warnings();
+    result.warnings = plan.warnings + listed.warnings + frame.warnings();
     if (const QString outside = run.placement_warning(); result.ok && !outside.isEmpty())
         result.warnings.prepend(outside);
     return result;

@@ -32,11 +32,14 @@ toolkit::write_result write_opa_marks(pdf_reader::marks_settings settings, const
                 pages.push_back(item.toLongLong());
             return pages;
         };
+        // A list of none of the pages copies them all without marks, told.
         settings.check_pages = [ex_pages, input](int64_t count, std::vector<std::string>& notes) {
             const toolkit::page_choice chosen(false, ex_pages, int(std::min<int64_t>(count, INT_MAX)));
-            if (const QString warning = chosen.left_out_warning(input); !warning.isEmpty())
+            toolkit::build_result told;
+            chosen.tells(input, told, QStringLiteral("no page is marked"));
+            for (const QString& warning : told.warnings)
                 notes.push_back(warning.toStdString());
-            return chosen.refusal(input).toStdString();
+            return std::string();
         };
     }
     settings.proceed = [&report](const std::string& question) { return report.ask(QString::fromStdString(question)); };

@@ -20,9 +20,9 @@ toolkit::write_result write_opacity(const opacity_settings& s, engine::pdf_engin
 {
     std::set<int> faded;
     auto build = [&](engine::pdf_engine& pdf, int n, toolkit::build_result& out) {
+        // A list of none of the pages copies them all with their own opacity, told.
         const page_choice chosen_pages(s.sides == page_set::all, s.ex_pages, n);
-        if (chosen_pages.refuses(input, out))
-            return false;
+        chosen_pages.tells(input, out, QStringLiteral("no page is given the opacity"));
         report.show_progress(0, n);
         report.show_stage("Applying Opacity");
         engine::ext_gstate fade;

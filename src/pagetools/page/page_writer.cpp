@@ -247,11 +247,14 @@ toolkit::write_result write_deleted(const page_settings& s, engine::pdf_engine& 
             return std::vector<int>{};
         }
         std::vector<int> left = pages_left_after_delete(listed, n);
+        // Nothing to delete writes the file as it is, told; deleting every page is refused.
         if (left.empty())
             out.error = "No page of " + QFileInfo(input).fileName() + " would be left.";
-        else if (int(left.size()) == n && !page_choice(false, listed.ex_pages, n).refuses(input, out))
-            out.error = "Type the pages to delete, such as 1,5-7,10, for " + QFileInfo(input).fileName() + ".";
-        return int(left.size()) == n ? std::vector<int>{} : left;
+        else if (int(left.size()) == n &&
+                 page_choice(false, listed.ex_pages, n).tells(input, out, QStringLiteral("no page is deleted")))
+            out.warnings << "No pages to delete were typed for " + QFileInfo(input).fileName() +
+                                ": no page is deleted. Type them, such as 1,5-7,10.";
+        return left;
     };
     return write_order(pdf, input, deleted_suffix, "Deleting Selected pages", order, report, run_inputs, s.ex_pages);
 }

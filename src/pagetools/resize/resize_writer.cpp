@@ -121,9 +121,9 @@ using page_step = std::function<bool(int n, const input_page& page, bool chosen)
 bool each_page(const resize_settings& s, engine::pdf_engine& pdf, const toolkit::reporter& report, int count,
                const QString& stage, toolkit::build_result& out, const page_step& step)
 {
+    // A list of none of the pages copies them all at their own size, told.
     const page_choice chosen(s.sides == resize_pages::all, s.pg_no, count);
-    if (chosen.refuses(s.pdf_in, out))
-        return false;
+    chosen.tells(s.pdf_in, out, QStringLiteral("no page is resized"));
     if (!stage.isEmpty())
         report.show_stage(stage);
     for (int n = 1; n <= count; ++n) {

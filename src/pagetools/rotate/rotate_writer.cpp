@@ -24,9 +24,9 @@ toolkit::write_result write_rotated(const rotate_settings& s, engine::pdf_engine
 {
     return toolkit::write_whole_document(pdf, input, rotated_suffix, run_inputs,
                                          [&](engine::pdf_engine& pdf, int n, toolkit::build_result& out) {
+        // A list of none of the pages writes the file as it is, and says so.
         const page_choice chosen(s.sides == page_set::all, s.ex_pages, n);
-        if (chosen.refuses(input, out))
-            return false;
+        chosen.tells(input, out, QStringLiteral("no page is rotated"));
         report.show_progress(0, n);
         report.show_stage("Rotating PDF pages");
         // The turn page `i` gets, if any.
@@ -77,9 +77,9 @@ toolkit::write_result write_pdf_flip(const rotate_settings& s, engine::pdf_engin
 {
     return toolkit::write_output(pdf, input, flipped_suffix, run_inputs,
                                  [&](engine::pdf_engine& pdf, int n, toolkit::build_result& out) {
+        // A list of none of the pages writes every page unmirrored, and says so.
         const page_choice chosen(s.sides == page_set::all, s.ex_pages, n);
-        if (chosen.refuses(input, out))
-            return false;
+        chosen.tells(input, out, QStringLiteral("no page is flipped"));
         report.show_progress(0, n);
         report.show_stage("Rotating PDF pages");
         for (int i = 1; i <= n; ++i) {

@@ -174,9 +174,9 @@ scale_result write_scale(const scale_settings& s, engine::pdf_engine& pdf, const
                 result.s_width = core::fixed_decimal_text(w_unit, 3);
                 result.s_height = core::fixed_decimal_text(h_unit, 3);
             }
+            // A list of none of the pages copies them all at their own size, told.
             const page_choice chosen(s.sides == scale_pages::all, s.pg_no, count);
-            if (chosen.refuses(s.pdf_in, out))
-                return false;
+            chosen.tells(s.pdf_in, out, QStringLiteral("no page is scaled"));
             report.show_stage("Scaling PDF pages");
             for (int n = 1; n <= count; ++n) {
                 report.show_progress(n, count);

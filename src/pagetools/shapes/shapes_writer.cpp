@@ -225,9 +225,9 @@ toolkit::write_result write_shapes(const shapes_settings& s, engine::pdf_engine&
             out.error = "At most " + QString::number(max_shape_copies) + " copies of a shape can be drawn on a page.";
             return false;
         }
+        // A list of none of the pages copies them all without shapes, told.
         const page_choice chosen(false, s.pg_no, n);
-        if (chosen.refuses(input, out))
-            return false;
+        chosen.tells(input, out, QStringLiteral("no shape is drawn"));
         // The window shows "Reading PDF" for the whole file and no progress bar.
         for (int page = 1; page <= n; ++page) {
             if (toolkit::cancelled(report, out))

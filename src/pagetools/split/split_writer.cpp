@@ -181,8 +181,14 @@ toolkit::write_result write_split(const split_settings& s, engine::pdf_engine& p
 
     return toolkit::write_output(pdf, s.pdf_in, "_split.pdf", run_inputs,
                                  [&](engine::pdf_engine& pdf, int count, toolkit::build_result& out) {
+        // Pages not chosen are copied whole, or left out: a list of none of the pages then
+        // leaves nothing to write but the cover's halves.
         const page_choice chosen(s.sides == page_set::all, s.pg_no, count);
-        if (chosen.refuses(s.pdf_in, out))
+        if (!s.ignore_other_pages || s.cover)
+            chosen.tells(s.pdf_in, out,
+                         s.ignore_other_pages ? QStringLiteral("only the cover's halves are written")
+                                              : QStringLiteral("no page is split"));
+        else if (chosen.refuses(s.pdf_in, out))
             return false;
         const split_plan plan = plan_split(s, pdf, count, chosen, context.file_name);
         out.error = plan.error.isEmpty() ? toolkit::page_limit_error(plan.pages, count) : plan.error;
