@@ -88,6 +88,34 @@ TEST(PreparePhoto, UnchangedJpegIsEncodedAtTheQualityAskedFor)
     }
 }
 
+// The check gives a photo's size as stored (its orientation tag not applied: what a PDF
+// shows of the file as it is) in grey, RGB and CMYK alike, and refuses the same photo
+// cut short as preparing it does.
+TEST(CheckPhoto, GivesTheSizeAsStoredAndRefusesAPhotoCutShort)
+{
+    vexa_test::temp_dir dir;
+    const std::initializer_list<std::uint8_t> colours[] = {{90}, {200, 30, 30}, {0, 255, 0, 0}};
+    for (const auto& colour : colours) {
+        SCOPED_TRACE(colour.size());
+        auto pixels = solid(300, 200, colour);
+        for (std::size_t i = 0; i < pixels.pixels.size(); ++i)
+            pixels.pixels[i] = static_cast<std::uint8_t>(std::clamp(pixels.pixels[i] + static_cast<int>(i * 7919 % 41) - 20, 0, 255));
+        const std::string whole = photo_test::with_orientation(photo_test::jpeg(pixels, 90), 6);
+        photo_test::write(dir / "turned.jpg", whole);
+        photo_test::write(dir / "half.jpg", whole.substr(0, whole.size() / 2));
+        const auto checked = engine::check_photo(dir / "turned.jpg");
+        ASSERT_TRUE(checked.ok) << checked.error;
+        EXPECT_EQ(checked.stored_width, 300);
+        EXPECT_EQ(checked.stored_height, 200);
+        EXPECT_EQ(checked.source_width, 200);
+        EXPECT_TRUE(checked.jpeg.empty());
+        const auto cut = engine::check_photo(dir / "half.jpg");
+        EXPECT_FALSE(cut.ok);
+        EXPECT_EQ(cut.error.rfind("half.jpg: ", 0), 0u) << cut.error;
+        EXPECT_EQ(cut.error, engine::prepare_photo(request(dir / "half.jpg", 100, 100, 90)).error);
+    }
+}
+
 TEST(PreparePhoto, LargeJpegIsBroughtToTheTargetAndNeverEnlarged)
 {
     vexa_test::temp_dir dir;
