@@ -1,5 +1,6 @@
 #include "engine/optimiser.h"
 
+#include "engine/cores.h"
 #include "engine/picture.h"
 #include "engine/render.h"
 #include "engine/shared_library.h"
@@ -18,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -25,9 +27,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -362,15 +367,16 @@ int run_ghostscript(std::vector<std::string>& args, std::string& messages, const
                     std::chrono::milliseconds limit, run_end& end)
 {
     end = run_end::finished;
-    const std::lock_guard<std::mutex> lock(ghostscript_mutex);
     // Ghostscript's own scratch files (pdfwrite's "gs_" files) go in a folder of this run,
     // which goes when the worker has ended, however it ended; one a killed run leaves
     // carries the id of its maker and is removed by the next run (remove_stale_scratch).
     const scratch_folder scratch;
     int channel = -1;
     const pid_t child = start_worker(channel, scratch.path());
-    if (child < 0)
+    if (child < 0) {
+        const std::lock_guard<std::mutex> lock(ghostscript_mutex);
         return run_ghostscript_here(args, messages);
+    }
     std::string request;
     for (const std::string& a : args)
         request.append(a).push_back('\0');
@@ -499,16 +505,23 @@ bool read_pictures(const std::string& bytes, std::vector<raster>& pictures)
     return true;
 }
 
-// Whether two renders of a page print alike: the same size (a pixel either way for
-// rounding), and in blocks of `check.block` pixels a side no plate's average differing by
-// more than `check.most_difference`. Edges drawn a little otherwise (text drawn as
-// outlines, an image brought down) stay within that; a colour that changed, a box that
-// appeared, do not.
-bool prints_alike(const raster& a, const raster& b, const print_check& check)
+// A block of pixels two renders of a page print otherwise in.
+struct block_place {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// Where two renders of a page print otherwise: in blocks of `check.block` pixels a side,
+// those where a plate's average differs by more than `check.most_difference` (at most
+// `most_places` of them); renders of other sizes (more than a pixel either way for rounding)
+// give one block of the whole page. Edges drawn a little otherwise (text drawn as outlines,
+// an image brought down) stay within that; a colour that changed, a box that appeared, do not.
+std::vector<block_place> places_printed_otherwise(const raster& a, const raster& b, const print_check& check,
+                                                  std::size_t most_places = 64)
 {
     if (a.channels != b.channels || a.channels < 1 || std::abs(a.width - b.width) > 1 ||
         std::abs(a.height - b.height) > 1)
-        return false;
+        return {{0, 0, std::max(a.width, b.width), std::max(a.height, b.height)}};
+    std::vector<block_place> found;
     const int block = std::max(check.block, 1);
     const int most = check.most_difference;
     const int width = std::min(a.width, b.width);
@@ -522,11 +535,37 @@ bool prints_alike(const raster& a, const raster& b, const print_check& check)
                 for (int y = by; y < by + h; ++y)
                     for (int x = bx; x < bx + w; ++x)
                         difference += static_cast<long>(a.at(x, y)[c]) - static_cast<long>(b.at(x, y)[c]);
-                if (std::labs(difference) > static_cast<long>(most) * w * h)
-                    return false;
+                if (std::labs(difference) > static_cast<long>(most) * w * h) {
+                    found.push_back({bx, by, w, h});
+                    if (found.size() >= most_places)
+                        return found;
+                    break;
+                }
             }
         }
-    return true;
+    return found;
+}
+
+// What the input draws where a page prints otherwise: text (missing or moved), else an
+// image, else a drawing. Places are in pixels at `dpi`, the boxes in points.
+unsigned changes_at(const std::vector<block_place>& places, const page_renderer::content_boxes& content, double dpi)
+{
+    const auto overlaps =
+        [](const std::vector<page_renderer::content_boxes::box>& boxes, double x0, double y0, double x1, double y1) {
+        return std::any_of(boxes.begin(), boxes.end(), [&](const page_renderer::content_boxes::box& b) {
+            return b.x0 < x1 && x0 < b.x1 && b.y0 < y1 && y0 < b.y1;
+        });
+    };
+    unsigned changes = 0;
+    const double points = 72.0 / dpi;
+    for (const block_place& p : places) {
+        const double x0 = p.x * points, y0 = p.y * points;
+        const double x1 = (p.x + p.width) * points, y1 = (p.y + p.height) * points;
+        changes |= overlaps(content.text, x0, y0, x1, y1)     ? text_changed
+                   : overlaps(content.images, x0, y0, x1, y1) ? image_changed
+                                                              : drawing_changed;
+    }
+    return changes;
 }
 
 // A CMYK picture in grey by the plain formula (black less the plates' weighted sum), as
@@ -557,7 +596,11 @@ bool ghostscript_pictures(const std::filesystem::path& file, int first, int last
         "vexa-check", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-dQUIET",
         check.grey ? "-sDEVICE=pgmraw" : "-sDEVICE=pamcmyk32", "-r" + number(check.dpi), "-dTextAlphaBits=4",
         "-dGraphicsAlphaBits=4", "-dFirstPage=" + std::to_string(first), "-dLastPage=" + std::to_string(last),
-        "-sOutputFile=" + escape_percent(target.string()), "-f", std::filesystem::absolute(file).string(),
+        "-sOutputFile=" + escape_percent(target.string()),
+        // Fills cover what their outlines cover: Ghostscript otherwise widens every fill by
+        // a third of a pixel, which at these resolutions makes small text drawn as outlines
+        // look far bolder than the same text drawn in its font.
+        "-c", "0 0 .setfilladjust2", "-f", std::filesystem::absolute(file).string(),
     };
     if (check.grey) // grey by the plain formulas, as the optimiser made it
         args.insert(args.begin() + 5, "-dUseFastColor=true");
@@ -585,16 +628,112 @@ bool ghostscript_pictures(const std::filesystem::path& file, int first, int last
     return true;
 }
 
+// Ghostscript's renders of pages `first` to `last` of a file, made in a worker of their own.
+struct render_job {
+    std::filesystem::path file;
+    int first = 1, last = 1;
+    std::vector<raster> pictures;
+    std::string error;
+    bool ok = false;
+};
+
+// Runs the Ghostscript renders of `jobs` at once, each in a worker process of its own; the
+// calling thread meanwhile runs `meanwhile` (false: it failed, and the renders are stopped)
+// and then asks `check.stop` until every render has ended. True when all were made.
+bool render_at_once(std::vector<render_job>& jobs, const print_check& check, const std::function<bool()>& meanwhile,
+                    std::string& error)
+{
+    std::atomic<bool> abandon{false};
+    std::mutex lock;
+    std::condition_variable ended;
+    std::size_t running = 0;
+    print_check each = check;
+    each.stop = [&abandon] { return abandon.load(); };
+    const auto render = [&](render_job& job) {
+        job.ok = ghostscript_pictures(job.file, job.first, job.last, each, job.pictures, job.error);
+    };
+    std::vector<std::thread> threads;
+    std::vector<render_job*> here; // those no thread could be started for
+    for (render_job& job : jobs) {
+        try {
+            {
+                const std::lock_guard<std::mutex> counting(lock);
+                ++running;
+            }
+            threads.emplace_back([&, job = &job] {
+                render(*job);
+                const std::lock_guard<std::mutex> counting(lock);
+                --running;
+                ended.notify_all();
+            });
+        } catch (const std::system_error&) {
+            const std::lock_guard<std::mutex> counting(lock);
+            --running;
+            here.push_back(&job);
+        }
+    }
+    bool stopped = false, failed = false;
+    if (!meanwhile()) {
+        failed = true;
+        abandon = true;
+    }
+    {
+        std::unique_lock<std::mutex> waiting(lock);
+        while (running > 0) {
+            ended.wait_for(waiting, std::chrono::milliseconds(30));
+            if (!abandon && check.stop && check.stop()) {
+                stopped = true;
+                abandon = true;
+            }
+        }
+    }
+    for (std::thread& t : threads)
+        t.join();
+    if (!abandon)
+        for (render_job* job : here) {
+            print_check asked = check;
+            job->ok = ghostscript_pictures(job->file, job->first, job->last, asked, job->pictures, job->error);
+            if (!job->ok && job->error == "cancelled")
+                stopped = true;
+        }
+    if (stopped) {
+        error = "cancelled";
+        return false;
+    }
+    if (failed)
+        return false;
+    for (const render_job& job : jobs)
+        if (!job.ok) {
+            error = job.error;
+            return false;
+        }
+    return true;
+}
+
 } // namespace
 
-std::vector<bool> pages_print_alike(const std::filesystem::path& before, const std::filesystem::path& after,
-                                    const print_check& check, std::string* error)
+std::string print_change_text(unsigned changes)
+{
+    std::string text;
+    const auto add = [&](unsigned change, const char* words) {
+        if (changes & change)
+            text += (text.empty() ? "" : "; ") + std::string(words);
+    };
+    add(image_changed, "an image changed");
+    add(drawing_changed, "a drawing changed");
+    add(text_changed, "text missing or moved");
+    add(colour_kept, "colour where grey was asked");
+    return text;
+}
+
+std::vector<unsigned> pages_print_alike(const std::filesystem::path& before, const std::filesystem::path& after,
+                                        const print_check& check, std::string* error)
 {
     std::string reason;
     const auto fail = [&](const std::string& text) {
         if (error)
             *error = text;
-        return std::vector<bool>{};
+        return std::vector<unsigned>{};
     };
     try {
         page_renderer first_renderer, second_renderer;
@@ -618,27 +757,69 @@ std::vector<bool> pages_print_alike(const std::filesystem::path& before, const s
                 *picture = grey_of_plates(*picture);
             return picture;
         };
-        std::vector<bool> alike(static_cast<std::size_t>(pages), true);
+        std::vector<unsigned> changes(static_cast<std::size_t>(pages), print_alike);
+        // Ghostscript renders each side of a batch in as many parts as there are cores for
+        // them, all at once, while MuPDF renders the batch here.
+        const int parts_per_side = std::max(1, usable_cores() / 2);
         constexpr int batch = 25; // pages a Ghostscript render holds at a time
         for (int first = 1; first <= pages; first += batch) {
             const int last = std::min(pages, first + batch - 1);
-            std::vector<raster> printed_before, printed_after;
-            if (!ghostscript_pictures(before, first, last, check, printed_before, reason) ||
-                !ghostscript_pictures(after, first, last, check, printed_after, reason))
-                return fail(reason);
+            const int count = last - first + 1;
+            const int parts = std::min(parts_per_side, count);
+            std::vector<render_job> jobs;
+            for (const auto& file : {before, after})
+                for (int part = 0; part < parts; ++part) {
+                    render_job job;
+                    job.file = file;
+                    job.first = first + part * count / parts;
+                    job.last = first + (part + 1) * count / parts - 1;
+                    jobs.push_back(std::move(job));
+                }
+            std::vector<raster> shown_before, shown_after;
+            std::string shown_error;
+            const auto render_here = [&] {
+                for (int page = first; page <= last; ++page) {
+                    if (check.stop && check.stop()) {
+                        shown_error = "cancelled";
+                        return false;
+                    }
+                    auto one = shown(first_renderer, page);
+                    auto other = shown(second_renderer, page);
+                    if (!one || !other) {
+                        shown_error = one ? second_renderer.last_error() : first_renderer.last_error();
+                        return false;
+                    }
+                    shown_before.push_back(std::move(*one));
+                    shown_after.push_back(std::move(*other));
+                }
+                return true;
+            };
+            if (!render_at_once(jobs, check, render_here, reason))
+                return fail(shown_error.empty() ? reason : shown_error);
+            std::vector<const raster*> printed_before, printed_after;
+            for (const render_job& job : jobs) {
+                if (job.pictures.size() != static_cast<std::size_t>(job.last - job.first + 1))
+                    return fail("Ghostscript could not print " + job.file.filename().string());
+                for (const raster& picture : job.pictures)
+                    (job.file == before ? printed_before : printed_after).push_back(&picture);
+            }
             for (int page = first; page <= last; ++page) {
                 if (check.stop && check.stop())
                     return fail("cancelled");
-                const auto shown_before = shown(first_renderer, page);
-                const auto shown_after = shown(second_renderer, page);
-                if (!shown_before || !shown_after)
-                    return fail(shown_before ? second_renderer.last_error() : first_renderer.last_error());
                 const std::size_t i = static_cast<std::size_t>(page - first);
-                alike[static_cast<std::size_t>(page - 1)] =
-                    prints_alike(*shown_before, *shown_after, check) && prints_alike(printed_before[i], printed_after[i], check);
+                std::vector<block_place> places = places_printed_otherwise(shown_before[i], shown_after[i], check);
+                const std::vector<block_place> printed = places_printed_otherwise(*printed_before[i], *printed_after[i],
+                                                                                  check);
+                places.insert(places.end(), printed.begin(), printed.end());
+                if (places.empty())
+                    continue;
+                // What changed is told by what the input draws there.
+                const auto content = first_renderer.content_of(page);
+                changes[static_cast<std::size_t>(page - 1)] = content ? changes_at(places, *content, check.dpi)
+                                                                      : drawing_changed;
             }
         }
-        return alike;
+        return changes;
     } catch (const std::exception& e) {
         return fail(e.what());
     }

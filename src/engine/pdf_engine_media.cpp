@@ -3,6 +3,7 @@
 #include "engine/empty_streams.h"
 #include "engine/engine_state.h"
 #include "engine/file_beside.h"
+#include "engine/fonts_not_embedded.h"
 #include "engine/grey_conversion.h"
 #include "engine/number_text.h"
 #include "engine/optimised_images.h"
@@ -818,6 +819,32 @@ bool pdf_engine::optimize(const optimize_options& options)
                 too_large.push_back(static_cast<int>(i) + 1);
         for (const int page : too_large)
             first_pages[static_cast<std::size_t>(page - 1)].replaceKey("/Contents", first.newStream(std::string()));
+        // Text to outlines draws the text of a font that is not embedded in the font this
+        // program's renderers draw it in: Ghostscript is given that font's name, which it
+        // draws alike, and the user is told.
+        bool renamed = false;
+        if (settings.text_to_outlines) {
+            page_renderer reader;
+            const bool read_fonts = reader.open(input);
+            std::set<std::string> told;
+            for (detail::font_not_embedded& f : detail::fonts_not_embedded(first, settings.stop)) {
+                std::string standard;
+                if (read_fonts && f.font.isIndirect())
+                    standard = reader.substitute_font(f.font.getObjectID()).value_or("");
+                const bool composite = f.font.getKey("/Subtype").isNameAndEquals("/Type0");
+                if (!standard.empty() && !composite && !f.font.getKey("/BaseFont").isNameAndEquals("/" + standard)) {
+                    f.font.replaceKey("/BaseFont", QPDFObjectHandle::newName("/" + standard));
+                    renamed = true;
+                }
+                if (told.insert(f.name).second)
+                    st.warnings.push_back(f.name + " is not embedded: its text is drawn in " +
+                                          (standard.empty() ? std::string("a substitute font")
+                                                            : detail::standard_font_drawn_in(standard)) +
+                                          ".");
+            }
+            if (heard)
+                return stopped();
+        }
         // Grey: spot colours and DeviceN inks are made grey before Ghostscript, which keeps
         // them on plates of their own (only their alternate made grey), converts their
         // pictures by other formulas than its other colours and makes their shadings pictures.
@@ -827,7 +854,7 @@ bool pdf_engine::optimize(const optimize_options& options)
             if (heard)
                 return stopped();
         }
-        if (settings.to_gray || !too_large.empty()) {
+        if (settings.to_gray || !too_large.empty() || renamed) {
             write_pdf_file(first, grey_input);
             given = grey_input;
         }
@@ -853,10 +880,19 @@ bool pdf_engine::optimize(const optimize_options& options)
                     object.replaceKey("/Contents", source.newStream(std::string()));
                 }
         }
-        detail::keep_images(source, made, {settings.to_gray, settings.downsample});
+        const std::set<std::size_t> images_put_back = detail::keep_images(source, made,
+                                                                          {settings.to_gray, settings.downsample});
         if (!settings.downsample) {
-            // What Ghostscript's images needed (their colour profiles) goes with them.
-            QPDFPageDocumentHelper(made).removeUnreferencedResources();
+            // What Ghostscript's images needed (their colour profiles) goes with them: only
+            // pages that got an image back have a resource left unused (reading a page's
+            // content for its names takes long where text became outlines).
+            if (!images_put_back.empty()) {
+                QPDFPageDocumentHelper(made).pushInheritedAttributesToPage();
+                std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(made).getAllPages();
+                for (const std::size_t page : images_put_back)
+                    if (page < pages.size())
+                        pages[page].removeUnreferencedResources();
+            }
             if (!drop_unnamed_colour_spaces(made, settings.stop))
                 return stopped();
         }
@@ -889,15 +925,15 @@ bool pdf_engine::optimize(const optimize_options& options)
         check.dpi = settings.downsample ? std::clamp(settings.image_dpi / 2.0, 9.0, 36.0) : 36.0;
         // Text drawn as outlines and pictures brought down may move their edges a little (a
         // font's hinting is gone): blocks of a sixth of an inch are compared then, each
-        // within a fifth of full ink.
+        // within 40 of 255 (pictures brought down within a fifth of full ink).
         if (settings.text_to_outlines || settings.downsample) {
             check.block = 6;
-            check.most_difference = 48;
+            check.most_difference = settings.downsample ? 48 : 40;
         }
         check.stop = settings.stop;
         check.time_limit_seconds = settings.time_limit_seconds;
         std::string unchecked;
-        std::vector<bool> alike = pages_print_alike(bare_file, made_file, check, &unchecked);
+        const std::vector<unsigned> changes = pages_print_alike(bare_file, made_file, check, &unchecked);
         if (heard)
             return stopped(true);
         const auto new_pages = QPDFPageDocumentHelper(made).getAllPages();
@@ -905,13 +941,17 @@ bool pdf_engine::optimize(const optimize_options& options)
         if (new_pages.size() != old_pages.size())
             return st.fail("optimize: the optimised file is incomplete");
         std::vector<int> kept;
+        std::map<unsigned, std::vector<int>> kept_by_change; // what they would print otherwise
         for (std::size_t i = 0; i < new_pages.size(); ++i) {
             const bool unread = std::binary_search(too_large.begin(), too_large.end(), static_cast<int>(i) + 1);
-            if (unread || alike.size() != new_pages.size() || !alike[i]) {
+            if (unread || changes.size() != new_pages.size() || changes[i] != print_alike) {
                 QPDFPageDocumentHelper(made).addPageAt(old_pages[i], true, new_pages[i]);
                 QPDFPageDocumentHelper(made).removePage(new_pages[i]);
-                if (!unread)
+                if (!unread) {
                     kept.push_back(static_cast<int>(i) + 1);
+                    if (changes.size() == new_pages.size())
+                        kept_by_change[changes[i]].push_back(static_cast<int>(i) + 1);
+                }
             }
         }
         if (!too_large.empty())
@@ -924,12 +964,13 @@ bool pdf_engine::optimize(const optimize_options& options)
         if (!unchecked.empty())
             st.warnings.push_back("The optimised pages could not be checked against the input (" + unchecked +
                                   "): every page is kept as it was.");
-        else if (!kept.empty())
-            st.warnings.push_back(std::string(kept.size() == 1 ? "Page " : "Pages ") + detail::page_list(kept) +
-                                  (kept.size() == 1 ? " is" : " are") +
-                                  " kept as the input has " + (kept.size() == 1 ? "it" : "them") +
-                                  ": optimised by Ghostscript, " + (kept.size() == 1 ? "it" : "they") +
-                                  " would print otherwise (colours or images changed).");
+        else
+            for (const auto& [change, pages] : kept_by_change)
+                st.warnings.push_back(std::string(pages.size() == 1 ? "Page " : "Pages ") + detail::page_list(pages) +
+                                      (pages.size() == 1 ? " is" : " are") + " kept as the input has " +
+                                      (pages.size() == 1 ? "it" : "them") + ": optimised by Ghostscript, " +
+                                      (pages.size() == 1 ? "it" : "they") + " would print otherwise (" +
+                                      print_change_text(change) + ").");
         QPDFWriter writer(made);
         writer.setOutputMemory();
         writer.setObjectStreamMode(qpdf_o_generate);

@@ -1269,7 +1269,12 @@ TEST_F(Optimize, OutlinesTurnTheTextOfFieldsAndAnnotationsIntoPaths)
             s.convert_gray = grey;
             const auto r = optimize_pages(s, core::shared_pdf_engine(), input, {}, {input});
             ASSERT_TRUE(r.ok) << r.error.toStdString();
-            EXPECT_EQ(r.warnings.join(" | ").toStdString(), told_outcome(input, r.output).join(" | ").toStdString());
+            // The fonts are not embedded: their text is drawn in the fonts that stand for them.
+            const QStringList told = told_outcome(input, r.output)
+                                     << "Courier is not embedded: its text is drawn in NimbusMonoPS-Regular."
+                                     << "ZapfDingbats is not embedded: its text is drawn in D050000L."
+                                     << "Helvetica is not embedded: its text is drawn in NimbusSans-Regular.";
+            EXPECT_EQ(r.warnings.join(" | ").toStdString(), told.join(" | ").toStdString());
             EXPECT_TRUE(pagetools_test::qpdf_clean(r.output));
             EXPECT_EQ(font_count(r.output), 0) << vexa_test::run_command({"pdffonts", r.output.toStdString()}).output;
             EXPECT_EQ(extracted_text(r.output), "");
