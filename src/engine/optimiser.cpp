@@ -505,9 +505,11 @@ bool read_pictures(const std::string& bytes, std::vector<raster>& pictures)
     return true;
 }
 
-// A block of pixels two renders of a page print otherwise in.
+// A block of pixels two renders of a page print otherwise in; `blank` where the first of
+// them (the input's) has no ink there.
 struct block_place {
     int x = 0, y = 0, width = 0, height = 0;
+    bool blank = false;
 };
 
 // Where two renders of a page print otherwise: in blocks of `check.block` pixels a side,
@@ -520,7 +522,7 @@ std::vector<block_place> places_printed_otherwise(const raster& a, const raster&
 {
     if (a.channels != b.channels || a.channels < 1 || std::abs(a.width - b.width) > 1 ||
         std::abs(a.height - b.height) > 1)
-        return {{0, 0, std::max(a.width, b.width), std::max(a.height, b.height)}};
+        return {{0, 0, std::max(a.width, b.width), std::max(a.height, b.height), false}};
     std::vector<block_place> found;
     const int block = std::max(check.block, 1);
     const int most = check.most_difference;
@@ -536,7 +538,14 @@ std::vector<block_place> places_printed_otherwise(const raster& a, const raster&
                     for (int x = bx; x < bx + w; ++x)
                         difference += static_cast<long>(a.at(x, y)[c]) - static_cast<long>(b.at(x, y)[c]);
                 if (std::labs(difference) > static_cast<long>(most) * w * h) {
-                    found.push_back({bx, by, w, h});
+                    // Ink is 0 on a plate, 255 in grey, where nothing is drawn.
+                    const int none = a.channels == 1 ? 255 : 0;
+                    bool blank = true;
+                    for (int y = by; y < by + h && blank; ++y)
+                        for (int x = bx; x < bx + w && blank; ++x)
+                            for (int k = 0; k < a.channels && blank; ++k)
+                                blank = std::abs(a.at(x, y)[k] - none) <= 2;
+                    found.push_back({bx, by, w, h, blank});
                     if (found.size() >= most_places)
                         return found;
                     break;
@@ -547,7 +556,9 @@ std::vector<block_place> places_printed_otherwise(const raster& a, const raster&
 }
 
 // What the input draws where a page prints otherwise: text (missing or moved), else an
-// image, else a drawing. Places are in pixels at `dpi`, the boxes in points.
+// image, else a drawing. Where the input draws nothing, what appeared there is counted as a
+// drawing only when nothing else changed (text moved appears where it went). Places are in
+// pixels at `dpi`, the boxes in points.
 unsigned changes_at(const std::vector<block_place>& places, const page_renderer::content_boxes& content, double dpi)
 {
     const auto overlaps =
@@ -557,15 +568,21 @@ unsigned changes_at(const std::vector<block_place>& places, const page_renderer:
         });
     };
     unsigned changes = 0;
+    bool appeared = false;
     const double points = 72.0 / dpi;
     for (const block_place& p : places) {
         const double x0 = p.x * points, y0 = p.y * points;
         const double x1 = (p.x + p.width) * points, y1 = (p.y + p.height) * points;
-        changes |= overlaps(content.text, x0, y0, x1, y1)     ? text_changed
-                   : overlaps(content.images, x0, y0, x1, y1) ? image_changed
-                                                              : drawing_changed;
+        if (overlaps(content.text, x0, y0, x1, y1))
+            changes |= text_changed;
+        else if (overlaps(content.images, x0, y0, x1, y1))
+            changes |= image_changed;
+        else if (p.blank)
+            appeared = true;
+        else
+            changes |= drawing_changed;
     }
-    return changes;
+    return changes == print_alike && appeared ? drawing_changed : changes;
 }
 
 // A CMYK picture in grey by the plain formula (black less the plates' weighted sum), as
@@ -807,7 +824,10 @@ std::vector<unsigned> pages_print_alike(const std::filesystem::path& before, con
                 if (check.stop && check.stop())
                     return fail("cancelled");
                 const std::size_t i = static_cast<std::size_t>(page - first);
-                std::vector<block_place> places = places_printed_otherwise(shown_before[i], shown_after[i], check);
+                print_check finer = check;
+                finer.block = check.shown_block > 0 ? check.shown_block : check.block;
+                finer.most_difference = check.shown_block > 0 ? check.shown_most_difference : check.most_difference;
+                std::vector<block_place> places = places_printed_otherwise(shown_before[i], shown_after[i], finer);
                 const std::vector<block_place> printed = places_printed_otherwise(*printed_before[i], *printed_after[i],
                                                                                   check);
                 places.insert(places.end(), printed.begin(), printed.end());

@@ -55,6 +55,11 @@ struct print_check {
     double dpi = 36;               // the resolution of the renders (lower where images were brought down)
     int block = 3;                 // pixels a side of the blocks compared (more where edges were asked to move)
     int most_difference = 32;      // of 255: the most a block's average may differ on a plate
+    // MuPDF draws a font's glyphs as it draws their outlines (no hinting): its renders may be
+    // held to finer blocks (0: as above), where a line of small text that went missing or
+    // moved shows.
+    int shown_block = 0;
+    int shown_most_difference = 0;
     std::function<bool()> stop{};  // as optimiser_settings::stop
     double time_limit_seconds = 0; // for each Ghostscript render; 0: default_time_limit
 };

@@ -930,6 +930,12 @@ bool pdf_engine::optimize(const optimize_options& options)
             check.block = 6;
             check.most_difference = settings.downsample ? 48 : 40;
         }
+        // MuPDF draws text as outlines as it drew the text: its renders are held to blocks of
+        // a twelfth of an inch, each within an eighth of full ink.
+        if (settings.text_to_outlines && !settings.downsample) {
+            check.shown_block = 3;
+            check.shown_most_difference = 32;
+        }
         check.stop = settings.stop;
         check.time_limit_seconds = settings.time_limit_seconds;
         std::string unchecked;
