@@ -743,8 +743,118 @@ std::string print_change_text(unsigned changes)
     return text;
 }
 
+namespace {
+
+constexpr int check_batch = 25; // pages a Ghostscript render holds at a time
+
+// A renderer of the check: colours by the plain formulas where grey was asked, as the
+// optimiser made them.
+bool open_for_check(page_renderer& renderer, const std::filesystem::path& file, const print_check& check)
+{
+    if (!renderer.open(file))
+        return false;
+    if (check.grey)
+        renderer.set_colour_management(false);
+    return true;
+}
+
+// One file's side of a batch of the check: its MuPDF renderer, the pages MuPDF drew and
+// those Ghostscript printed.
+struct check_side {
+    std::filesystem::path file;
+    page_renderer* renderer = nullptr;
+    check_renders renders;
+};
+
+// Renders pages `first` to `last` of each side: Ghostscript each side in as many parts as
+// there are cores for them, all at once, while MuPDF renders them here.
+bool render_batch(std::vector<check_side*>& sides, int first, int last, const print_check& check, std::string& error)
+{
+    const int count = last - first + 1;
+    const int parts = std::min(std::max(1, usable_cores() / 2), count);
+    std::vector<render_job> jobs;
+    for (const check_side* side : sides)
+        for (int part = 0; part < parts; ++part) {
+            render_job job;
+            job.file = side->file;
+            job.first = first + part * count / parts;
+            job.last = first + (part + 1) * count / parts - 1;
+            jobs.push_back(std::move(job));
+        }
+    std::string shown_error;
+    // MuPDF's own grey render paints a page that names a spot colour too dark (every
+    // process colour on it too): grey is taken from its plates instead.
+    const auto render_here = [&] {
+        for (int page = first; page <= last; ++page)
+            for (check_side* side : sides) {
+                if (check.stop && check.stop()) {
+                    shown_error = "cancelled";
+                    return false;
+                }
+                auto picture = side->renderer->render(page, check.dpi, pixel_format::cmyk);
+                if (!picture) {
+                    shown_error = side->renderer->last_error();
+                    return false;
+                }
+                side->renders.shown.push_back(check.grey ? grey_of_plates(*picture) : std::move(*picture));
+            }
+        return true;
+    };
+    if (!render_at_once(jobs, check, render_here, error)) {
+        if (!shown_error.empty())
+            error = shown_error;
+        return false;
+    }
+    for (render_job& job : jobs) {
+        if (job.pictures.size() != static_cast<std::size_t>(job.last - job.first + 1)) {
+            error = "Ghostscript could not print " + job.file.filename().string();
+            return false;
+        }
+        for (check_side* side : sides)
+            if (side->file == job.file)
+                for (raster& picture : job.pictures)
+                    side->renders.printed.push_back(std::move(picture));
+    }
+    for (check_side* side : sides) {
+        side->renders.first = first;
+        side->renders.last = last;
+    }
+    return true;
+}
+
+} // namespace
+
+int check_renders_ahead(int pages)
+{
+    return std::min(pages, check_batch);
+}
+
+bool render_for_check(const std::filesystem::path& file, int last, const print_check& check, check_renders& renders,
+                      std::string* error)
+{
+    std::string reason;
+    try {
+        page_renderer renderer;
+        if (!open_for_check(renderer, file, check)) {
+            reason = renderer.last_error();
+        } else {
+            check_side side{file, &renderer, {}};
+            std::vector<check_side*> sides{&side};
+            if (render_batch(sides, 1, std::min(last, renderer.page_count()), check, reason)) {
+                renders = std::move(side.renders);
+                return true;
+            }
+        }
+    } catch (const std::exception& e) {
+        reason = e.what();
+    }
+    if (error)
+        *error = reason;
+    return false;
+}
+
 std::vector<unsigned> pages_print_alike(const std::filesystem::path& before, const std::filesystem::path& after,
-                                        const print_check& check, std::string* error)
+                                        const print_check& check, std::string* error, check_renders* ahead)
 {
     std::string reason;
     const auto fail = [&](const std::string& text) {
@@ -754,72 +864,28 @@ std::vector<unsigned> pages_print_alike(const std::filesystem::path& before, con
     };
     try {
         page_renderer first_renderer, second_renderer;
-        if (!first_renderer.open(before))
+        if (!open_for_check(first_renderer, before, check))
             return fail(first_renderer.last_error());
-        if (!second_renderer.open(after))
+        if (!open_for_check(second_renderer, after, check))
             return fail(second_renderer.last_error());
         const int pages = first_renderer.page_count();
         if (pages != second_renderer.page_count())
             return fail("the optimised file has " + std::to_string(second_renderer.page_count()) + " pages, not " +
                         std::to_string(pages));
-        if (check.grey) { // grey by the plain formulas, as the optimiser made it
-            first_renderer.set_colour_management(false);
-            second_renderer.set_colour_management(false);
-        }
-        // MuPDF's own grey render paints a page that names a spot colour too dark (every
-        // process colour on it too): grey is taken from its plates instead.
-        const auto shown = [&](page_renderer& renderer, int page) {
-            auto picture = renderer.render(page, check.dpi, pixel_format::cmyk);
-            if (picture && check.grey)
-                *picture = grey_of_plates(*picture);
-            return picture;
-        };
         std::vector<unsigned> changes(static_cast<std::size_t>(pages), print_alike);
-        // Ghostscript renders each side of a batch in as many parts as there are cores for
-        // them, all at once, while MuPDF renders the batch here.
-        const int parts_per_side = std::max(1, usable_cores() / 2);
-        constexpr int batch = 25; // pages a Ghostscript render holds at a time
-        for (int first = 1; first <= pages; first += batch) {
-            const int last = std::min(pages, first + batch - 1);
-            const int count = last - first + 1;
-            const int parts = std::min(parts_per_side, count);
-            std::vector<render_job> jobs;
-            for (const auto& file : {before, after})
-                for (int part = 0; part < parts; ++part) {
-                    render_job job;
-                    job.file = file;
-                    job.first = first + part * count / parts;
-                    job.last = first + (part + 1) * count / parts - 1;
-                    jobs.push_back(std::move(job));
-                }
-            std::vector<raster> shown_before, shown_after;
-            std::string shown_error;
-            const auto render_here = [&] {
-                for (int page = first; page <= last; ++page) {
-                    if (check.stop && check.stop()) {
-                        shown_error = "cancelled";
-                        return false;
-                    }
-                    auto one = shown(first_renderer, page);
-                    auto other = shown(second_renderer, page);
-                    if (!one || !other) {
-                        shown_error = one ? second_renderer.last_error() : first_renderer.last_error();
-                        return false;
-                    }
-                    shown_before.push_back(std::move(*one));
-                    shown_after.push_back(std::move(*other));
-                }
-                return true;
-            };
-            if (!render_at_once(jobs, check, render_here, reason))
-                return fail(shown_error.empty() ? reason : shown_error);
-            std::vector<const raster*> printed_before, printed_after;
-            for (const render_job& job : jobs) {
-                if (job.pictures.size() != static_cast<std::size_t>(job.last - job.first + 1))
-                    return fail("Ghostscript could not print " + job.file.filename().string());
-                for (const raster& picture : job.pictures)
-                    (job.file == before ? printed_before : printed_after).push_back(&picture);
-            }
+        for (int first = 1; first <= pages; first += check_batch) {
+            const int last = std::min(pages, first + check_batch - 1);
+            check_side one{before, &first_renderer, {}}, other{after, &second_renderer, {}};
+            std::vector<check_side*> sides{&other};
+            // The input's renders made ahead, while Ghostscript rewrote it.
+            if (ahead && ahead->first == first && ahead->last == last &&
+                ahead->shown.size() == static_cast<std::size_t>(last - first + 1) &&
+                ahead->printed.size() == ahead->shown.size())
+                one.renders = std::move(*ahead);
+            else
+                sides.insert(sides.begin(), &one);
+            if (!render_batch(sides, first, last, check, reason))
+                return fail(reason);
             for (int page = first; page <= last; ++page) {
                 if (check.stop && check.stop())
                     return fail("cancelled");
@@ -827,16 +893,17 @@ std::vector<unsigned> pages_print_alike(const std::filesystem::path& before, con
                 print_check finer = check;
                 finer.block = check.shown_block > 0 ? check.shown_block : check.block;
                 finer.most_difference = check.shown_block > 0 ? check.shown_most_difference : check.most_difference;
-                std::vector<block_place> places = places_printed_otherwise(shown_before[i], shown_after[i], finer);
-                const std::vector<block_place> printed = places_printed_otherwise(*printed_before[i], *printed_after[i],
-                                                                                  check);
+                std::vector<block_place> places =
+                    places_printed_otherwise(one.renders.shown[i], other.renders.shown[i], finer);
+                const std::vector<block_place> printed =
+                    places_printed_otherwise(one.renders.printed[i], other.renders.printed[i], check);
                 places.insert(places.end(), printed.begin(), printed.end());
                 if (places.empty())
                     continue;
                 // What changed is told by what the input draws there.
                 const auto content = first_renderer.content_of(page);
-                changes[static_cast<std::size_t>(page - 1)] = content ? changes_at(places, *content, check.dpi)
-                                                                      : drawing_changed;
+                changes[static_cast<std::size_t>(page - 1)] =
+                    content ? changes_at(places, *content, check.dpi) : drawing_changed;
             }
         }
         return changes;

@@ -6,6 +6,8 @@
 // stopped at a time limit or by a cancel, and the caller's thread is free meanwhile. Workers
 // run side by side; where none can be started, Ghostscript runs in this process, one run at
 // a time.
+#include "engine/raster.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -78,14 +80,32 @@ enum print_change : unsigned {
 /// moved"); empty for none.
 std::string print_change_text(unsigned changes);
 
+/// The renders the check makes of pages `first` to `last` of a file.
+struct check_renders {
+    int first = 1, last = 0;
+    std::vector<raster> shown, printed; // MuPDF's and Ghostscript's, a page each
+};
+
+/// How many pages of a file of `pages` render_for_check makes ahead: those of the check's
+/// first batch.
+int check_renders_ahead(int pages);
+
+/// The check's renders of pages 1 to `last` (at most check_renders_ahead) of `file`, made
+/// ahead of pages_print_alike (while Ghostscript rewrites the file, on a thread of its own).
+/// False, with the reason in `error`, when they cannot be made or `check.stop` answered true.
+bool render_for_check(const std::filesystem::path& file, int last, const print_check& check, check_renders& renders,
+                      std::string* error);
+
 /// For each page of `after`, what it prints otherwise than the same page of `before`, which
 /// has as many pages (print_alike where nothing): rendered by MuPDF and by Ghostscript on
 /// each process plate (or in grey), averaged over blocks of `check.block` pixels a side, no
 /// block of any plate may differ by more than `check.most_difference`. Both renderers draw
 /// fills exactly where their outlines lie, so the edges of glyphs, their hinting and
 /// anti-aliasing are no change. Empty, with a message in `error`, when a file cannot be
-/// rendered or the page counts differ.
+/// rendered or the page counts differ. `ahead` (optional): the renders of `before` made
+/// ahead with the same check, taken where they are of the first pages compared.
 std::vector<unsigned> pages_print_alike(const std::filesystem::path& before, const std::filesystem::path& after,
-                                        const print_check& check, std::string* error);
+                                        const print_check& check, std::string* error,
+                                        check_renders* ahead = nullptr);
 
 } // namespace engine

@@ -22,6 +22,7 @@
 #include <jpeglib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -33,6 +34,8 @@
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 
 namespace engine {
 
@@ -728,6 +731,38 @@ bool drop_unnamed_colour_spaces(QPDF& pdf, const std::function<bool()>& stop)
     return true;
 }
 
+// Work on a thread of its own, told to stop (through `stop`) and waited for when it is
+// finished with or given up: a run that fails or is cancelled leaves none behind. Where no
+// thread can be started, nothing is done.
+class background_work {
+public:
+    background_work(std::atomic<bool>& stop, std::function<void()> work) : stop_(stop)
+    {
+        try {
+            thread_ = std::thread(std::move(work));
+        } catch (const std::system_error&) {
+        }
+    }
+    ~background_work()
+    {
+        stop_ = true;
+        finish();
+    }
+    background_work(const background_work&) = delete;
+    background_work& operator=(const background_work&) = delete;
+    bool started() const { return thread_.joinable(); }
+    /// Waits for the work's end.
+    void finish()
+    {
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+private:
+    std::atomic<bool>& stop_;
+    std::thread thread_;
+};
+
 void write_pdf_file(QPDF& pdf, const std::filesystem::path& file)
 {
     const std::string name = file.string(); // the writer keeps the pointer until it writes
@@ -858,6 +893,55 @@ bool pdf_engine::optimize(const optimize_options& options)
             write_pdf_file(first, grey_input);
             given = grey_input;
         }
+        // Each page is printed as it was and as it is now; one that would print otherwise
+        // than the options ask (a colour converted, a box around masked text) keeps the
+        // input's form.
+        print_check check;
+        check.grey = settings.to_gray;
+        check.dpi = settings.downsample ? std::clamp(settings.image_dpi / 2.0, 9.0, 36.0) : 36.0;
+        // Text drawn as outlines and pictures brought down may move their edges a little (a
+        // font's hinting is gone): blocks of a sixth of an inch are compared then, each
+        // within 40 of 255 (pictures brought down within a fifth of full ink).
+        if (settings.text_to_outlines || settings.downsample) {
+            check.block = 6;
+            check.most_difference = settings.downsample ? 48 : 40;
+        }
+        // MuPDF draws text as outlines as it drew the text: its renders are held to blocks of
+        // a twelfth of an inch, each within an eighth of full ink.
+        if (settings.text_to_outlines && !settings.downsample) {
+            check.shown_block = 3;
+            check.shown_most_difference = 32;
+        }
+        check.stop = settings.stop;
+        check.time_limit_seconds = settings.time_limit_seconds;
+        // The input as the check compares it is written now, and its first pages rendered
+        // while Ghostscript works: its pages judged by what they draw themselves (Ghostscript
+        // neither draws the annotations nor writes them; the input's are put back as they
+        // are), those kept for their content left empty.
+        {
+            QPDF bare;
+            bare.setSuppressWarnings(true);
+            bare.processFile(input.string().c_str());
+            std::vector<QPDFObjectHandle> pages = bare.getAllPages();
+            for (const int page : too_large)
+                pages[static_cast<std::size_t>(page - 1)].replaceKey("/Contents", bare.newStream(std::string()));
+            for (QPDFObjectHandle page : pages)
+                page.removeKey("/Annots");
+            bare.getRoot().removeKey("/AcroForm");
+            write_pdf_file(bare, bare_file);
+        }
+        std::atomic<bool> ahead_stop{false}, ahead_done{false};
+        check_renders ahead;
+        bool ahead_made = false;
+        print_check ahead_check = check;
+        ahead_check.stop = [&ahead_stop] { return ahead_stop.load(); };
+        background_work render_ahead(ahead_stop, [&] {
+            ahead_made = render_for_check(bare_file, check_renders_ahead(static_cast<int>(first_pages.size())),
+                                          ahead_check, ahead, nullptr);
+            ahead_done = true;
+        });
+        if (!render_ahead.started())
+            ahead_done = true;
         std::string error;
         if (!optimise_file(given, output, settings, &error))
             return heard ? stopped(true) : st.fail("optimize: " + error);
@@ -914,32 +998,17 @@ bool pdf_engine::optimize(const optimize_options& options)
         for (QPDFObjectHandle page : source.getAllPages())
             page.removeKey("/Annots");
         source.getRoot().removeKey("/AcroForm");
-        write_pdf_file(source, bare_file);
         for (auto& [page, contents] : set_aside)
             page.replaceKey("/Contents", contents);
-        // Each page is printed as it was and as it is now; one that would print otherwise
-        // than the options ask (a colour converted, a box around masked text) keeps the
-        // input's form.
-        print_check check;
-        check.grey = settings.to_gray;
-        check.dpi = settings.downsample ? std::clamp(settings.image_dpi / 2.0, 9.0, 36.0) : 36.0;
-        // Text drawn as outlines and pictures brought down may move their edges a little (a
-        // font's hinting is gone): blocks of a sixth of an inch are compared then, each
-        // within 40 of 255 (pictures brought down within a fifth of full ink).
-        if (settings.text_to_outlines || settings.downsample) {
-            check.block = 6;
-            check.most_difference = settings.downsample ? 48 : 40;
-        }
-        // MuPDF draws text as outlines as it drew the text: its renders are held to blocks of
-        // a twelfth of an inch, each within an eighth of full ink.
-        if (settings.text_to_outlines && !settings.downsample) {
-            check.shown_block = 3;
-            check.shown_most_difference = 32;
-        }
-        check.stop = settings.stop;
-        check.time_limit_seconds = settings.time_limit_seconds;
         std::string unchecked;
-        const std::vector<unsigned> changes = pages_print_alike(bare_file, made_file, check, &unchecked);
+        // The input's first pages were rendered meanwhile.
+        while (!ahead_done && !settings.stop())
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (heard)
+            return stopped(true);
+        render_ahead.finish();
+        const std::vector<unsigned> changes =
+            pages_print_alike(bare_file, made_file, check, &unchecked, ahead_made ? &ahead : nullptr);
         if (heard)
             return stopped(true);
         const auto new_pages = QPDFPageDocumentHelper(made).getAllPages();
