@@ -23,6 +23,7 @@
 
 #include "common/screenshots.h"
 #include "common/test_support.h"
+#include "common/numbered_objects_pdf.h"
 #include "common/type1_font.h"
 #include "core/program_state.h"
 #include "engine/optimised_images.h"
@@ -40,36 +41,11 @@ using namespace pagetools;
 
 // A PDF from numbered objects (1 is the catalogue); streams are given as dictionaries and
 // data, the Length filled in.
-struct pdf_object {
-    std::string dict;
-    std::string stream{}; // with a stream when not empty
-};
+using vexa_test::pdf_object;
 
 QByteArray build_pdf(const std::vector<pdf_object>& objects)
 {
-    std::string out = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
-    std::vector<std::size_t> offsets;
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(out.size());
-        out += std::to_string(i + 1) + " 0 obj\n";
-        if (objects[i].stream.empty()) {
-            out += objects[i].dict + "\nendobj\n";
-        } else {
-            std::string dict = objects[i].dict;
-            dict.insert(dict.rfind(">>"), " /Length " + std::to_string(objects[i].stream.size()) + " ");
-            out += dict + "\nstream\n" + objects[i].stream + "\nendstream\nendobj\n";
-        }
-    }
-    const std::size_t xref = out.size();
-    out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (std::size_t offset : offsets) {
-        char line[21];
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-        out += line;
-    }
-    out += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           std::to_string(xref) + "\n%%EOF\n";
-    return QByteArray::fromStdString(out);
+    return QByteArray::fromStdString(vexa_test::numbered_objects_pdf(objects));
 }
 
 // Two Letter pages. Page 1: a 600 x 300 pixel RGB picture in 2 x 1 inches (300 dpi), a red
@@ -1320,17 +1296,9 @@ QByteArray paper_pdf(int pages, bool embedded)
                                " /Encoding /WinAnsiEncoding >>"});
             continue;
         }
-        const vexa_test::type1_font font = vexa_test::urw_type1_font(urw[f]);
-        EXPECT_FALSE(font.bytes.empty()) << urw[f];
-        objects.push_back({std::string("<< /Type /Font /Subtype /Type1 /BaseFont /") + urw[f] +
-                           " /Encoding /WinAnsiEncoding /FontDescriptor " + std::to_string(at + 1) + " 0 R >>"});
-        objects.push_back({std::string("<< /Type /FontDescriptor /FontName /") + urw[f] +
-                           " /Flags 34 /FontBBox [-200 -300 1100 1000] /ItalicAngle 0 /Ascent 700 /Descent -200 "
-                           "/CapHeight 700 /StemV 80 /FontFile " +
-                           std::to_string(at + 2) + " 0 R >>"});
-        objects.push_back({"<< /Length1 " + std::to_string(font.clear) + " /Length2 " + std::to_string(font.encrypted) +
-                               " /Length3 " + std::to_string(font.trailer) + " >>",
-                           font.bytes});
+        const std::vector<pdf_object> font = vexa_test::embedded_type1_objects(urw[f], at);
+        EXPECT_EQ(font.size(), 3u) << urw[f];
+        objects.insert(objects.end(), font.begin(), font.end());
     }
     const char* words[] = {"proof", "plate", "ink", "sheet", "margin", "bleed", "trim", "press", "paper", "fold"};
     for (int p = 0; p < pages; ++p) {
