@@ -1,5 +1,6 @@
 #include "engine/optimiser.h"
 
+#include "engine/area_scale.h"
 #include "engine/cores.h"
 #include "engine/picture.h"
 #include "engine/render.h"
@@ -603,7 +604,28 @@ raster grey_of_plates(const raster& plates)
     return grey;
 }
 
-// Pages `first` to `last` of `file` as Ghostscript prints them: CMYK plates or grey.
+// A picture at half its resolution, by the engine's area average.
+raster halved(const raster& picture)
+{
+    raster half;
+    half.width = std::max(picture.width / 2, 1);
+    half.height = std::max(picture.height / 2, 1);
+    half.channels = picture.channels;
+    const std::size_t row = static_cast<std::size_t>(half.width) * static_cast<std::size_t>(half.channels);
+    half.pixels.resize(row * static_cast<std::size_t>(half.height) + 1); // the scaler writes one more sample
+    area_scaler scaler(picture.pixels.data(), picture.width, picture.height, picture.channels,
+                       static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.channels),
+                       half.width, half.height);
+    for (int y = 0; y < half.height; ++y)
+        scaler.row(y, half.pixels.data() + row * static_cast<std::size_t>(y));
+    half.pixels.pop_back();
+    return half;
+}
+
+// Pages `first` to `last` of `file` as Ghostscript prints them: CMYK plates or grey, drawn
+// at twice the check's resolution and brought down to it, so that the hinting that
+// Ghostscript gives glyphs at small sizes (stems snapped to whole pixels) weighs no more than
+// an edge does.
 bool ghostscript_pictures(const std::filesystem::path& file, int first, int last, const print_check& check,
                           std::vector<raster>& pictures, std::string& error)
 {
@@ -611,7 +633,7 @@ bool ghostscript_pictures(const std::filesystem::path& file, int first, int last
     const auto target = temporary_beside(std::filesystem::temp_directory_path() / (std::string(scratch_prefix) + "check.pnm"));
     std::vector<std::string> args = {
         "vexa-check", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-dQUIET",
-        check.grey ? "-sDEVICE=pgmraw" : "-sDEVICE=pamcmyk32", "-r" + number(check.dpi), "-dTextAlphaBits=4",
+        check.grey ? "-sDEVICE=pgmraw" : "-sDEVICE=pamcmyk32", "-r" + number(2 * check.dpi), "-dTextAlphaBits=4",
         "-dGraphicsAlphaBits=4", "-dFirstPage=" + std::to_string(first), "-dLastPage=" + std::to_string(last),
         "-sOutputFile=" + escape_percent(target.string()),
         // Fills cover what their outlines cover: Ghostscript otherwise widens every fill by
@@ -637,11 +659,14 @@ bool ghostscript_pictures(const std::filesystem::path& file, int first, int last
         error = "cancelled";
         return false;
     }
-    if (!read || !read_pictures(bytes, pictures) || pictures.size() != static_cast<std::size_t>(last - first + 1)) {
+    std::vector<raster> printed;
+    if (!read || !read_pictures(bytes, printed) || printed.size() != static_cast<std::size_t>(last - first + 1)) {
         error = "Ghostscript could not print " + file.filename().string() +
                 (end == run_end::out_of_time ? std::string(" in time") : std::string());
         return false;
     }
+    for (const raster& picture : printed)
+        pictures.push_back(halved(picture));
     return true;
 }
 

@@ -1369,31 +1369,64 @@ double worst_block(const QString& a, const QString& b, const std::filesystem::pa
     return worst;
 }
 
-// Text to outlines converts every page of a paper, set in embedded Type 1 fonts or in
-// standard fonts that are not embedded: no font is left, each page prints as the input
-// (each sixth-of-an-inch block of its grey render within 40 of 255, the same inks) and no
-// page is kept as it was. A font not embedded is told with the font its text is drawn in.
+// A paper of `pages` A4 pages written by the program's own engine: 36 lines of 10 point
+// text in an embedded TrueType font (subset, as a CID font) under a bold heading in another.
+QByteArray truetype_paper_pdf(const std::filesystem::path& scratch, int pages)
+{
+    const auto made = scratch / "truetype_paper.pdf";
+    {
+        engine::pdf_engine pdf;
+        EXPECT_TRUE(pdf.create_document(made)) << pdf.last_error();
+        for (int p = 0; p < pages; ++p) {
+            pdf.append_page();
+            pdf.set_page_width(595.28);
+            pdf.set_page_height(841.89);
+            EXPECT_GE(pdf.set_font("DejaVu Sans", 1, 14), 0) << pdf.last_error();
+            pdf.write_text(50, 790, "Section " + std::to_string(p + 1) + ": the plates of the job");
+            EXPECT_GE(pdf.set_font("DejaVu Sans", 0, 10), 0) << pdf.last_error();
+            for (int line = 0; line < 36; ++line)
+                pdf.write_text(50, 760 - line * 14,
+                               "Page " + std::to_string(p + 1) + " line " + std::to_string(line) +
+                                   ": a line of body text as a brochure has it.");
+        }
+        EXPECT_TRUE(pdf.close_document()) << pdf.last_error();
+    }
+    return QByteArray::fromStdString(vexa_test::read_file(made));
+}
+
+// Text to outlines converts every page of a paper, set in embedded Type 1 fonts, in
+// standard fonts that are not embedded or in the TrueType fonts the program embeds: no font
+// is left, each page prints as the input (each sixth-of-an-inch block of its grey render
+// within 40 of 255, the same inks) and no page is kept as it was: glyph edges, also where
+// Ghostscript hints small glyphs to whole pixels, are no change. A font not embedded is told
+// with the font its text is drawn in.
 TEST_F(Optimize, OutlinesConvertEveryPageOfAPaper)
 {
+    enum class set_in { type1, standard, truetype };
     struct paper_case {
         const char* name;
-        bool embedded;
+        set_in fonts;
+        int font_count;
         QStringList told;
     };
     const paper_case cases[] = {
-        {"embedded Type 1", true, {}},
+        {"embedded Type 1", set_in::type1, 3, {}},
         {"standard fonts not embedded",
-         false,
+         set_in::standard,
+         3,
          {"Times-Roman is not embedded: its text is drawn in NimbusRoman-Regular.",
           "Helvetica-Bold is not embedded: its text is drawn in NimbusSans-Bold.",
           "Times-Italic is not embedded: its text is drawn in NimbusRoman-Italic."}},
+        {"embedded TrueType", set_in::truetype, 2, {}},
     };
     constexpr int pages = 3;
     for (const paper_case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString input = written(path(QString("paper_%1.pdf").arg(int(c.embedded))), paper_pdf(pages, c.embedded));
+        const QString input = written(path(QString("paper_%1.pdf").arg(int(c.fonts))),
+                                      c.fonts == set_in::truetype ? truetype_paper_pdf(path("").toStdString(), pages)
+                                                                  : paper_pdf(pages, c.fonts == set_in::type1));
         ASSERT_TRUE(pagetools_test::qpdf_clean(input));
-        ASSERT_EQ(font_count(input), 3);
+        ASSERT_EQ(font_count(input), c.font_count);
         optimize_settings s;
         s.text_outline = true;
         const auto r = optimize_pages(s, core::shared_pdf_engine(), input, {}, {input});
@@ -1402,8 +1435,7 @@ TEST_F(Optimize, OutlinesConvertEveryPageOfAPaper)
                   (told_outcome(input, r.output) + c.told).join(" | ").toStdString());
         EXPECT_TRUE(pagetools_test::qpdf_clean(r.output));
         EXPECT_EQ(font_count(r.output), 0) << vexa_test::run_command({"pdffonts", r.output.toStdString()}).output;
-        EXPECT_LE(worst_block(input, r.output, path(QString("paper_blocks_%1").arg(int(c.embedded))).toStdString(),
-                              pages),
+        EXPECT_LE(worst_block(input, r.output, path(QString("paper_blocks_%1").arg(int(c.fonts))).toStdString(), pages),
                   40);
         const auto before = ink_of(input), after = ink_of(r.output);
         ASSERT_EQ(before.size(), static_cast<std::size_t>(pages));
