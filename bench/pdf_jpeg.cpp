@@ -39,16 +39,8 @@ std::filesystem::path make_brochure(const std::filesystem::path& folder)
             p[2] = std::uint8_t(y * 255 / photo.height);
         }
     const auto file = folder / "brochure.pdf";
-    engine::pdf_engine pdf;
-    pdf.create_document(file);
-    for (int p = 1; p <= pages; ++p) {
-        pdf.append_page();
-        pdf.set_page_width(595.28);
-        pdf.set_page_height(841.89);
-        pdf.insert_raster(photo, 50, 420, 495, 310);
-        bench_brochure::boxes_and_text(pdf, p, 760);
-    }
-    pdf.close_document();
+    bench_brochure::brochure(file, pages, 760,
+                             [&](engine::pdf_engine& pdf, int) { pdf.insert_raster(photo, 50, 420, 495, 310); });
     return file;
 }
 

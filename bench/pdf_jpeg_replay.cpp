@@ -47,32 +47,6 @@ int env_int(const char* name, int fallback)
     return v && *v ? std::atoi(v) : fallback;
 }
 
-// A photograph of 1600 x 1067 (a gradient and a checker under fine grain, different for
-// every seed), encoded at quality 90 as a camera or a layout program would leave it.
-std::string photo(unsigned seed)
-{
-    return engine::encode_jpeg(album_bench::grainy_photo(1600, 1067, seed, {.shift_step = 16, .cell = 40, .grain = 31}),
-                               90, nullptr)
-        .value_or(std::string());
-}
-
-// The brochure: each A4 page its own photograph, boxes in four colours and a column of text.
-void make_brochure(const fs::path& file)
-{
-    engine::pdf_engine pdf;
-    pdf.create_document(file);
-    for (int p = 1; p <= pages; ++p) {
-        pdf.append_page();
-        pdf.set_page_width(595.28);
-        pdf.set_page_height(841.89);
-        const std::string jpeg = photo(static_cast<unsigned>(p));
-        pdf.insert_image(50, 420, 495, 330,
-                         std::span(reinterpret_cast<const std::uint8_t*>(jpeg.data()), jpeg.size()));
-        bench_brochure::boxes_and_text(pdf, p, 770);
-    }
-    pdf.close_document();
-}
-
 // The JPEG files in `folder` whose names start with `stem`: their count and bytes, removed.
 std::pair<int, std::uintmax_t> take_jpegs(const fs::path& folder, const std::string& stem)
 {
@@ -111,7 +85,7 @@ void BM_pdf_jpeg_replay_vs_pdftoppm(benchmark::State& state)
     if (!kept_brochure.empty() && fs::exists(kept_brochure)) {
         fs::copy_file(kept_brochure, brochure);
     } else {
-        make_brochure(brochure);
+        bench_brochure::photo_brochure(brochure, pages);
         if (!kept_brochure.empty()) {
             fs::create_directories(kept_brochure.parent_path());
             fs::copy_file(brochure, kept_brochure);

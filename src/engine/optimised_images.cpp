@@ -247,12 +247,13 @@ std::optional<std::vector<QPDFObjectHandle>> images_drawn(QPDFPageObjectHelper p
     return found;
 }
 
-void keep_images(QPDF& source, QPDF& made, const image_changes& changes)
+std::set<std::size_t> keep_images(QPDF& source, QPDF& made, const image_changes& changes)
 {
     std::vector<QPDFPageObjectHelper> old_pages = QPDFPageDocumentHelper(source).getAllPages();
     std::vector<QPDFPageObjectHelper> new_pages = QPDFPageDocumentHelper(made).getAllPages();
+    std::set<std::size_t> changed;
     if (old_pages.size() != new_pages.size())
-        return;
+        return changed;
     // For each image of `made`, the images of `source` drawn where it is drawn (an inline
     // image counts as the null object: nothing to put back).
     struct origin {
@@ -268,6 +269,13 @@ void keep_images(QPDF& source, QPDF& made, const image_changes& changes)
         o.given[given.isIndirect() ? given.getObjGen() : QPDFObjGen()] = given;
     };
     for (std::size_t i = 0; i < old_pages.size(); ++i) {
+        // Ghostscript writes no inline image: a page of its rewriting whose resources name no
+        // XObject draws no image, and its content (often large: text drawn as outlines) need
+        // not be read.
+        QPDFObjectHandle resources = new_pages[i].getAttribute("/Resources", false);
+        QPDFObjectHandle xobjects = resources.isDictionary() ? resources.getKey("/XObject") : QPDFObjectHandle();
+        if (!xobjects.isDictionary() || xobjects.getKeys().empty())
+            continue;
         const auto given = images_drawn(old_pages[i]);
         const auto drawn = images_drawn(new_pages[i]);
         if (given && drawn && drawn_alike(*given, *drawn, changes)) {
@@ -301,12 +309,16 @@ void keep_images(QPDF& source, QPDF& made, const image_changes& changes)
             grey_back_to_jpeg(given, o.image);
     }
     if (put_back.empty())
-        return;
-    for (QPDFPageObjectHelper page : new_pages)
-        page.forEachImage(true, [&](QPDFObjectHandle& image, QPDFObjectHandle& xobjects, std::string const& key) {
-            if (const auto found = put_back.find(image.getObjGen()); found != put_back.end())
+        return changed;
+    for (std::size_t i = 0; i < new_pages.size(); ++i)
+        new_pages[i].forEachImage(true,
+                                  [&](QPDFObjectHandle& image, QPDFObjectHandle& xobjects, std::string const& key) {
+            if (const auto found = put_back.find(image.getObjGen()); found != put_back.end()) {
                 xobjects.replaceKey(key, found->second);
+                changed.insert(i);
+            }
         });
+    return changed;
 }
 
 } // namespace engine::detail

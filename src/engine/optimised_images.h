@@ -6,6 +6,7 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,8 @@ std::optional<std::vector<QPDFObjectHandle>> images_drawn(QPDFPageObjectHelper p
 /// JPEG picture into a lossless grey one, the grey one is encoded as a JPEG again, at the
 /// quality the picture had. A page whose images cannot be told apart by their order (its
 /// rewriting draws other images) is matched by pixel size where that tells them apart.
-void keep_images(QPDF& source, QPDF& made, const image_changes& changes);
+/// `made` is Ghostscript's: it has no inline images. The pages (from 0) of `made` where an
+/// image was put back.
+std::set<std::size_t> keep_images(QPDF& source, QPDF& made, const image_changes& changes);
 
 } // namespace engine::detail

@@ -1,5 +1,7 @@
 #include "engine/optimiser.h"
 
+#include "engine/area_scale.h"
+#include "engine/cores.h"
 #include "engine/picture.h"
 #include "engine/render.h"
 #include "engine/shared_library.h"
@@ -18,6 +20,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -25,9 +28,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -378,7 +384,6 @@ int run_ghostscript(std::vector<std::string>& args, std::string& messages, const
     // Ghostscript's own bound of the memory it takes ("-K", in KiB), before anything it reads.
     if (args.size() < 2 || args[1].rfind("-K", 0) != 0)
         args.insert(args.begin() + (args.empty() ? 0 : 1), "-K" + std::to_string(ghostscript_memory_kib));
-    const std::lock_guard<std::mutex> lock(ghostscript_mutex);
     // Ghostscript's own scratch files (pdfwrite's "gs_" files) go in a folder of this run,
     // which goes when the worker has ended, however it ended; one a killed run leaves
     // carries the id of its maker and is removed by the next run (remove_stale_scratch).
@@ -386,6 +391,7 @@ int run_ghostscript(std::vector<std::string>& args, std::string& messages, const
     int channel = -1;
     const pid_t child = start_worker(channel, scratch.path());
     if (child < 0) {
+        const std::lock_guard<std::mutex> lock(ghostscript_mutex);
         const int code = run_ghostscript_here(args, messages);
         if (ran_out_of_memory(messages))
             end = run_end::out_of_memory;
@@ -521,16 +527,25 @@ bool read_pictures(const std::string& bytes, std::vector<raster>& pictures)
     return true;
 }
 
-// Whether two renders of a page print alike: the same size (a pixel either way for
-// rounding), and in blocks of `check.block` pixels a side no plate's average differing by
-// more than `check.most_difference`. Edges drawn a little otherwise (text drawn as
-// outlines, an image brought down) stay within that; a colour that changed, a box that
-// appeared, do not.
-bool prints_alike(const raster& a, const raster& b, const print_check& check)
+// A block of pixels two renders of a page print otherwise in; `blank` where the first of
+// them (the input's) has no ink there.
+struct block_place {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool blank = false;
+};
+
+// Where two renders of a page print otherwise: in blocks of `check.block` pixels a side,
+// those where a plate's average differs by more than `check.most_difference` (at most
+// `most_places` of them); renders of other sizes (more than a pixel either way for rounding)
+// give one block of the whole page. Edges drawn a little otherwise (text drawn as outlines,
+// an image brought down) stay within that; a colour that changed, a box that appeared, do not.
+std::vector<block_place> places_printed_otherwise(const raster& a, const raster& b, const print_check& check,
+                                                  std::size_t most_places = 64)
 {
     if (a.channels != b.channels || a.channels < 1 || std::abs(a.width - b.width) > 1 ||
         std::abs(a.height - b.height) > 1)
-        return false;
+        return {{0, 0, std::max(a.width, b.width), std::max(a.height, b.height), false}};
+    std::vector<block_place> found;
     const int block = std::max(check.block, 1);
     const int most = check.most_difference;
     const int width = std::min(a.width, b.width);
@@ -544,11 +559,52 @@ bool prints_alike(const raster& a, const raster& b, const print_check& check)
                 for (int y = by; y < by + h; ++y)
                     for (int x = bx; x < bx + w; ++x)
                         difference += static_cast<long>(a.at(x, y)[c]) - static_cast<long>(b.at(x, y)[c]);
-                if (std::labs(difference) > static_cast<long>(most) * w * h)
-                    return false;
+                if (std::labs(difference) > static_cast<long>(most) * w * h) {
+                    // Ink is 0 on a plate, 255 in grey, where nothing is drawn.
+                    const int none = a.channels == 1 ? 255 : 0;
+                    bool blank = true;
+                    for (int y = by; y < by + h && blank; ++y)
+                        for (int x = bx; x < bx + w && blank; ++x)
+                            for (int k = 0; k < a.channels && blank; ++k)
+                                blank = std::abs(a.at(x, y)[k] - none) <= 2;
+                    found.push_back({bx, by, w, h, blank});
+                    if (found.size() >= most_places)
+                        return found;
+                    break;
+                }
             }
         }
-    return true;
+    return found;
+}
+
+// What the input draws where a page prints otherwise: text (missing or moved), else an
+// image, else a drawing. Where the input draws nothing, what appeared there is counted as a
+// drawing only when nothing else changed (text moved appears where it went). Places are in
+// pixels at `dpi`, the boxes in points.
+unsigned changes_at(const std::vector<block_place>& places, const page_renderer::content_boxes& content, double dpi)
+{
+    const auto overlaps =
+        [](const std::vector<page_renderer::content_boxes::box>& boxes, double x0, double y0, double x1, double y1) {
+        return std::any_of(boxes.begin(), boxes.end(), [&](const page_renderer::content_boxes::box& b) {
+            return b.x0 < x1 && x0 < b.x1 && b.y0 < y1 && y0 < b.y1;
+        });
+    };
+    unsigned changes = 0;
+    bool appeared = false;
+    const double points = 72.0 / dpi;
+    for (const block_place& p : places) {
+        const double x0 = p.x * points, y0 = p.y * points;
+        const double x1 = (p.x + p.width) * points, y1 = (p.y + p.height) * points;
+        if (overlaps(content.text, x0, y0, x1, y1))
+            changes |= text_changed;
+        else if (overlaps(content.images, x0, y0, x1, y1))
+            changes |= image_changed;
+        else if (p.blank)
+            appeared = true;
+        else
+            changes |= drawing_changed;
+    }
+    return changes == print_alike && appeared ? drawing_changed : changes;
 }
 
 // A CMYK picture in grey by the plain formula (black less the plates' weighted sum), as
@@ -569,7 +625,28 @@ raster grey_of_plates(const raster& plates)
     return grey;
 }
 
-// Pages `first` to `last` of `file` as Ghostscript prints them: CMYK plates or grey.
+// A picture at half its resolution, by the engine's area average.
+raster halved(const raster& picture)
+{
+    raster half;
+    half.width = std::max(picture.width / 2, 1);
+    half.height = std::max(picture.height / 2, 1);
+    half.channels = picture.channels;
+    const std::size_t row = static_cast<std::size_t>(half.width) * static_cast<std::size_t>(half.channels);
+    half.pixels.resize(row * static_cast<std::size_t>(half.height) + 1); // the scaler writes one more sample
+    area_scaler scaler(picture.pixels.data(), picture.width, picture.height, picture.channels,
+                       static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.channels),
+                       half.width, half.height);
+    for (int y = 0; y < half.height; ++y)
+        scaler.row(y, half.pixels.data() + row * static_cast<std::size_t>(y));
+    half.pixels.pop_back();
+    return half;
+}
+
+// Pages `first` to `last` of `file` as Ghostscript prints them: CMYK plates or grey, drawn
+// at twice the check's resolution and brought down to it, so that the hinting that
+// Ghostscript gives glyphs at small sizes (stems snapped to whole pixels) weighs no more than
+// an edge does.
 bool ghostscript_pictures(const std::filesystem::path& file, int first, int last, const print_check& check,
                           std::vector<raster>& pictures, std::string& error)
 {
@@ -577,9 +654,13 @@ bool ghostscript_pictures(const std::filesystem::path& file, int first, int last
     const auto target = temporary_beside(std::filesystem::temp_directory_path() / (std::string(scratch_prefix) + "check.pnm"));
     std::vector<std::string> args = {
         "vexa-check", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-dQUIET",
-        check.grey ? "-sDEVICE=pgmraw" : "-sDEVICE=pamcmyk32", "-r" + number(check.dpi), "-dTextAlphaBits=4",
+        check.grey ? "-sDEVICE=pgmraw" : "-sDEVICE=pamcmyk32", "-r" + number(2 * check.dpi), "-dTextAlphaBits=4",
         "-dGraphicsAlphaBits=4", "-dFirstPage=" + std::to_string(first), "-dLastPage=" + std::to_string(last),
-        "-sOutputFile=" + escape_percent(target.string()), "-f", std::filesystem::absolute(file).string(),
+        "-sOutputFile=" + escape_percent(target.string()),
+        // Fills cover what their outlines cover: Ghostscript otherwise widens every fill by
+        // a third of a pixel, which at these resolutions makes small text drawn as outlines
+        // look far bolder than the same text drawn in its font.
+        "-c", "0 0 .setfilladjust2", "-f", std::filesystem::absolute(file).string(),
     };
     if (check.grey) // grey by the plain formulas, as the optimiser made it
         args.insert(args.begin() + 5, "-dUseFastColor=true");
@@ -599,7 +680,8 @@ bool ghostscript_pictures(const std::filesystem::path& file, int first, int last
         error = "cancelled";
         return false;
     }
-    if (!read || !read_pictures(bytes, pictures) || pictures.size() != static_cast<std::size_t>(last - first + 1)) {
+    std::vector<raster> printed;
+    if (!read || !read_pictures(bytes, printed) || printed.size() != static_cast<std::size_t>(last - first + 1)) {
         error = "Ghostscript could not print " + file.filename().string() +
                 (end == run_end::out_of_time     ? std::string(" in time")
                  : end == run_end::out_of_memory ? " within the " + std::to_string(ghostscript_memory_kib / 1024) +
@@ -607,63 +689,273 @@ bool ghostscript_pictures(const std::filesystem::path& file, int first, int last
                                                  : std::string());
         return false;
     }
+    for (const raster& picture : printed)
+        pictures.push_back(halved(picture));
+    return true;
+}
+
+// Ghostscript's renders of pages `first` to `last` of a file, made in a worker of their own.
+struct render_job {
+    std::filesystem::path file;
+    int first = 1, last = 1;
+    std::vector<raster> pictures;
+    std::string error;
+    bool ok = false;
+};
+
+// Runs the Ghostscript renders of `jobs` at once, each in a worker process of its own; the
+// calling thread meanwhile runs `meanwhile` (false: it failed, and the renders are stopped)
+// and then asks `check.stop` until every render has ended. True when all were made.
+bool render_at_once(std::vector<render_job>& jobs, const print_check& check, const std::function<bool()>& meanwhile,
+                    std::string& error)
+{
+    std::atomic<bool> abandon{false};
+    std::mutex lock;
+    std::condition_variable ended;
+    std::size_t running = 0;
+    print_check each = check;
+    each.stop = [&abandon] { return abandon.load(); };
+    const auto render = [&](render_job& job) {
+        job.ok = ghostscript_pictures(job.file, job.first, job.last, each, job.pictures, job.error);
+    };
+    std::vector<std::thread> threads;
+    std::vector<render_job*> here; // those no thread could be started for
+    for (render_job& job : jobs) {
+        try {
+            {
+                const std::lock_guard<std::mutex> counting(lock);
+                ++running;
+            }
+            threads.emplace_back([&, job = &job] {
+                render(*job);
+                const std::lock_guard<std::mutex> counting(lock);
+                --running;
+                ended.notify_all();
+            });
+        } catch (const std::system_error&) {
+            const std::lock_guard<std::mutex> counting(lock);
+            --running;
+            here.push_back(&job);
+        }
+    }
+    bool stopped = false, failed = false;
+    if (!meanwhile()) {
+        failed = true;
+        abandon = true;
+    }
+    {
+        std::unique_lock<std::mutex> waiting(lock);
+        while (running > 0) {
+            ended.wait_for(waiting, std::chrono::milliseconds(30));
+            if (!abandon && check.stop && check.stop()) {
+                stopped = true;
+                abandon = true;
+            }
+        }
+    }
+    for (std::thread& t : threads)
+        t.join();
+    if (!abandon)
+        for (render_job* job : here) {
+            print_check asked = check;
+            job->ok = ghostscript_pictures(job->file, job->first, job->last, asked, job->pictures, job->error);
+            if (!job->ok && job->error == "cancelled")
+                stopped = true;
+        }
+    if (stopped) {
+        error = "cancelled";
+        return false;
+    }
+    if (failed)
+        return false;
+    for (const render_job& job : jobs)
+        if (!job.ok) {
+            error = job.error;
+            return false;
+        }
     return true;
 }
 
 } // namespace
 
-std::vector<bool> pages_print_alike(const std::filesystem::path& before, const std::filesystem::path& after,
-                                    const print_check& check, std::string* error)
+std::string print_change_text(unsigned changes)
+{
+    std::string text;
+    const auto add = [&](unsigned change, const char* words) {
+        if (changes & change)
+            text += (text.empty() ? "" : "; ") + std::string(words);
+    };
+    add(image_changed, "an image changed");
+    add(drawing_changed, "a drawing changed");
+    add(text_changed, "text missing or moved");
+    add(colour_kept, "colour where grey was asked");
+    return text;
+}
+
+namespace {
+
+constexpr int check_batch = 25; // pages a Ghostscript render holds at a time
+
+// A renderer of the check: colours by the plain formulas where grey was asked, as the
+// optimiser made them.
+bool open_for_check(page_renderer& renderer, const std::filesystem::path& file, const print_check& check)
+{
+    if (!renderer.open(file))
+        return false;
+    if (check.grey)
+        renderer.set_colour_management(false);
+    return true;
+}
+
+// One file's side of a batch of the check: its MuPDF renderer, the pages MuPDF drew and
+// those Ghostscript printed.
+struct check_side {
+    std::filesystem::path file;
+    page_renderer* renderer = nullptr;
+    check_renders renders;
+};
+
+// Renders pages `first` to `last` of each side: Ghostscript each side in as many parts as
+// there are cores for them, all at once, while MuPDF renders them here.
+bool render_batch(std::vector<check_side*>& sides, int first, int last, const print_check& check, std::string& error)
+{
+    const int count = last - first + 1;
+    const int parts = std::min(std::max(1, usable_cores() / 2), count);
+    std::vector<render_job> jobs;
+    for (const check_side* side : sides)
+        for (int part = 0; part < parts; ++part) {
+            render_job job;
+            job.file = side->file;
+            job.first = first + part * count / parts;
+            job.last = first + (part + 1) * count / parts - 1;
+            jobs.push_back(std::move(job));
+        }
+    std::string shown_error;
+    // MuPDF's own grey render paints a page that names a spot colour too dark (every
+    // process colour on it too): grey is taken from its plates instead.
+    const auto render_here = [&] {
+        for (int page = first; page <= last; ++page)
+            for (check_side* side : sides) {
+                if (check.stop && check.stop()) {
+                    shown_error = "cancelled";
+                    return false;
+                }
+                auto picture = side->renderer->render(page, check.dpi, pixel_format::cmyk);
+                if (!picture) {
+                    shown_error = side->renderer->last_error();
+                    return false;
+                }
+                side->renders.shown.push_back(check.grey ? grey_of_plates(*picture) : std::move(*picture));
+            }
+        return true;
+    };
+    if (!render_at_once(jobs, check, render_here, error)) {
+        if (!shown_error.empty())
+            error = shown_error;
+        return false;
+    }
+    for (render_job& job : jobs) {
+        if (job.pictures.size() != static_cast<std::size_t>(job.last - job.first + 1)) {
+            error = "Ghostscript could not print " + job.file.filename().string();
+            return false;
+        }
+        for (check_side* side : sides)
+            if (side->file == job.file)
+                for (raster& picture : job.pictures)
+                    side->renders.printed.push_back(std::move(picture));
+    }
+    for (check_side* side : sides) {
+        side->renders.first = first;
+        side->renders.last = last;
+    }
+    return true;
+}
+
+} // namespace
+
+int check_renders_ahead(int pages)
+{
+    return std::min(pages, check_batch);
+}
+
+bool render_for_check(const std::filesystem::path& file, int last, const print_check& check, check_renders& renders,
+                      std::string* error)
+{
+    std::string reason;
+    try {
+        page_renderer renderer;
+        if (!open_for_check(renderer, file, check)) {
+            reason = renderer.last_error();
+        } else {
+            check_side side{file, &renderer, {}};
+            std::vector<check_side*> sides{&side};
+            if (render_batch(sides, 1, std::min(last, renderer.page_count()), check, reason)) {
+                renders = std::move(side.renders);
+                return true;
+            }
+        }
+    } catch (const std::exception& e) {
+        reason = e.what();
+    }
+    if (error)
+        *error = reason;
+    return false;
+}
+
+std::vector<unsigned> pages_print_alike(const std::filesystem::path& before, const std::filesystem::path& after,
+                                        const print_check& check, std::string* error, check_renders* ahead)
 {
     std::string reason;
     const auto fail = [&](const std::string& text) {
         if (error)
             *error = text;
-        return std::vector<bool>{};
+        return std::vector<unsigned>{};
     };
     try {
         page_renderer first_renderer, second_renderer;
-        if (!first_renderer.open(before))
+        if (!open_for_check(first_renderer, before, check))
             return fail(first_renderer.last_error());
-        if (!second_renderer.open(after))
+        if (!open_for_check(second_renderer, after, check))
             return fail(second_renderer.last_error());
         const int pages = first_renderer.page_count();
         if (pages != second_renderer.page_count())
             return fail("the optimised file has " + std::to_string(second_renderer.page_count()) + " pages, not " +
                         std::to_string(pages));
-        if (check.grey) { // grey by the plain formulas, as the optimiser made it
-            first_renderer.set_colour_management(false);
-            second_renderer.set_colour_management(false);
-        }
-        // MuPDF's own grey render paints a page that names a spot colour too dark (every
-        // process colour on it too): grey is taken from its plates instead.
-        const auto shown = [&](page_renderer& renderer, int page) {
-            auto picture = renderer.render(page, check.dpi, pixel_format::cmyk);
-            if (picture && check.grey)
-                *picture = grey_of_plates(*picture);
-            return picture;
-        };
-        std::vector<bool> alike(static_cast<std::size_t>(pages), true);
-        constexpr int batch = 25; // pages a Ghostscript render holds at a time
-        for (int first = 1; first <= pages; first += batch) {
-            const int last = std::min(pages, first + batch - 1);
-            std::vector<raster> printed_before, printed_after;
-            if (!ghostscript_pictures(before, first, last, check, printed_before, reason) ||
-                !ghostscript_pictures(after, first, last, check, printed_after, reason))
+        std::vector<unsigned> changes(static_cast<std::size_t>(pages), print_alike);
+        for (int first = 1; first <= pages; first += check_batch) {
+            const int last = std::min(pages, first + check_batch - 1);
+            check_side one{before, &first_renderer, {}}, other{after, &second_renderer, {}};
+            std::vector<check_side*> sides{&other};
+            // The input's renders made ahead, while Ghostscript rewrote it.
+            if (ahead && ahead->first == first && ahead->last == last &&
+                ahead->shown.size() == static_cast<std::size_t>(last - first + 1) &&
+                ahead->printed.size() == ahead->shown.size())
+                one.renders = std::move(*ahead);
+            else
+                sides.insert(sides.begin(), &one);
+            if (!render_batch(sides, first, last, check, reason))
                 return fail(reason);
             for (int page = first; page <= last; ++page) {
                 if (check.stop && check.stop())
                     return fail("cancelled");
-                const auto shown_before = shown(first_renderer, page);
-                const auto shown_after = shown(second_renderer, page);
-                if (!shown_before || !shown_after)
-                    return fail(shown_before ? second_renderer.last_error() : first_renderer.last_error());
                 const std::size_t i = static_cast<std::size_t>(page - first);
-                alike[static_cast<std::size_t>(page - 1)] =
-                    prints_alike(*shown_before, *shown_after, check) && prints_alike(printed_before[i], printed_after[i], check);
+                print_check finer = check;
+                finer.block = check.shown_block > 0 ? check.shown_block : check.block;
+                finer.most_difference = check.shown_block > 0 ? check.shown_most_difference : check.most_difference;
+                std::vector<block_place> places =
+                    places_printed_otherwise(one.renders.shown[i], other.renders.shown[i], finer);
+                const std::vector<block_place> printed =
+                    places_printed_otherwise(one.renders.printed[i], other.renders.printed[i], check);
+                places.insert(places.end(), printed.begin(), printed.end());
+                if (places.empty())
+                    continue;
+                // What changed is told by what the input draws there.
+                const auto content = first_renderer.content_of(page);
+                changes[static_cast<std::size_t>(page - 1)] =
+                    content ? changes_at(places, *content, check.dpi) : drawing_changed;
             }
         }
-        return alike;
+        return changes;
     } catch (const std::exception& e) {
         return fail(e.what());
     }

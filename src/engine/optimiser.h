@@ -3,8 +3,11 @@
 // vector, never through a shell. Ghostscript works in a worker process: this program
 // started again, which runs the library and ends before main() (see optimiser.cpp). A
 // file that keeps Ghostscript busy for ever (Type 3 glyphs that draw each other) is
-// stopped at a time limit or by a cancel, and the caller's thread is free meanwhile. One
-// Ghostscript run at a time; concurrent calls wait for each other.
+// stopped at a time limit or by a cancel, and the caller's thread is free meanwhile. Workers
+// run side by side; where none can be started, Ghostscript runs in this process, one run at
+// a time.
+#include "engine/raster.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -54,16 +57,55 @@ struct print_check {
     double dpi = 36;               // the resolution of the renders (lower where images were brought down)
     int block = 3;                 // pixels a side of the blocks compared (more where edges were asked to move)
     int most_difference = 32;      // of 255: the most a block's average may differ on a plate
+    // MuPDF draws a font's glyphs as it draws their outlines (no hinting): its renders may be
+    // held to finer blocks (0: as above), where a line of small text that went missing or
+    // moved shows.
+    int shown_block = 0;
+    int shown_most_difference = 0;
     std::function<bool()> stop{};  // as optimiser_settings::stop
     double time_limit_seconds = 0; // for each Ghostscript render; 0: default_time_limit
 };
 
-/// For each page of `after`, whether it prints as the same page of `before`, which has as
-/// many pages: rendered by MuPDF and by Ghostscript on each process plate (or in grey),
-/// averaged over blocks of `check.block` pixels a side, no block of any plate may differ by
-/// more than `check.most_difference` (an eighth of full ink unless told). Empty, with a message in `error`, when a file cannot be rendered or
-/// the page counts differ.
-std::vector<bool> pages_print_alike(const std::filesystem::path& before, const std::filesystem::path& after,
-                                    const print_check& check, std::string* error);
+/// What a page of an optimised file prints otherwise than the page it was made from, told by
+/// what the input draws where the renders differ; flags, none when it prints alike.
+enum print_change : unsigned {
+    print_alike = 0,
+    image_changed = 1,   // where the input draws an image
+    drawing_changed = 2, // where it draws neither text nor an image
+    text_changed = 4,    // where it draws text: missing or moved
+    colour_kept = 8,     // colour left where grey was asked
+};
+
+/// The changes of `changes` in words, joined by "; " ("an image changed; text missing or
+/// moved"); empty for none.
+std::string print_change_text(unsigned changes);
+
+/// The renders the check makes of pages `first` to `last` of a file.
+struct check_renders {
+    int first = 1, last = 0;
+    std::vector<raster> shown, printed; // MuPDF's and Ghostscript's, a page each
+};
+
+/// How many pages of a file of `pages` render_for_check makes ahead: those of the check's
+/// first batch.
+int check_renders_ahead(int pages);
+
+/// The check's renders of pages 1 to `last` (at most check_renders_ahead) of `file`, made
+/// ahead of pages_print_alike (while Ghostscript rewrites the file, on a thread of its own).
+/// False, with the reason in `error`, when they cannot be made or `check.stop` answered true.
+bool render_for_check(const std::filesystem::path& file, int last, const print_check& check, check_renders& renders,
+                      std::string* error);
+
+/// For each page of `after`, what it prints otherwise than the same page of `before`, which
+/// has as many pages (print_alike where nothing): rendered by MuPDF and by Ghostscript on
+/// each process plate (or in grey), averaged over blocks of `check.block` pixels a side, no
+/// block of any plate may differ by more than `check.most_difference`. Both renderers draw
+/// fills exactly where their outlines lie, so the edges of glyphs, their hinting and
+/// anti-aliasing are no change. Empty, with a message in `error`, when a file cannot be
+/// rendered or the page counts differ. `ahead` (optional): the renders of `before` made
+/// ahead with the same check, taken where they are of the first pages compared.
+std::vector<unsigned> pages_print_alike(const std::filesystem::path& before, const std::filesystem::path& after,
+                                        const print_check& check, std::string* error,
+                                        check_renders* ahead = nullptr);
 
 } // namespace engine

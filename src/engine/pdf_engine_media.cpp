@@ -3,6 +3,7 @@
 #include "engine/empty_streams.h"
 #include "engine/engine_state.h"
 #include "engine/file_beside.h"
+#include "engine/fonts_not_embedded.h"
 #include "engine/grey_conversion.h"
 #include "engine/number_text.h"
 #include "engine/optimised_images.h"
@@ -21,6 +22,7 @@
 #include <jpeglib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -32,6 +34,8 @@
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 
 namespace engine {
 
@@ -727,6 +731,38 @@ bool drop_unnamed_colour_spaces(QPDF& pdf, const std::function<bool()>& stop)
     return true;
 }
 
+// Work on a thread of its own, told to stop (through `stop`) and waited for when it is
+// finished with or given up: a run that fails or is cancelled leaves none behind. Where no
+// thread can be started, nothing is done.
+class background_work {
+public:
+    background_work(std::atomic<bool>& stop, std::function<void()> work) : stop_(stop)
+    {
+        try {
+            thread_ = std::thread(std::move(work));
+        } catch (const std::system_error&) {
+        }
+    }
+    ~background_work()
+    {
+        stop_ = true;
+        finish();
+    }
+    background_work(const background_work&) = delete;
+    background_work& operator=(const background_work&) = delete;
+    bool started() const { return thread_.joinable(); }
+    /// Waits for the work's end.
+    void finish()
+    {
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+private:
+    std::atomic<bool>& stop_;
+    std::thread thread_;
+};
+
 void write_pdf_file(QPDF& pdf, const std::filesystem::path& file)
 {
     const std::string name = file.string(); // the writer keeps the pointer until it writes
@@ -898,10 +934,85 @@ bool pdf_engine::optimize(const optimize_options& options)
         }
         for (const int page : too_large)
             first_pages[static_cast<std::size_t>(page - 1)].replaceKey("/Contents", first.newStream(std::string()));
-        if (settings.to_gray || !too_large.empty()) {
+        // Text to outlines draws the text of a font that is not embedded in the font this
+        // program's renderers draw it in: Ghostscript is given that font's name, which it
+        // draws alike, and the user is told.
+        bool renamed = false;
+        if (settings.text_to_outlines) {
+            page_renderer reader;
+            const bool read_fonts = reader.open(input);
+            std::set<std::string> told;
+            for (detail::font_not_embedded& f : detail::fonts_not_embedded(first, settings.stop)) {
+                std::string standard;
+                if (read_fonts && f.font.isIndirect())
+                    standard = reader.substitute_font(f.font.getObjectID()).value_or("");
+                const bool composite = f.font.getKey("/Subtype").isNameAndEquals("/Type0");
+                if (!standard.empty() && !composite && !f.font.getKey("/BaseFont").isNameAndEquals("/" + standard)) {
+                    f.font.replaceKey("/BaseFont", QPDFObjectHandle::newName("/" + standard));
+                    renamed = true;
+                }
+                if (told.insert(f.name).second)
+                    st.warnings.push_back(f.name + " is not embedded: its text is drawn in " +
+                                          (standard.empty() ? std::string("a substitute font")
+                                                            : detail::standard_font_drawn_in(standard)) +
+                                          ".");
+            }
+            if (heard)
+                return stopped();
+        }
+        if (settings.to_gray || !too_large.empty() || renamed) {
             write_pdf_file(first, grey_input);
             given = grey_input;
         }
+        // Each page is printed as it was and as it is now; one that would print otherwise
+        // than the options ask (a colour converted, a box around masked text) keeps the
+        // input's form.
+        print_check check;
+        check.grey = settings.to_gray;
+        check.dpi = settings.downsample ? std::clamp(settings.image_dpi / 2.0, 9.0, 36.0) : 36.0;
+        // Text drawn as outlines and pictures brought down may move their edges a little (a
+        // font's hinting is gone): blocks of a sixth of an inch are compared then, each
+        // within 40 of 255 (pictures brought down within a fifth of full ink).
+        if (settings.text_to_outlines || settings.downsample) {
+            check.block = 6;
+            check.most_difference = settings.downsample ? 48 : 40;
+        }
+        // MuPDF draws text as outlines as it drew the text: its renders are held to blocks of
+        // a twelfth of an inch, each within an eighth of full ink.
+        if (settings.text_to_outlines && !settings.downsample) {
+            check.shown_block = 3;
+            check.shown_most_difference = 32;
+        }
+        check.stop = settings.stop;
+        check.time_limit_seconds = settings.time_limit_seconds;
+        // The input as the check compares it is written now, and its first pages rendered
+        // while Ghostscript works: its pages judged by what they draw themselves (Ghostscript
+        // neither draws the annotations nor writes them; the input's are put back as they
+        // are), those kept for their content left empty.
+        {
+            QPDF bare;
+            bare.setSuppressWarnings(true);
+            bare.processFile(input.string().c_str());
+            std::vector<QPDFObjectHandle> pages = bare.getAllPages();
+            for (const int page : too_large)
+                pages[static_cast<std::size_t>(page - 1)].replaceKey("/Contents", bare.newStream(std::string()));
+            for (QPDFObjectHandle page : pages)
+                page.removeKey("/Annots");
+            bare.getRoot().removeKey("/AcroForm");
+            write_pdf_file(bare, bare_file);
+        }
+        std::atomic<bool> ahead_stop{false}, ahead_done{false};
+        check_renders ahead;
+        bool ahead_made = false;
+        print_check ahead_check = check;
+        ahead_check.stop = [&ahead_stop] { return ahead_stop.load(); };
+        background_work render_ahead(ahead_stop, [&] {
+            ahead_made = render_for_check(bare_file, check_renders_ahead(static_cast<int>(first_pages.size())),
+                                          ahead_check, ahead, nullptr);
+            ahead_done = true;
+        });
+        if (!render_ahead.started())
+            ahead_done = true;
         std::string error;
         if (!optimise_file(given, output, settings, &error))
             return heard ? stopped(true) : st.fail("optimize: " + error);
@@ -924,10 +1035,19 @@ bool pdf_engine::optimize(const optimize_options& options)
                     object.replaceKey("/Contents", source.newStream(std::string()));
                 }
         }
-        detail::keep_images(source, made, {settings.to_gray, settings.downsample});
+        const std::set<std::size_t> images_put_back = detail::keep_images(source, made,
+                                                                          {settings.to_gray, settings.downsample});
         if (!settings.downsample) {
-            // What Ghostscript's images needed (their colour profiles) goes with them.
-            QPDFPageDocumentHelper(made).removeUnreferencedResources();
+            // What Ghostscript's images needed (their colour profiles) goes with them: only
+            // pages that got an image back have a resource left unused (reading a page's
+            // content for its names takes long where text became outlines).
+            if (!images_put_back.empty()) {
+                QPDFPageDocumentHelper(made).pushInheritedAttributesToPage();
+                std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(made).getAllPages();
+                for (const std::size_t page : images_put_back)
+                    if (page < pages.size())
+                        pages[page].removeUnreferencedResources();
+            }
             if (!drop_unnamed_colour_spaces(made, settings.stop))
                 return stopped();
         }
@@ -949,26 +1069,17 @@ bool pdf_engine::optimize(const optimize_options& options)
         for (QPDFObjectHandle page : source.getAllPages())
             page.removeKey("/Annots");
         source.getRoot().removeKey("/AcroForm");
-        write_pdf_file(source, bare_file);
         for (auto& [page, contents] : set_aside)
             page.replaceKey("/Contents", contents);
-        // Each page is printed as it was and as it is now; one that would print otherwise
-        // than the options ask (a colour converted, a box around masked text) keeps the
-        // input's form.
-        print_check check;
-        check.grey = settings.to_gray;
-        check.dpi = settings.downsample ? std::clamp(settings.image_dpi / 2.0, 9.0, 36.0) : 36.0;
-        // Text drawn as outlines and pictures brought down may move their edges a little (a
-        // font's hinting is gone): blocks of a sixth of an inch are compared then, each
-        // within a fifth of full ink.
-        if (settings.text_to_outlines || settings.downsample) {
-            check.block = 6;
-            check.most_difference = 48;
-        }
-        check.stop = settings.stop;
-        check.time_limit_seconds = settings.time_limit_seconds;
         std::string unchecked;
-        std::vector<bool> alike = pages_print_alike(bare_file, made_file, check, &unchecked);
+        // The input's first pages were rendered meanwhile.
+        while (!ahead_done && !settings.stop())
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (heard)
+            return stopped(true);
+        render_ahead.finish();
+        const std::vector<unsigned> changes =
+            pages_print_alike(bare_file, made_file, check, &unchecked, ahead_made ? &ahead : nullptr);
         if (heard)
             return stopped(true);
         const auto new_pages = QPDFPageDocumentHelper(made).getAllPages();
@@ -976,26 +1087,31 @@ bool pdf_engine::optimize(const optimize_options& options)
         if (new_pages.size() != old_pages.size())
             return st.fail("optimize: the optimised file is incomplete");
         std::vector<int> kept;
+        std::map<unsigned, std::vector<int>> kept_by_change; // what they would print otherwise
         for (std::size_t i = 0; i < new_pages.size(); ++i) {
             const bool unread = std::binary_search(too_large.begin(), too_large.end(), static_cast<int>(i) + 1);
-            if (unread || alike.size() != new_pages.size() || !alike[i]) {
+            if (unread || changes.size() != new_pages.size() || changes[i] != print_alike) {
                 QPDFPageDocumentHelper(made).addPageAt(old_pages[i], true, new_pages[i]);
                 QPDFPageDocumentHelper(made).removePage(new_pages[i]);
-                if (!unread)
+                if (!unread) {
                     kept.push_back(static_cast<int>(i) + 1);
+                    if (changes.size() == new_pages.size())
+                        kept_by_change[changes[i]].push_back(static_cast<int>(i) + 1);
+                }
             }
         }
         tell_unread(too_large, file_budget, st.warnings);
         if (!unchecked.empty())
             st.warnings.push_back("The optimised pages could not be checked against the input (" + unchecked +
                                   "): every page is kept as it was.");
-        else if (!kept.empty())
-            st.warnings.push_back(std::string(kept.size() == 1 ? "Page " : "Pages ") + detail::page_list(kept) +
-                                  (kept.size() == 1 ? " is" : " are") +
-                                  " kept as the input has " + (kept.size() == 1 ? "it" : "them") +
-                                  (settings.to_gray ? ", made grey by the program" : "") +
-                                  ": optimised by Ghostscript, " + (kept.size() == 1 ? "it" : "they") +
-                                  " would print otherwise (colours or images changed).");
+        else
+            for (const auto& [change, pages] : kept_by_change)
+                st.warnings.push_back(std::string(pages.size() == 1 ? "Page " : "Pages ") + detail::page_list(pages) +
+                                      (pages.size() == 1 ? " is" : " are") + " kept as the input has " +
+                                      (pages.size() == 1 ? "it" : "them") +
+                                      (settings.to_gray ? ", made grey by the program" : "") +
+                                      ": optimised by Ghostscript, " + (pages.size() == 1 ? "it" : "they") +
+                                      " would print otherwise (" + print_change_text(change) + ").");
         QPDFWriter writer(made);
         writer.setOutputMemory();
         writer.setObjectStreamMode(qpdf_o_generate);

@@ -279,6 +279,40 @@ std::optional<std::string> page_renderer::text_in(int page, double x0, double y0
     return text;
 }
 
+std::optional<page_renderer::content_boxes> page_renderer::content_of(int page)
+{
+    if (!d_->check_page(page))
+        return std::nullopt;
+    std::vector<float> text, images;
+    std::string message;
+    if (!d_->doc->content_boxes(page - 1, text, images, message)) {
+        d_->error = std::string("cannot read page ") + std::to_string(page) + ": " + message;
+        return std::nullopt;
+    }
+    content_boxes found;
+    const auto boxes = [](const std::vector<float>& values, std::vector<content_boxes::box>& into) {
+        for (std::size_t i = 0; i + 3 < values.size(); i += 4)
+            into.push_back({values[i], values[i + 1], values[i + 2], values[i + 3]});
+    };
+    boxes(text, found.text);
+    boxes(images, found.images);
+    return found;
+}
+
+std::optional<std::string> page_renderer::substitute_font(int number)
+{
+    if (!is_open()) {
+        d_->error = "no document is open";
+        return std::nullopt;
+    }
+    std::string name, message;
+    if (!d_->doc->substitute_font(number, name, message)) {
+        d_->error = "cannot read the font at object " + std::to_string(number) + ": " + message;
+        return std::nullopt;
+    }
+    return name;
+}
+
 bool page_renderer::page_whole(int page)
 {
     if (!d_->check_page(page))

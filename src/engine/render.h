@@ -95,6 +95,20 @@ public:
     /// the reason in last_error()) when the page cannot be read.
     std::optional<std::string> text_in(int page, double x0, double y0, double x1, double y1);
 
+    /// Where `page` draws text and images, as boxes in points from the top-left corner of
+    /// the page as shown (y down): its lines of text and its images. No value (with the
+    /// reason in last_error()) when the page cannot be read.
+    struct content_boxes {
+        struct box {
+            double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        };
+        std::vector<box> text, images;
+    };
+    std::optional<content_boxes> content_of(int page);
+    /// The standard font whose outlines this renderer draws for the font that is not
+    /// embedded at object `number` of the open file ("Times-Roman"), empty where it draws
+    /// another; no value (with the reason in last_error()) when the font cannot be read.
+    std::optional<std::string> substitute_font(int number);
     /// False (with the reason in last_error()) when the file has lost the page or a content
     /// stream it names, as in a file cut short: such a page would render blank.
     bool page_whole(int page);

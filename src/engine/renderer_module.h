@@ -44,6 +44,14 @@ public:
     /// The text of page `index` inside `area` (x0, y0, x1, y1 in points from the top-left
     /// corner of the page as it is shown, y down), its lines separated by line feeds.
     virtual bool text_in(int index, const float area[4], std::string& text, std::string& error) = 0;
+    /// Where page `index` draws text and images: the boxes of its lines of text into `text`,
+    /// of its images into `images`, four values each (x0, y0, x1, y1 in points from the
+    /// top-left corner of the page as it is shown, y down).
+    virtual bool content_boxes(int index, std::vector<float>& text, std::vector<float>& images, std::string& error) = 0;
+    /// The standard font (of the fourteen every reader has) whose outlines MuPDF draws for
+    /// the font dictionary at object `number`, one that is not embedded, into `name`; empty
+    /// where it draws another font.
+    virtual bool substitute_font(int number, std::string& name, std::string& error) = 0;
     /// False when the file has lost page `index` or a content stream it names.
     virtual bool whole(int index, std::string& error) = 0;
     /// Renders page `index` into `samples` (`width` x `height` pixels of `format`, no row

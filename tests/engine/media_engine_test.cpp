@@ -594,7 +594,8 @@ TEST(MediaEngine, AKilledOptimiseLeavesNothingTheNextRunKeeps)
             ::usleep(20000);
     }
     EXPECT_TRUE(writing);
-    const bool worker_ran = ghostscript_workers_of(child) == 1;
+    // The pass and the check's renders of the input made meanwhile: one worker or more.
+    const bool worker_ran = ghostscript_workers_of(child) >= 1;
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);

@@ -1,6 +1,7 @@
 // Optimising through Ghostscript: text to outlines, grey, downsampling, errors.
 #include "common/damaged_pdfs.h"
 #include "common/test_support.h"
+#include "common/type1_font.h"
 #include "engine/optimiser.h"
 #include "engine/render.h"
 #include "media_test_fixtures.h"
@@ -250,4 +251,100 @@ TEST(MediaOptimiser, APictureClaimingGigabytesIsRefusedAtGhostscriptsMemoryBound
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
         ++files;
     EXPECT_EQ(files, 1u) << "no temporary file is left";
+}
+
+namespace {
+
+// A page of 200 x 200 points as the page check's test draws it: a line of 9 point text in an
+// embedded Type 1 font at (20, `text_y`), a grey box at (20, `box_y`) and a 60 x 40 point
+// picture of 4 x 4 grey pixels (`dark` or light squares) at (120, 20).
+struct check_page {
+    int text_y = 150, box_y = 20;
+    bool dark = false;
+};
+
+std::string check_pages_pdf(const std::vector<check_page>& pages)
+{
+    QPDF pdf;
+    pdf.emptyPDF();
+    const vexa_test::type1_font type1 = vexa_test::urw_type1_font("NimbusSans-Regular");
+    EXPECT_FALSE(type1.bytes.empty());
+    QPDFObjectHandle file = QPDFObjectHandle::newStream(&pdf, type1.bytes);
+    file.getDict().replaceKey("/Length1", QPDFObjectHandle::newInteger(static_cast<long long>(type1.clear)));
+    file.getDict().replaceKey("/Length2", QPDFObjectHandle::newInteger(static_cast<long long>(type1.encrypted)));
+    file.getDict().replaceKey("/Length3", QPDFObjectHandle::newInteger(static_cast<long long>(type1.trailer)));
+    QPDFObjectHandle descriptor = QPDFObjectHandle::parse(
+        "<< /Type /FontDescriptor /FontName /NimbusSans-Regular /Flags 32 /FontBBox [-200 -300 1100 1000] "
+        "/ItalicAngle 0 /Ascent 700 /Descent -200 /CapHeight 700 /StemV 80 >>");
+    descriptor.replaceKey("/FontFile", file);
+    QPDFObjectHandle font = QPDFObjectHandle::parse(
+        "<< /Type /Font /Subtype /Type1 /BaseFont /NimbusSans-Regular /Encoding /WinAnsiEncoding >>");
+    font.replaceKey("/FontDescriptor", pdf.makeIndirectObject(descriptor));
+    font = pdf.makeIndirectObject(font);
+    QPDFPageDocumentHelper helper(pdf);
+    for (const check_page& p : pages) {
+        std::string pixels;
+        for (int i = 0; i < 16; ++i)
+            pixels += static_cast<char>(((i / 4 + i % 4) % 2 == 0) == p.dark ? 30 : 200);
+        QPDFObjectHandle image = QPDFObjectHandle::newStream(&pdf, pixels);
+        QPDFObjectHandle dict = QPDFObjectHandle::parse(
+            "<< /Type /XObject /Subtype /Image /Width 4 /Height 4 /ColorSpace /DeviceGray /BitsPerComponent 8 >>");
+        for (const std::string& key : dict.getKeys())
+            image.getDict().replaceKey(key, dict.getKey(key));
+        QPDFObjectHandle resources = QPDFObjectHandle::parse("<< /Font << >> /XObject << >> >>");
+        resources.getKey("/Font").replaceKey("/F", font);
+        resources.getKey("/XObject").replaceKey("/Im", image);
+        QPDFObjectHandle page = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 200 200] >>");
+        page.replaceKey("/Resources", resources);
+        page.replaceKey("/Contents",
+                        QPDFObjectHandle::newStream(&pdf, "BT /F 9 Tf 20 " + std::to_string(p.text_y) +
+                                                              " Td (proof of the plate) Tj ET 0.5 g 20 " +
+                                                              std::to_string(p.box_y) +
+                                                              " 60 40 re f q 60 0 0 40 120 20 cm /Im Do Q"));
+        helper.addPage(QPDFPageObjectHelper(pdf.makeIndirectObject(page)), false);
+    }
+    return media_test::written(pdf);
+}
+
+} // namespace
+
+// The page check compares a file with its text drawn as outlines: glyph edges, hinting and
+// anti-aliasing are no change, and a page that lost or moved something is told by what the
+// input draws there: text missing or moved, an image, a drawing.
+TEST(MediaOptimiser, ThePageCheckTellsWhatChangedNotGlyphEdges)
+{
+    vexa_test::temp_dir dir;
+    const auto before = dir / "before.pdf", changed = dir / "changed.pdf", after = dir / "after.pdf";
+    struct page_case {
+        const char* name;
+        check_page page;
+        unsigned told;
+    };
+    const page_case cases[] = {
+        {"as it was", {}, engine::print_alike},
+        {"text moved", {100, 20, false}, engine::text_changed},
+        {"picture changed", {150, 20, true}, engine::image_changed},
+        {"box moved", {150, 80, false}, engine::drawing_changed},
+    };
+    std::vector<check_page> as_it_was(std::size(cases)), pages;
+    for (const page_case& c : cases)
+        pages.push_back(c.page);
+    media_test::write_bytes(before, check_pages_pdf(as_it_was));
+    media_test::write_bytes(changed, check_pages_pdf(pages));
+    engine::optimiser_settings settings;
+    settings.text_to_outlines = true;
+    std::string error;
+    ASSERT_TRUE(engine::optimise_file(changed, after, settings, &error)) << error;
+    ASSERT_EQ(font_count(after), 0);
+    engine::print_check check;
+    check.block = 6;
+    check.most_difference = 40;
+    check.shown_block = 3;
+    check.shown_most_difference = 32;
+    const std::vector<unsigned> told = engine::pages_print_alike(before, after, check, &error);
+    ASSERT_EQ(told.size(), std::size(cases)) << error;
+    for (std::size_t i = 0; i < told.size(); ++i)
+        EXPECT_EQ(told[i], cases[i].told) << cases[i].name << ": " << engine::print_change_text(told[i]);
+    EXPECT_EQ(engine::print_change_text(engine::image_changed | engine::text_changed),
+              "an image changed; text missing or moved");
 }

@@ -13,6 +13,7 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <filesystem>
@@ -23,6 +24,8 @@
 
 #include "common/screenshots.h"
 #include "common/test_support.h"
+#include "common/numbered_objects_pdf.h"
+#include "common/type1_font.h"
 #include "core/program_state.h"
 #include "engine/optimised_images.h"
 #include "engine/pdf_engine.h"
@@ -39,36 +42,11 @@ using namespace pagetools;
 
 // A PDF from numbered objects (1 is the catalogue); streams are given as dictionaries and
 // data, the Length filled in.
-struct pdf_object {
-    std::string dict;
-    std::string stream{}; // with a stream when not empty
-};
+using vexa_test::pdf_object;
 
 QByteArray build_pdf(const std::vector<pdf_object>& objects)
 {
-    std::string out = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
-    std::vector<std::size_t> offsets;
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(out.size());
-        out += std::to_string(i + 1) + " 0 obj\n";
-        if (objects[i].stream.empty()) {
-            out += objects[i].dict + "\nendobj\n";
-        } else {
-            std::string dict = objects[i].dict;
-            dict.insert(dict.rfind(">>"), " /Length " + std::to_string(objects[i].stream.size()) + " ");
-            out += dict + "\nstream\n" + objects[i].stream + "\nendstream\nendobj\n";
-        }
-    }
-    const std::size_t xref = out.size();
-    out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (std::size_t offset : offsets) {
-        char line[21];
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-        out += line;
-    }
-    out += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           std::to_string(xref) + "\n%%EOF\n";
-    return QByteArray::fromStdString(out);
+    return QByteArray::fromStdString(vexa_test::numbered_objects_pdf(objects));
 }
 
 // Two Letter pages. Page 1: a 600 x 300 pixel RGB picture in 2 x 1 inches (300 dpi), a red
@@ -1499,7 +1477,12 @@ TEST_F(Optimize, OutlinesTurnTheTextOfFieldsAndAnnotationsIntoPaths)
             s.convert_gray = grey;
             const auto r = optimize_pages(s, core::shared_pdf_engine(), input, {}, {input});
             ASSERT_TRUE(r.ok) << r.error.toStdString();
-            EXPECT_EQ(r.warnings.join(" | ").toStdString(), told_outcome(input, r.output).join(" | ").toStdString());
+            // The fonts are not embedded: their text is drawn in the fonts that stand for them.
+            const QStringList told = told_outcome(input, r.output)
+                                     << "Courier is not embedded: its text is drawn in NimbusMonoPS-Regular."
+                                     << "ZapfDingbats is not embedded: its text is drawn in D050000L."
+                                     << "Helvetica is not embedded: its text is drawn in NimbusSans-Regular.";
+            EXPECT_EQ(r.warnings.join(" | ").toStdString(), told.join(" | ").toStdString());
             EXPECT_TRUE(pagetools_test::qpdf_clean(r.output));
             EXPECT_EQ(font_count(r.output), 0) << vexa_test::run_command({"pdffonts", r.output.toStdString()}).output;
             EXPECT_EQ(extracted_text(r.output), "");
@@ -1515,6 +1498,185 @@ TEST_F(Optimize, OutlinesTurnTheTextOfFieldsAndAnnotationsIntoPaths)
                 expect_prints_as_input(input, r, grey, false,
                                        path(QString("form_prints_%1").arg(int(grey))).toStdString(), label);
         }
+}
+
+// ---- outlines: papers of several pages
+
+// A paper of `pages` letter pages: a bold heading, eighteen lines of 10 point text, two in
+// italics and a blue rule on each, set in three fonts; embedded Type 1 fonts (URW's), or the
+// standard fonts Times-Roman, Helvetica-Bold and Times-Italic, not embedded.
+QByteArray paper_pdf(int pages, bool embedded)
+{
+    const char* urw[] = {"NimbusRoman-Regular", "NimbusSans-Bold", "NimbusRoman-Italic"};
+    const char* standard[] = {"Times-Roman", "Helvetica-Bold", "Times-Italic"};
+    const int font_objects = embedded ? 3 : 1;
+    const int first_page = 3 + 3 * font_objects;
+    std::string kids, fonts;
+    for (int p = 0; p < pages; ++p)
+        kids += std::to_string(first_page + 2 * p) + " 0 R ";
+    std::vector<pdf_object> objects = {
+        {"<< /Type /Catalog /Pages 2 0 R >>"},
+        {"<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>"},
+    };
+    for (int f = 0; f < 3; ++f) {
+        const int at = 3 + f * font_objects;
+        fonts += " /F" + std::to_string(f) + " " + std::to_string(at) + " 0 R";
+        if (!embedded) {
+            objects.push_back({std::string("<< /Type /Font /Subtype /Type1 /BaseFont /") + standard[f] +
+                               " /Encoding /WinAnsiEncoding >>"});
+            continue;
+        }
+        const std::vector<pdf_object> font = vexa_test::embedded_type1_objects(urw[f], at);
+        EXPECT_EQ(font.size(), 3u) << urw[f];
+        objects.insert(objects.end(), font.begin(), font.end());
+    }
+    const char* words[] = {"proof", "plate", "ink", "sheet", "margin", "bleed", "trim", "press", "paper", "fold"};
+    for (int p = 0; p < pages; ++p) {
+        std::string content = "0 0 0.6 rg 72 740 468 2 re f 0 g BT /F1 14 Tf 72 750 Td (Section " +
+                              std::to_string(p + 1) + ") Tj ET\n";
+        for (int line = 0; line < 18; ++line) {
+            std::string text;
+            for (int w = 0; w < 11; ++w)
+                text += std::string(words[(p * 7 + line * 3 + w * w) % 10]) + " ";
+            content += "BT /F" + std::to_string(line % 9 == 8 ? 2 : 0) + " 10 Tf 72 " + std::to_string(720 - 14 * line) +
+                       " Td (" + text + ") Tj ET\n";
+        }
+        objects.push_back({"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font <<" + fonts +
+                               " >> >> /Contents " + std::to_string(first_page + 2 * p + 1) + " 0 R >>"});
+        objects.push_back({"<< >>", content});
+    }
+    return build_pdf(objects);
+}
+
+// Ghostscript's ink coverage of each page of `file`: cyan, magenta, yellow and black, each
+// fill covering what its outline covers (as at a press's resolution: Ghostscript otherwise
+// widens fills by a third of a pixel, which at 150 dpi makes text drawn as outlines heavier).
+std::vector<std::array<double, 4>> ink_of(const QString& file)
+{
+    const auto run = vexa_test::run_command({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=inkcov", "-r150",
+                                             "-o", "-", "-c", "0 0 .setfilladjust2", "-f", file.toStdString()});
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    std::vector<std::array<double, 4>> pages;
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);) {
+        std::array<double, 4> ink{};
+        std::istringstream values(line);
+        if (values >> ink[0] >> ink[1] >> ink[2] >> ink[3])
+            pages.push_back(ink);
+    }
+    return pages;
+}
+
+// The worst difference, of 255, between the averages of a sixth-of-an-inch block of MuPDF's
+// grey renders (36 dpi) of a page of `a` and the same page of `b`, over every page.
+double worst_block(const QString& a, const QString& b, const std::filesystem::path& work, int pages)
+{
+    std::filesystem::create_directories(work);
+    double worst = 0;
+    for (int page = 1; page <= pages; ++page) {
+        std::vector<engine::raster> renders;
+        for (const QString& file : {a, b}) {
+            const auto out = work / ("p" + std::to_string(renders.size()) + ".pgm");
+            EXPECT_EQ(vexa_test::run_command({"mutool", "draw", "-q", "-r", "36", "-c", "gray", "-o", out.string(),
+                                              file.toStdString(), std::to_string(page)})
+                          .exit_code,
+                      0);
+            renders.push_back(read_netpbm(out));
+        }
+        const engine::raster &x = renders[0], &y = renders[1];
+        if (x.width != y.width || x.height != y.height || x.pixels.empty())
+            return 255;
+        for (int by = 0; by < x.height; by += 6)
+            for (int bx = 0; bx < x.width; bx += 6) {
+                double sum = 0;
+                int count = 0;
+                for (int py = by; py < std::min(by + 6, x.height); ++py)
+                    for (int px = bx; px < std::min(bx + 6, x.width); ++px, ++count)
+                        sum += int(x.at(px, py)[0]) - int(y.at(px, py)[0]);
+                worst = std::max(worst, std::abs(sum) / count);
+            }
+    }
+    return worst;
+}
+
+// A paper of `pages` A4 pages written by the program's own engine: 36 lines of 10 point
+// text in an embedded TrueType font (subset, as a CID font) under a bold heading in another.
+QByteArray truetype_paper_pdf(const std::filesystem::path& scratch, int pages)
+{
+    const auto made = scratch / "truetype_paper.pdf";
+    {
+        engine::pdf_engine pdf;
+        EXPECT_TRUE(pdf.create_document(made)) << pdf.last_error();
+        for (int p = 0; p < pages; ++p) {
+            pdf.append_page();
+            pdf.set_page_width(595.28);
+            pdf.set_page_height(841.89);
+            EXPECT_GE(pdf.set_font("DejaVu Sans", 1, 14), 0) << pdf.last_error();
+            pdf.write_text(50, 790, "Section " + std::to_string(p + 1) + ": the plates of the job");
+            EXPECT_GE(pdf.set_font("DejaVu Sans", 0, 10), 0) << pdf.last_error();
+            for (int line = 0; line < 36; ++line)
+                pdf.write_text(50, 760 - line * 14,
+                               "Page " + std::to_string(p + 1) + " line " + std::to_string(line) +
+                                   ": a line of body text as a brochure has it.");
+        }
+        EXPECT_TRUE(pdf.close_document()) << pdf.last_error();
+    }
+    return QByteArray::fromStdString(vexa_test::read_file(made));
+}
+
+// Text to outlines converts every page of a paper, set in embedded Type 1 fonts, in
+// standard fonts that are not embedded or in the TrueType fonts the program embeds: no font
+// is left, each page prints as the input (each sixth-of-an-inch block of its grey render
+// within 40 of 255, the same inks) and no page is kept as it was: glyph edges, also where
+// Ghostscript hints small glyphs to whole pixels, are no change. A font not embedded is told
+// with the font its text is drawn in.
+TEST_F(Optimize, OutlinesConvertEveryPageOfAPaper)
+{
+    enum class set_in { type1, standard, truetype };
+    struct paper_case {
+        const char* name;
+        set_in fonts;
+        int font_count;
+        QStringList told;
+    };
+    const paper_case cases[] = {
+        {"embedded Type 1", set_in::type1, 3, {}},
+        {"standard fonts not embedded",
+         set_in::standard,
+         3,
+         {"Times-Roman is not embedded: its text is drawn in NimbusRoman-Regular.",
+          "Helvetica-Bold is not embedded: its text is drawn in NimbusSans-Bold.",
+          "Times-Italic is not embedded: its text is drawn in NimbusRoman-Italic."}},
+        {"embedded TrueType", set_in::truetype, 2, {}},
+    };
+    constexpr int pages = 3;
+    for (const paper_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString input = written(path(QString("paper_%1.pdf").arg(int(c.fonts))),
+                                      c.fonts == set_in::truetype ? truetype_paper_pdf(path("").toStdString(), pages)
+                                                                  : paper_pdf(pages, c.fonts == set_in::type1));
+        ASSERT_TRUE(pagetools_test::qpdf_clean(input));
+        ASSERT_EQ(font_count(input), c.font_count);
+        optimize_settings s;
+        s.text_outline = true;
+        const auto r = optimize_pages(s, core::shared_pdf_engine(), input, {}, {input});
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_EQ(r.warnings.join(" | ").toStdString(),
+                  (told_outcome(input, r.output) + c.told).join(" | ").toStdString());
+        EXPECT_TRUE(pagetools_test::qpdf_clean(r.output));
+        EXPECT_EQ(font_count(r.output), 0) << vexa_test::run_command({"pdffonts", r.output.toStdString()}).output;
+        EXPECT_LE(worst_block(input, r.output, path(QString("paper_blocks_%1").arg(int(c.fonts))).toStdString(), pages),
+                  40);
+        const auto before = ink_of(input), after = ink_of(r.output);
+        ASSERT_EQ(before.size(), static_cast<std::size_t>(pages));
+        ASSERT_EQ(after.size(), before.size());
+        for (std::size_t page = 0; page < before.size(); ++page) {
+            for (int plate = 0; plate < 3; ++plate)
+                EXPECT_NEAR(after[page][plate], before[page][plate], 0.002) << "page " << page + 1 << ", plate " << plate;
+            EXPECT_GT(before[page][3], 0.01) << "page " << page + 1;
+            EXPECT_NEAR(after[page][3], before[page][3], 0.15 * before[page][3]) << "page " << page + 1;
+        }
+    }
 }
 
 // An appearance too large to be drawn on a page of its own (a box of two million points,

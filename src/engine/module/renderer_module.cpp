@@ -611,7 +611,9 @@ int show_whole_crop(fz_context* ctx, fz_document* doc, int index, char* error)
     return ok;
 }
 
-int bound_page(fz_context* ctx, fz_document* doc, int index, fz_rect* box, char* error)
+// The box of page `index` (from 0) in `*box`; with `stext`, also MuPDF's structured text of
+// the page, images kept as blocks of their own, which the caller drops.
+int bound_page(fz_context* ctx, fz_document* doc, int index, fz_rect* box, char* error, fz_stext_page** stext = nullptr)
 {
     fz_page* page = nullptr;
     volatile int ok = 1;
@@ -621,6 +623,11 @@ int bound_page(fz_context* ctx, fz_document* doc, int index, fz_rect* box, char*
         widen_narrow_crop(ctx, doc, index);
         page = fz_load_page(ctx, doc, index);
         *box = fz_bound_page(ctx, page);
+        if (stext) {
+            fz_stext_options options{};
+            options.flags = FZ_STEXT_PRESERVE_IMAGES;
+            *stext = fz_new_stext_page_from_page(ctx, page, &options);
+        }
     }
     fz_always(ctx)
     {
@@ -657,6 +664,50 @@ int text_in_area(fz_context* ctx, fz_document* doc, int index, fz_rect area, cha
     {
         fz_drop_stext_page(ctx, stext);
         fz_drop_page(ctx, page);
+    }
+    fz_catch(ctx)
+    {
+        keep_message(ctx, error);
+        ok = 0;
+    }
+    return ok;
+}
+
+// The standard font whose data MuPDF draws the font dictionary at object `number` with
+// (one that is not embedded) into `name`; nothing there where it draws the font's own.
+int substitute_of(fz_context* ctx, fz_document* doc, int number, char* name, char* error)
+{
+    static const char* const standard[] = {
+        "Times-Roman", "Times-Bold",     "Times-Italic",      "Times-BoldItalic",
+        "Helvetica",   "Helvetica-Bold", "Helvetica-Oblique", "Helvetica-BoldOblique",
+        "Courier",     "Courier-Bold",   "Courier-Oblique",   "Courier-BoldOblique",
+        "Symbol",      "ZapfDingbats"};
+    pdf_obj* dict = nullptr;
+    pdf_font_desc* font = nullptr;
+    volatile int ok = 1;
+    fz_var(dict);
+    fz_var(font);
+    name[0] = 0;
+    fz_try(ctx)
+    {
+        pdf_document* pdf = pdf_specifics(ctx, doc);
+        if (pdf) {
+            dict = pdf_load_object(ctx, pdf, number);
+            font = pdf_load_font(ctx, pdf, nullptr, dict);
+            const unsigned char* data = font && font->font && font->font->buffer ? font->font->buffer->data : nullptr;
+            for (const char* each : standard) {
+                int size = 0;
+                if (data && fz_lookup_base14_font(ctx, each, &size) == data) {
+                    std::snprintf(name, message_size, "%s", each);
+                    break;
+                }
+            }
+        }
+    }
+    fz_always(ctx)
+    {
+        pdf_drop_font(ctx, font);
+        pdf_drop_obj(ctx, dict);
     }
     fz_catch(ctx)
     {
@@ -1351,6 +1402,46 @@ public:
         }
         text = found ? found : "";
         fz_free(ctx_, found); // does not throw
+        return true;
+    }
+    bool content_boxes(int index, std::vector<float>& text, std::vector<float>& images, std::string& error) override
+    {
+        char message[message_size] = {};
+        fz_stext_page* stext = nullptr;
+        fz_rect box{};
+        if (!bound_page(ctx_, doc_, index, &box, message, &stext)) {
+            error = message;
+            return false;
+        }
+        // Walking the structured text throws nothing.
+        const auto keep = [&](std::vector<float>& into, fz_rect r) {
+            into.insert(into.end(), {r.x0 - box.x0, r.y0 - box.y0, r.x1 - box.x0, r.y1 - box.y0});
+        };
+        try {
+            for (fz_stext_block* block = stext ? stext->first_block : nullptr; block; block = block->next) {
+                if (block->type == FZ_STEXT_BLOCK_IMAGE)
+                    keep(images, block->bbox);
+                else if (block->type == FZ_STEXT_BLOCK_TEXT)
+                    for (fz_stext_line* line = block->u.t.first_line; line; line = line->next)
+                        keep(text, line->bbox);
+            }
+        } catch (...) {
+            fz_drop_stext_page(ctx_, stext);
+            error = "out of memory";
+            return false;
+        }
+        fz_drop_stext_page(ctx_, stext);
+        return true;
+    }
+    bool substitute_font(int number, std::string& name, std::string& error) override
+    {
+        char message[message_size] = {};
+        char found[message_size] = {};
+        if (!substitute_of(ctx_, doc_, number, found, message)) {
+            error = message;
+            return false;
+        }
+        name = found;
         return true;
     }
     bool whole(int index, std::string& error) override
