@@ -237,6 +237,11 @@ public:
     // That warning for a file named `name` that another reader (the renderer) could read only
     // by repairing it.
     static std::string repair_note(const std::string& name);
+    // The current import file as qpdf read it (repaired where it had to be), written anew
+    // into memory: every object on its own under one classic table, streams as stored. For
+    // the program's own reader when it finds the file damaged. nullopt when there is no
+    // import file or it cannot be written (last_error says why).
+    std::optional<std::string> in_file_bytes();
     // The page's /UserUnit: how many points one unit of its boxes and content is (1 when
     // it has none or a value that is not a positive number). Its boxes (in_box) are in
     // those units; a template of it is measured and placed in points.

@@ -8,9 +8,11 @@
 #include "engine/written_file_check.h"
 
 #include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/Buffer.hh>
 #include <qpdf/QPDFWriter.hh>
 
 #include <algorithm>
+#include <memory>
 #include <system_error>
 #include <vector>
 
@@ -94,6 +96,43 @@ int pdf_engine::read_back_page_count(const std::filesystem::path& file)
         st.fail("read_back_page_count: unknown error");
     }
     return -1;
+}
+
+std::optional<std::string> pdf_engine::in_file_bytes()
+{
+    auto& st = *state_;
+    const detail::import_file* f = st.current_import_file();
+    if (!f || !f->pdf) {
+        st.fail("in_file_bytes: no import file");
+        return std::nullopt;
+    }
+    try {
+        QPDFWriter writer(*f->pdf);
+        writer.setOutputMemory();
+        // The stream data as the file stores them (page content is copied byte for byte),
+        // uncompressed streams left so, and no object streams.
+        writer.setDecodeLevel(qpdf_dl_none);
+        writer.setCompressStreams(false);
+        writer.setObjectStreamMode(qpdf_o_disable);
+        writer.write();
+        const std::unique_ptr<Buffer> buffer(writer.getBuffer());
+        // Objects the open did not need (a font) may have been found only by rebuilding the
+        // table as they were written: the file then reads as repaired (in_repair_note).
+        if (detail::rebuilt_table(*f->pdf)) {
+            const auto known = std::ranges::find_if(st.damaged_inputs,
+                                                    [&](const auto& d) { return d.pdf.lock() == f->pdf; });
+            if (known == st.damaged_inputs.end())
+                st.damaged_inputs.push_back({f->pdf, f->path.filename().string(), false, true});
+            else
+                known->repaired = true;
+        }
+        return std::string(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
+    } catch (const std::exception& e) {
+        st.fail("in_file_bytes: " + std::string(e.what()));
+    } catch (...) {
+        st.fail("in_file_bytes: unknown error");
+    }
+    return std::nullopt;
 }
 
 bool pdf_engine::group_page_forms(const std::filesystem::path& file, std::span<const int> pages)

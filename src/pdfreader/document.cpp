@@ -52,6 +52,7 @@ void pdf_reader_state::set_bytes(std::string bytes)
 {
     mb = std::move(bytes);
     current_object_ = {};
+    object_problem_seen_ = false;
     begin_command();
 }
 
@@ -109,6 +110,7 @@ bool pdf_reader_state::charge(int64_t bytes)
 
 void pdf_reader_state::note_object_problem(int64_t number, bool is_free)
 {
+    object_problem_seen_ = true;
     if (!noted_.insert(number).second)
         return;
     if (missing_.empty() && free_.empty())

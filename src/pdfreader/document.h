@@ -120,6 +120,8 @@ public:
     /// Notes an object the command needed that the file does not hold where its
     /// cross-reference data say (or that they list as free), for take_messages.
     void note_object_problem(int64_t number, bool is_free);
+    /// An object was noted so (note_object_problem) since the bytes were taken, in any command.
+    bool object_problem_seen() const { return object_problem_seen_; }
     /// Counts bytes scanned or copied; false once the budget is spent or the command was
     /// stopped.
     bool charge(int64_t bytes);
@@ -208,6 +210,7 @@ private:
     std::unordered_set<int64_t> noted_;
     std::size_t object_note_position_ = 0;
     bool work_reported_ = false;
+    bool object_problem_seen_ = false;
     bool stopped_ = false;
     int64_t since_stop_asked_ = 0;
     int64_t charges_since_stop_asked_ = 0;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "pdfreader/code128.h"
 #include "pdfreader/content_ops.h"
@@ -320,6 +321,10 @@ bool analyze_for_marks(pdf_reader_state& doc, marks_input& input, std::string* e
             *error = std::move(text);
         return false;
     };
+    const auto damaged = [&](std::string text) {
+        input.damaged = true;
+        return fail(std::move(text));
+    };
     // Asked after every 64 pages (or kids of the page tree) of each pass: the `done`-th.
     const auto stopped = [&](int64_t done) {
         if (done % stop_interval != 0 || !cancelled || !cancelled())
@@ -346,20 +351,27 @@ bool analyze_for_marks(pdf_reader_state& doc, marks_input& input, std::string* e
     doc.trailers_as_pdf = true;
     const bool read = doc.read_cross_references();
     auto messages = doc.take_messages();
-    if (!read)
-        return fail(messages.empty() ? std::string(text::not_standard) : messages.front());
+    if (!read) {
+        std::string why = messages.empty() ? std::string(text::not_standard) : messages.front();
+        // An encrypted file is refused as it is; anything else the reader cannot follow is damage.
+        return why == text::encrypted_refused ? fail(std::move(why)) : damaged(std::move(why));
+    }
+    // Objects after the last "startxref": the file was cut short inside a later revision,
+    // or that revision's table is gone; what the table gives is an older file.
+    if (const int64_t last = find_token_back(doc.mb, "startxref", 0); last >= 0 && find_token(doc.mb, "obj", last) >= 0)
+        input.damaged = true;
     input.objects = std::make_shared<object_reader>(doc);
     object_reader& objects = *input.objects;
     input.trailer = objects.trailer();
     if (!input.trailer.is_dictionary())
-        return fail(text::not_standard);
+        return damaged(text::not_standard);
     // The word anywhere in the trailer's text, in any case, refuses the file.
     if (input.trailer.get("Encrypt") || contains_ci(doc.trailer_object, "Encrypt"))
         return fail(marks_text::encrypted);
     const pdf_value* root = input.trailer.get("Root");
     const pdf_object* catalog = root && root->is_reference() ? objects.get(root->number) : nullptr;
     if (!catalog || !catalog->value.is_dictionary())
-        return fail(doc.out_of_work() ? text::work_exhausted : text::root_missing);
+        return damaged(doc.out_of_work() ? text::work_exhausted : text::root_missing);
     input.root = root->number;
 
     // The page tree, depth first, each node entered once. A page takes the
@@ -432,7 +444,7 @@ bool analyze_for_marks(pdf_reader_state& doc, marks_input& input, std::string* e
     if (doc.out_of_work())
         return fail(text::work_exhausted);
     if (input.pages.empty())
-        return fail(marks_text::no_pages);
+        return damaged(marks_text::no_pages);
 
     // Each pass over the pages moves the bar every 50 pages, up to the last page's index.
     const int64_t last_page = static_cast<int64_t>(input.pages.size()) - 1;
@@ -952,28 +964,82 @@ std::filesystem::path batch_name(const std::filesystem::path& input)
     return input.parent_path() / (without_pdf_extension(input.filename().string()) + "_csv.csv");
 }
 
-marks_result write_marked(const std::filesystem::path& input, const marks_settings& settings, limits l)
+marks_result write_marked(const std::filesystem::path& input, const marks_settings& given, limits l)
 {
     marks_result result;
     pdf_reader_state doc(l);
     if (!doc.load_file(input, &result.error))
         return result;
     doc.pdf_in = input;
+    // The size question is asked once, however often the file is read (a damaged file is
+    // read again as repaired).
+    marks_settings settings = given;
+    std::optional<std::pair<std::string, bool>> answered;
+    if (given.proceed)
+        settings.proceed = [&](const std::string& question) {
+            if (!answered || answered->first != question)
+                answered.emplace(question, given.proceed(question));
+            return answered->second;
+        };
     marks_input found;
-    if (!analyze_for_marks(doc, found, &result.error, settings.stage, settings.progress, settings.cancelled)) {
-        result.cancelled = found.cancelled;
-        return result;
-    }
-    result.pdf_out = marked_name(input, settings.opa);
     std::vector<std::string> page_notes;
-    if (settings.check_pages) {
-        result.error = settings.check_pages(static_cast<int64_t>(found.pages.size()), page_notes);
-        if (!result.error.empty())
+    marked_bytes bytes;
+    // One reading and marking of the loaded bytes; true when they were read (whatever the
+    // marking gave), false with the result's error set when the file was refused.
+    const auto mark = [&] {
+        page_notes.clear();
+        bytes = {};
+        result.error.clear();
+        if (!analyze_for_marks(doc, found, &result.error, settings.stage, settings.progress, settings.cancelled)) {
+            result.cancelled = found.cancelled;
+            return false;
+        }
+        if (settings.check_pages) {
+            result.error = settings.check_pages(static_cast<int64_t>(found.pages.size()), page_notes);
+            if (!result.error.empty())
+                return true;
+        }
+        bytes = checked_marked_pdf_bytes(doc, found, settings);
+        return true;
+    };
+    bool read = mark();
+    // A damaged file is read as the repair gives it, so that no page and nothing on one is
+    // lost to what the reader cannot find; one the repair cannot read either is refused.
+    std::string repair_note;
+    const bool damaged = found.damaged || doc.object_problem_seen();
+    if (damaged && settings.repair && !result.cancelled && !bytes.declined && !bytes.cancelled) {
+        repaired_input repaired = settings.repair(input);
+        if (repaired.cancelled) {
+            result = {};
+            result.cancelled = true;
             return result;
+        }
+        if (!repaired.error.empty()) {
+            // A file the reader refused keeps the reader's words; one it read only in part
+            // is refused in the repair's.
+            if (read || result.error.empty())
+                result.error = repaired.error;
+            return result;
+        }
+        doc.set_bytes(std::move(repaired.bytes));
+        doc.pdf_in = input;
+        read = mark();
+        if (result.cancelled || !read)
+            return result;
+        if (static_cast<int64_t>(found.pages.size()) != repaired.pages || found.damaged) {
+            result.error = "Unable to open " + input.filename().string() +
+                           ": the file is damaged and could not be repaired.";
+            return result;
+        }
+        repair_note = std::move(repaired.note);
     }
+    if (!read)
+        return result;
+    result.pdf_out = marked_name(input, settings.opa);
+    if (!result.error.empty())
+        return result; // the page selection's refusal
     const std::filesystem::path csv = batch_name(input);
     const bool writes_csv = settings.opa == 0 && settings.bar_code;
-    marked_bytes bytes = checked_marked_pdf_bytes(doc, found, settings);
     if (!bytes.ok) {
         result.declined = bytes.declined;
         result.cancelled = bytes.cancelled;
@@ -999,7 +1065,9 @@ marks_result write_marked(const std::filesystem::path& input, const marks_settin
         }
         result.csv_out = csv;
     }
-    result.warnings = std::move(page_notes);
+    if (!repair_note.empty())
+        result.warnings.push_back(std::move(repair_note));
+    result.warnings.insert(result.warnings.end(), page_notes.begin(), page_notes.end());
     result.warnings.insert(result.warnings.end(), bytes.notes.begin(), bytes.notes.end());
     result.ok = true;
     return result;

@@ -38,6 +38,15 @@ inline constexpr const char* cnc_colour =
 inline constexpr const char* csv_header = "ScodixPage,ScodixBarcode";
 } // namespace marks_text
 
+/// A damaged input as a repair reads it, for the marks writer to read instead.
+struct repaired_input {
+    std::string bytes;  // the file written anew as the repair read it; empty when it could not be
+    int64_t pages = 0;  // its page count as the repair read it
+    std::string note;   // told with the marked file (parts of the input may be missing), or empty
+    std::string error;  // why the file could not be read at all; empty when `bytes` hold it
+    bool cancelled = false; // the run was cancelled meanwhile
+};
+
 /// One barcode's column of the barcode table: X mm, Y mm, Width, Height, Align, Rotate.
 using barcode_column = std::array<std::string, 6>;
 using barcode_table = std::array<barcode_column, 2>;
@@ -86,6 +95,11 @@ struct marks_settings {
     /// pages, in each of its two passes; writing over the input's cross-reference entries,
     /// every 50 entries, and holds it at 0 while the marks are added.
     std::function<void(int64_t value, int64_t maximum)> progress;
+    /// Asked when the reader finds the input damaged (objects not where its table says or
+    /// not in it, no table or trailer it can read, objects after its last cross-reference
+    /// section, no catalog or page): the file repaired, which is then read in its place.
+    /// Unset: the input is marked as the reader reads it.
+    std::function<repaired_input(const std::filesystem::path& input)> repair;
     /// Told as the work moves on: reading, "Analyzing PDF", "Reading Page details" and
     /// "Reading Page Resource details"; writing, "Writing Objects", "Adding Registration
     /// Marks" and "Writing Cross Reference Table".
@@ -113,6 +127,10 @@ struct marks_input {
     int64_t root = 0;
     std::shared_ptr<object_reader> objects; // the input's objects, parsed as they are needed
     bool cancelled = false;                 // the analysis ended because the run was cancelled
+    // The file is damaged: it has no table or trailer the reader can use, no catalog or page,
+    // or objects after its last cross-reference section (a file cut short, read as an older
+    // revision).
+    bool damaged = false;
 };
 
 /// Analyses the loaded bytes of `doc` for the marks writer: the cross-reference

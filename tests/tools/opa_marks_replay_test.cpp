@@ -4,7 +4,10 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "common/test_support.h"
+#include "rendered_pages.h"
 
 namespace {
 
@@ -163,26 +166,47 @@ TEST(opa_marks_replay, content_that_does_not_decode_fails_the_step_and_writes_no
     EXPECT_FALSE(QFile::exists(QString::fromStdString(folder + "/damaged_opa.pdf")));
 }
 
-// A file whose table gives the content's place wrong: the pages are marked without it,
-// and the step says so in the reader's words; a sound file gets no such word.
-TEST(opa_marks_replay, an_object_the_file_does_not_hold_where_its_table_says_is_told)
+// A file whose table gives the content's place wrong is read as qpdf repairs it: the
+// pages are marked with their content, as the sound file's are, and the step tells the
+// repair; a sound file gets no such word. A file cut short that the repair cannot read
+// either fails the step, with nothing written.
+TEST(opa_marks_replay, a_damaged_file_is_marked_as_repaired_or_fails_the_step)
 {
     vexa_test::temp_dir dir;
     const std::string folder = dir.path().string();
     const std::string sound = two_pages();
     std::string damaged = sound;
     const std::size_t entry = damaged.find("0000000000 65535 f \n") + 20 * 5;
-    char moved[11];
+    char moved[21];
     std::snprintf(moved, sizeof moved, "%010lld", std::stoll(damaged.substr(entry, 10)) + 4);
     damaged.replace(entry, 10, moved);
-    for (const bool broken : {true, false}) {
-        const std::string input = folder + "/job.pdf";
+    const std::string input = folder + "/job.pdf", marked = folder + "/job_opa.pdf";
+    std::string sound_drawn;
+    for (const bool broken : {false, true}) {
         put(input, broken ? damaged : sound);
         const auto run = replayed(folder, plain_step, {input});
         EXPECT_EQ(run.exit_code, 0) << run.output;
-        EXPECT_TRUE(QFile::exists(QString::fromStdString(folder + "/job_opa.pdf"))) << run.output;
-        EXPECT_EQ(run.output.find("warning: 5 Object not found") != std::string::npos, broken) << run.output;
+        EXPECT_TRUE(QFile::exists(QString::fromStdString(marked))) << run.output;
+        EXPECT_EQ(run.output.find("warning: WARNING : job.pdf was damaged and has been repaired") != std::string::npos,
+                  broken)
+            << run.output;
         EXPECT_EQ(run.output.find("warning:") != std::string::npos, broken) << run.output;
-        QFile::remove(QString::fromStdString(folder + "/job_opa.pdf"));
+        const std::string drawn = tools_test::render(QString::fromStdString(marked), QString::fromStdString(
+                                                                                          folder + "/drawn"));
+        ASSERT_FALSE(drawn.empty());
+        if (broken) {
+            EXPECT_TRUE(drawn == sound_drawn) << "the repaired file's pages carry their content";
+        }
+        sound_drawn = drawn;
+        for (const auto& e : std::filesystem::directory_iterator(folder))
+            if (e.path().extension() == ".ppm")
+                std::filesystem::remove(e.path());
+        QFile::remove(QString::fromStdString(marked));
     }
+    put(input, sound.substr(0, sound.size() * 2 / 5));
+    const auto cut = replayed(folder, plain_step, {input});
+    EXPECT_NE(cut.exit_code, 0) << cut.output;
+    EXPECT_NE(cut.output.find("message: Not a standard PDF file."), std::string::npos) << cut.output;
+    EXPECT_NE(cut.output.find("could not process job.pdf"), std::string::npos) << cut.output;
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(marked)));
 }

@@ -3,13 +3,68 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <climits>
+#include <future>
+#include <system_error>
 
 #include "core/page_selection.h"
+#include "engine/pdf_engine.h"
 #include "toolkit/page_choice.h"
 #include "toolkit/writer_frame.h"
 
 namespace pagetools {
+
+namespace {
+
+// A damaged input read as every other tool reads it (qpdf repairs it, within the time a
+// repair is given, or refuses it) and written anew for the marks tool's own reader. The
+// open runs beside this thread, so that the user's cancel is heard while a large file is
+// repaired.
+pdf_reader::repaired_input repaired(const std::filesystem::path& file, const toolkit::reporter& report)
+{
+    pdf_reader::repaired_input out;
+    engine::pdf_engine pdf;
+    std::atomic<bool> cancel{false};
+    engine::import_id id = -1;
+    try {
+        pdf.set_open_cancel(&cancel);
+        std::future<engine::import_id> opening =
+            std::async(std::launch::async, [&pdf, &file] { return pdf.open_import_file(file); });
+        while (opening.wait_for(std::chrono::milliseconds(30)) != std::future_status::ready)
+            if (!cancel && report.cancelled())
+                cancel = true;
+        id = opening.get();
+    } catch (const std::system_error&) {
+        // No thread to be had: the open runs here.
+        pdf.set_open_cancel(nullptr);
+        id = pdf.open_import_file(file);
+    }
+    pdf.set_open_cancel(nullptr);
+    if (cancel) {
+        out.cancelled = true;
+        return out;
+    }
+    const QString name = QString::fromStdString(file.filename().string());
+    if (id < 0) {
+        const std::string why = pdf.last_error();
+        out.error = why.find("has no pages") != std::string::npos ? std::string(pdf_reader::marks_text::no_pages)
+                                                                  : toolkit::open_refusal(name, why).toStdString();
+        return out;
+    }
+    std::optional<std::string> bytes = pdf.in_file_bytes();
+    if (!bytes) {
+        out.error = toolkit::open_refusal(name, "could not be repaired").toStdString();
+        return out;
+    }
+    out.bytes = std::move(*bytes);
+    out.pages = pdf.in_page_count();
+    out.note = pdf.in_repair_note();
+    return out;
+}
+
+} // namespace
 
 toolkit::write_result write_opa_marks(pdf_reader::marks_settings settings, const QString& ex_pages,
                                       const QString& input, const toolkit::reporter& report,
@@ -47,6 +102,7 @@ toolkit::write_result write_opa_marks(pdf_reader::marks_settings settings, const
         return toolkit::writer_frame::output_not_replaceable(QString::fromStdString(output.string())).toStdString();
     };
     settings.cancelled = [&report] { return report.cancelled(); };
+    settings.repair = [&report](const std::filesystem::path& file) { return repaired(file, report); };
     settings.progress = [&report](int64_t value, int64_t maximum) { report.show_progress(value, maximum); };
     settings.stage = [&report](const std::string& stage) { report.show_stage(QString::fromStdString(stage)); };
     const pdf_reader::marks_result written = pdf_reader::write_marked(input.toStdString(), settings);
