@@ -187,4 +187,24 @@ TEST_F(SeveralInputs, TheMessageNamesTheFileAtFault)
     }
 }
 
+// A script file the user may not read is told so, before any step runs.
+using UnreadableScript = vexa_test::run_script_home<>;
+
+TEST_F(UnreadableScript, IsToldWithTheReason)
+{
+    const fs::path job = dir_.path() / "job";
+    fs::create_directories(job);
+    tools_test::write_square_pages((job / "job.pdf").string(), 1);
+    const fs::path script = dir_.path() / "step.sts";
+    std::ofstream(script, std::ios::binary) << tools_test::every_tool_step[0].step;
+    vexa_test::plain_user::give(dir_.path());
+    fs::permissions(script, fs::perms::none);
+    const vexa_test::command_result run =
+        vexa_test::plain_user::run({RUN_SCRIPT, "--yes", script.string(), (job / "job.pdf").string()});
+    EXPECT_NE(run.exit_code, 0) << run.output;
+    EXPECT_NE(run.output.find("Unable to open script file step.sts: permission to read it is denied."), std::string::npos)
+        << run.output;
+    EXPECT_EQ(vexa_test::folder_entries(job), std::vector<std::string>{"job.pdf"}) << run.output;
+}
+
 } // namespace
