@@ -652,6 +652,10 @@ prepared_photo prepare_photo(const photo_request& request)
     magick::library* library = magick::get(&unloaded);
     if (library == nullptr)
         return failed(unloaded);
+    // A file the user may not read, or a folder, is told so before the picture library
+    // tells it in its own words.
+    if (const std::string why = unreadable_reason(request.file); !why.empty())
+        return failed(why);
     std::error_code code;
     const auto file_size = std::filesystem::file_size(request.file, code);
     if (code)
