@@ -7,6 +7,7 @@
 #include "engine/pdf_engine.h"
 #include "engine/picture.h"
 #include "imposition/common/text_values.h"
+#include "toolkit/writer_frame.h"
 
 #include <QFileDevice>
 #include <QFileInfo>
@@ -362,22 +363,11 @@ private:
         }
     }
 
-    // An earlier output of the name that cannot be replaced, told as the file's name and
-    // the error code on a second line.
-    static QString delete_refused(const fs::path& target, int error)
-    {
-        return QStringLiteral("Unable to delete existing ") + from_path(target.filename()) +
-               QStringLiteral("\rI/O Error Code : ") + QString::number(error);
-    }
-
-    // Refused before anything is drawn: an earlier output that is no file, or that lies in
-    // a folder where it cannot be deleted.
+    // Refused before anything is drawn: an earlier output that is no file, one marked
+    // read-only, or one in a folder where it cannot be deleted, with the reason.
     static QString not_replaceable(const fs::path& target)
     {
-        const QFileInfo existing(from_path(target));
-        if (existing.exists() && (!existing.isFile() || !QFileInfo(existing.absolutePath()).isWritable()))
-            return delete_refused(target, static_cast<int>(QFileDevice::RemoveError));
-        return {};
+        return toolkit::replace_refusal(from_path(target), static_cast<int>(QFileDevice::RemoveError));
     }
 
     // A name not yet written by this run (two sheets of one image would share one).
@@ -691,13 +681,14 @@ private:
         }
         fs::rename(temporary, target, code); // an old output is replaced only now
         if (code) {
-            const int error = code.value();
+            const std::error_code refused = code;
             const bool existed = fs::exists(target, code);
             fs::remove(temporary, code);
             temporary.clear();
             if (existed)
-                stop_as_told(delete_refused(target, error));
-            stop(QStringLiteral("Unable to write ") + from_path(target));
+                stop_as_told(toolkit::delete_refused(from_path(target.filename()), refused));
+            stop(QStringLiteral("Unable to write ") + from_path(target) + QStringLiteral(": ") +
+                 toolkit::write_refused(refused));
         }
         temporary.clear();
         result_.pdf_out = from_path(target);

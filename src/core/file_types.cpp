@@ -115,7 +115,12 @@ QString file_name_problem(const QString& path)
 QString missing_file_text(const QString& path)
 {
     const QString problem = file_name_problem(path);
-    return problem.isEmpty() ? "Input file not found: " + path : problem;
+    if (!problem.isEmpty())
+        return problem;
+    // Something is there, but it is no file a tool can read.
+    if (QFileInfo(path).isDir())
+        return "Input file is a folder, not a file: " + path;
+    return "Input file not found: " + path;
 }
 
 QString all_file_types()

@@ -32,7 +32,8 @@ struct file_type {
 /// path the program can make names it.
 QString file_name_problem(const QString& path);
 /// What the user is told of an input file that is not there: why its name cannot be
-/// opened (file_name_problem), or else "Input file not found: <path>".
+/// opened (file_name_problem), that a folder has its name ("Input file is a folder, not a
+/// file: <path>"), or else "Input file not found: <path>".
 QString missing_file_text(const QString& path);
 /// The entries of a folder whose names are not valid UTF-8, as the program reads them
 /// (stand-in characters for the bytes it cannot read). Qt's folder listings leave

@@ -10,4 +10,13 @@ namespace core {
 /// everything written; false, leaving the old file as it was, when anything failed.
 bool commit_saved(QSaveFile& file);
 
+/// ": " and why `path` cannot be read as a file ("permission to read it is denied", "it is
+/// a folder, not a file"), with a full stop; empty when no such reason is known. Put after
+/// a message that names the file.
+QString unreadable_suffix(const QString& path);
+
+/// ": " and the system's reason `file` was not saved, with a full stop; empty when it
+/// gives none.
+QString unsaved_suffix(const QSaveFile& file);
+
 } // namespace core

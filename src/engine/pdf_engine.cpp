@@ -5,6 +5,7 @@
 #include "engine/content_check.h"
 #include "engine/deep_page_tree.h"
 #include "engine/empty_streams.h"
+#include "engine/file_reasons.h"
 #include "engine/heap.h"
 #include "engine/page_stream.h"
 
@@ -282,9 +283,8 @@ import_id pdf_engine::open_import_file(const std::filesystem::path& file, int, s
 {
     auto& st = *state_;
     const std::string name = file.string();
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
-        st.fail("cannot open " + name + ": the file does not exist");
+    if (std::string why = unreadable_reason(file); !why.empty()) {
+        st.fail("cannot open " + name + ": " + why);
         return -1;
     }
     if (std::string why = not_a_pdf(file); !why.empty()) {

@@ -1,4 +1,5 @@
 #include "engine/photo.h"
+#include "engine/file_reasons.h"
 
 #include "engine/area_scale.h"
 #include "engine/magick.h"
@@ -461,6 +462,14 @@ void turn_part_upright(const raster& stored, int orientation, int up_w, int up_h
     }
 }
 
+// Why a photo that would not be read cannot be: the file's own refusal (permission denied,
+// a folder) when it has one.
+std::string cannot_read(const std::filesystem::path& file)
+{
+    std::string why = unreadable_reason(file);
+    return why.empty() ? std::string("the file cannot be read") : why;
+}
+
 // `out` marked as failed, with the file's name before the reason.
 prepared_photo failure(prepared_photo& out, const photo_request& request, const std::string& why)
 {
@@ -562,7 +571,7 @@ std::optional<prepared_photo> prepare_jpeg_directly(const photo_request& request
 
     std::unique_ptr<std::FILE, file_closer> file(std::fopen(request.file.c_str(), "rb"));
     if (!file)
-        return failed("the file cannot be read");
+        return failed(cannot_read(request.file));
     auto reader = std::make_unique<jpeg_reader>();
     reader->file = file.get();
     std::vector<JOCTET> buffer(std::size_t{256} << 10);
@@ -643,10 +652,14 @@ prepared_photo prepare_photo(const photo_request& request)
     magick::library* library = magick::get(&unloaded);
     if (library == nullptr)
         return failed(unloaded);
+    // A file the user may not read, or a folder, is told so before the picture library
+    // tells it in its own words.
+    if (const std::string why = unreadable_reason(request.file); !why.empty())
+        return failed(why);
     std::error_code code;
     const auto file_size = std::filesystem::file_size(request.file, code);
     if (code)
-        return failed("the file cannot be read");
+        return failed(cannot_read(request.file));
     if (file_size == 0)
         return failed("the file is empty");
     try {
@@ -699,7 +712,7 @@ prepared_photo prepare_photo(const photo_request& request)
 
         std::string bytes;
         if (!read_whole_file(request.file, bytes))
-            return failed("the file cannot be read");
+            return failed(cannot_read(request.file));
         const auto decoded = library->make_image();
         magick::image& image = *decoded;
         int hint_w = 0, hint_h = 0;

@@ -1,4 +1,5 @@
 #include "engine/render.h"
+#include "engine/file_reasons.h"
 
 #include "engine/cores.h"
 #include "engine/picture.h"
@@ -108,6 +109,10 @@ bool page_renderer::open(const std::filesystem::path& pdf_file)
     close();
     if (!d_->ensure_document())
         return false;
+    if (std::string why = unreadable_reason(pdf_file); !why.empty()) {
+        d_->error = "cannot open " + pdf_file.string() + ": " + why;
+        return false;
+    }
     std::string message;
     if (!d_->doc->open(pdf_file.c_str(), nullptr, 0, message)) {
         d_->error = "cannot open " + pdf_file.string() + ": " + message;

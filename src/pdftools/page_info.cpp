@@ -4,6 +4,7 @@
 
 #include "core/text_helpers.h"
 #include "core/units.h"
+#include "engine/file_reasons.h"
 #include "pdftools/page_view_queue.h"
 
 namespace pdftools {
@@ -51,6 +52,9 @@ QString read_page_info(engine::pdf_engine& pdf, const std::filesystem::path& fil
         const QString name = QString::fromStdString(file.filename().string());
         if (QString::fromStdString(pdf.last_error()).contains("password", Qt::CaseInsensitive))
             return name + " is protected by a password; no page sizes are shown.";
+        // A file the user may not read, or a folder, is told as such.
+        if (const std::string why = engine::unreadable_reason(file); !why.empty())
+            return name + " could not be opened (" + QString::fromStdString(why) + "); no page sizes are shown.";
         return name + " could not be opened as a PDF file; no page sizes are shown.";
     }
     const int count = pdf.in_page_count();

@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "core/saved_file.h"
 #include "core/file_types.h"
 #include "core/program_state.h"
 #include "script/script_file.h"
@@ -278,7 +279,7 @@ run_outcome replay(const QString& path, bool unattended)
     core::fin = core::text_file_stream::open_read(path);
     if (!core::fin) {
         out.opened = false;
-        out.notes << "Unable to open script file " + QFileInfo(path).fileName();
+        out.notes << "Unable to open script file " + QFileInfo(path).fileName() + core::unreadable_suffix(path);
         return out;
     }
     const bool view = core::view_imposed;

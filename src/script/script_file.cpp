@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/saved_file.h"
 #include "core/program_state.h"
 #include "core/text_helpers.h"
 #include "dialogs/input_dialogs.h"
@@ -84,7 +85,7 @@ QString script_text_problem(const QString& path, const QString& name)
 {
     const auto in = core::text_file_stream::open_read(path);
     if (!in)
-        return "Unable to open script file " + QFileInfo(path).fileName();
+        return "Unable to open script file " + QFileInfo(path).fileName() + core::unreadable_suffix(path);
     if (in->is_utf16())
         return "The script \"" + name + "\" is UTF-16 text; scripts are UTF-8 text, so it holds no steps that can run.";
     return {};

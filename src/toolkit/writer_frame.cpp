@@ -1,6 +1,7 @@
 #include "toolkit/writer_frame.h"
 
 #include "engine/file_beside.h"
+#include "engine/file_reasons.h"
 
 #include <QDir>
 #include <QFile>
@@ -106,19 +107,76 @@ void take_engine_warnings(engine::pdf_engine& pdf, QStringList& warnings)
 
 QString write_refused(std::error_code why)
 {
-    if (why == std::errc::no_space_on_device)
-        return QStringLiteral("the disk is full.");
-    return QString::fromStdString(why.message()) + QStringLiteral(".");
+    return QString::fromStdString(engine::refusal_words(why)) + QStringLiteral(".");
+}
+
+QString write_refused(std::error_code why, const QString& target)
+{
+    const QString folder = QFileInfo(target).absolutePath();
+    if ((why == std::errc::permission_denied || why == std::errc::operation_not_permitted) &&
+        !QFileInfo(folder).isWritable())
+        return QStringLiteral("permission to write in the folder ") + QDir::toNativeSeparators(folder) +
+               QStringLiteral(" is denied.");
+    return write_refused(why);
 }
 
 QString open_refusal(const QString& name, const std::string& why)
 {
     const QString start = QStringLiteral("Unable to open ") + name;
+    // What the file itself refused (engine/file_reasons.h), told as it is.
+    for (const char* reason :
+         {"the file does not exist", "it is a folder, not a file", "permission to read it is denied", "the file is empty"})
+        if (why.find(std::string(": ") + reason) != std::string::npos)
+            return start + QStringLiteral(": ") + QString::fromLatin1(reason) + QStringLiteral(".");
     if (why.find("protected by a password") != std::string::npos)
         return start + QStringLiteral(": it is protected by a password.");
     if (why.find("could not be repaired") != std::string::npos)
         return start + QStringLiteral(": the file is damaged and could not be repaired.");
     return start + QStringLiteral(": it is not a readable PDF file.");
+}
+
+QString input_refusal(const QString& path)
+{
+    const std::string why = engine::unreadable_reason(native(path));
+    if (why.empty())
+        return {};
+    return QStringLiteral("Unable to open ") + file_name_of(path) + QStringLiteral(": ") + QString::fromStdString(why) +
+           QStringLiteral(".");
+}
+
+QString delete_refused(const QString& name, int code, const QString& reason)
+{
+    QString text = QStringLiteral("Unable to delete existing ") + name + QStringLiteral("\rI/O Error Code : ") +
+                   QString::number(code);
+    if (!reason.isEmpty())
+        text += QStringLiteral("\r") + reason;
+    return text;
+}
+
+QString delete_refused(const QString& name, std::error_code why)
+{
+    QString reason = QString::fromStdString(engine::refusal_words(why));
+    if (!reason.isEmpty())
+        reason[0] = reason[0].toUpper();
+    return delete_refused(name, why.value(), reason + QStringLiteral("."));
+}
+
+QString replace_refusal(const QString& target, int code)
+{
+    const QString name = file_name_of(target);
+    switch (engine::what_blocks_replacing(native(target))) {
+    case engine::replace_block::none: return {};
+    case engine::replace_block::folder:
+        return QStringLiteral("Unable to write ") + name + QStringLiteral(": a folder of that name stands in its place.");
+    case engine::replace_block::read_only:
+        return delete_refused(name, code, QStringLiteral("The file is read-only."));
+    case engine::replace_block::folder_locked:
+        return delete_refused(name, code,
+                              QStringLiteral("Permission to change the folder ") +
+                                  QDir::toNativeSeparators(QFileInfo(target).absolutePath()) +
+                                  QStringLiteral(" is denied."));
+    }
+    return {};
 }
 
 QString output_file_name(const QString& input, const QString& suffix)
@@ -251,10 +309,9 @@ int writer_frame::open(const QStringList& run_inputs, QString& error)
     if (!error.isEmpty())
         return 0;
     input_unreadable_ = false;
-    const QFileInfo input_info(input_);
-    if (!input_info.isFile()) {
+    error = input_refusal(input_);
+    if (!error.isEmpty()) {
         input_unreadable_ = true;
-        error = QStringLiteral("Unable to open ") + file_name_of(input_) + QStringLiteral(": the file does not exist.");
         return 0;
     }
     error = output_not_replaceable(output_);
@@ -421,11 +478,7 @@ QString writer_frame::output_refused(const QString& output, const QStringList& o
 
 QString writer_frame::output_not_replaceable(const QString& output)
 {
-    const QFileInfo out_info(output);
-    if (out_info.exists() && (!out_info.isFile() || !QFileInfo(out_info.absolutePath()).isWritable()))
-        return QStringLiteral("Unable to delete existing ") + file_name_of(output) + QStringLiteral("\r") +
-               QStringLiteral("I/O Error Code : ") + QString::number(static_cast<int>(QFileDevice::RemoveError));
-    return {};
+    return replace_refusal(output, static_cast<int>(QFileDevice::RemoveError));
 }
 
 QString writer_frame::claim_temporary(const QString& output)
@@ -487,7 +540,7 @@ bool writer_frame::write_checked(const QString& temporary, const QString& output
     if (!written) {
         const std::error_code refused = pdf_.last_write_error();
         error = QStringLiteral("Unable to write ") + name + QStringLiteral(": ") +
-                (refused ? write_refused(refused) : QString::fromStdString(why));
+                (refused ? write_refused(refused, output) : QString::fromStdString(why));
         return false;
     }
     if (after_write) {
@@ -499,7 +552,7 @@ bool writer_frame::write_checked(const QString& temporary, const QString& output
         if (!stepped) {
             const std::error_code refused = pdf_.last_write_error();
             error = QStringLiteral("Unable to write ") + name + QStringLiteral(": ") +
-                    (refused ? write_refused(refused) : step_error);
+                    (refused ? write_refused(refused, output) : step_error);
             return false;
         }
     }
@@ -555,8 +608,8 @@ bool writer_frame::open_all(const QStringList& run_inputs, QString& error)
     pdf_.set_global_import_files(true);
     for (const QString& input : inputs_) {
         const QString name = file_name_of(input);
-        if (!QFileInfo(input).isFile()) {
-            error = QStringLiteral("Unable to open ") + name + QStringLiteral(": the file does not exist.");
+        error = input_refusal(input);
+        if (!error.isEmpty()) {
             abandon();
             return false;
         }

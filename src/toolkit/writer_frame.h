@@ -50,14 +50,37 @@ inline constexpr qint64 max_output_pages = 100000;
 /// its pages.
 QString page_limit_error(qint64 pages, qint64 job_pages = 0);
 
-/// Why the system refused to write a file, as the user is told: a full disk in plain
-/// words ("the disk is full."), any other refusal in the system's own.
+/// Why the system refused to write a file, as the user is told: a full disk, a denied
+/// permission, a read-only disk in plain words ("the disk is full."), any other refusal in
+/// the system's own (engine/file_reasons.h).
 QString write_refused(std::error_code why);
+/// The same for a write of `target` refused: a permission denied by the folder it goes
+/// in says so, with the folder.
+QString write_refused(std::error_code why, const QString& target);
 
 /// What the user is told of an input `name` (a file name) that the engine could not open,
-/// from the engine's reason (last_error): a file protected by a password, or damaged beyond
-/// repair, is said to be so; any other is not a readable PDF file.
+/// from the engine's reason (last_error): a file that is missing, a folder, or one the user
+/// may not read, a file protected by a password, or damaged beyond repair, is said to be
+/// so; any other is not a readable PDF file.
 QString open_refusal(const QString& name, const std::string& why);
+
+/// "Unable to open NAME: " and why `path` cannot be read as a file (it does not exist, it
+/// is a folder, permission to read it is denied); empty when it can be read. Asked of an
+/// input before anything is made of it.
+QString input_refusal(const QString& path);
+
+/// "Unable to delete existing NAME", a carriage return, "I/O Error Code : " and `code`, and
+/// when given, `reason` on a line of its own: an older output that stays as it was.
+QString delete_refused(const QString& name, int code, const QString& reason = {});
+/// The same for the system's refusal `why`: its code, and its reason in words.
+QString delete_refused(const QString& name, std::error_code why);
+
+/// Why an older file at `target` may not be replaced by a new one, as the user is told,
+/// or empty when it may (or none is there): a folder of that name stands there; a file
+/// marked read-only (approved proofs are) or one in a folder the user may not change is
+/// refused as a file that cannot be deleted, with the reason. `code` is the error code
+/// the refusal shows.
+QString replace_refusal(const QString& target, int code = 9);
 
 /// Takes the engine's notes on the outputs it wrote (engine::pdf_engine::take_warnings)
 /// into `warnings`, those not there already: an output tells of a damaged input it was
@@ -158,8 +181,8 @@ public:
     /// through the frame (the marks tool's own writer) use it too.
     static QString output_refused(const QString& output, const QStringList& own_inputs, const QStringList& run_inputs);
 
-    /// "Unable to delete existing ..." when an existing output cannot be replaced, empty
-    /// when it can (or there is none).
+    /// Why an existing output cannot be replaced (replace_refusal), empty when it can (or
+    /// there is none).
     static QString output_not_replaceable(const QString& output);
 
 private:

@@ -294,7 +294,7 @@ QString write_settings_file(const QString& path, const settings_data& settings)
     QSaveFile file(path);
     const QByteArray bytes = (tool_word + QStringLiteral("\r\n") + p.line + QStringLiteral("\r\n")).toUtf8();
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !core::commit_saved(file))
-        return QStringLiteral("Unable to write ") + QFileInfo(path).fileName();
+        return QStringLiteral("Unable to write ") + QFileInfo(path).fileName() + core::unsaved_suffix(file);
     return {};
 }
 

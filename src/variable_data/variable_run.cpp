@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <optional>
@@ -65,6 +66,13 @@ public:
     }
     void close() { file_.close(); }
     std::int64_t count() const { return count_; }
+    // Why the log could not be made.
+    QString why_not_opened() const
+    {
+        if (!QFileInfo(QFileInfo(file_.fileName()).absolutePath()).isWritable())
+            return toolkit::write_refused(std::make_error_code(std::errc::permission_denied), file_.fileName());
+        return file_.errorString() + QStringLiteral(".");
+    }
 
 private:
     run_report& report_;
@@ -115,7 +123,8 @@ private:
         const std::error_code refused = pdf_.last_write_error();
         const QString name = QFileInfo(target).fileName();
         if (refused)
-            return QStringLiteral("Unable to write ") + name + QStringLiteral(": ") + toolkit::write_refused(refused);
+            return QStringLiteral("Unable to write ") + name + QStringLiteral(": ") +
+                   toolkit::write_refused(refused, target);
         const QString why = engine_cause();
         if (!QFileInfo(target).dir().exists())
             return QStringLiteral("Unable to write ") + name + QStringLiteral(": the folder ") +
@@ -316,16 +325,19 @@ bool variable_run::set_up()
     per_file_count = whole_number(job_.m_qty_per_file);
     files_ = run_file_names(job_);
 
+    // A folder of the log's name, or a log marked read-only, is not the run's to delete.
+    if (const QString refused = toolkit::replace_refusal(files_.error_log, EPERM); !refused.isEmpty())
+        return fail(refused);
     std::error_code removed;
     if (std::filesystem::exists(fs_path(files_.error_log), removed) &&
         !std::filesystem::remove(fs_path(files_.error_log), removed))
-        return fail(QStringLiteral("Unable to delete existing error.txt\rI/O Error Code : ") +
-                    QString::number(removed.value()));
+        return fail(toolkit::delete_refused(QStringLiteral("error.txt"), removed));
     for (const QString& name : job_.konstant_names)
         if (job_.records->column_of(name) > 0)
             return fail(QStringLiteral("Constant field ") + name + QStringLiteral(" clashes with variable data."));
     if (!log_.open(files_.error_log))
-        return fail(QStringLiteral("Unable to create ") + QDir::toNativeSeparators(files_.error_log));
+        return fail(QStringLiteral("Unable to create ") + QDir::toNativeSeparators(files_.error_log) +
+                    QStringLiteral(": ") + log_.why_not_opened());
     log_open_ = true;
 
     // The evaluation state of the run.
@@ -441,6 +453,10 @@ bool variable_run::begin_document()
         return fail(QStringLiteral("Unable to write ") + QFileInfo(out_file).fileName() +
                     QStringLiteral(": the folder ") + QDir::toNativeSeparators(QFileInfo(out_file).path()) +
                     QStringLiteral(" does not exist."));
+    // An older output that may not be replaced (a folder of that name, a file marked
+    // read-only) stops the run before a card is made.
+    if (const QString refused = toolkit::replace_refusal(out_file); !refused.isEmpty())
+        return fail(refused);
     output_file_entry entry{out_file, out_file + QStringLiteral(".vexa-part")};
     if (!pdf_.create_document(fs_path(entry.temporary)))
         return fail(QStringLiteral("Unable to write ") + QFileInfo(out_file).fileName() + QStringLiteral(": ") +

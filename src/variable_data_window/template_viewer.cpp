@@ -1,5 +1,6 @@
 #include "variable_data_window/template_viewer.h"
 
+#include "core/saved_file.h"
 #include "core/file_types.h"
 #include "core/page_list_fields.h"
 #include "core/program_state.h"
@@ -440,7 +441,7 @@ QString template_viewer::do_view_action()
     w_.pdf_view_button()->set_caption(loaded_caption(pages));
     enable_nav();
     if (!opened)
-        return QStringLiteral("Unable to open ") + QFileInfo(path).fileName();
+        return QStringLiteral("Unable to open ") + QFileInfo(path).fileName() + core::unreadable_suffix(path);
     w_.first_button()->push();
     return {};
 }

@@ -1489,7 +1489,7 @@ QString variable_data_window::save_data(const QString& path)
     QSaveFile file(path);
     const QByteArray bytes = lines.join(QStringLiteral("\r\n")).toUtf8();
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !core::commit_saved(file))
-        return QStringLiteral("Unable to write ") + QFileInfo(path).fileName();
+        return QStringLiteral("Unable to write ") + QFileInfo(path).fileName() + core::unsaved_suffix(file);
     return {};
 }
 

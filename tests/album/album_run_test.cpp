@@ -470,8 +470,8 @@ TEST_F(AlbumAcceptance, BrokenPhotosStopTheRunWithTheirNameAndLeaveNoFile)
 }
 
 // An earlier output that cannot be replaced (here a folder of that name) stops the run
-// before anything is written or the split-image folder is emptied, naming the file and the
-// error code on a second line.
+// before anything is written or the split-image folder is emptied, naming the file and
+// that a folder stands there.
 TEST_F(AlbumAcceptance, AnEarlierOutputThatCannotBeReplacedStopsTheRun)
 {
     for (const char* layout : {"Hor", "Ver"}) {
@@ -486,7 +486,7 @@ TEST_F(AlbumAcceptance, AnEarlierOutputThatCannotBeReplacedStopsTheRun)
         held.m_save_split = true;
         const auto r = run(held, {true});
         EXPECT_EQ(r.status, "ERROR");
-        EXPECT_EQ(r.message, "Unable to delete existing Smith Wedding_All.pdf\rI/O Error Code : 9");
+        EXPECT_EQ(r.message, "Unable to write Smith Wedding_All.pdf: a folder of that name stands in its place.");
         EXPECT_TRUE(fs::exists(blocked / "kept.txt"));
         EXPECT_TRUE(fs::exists(out / "Split_Jpegs" / "Page_1.jpg"));
         EXPECT_FALSE(leftovers(out));

@@ -739,8 +739,8 @@ TEST_F(album_window_test, the_pages_of_groups_written_before_a_stop_count_as_pri
     ASSERT_TRUE(w->action_button_Action());
     ASSERT_TRUE(wait_until([&] { return !w->album_running() && w->timer("thread_timer")->mode() == ui::timer_mode::off; },
                            60000));
-    // Told as it stands: the file's name and, on a second line, the error code.
-    EXPECT_EQ(answers.messages().last(), "Unable to delete existing Smith Wedding_Matt.pdf\rI/O Error Code : 9");
+    // Told as it stands: the file's name and that a folder has it.
+    EXPECT_EQ(answers.messages().last(), "Unable to write Smith Wedding_Matt.pdf: a folder of that name stands in its place.");
     EXPECT_TRUE(fs::exists(out.path() / "Smith Wedding_Gloss.pdf"));
     EXPECT_EQ(w->pdf_pages_saved, (QStringList{"1", "2"}));
 }

@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
+#include <grp.h>
 #include <unistd.h>
 
 #include <QJsonArray>
@@ -13,6 +14,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QStringList>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -44,12 +46,21 @@ temp_dir::~temp_dir()
     std::filesystem::remove_all(path_, ec);
 }
 
-command_result run_command(const std::vector<std::string>& argv, int timeout_ms)
+namespace {
+
+constexpr uid_t nobody = 65534;
+
+command_result run_process(const std::vector<std::string>& argv, int timeout_ms, bool as_plain_user)
 {
     command_result result;
     if (argv.empty())
         return result;
     QProcess process;
+    if (as_plain_user && plain_user::dropping())
+        process.setChildProcessModifier([] {
+            if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0)
+                _exit(77);
+        });
     process.setProcessChannelMode(QProcess::MergedChannels);
     QStringList args;
     for (size_t i = 1; i < argv.size(); ++i)
@@ -61,6 +72,45 @@ command_result run_command(const std::vector<std::string>& argv, int timeout_ms)
     result.output = process.readAll().toStdString();
     result.exit_code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     return result;
+}
+
+} // namespace
+
+command_result run_command(const std::vector<std::string>& argv, int timeout_ms)
+{
+    return run_process(argv, timeout_ms, false);
+}
+
+std::vector<std::string> folder_entries(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool plain_user::dropping()
+{
+    return geteuid() == 0;
+}
+
+void plain_user::give(const std::filesystem::path& folder)
+{
+    if (!dropping())
+        return;
+    if (lchown(folder.c_str(), nobody, nobody) != 0)
+        return;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+        if (lchown(it->path().c_str(), nobody, nobody) != 0)
+            return;
+}
+
+command_result plain_user::run(const std::vector<std::string>& argv, int timeout_ms)
+{
+    return run_process(argv, timeout_ms, true);
 }
 
 long status_kib(const char* field)

@@ -55,6 +55,9 @@ long status_kib(const char* field);
 /// The folder of committed test fixtures.
 std::filesystem::path test_data(const std::string& name = {});
 
+/// The names of what a folder holds, sorted.
+std::vector<std::string> folder_entries(const std::filesystem::path& folder);
+
 /// Reads a whole file (binary); empty when it cannot be read.
 std::string read_file(const std::filesystem::path& path);
 
@@ -142,6 +145,19 @@ child_result in_child(const std::function<std::string()>& body);
 /// takes it: "64k") in a mount namespace of this process: a disk that fills up. Call it in
 /// a child (in_child); false when the system does not let it.
 bool mount_small_disk(const std::filesystem::path& folder, const std::string& size = "64k");
+
+/// Permissions as a user has them: root reads a file of mode 000 and writes in a folder
+/// of mode 555, so a test of what a user may not do runs its program as this user, one
+/// without such rights (nobody) when the tests run as root, else the test's own.
+struct plain_user {
+    /// Whether the tests run as root, and programs are run as nobody.
+    static bool dropping();
+    /// Gives `folder` and everything in it to the plain user (when dropping), so that it
+    /// may read and write there what the test lets it.
+    static void give(const std::filesystem::path& folder);
+    /// run_command's run of `argv` as the plain user.
+    static command_result run(const std::vector<std::string>& argv, int timeout_ms = 120000);
+};
 
 /// Runs `f` with the process's file-size limit at `bytes` (and SIGXFSZ ignored), so that a
 /// write past it fails as on a full disk; the limit and the signal are restored after.

@@ -640,12 +640,22 @@ TEST(PreparePhoto, FilesThatAreNoPhotographsFailWithTheirName)
     photo_test::write(dir / "empty.jpg", "");
     photo_test::write(dir / "text.jpg", "this is not a picture at all");
     photo_test::write(dir / "cut.jpg", good.substr(0, good.size() / 3));
-    for (const char* name : {"empty.jpg", "text.jpg", "cut.jpg", "missing.jpg"}) {
-        SCOPED_TRACE(name);
-        const auto photo = engine::prepare_photo(request(dir / name, 100, 100, 90));
+    std::filesystem::create_directory(dir / "folder.jpg");
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {{"empty.jpg", "the file is empty"},
+                 {"text.jpg", ""},
+                 {"cut.jpg", ""},
+                 {"missing.jpg", "the file does not exist"},
+                 {"folder.jpg", "it is a folder, not a file"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto photo = engine::prepare_photo(request(dir / c.name, 100, 100, 90));
         EXPECT_FALSE(photo.ok);
         EXPECT_TRUE(photo.jpeg.empty());
-        EXPECT_NE(photo.error.find(name), std::string::npos) << photo.error;
+        EXPECT_NE(photo.error.find(c.name), std::string::npos) << photo.error;
+        EXPECT_NE(photo.error.find(c.reason), std::string::npos) << photo.error;
     }
 }
 

@@ -1374,7 +1374,8 @@ TEST_F(manual_window_test, the_file_name_field_stays_empty_while_loading_and_wri
 }
 
 // Loading a front side deletes the input's earlier "_manual.pdf"; one that cannot be
-// deleted is told with its error code and nothing is loaded. A back side deletes nothing.
+// deleted (a folder of that name) is told so and nothing is loaded. A back side deletes
+// nothing.
 TEST_F(manual_window_test, loading_deletes_the_earlier_output_of_the_input)
 {
     struct load_case {
@@ -1406,9 +1407,7 @@ TEST_F(manual_window_test, loading_deletes_the_earlier_output_of_the_input)
         const QStringList told = answers.messages().mid(before);
         if (c.undeletable) {
             ASSERT_EQ(told.size(), 1);
-            EXPECT_TRUE(told.front().startsWith("Unable to delete existing leaflet_manual.pdf\rI/O Error Code : "))
-                << told.front().toStdString();
-            EXPECT_NE(told.front(), "Unable to delete existing leaflet_manual.pdf\rI/O Error Code : 0");
+            EXPECT_EQ(told.front(), "Unable to write leaflet_manual.pdf: a folder of that name stands in its place.");
             EXPECT_EQ(w->page_details()->row_count(), 0);
         } else {
             EXPECT_TRUE(told.isEmpty()) << told.join("|").toStdString();

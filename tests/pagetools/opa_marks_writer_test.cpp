@@ -199,10 +199,10 @@ TEST(OpaMarksWriter, AnOlderOutputThatCannotBeReplacedOrAFileThatIsNoPdfStopsThe
         QStringList stages;
     };
     const stop_case cases[] = {
-        {"the marked file", a, "a_opa.pdf", false, "Unable to delete existing a_opa.pdf\rI/O Error Code : 9",
+        {"the marked file", a, "a_opa.pdf", false, "Unable to write a_opa.pdf: a folder of that name stands in its place.",
          {"Analyzing PDF", "Reading Page details", "Reading Page Resource details", "Writing Objects",
           "Adding Registration Marks", "Writing Cross Reference Table"}},
-        {"the batch file", a, "a_csv.csv", true, "Unable to delete existing a_csv.csv\rI/O Error Code : 9",
+        {"the batch file", a, "a_csv.csv", true, "Unable to write a_csv.csv: a folder of that name stands in its place.",
          {"Analyzing PDF", "Reading Page details", "Reading Page Resource details", "Writing Objects",
           "Adding Registration Marks", "Writing Cross Reference Table"}},
         {"no PDF", path("notes.pdf"), nullptr, false, "Not a valid pdfo.", {}},

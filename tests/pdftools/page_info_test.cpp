@@ -118,6 +118,11 @@ TEST(page_info, engine_reading_keeps_boxes_sizes_and_rotations)
     EXPECT_EQ(info.pc, 0);
     EXPECT_EQ(info.max_wd, 0);
     EXPECT_TRUE(info.mediabox.empty());
+    // A folder of a PDF's name is told as what it is.
+    std::filesystem::create_directory(dir / "folder.pdf");
+    EXPECT_EQ(pdftools::read_page_info(pdf, dir / "folder.pdf", info),
+              "folder.pdf could not be opened (it is a folder, not a file); no page sizes are shown.");
+    EXPECT_EQ(info.pc, 0);
     EXPECT_EQ(pdftools::page_report(info, "mm"), "Page Count : 0");
     EXPECT_TRUE(pdftools::box_rows(info, "", "mm").empty());
     EXPECT_TRUE(pdftools::box_rows(info, "1", "mm").empty());

@@ -106,15 +106,6 @@ private:
     bool ok_ = false;
 };
 
-std::vector<std::string> entries(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 using RefusedWrite = vexa_test::run_script_home<::testing::TestWithParam<limited_case>>;
 
 TEST_P(RefusedWrite, AFileSizeLimitFailsTheStepWithItsReasonAndLeavesNothing)
@@ -128,7 +119,7 @@ TEST_P(RefusedWrite, AFileSizeLimitFailsTheStepWithItsReasonAndLeavesNothing)
     std::vector<std::string> argv{RUN_SCRIPT, script.string()};
     for (const std::string& input : c.inputs)
         argv.push_back((job / input).string());
-    const std::vector<std::string> before = entries(job);
+    const std::vector<std::string> before = vexa_test::folder_entries(job);
 
     // Without the limit the step writes an output larger than the limit.
     const auto free_run = vexa_test::run_command(argv);
@@ -145,7 +136,7 @@ TEST_P(RefusedWrite, AFileSizeLimitFailsTheStepWithItsReasonAndLeavesNothing)
     }
     EXPECT_EQ(limited.exit_code, 1) << limited.output;
     EXPECT_NE(limited.output.find("File too large"), std::string::npos) << limited.output;
-    EXPECT_EQ(entries(job), before) << limited.output;
+    EXPECT_EQ(vexa_test::folder_entries(job), before) << limited.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, RefusedWrite, ::testing::ValuesIn(cases()),

@@ -495,7 +495,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "Card 0 : PDF b.pdf not found"},
     refusal_case{"OldLogCannotBeDeleted",
                  [](vd::run_job&, const auto& d) { std::filesystem::create_directories(d / "error.txt" / "inside"); },
-                 "Unable to delete existing error.txt\rI/O Error Code : 39"},
+                 "Unable to write error.txt: a folder of that name stands in its place."},
     refusal_case{
         "OutputCannotBeWritten",
         [](vd::run_job&, const auto& d) { std::filesystem::create_directories(d / "card_variable.pdf" / "inside"); },

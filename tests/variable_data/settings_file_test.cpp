@@ -139,7 +139,9 @@ TEST(SettingsFile, RefusesValuesTheLineCannotCarry)
         EXPECT_EQ(vd::write_settings_file(path, s).toStdString(), c.message) << c.what;
         EXPECT_EQ(vexa_test::read_file(path.toStdString()), good) << c.what; // the old file stays
     }
-    EXPECT_EQ(vd::write_settings_file(path_in(dir, "no/such/folder/job.txt"), sample_job()), "Unable to write job.txt");
+    // A file that cannot be made is told with the system's reason.
+    EXPECT_EQ(vd::write_settings_file(path_in(dir, "no/such/folder/job.txt"), sample_job()),
+              "Unable to write job.txt: No such file or directory.");
 }
 
 TEST(SettingsFile, ReaderTakesItemsApart)

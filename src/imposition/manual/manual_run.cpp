@@ -5,9 +5,11 @@
 #include "core/program_state.h"
 #include "pdftools/page_view_queue.h" // repair_notice
 #include "toolkit/page_sizes.h"
+#include "toolkit/writer_frame.h"
 
 #include <QFileInfo>
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -31,10 +33,14 @@ void manual::load_input(const QString& path)
 {
     if (!model_.back_side) {
         const QString earlier = manual_output_name(path, false);
+        // A folder of that name, or a file marked read-only, is not the tool's to delete.
+        if (const QString refused = toolkit::replace_refusal(earlier, EPERM); !refused.isEmpty()) {
+            ui::message(refused);
+            return;
+        }
         std::error_code failed;
         if (QFileInfo::exists(earlier) && !std::filesystem::remove(earlier.toStdString(), failed) && failed) {
-            ui::message(QStringLiteral("Unable to delete existing ") + QFileInfo(earlier).fileName() +
-                        QStringLiteral("\rI/O Error Code : ") + QString::number(failed.value()));
+            ui::message(toolkit::delete_refused(QFileInfo(earlier).fileName(), failed));
             return;
         }
     }

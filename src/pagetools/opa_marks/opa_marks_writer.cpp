@@ -80,6 +80,12 @@ toolkit::write_result write_opa_marks(pdf_reader::marks_settings settings, const
         if (!result.error.isEmpty())
             return result;
     }
+    // An input that is missing, a folder, or not the user's to read is told so.
+    if (const QString refused = toolkit::input_refusal(input); !refused.isEmpty()) {
+        result.error = refused;
+        result.input_unreadable = true;
+        return result;
+    }
     if (!ex_pages.trimmed().isEmpty()) {
         settings.selected_pages = [ex_pages](int64_t count) {
             std::vector<int64_t> pages;

@@ -138,11 +138,15 @@ toolkit::write_result write_page_jpegs(const pdf_jpeg_settings& s, const QString
 
     // The input: its page count and sizes, from a reader that is closed again at once.
     engine::page_renderer reader;
-    if (!QFileInfo(input).isFile())
-        return failed(
-            {}, QStringLiteral("Unable to open ") + file_name(input) + QStringLiteral(": the file does not exist."));
-    if (!reader.open(native(input)) || reader.page_count() < 1)
-        return failed({}, toolkit::open_refusal(file_name(input), reader.last_error()));
+    if (const QString refused = toolkit::input_refusal(input); !refused.isEmpty())
+        return failed({}, refused);
+    if (!reader.open(native(input)) || reader.page_count() < 1) {
+        // The renderer tells its failure in its own words; the engine's reader says what is
+        // wrong with the file (damaged, protected by a password) as every tool tells it.
+        engine::pdf_engine probe;
+        const bool opened = probe.open_import_file(native(input)) >= 0;
+        return failed({}, toolkit::open_refusal(file_name(input), opened ? reader.last_error() : probe.last_error()));
+    }
     const int count = reader.page_count();
     const page_choice chosen(s.pg_no.trimmed().isEmpty(), s.pg_no, count);
     toolkit::build_result refusal;
@@ -236,6 +240,14 @@ toolkit::write_result write_page_jpegs(const pdf_jpeg_settings& s, const QString
         if (made_folder)
             QDir().rmdir(folder); // only while it is empty
     };
+    // An older picture of a page's name that may not be replaced (a folder of that name, a
+    // file marked read-only) stops the run before any page is drawn: nothing is written.
+    for (int page : pages)
+        if (const QString refused = toolkit::replace_refusal(QDir(folder).filePath(jpeg_name(input, page, count)));
+            !refused.isEmpty()) {
+            drop_work();
+            return failed({}, refused);
+        }
 
     // Each page into a temporary file beside its final name; what a run that was killed
     // left there goes first.
@@ -353,8 +365,7 @@ toolkit::write_result write_page_jpegs(const pdf_jpeg_settings& s, const QString
             drop_work();
             result.output = QDir(folder).filePath(name); // the file in the way is the one to view
             result.nothing_to_view = false;
-            result.error = QStringLiteral("Unable to delete existing ") + name + QStringLiteral("\r") +
-                           QStringLiteral("I/O Error Code : ") + QString::number(renamed.value());
+            result.error = toolkit::delete_refused(name, renamed);
             return result;
         }
     }
