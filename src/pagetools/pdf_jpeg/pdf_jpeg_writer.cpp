@@ -98,6 +98,12 @@ QString pages_written_note(const std::vector<int>& written)
            (written.size() == 1 ? QStringLiteral(" was written.") : QStringLiteral(" were written."));
 }
 
+QString drawn_in_part_message(int page, const QString& reason)
+{
+    return QStringLiteral("Page ") + QString::number(page) + QStringLiteral(" was converted in part, without what could not be drawn: ") +
+           reason + QStringLiteral(".");
+}
+
 QStringList failed_pages_messages(const std::vector<int>& failed)
 {
     QStringList messages;
@@ -310,6 +316,9 @@ toolkit::write_result write_page_jpegs(const pdf_jpeg_settings& s, const QString
         if (results[i].ok) {
             last_written = pages[i];
             written.push_back(pages[i]);
+            // Written, but without what the renderer could not draw: told with the page.
+            if (!results[i].in_part.empty())
+                told << drawn_in_part_message(pages[i], QString::fromStdString(results[i].in_part));
             continue;
         }
         std::error_code ignored;
