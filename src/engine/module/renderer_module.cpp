@@ -21,6 +21,7 @@
 #include <functional>
 #include <mutex>
 #include <new>
+#include <pthread.h>
 #include <thread>
 #include <vector>
 
@@ -151,6 +152,8 @@ public:
 private:
     void run()
     {
+        // Named, so that a look at the process tells that a page has been drawn.
+        pthread_setname_np(pthread_self(), "page watch");
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
             if (renders_.empty())

@@ -20,6 +20,7 @@
 #include "engine/render.h"
 #include "pagetools/common/page_choice.h"
 #include "toolkit/writer_frame.h"
+#include "ui/end_signals.h"
 
 namespace pagetools {
 
@@ -267,16 +268,19 @@ toolkit::write_result write_page_jpegs(const pdf_jpeg_settings& s, const QString
     const int cores = engine::usable_cores();
     const int workers = engine::jpeg_workers(largest, std::min(cores, 64), worker_memory_budget);
     std::atomic<std::size_t> done{0};
+    // The system's request to end the program (kill -TERM, a logout) stops the run as the
+    // user's cancel does; it is heard from the signal itself, also while the event loop
+    // that would tell the run of it waits for this one.
     std::atomic<bool> stop{false};
+    const auto stopped = [&stop] { return stop.load() || ui::end_signals::arrived(); };
     auto rendering = std::async(std::launch::async, [&] {
-        return engine::render_pages_to_jpeg(
-            native(input), jobs, dpi, format_of(s.cspace), jpeg_quality, workers, [&](std::size_t) { ++done; },
-            [&] { return stop.load(); });
+        return engine::render_pages_to_jpeg(native(input), jobs, dpi, format_of(s.cspace), jpeg_quality, workers,
+                                            [&](std::size_t) { ++done; }, stopped);
     });
     // This thread shows the progress and takes the user's cancel while the workers render.
     while (rendering.wait_for(std::chrono::milliseconds(15)) != std::future_status::ready) {
         report.show_progress(page_reached(done.load()), count);
-        if (!stop && report.cancelled())
+        if (!stop && (report.cancelled() || ui::end_signals::arrived()))
             stop = true;
     }
     std::vector<engine::jpeg_page_result> results = rendering.get();
