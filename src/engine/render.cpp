@@ -59,6 +59,7 @@ struct page_renderer::impl {
     double seconds = renderer_module::default_render_seconds;
     std::function<bool()> stop;
     bool bound_met = false; // by the last render
+    std::string in_part;    // what the last render left out of its picture
     std::vector<std::uint8_t> spare; // a raster's memory handed back (recycle)
 
     void drop_document()
@@ -197,6 +198,7 @@ std::optional<raster> page_renderer::render_within(int page, double dpi, double 
                                                    pixel_format format)
 {
     d_->bound_met = false;
+    d_->in_part.clear();
     const auto size = page_size(page);
     if (!size)
         return std::nullopt;
@@ -217,6 +219,7 @@ std::optional<raster> page_renderer::render_within(int page, double dpi, double 
 std::optional<raster> page_renderer::render_size(int page, int width, int height, pixel_format format)
 {
     d_->bound_met = false;
+    d_->in_part.clear();
     const auto size = page_size(page);
     if (!size)
         return std::nullopt;
@@ -232,6 +235,7 @@ std::optional<raster> page_renderer::impl::render(int page, int width, int heigh
                                                   pixel_format format)
 {
     bound_met = false;
+    in_part.clear();
     const int channels = channels_of(format);
     if (width < 1 || height < 1 || static_cast<double>(width) * height * channels > max_raster_bytes) {
         error = "cannot render page " + std::to_string(page) + " at " + std::to_string(width) + " x " +
@@ -257,6 +261,7 @@ std::optional<raster> page_renderer::impl::render(int page, int width, int heigh
         return std::nullopt;
     }
     error.clear();
+    in_part = doc->left_out();
     return out;
 }
 
@@ -408,6 +413,8 @@ std::vector<jpeg_page_result> render_pages_to_jpeg(const std::filesystem::path& 
             } else if (auto picture = renderer.render(pages[i].page, dpi, format)) {
                 result.ok = write_jpeg(*picture, pages[i].file, quality, &result.error,
                                        static_cast<int>(std::lround(dpi)), &result.refused);
+                if (result.ok)
+                    result.in_part = renderer.drawn_in_part();
                 if (!result.ok && disk_full(result.refused))
                     disk_filled = true;
                 renderer.recycle(std::move(*picture)); // the next page is drawn into it
@@ -456,6 +463,11 @@ void page_renderer::set_cache_limit(std::size_t bytes)
 bool page_renderer::bound_met() const
 {
     return d_->bound_met;
+}
+
+const std::string& page_renderer::drawn_in_part() const
+{
+    return d_->in_part;
 }
 
 void page_renderer::set_bounds(std::size_t memory_bytes, double seconds, std::function<bool()> stop)

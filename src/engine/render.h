@@ -71,6 +71,12 @@ public:
     void set_bounds(std::size_t memory_bytes, double seconds, std::function<bool()> stop = {});
     /// Whether the last render failed on one of those bounds (or was stopped).
     bool bound_met() const;
+    /// Why the last render that gave a picture left content out of it: what the file holds
+    /// but the renderer could not draw (an image it could not decode whole or that is too
+    /// large, a stream coded by a filter it does not know, a broken shading), each reason
+    /// with the renderer's own words, separated by "; ". Empty when the page was drawn whole
+    /// (and after a render that gave no picture).
+    const std::string& drawn_in_part() const;
 
     /// Renders at `dpi`: the raster is Int(dpi / 72 x width) by Int(dpi / 72 x height) pixels.
     std::optional<raster> render(int page, double dpi, pixel_format format = pixel_format::rgb);
@@ -138,6 +144,7 @@ struct jpeg_page_result {
     std::error_code refused; // the system refused to write the file (a full disk)
     bool begun = false;      // the page's render was begun (a stop or a full disk leaves the rest)
     bool bound_met = false;  // the render failed on its bounds (page_renderer::bound_met), as `error` says
+    std::string in_part;     // the page was written drawn in part, for this reason (page_renderer::drawn_in_part)
     bool repaired = false; // the file was read by repairing it (page_renderer::repaired)
 };
 

@@ -75,6 +75,11 @@ public:
     virtual void set_bounds(std::size_t memory_bytes, double seconds, std::function<bool()> stop) = 0;
     /// Whether the last render failed on one of those bounds (or was stopped).
     virtual bool bound_met() const = 0;
+    /// What the last render, when it drew the page, left out of the picture because MuPDF
+    /// could not draw it (an image it could not decode or that is too large, a stream coded
+    /// by a filter it does not know, a broken shading), each reason with MuPDF's words,
+    /// separated by "; "; empty when the page was drawn whole.
+    virtual const std::string& left_out() const = 0;
     /// Whether MuPDF rebuilt the file's cross-reference table from the objects it found to
     /// read what it has read so far (at the open, or later for an object the table did not
     /// give right): objects the table could not give may then be missing from the pages.

@@ -32,19 +32,30 @@ QString repair_notice::text(const QString& file_name)
            " was damaged and has been repaired: parts of it may be missing from what is shown.";
 }
 
+QString repair_notice::in_part_text(const QString& file_name, int page, const QString& reason)
+{
+    return "WARNING : page " + QString::number(page) + " of " + file_name +
+           " is shown without what could not be drawn: " + reason + ".";
+}
+
 void repair_notice::opened(const QString& file_name, bool repaired)
 {
     name_ = file_name;
     repaired_ = repaired;
     told_ = false;
+    in_part_told_.clear();
 }
 
 QString repair_notice::take(const page_picture& picture)
 {
-    if (told_ || !(repaired_ || picture.repaired))
-        return {};
-    told_ = true;
-    return text(name_);
+    QString told;
+    if (!told_ && (repaired_ || picture.repaired)) {
+        told_ = true;
+        told = text(name_);
+    }
+    if (!name_.isEmpty() && !picture.in_part.isEmpty() && in_part_told_.insert(picture.page).second)
+        told += (told.isEmpty() ? QString() : QStringLiteral("\n")) + in_part_text(name_, picture.page, picture.in_part);
+    return told;
 }
 
 page_view_queue::page_view_queue(ready_fn ready, std::size_t cache_pages, int workers)
@@ -182,6 +193,7 @@ void page_view_queue::work()
             picture.error = QString::fromStdString(renderer.last_error());
         } else if (auto r = renderer.render_within(next.page, next.dpi, view_pixel_cap, &picture.dpi)) {
             picture.image = to_image(std::move(*r));
+            picture.in_part = QString::fromStdString(renderer.drawn_in_part());
         } else {
             picture.error = QString::fromStdString(renderer.last_error());
         }

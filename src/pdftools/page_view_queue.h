@@ -16,6 +16,7 @@
 #include <list>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -29,16 +30,20 @@ struct page_picture {
     QImage image;             // RGB; null when rendering failed
     QString error;            // why `image` is null
     bool repaired = false;    // the file could be read only by repairing it (so far as read)
+    QString in_part;          // what the renderer could not draw and left out (empty: drawn whole)
     bool capped() const { return dpi < requested_dpi; }
 };
 
 /// What a window that shows a PDF's pages (or what it reads of them) tells the user when
 /// the file could be read only by repairing it: once for each time the window opens the
-/// file, whether the open found the damage or the rendering of a page did.
+/// file, whether the open found the damage or the rendering of a page did. A page shown
+/// without content the renderer could not draw is told too, once a page each time.
 class repair_notice {
 public:
     /// The warning for the file `file_name`.
     static QString text(const QString& file_name);
+    /// The warning for page `page` of `file_name`, shown without what `reason` names.
+    static QString in_part_text(const QString& file_name, int page, const QString& reason);
     /// A file was opened; `repaired` when its open had to repair it already.
     void opened(const QString& file_name, bool repaired);
     /// The warning to give now that `picture` of the file opened arrived; empty when there
@@ -49,6 +54,7 @@ private:
     QString name_;
     bool repaired_ = false;
     bool told_ = true;
+    std::set<int> in_part_told_; // pages
 };
 
 /// The largest picture the viewer renders, in pixels: a page that would be larger at

@@ -156,13 +156,16 @@ void run_loop::stage(const QString& caption)
 
 void run_loop::progress(qint64 value, qint64 maximum, bool visible)
 {
+    const bool reached_end = maximum >= 0 && value >= maximum && (value != value_ || maximum != maximum_);
     value_ = value;
     maximum_ = maximum;
     const bool shown_before = visible_;
     visible_ = visible;
     progress_pending_ = true;
-    // The bar appearing or going, and its last value, are shown at once.
-    if (visible != shown_before || (maximum >= 0 && value >= maximum))
+    // The bar appearing or going, and its last value, are shown at once. A writer that
+    // shows that last value again and again while its last page is made keeps the window
+    // answering (and hears its cancel) as at every other value.
+    if (visible != shown_before || reached_end)
         push();
     else
         tick();

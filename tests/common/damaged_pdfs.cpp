@@ -75,6 +75,56 @@ std::string jbig2_page(unsigned width, unsigned height, bool as_content)
     return classic_pdf(objects);
 }
 
+std::string lossy_page(lossy_content kind)
+{
+    std::string pixels(100 * 100, '\0');
+    for (std::size_t k = 0; k < pixels.size(); ++k)
+        pixels[k] = static_cast<char>(k % 100);
+    const std::string coded = flate(pixels);
+    const auto image = [](int w, int h, const std::string& filter, const std::string& data) {
+        return "<< /Type /XObject /Subtype /Image /Width " + std::to_string(w) + " /Height " + std::to_string(h) +
+               " /ColorSpace /DeviceGray /BitsPerComponent 8" + (filter.empty() ? "" : " /Filter /" + filter) +
+               " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+    };
+    std::string drawing = "q 100 0 0 100 100 100 cm /Im Do Q";
+    std::string resources = "<< /XObject << /Im 5 0 R >> >>";
+    std::string object;
+    std::vector<std::string> more;
+    switch (kind) {
+    case lossy_content::none: object = image(100, 100, "FlateDecode", coded); break;
+    case lossy_content::oversized_image: object = image(70000, 1, "FlateDecode", flate(std::string(70000, '\0'))); break;
+    case lossy_content::oversized_in_form:
+        drawing = "/Fm Do";
+        resources = "<< /XObject << /Fm 5 0 R >> >>";
+        object = "<< /Type /XObject /Subtype /Form /BBox [0 0 200 200] /Resources << /XObject << /Im 6 0 R >> >> "
+                 "/Length 33 >>\nstream\nq 100 0 0 100 100 100 cm /Im Do Q\nendstream";
+        more.push_back(image(70000, 1, "FlateDecode", flate(std::string(70000, '\0'))));
+        break;
+    case lossy_content::damaged_flate: {
+        std::string damaged = coded;
+        for (std::size_t k = damaged.size() / 3; k < damaged.size() / 3 + 40 && k < damaged.size(); ++k)
+            damaged[k] = '\xff';
+        object = image(100, 100, "FlateDecode", damaged);
+        break;
+    }
+    case lossy_content::cut_flate: object = image(100, 100, "FlateDecode", coded.substr(0, coded.size() / 3)); break;
+    case lossy_content::damaged_jpeg: object = image(100, 100, "DCTDecode", std::string("\xff\xd8\xff\xe0", 4) + "no picture"); break;
+    case lossy_content::unknown_filter: object = image(100, 100, "SquareDecode", pixels); break;
+    case lossy_content::broken_shading:
+        drawing = "q 100 100 100 100 re W n /Sh sh Q";
+        resources = "<< /Shading << /Sh 5 0 R >> >>";
+        object = "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [100 0 200 0] >>";
+        break;
+    }
+    drawing = "0 0 1 rg 0 0 50 50 re f\n" + drawing;
+    std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources " + resources + " /Contents 4 0 R >>",
+        "<< /Length " + std::to_string(drawing.size()) + " >>\nstream\n" + drawing + "\nendstream", object};
+    objects.insert(objects.end(), more.begin(), more.end());
+    return classic_pdf(objects);
+}
+
 std::string endless_page()
 {
     std::string content;

@@ -45,6 +45,21 @@ std::string jbig2_page(unsigned width, unsigned height, bool as_content);
 /// fills of the whole page (a few hundred bytes once compressed).
 std::string endless_page();
 
+/// Kinds of content a renderer cannot draw whole, each on a page of its own (lossy_page).
+enum class lossy_content {
+    none,            // a sound grey image: the page is drawn whole
+    oversized_image, // an image of 70,000 x 1 pixels, past the renderer's 65,536 a side
+    oversized_in_form, // that image drawn by a form
+    damaged_flate,   // an image whose Flate data are damaged a third of the way in
+    cut_flate,       // an image whose Flate data stop at a third
+    damaged_jpeg,    // an image coded as DCT whose data hold no JPEG
+    unknown_filter,  // an image coded by a filter no reader knows
+    broken_shading,  // an axial shading without its function
+};
+/// One page of 200 x 200 points with a blue square of 50 points at its bottom left, and the
+/// content `kind` over its top right quarter (from 100, 100).
+std::string lossy_page(lossy_content kind);
+
 /// `pdf` (a classic_pdf) with the table's entry of object `number` `by` bytes off.
 std::string entry_moved(std::string pdf, int number, int by);
 /// `pdf` with the bytes from the first `from` up to the next `to` taken out.

@@ -157,3 +157,42 @@ TEST(RenderBounds, PagesToJpegStopMidPageAndLeaveNoFile)
     EXPECT_EQ(results[0].error, "cannot render page 1: stopped");
     EXPECT_FALSE(std::filesystem::exists(dir / "endless_1.jpg"));
 }
+
+TEST(RenderBounds, ContentTheRendererCannotDrawIsToldAndTheRestOfThePageIsDrawn)
+{
+    using vexa_test::lossy_content;
+    struct row {
+        const char* name;
+        lossy_content kind;
+        const char* told; // null: drawn whole
+    };
+    const char* too_large = "an image of 70000 x 1 pixels is larger than can be drawn (at most 65536 pixels a side)";
+    const row rows[] = {
+        {"a sound image", lossy_content::none, nullptr},
+        {"an image too wide", lossy_content::oversized_image, too_large},
+        {"an image too wide in a form", lossy_content::oversized_in_form, too_large},
+        {"damaged Flate data", lossy_content::damaged_flate, "an image's data ends before the image does"},
+        {"Flate data cut short", lossy_content::cut_flate, "an image's data ends before the image does"},
+        {"no JPEG in DCT data", lossy_content::damaged_jpeg, "an image could not be decoded (jpeg error"},
+        {"an unknown filter", lossy_content::unknown_filter,
+         "a stream is coded by a filter that cannot be read (unknown filter name (SquareDecode))"},
+        {"a shading without its function", lossy_content::broken_shading, "a shading could not be drawn"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        page_renderer renderer;
+        ASSERT_TRUE(renderer.open_memory(vexa_test::lossy_page(r.kind))) << renderer.last_error();
+        // Told at every render of the page, not only the first.
+        for (int pass = 0; pass < 2; ++pass) {
+            const auto picture = renderer.render(1, 72, pixel_format::rgb);
+            ASSERT_TRUE(picture) << renderer.last_error();
+            const std::uint8_t* square = picture->at(10, 190);
+            EXPECT_TRUE(square[0] < 30 && square[1] < 30 && square[2] > 220) << "the rest of the page is drawn";
+            if (r.told) {
+                EXPECT_NE(renderer.drawn_in_part().find(r.told), std::string::npos) << renderer.drawn_in_part();
+            } else {
+                EXPECT_EQ(renderer.drawn_in_part(), "");
+            }
+        }
+    }
+}

@@ -391,6 +391,48 @@ TEST_F(PdfJpeg, PagesAFileCutShortHasLostAreToldAndNotWritten)
     EXPECT_FALSE(QFileInfo::exists(own_jpeg_folder(lost))) << "no empty folder is left";
 }
 
+// A page written without what the renderer could not draw is told with what it left out;
+// a page drawn whole is not.
+TEST_F(PdfJpeg, APageDrawnInPartIsWrittenAndTold)
+{
+    using vexa_test::lossy_content;
+    struct row {
+        const char* name;
+        lossy_content kind;
+        const char* told; // null: nothing told
+    };
+    const row rows[] = {
+        {"whole", lossy_content::none, nullptr},
+        {"wide", lossy_content::oversized_image,
+         "an image of 70000 x 1 pixels is larger than can be drawn (at most 65536 pixels a side)."},
+        {"damaged", lossy_content::damaged_flate, "an image's data ends before the image does (padding truncated image)."},
+        {"filter", lossy_content::unknown_filter,
+         "a stream is coded by a filter that cannot be read (unknown filter name (SquareDecode))."},
+        {"shading", lossy_content::broken_shading, "a shading could not be drawn (cannot load shading function"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const QString input = path(QString(r.name) + ".pdf");
+        write_bytes(input, vexa_test::lossy_page(r.kind));
+        pdf_jpeg_settings s;
+        s.jpeg_res = 72;
+        answering_reporter report;
+        const auto result = write_page_jpegs(s, input, {}, report.make());
+        ASSERT_TRUE(result.ok) << result.error.toStdString();
+        const QString jpeg = own_jpeg_folder(input) + "/" + r.name + "_1.jpg";
+        EXPECT_EQ(result.output, jpeg);
+        EXPECT_EQ(read_header(jpeg).width, 200) << "the page is written";
+        if (!r.told) {
+            EXPECT_TRUE(result.warnings.isEmpty()) << result.warnings.join('\n').toStdString();
+            continue;
+        }
+        ASSERT_EQ(result.warnings.size(), 1) << result.warnings.join('\n').toStdString();
+        EXPECT_TRUE(result.warnings[0].startsWith("Page 1 was converted in part, without what could not be drawn: " +
+                                                  QString(r.told)))
+            << result.warnings[0].toStdString();
+    }
+}
+
 TEST(PdfJpegFailures, AreToldOnePageAtATime)
 {
     struct row {

@@ -423,6 +423,29 @@ TEST_F(PdfView, AFileReadOnlyByRepairIsToldOnceEachTimeItIsOpened)
               QStringList{"The PDF file job.pdf cannot be shown: it is damaged or protected by a password."});
 }
 
+// A page shown without an image the renderer could not draw says so, once each time the
+// file is opened; a page drawn whole says nothing.
+TEST_F(PdfView, APageShownWithoutWhatCouldNotBeDrawnIsToldOnceEachTimeItIsOpened)
+{
+    const QString wide = path("wide.pdf"), sound = path("sound.pdf");
+    std::ofstream(wide.toStdString(), std::ios::binary)
+        << vexa_test::lossy_page(vexa_test::lossy_content::oversized_image);
+    std::ofstream(sound.toStdString(), std::ios::binary) << vexa_test::lossy_page(vexa_test::lossy_content::none);
+    auto* w = open<pdf_view>();
+    const QString warning = "WARNING : page 1 of wide.pdf is shown without what could not be drawn: an image of 70000 "
+                            "x 1 pixels is larger than can be drawn (at most 65536 pixels a side).";
+    for (int opening = 1; opening <= 2; ++opening) {
+        const qsizetype before = answers.messages().size();
+        w->pdf_canvas_DropObject({wide});
+        ASSERT_TRUE(wait_for_page(w, 1)) << opening;
+        EXPECT_EQ(answers.messages().mid(before), QStringList{warning}) << opening;
+    }
+    const qsizetype before = answers.messages().size();
+    w->pdf_canvas_DropObject({sound});
+    ASSERT_TRUE(wait_for_page(w, 1));
+    EXPECT_TRUE(answers.messages().mid(before).isEmpty()) << answers.messages().mid(before).join('\n').toStdString();
+}
+
 // The page is sized by its crop box as it is given, also where it reaches past the media
 // box; one under a point wide (or none) gives way to the media box, wherever the crop box
 // is set; a quarter turn swaps the sides.

@@ -1046,6 +1046,30 @@ TEST_F(HotFolders, AFailedRunIsLoggedWithoutAMessageBoxAndTheCycleGoesOn)
                          "kept in hot1_ok as bad (2).pdf.");
 }
 
+// A PDF TO JPEG step over a file whose page is written without an image that could not be
+// drawn: the picture is made and the page is told in the log, as a box would tell it.
+TEST_F(HotFolders, APageConvertedInPartIsToldInTheLog)
+{
+    register_all_tools();
+    write_script("hot", {"pdf_jpeg", "pg_no~|jpeg_res~36|cspace~0|folder_choice~0|"});
+    auto* w = open_window();
+    choose(w, "hot");
+    tick_by_seconds(w);
+    put(paths.hot_input + "/wide.pdf",
+        QByteArray::fromStdString(vexa_test::lossy_page(vexa_test::lossy_content::oversized_image)));
+    w->PushButton10()->push();
+    ui::timer::time_scale = 0.02;
+    const QString log = script::hot_folder_cycle(paths).log_path();
+    ASSERT_TRUE(wait_until([&] { return QFile::exists(log) && entries(paths.hot_input).isEmpty() && !w->running(); }));
+    EXPECT_TRUE(answers.messages().isEmpty()) << answers.messages().join('\n').toStdString();
+    EXPECT_NE(read_text(log).indexOf("\twide.pdf\t"), -1) << read_text(log).toStdString();
+    EXPECT_NE(read_text(log).indexOf("Page 1 was converted in part, without what could not be drawn: an image of "
+                                     "70000 x 1 pixels is larger than can be drawn (at most 65536 pixels a side)."),
+              -1)
+        << read_text(log).toStdString();
+    w->PushButton10()->push();
+}
+
 // Through the window: a tool that cannot process a file and Execute's summary of
 // the failure show no box while the hot folders run.
 TEST_F(HotFolders, TheWindowsCycleShowsNoMessageBoxForAFailedFile)

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include "common/run_cancel_support.h"
 #include "common/test_support.h"
@@ -204,4 +205,36 @@ TEST(RunLoopOpen, ANameThatIsNotUtf8IsToldAsSuch)
         EXPECT_EQ(view.summaries, c.summaries);
         EXPECT_EQ(view.stopped, c.stopped);
     }
+}
+
+// A writer at its last page (a one-page input) shows the bar's last value while it waits
+// for the page, over and over: the window keeps answering meanwhile and the cancel is
+// heard, as at every other value.
+TEST(RunLoopOpen, AWriterShowingItsLastValueAgainKeepsTheWindowAnswering)
+{
+    vexa_test::temp_dir dir;
+    write_file(dir / "in.pdf", vexa_test::classic_pdf({"<< /Type /Catalog /Pages 2 0 R >>",
+                                                       "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                                       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>"}));
+    cancelling_view view;
+    view.cancel = true;
+    toolkit::run_context context{{q(dir / "in.pdf")}, "mm", ""};
+    toolkit::run_loop loop(view, context);
+    view.loop = &loop;
+    int waits = 0;
+    loop.run(
+        [&](const toolkit::reporter& report, const QString&, const QStringList&) {
+        toolkit::write_result r;
+        // At most ten seconds of waiting, as for a page that takes minutes.
+        for (; waits < 1000 && !report.cancelled(); ++waits) {
+            report.show_progress(1, 1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        r.cancelled = report.cancelled();
+        return r;
+        },
+        [](int, const QString&) { return QStringLiteral("done"); });
+    EXPECT_GE(view.responsive_calls, 1);
+    EXPECT_TRUE(loop.cancelled());
+    EXPECT_LT(waits, 1000) << "the cancel was never heard";
 }

@@ -15,6 +15,7 @@
 
 #include <regex>
 
+#include "common/damaged_pdfs.h"
 #include "common/test_support.h"
 #include "core/program_state.h"
 #include "engine/pdf_engine.h"
@@ -535,6 +536,22 @@ TEST_F(RunScript, APdfJpegStepConvertsTheChosenPages)
     for (const char* name : {"a_1.jpg", "a_3.jpg", "b_1.jpg", "b_3.jpg"})
         EXPECT_TRUE(QFile::exists(dir() + "/" + name)) << name;
     EXPECT_FALSE(QFile::exists(dir() + "/a_2.jpg"));
+}
+
+// A page written without an image the renderer could not draw is told on a warning line,
+// and its picture is handed on.
+TEST_F(RunScript, APdfJpegStepTellsAPageDrawnInPart)
+{
+    const QString script = write("jpeg.sts", "pdf_jpeg\r\npg_no~|jpeg_res~36|cspace~0|folder_choice~0|\r\n");
+    const QString wide =
+        write("wide.pdf", QByteArray::fromStdString(vexa_test::lossy_page(vexa_test::lossy_content::oversized_image)));
+    const auto r = run({script, wide});
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    const std::string told = "Page 1 was converted in part, without what could not be drawn: an image of 70000 x 1 "
+                             "pixels is larger than can be drawn (at most 65536 pixels a side).";
+    EXPECT_EQ(r.output, "message: Step 1 (pdf_jpeg), wide.pdf: " + told + "\nwarning: " + told + "\noutput: " +
+                            (dir() + "/wide_1.jpg").toStdString() + "\n");
+    EXPECT_TRUE(QFile::exists(dir() + "/wide_1.jpg"));
 }
 
 // run_script is ended while a step writes its pages: asked to (kill -TERM), the step stops,

@@ -27,6 +27,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "common/damaged_pdfs.h"
 #include "common/stopped_process.h"
 #include "common/test_support.h"
 #include "tools/run_script_home.h"
@@ -271,6 +272,43 @@ TEST_F(StoppedWrite, AStopIsHeardWhileGreyWorksThroughALongPage)
     const std::set<std::string> left = named_in(scratch, ".vexa-optimise-");
     EXPECT_TRUE(left.empty()) << *left.begin();
     EXPECT_FALSE(fs::exists(job() / "spot_Optimized.pdf"));
+}
+
+// Whether one of the program's threads is named `name`.
+bool has_thread(pid_t child, const std::string& name)
+{
+    std::error_code ec;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(child) + "/task", ec)) {
+        std::string comm;
+        std::getline(std::ifstream(task.path() / "comm"), comm);
+        if (comm == name)
+            return true;
+    }
+    return false;
+}
+
+// PDF TO JPEG over a page that takes minutes to draw, stopped once the page is being drawn
+// (the renderer's watch of its renders has begun): the page ends at once, long before its
+// time limit of a minute, and neither a JPEG, nor a hidden temporary, nor the folder the
+// run made for its pictures stays.
+TEST_F(StoppedWrite, AStopWhileAPageIsDrawnEndsPdfToJpegWithNothingLeft)
+{
+    fs::create_directories(job());
+    const fs::path input = job() / "endless.pdf";
+    std::ofstream(input, std::ios::binary) << vexa_test::endless_page();
+    const fs::path script = dir_.path() / "jpeg.sts";
+    std::ofstream(script, std::ios::binary) << "pdf_jpeg\r\npg_no~|jpeg_res~300|cspace~0|folder_choice~1|\r\n";
+    const QStringList before = files();
+    const stopped_run run =
+        stop_when({script.string(), input.string()}, [](pid_t child) { return has_thread(child, "page watch"); });
+    ASSERT_TRUE(run.signalled) << run.output;
+    EXPECT_EQ(run.exit_code, 1) << run.output;
+    // Ended within a second or two when idle; a page heard only at its time limit would take
+    // a minute.
+    EXPECT_LT(run.seconds_to_end, 30.0) << "the stop was heard only at the end of the page";
+    EXPECT_EQ(files(), before) << run.output;
+    EXPECT_FALSE(fs::exists(job() / "JPEGS from endless")) << run.output;
+    EXPECT_TRUE(told_outputs(run.output).isEmpty()) << run.output;
 }
 
 using vexa_test::bytes_read;

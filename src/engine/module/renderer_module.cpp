@@ -21,6 +21,7 @@
 #include <functional>
 #include <mutex>
 #include <new>
+#include <pthread.h>
 #include <thread>
 #include <vector>
 
@@ -151,6 +152,8 @@ public:
 private:
     void run()
     {
+        // Named, so that a look at the process tells that a page has been drawn.
+        pthread_setname_np(pthread_self(), "page watch");
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
             if (renders_.empty())
@@ -246,9 +249,12 @@ double jbig2_largest_claim(const unsigned char* data, std::size_t size)
     return largest;
 }
 
+struct heard_losses;
+
 // The state of the page being drawn on this thread.
 struct drawing_bounds {
     fz_cookie* cookie = nullptr;
+    heard_losses* heard = nullptr; // what MuPDF left out of it
     std::size_t most_pixels = 0; // of a JBIG2 bitmap
     char refusal[message_size] = {};
     void (*fill_image)(fz_context*, fz_device*, fz_image*, fz_matrix, float, fz_color_params) = nullptr;
@@ -281,24 +287,32 @@ void check_picture(fz_context* ctx, fz_image* image)
     }
 }
 
+void drawing_image(heard_losses* heard, fz_image* image);
+
 void bounded_fill_image(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, float alpha,
                         fz_color_params params)
 {
     check_picture(ctx, image);
+    drawing_image(drawing_bounded->heard, image);
     drawing_bounded->fill_image(ctx, dev, image, ctm, alpha, params);
+    drawing_image(drawing_bounded->heard, nullptr);
 }
 
 void bounded_fill_image_mask(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, fz_colorspace* space,
                              const float* colour, float alpha, fz_color_params params)
 {
     check_picture(ctx, image);
+    drawing_image(drawing_bounded->heard, image);
     drawing_bounded->fill_image_mask(ctx, dev, image, ctm, space, colour, alpha, params);
+    drawing_image(drawing_bounded->heard, nullptr);
 }
 
 void bounded_clip_image_mask(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, fz_rect scissor)
 {
     check_picture(ctx, image);
+    drawing_image(drawing_bounded->heard, image);
     drawing_bounded->clip_image_mask(ctx, dev, image, ctm, scissor);
+    drawing_image(drawing_bounded->heard, nullptr);
 }
 
 // Puts the picture checks in front of the drawing device's own image drawing.
@@ -342,6 +356,186 @@ void check_content_coding(fz_context* ctx, fz_document* doc, int index, char* re
     if (coded) {
         std::snprintf(refusal, message_size, "the page's content is coded as a JBIG2 picture, which holds no content");
         fz_throw(ctx, FZ_ERROR_GENERIC, "%s", refusal);
+    }
+}
+
+// ---- What a page drawn leaves out. MuPDF goes on past content it cannot draw (a picture
+// it cannot decode, a stream coded by a filter it does not know, a broken shading) and says
+// so only in a warning, or in an error it throws and catches itself. While a page is drawn
+// its messages are heard; those that mean the picture lacks something are kept, in the
+// program's words, so that the page is given as drawn in part. The others (a repaired
+// object, a font replaced by a like one, a stray token) leave nothing out that the file
+// holds and are let go.
+
+struct loss_text {
+    const char* text;   // a part of MuPDF's message
+    const char* reason; // what it means for the picture
+};
+
+const loss_text loss_texts[] = {
+    {"truncated image", "an image's data ends before the image does"},
+    {"truncated packed image", "an image's data ends before the image does"},
+    {"jpeg error", "an image could not be decoded"},
+    {"JPX", "an image could not be decoded"},
+    {"jpx", "an image could not be decoded"},
+    {"openjpeg error", "an image could not be decoded"},
+    {"cannot decode jbig2", "an image could not be decoded"},
+    {"cannot complete jbig2 image", "an image could not be decoded"},
+    {"cannot decode image resource", "an image could not be decoded"},
+    {"decoded tile is the wrong size", "an image could not be decoded"},
+    {"unknown filter name", "a stream is coded by a filter that cannot be read"},
+    {"cannot load shading function", "a shading could not be drawn"},
+    {"unknown shading type", "a shading could not be drawn"},
+    {"Unexpected mesh type", "a shading could not be drawn"},
+    {"too many shading functions", "a shading could not be drawn"},
+    {"cannot load content stream part", "a content stream could not be read"},
+    {"Ignoring error during interpretation", "an error in the page's content ended part of it"},
+};
+
+// The subtype an image too large for MuPDF is given in this renderer's copy of the document
+// (leave_out_oversized_images), followed by its size: MuPDF then passes over it with a
+// warning that names it.
+constexpr char oversized_subtype[] = "ImageTooLarge.";
+// MuPDF's largest image side.
+constexpr long long largest_image_side = 1 << 16;
+
+constexpr int most_losses = 6;
+// Images remembered with what their decoding left out: MuPDF keeps a decoded image for the
+// pages that draw it again, which then hear nothing of it.
+constexpr int most_lossy_images = 32;
+
+struct heard_losses {
+    fz_context* ctx = nullptr;
+    bool listening = false;
+    int count = 0;
+    char told[most_losses][message_size] = {}; // distinct, in the order heard
+    fz_image* drawing = nullptr;              // the image being drawn, if any
+    char pending[message_size] = {}; // heard while an image was loaded, before it is drawn
+    int images = 0;
+    fz_image* image[most_lossy_images] = {}; // kept until forget_lossy_images
+    char image_told[most_lossy_images][message_size] = {};
+};
+
+void keep_loss(heard_losses* heard, const char* told)
+{
+    for (int i = 0; i < heard->count; ++i)
+        if (std::strcmp(heard->told[i], told) == 0)
+            return;
+    if (heard->count < most_losses)
+        std::snprintf(heard->told[heard->count++], message_size, "%s", told);
+}
+
+// A loss heard while `heard->drawing` was drawn is that image's, told again whenever it is.
+void keep_image_loss(heard_losses* heard, const char* told)
+{
+    if (!heard->drawing) {
+        // MuPDF loads an image (and reads its filters) before it draws it: what is heard
+        // then goes with the image drawn next.
+        std::snprintf(heard->pending, message_size, "%s", told);
+        return;
+    }
+    if (heard->images == most_lossy_images)
+        return;
+    for (int i = 0; i < heard->images; ++i)
+        if (heard->image[i] == heard->drawing && std::strcmp(heard->image_told[i], told) == 0)
+            return;
+    heard->image[heard->images] = fz_keep_image(heard->ctx, heard->drawing); // does not throw
+    std::snprintf(heard->image_told[heard->images++], message_size, "%s", told);
+}
+
+void drawing_image(heard_losses* heard, fz_image* image)
+{
+    if (!heard)
+        return;
+    heard->drawing = image;
+    if (!image) {
+        heard->pending[0] = '\0';
+        return;
+    }
+    if (heard->pending[0])
+        keep_image_loss(heard, heard->pending);
+    for (int i = 0; i < heard->images; ++i)
+        if (heard->image[i] == image)
+            keep_loss(heard, heard->image_told[i]);
+}
+
+void forget_lossy_images(heard_losses* heard)
+{
+    for (int i = 0; i < heard->images; ++i)
+        fz_drop_image(heard->ctx, heard->image[i]); // does not throw
+    heard->images = 0;
+}
+
+// MuPDF's warning and error callback while a document lives.
+void hear_message(void* user, const char* message)
+{
+    auto* heard = static_cast<heard_losses*>(user);
+    if (!heard || !heard->listening || !message)
+        return;
+    char told[message_size];
+    if (const char* marker = std::strstr(message, oversized_subtype)) {
+        long long w = 0, h = 0;
+        if (std::sscanf(marker + sizeof oversized_subtype - 1, "%lldx%lld", &w, &h) == 2) {
+            std::snprintf(told, message_size,
+                          "an image of %lld x %lld pixels is larger than can be drawn (at most %lld pixels a side)",
+                          w, h, largest_image_side);
+            keep_loss(heard, told);
+        }
+        return;
+    }
+    for (const loss_text& loss : loss_texts) {
+        if (std::strstr(message, loss.text)) {
+            std::snprintf(told, message_size, "%s (%s)", loss.reason, message);
+            keep_loss(heard, told);
+            keep_image_loss(heard, told);
+            return;
+        }
+    }
+}
+
+// In this renderer's copy of the document, gives every image that page `index` (its
+// resources and those of its forms) names and that MuPDF would refuse to load for its size
+// the subtype oversized_subtype: MuPDF would otherwise end the whole page at it, and passes
+// over it so, drawing the rest. The walk visits each resource dictionary once, at most
+// visited_most of them.
+void leave_out_oversized_images(fz_context* ctx, fz_document* doc, int index)
+{
+    constexpr int visited_most = 512;
+    pdf_document* pdf = pdf_specifics(ctx, doc);
+    if (!pdf)
+        return;
+    pdf_obj* pending[visited_most];
+    pdf_obj* seen[visited_most];
+    int pending_count = 0, seen_count = 0;
+    const auto add = [&](pdf_obj* resources) {
+        if (!pdf_is_dict(ctx, resources) || seen_count == visited_most)
+            return;
+        for (int i = 0; i < seen_count; ++i)
+            if (seen[i] == resources || (pdf_is_indirect(ctx, resources) && pdf_is_indirect(ctx, seen[i]) &&
+                                         pdf_to_num(ctx, seen[i]) == pdf_to_num(ctx, resources)))
+                return;
+        seen[seen_count++] = resources;
+        pending[pending_count++] = resources;
+    };
+    add(pdf_dict_get_inheritable(ctx, pdf_lookup_page_obj(ctx, pdf, index), PDF_NAME(Resources)));
+    while (pending_count > 0) {
+        pdf_obj* xobjects = pdf_dict_get(ctx, pending[--pending_count], PDF_NAME(XObject));
+        for (int i = 0, n = pdf_dict_len(ctx, xobjects); i < n; ++i) {
+            pdf_obj* xobject = pdf_dict_get_val(ctx, xobjects, i);
+            pdf_obj* subtype = pdf_dict_get(ctx, xobject, PDF_NAME(Subtype));
+            if (pdf_name_eq(ctx, subtype, PDF_NAME(Form))) {
+                add(pdf_dict_get(ctx, xobject, PDF_NAME(Resources)));
+            } else if (pdf_name_eq(ctx, subtype, PDF_NAME(Image))) {
+                const double w = pdf_to_real(ctx, pdf_dict_get(ctx, xobject, PDF_NAME(Width)));
+                const double h = pdf_to_real(ctx, pdf_dict_get(ctx, xobject, PDF_NAME(Height)));
+                if (w > largest_image_side || h > largest_image_side) {
+                    char name[64];
+                    std::snprintf(name, sizeof name, "%s%.0fx%.0f", oversized_subtype, std::min(w, 1e15),
+                                  std::min(h, 1e15));
+                    pdf_dict_put_name(ctx, xobject, PDF_NAME(Subtype), name);
+                }
+            }
+        }
     }
 }
 
@@ -1058,6 +1252,7 @@ int render_into(fz_context* ctx, fz_document* doc, int index, fz_colorspace* spa
     {
         widen_narrow_crop(ctx, doc, index);
         check_content_coding(ctx, doc, index, bounds->refusal);
+        leave_out_oversized_images(ctx, doc, index);
         page = fz_load_page(ctx, doc, index);
         const fz_rect box = fz_bound_page(ctx, page);
         const fz_matrix ctm = fz_concat(fz_translate(-box.x0, -box.y0), fz_scale(sx, sy));
@@ -1338,6 +1533,10 @@ class mupdf_document final : public document {
 public:
     mupdf_document(fz_context* ctx, std::unique_ptr<memory_account> account) : ctx_(ctx), account_(std::move(account))
     {
+        // Heard only while a page is drawn (render).
+        heard_.ctx = ctx_;
+        fz_set_warning_callback(ctx_, hear_message, &heard_);
+        fz_set_error_callback(ctx_, hear_message, &heard_);
     }
     ~mupdf_document() override
     {
@@ -1359,6 +1558,7 @@ public:
     void close() override
     {
         photos_.clear(ctx_); // pictures of this document
+        forget_lossy_images(&heard_);
         if (doc_)
             fz_drop_document(ctx_, doc_); // does not throw
         doc_ = nullptr;
@@ -1463,6 +1663,7 @@ public:
         fz_cookie cookie{};
         drawing_bounds bounds;
         bounds.cookie = &cookie;
+        bounds.heard = &heard_;
         bounds.most_pixels = account_->limit;
         watched_render render;
         render.cookie = &cookie;
@@ -1477,12 +1678,19 @@ public:
             return false;
         }
         account_->refused = false;
+        left_out_.clear();
+        heard_.count = 0;
+        heard_.listening = true;
         bool drawn = false;
         {
             const watching watch(render);
             drawn = render_into(ctx_, doc_, index, space, width, height, sx, sy, samples,
                                 photos_at_size_ ? &photos_ : nullptr, as_printed_, &bounds, &cookie, message);
         }
+        fz_flush_warnings(ctx_); // a warning held back to count its repeats is heard now
+        heard_.listening = false;
+        heard_.drawing = nullptr;
+        heard_.pending[0] = '\0';
         // What ended the render early says why, before what MuPDF made of it.
         if (bounds.refusal[0])
             error = bounds.refusal;
@@ -1494,13 +1702,17 @@ public:
             error = memory_refusal();
         else {
             bound_met_ = false;
-            if (drawn)
+            if (drawn) {
+                for (int i = 0; i < heard_.count; ++i)
+                    left_out_ += (i ? "; " : "") + std::string(heard_.told[i]);
                 return true;
+            }
             error = message;
         }
         return false;
     }
     bool bound_met() const override { return bound_met_; }
+    const std::string& left_out() const override { return left_out_; }
     void set_bounds(std::size_t memory_bytes, double seconds, std::function<bool()> stop) override
     {
         account_->limit = memory_bytes;
@@ -1582,6 +1794,8 @@ private:
     double seconds_ = default_render_seconds;
     std::function<bool()> stop_;
     bool bound_met_ = false;
+    heard_losses heard_;    // MuPDF's messages while a page is drawn
+    std::string left_out_; // by the last render, as drawn
     fz_document* doc_ = nullptr;
     bool photos_at_size_ = false;
     bool as_printed_ = false;

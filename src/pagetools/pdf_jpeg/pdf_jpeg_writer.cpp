@@ -20,6 +20,7 @@
 #include "engine/render.h"
 #include "pagetools/common/page_choice.h"
 #include "toolkit/writer_frame.h"
+#include "ui/end_signals.h"
 
 namespace pagetools {
 
@@ -96,6 +97,12 @@ QString pages_written_note(const std::vector<int>& written)
     }
     return (written.size() == 1 ? QStringLiteral("Page ") : QStringLiteral("Pages ")) + ranges.join(QStringLiteral(", ")) +
            (written.size() == 1 ? QStringLiteral(" was written.") : QStringLiteral(" were written."));
+}
+
+QString drawn_in_part_message(int page, const QString& reason)
+{
+    return QStringLiteral("Page ") + QString::number(page) + QStringLiteral(" was converted in part, without what could not be drawn: ") +
+           reason + QStringLiteral(".");
 }
 
 QStringList failed_pages_messages(const std::vector<int>& failed)
@@ -273,16 +280,19 @@ toolkit::write_result write_page_jpegs(const pdf_jpeg_settings& s, const QString
     const int cores = engine::usable_cores();
     const int workers = engine::jpeg_workers(largest, std::min(cores, 64), worker_memory_budget);
     std::atomic<std::size_t> done{0};
+    // The system's request to end the program (kill -TERM, a logout) stops the run as the
+    // user's cancel does; it is heard from the signal itself, also while the event loop
+    // that would tell the run of it waits for this one.
     std::atomic<bool> stop{false};
+    const auto stopped = [&stop] { return stop.load() || ui::end_signals::arrived(); };
     auto rendering = std::async(std::launch::async, [&] {
-        return engine::render_pages_to_jpeg(
-            native(input), jobs, dpi, format_of(s.cspace), jpeg_quality, workers, [&](std::size_t) { ++done; },
-            [&] { return stop.load(); });
+        return engine::render_pages_to_jpeg(native(input), jobs, dpi, format_of(s.cspace), jpeg_quality, workers,
+                                            [&](std::size_t) { ++done; }, stopped);
     });
     // This thread shows the progress and takes the user's cancel while the workers render.
     while (rendering.wait_for(std::chrono::milliseconds(15)) != std::future_status::ready) {
         report.show_progress(page_reached(done.load()), count);
-        if (!stop && report.cancelled())
+        if (!stop && (report.cancelled() || ui::end_signals::arrived()))
             stop = true;
     }
     std::vector<engine::jpeg_page_result> results = rendering.get();
@@ -322,6 +332,9 @@ toolkit::write_result write_page_jpegs(const pdf_jpeg_settings& s, const QString
         if (results[i].ok) {
             last_written = pages[i];
             written.push_back(pages[i]);
+            // Written, but without what the renderer could not draw: told with the page.
+            if (!results[i].in_part.empty())
+                told << drawn_in_part_message(pages[i], QString::fromStdString(results[i].in_part));
             continue;
         }
         std::error_code ignored;

@@ -27,6 +27,9 @@ QString jpeg_name(const QString& input, int page, int page_count);
 /// The messages for the pages that could not be converted, one a page in the order given:
 /// "Page 4 Error".
 QStringList failed_pages_messages(const std::vector<int>& failed);
+/// The message for a page written without content the renderer could not draw, `reason`
+/// being what it left out: "Page 2 was converted in part, without what could not be drawn: <reason>."
+QString drawn_in_part_message(int page, const QString& reason);
 /// The pages written before a run stopped, as ranges: "Pages 1-4, 6 were written."
 QString pages_written_note(const std::vector<int>& written);
 
