@@ -81,6 +81,11 @@ TEST(GreyConversion, SpotColoursAndGroupsBecomeGreyAndWhatCannotIsTold)
          "<< /Type /XObject /Subtype /Image /Width 2 /Height 1 /BitsPerComponent 8 /ColorSpace [/DeviceN [/Cyan "
          "/Spot] /DeviceCMYK null] >>",
          std::string("\xff\x00\x00\xff", 4), "", "", ""},
+        {"a picture in a colour space that cannot be read is told", "/Im1 Do", "<< >>",
+         "<< /Type /XObject /Subtype /Image /Width 2 /Height 1 /BitsPerComponent 8 /ColorSpace [/ICCBased << /N 2 >>] >>",
+         "ab", "", "", "a picture in a colour space that cannot be read cannot be made grey"},
+        {"a fill in a colour space that cannot be read is told", "/CS1 cs 0.5 scn 0 0 10 10 re f",
+         "<< /ColorSpace << /CS1 [/Unknown 1] >> >>", "", "", "", "", "a colour cannot be made grey"},
         {"a JPEG 2000 picture in a spot colour is told", "/Im1 Do", "<< >>",
          "<< /Type /XObject /Subtype /Image /Width 2 /Height 1 /BitsPerComponent 8 /Filter /JPXDecode /ColorSpace " +
              pantone + " >>",
