@@ -354,6 +354,11 @@ private:
     {
         if (name.getType() != QPDFTokenizer::tt_name)
             return {};
+        // A name with a "#" that starts no two-digit escape ("/CS#0") is a key of the
+        // resources as written, where the tokenizer's value has a byte in its place.
+        QPDFObjectHandle spaces = resources_.isDictionary() ? resources_.getKey("/ColorSpace") : QPDFObjectHandle();
+        if (spaces.isDictionary() && !spaces.hasKey(name.getValue()) && spaces.hasKey(name.getRawValue()))
+            return named_space(resources_, name.getRawValue());
         return named_space(resources_, name.getValue());
     }
 

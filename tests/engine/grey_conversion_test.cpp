@@ -150,6 +150,19 @@ TEST(GreyConversion, SpotColoursAndGroupsBecomeGreyAndWhatCannotIsTold)
     }
 }
 
+// A content stream that names its colour space with a "#" that starts no escape ("/CS#0")
+// finds it among its resources as written: its colours become grey with the space.
+TEST(GreyConversion, ANameWithAStrayHashFindsItsSpace)
+{
+    one_page doc("/CS#0 cs 1 scn 0 0 10 10 re f", "<< >>");
+    QPDFObjectHandle spaces = QPDFObjectHandle::newDictionary();
+    spaces.replaceKey("/CS#0", QPDFObjectHandle::parse(pantone));
+    doc.page.getKey("/Resources").replaceKey("/ColorSpace", spaces);
+    EXPECT_TRUE(engine::detail::finish_grey_pages(doc.pdf, engine::detail::budget_for(1 << 20)).empty());
+    EXPECT_EQ(doc.content().substr(0, 17), "0.3295 g 0.3295 g");
+    EXPECT_EQ(spaces.getKey("/CS#0").unparse(), "/DeviceGray");
+}
+
 // A group that blends in a colour space of its own (even grey) prints grey ink on every
 // process plate: the page's and a form's group lose their space; a soft mask's measures
 // in grey, its backdrop given in grey.
