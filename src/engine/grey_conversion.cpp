@@ -354,11 +354,20 @@ private:
     {
         if (name.getType() != QPDFTokenizer::tt_name)
             return {};
-        // A name with a "#" that starts no two-digit escape ("/CS#0") is a key of the
-        // resources as written, where the tokenizer's value has a byte in its place.
         QPDFObjectHandle spaces = resources_.isDictionary() ? resources_.getKey("/ColorSpace") : QPDFObjectHandle();
-        if (spaces.isDictionary() && !spaces.hasKey(name.getValue()) && spaces.hasKey(name.getRawValue()))
-            return named_space(resources_, name.getRawValue());
+        if (spaces.isDictionary() && !spaces.hasKey(name.getValue())) {
+            // qpdf keeps a "#" that starts no two-digit escape ("/CS#0") as a NUL, in a key
+            // as in a content stream's name, where the same name may be written "/CS#230":
+            // both stand for the "#".
+            const auto plain = [](std::string text) {
+                std::replace(text.begin(), text.end(), '\0', '#');
+                return text;
+            };
+            const std::string wanted = plain(name.getValue());
+            for (const std::string& key : spaces.getKeys())
+                if (plain(key) == wanted)
+                    return named_space(resources_, key);
+        }
         return named_space(resources_, name.getValue());
     }
 

@@ -150,17 +150,22 @@ TEST(GreyConversion, SpotColoursAndGroupsBecomeGreyAndWhatCannotIsTold)
     }
 }
 
-// A content stream that names its colour space with a "#" that starts no escape ("/CS#0")
-// finds it among its resources as written: its colours become grey with the space.
+// A colour space named with a "#" that starts no escape ("/CS#0", which qpdf reads with a
+// NUL for the "#"), whether the content writes it so or escaped ("/CS#230"), is found among
+// the resources: its colours become grey with the space.
 TEST(GreyConversion, ANameWithAStrayHashFindsItsSpace)
 {
-    one_page doc("/CS#0 cs 1 scn 0 0 10 10 re f", "<< >>");
-    QPDFObjectHandle spaces = QPDFObjectHandle::newDictionary();
-    spaces.replaceKey("/CS#0", QPDFObjectHandle::parse(pantone));
-    doc.page.getKey("/Resources").replaceKey("/ColorSpace", spaces);
-    EXPECT_TRUE(engine::detail::finish_grey_pages(doc.pdf, engine::detail::budget_for(1 << 20)).empty());
-    EXPECT_EQ(doc.content().substr(0, 17), "0.3295 g 0.3295 g");
-    EXPECT_EQ(spaces.getKey("/CS#0").unparse(), "/DeviceGray");
+    for (const char* content : {"/CS#0 cs 1 scn 0 0 10 10 re f", "/CS#230 cs 1 scn 0 0 10 10 re f"}) {
+        SCOPED_TRACE(content);
+        one_page doc(content, "<< >>");
+        QPDFObjectHandle spaces = QPDFObjectHandle::newDictionary();
+        const std::string key("/CS\0" "0", 5);
+        spaces.replaceKey(key, QPDFObjectHandle::parse(pantone));
+        doc.page.getKey("/Resources").replaceKey("/ColorSpace", spaces);
+        EXPECT_TRUE(engine::detail::finish_grey_pages(doc.pdf, engine::detail::budget_for(1 << 20)).empty());
+        EXPECT_EQ(doc.content().substr(0, 17), "0.3295 g 0.3295 g");
+        EXPECT_EQ(spaces.getKey(key).unparse(), "/DeviceGray");
+    }
 }
 
 // A group that blends in a colour space of its own (even grey) prints grey ink on every
