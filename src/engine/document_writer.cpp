@@ -319,7 +319,7 @@ std::uintmax_t engine_state::input_bytes() const
 }
 
 bool engine_state::optimize_in_place(const std::function<bool()>& stop, std::chrono::steady_clock::time_point deadline,
-                                     double seconds, const char* work,
+                                     double seconds, const char* work, bool whole_run,
                                      const std::function<bool(const std::function<bool()>&)>& body)
 {
     if (!doc)
@@ -344,14 +344,15 @@ bool engine_state::optimize_in_place(const std::function<bool()>& stop, std::chr
             return fail("optimize: cancelled");
         char limit[32];
         std::snprintf(limit, sizeof limit, "%.0f", seconds);
-        return fail(std::string("optimize: ") + work + " did not finish within " + limit + " seconds and was stopped");
+        return fail(std::string("optimize: ") + work + " did not finish within " + limit + " seconds and was stopped" +
+                    (whole_run ? " (the time for the whole run)" : ""));
     });
 }
 
 bool engine_state::optimize_structure(const std::function<bool()>& stop, std::chrono::steady_clock::time_point deadline,
                                       double seconds)
 {
-    return optimize_in_place(stop, deadline, seconds, "the document's clean-up", [&](const std::function<bool()>& stopped) {
+    return optimize_in_place(stop, deadline, seconds, "the document's clean-up", false, [&](const std::function<bool()>& stopped) {
         decode_budget budget = budget_for(input_bytes());
         const resources_kept kept = remove_unused_resources(*doc->pdf, budget, stopped);
         if (auto* p = page())

@@ -642,9 +642,10 @@ struct engine_state {
     // Runs `body` on the document as it stands (its page written out, its parts unshared)
     // with a stop that also answers true once `deadline` has passed; false from `body` is
     // a failure: once the stop has answered true, told as cancelled or as `work` not
-    // finished within `seconds`; otherwise as `body` told it.
+    // finished within `seconds` (the time of the whole run with `whole_run`); otherwise as
+    // `body` told it.
     bool optimize_in_place(const std::function<bool()>& stop, std::chrono::steady_clock::time_point deadline,
-                           double seconds, const char* work,
+                           double seconds, const char* work, bool whole_run,
                            const std::function<bool(const std::function<bool()>&)>& body);
     // Every colour of the document made grey in place (pages, annotations' appearances); what
     // cannot be is told page by page in `warnings`. Within `deadline` (`seconds` for the

@@ -36,6 +36,7 @@ enum class space_kind {
     indexed_colour, // Indexed over a colour space
     pattern_colour, // uncoloured patterns painted in a colour space
     no_ink,         // a spot space of the ink /None alone: it paints nothing
+    unreadable,     // a space this program cannot read: it cannot be made grey
 };
 
 struct space_info {
@@ -107,18 +108,29 @@ space_info classify(QPDFObjectHandle space, int depth = 0)
             info.initial[3] = 1.0;
         return info;
     }
-    if (!space.isArray() || space.getArrayNItems() < 2 || !space.getArrayItem(0).isName() || depth > 2)
+    space_info unreadable;
+    unreadable.kind = space_kind::unreadable;
+    if (space.isName())
+        return space.isNameAndEquals("/DeviceGray") || space.isNameAndEquals("/G") || space.isNameAndEquals("/Pattern")
+                   ? space_info{}
+                   : unreadable;
+    if (!space.isArray())
         return {};
+    if (space.getArrayNItems() == 1)
+        return classify(space.getArrayItem(0), depth + 1);
+    if (space.getArrayNItems() < 2 || !space.getArrayItem(0).isName() || depth > 2)
+        return unreadable;
     const std::string family = space.getArrayItem(0).getName();
     if (family == "/Indexed" || family == "/I" || family == "/Pattern") {
         space_info base = classify(space.getArrayItem(1), depth + 1);
         if (base.kind == space_kind::colour)
             base.kind = family == "/Pattern" ? space_kind::pattern_colour : space_kind::indexed_colour;
-        else if (base.kind != space_kind::no_ink)
+        else if (base.kind != space_kind::no_ink && base.kind != space_kind::unreadable)
             base = {};
         return base;
     }
-    return spot_info(space);
+    const space_info inks = spot_info(space);
+    return inks.kind == space_kind::other ? unreadable : inks;
 }
 
 // The range of each component of `space`, as an array of pairs, where it is not 0 to 1:
@@ -342,6 +354,20 @@ private:
     {
         if (name.getType() != QPDFTokenizer::tt_name)
             return {};
+        QPDFObjectHandle spaces = resources_.isDictionary() ? resources_.getKey("/ColorSpace") : QPDFObjectHandle();
+        if (spaces.isDictionary() && !spaces.hasKey(name.getValue())) {
+            // qpdf keeps a "#" that starts no two-digit escape ("/CS#0") as a NUL, in a key
+            // as in a content stream's name, where the same name may be written "/CS#230":
+            // both stand for the "#".
+            const auto plain = [](std::string text) {
+                std::replace(text.begin(), text.end(), '\0', '#');
+                return text;
+            };
+            const std::string wanted = plain(name.getValue());
+            for (const std::string& key : spaces.getKeys())
+                if (plain(key) == wanted)
+                    return named_space(resources_, key);
+        }
         return named_space(resources_, name.getValue());
     }
 
@@ -442,6 +468,7 @@ private:
             space_info& space = name == "cs" ? now.fill : now.stroke;
             const auto given = operands();
             space = given.size() == 1 ? resolve(*given[0]) : space_info{};
+            failed = failed || space.kind == space_kind::unreadable;
             // The space's first colour.
             if (space.kind == space_kind::colour && replace_with(space, space.initial, name == "cs", nullptr))
                 return;
@@ -905,6 +932,10 @@ struct grey_finisher::impl {
                 tell("a JPEG 2000 picture in colour cannot be made grey");
             return;
         }
+        if (info.kind == space_kind::unreadable) {
+            tell("a picture in a colour space that cannot be read cannot be made grey");
+            return;
+        }
         if (info.kind != space_kind::colour)
             return;
         // A soft mask's matte colour is given in the picture's space.
@@ -1120,11 +1151,14 @@ struct grey_finisher::impl {
             // A space of the resources: an Indexed one becomes grey there, its indices stay.
             QPDFObjectHandle spaces = resources.isDictionary() ? resources.getKey("/ColorSpace") : QPDFObjectHandle();
             space = spaces.isDictionary() ? spaces.getKey(space.getName()) : QPDFObjectHandle();
-            if (classify(space).kind != space_kind::colour)
+            if (classify(space).kind != space_kind::colour && classify(space).kind != space_kind::unreadable)
                 return std::nullopt;
             dict.replaceKey("/ColorSpace", space);
         }
-        if (classify(space).kind != space_kind::colour && classify(space).kind != space_kind::indexed_colour)
+        const space_kind kind = classify(space).kind;
+        if (kind == space_kind::unreadable)
+            tell("a picture in a colour space that cannot be read cannot be made grey");
+        if (kind != space_kind::colour && kind != space_kind::indexed_colour)
             return std::nullopt;
         dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
         dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
@@ -1200,12 +1234,14 @@ struct grey_finisher::impl {
         if (!(shade.isDictionary() || shade.isStream()) || !first_time(shade))
             return;
         auto* outer = std::exchange(reasons, shade.isIndirect() ? &done[shade.getObjGen()] : reasons);
-        const int type = whole_value((shade.isStream() ? shade.getDict() : shade).getKey("/ShadingType"), 0);
-        if (shade.isStream() && type >= 4 && type <= 7 &&
-            (shade.getDict().getKey("/Function").isNull() || !shade.getDict().hasKey("/Function")))
+        QPDFObjectHandle dict = shade.isStream() ? shade.getDict() : shade;
+        const int type = whole_value(dict.getKey("/ShadingType"), 0);
+        if (classify(dict.getKey("/ColorSpace")).kind == space_kind::unreadable)
+            tell("a shading in a colour space that cannot be read cannot be made grey");
+        else if (shade.isStream() && type >= 4 && type <= 7 && dict.getKey("/Function").isNull())
             mesh_in_grey(shade, type);
         else
-            shading_in_grey(shade.isStream() ? shade.getDict() : shade);
+            shading_in_grey(dict);
         reasons = outer;
     }
 

@@ -810,7 +810,7 @@ void tell_colour_left(const std::map<int, std::set<std::string>>& colour_left, s
 bool detail::engine_state::convert_to_grey(const std::function<bool()>& stop,
                                            std::chrono::steady_clock::time_point deadline, double seconds)
 {
-    return optimize_in_place(stop, deadline, seconds, "the grey conversion", [&](const std::function<bool()>& stopped) {
+    return optimize_in_place(stop, deadline, seconds, "the grey conversion", true, [&](const std::function<bool()>& stopped) {
         // Fonts and images the document will hold are put in first, to be made grey too.
         for (auto& step : doc->before_write)
             if (!step(*this))

@@ -81,6 +81,11 @@ TEST(GreyConversion, SpotColoursAndGroupsBecomeGreyAndWhatCannotIsTold)
          "<< /Type /XObject /Subtype /Image /Width 2 /Height 1 /BitsPerComponent 8 /ColorSpace [/DeviceN [/Cyan "
          "/Spot] /DeviceCMYK null] >>",
          std::string("\xff\x00\x00\xff", 4), "", "", ""},
+        {"a picture in a colour space that cannot be read is told", "/Im1 Do", "<< >>",
+         "<< /Type /XObject /Subtype /Image /Width 2 /Height 1 /BitsPerComponent 8 /ColorSpace [/ICCBased << /N 2 >>] >>",
+         "ab", "", "", "a picture in a colour space that cannot be read cannot be made grey"},
+        {"a fill in a colour space that cannot be read is told", "/CS1 cs 0.5 scn 0 0 10 10 re f",
+         "<< /ColorSpace << /CS1 [/Unknown 1] >> >>", "", "", "", "", "a colour cannot be made grey"},
         {"a JPEG 2000 picture in a spot colour is told", "/Im1 Do", "<< >>",
          "<< /Type /XObject /Subtype /Image /Width 2 /Height 1 /BitsPerComponent 8 /Filter /JPXDecode /ColorSpace " +
              pantone + " >>",
@@ -142,6 +147,24 @@ TEST(GreyConversion, SpotColoursAndGroupsBecomeGreyAndWhatCannotIsTold)
         QPDFObjectHandle spaces = doc.page.getKey("/Resources").getKey("/ColorSpace");
         if (spaces.isDictionary() && c.content_after.size())
             EXPECT_EQ(spaces.getKey("/CS1").unparse(), "/DeviceGray") << "no plate of its own is left";
+    }
+}
+
+// A colour space named with a "#" that starts no escape ("/CS#0", which qpdf reads with a
+// NUL for the "#"), whether the content writes it so or escaped ("/CS#230"), is found among
+// the resources: its colours become grey with the space.
+TEST(GreyConversion, ANameWithAStrayHashFindsItsSpace)
+{
+    for (const char* content : {"/CS#0 cs 1 scn 0 0 10 10 re f", "/CS#230 cs 1 scn 0 0 10 10 re f"}) {
+        SCOPED_TRACE(content);
+        one_page doc(content, "<< >>");
+        QPDFObjectHandle spaces = QPDFObjectHandle::newDictionary();
+        const std::string key("/CS\0" "0", 5);
+        spaces.replaceKey(key, QPDFObjectHandle::parse(pantone));
+        doc.page.getKey("/Resources").replaceKey("/ColorSpace", spaces);
+        EXPECT_TRUE(engine::detail::finish_grey_pages(doc.pdf, engine::detail::budget_for(1 << 20)).empty());
+        EXPECT_EQ(doc.content().substr(0, 17), "0.3295 g 0.3295 g");
+        EXPECT_EQ(spaces.getKey(key).unparse(), "/DeviceGray");
     }
 }
 

@@ -1358,8 +1358,9 @@ TEST_F(Optimize, GreyLeavesOnlyTheBlackPlate)
         {"type3_colour", type3_colour_pdf, 0},
         {"colour_spaces", colour_spaces_pdf, 0},
     };
+    for (const bool low_res : {false, true})
     for (const auto& f : fixtures) {
-        SCOPED_TRACE(f.name);
+        SCOPED_TRACE(std::string(f.name) + (low_res ? ", with a lower resolution" : ""));
         const QString input = path(QString(f.name) + ".pdf");
         {
             QFile file(input);
@@ -1377,6 +1378,8 @@ TEST_F(Optimize, GreyLeavesOnlyTheBlackPlate)
         EXPECT_GT(colour_ink, 0) << "the input prints no colour";
         optimize_settings s;
         s.convert_gray = true;
+        s.low_res = low_res;
+        s.image_res = 72;
         const auto r = optimize_pages(s, core::shared_pdf_engine(), input, {}, {input});
         ASSERT_TRUE(r.ok) << r.error.toStdString();
         EXPECT_EQ(r.warnings.join(" | ").toStdString(), told_outcome(input, r.output).join(" | ").toStdString());

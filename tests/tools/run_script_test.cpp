@@ -620,16 +620,12 @@ TEST_F(RunScript, OptimizeAndBlankPdfStepsReplay)
     const auto r = run({script, a});
     EXPECT_EQ(r.exit_code, 0) << r.output;
     // A replay tells no outcome of its own: the output is named, and only that it came out
-    // larger than its input is said of it (this small file grows in grey), as a message and
-    // a warning.
+    // larger than its input would be said of it, as a message and a warning (in grey this
+    // small file comes out smaller).
     const std::string named = "output: " + (dir() + "/a_Optimized.pdf").toStdString() + "\n";
-    EXPECT_NE(r.output.find(named), std::string::npos) << r.output;
     const qint64 before = QFileInfo(a).size(), after = QFileInfo(dir() + "/a_Optimized.pdf").size();
-    ASSERT_GT(after, before);
-    const std::string larger = "a_Optimized.pdf is " + std::to_string(after) + " bytes, larger than a.pdf (" +
-                               std::to_string(before) + " bytes).";
-    EXPECT_EQ(r.output, "message: Step 1 (optimize_pdf), a.pdf: " + larger + "\nwarning: " + larger + "\n" + named)
-        << r.output;
+    ASSERT_LE(after, before);
+    EXPECT_EQ(r.output, named) << r.output;
     EXPECT_EQ(vexa_test::run_command({"qpdf", "--check", (dir() + "/a_Optimized.pdf").toStdString()}).exit_code, 0);
 
     const QString blank = write("blank.sts", "blank_pdf\r\npage_width~100mm|page_height~50mm|page_nos~2|\r\n");

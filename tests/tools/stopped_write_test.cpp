@@ -233,9 +233,10 @@ std::set<std::string> named_in(const fs::path& folder, const std::string& prefix
     return names;
 }
 
-// OPTIMIZE grey works through a page of 20 MiB of content in a spot colour before
-// Ghostscript is started: a stop that arrives meanwhile is heard there, Ghostscript is never
-// started, and none of the optimiser's scratch files stays in the temporary folder.
+// OPTIMIZE grey works through a page of 20 MiB of content in a spot colour itself, without
+// Ghostscript: a stop that arrives once it has the input open is heard, nothing is written,
+// Ghostscript is never started, and none of the optimiser's scratch files stays in the
+// temporary folder.
 TEST_F(StoppedWrite, AStopIsHeardWhileGreyWorksThroughALongPage)
 {
     fs::create_directories(job());
@@ -257,10 +258,10 @@ TEST_F(StoppedWrite, AStopIsHeardWhileGreyWorksThroughALongPage)
         << "optimize_pdf\r\nflatten~0|convert_gray~1|text_outline~0|low_res~0|image_res~|jpeg_quality~90|\r\n";
     const QByteArray saved = qgetenv("TMPDIR");
     qputenv("TMPDIR", QByteArray::fromStdString(scratch.string()));
-    bool ghostscript = false; // the file handed to Ghostscript was seen
-    const stopped_run run = stop_when({script.string(), (job() / "spot.pdf").string()}, [&](pid_t) {
-        ghostscript = ghostscript || !named_in(scratch, ".vexa-optimise-grey-in").empty();
-        return !named_in(scratch, ".vexa-optimise-in").empty();
+    bool ghostscript = false; // a file for Ghostscript was seen
+    const stopped_run run = stop_when({script.string(), (job() / "spot.pdf").string()}, [&](pid_t child) {
+        ghostscript = ghostscript || !named_in(scratch, ".vexa-optimise-").empty();
+        return !outputs_being_written(child, job(), {}).empty(); // the input is open
     });
     if (saved.isNull())
         qunsetenv("TMPDIR");
