@@ -7,6 +7,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <atomic>
 #include <functional>
 
 namespace toolkit {
@@ -39,6 +40,10 @@ struct reporter {
     /// True once the user has cancelled the run. Writers ask once per page or sheet and,
     /// when it is true, give up the output (the writer frame removes what was begun).
     std::function<bool()> cancel_check;
+    /// Set once the system asks the program to end (kill -TERM, a logout). Unlike
+    /// cancel_check it may be read from any thread, so work that runs off the event loop's
+    /// thread (a page being drawn) can give up at once. Null where no such request can come.
+    const std::atomic<bool>* end_requested = nullptr;
 
     void show_stage(const QString& caption) const
     {
@@ -64,6 +69,7 @@ struct reporter {
     }
     bool ask(const QString& question) const { return ask_yes_no ? ask_yes_no(question) : false; }
     bool cancelled() const { return cancel_check ? cancel_check() : false; }
+    bool ending() const { return end_requested && end_requested->load(std::memory_order_relaxed); }
 };
 
 } // namespace toolkit

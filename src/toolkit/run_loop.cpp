@@ -8,6 +8,7 @@
 #include "core/file_types.h"
 #include "engine/file_beside.h"
 #include "toolkit/writer_frame.h"
+#include "ui/end_signals.h"
 
 namespace toolkit {
 
@@ -24,6 +25,7 @@ run_loop::run_loop(run_view& view, run_context& context) : view_(view), context_
         return view_.ask(question);
     };
     report_.cancel_check = [this] { return poll_cancel(); };
+    report_.end_requested = ui::end_signals::arrived_flag();
     report_.file = [this](const QString& name) {
         flush();
         view_.show_current_file(name);

@@ -20,7 +20,6 @@
 #include "engine/render.h"
 #include "pagetools/common/page_choice.h"
 #include "toolkit/writer_frame.h"
-#include "ui/end_signals.h"
 
 namespace pagetools {
 
@@ -284,7 +283,7 @@ toolkit::write_result write_page_jpegs(const pdf_jpeg_settings& s, const QString
     // user's cancel does; it is heard from the signal itself, also while the event loop
     // that would tell the run of it waits for this one.
     std::atomic<bool> stop{false};
-    const auto stopped = [&stop] { return stop.load() || ui::end_signals::arrived(); };
+    const auto stopped = [&stop, &report] { return stop.load() || report.ending(); };
     auto rendering = std::async(std::launch::async, [&] {
         return engine::render_pages_to_jpeg(native(input), jobs, dpi, format_of(s.cspace), jpeg_quality, workers,
                                             [&](std::size_t) { ++done; }, stopped);
@@ -292,7 +291,7 @@ toolkit::write_result write_page_jpegs(const pdf_jpeg_settings& s, const QString
     // This thread shows the progress and takes the user's cancel while the workers render.
     while (rendering.wait_for(std::chrono::milliseconds(15)) != std::future_status::ready) {
         report.show_progress(page_reached(done.load()), count);
-        if (!stop && (report.cancelled() || ui::end_signals::arrived()))
+        if (!stop && (report.cancelled() || report.ending()))
             stop = true;
     }
     std::vector<engine::jpeg_page_result> results = rendering.get();
