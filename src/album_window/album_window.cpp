@@ -873,6 +873,7 @@ void album_window::thread_timer_Action()
         return;
     case tick::error:
         timer("thread_timer")->set_mode(ui::timer_mode::off);
+        run_->wait_for_worker();
         register_printed();
         if (replaying()) {
             // The runner hears of the photos that stopped the album (or of its first image)
@@ -888,6 +889,7 @@ void album_window::thread_timer_Action()
         // The report is shown over the run's last count; the bar goes after it.
         progress_bar("progress")->set_value(static_cast<int>(t.value));
         timer("thread_timer")->set_mode(ui::timer_mode::off);
+        run_->wait_for_worker();
         register_printed();
         // The album takes its images' place for the script's next step: exactly what this
         // run wrote.

@@ -183,4 +183,10 @@ void background_run::stop_and_wait()
         thread_.join();
 }
 
+void background_run::wait_for_worker()
+{
+    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id())
+        thread_.join();
+}
+
 } // namespace ui

@@ -102,6 +102,10 @@ public:
     run_channel& channel() { return *channel_; }
     /// Cancels the run and waits for the worker to return.
     void stop_and_wait();
+    /// Waits for the worker to return, without cancelling it: for a window that has seen
+    /// the run's last status ("END" or "ERROR"), after which the worker only returns. The
+    /// window's next press then finds no run going on.
+    void wait_for_worker();
 
 private:
     window* owner_;
