@@ -1090,6 +1090,9 @@ void variable_data_window::relay_channel()
     bar->set_value(0);
     bar->setVisible(false);
     thread_timer()->set_mode(ui::timer_mode::off);
+    // The run has told its end; its worker only returns now. Waited for, a press right
+    // after this finds no run going on.
+    run_.wait_for_worker();
     const bool ended = channel.status() == "END";
     channel.restart();
     channel.set_status(std::string());
