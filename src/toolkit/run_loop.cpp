@@ -12,6 +12,22 @@
 
 namespace toolkit {
 
+QStringList run_context::expanded(const QStringList& list) const
+{
+    if (handed_on.isEmpty())
+        return list;
+    QStringList out;
+    out.reserve(list.size());
+    for (const QString& file : list) {
+        const auto it = handed_on.constFind(file);
+        if (it == handed_on.constEnd())
+            out << file;
+        else
+            out << *it;
+    }
+    return out;
+}
+
 run_loop::run_loop(run_view& view, run_context& context) : view_(view), context_(context)
 {
     report_.stage = [this](const QString& caption) { stage(caption); };
@@ -113,8 +129,8 @@ void run_loop::run(const file_writer& write, const summary_text& summary, run_ru
         if (result.ok) {
             ++written;
             last_output = result.output;
-            if (!result.also_written.isEmpty())
-                context_.written_beside[result.output] = result.also_written;
+            if (!result.handed_on.isEmpty())
+                context_.handed_on[result.output] = result.handed_on;
             if (context_.replaying() || context_.recording() || rules.hand_on_by_hand)
                 context_.files[i] = result.output;
         } else if (result.cancelled || cancelled_) {

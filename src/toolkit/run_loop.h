@@ -33,8 +33,13 @@ struct run_context {
     QString script_mode;           // empty by hand, "r" while a script replays, "n" while one records
     QStringList protected_files{}; // inputs of the whole script run (every batch and step),
                                    // which no output may replace either
-    QHash<QString, QStringList> written_beside{}; // per output written, the further files
-                                                  // written with it (write_result::also_written)
+    QHash<QString, QStringList> handed_on{}; // per output written, every file written for its
+                                             // input when there were several
+                                             // (write_result::handed_on), which go on in its place
+
+    /// `files` with each output that stands for several files written for its input
+    /// replaced by all of them, in order: what goes on to the next step.
+    QStringList expanded(const QStringList& files) const;
 
     bool replaying() const { return script_mode == QStringLiteral("r"); }
     bool recording() const { return script_mode == QStringLiteral("n"); }

@@ -228,25 +228,22 @@ run_context tool_window::program_run_context() const
 
 void tool_window::hand_back(const run_context& context)
 {
-    core::input_files = context.files;
+    // An input the writer made several files of hands all of them on, in its place.
+    core::input_files = context.expanded(context.files);
 }
 
 void tool_window::hand_aside(const run_context& context)
 {
     if (!replaying())
         return;
-    // The run put each written output in its input's place in its own list; what was
-    // written with an output follows it.
-    const auto hand = [](const QString& file) {
-        if (QFileInfo(file).isFile() && !step_outputs_aside().contains(file))
-            step_outputs_aside() << file;
-    };
+    // The run put each written output in its input's place in its own list; the other
+    // files written for that input go with it.
     for (qsizetype i = 0; i < context.files.size() && i < core::input_files.size(); ++i) {
         if (context.files[i] == core::input_files[i] || !QFileInfo(context.files[i]).isFile())
             continue;
-        hand(context.files[i]);
-        for (const QString& beside : context.written_beside.value(context.files[i]))
-            hand(beside);
+        for (const QString& file : context.expanded({context.files[i]}))
+            if (QFileInfo(file).isFile() && !step_outputs_aside().contains(file))
+                step_outputs_aside() << file;
     }
 }
 

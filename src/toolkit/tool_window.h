@@ -117,13 +117,14 @@ protected:
     bool recording() const;
     /// The program's input files, preferred unit and script mode, for a run.
     run_context program_run_context() const;
-    /// Puts the run's files (outputs in place of inputs during a replay or a recording)
-    /// back as the program's input files, for the next script step.
+    /// Puts the run's files (outputs in place of inputs during a replay or a recording,
+    /// each input the writer made several files of by all of them, in order) back as the
+    /// program's input files, for the next script step.
     void hand_back(const run_context& context);
     /// For a tool whose outputs do not take their inputs' place (the next script step
     /// works on the same input files): core::input_files stays as it is, and in a replay
-    /// the outputs the run wrote, each followed by the files written with it
-    /// (write_result::also_written), are told to the script runner (step_outputs_aside()).
+    /// every file the run wrote (write_result::handed_on) is told to the script runner
+    /// (step_outputs_aside()).
     void hand_aside(const run_context& context);
     /// The kit's run loop over context.files in this window; it can be cancelled while
     /// it runs (cancel_run()).

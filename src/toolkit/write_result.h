@@ -36,10 +36,13 @@ struct write_result {
     /// was not made): a run that views the last named output views nothing after it, not
     /// the output named before it.
     bool nothing_to_view = false;
-    /// Further files the writer wrote for this input beside `output` (the marks tool's batch
-    /// file, which the finishing device reads with the marked file): they are handed on
-    /// wherever the output goes.
-    QStringList also_written;
+    /// Every file the writer wrote for this input, in order, when it wrote more than
+    /// `output` (the stack files of a cut-and-stack run, the files of a split, a picture a
+    /// page, the marked file and the batch file the finishing device reads with it). They
+    /// all go where `output` alone would: in the input's place to the next script step,
+    /// among a script run's outputs, into a hot folder's output folder. Only files that
+    /// were written; empty: `output` alone.
+    QStringList handed_on;
 };
 
 /// What the page-building step of a writer hands back to the frame.

@@ -157,7 +157,8 @@ TEST_F(PageOperations, BlackPagesAreToldFromColourPagesAsAPrintShopExpects)
     for (const ink_case& c : {ink_case{false, {2, 5}, {1, 3, 4}}, ink_case{true, {5}, {1, 2, 3, 4}}}) {
         const auto r = run({.even_odd = page_operation::black_and_colour, .back = c.back}, input);
         ASSERT_TRUE(r.ok) << r.error.toStdString();
-        EXPECT_EQ(r.output, input) << "the input goes on to the next step";
+        EXPECT_EQ(r.handed_on, (QStringList{path("report_Black.pdf"), path("report_Color.pdf")}))
+            << "both files go on to the next step";
         EXPECT_EQ(input_pages(path("report_Black.pdf")), c.black) << c.back;
         EXPECT_EQ(input_pages(path("report_Color.pdf")), c.colour) << c.back;
         EXPECT_TRUE(qpdf_clean(path("report_Black.pdf")));
@@ -173,6 +174,7 @@ TEST_F(PageOperations, BlackPagesAreToldFromColourPagesAsAPrintShopExpects)
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(input_pages(path("grey_Black.pdf")), (std::vector<int>{1, 2, 3}));
     EXPECT_FALSE(QFile::exists(path("grey_Color.pdf")));
+    EXPECT_EQ(r.handed_on, QStringList{path("grey_Black.pdf")}) << "only the file written goes on";
     ASSERT_EQ(r.warnings.size(), 1);
     EXPECT_TRUE(r.warnings[0].contains("grey_Color.pdf was not written")) << r.warnings[0].toStdString();
 
@@ -275,8 +277,12 @@ TEST_F(PageOperations, SplitsIntoAFolderOfFiles)
         report.ask_yes_no = [](const QString&) { return true; };
         const auto r = run({.even_odd = page_operation::split, .ex_pages = c.spec}, input, report);
         ASSERT_TRUE(r.ok) << c.spec << ": " << r.error.toStdString();
-        EXPECT_EQ(r.output, input);
         EXPECT_EQ(folder_files(folder, input_pages), c.expected) << c.spec;
+        // Every part goes on to the next step, in the order of the split (here, of the names).
+        QStringList parts;
+        for (const auto& [name, pages] : c.expected)
+            parts << QDir(folder).filePath(name);
+        EXPECT_EQ(r.handed_on, parts) << c.spec;
     }
     // Only the folder is left beside the input: nothing half-built.
     EXPECT_EQ(listing(path("")),

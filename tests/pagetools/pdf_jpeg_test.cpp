@@ -779,7 +779,7 @@ TEST_F(PdfJpeg, TheStepIsRecordedAndReplayedWithItsOutputsHandedOn)
         answers.open_answers.push_back({a});
         w->action_button()->push();
         EXPECT_EQ(answers.messages(), QStringList{"PDF converted to JPEGS"});
-        EXPECT_EQ(core::input_files, QStringList{path("JPEGS from a/a_2.jpg")});
+        EXPECT_EQ(core::input_files, (QStringList{path("JPEGS from a/a_1.jpg"), path("JPEGS from a/a_2.jpg")}));
         w->close();
         flush();
     }
@@ -802,7 +802,9 @@ TEST_F(PdfJpeg, TheStepIsRecordedAndReplayedWithItsOutputsHandedOn)
     EXPECT_EQ(w->fc, 1);
     answers.yes_no_answers.push_back(true); // "JPEGS from a" exists
     ASSERT_TRUE(wait_until([&] { return w.isNull() || w->is_closed(); }));
-    EXPECT_EQ(core::input_files, (QStringList{path("JPEGS from a/a_2.jpg"), path("JPEGS from b/b_3.jpg")}));
+    // Every picture written goes on: a has no page 3.
+    EXPECT_EQ(core::input_files, (QStringList{path("JPEGS from a/a_2.jpg"), path("JPEGS from b/b_2.jpg"),
+                                              path("JPEGS from b/b_3.jpg")}));
     EXPECT_EQ(files_in(path("JPEGS from a")), QStringList{"a_2.jpg"});
     EXPECT_EQ(answers.messages().size(), 1) << "no message during a replay";
     EXPECT_EQ(read_header(path("JPEGS from b/b_3.jpg")).width, 55);
@@ -816,7 +818,7 @@ TEST_F(PdfJpeg, TheStepIsRecordedAndReplayedWithItsOutputsHandedOn)
     EXPECT_EQ(pdf_jpeg_record(s).line(toolkit::line_end::bar), "pg_no~1|jpeg_res~300|cspace~0|folder_choice~2|");
 }
 
-TEST_F(PdfJpeg, FailedPagesAreToldByHandAndInTheReplayWhichHandsOnTheLastWrittenFile)
+TEST_F(PdfJpeg, FailedPagesAreToldByHandAndInTheReplayWhichHandsOnThePagesWritten)
 {
     const QString cut = path("cut.pdf");
     {
@@ -845,7 +847,8 @@ TEST_F(PdfJpeg, FailedPagesAreToldByHandAndInTheReplayWhichHandsOnTheLastWritten
     ui::timer::time_scale = 0.1;
     QPointer<pdf_jpeg> w = open<pdf_jpeg>();
     ASSERT_TRUE(wait_until([&] { return w.isNull() || w->is_closed(); }));
-    EXPECT_EQ(core::input_files, QStringList{path("cut_3.jpg")}) << "the last file written, not cut_8.jpg";
+    EXPECT_EQ(core::input_files, (QStringList{path("cut_1.jpg"), path("cut_2.jpg"), path("cut_3.jpg")}))
+        << "the files written, and no picture of a page that failed";
     QStringList told;
     for (const toolkit::step_warning& warning : toolkit::step_warnings())
         told << warning.text;

@@ -1179,6 +1179,29 @@ TEST_F(HotFolders, APageListOfNoPageIsProcessedAndItsWarningLogged)
     w->PushButton10()->push();
 }
 
+// Every file a step writes from the file goes on to the next step and comes out in
+// hot1_out: the parts of a split, each turned by the step after it.
+TEST_F(HotFolders, EveryFileAStepWritesFromTheFileComesOut)
+{
+    register_all_tools();
+    write_script("parts", {"page", "even_odd~0,0,0,0,0,0,1,0,0|ex_pages~1|back~0|last_page~0|inter_pages~1|", "rotate",
+                           "rotate_flip~1,0|hor_ver~1,0|rot~0|sides~0,0,1,0,0,0|ex_pages~All|"});
+    const std::string page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595.276 841.89] >>";
+    const std::string two_pages = vexa_test::classic_pdf(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>", page, page});
+    auto* w = open_window();
+    choose(w, "parts");
+    tick_by_seconds(w);
+    ui::timer::time_scale = 0.02;
+    put(paths.hot_input + "/job.pdf", QByteArray::fromStdString(two_pages));
+    w->PushButton10()->push();
+    ASSERT_TRUE(wait_until([&] { return !entries(paths.hot_output).isEmpty() && !w->running(); }));
+    EXPECT_EQ(entries(paths.hot_output), (QStringList{"job_1-1_rotated.pdf", "job_2-2_rotated.pdf"}));
+    EXPECT_TRUE(everything(paths.hot_temp).isEmpty());
+    EXPECT_TRUE(answers.messages().isEmpty()) << answers.messages().join('\n').toStdString();
+    w->PushButton10()->push();
+}
+
 // The marks tool's batch file is a result of the file as its marked file is: both come out
 // in hot1_out, and nothing is left in the work folder.
 TEST_F(HotFolders, TheBatchFileOfTheMarksComesOutWithTheMarkedFile)

@@ -29,18 +29,6 @@ int page_count(const fs::path& file)
     return shown.exit_code == 0 ? std::stoi(shown.output) : -1;
 }
 
-// The turns of the pages of `file`, in order.
-std::vector<int> turns(const fs::path& file)
-{
-    std::vector<int> found;
-    engine::pdf_engine pdf;
-    if (pdf.open_import_file(file.string()) < 0)
-        return found;
-    for (int p = 1; p <= pdf.in_page_count(); ++p)
-        found.push_back(pdf.in_rotation(p));
-    return found;
-}
-
 } // namespace
 
 TEST(NothingChosenReplay, TheJobIsWrittenAndToldOrRefusedWhenNoPageWouldBeLeft)
@@ -105,6 +93,6 @@ TEST(NothingChosenReplay, TheJobIsWrittenAndToldOrRefusedWhenNoPageWouldBeLeft)
         EXPECT_EQ(page_count(output), c.output_pages);
         EXPECT_EQ(vexa_test::run_command({"qpdf", "--check", output.string()}).exit_code, 0);
         if (std::string(c.output) == "job_rotated.pdf")
-            EXPECT_EQ(turns(output), std::vector<int>(size_t(c.output_pages), 0)) << "no page is turned";
+            EXPECT_EQ(tools_test::page_turns(output), std::vector<int>(size_t(c.output_pages), 0)) << "no page is turned";
     }
 }

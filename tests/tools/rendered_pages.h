@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "common/test_support.h"
 #include "engine/pdf_engine.h"
@@ -61,6 +62,18 @@ inline void write_square_pages(const std::string& file, int pages)
         pdf.rectangle(50, 700, 100, 100, engine::paint::fill);
     }
     pdf.close_document();
+}
+
+// The turn (/Rotate) of each page of `file`, in order; empty when it cannot be opened.
+inline std::vector<int> page_turns(const std::filesystem::path& file)
+{
+    std::vector<int> found;
+    engine::pdf_engine pdf;
+    if (pdf.open_import_file(file.string()) < 0)
+        return found;
+    for (int p = 1; p <= pdf.in_page_count(); ++p)
+        found.push_back(pdf.in_rotation(p));
+    return found;
 }
 
 } // namespace tools_test

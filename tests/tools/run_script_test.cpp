@@ -522,8 +522,8 @@ TEST_F(RunScript, CentrePinAndPerfectStepsReplayToTheirWritersOutputs)
 
 namespace {
 
-// A PDF to JPEG step hands each input's last image on; the images are grey at the
-// recorded resolution, beside the PDF.
+// A PDF to JPEG step hands every image it made on, each input's in page order; the images
+// are grey at the recorded resolution, beside the PDF.
 TEST_F(RunScript, APdfJpegStepConvertsTheChosenPages)
 {
     const QString script = write("jpeg.sts", "pdf_jpeg\r\npg_no~Odd|jpeg_res~20|cspace~2|folder_choice~0|\r\n");
@@ -531,8 +531,10 @@ TEST_F(RunScript, APdfJpegStepConvertsTheChosenPages)
     const QString b = write("b.pdf", marked_pdf());
     const auto r = run({script, a, b});
     EXPECT_EQ(r.exit_code, 0) << r.output;
-    EXPECT_EQ(r.output, "output: " + (dir() + "/a_3.jpg").toStdString() + "\n" +
-                            "output: " + (dir() + "/b_3.jpg").toStdString() + "\n");
+    std::string listed;
+    for (const char* name : {"a_1.jpg", "a_3.jpg", "b_1.jpg", "b_3.jpg"})
+        listed += "output: " + (dir() + "/" + name).toStdString() + "\n";
+    EXPECT_EQ(r.output, listed);
     for (const char* name : {"a_1.jpg", "a_3.jpg", "b_1.jpg", "b_3.jpg"})
         EXPECT_TRUE(QFile::exists(dir() + "/" + name)) << name;
     EXPECT_FALSE(QFile::exists(dir() + "/a_2.jpg"));

@@ -613,6 +613,7 @@ single_copy_stacks write_single_copy_stacks(const single_copy_settings& s, engin
     result.warnings = out.warnings + frame.warnings();
     result.ok = true;
     result.output = outputs.back();
+    result.handed_on = outputs; // every stack goes on, in order
     return r;
 }
 

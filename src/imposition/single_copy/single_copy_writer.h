@@ -65,7 +65,7 @@ std::vector<int> stack_file_sizes(int sheets, std::optional<double> pages_per_st
 QString stack_folder(const QString& input);
 
 struct single_copy_stacks {
-    toolkit::write_result result; // output: the last stack file written
+    toolkit::write_result result; // output: the last stack file written; handed_on: all of them
     QString folder;
     int files = 0; // stack files written
     std::optional<int> fit_percent; // the scale a "Fit to" sheet count chose, in whole per cent

@@ -87,9 +87,9 @@ void combine::do_action()
             // a written one rests, in every mode.
             {.missing_files_fail = true, .failure_keeps_stage = true, .rest_in_every_mode = true});
     }
-    // The run's files are the list's: only the output written goes on to the next step,
-    // and after a failed operation no file does.
-    core::input_files = written ? QStringList{pdf_out} : QStringList{};
+    // The run's files are the list's: only what the operation wrote goes on to the next
+    // step (every file of an operation that writes several), and after a failed one no file does.
+    core::input_files = written ? context.expanded({pdf_out}) : QStringList{};
     file_list()->delete_all_rows();
     do_clear();
 }

@@ -64,6 +64,8 @@ toolkit::write_result write_outputs(engine::pdf_engine& pdf, const QStringList& 
     if (!frame.commit(error))
         return failed(error);
     result.ok = true;
+    if (outputs.size() > 1)
+        result.handed_on = outputs; // each goes on to the next step, in order
     result.warnings = out.warnings + frame.warnings();
     return result;
 }

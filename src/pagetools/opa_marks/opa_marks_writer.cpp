@@ -116,7 +116,7 @@ toolkit::write_result write_opa_marks(pdf_reader::marks_settings settings, const
     result.cancelled = written.cancelled;
     // The batch file goes with the marked file: the finishing device reads both.
     if (written.ok && !written.csv_out.empty())
-        result.also_written << QString::fromStdString(written.csv_out.string());
+        result.handed_on = {result.output, QString::fromStdString(written.csv_out.string())};
     // An input that could not be read as a PDF never got as far as its marked file.
     result.input_unreadable = !written.ok && written.pdf_out.empty();
     for (const std::string& note : written.warnings)

@@ -94,7 +94,8 @@ void page::do_action()
         },
         [&](int files, const QString&) { return separating ? separation_summary(files, last_input) : QString(); },
         // The selections and orders hand each output on whoever runs them; the split and
-        // the separation leave no one output, keep their inputs and open nothing. The
+        // the separation write several files, which go on in their input's place while a
+        // script records or replays (by hand the list keeps its inputs), and open nothing. The
         // button and the bar rest again only after a file written by hand: a failed file,
         // and every file while a script records or replays, leaves them as the writer did.
         {.summary_needs_last_file = separating,

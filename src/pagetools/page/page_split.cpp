@@ -190,6 +190,9 @@ toolkit::write_result get_split_pages(const page_settings& s, engine::pdf_engine
     report.show_stage(page_tool_caption);
     report.show_bar_as_it_is(false);
     result.ok = true;
+    // Every part goes on to the next step, in order.
+    result.output = outputs.back();
+    result.handed_on = outputs;
     result.warnings = frame.warnings();
     return result;
 }

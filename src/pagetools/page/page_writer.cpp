@@ -389,7 +389,9 @@ toolkit::write_result bw_color(const page_settings& s, engine::pdf_engine& pdf, 
         }
     }
     result.warnings << frame.warnings();
-    result.output = input;
+    // The files written go on to the next step: the black one, then the colour one.
+    result.output = outputs.back();
+    result.handed_on = outputs;
     result.ok = true;
     return result;
 }

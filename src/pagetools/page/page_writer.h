@@ -94,8 +94,8 @@ toolkit::write_result get_select_pages(const QString& option, const page_setting
 /// "<name>_Color.pdf"; with "Include Back" the two sides of a sheet (1-2, 3-4 ...) go
 /// together, to the colour file when either needs colour. A file that would get no page
 /// is not written (an old one of that name is removed, so it is not taken for this
-/// run's) and a warning says so. The input is handed on (`result.output`), as the
-/// separation leaves no one output.
+/// run's) and a warning says so. Each file written is handed on (`result.handed_on`,
+/// the black one first); `result.output` is the last of them.
 toolkit::write_result bw_color(const page_settings& settings, engine::pdf_engine& pdf, const QString& input,
                                const toolkit::reporter& report = {}, const QStringList& run_inputs = {});
 
@@ -112,8 +112,8 @@ std::vector<split_file> split_plan(const QString& spec, int pages, const std::fu
 
 /// The split into the folder "Pages from <name>" beside the input, one file
 /// "<name>_<suffix>.pdf" per part. An existing folder of that name is replaced only after
-/// the user agrees ("Over write <folder> ?") and once every new file is written. The
-/// input is handed on (`result.output`), as the split leaves no one output.
+/// the user agrees ("Over write <folder> ?") and once every new file is written. Every
+/// part is handed on, in order (`result.handed_on`); `result.output` is the last of them.
 toolkit::write_result get_split_pages(const page_settings& settings, engine::pdf_engine& pdf, const QString& input,
                                       const toolkit::reporter& report = {}, const QStringList& run_inputs = {});
 

@@ -388,6 +388,10 @@ toolkit::write_result write_page_jpegs(const pdf_jpeg_settings& s, const QString
                        QStringLiteral(": ") + cause + QStringLiteral(" ") + pages_written_note(written);
         return result;
     }
+    // Every picture written goes on to the next step, in page order.
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        if (results[i].ok)
+            result.handed_on << QDir(folder).filePath(jpeg_name(input, pages[i], count));
     result.ok = true;
     return result;
 }

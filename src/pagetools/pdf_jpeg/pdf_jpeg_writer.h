@@ -35,7 +35,8 @@ QString pages_written_note(const std::vector<int>& written);
 
 /// Renders the pages of `input` that the settings choose. `chosen_folder` is the folder
 /// of the "Select Folder" choice. The result's output is the JPEG of the last page
-/// written (no page written refuses the input); a question the user answers No ends this input with ok false and no error.
+/// written (no page written refuses the input), and every JPEG written is handed on, in
+/// page order; a question the user answers No ends this input with ok false and no error.
 toolkit::write_result write_page_jpegs(const pdf_jpeg_settings& s, const QString& input, const QString& chosen_folder,
                                        const toolkit::reporter& report);
 
