@@ -139,7 +139,7 @@ void run_loop::run(const file_writer& write, const summary_text& summary, run_ru
             view_.run_stopped();
             return;
         } else {
-            view_.file_failed(input);
+            view_.file_failed(result.failed_input.isEmpty() ? input : result.failed_input);
             if (rules.tell_empty_errors || !result.error.isEmpty())
                 view_.tell(result.error);
             if (result.stop_run) {

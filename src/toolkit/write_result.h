@@ -32,6 +32,10 @@ struct write_result {
     QStringList warnings;   // notes that did not stop the writing (writer_frame::warnings)
     /// The input is missing or no readable PDF: the writer got no further than opening it.
     bool input_unreadable = false;
+    /// For a writer that reads several files into one output: the file it could not read
+    /// (missing, damaged, of no page), which the run reports as the failed one in place of
+    /// the entry it stands for. Empty: the entry itself failed.
+    QString failed_input;
     /// The input named an output and made none that may be viewed (its last page, say,
     /// was not made): a run that views the last named output views nothing after it, not
     /// the output named before it.

@@ -606,13 +606,17 @@ bool writer_frame::open_all(const QStringList& run_inputs, QString& error)
             return false;
     }
     pdf_.set_global_import_files(true);
+    failed_input_.clear();
+    const auto refused = [&](const QString& input) {
+        failed_input_ = input;
+        abandon();
+        return false;
+    };
     for (const QString& input : inputs_) {
         const QString name = file_name_of(input);
         error = input_refusal(input);
-        if (!error.isEmpty()) {
-            abandon();
-            return false;
-        }
+        if (!error.isEmpty())
+            return refused(input);
         const engine::import_id id = open_input(input);
         if (cancelled_) {
             error.clear();
@@ -623,15 +627,13 @@ bool writer_frame::open_all(const QStringList& run_inputs, QString& error)
             const std::string why = pdf_.last_error();
             error = why.find("has no pages") != std::string::npos ? name + QStringLiteral(" has no pages.")
                                                                   : open_refusal(name, why);
-            abandon();
-            return false;
+            return refused(input);
         }
         imports_.push_back(id);
         pages_.push_back(pdf_.in_page_count());
         if (pages_.back() < 1) {
             error = name + QStringLiteral(" has no pages.");
-            abandon();
-            return false;
+            return refused(input);
         }
     }
     return true;

@@ -142,6 +142,9 @@ public:
     /// its folder, and opens every input as an import file (the last one opened is
     /// current). False with `error` set.
     bool open_all(const QStringList& run_inputs, QString& error);
+    /// The input open_all could not open (missing, unreadable, damaged, of no page); empty
+    /// when every input opened or the refusal was an output's.
+    const QString& failed_input() const { return failed_input_; }
     /// Input `k`'s import file (make it current with the engine's reopen_import_file) and
     /// its page count.
     engine::import_id input_file(int k) const { return imports_.at(static_cast<std::size_t>(k)); }
@@ -224,6 +227,7 @@ private:
 
     // Several inputs and outputs.
     QStringList inputs_, outputs_;
+    QString failed_input_;    // the input open_all refused
     QStringList temporaries_; // per output; empty before its document is made
     QList<bool> written_;     // per output: written and checked
     std::vector<engine::import_id> imports_;

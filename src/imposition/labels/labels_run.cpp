@@ -37,8 +37,6 @@ void labels::do_action()
             impose_labels();
         labels_result result = labels_run_.result;
         labels_run_ = {};
-        if (!result.ok && !result.cancelled && !result.error.isEmpty())
-            file_failed(s.designs.front().path);
         pdf_out = result.ok ? result.output : pdf_out;
         written = result.ok;
         if (!result.sizes.empty())

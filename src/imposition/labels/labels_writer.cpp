@@ -117,6 +117,7 @@ labels_result impose_labels(const labels_settings& s, engine::pdf_engine& pdf, c
         // Every refusal reads as the failed run it is, its reason on the next line.
         result.error = why.isEmpty() || why.startsWith(labels_failure_text()) ? why : labels_failure_text() + "\r" + why;
         result.cancelled = result.cancelled || frame.cancelled();
+        result.failed_input = frame.failed_input();
         return result;
     };
     // Both captions stand before a file is read.
@@ -143,8 +144,11 @@ labels_result impose_labels(const labels_settings& s, engine::pdf_engine& pdf, c
     for (int k = 0; k < inputs.size(); ++k) {
         pdf.reopen_import_file(frame.input_file(k));
         const engine::template_id t = pdf.import_page_upright(1);
-        if (t < 0)
-            return failed("Unable to read " + inputs[k] + "\r" + QString::fromStdString(pdf.last_error()));
+        if (t < 0) {
+            failed("Unable to read " + inputs[k] + "\r" + QString::fromStdString(pdf.last_error()));
+            result.failed_input = inputs[k];
+            return result;
+        }
         templates.push_back(t);
     }
     const cut_mark_style cut_style = label_cut_style(plan);

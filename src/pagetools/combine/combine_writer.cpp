@@ -38,6 +38,7 @@ toolkit::write_result write_outputs(engine::pdf_engine& pdf, const QStringList& 
         result.error = why;
         result.stop_run = out.stop_run;
         result.cancelled = out.cancelled || frame.cancelled();
+        result.failed_input = frame.failed_input();
         return result;
     };
     if (!frame.open_all(run_inputs, error))
