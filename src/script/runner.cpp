@@ -117,10 +117,11 @@ QString quoted_items(const QStringList& items)
 /// Warns of a tool step whose record line is not whole. The tool reads the next line as
 /// its record line whatever it holds, takes the settings it names and leaves the others
 /// as its window sets them up on opening; the user is told which case it was: the file
-/// ends after the word (the tool reads an empty line), the next line is a step word
-/// (read as the record line, so that step is not done), or the line holds text that is
-/// no "key~value" setting (a line cut short or damaged; that text is passed over).
-void warn_of_record_line(const QString& tool, int step, run_outcome& out)
+/// ends after the word (the tool reads an empty line), or the next line is a step word
+/// (read as the record line, so that step is not done). Returns the line's items that
+/// hold no "~" (a line cut short or damaged), which warn_of_bare_items tells once the
+/// tool has read them.
+QStringList warn_of_record_line(const QString& tool, int step, run_outcome& out)
 {
     const QString head = step_name(step, tool);
     const QString opening = "the settings its window sets up on opening";
@@ -132,15 +133,41 @@ void warn_of_record_line(const QString& tool, int step, run_outcome& out)
                "\", which the tool read as its record line, so that step was not done and the tool ran with " +
                opening + ".";
     } else {
-        QStringList damaged;
+        QStringList bare;
         for (const QString& item : record.split('|'))
             if (!item.isEmpty() && !item.contains('~'))
-                damaged << item;
-        if (damaged.isEmpty())
-            return;
-        text = head + ": its record line holds text that is no setting (" + quoted_items(damaged) +
-               "), cut short or damaged; it was passed over, and what the line does not set keeps " + opening + ".";
+                bare << item;
+        return bare;
     }
+    out.warnings.append({text, text});
+    return {};
+}
+
+/// Tells the items of a record line that hold no "~". Read by the record's rule, such an
+/// item is its key with an empty value: the tool applied those whose key it reads, and
+/// passed over the others, text that names no setting of it.
+void warn_of_bare_items(const QStringList& bare, const toolkit::tool_window* tool_w, const QString& tool, int step,
+                        run_outcome& out)
+{
+    if (bare.isEmpty())
+        return;
+    QStringList applied, passed;
+    for (const QString& item : bare)
+        (tool_w != nullptr && tool_w->reads_record_key(item) ? applied : passed) << item;
+    const QString head = step_name(step, tool) + ": its record line holds ";
+    const QString rest = " keeps the settings its window sets up on opening.";
+    const QString as_empty = applied.size() == 1 ? "that setting with an empty value" : "those settings with empty values";
+    QString text;
+    if (passed.isEmpty())
+        text = head + quoted_items(applied) + " with no \"~\" and no value, cut short or damaged; the tool applied " +
+               (applied.size() == 1 ? "it" : "them") + " as " + as_empty + ", and what the line does not set" + rest;
+    else if (applied.isEmpty())
+        text = head + "text that is no setting (" + quoted_items(passed) +
+               "), cut short or damaged; it was passed over, and what the line does not set" + rest;
+    else
+        text = head + quoted_items(applied) + " with no \"~\" and no value, which the tool applied as " + as_empty +
+               ", and text that is no setting (" + quoted_items(passed) +
+               "), which was passed over: the line is cut short or damaged, and what it does not set" + rest;
     out.warnings.append({text, text});
 }
 
@@ -210,7 +237,7 @@ void tool_step(const QString& word, int step, run_outcome& out, bool unattended)
         out.notes << step_name(step, tool) + " was skipped: the tool \"" + tool + "\" is not available.";
         return;
     }
-    warn_of_record_line(tool, step, out);
+    const QStringList bare_items = warn_of_record_line(tool, step, out);
     toolkit::last_step_failure() = {};
     toolkit::step_warnings().clear();
     toolkit::step_outputs_aside().clear();
@@ -220,6 +247,7 @@ void tool_step(const QString& word, int step, run_outcome& out, bool unattended)
     core::open_windows << tool;
     QPointer<ui::window> w = toolkit::open_step_window(tool);
     auto* tool_w = dynamic_cast<toolkit::tool_window*>(w.data());
+    warn_of_bare_items(bare_items, tool_w, tool, step, out);
     if (unattended && w && !w->is_closed() && waits_for_person(w, tool, step, out)) {
         w->close();
         return;

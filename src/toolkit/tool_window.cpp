@@ -193,6 +193,13 @@ bool tool_window::replay_rows_unset() const
     return false;
 }
 
+bool tool_window::reads_record_key(const QString& key) const
+{
+    script_record record;
+    write_record(record);
+    return record.value(key).has_value() || other_record_keys().contains(key, Qt::CaseInsensitive);
+}
+
 void tool_window::write_script()
 {
     if (!core::script_file_out)

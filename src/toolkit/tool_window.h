@@ -88,6 +88,10 @@ public:
 
     /// True while run_files() runs.
     bool running() const { return active_run_ != nullptr; }
+    /// True when `key` names a setting of this tool's record line (letter case ignored):
+    /// one its record holds as the window now stands, or one it writes only at times or
+    /// reads from older records (other_record_keys()).
+    bool reads_record_key(const QString& key) const;
     /// Stops the running run at the writer's next page; nothing more is written.
     void cancel_run();
 
@@ -111,6 +115,8 @@ protected:
     virtual void write_record(script_record&) const {}
     /// Sets the tool's controls from a record; unknown keys are passed over.
     virtual void read_record(const script_record&) {}
+    /// The keys read_record takes that write_record does not always write.
+    virtual QStringList other_record_keys() const { return {}; }
 
     // ---- what a run uses ----------------------------------------------------
     bool replaying() const;

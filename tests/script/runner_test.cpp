@@ -479,6 +479,24 @@ TEST_F(Runner, DamagedScriptFilesAreToldAndRunAsTheyRead)
          {inputs({"a.pdf"})},
          {file("a_x.pdf")},
          true},
+        // An item of no "~" is its key with an empty value: a key of the tool is applied so,
+        // other text is passed over.
+        {"a record cut after a key",
+         "add_text\r\ntag",
+         {"Step 1 (add_text): its record line holds \"tag\" with no \"~\" and no value, cut short or damaged; the "
+          "tool applied it as that setting with an empty value, and what the line does not set keeps the settings "
+          "its window sets up on opening."},
+         {inputs({"a.pdf"})},
+         {file("a_.pdf")},
+         true},
+        {"a record holding a key of no value and text that is no setting",
+         "add_text\r\nta|TAG|",
+         {"Step 1 (add_text): its record line holds \"TAG\" with no \"~\" and no value, which the tool applied as "
+          "that setting with an empty value, and text that is no setting (\"ta\"), which was passed over: the line "
+          "is cut short or damaged, and what it does not set keeps the settings its window sets up on opening."},
+         {inputs({"a.pdf"})},
+         {file("a_.pdf")},
+         true},
         {"an empty file", "", {no_steps}, {}, inputs({"a.pdf"}), true},
         {"only a description", "Description~nothing else\r\n", {no_steps}, {}, inputs({"a.pdf"}), true},
         {"a UTF-16 file",

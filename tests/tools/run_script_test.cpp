@@ -382,8 +382,9 @@ TEST_F(RunScript, NoOutputReplacesAnInputOfTheScriptRun)
 }
 
 // A tool word on the last line runs its tool with the settings its window sets up on
-// opening (ROTATE's: a quarter turn), and a script of no step, empty or only its
-// description, hands its input on unchanged: each is told as a warning and exits with 0.
+// opening (ROTATE's: a quarter turn), a record line whose last item lost its "~" runs with
+// that setting empty, and a script of no step, empty or only its description, hands its
+// input on unchanged: each is told as a warning and exits with 0.
 TEST_F(RunScript, AStepWithoutItsRecordLineRunsAndAScriptOfNoStepEndsAtOnce)
 {
     struct no_record_case {
@@ -395,6 +396,12 @@ TEST_F(RunScript, AStepWithoutItsRecordLineRunsAndAScriptOfNoStepEndsAtOnce)
     const no_record_case cases[] = {
         {"cut.sts", "rotate\r\n",
          "Step 1 (rotate) has no record line: the file ends after its word, so the tool ran with the settings its "
+         "window sets up on opening.",
+         "a_rotated.pdf"},
+        // The page list's key without "~" is the list emptied: every page is turned.
+        {"bare.sts", "rotate\r\nrotate_flip~1,0|hor_ver~1,0|rot~0|sides~0,0,1,0,0,0|ex_pages\r\n",
+         "Step 1 (rotate): its record line holds \"ex_pages\" with no \"~\" and no value, cut short or damaged; the "
+         "tool applied it as that setting with an empty value, and what the line does not set keeps the settings its "
          "window sets up on opening.",
          "a_rotated.pdf"},
         {"empty.sts", "", "The script \"empty\" holds no steps: nothing was done to the files.", "a.pdf"},

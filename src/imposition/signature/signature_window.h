@@ -186,6 +186,8 @@ protected:
     void run_stopped() override { file_done(); }
     void write_record(toolkit::script_record& record) const override;
     void read_record(const toolkit::script_record& record) override;
+    // "section": the older key of the section-mark text.
+    QStringList other_record_keys() const override { return {QStringLiteral("section")}; }
 
 private:
     void set_template_editable(bool editable);

@@ -150,6 +150,8 @@ protected:
     void open_tool() override;
     void write_record(toolkit::script_record& record) const override;
     void read_record(const toolkit::script_record& record) override;
+    // "filedata": written only while a data file is loaded.
+    QStringList other_record_keys() const override { return {QStringLiteral("filedata")}; }
 
 private:
     void length_TextChange(ui::text_field* field);

@@ -116,6 +116,8 @@ protected:
     void open_tool() override;
     void write_record(toolkit::script_record& record) const override;
     void read_record(const toolkit::script_record& record) override;
+    // "file_list": written only while files of the list are marked constant.
+    QStringList other_record_keys() const override { return {QStringLiteral("file_list")}; }
     void show_resting_caption() override;
 
 private:
