@@ -685,6 +685,15 @@ void keep_annotations(QPDF& before, QPDF& after)
     }
 }
 
+// Takes the annotations and the form out of a document: its pages are what they draw
+// themselves.
+void drop_annotations(QPDF& pdf)
+{
+    for (QPDFObjectHandle page : pdf.getAllPages())
+        page.removeKey("/Annots");
+    pdf.getRoot().removeKey("/AcroForm");
+}
+
 } // namespace
 
 namespace {
@@ -769,6 +778,19 @@ void write_pdf_file(QPDF& pdf, const std::filesystem::path& file)
     QPDFWriter writer(pdf, name.c_str());
     writer.setObjectStreamMode(qpdf_o_generate);
     writer.write();
+}
+
+// `made` written to `file` with the annotations and the form of `input` (a file of as many
+// pages) put back on its pages as the output gets them, for the check to print them with the
+// pages; `made` is left without them.
+void write_with_annotations(QPDF& made, const std::filesystem::path& input, const std::filesystem::path& file)
+{
+    QPDF annotated; // read when `made` is written: it holds the data of the appearances
+    annotated.setSuppressWarnings(true);
+    annotated.processFile(input.string().c_str());
+    keep_annotations(annotated, made);
+    write_pdf_file(made, file);
+    drop_annotations(made);
 }
 
 
@@ -986,9 +1008,8 @@ bool pdf_engine::optimize(const optimize_options& options)
         check.stop = settings.stop;
         check.time_limit_seconds = settings.time_limit_seconds;
         // The input as the check compares it is written now, and its first pages rendered
-        // while Ghostscript works: its pages judged by what they draw themselves (Ghostscript
-        // neither draws the annotations nor writes them; the input's are put back as they
-        // are), those kept for their content left empty.
+        // while Ghostscript works: its pages with the annotations that print, those kept for
+        // their content left empty.
         {
             QPDF bare;
             bare.setSuppressWarnings(true);
@@ -996,9 +1017,6 @@ bool pdf_engine::optimize(const optimize_options& options)
             std::vector<QPDFObjectHandle> pages = bare.getAllPages();
             for (const int page : too_large)
                 pages[static_cast<std::size_t>(page - 1)].replaceKey("/Contents", bare.newStream(std::string()));
-            for (QPDFObjectHandle page : pages)
-                page.removeKey("/Annots");
-            bare.getRoot().removeKey("/AcroForm");
             write_pdf_file(bare, bare_file);
         }
         std::atomic<bool> ahead_stop{false}, ahead_done{false};
@@ -1063,12 +1081,11 @@ bool pdf_engine::optimize(const optimize_options& options)
         // output carries the input's, as every output does.
         made.getRoot().removeKey("/Metadata");
         made.getTrailer().removeKey("/Info");
-        write_pdf_file(made, made_file);
         // Ghostscript neither draws the annotations nor writes them; the input's are put back
-        // as they are. The pages are judged by what they draw themselves, on both sides.
-        for (QPDFObjectHandle page : source.getAllPages())
-            page.removeKey("/Annots");
-        source.getRoot().removeKey("/AcroForm");
+        // as they are, and the check prints them on both sides.
+        write_with_annotations(made, input, made_file);
+        // A page kept gets the input's annotations with the others.
+        drop_annotations(source);
         for (auto& [page, contents] : set_aside)
             page.replaceKey("/Contents", contents);
         std::string unchecked;
