@@ -8,6 +8,7 @@
 #include "engine/number_text.h"
 #include "engine/optimised_images.h"
 #include "engine/optimiser.h"
+#include "engine/page_space.h"
 #include "engine/picture.h"
 #include "engine/render.h"
 #include "engine/unused_resources.h"
@@ -1053,6 +1054,9 @@ bool pdf_engine::optimize(const optimize_options& options)
                     object.replaceKey("/Contents", source.newStream(std::string()));
                 }
         }
+        // Ghostscript moved each page's media box to the origin and drew its turn into it:
+        // the pages go back into the space of the input's, where its annotations and boxes lie.
+        const std::vector<detail::page_not_placed> not_placed = detail::put_pages_back_in_place(source, made);
         const std::set<std::size_t> images_put_back = detail::keep_images(source, made,
                                                                           {settings.to_gray, settings.downsample});
         if (!settings.downsample) {
@@ -1105,19 +1109,28 @@ bool pdf_engine::optimize(const optimize_options& options)
             return st.fail("optimize: the optimised file is incomplete");
         std::vector<int> kept;
         std::map<unsigned, std::vector<int>> kept_by_change; // what they would print otherwise
+        std::vector<detail::page_not_placed> kept_not_placed;
         for (std::size_t i = 0; i < new_pages.size(); ++i) {
             const bool unread = std::binary_search(too_large.begin(), too_large.end(), static_cast<int>(i) + 1);
-            if (unread || changes.size() != new_pages.size() || changes[i] != print_alike) {
+            const auto placed = std::find_if(not_placed.begin(), not_placed.end(), [&](const detail::page_not_placed& p) {
+                return p.page == static_cast<int>(i) + 1;
+            });
+            if (unread || placed != not_placed.end() || changes.size() != new_pages.size() || changes[i] != print_alike) {
                 QPDFPageDocumentHelper(made).addPageAt(old_pages[i], true, new_pages[i]);
                 QPDFPageDocumentHelper(made).removePage(new_pages[i]);
                 if (!unread) {
                     kept.push_back(static_cast<int>(i) + 1);
-                    if (changes.size() == new_pages.size())
+                    // Where the check could not be made, every page is told kept at once.
+                    if (changes.size() == new_pages.size() && placed != not_placed.end())
+                        kept_not_placed.push_back(*placed);
+                    else if (changes.size() == new_pages.size())
                         kept_by_change[changes[i]].push_back(static_cast<int>(i) + 1);
                 }
             }
         }
         tell_unread(too_large, file_budget, st.warnings);
+        for (std::string& warning : detail::not_placed_warnings(kept_not_placed, settings.to_gray))
+            st.warnings.push_back(std::move(warning));
         if (!unchecked.empty())
             st.warnings.push_back("The optimised pages could not be checked against the input (" + unchecked +
                                   "): every page is kept as it was.");
