@@ -46,14 +46,26 @@ std::string size_text(double width, double height)
     return text;
 }
 
+// The quarter turns Ghostscript turns a page by for its /Rotate `rotate`, 0 to 3: those the
+// value holds whole, counted towards zero (45 and -45 none, 135 one, -135 three), where
+// viewers round to the nearest or take none.
+int quarter_turns(QPDFObjectHandle rotate)
+{
+    if (!rotate.isNumber())
+        return 0;
+    const double quarters = std::trunc(std::fmod(rotate.getNumericValue(), 360.0) / 90.0);
+    return (static_cast<int>(quarters) % 4 + 4) % 4;
+}
+
 // `page` of the rewriting put in the space of `from`, the page it was made from: its boxes,
-// turn and unit, and its viewports (their measures lie in page space too), which Ghostscript
-// leaves out.
-void take_space_of(QPDFPageObjectHelper from, QPDFPageObjectHelper page, const matrix& back, int turn, double unit)
+// its /Rotate and /UserUnit as `from` gives them (so that every reader turns and sizes it as
+// it does `from`, also where readers differ on a value), and its viewports (their measures
+// lie in page space too), which Ghostscript leaves out.
+void take_space_of(QPDFPageObjectHelper from, QPDFPageObjectHelper page, const matrix& back)
 {
     QPDFObjectHandle oh = page.getObjectHandle();
-    if (QPDFObjectHandle viewports = key_if_any(from.getObjectHandle(), "/VP"); viewports.isArray())
-        oh.replaceKey("/VP", copy_in(oh.getQPDF(), from.getObjectHandle().getQPDF(), viewports));
+    QPDF& pdf = oh.getQPDF();
+    QPDF& source = from.getObjectHandle().getQPDF();
     for (const char* key : box_keys) {
         const std::string name = key;
         const bool inherited = name == "/MediaBox" || name == "/CropBox";
@@ -63,21 +75,23 @@ void take_space_of(QPDFPageObjectHelper from, QPDFPageObjectHelper page, const m
         else if (oh.hasKey(name))
             oh.removeKey(name);
     }
-    if (turn != 0)
-        oh.replaceKey("/Rotate", QPDFObjectHandle::newInteger(turn));
-    else if (oh.hasKey("/Rotate"))
-        oh.removeKey("/Rotate");
-    if (unit != 1)
-        oh.replaceKey("/UserUnit", real(unit));
-    else if (oh.hasKey("/UserUnit"))
-        oh.removeKey("/UserUnit");
+    std::pair<const char*, QPDFObjectHandle> given[] = {
+        {"/Rotate", from.getAttribute("/Rotate", false)},
+        {"/UserUnit", key_if_any(from.getObjectHandle(), "/UserUnit")},
+        {"/VP", key_if_any(from.getObjectHandle(), "/VP")},
+    };
+    for (auto& [key, value] : given) {
+        if (value.isNumber() || (value.isArray() && std::string(key) == "/VP"))
+            oh.replaceKey(key, copy_in(pdf, source, value));
+        else if (oh.hasKey(key))
+            oh.removeKey(key);
+    }
     if (is_identity(back))
         return;
     std::string cm = "q";
     for (const double v : {back.a, back.b, back.c, back.d, back.e, back.f})
         cm += " " + real(v).unparse();
     cm += " cm\n";
-    QPDF& pdf = oh.getQPDF();
     page.addPageContents(pdf.newStream(cm), true);
     page.addPageContents(pdf.newStream("\nQ\n"), false);
 }
@@ -93,18 +107,10 @@ std::vector<page_not_placed> put_pages_back_in_place(QPDF& source, QPDF& made)
         return not_placed;
     for (std::size_t i = 0; i < from.size(); ++i) {
         QPDFPageObjectHelper in(from[i]), out(to[i]);
-        const int number = static_cast<int>(i) + 1;
         const auto media = rect_of(in.getAttribute("/MediaBox", false));
         if (!media || !(media->width() > 0) || !(media->height() > 0))
             continue; // Ghostscript's own page size stands for the one the page lacks
-        const int given = turn_of(in.getAttribute("/Rotate", false));
-        const int turn = (given % 360 + 360) % 360;
-        if (turn % 90 != 0) {
-            not_placed.push_back({number, "/Rotate " + std::to_string(given) +
-                                              " is no multiple of 90 degrees, which Ghostscript and viewers "
-                                              "turn differently"});
-            continue;
-        }
+        const int turn = 90 * quarter_turns(in.getAttribute("/Rotate", false));
         const double unit = user_unit_of(from[i]);
         const bool across = turn == 90 || turn == 270;
         const double width = (across ? media->height() : media->width()) * unit;
@@ -112,14 +118,15 @@ std::vector<page_not_placed> put_pages_back_in_place(QPDF& source, QPDF& made)
         const auto written = rect_of(out.getAttribute("/MediaBox", false));
         if (!written || std::fabs(written->left) > size_slack || std::fabs(written->bottom) > size_slack ||
             std::fabs(written->width() - width) > size_slack || std::fabs(written->height() - height) > size_slack) {
-            not_placed.push_back({number, "Ghostscript wrote " +
-                                              (written ? size_text(written->width(), written->height()) + " points"
-                                                       : std::string("no size")) +
-                                              " where the boxes give " + size_text(width, height) +
-                                              ", so annotations and boxes would not lie over the drawing"});
+            not_placed.push_back({static_cast<int>(i) + 1,
+                                  "Ghostscript wrote " +
+                                      (written ? size_text(written->width(), written->height()) + " points"
+                                               : std::string("no size")) +
+                                      " where the boxes give " + size_text(width, height) +
+                                      ", so annotations and boxes would not lie over the drawing"});
             continue;
         }
-        take_space_of(in, out, back_from_ghostscript(*media, turn, unit), turn, unit);
+        take_space_of(in, out, back_from_ghostscript(*media, turn, unit));
     }
     return not_placed;
 }

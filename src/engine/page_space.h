@@ -11,20 +11,18 @@ namespace engine::detail {
 /// A page left in Ghostscript's space, and why.
 struct page_not_placed {
     int page = 0;       // from 1
-    std::string reason; // a clause for one page or several: "/Rotate 45 is no multiple of 90 degrees, ..."
+    std::string reason; // a clause for one page or several: "Ghostscript wrote 612 x 792 points where ..."
 };
 
 /// Ghostscript writes each page with its media box moved to the origin, its /Rotate and
 /// /UserUnit drawn into its content, and its other boxes moved with it. Each page of `made`
 /// (the rewriting of `source`, page for page) is given back the space of its page of
-/// `source`: that page's boxes (media, crop, bleed, trim and art), turn, unit and viewports,
-/// and Ghostscript's content drawn through the inverse of the move, so that whatever lies in
-/// page space (annotations, form fields, boxes, viewports) lies over the same drawing as
-/// before. A page
-/// of `source` without a media box keeps the one Ghostscript gave it. The pages it cannot be
-/// done for are left as they are and returned: one turned by no multiple of 90 degrees
-/// (readers turn it differently), one Ghostscript did not write at the size its media box,
-/// turn and unit give.
+/// `source`: that page's boxes (media, crop, bleed, trim and art), /Rotate, /UserUnit and
+/// viewports as it has them, and Ghostscript's content drawn through the inverse of the
+/// move, so that whatever lies in page space (annotations, form fields, boxes, viewports)
+/// lies over the same drawing as before, in every reader. A page of `source` without a media
+/// box keeps the one Ghostscript gave it. A page Ghostscript did not write at the size its
+/// media box, turn and unit give is left as it is and returned.
 std::vector<page_not_placed> put_pages_back_in_place(QPDF& source, QPDF& made);
 
 /// The warnings that tell the pages of `not_placed` kept as the input has them (`made_grey`:

@@ -303,7 +303,8 @@ std::array<double, 4> box_of(QPDFObjectHandle box, const std::array<double, 4>& 
 }
 
 // Each page's boxes, turn, unit and viewports as readers take them: a crop box defaults to
-// the media box, the others to the crop box; the turn brought into 0 to 359.
+// the media box, the others to the crop box; a whole turn brought into 0 to 359, any other
+// as the file gives it.
 std::vector<std::string> spaces_of(const std::filesystem::path& pdf)
 {
     QPDF q;
@@ -317,7 +318,9 @@ std::vector<std::string> spaces_of(const std::filesystem::path& pdf)
             space += std::string(" ") + (key + 1) + " " +
                      corners_text(box_of(page.getObjectHandle().getKey(key), crop));
         QPDFObjectHandle turn = page.getAttribute("/Rotate", false);
-        space += " turn " + std::to_string(((turn.isInteger() ? turn.getIntValueAsInt() : 0) % 360 + 360) % 360);
+        space += " turn " + (turn.isInteger() ? std::to_string((turn.getIntValueAsInt() % 360 + 360) % 360)
+                             : turn.isNumber() ? turn.unparse()
+                                               : std::string("0"));
         QPDFObjectHandle unit = page.getObjectHandle().getKey("/UserUnit");
         space += " unit " + std::to_string(unit.isNumber() ? unit.getNumericValue() : 1.0);
         if (QPDFObjectHandle viewports = page.getObjectHandle().getKey("/VP"); viewports.isArray())
@@ -438,44 +441,41 @@ TEST_F(OptimizePlacement, EveryOptionPrintsTurnedAndMovedPagesWithTheirAnnotatio
 
 namespace {
 
-// A page turned by no multiple of 90 degrees is turned otherwise by Ghostscript than by
-// viewers: it is kept as the input has it, told with the reason, and the other pages are
-// converted.
-TEST_F(OptimizePlacement, APageTurnedByNoMultipleOfNinetyDegreesIsKeptAndTold)
+// A page turned by no quarter turn is turned otherwise by Ghostscript than by viewers (and
+// viewers differ among themselves): it is converted all the same, and keeps its /Rotate as
+// the input has it, so that it prints as the input's page does in each of them.
+TEST_F(OptimizePlacement, APageTurnedByNoQuarterTurnIsConvertedAndTurnsAsTheInputDoes)
 {
     const QString input = path("askew.pdf");
+    std::vector<fixture_page> pages;
+    for (const char* turn : {"45", "135", "-45", "359"})
+        pages.push_back(placed_page("/MediaBox [-20 30 592 822] /CropBox [-10 40 582 812] /Rotate " + std::string(turn)));
     {
         QFile file(input);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray::fromStdString(fixture_pdf(named_by_page({
-            placed_page("/MediaBox [-20 30 592 822] /Rotate 45"),
-            placed_page("/MediaBox [-20 30 592 822] /Rotate 90"),
-        }))));
+        file.write(QByteArray::fromStdString(fixture_pdf(named_by_page(pages))));
     }
     pagetools::optimize_settings s;
     s.text_outline = true;
     const auto r = pagetools::optimize_pages(s, core::shared_pdf_engine(), input, {}, {input});
     ASSERT_TRUE(r.ok) << r.error.toStdString();
-    EXPECT_TRUE(r.warnings.contains("Page 1 is kept as the input has it: /Rotate 45 is no multiple of 90 degrees, "
-                                    "which Ghostscript and viewers turn differently."))
-        << r.warnings.join("\n").toStdString();
+    for (const QString& warning : r.warnings)
+        EXPECT_FALSE(warning.contains("kept as the input has")) << warning.toStdString();
     EXPECT_TRUE(pagetools_test::qpdf_clean(r.output));
-    QPDF q;
-    q.processFile(r.output.toStdString().c_str());
-    const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(q).getAllPages();
-    ASSERT_EQ(pages.size(), 2u);
-    const auto has_fonts = [](QPDFPageObjectHelper page) {
-        QPDFObjectHandle resources = page.getAttribute("/Resources", false);
-        return resources.isDictionary() && resources.getKey("/Font").isDictionary() &&
-               !resources.getKey("/Font").getKeys().empty();
-    };
-    EXPECT_TRUE(has_fonts(pages[0])) << "page 1 is the input's";
-    EXPECT_FALSE(has_fonts(pages[1])) << "page 2 is drawn as outlines";
     const std::filesystem::path in = input.toStdString(), out = r.output.toStdString();
-    const renders before = mupdf_printed(in, 36, false), after = mupdf_printed(out, 36, false);
-    ASSERT_EQ(after.size(), before.size());
-    for (std::size_t page = 0; page < before.size(); ++page)
-        EXPECT_LE(worst_block(before[page], after[page], 6), 40) << "page " << page + 1;
+    EXPECT_EQ(vexa_test::font_count(out), 0) << "every page is drawn as outlines";
+    EXPECT_EQ(spaces_of(out), spaces_of(in));
+    EXPECT_EQ(annotations_of(out), annotations_of(in));
+    const renders shown = mupdf_printed(in, 72, false), shown_out = mupdf_printed(out, 72, false);
+    const renders printed = ghostscript_printed(in, in.parent_path() / "in", 72, false);
+    const renders printed_out = ghostscript_printed(out, out.parent_path() / "out", 72, false);
+    ASSERT_EQ(shown_out.size(), pages.size());
+    ASSERT_EQ(printed_out.size(), pages.size());
+    for (std::size_t page = 0; page < pages.size(); ++page) {
+        EXPECT_LE(worst_block(shown[page], shown_out[page], 12), 40) << "page " << page + 1 << ", as MuPDF prints it";
+        EXPECT_LE(worst_block(printed[page], printed_out[page], 12), 40)
+            << "page " << page + 1 << ", as Ghostscript prints it";
+    }
 }
 
 } // namespace
