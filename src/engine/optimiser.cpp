@@ -643,10 +643,10 @@ raster halved(const raster& picture)
     return half;
 }
 
-// Pages `first` to `last` of `file` as Ghostscript prints them: CMYK plates or grey, drawn
-// at twice the check's resolution and brought down to it, so that the hinting that
-// Ghostscript gives glyphs at small sizes (stems snapped to whole pixels) weighs no more than
-// an edge does.
+// Pages `first` to `last` of `file` as Ghostscript prints them (the annotations that print
+// drawn): CMYK plates or grey, drawn at twice the check's resolution and brought down to it,
+// so that the hinting that Ghostscript gives glyphs at small sizes (stems snapped to whole
+// pixels) weighs no more than an edge does.
 bool ghostscript_pictures(const std::filesystem::path& file, int first, int last, const print_check& check,
                           std::vector<raster>& pictures, std::string& error)
 {
@@ -656,6 +656,7 @@ bool ghostscript_pictures(const std::filesystem::path& file, int first, int last
         "vexa-check", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-dQUIET",
         check.grey ? "-sDEVICE=pgmraw" : "-sDEVICE=pamcmyk32", "-r" + number(2 * check.dpi), "-dTextAlphaBits=4",
         "-dGraphicsAlphaBits=4", "-dFirstPage=" + std::to_string(first), "-dLastPage=" + std::to_string(last),
+        "-dPrinted", // the annotations that print, and optional content as it prints
         "-sOutputFile=" + escape_percent(target.string()),
         // Fills cover what their outlines cover: Ghostscript otherwise widens every fill by
         // a third of a pixel, which at these resolutions makes small text drawn as outlines
@@ -796,10 +797,11 @@ namespace {
 
 constexpr int check_batch = 25; // pages a Ghostscript render holds at a time
 
-// A renderer of the check: colours by the plain formulas where grey was asked, as the
-// optimiser made them.
+// A renderer of the check: pages as they print (the annotations that print drawn), colours
+// by the plain formulas where grey was asked, as the optimiser made them.
 bool open_for_check(page_renderer& renderer, const std::filesystem::path& file, const print_check& check)
 {
+    renderer.set_as_printed(true);
     if (!renderer.open(file))
         return false;
     if (check.grey)

@@ -97,7 +97,8 @@ bool render_for_check(const std::filesystem::path& file, int last, const print_c
                       std::string* error);
 
 /// For each page of `after`, what it prints otherwise than the same page of `before`, which
-/// has as many pages (print_alike where nothing): rendered by MuPDF and by Ghostscript on
+/// has as many pages (print_alike where nothing): rendered as they print (the annotations
+/// that print drawn, optional content as set for printing) by MuPDF and by Ghostscript on
 /// each process plate (or in grey), averaged over blocks of `check.block` pixels a side, no
 /// block of any plate may differ by more than `check.most_difference`. Both renderers draw
 /// fills exactly where their outlines lie, so the edges of glyphs, their hinting and

@@ -47,18 +47,7 @@ int red_pixels(const engine::raster& r, int x0, int y0, int x1, int y1)
 
 int font_count(const std::filesystem::path& file)
 {
-    const auto result = vexa_test::run_command({"pdffonts", file.string()});
-    EXPECT_EQ(result.exit_code, 0) << result.output;
-    std::istringstream lines(result.output);
-    std::string line;
-    int count = 0;
-    bool table = false; // font rows follow the heading's rule of dashes
-    while (std::getline(lines, line)) {
-        if (table && !line.empty())
-            ++count;
-        table = table || line.rfind("---", 0) == 0;
-    }
-    return count;
+    return vexa_test::font_count(file);
 }
 
 int image_width(const std::filesystem::path& file)

@@ -139,17 +139,7 @@ structure read_structure(const QString& file)
 
 int font_count(const QString& file)
 {
-    const auto result = vexa_test::run_command({"pdffonts", file.toStdString()});
-    std::istringstream lines(result.output);
-    std::string line;
-    int count = 0;
-    bool table = false;
-    while (std::getline(lines, line)) {
-        if (table && !line.empty())
-            ++count;
-        table = table || line.rfind("---", 0) == 0;
-    }
-    return count;
+    return vexa_test::font_count(file.toStdString());
 }
 
 class Optimize : public pagetools_test::page_tool_test {};
