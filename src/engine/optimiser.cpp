@@ -690,11 +690,17 @@ std::vector<block_place> large_glyphs_printed_otherwise(const raster& a, const r
     if (a.channels != b.channels || a.width != b.width || a.height != b.height)
         return found;
     const double pixels = dpi / 72.0;
+    // A place in whole pixels within the render (a glyph may lie far off the page).
+    const auto within = [](double at, int most) {
+        return std::isfinite(at) ? static_cast<int>(std::clamp(at, 0.0, static_cast<double>(most))) : 0;
+    };
     for (const content_glyph& g : large) {
-        const int x0 = static_cast<int>(std::floor(g.at.x0 * pixels));
-        const int y0 = static_cast<int>(std::floor(g.at.y0 * pixels));
-        const int x1 = static_cast<int>(std::ceil(g.at.x1 * pixels));
-        const int y1 = static_cast<int>(std::ceil(g.at.y1 * pixels));
+        const int x0 = within(std::floor(g.at.x0 * pixels), a.width);
+        const int y0 = within(std::floor(g.at.y0 * pixels), a.height);
+        const int x1 = within(std::ceil(g.at.x1 * pixels), a.width);
+        const int y1 = within(std::ceil(g.at.y1 * pixels), a.height);
+        if (x1 <= x0 || y1 <= y0)
+            continue;
         const ink_weight before = ink_within(a, x0, y0, x1, y1), after = ink_within(b, x0, y0, x1, y1);
         const double most = std::max(before.mass, after.mass);
         if (most < 255 * 4) // less ink than four pixels: nothing of a large glyph
@@ -709,8 +715,7 @@ std::vector<block_place> large_glyphs_printed_otherwise(const raster& a, const r
             otherwise = std::hypot(after.x - x, after.y - y) >= large_glyph_move * pixels;
         }
         if (otherwise)
-            found.push_back({std::max(x0, 0), std::max(y0, 0), std::max(x1 - std::max(x0, 0), 1),
-                             std::max(y1 - std::max(y0, 0), 1), false});
+            found.push_back({x0, y0, x1 - x0, y1 - y0, false});
     }
     return found;
 }
