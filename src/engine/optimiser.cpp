@@ -107,6 +107,8 @@ std::vector<std::string> arguments(const std::filesystem::path& input, const std
     };
     if (settings.text_to_outlines)
         args.push_back("-dNoOutputFonts");
+    if (settings.content_uncompressed)
+        args.push_back("-dCompressPages=false");
     if (!settings.to_gray) {
         // Colours stay in the spaces and values the file gives them.
         args.push_back("-sColorConversionStrategy=LeaveColorUnchanged");
