@@ -24,6 +24,9 @@ struct optimiser_settings {
     int image_dpi = 150;           // with downsample: the resolution images are brought to
     int min_image_dpi = 0;         // with downsample: only images above this are lowered
     int jpeg_quality = 85;         // with downsample: JPEG quality 1 to 100
+    // The pages' content left uncompressed, for the caller to compress (Ghostscript's own
+    // compression, on one core, takes about half of its time on a page of text as outlines).
+    bool content_uncompressed = false;
     std::function<bool()> stop{};  // asked about 30 times a second while Ghostscript works: true stops it
     double time_limit_seconds = 0; // the longest Ghostscript may work; 0: default_time_limit
 };

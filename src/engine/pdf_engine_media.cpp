@@ -1,5 +1,6 @@
 // Images, rendering and optimising of the output document.
 #include "engine/annotation_appearances.h"
+#include "engine/cores.h"
 #include "engine/empty_streams.h"
 #include "engine/engine_state.h"
 #include "engine/file_beside.h"
@@ -17,6 +18,7 @@
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/Buffer.hh>
 #include <qpdf/Pl_Buffer.hh>
 #include <qpdf/QPDFWriter.hh>
 
@@ -773,6 +775,59 @@ private:
     std::thread thread_;
 };
 
+// The streams of `pdf` that have no filter (Ghostscript's pages' content), compressed with
+// zlib at its default level on every core the process may use: the data is read here, each
+// stream compressed on its own by a worker, and put back here (a QPDF is used by one thread
+// at a time). Streams of a few hundred bytes, and metadata, stay as they are; more than
+// 512 MiB of them in all is left to the writer, which compresses on one core as it writes.
+void compress_unfiltered_streams(QPDF& pdf)
+{
+    constexpr std::size_t smallest = 512, most = std::size_t{512} << 20;
+    struct stream_job {
+        QPDFObjectHandle stream;
+        std::string data;
+        zlib_codec::result packed;
+    };
+    std::vector<stream_job> jobs;
+    std::size_t total = 0;
+    for (QPDFObjectHandle object : pdf.getAllObjects()) {
+        if (!object.isStream())
+            continue;
+        QPDFObjectHandle dict = object.getDict();
+        if (dict.hasKey("/Filter") || dict.getKey("/Type").isNameAndEquals("/Metadata"))
+            continue;
+        const std::shared_ptr<Buffer> raw = object.getRawStreamData();
+        if (raw->getSize() < smallest)
+            continue;
+        total += raw->getSize();
+        if (total > most)
+            return;
+        jobs.push_back({object, std::string(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize()), {}});
+    }
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i = next++; i < jobs.size(); i = next++) {
+            jobs[i].packed = zlib_codec::compress(jobs[i].data, 6);
+            std::string().swap(jobs[i].data);
+        }
+    };
+    std::vector<std::thread> workers;
+    for (int w = 1; w < std::min<int>(usable_cores(), static_cast<int>(jobs.size())); ++w) {
+        try {
+            workers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break; // fewer workers: the others share the streams
+        }
+    }
+    work();
+    for (std::thread& t : workers)
+        t.join();
+    for (stream_job& job : jobs)
+        if (job.packed.ok)
+            job.stream.replaceStreamData(job.packed.data, QPDFObjectHandle::newName("/FlateDecode"),
+                                         QPDFObjectHandle::newNull());
+}
+
 void write_pdf_file(QPDF& pdf, const std::filesystem::path& file)
 {
     const std::string name = file.string(); // the writer keeps the pointer until it writes
@@ -875,6 +930,7 @@ bool pdf_engine::optimize(const optimize_options& options)
     settings.min_image_dpi = options.min_color_res;
     settings.jpeg_quality = options.jpeg_quality > 0 ? std::min(options.jpeg_quality, 100) : 85;
     settings.time_limit_seconds = options.time_limit_seconds;
+    settings.content_uncompressed = true; // compressed on every core once read back
     // The whole run, every pass of Ghostscript and the work between them, within the time
     // the file is given by its own size and page count (what one pass of Ghostscript gets).
     const double seconds =
@@ -1041,6 +1097,7 @@ bool pdf_engine::optimize(const optimize_options& options)
         QPDF made;
         made.setSuppressWarnings(true);
         made.processFile(output.string().c_str());
+        compress_unfiltered_streams(made);
         // The pages kept for their content are neither read nor printed until they are put
         // back: their content is set aside meanwhile.
         std::vector<std::pair<QPDFObjectHandle, QPDFObjectHandle>> set_aside;
