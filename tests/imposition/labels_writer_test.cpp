@@ -280,7 +280,14 @@ TEST(LabelsWriter, RefusedListsTouchNoFile)
         return files;
     };
     const QStringList before = listing();
-    const std::vector<std::pair<std::function<void(labels_settings&)>, QString>> cases = {
+    // What is changed, the reason told, and the design named as the file that failed (none:
+    // the list as a whole was refused).
+    struct refusal_case {
+        std::function<void(labels_settings&)> change;
+        QString reason;
+        QString failed_design;
+    };
+    const std::vector<refusal_case> cases = {
         {[](labels_settings& s) {
              s.sh_ht = 60;
              s.bottom_margin = 0;
@@ -297,14 +304,15 @@ TEST(LabelsWriter, RefusedListsTouchNoFile)
              file.write("not a PDF");
              s.designs.push_back({broken, 1, 0});
          },
-         "Unable to open broken.pdf"},
+         "Unable to open broken.pdf", "broken.pdf"},
     };
-    for (const auto& [change, reason] : cases) {
+    for (const auto& [change, reason, failed_design] : cases) {
         labels_settings s = lbl(f);
         change(s);
         const labels_result r = impose(s);
         EXPECT_FALSE(r.ok);
         EXPECT_TRUE(r.error.startsWith("Unable to impose PDFs\r" + reason)) << r.error.toStdString();
+        EXPECT_EQ(QFileInfo(r.failed_input).fileName(), failed_design) << reason.toStdString();
         EXPECT_EQ(listing(), before);
     }
 }

@@ -22,20 +22,21 @@ namespace fs = std::filesystem;
 const std::string rotate_step = "rotate\r\nrotate_flip~1,0|hor_ver~1,0|rot~0|sides~0,0,1,0,0,0|ex_pages~All|\r\n";
 
 // `pages` A4 pages, each with a square: black on the pages `black` lists (from 1), blue
-// on the others.
-void write_pages(const fs::path& file, int pages, const std::vector<int>& black = {})
+// on the others; the pages `wide` lists lie on their long side.
+void write_pages(const fs::path& file, int pages, const std::vector<int>& black = {}, const std::vector<int>& wide = {})
 {
     engine::pdf_engine pdf;
     pdf.create_document(file.string());
     for (int p = 1; p <= pages; ++p) {
         pdf.append_page();
-        pdf.set_page_width(595);
-        pdf.set_page_height(842);
+        const bool landscape = std::find(wide.begin(), wide.end(), p) != wide.end();
+        pdf.set_page_width(landscape ? 842 : 595);
+        pdf.set_page_height(landscape ? 595 : 842);
         if (std::find(black.begin(), black.end(), p) != black.end())
             pdf.set_fill_color({0.0});
         else
             pdf.set_fill_color({0.0, 0.0, 1.0});
-        pdf.rectangle(50, 700, 100, 100, engine::paint::fill);
+        pdf.rectangle(50, 400, 100, 100, engine::paint::fill);
     }
     pdf.close_document();
 }
@@ -55,6 +56,7 @@ struct input_file {
     const char* name;
     int pages;
     std::vector<int> black{};
+    std::vector<int> wide{};
 };
 
 struct several_outputs_case {
@@ -82,6 +84,14 @@ const several_outputs_case several_outputs_cases[] = {
      {{"job.pdf", 8}},
      "page\r\neven_odd~0,0,0,0,0,0,1,0,0|ex_pages~5-8,1-2|back~0|last_page~0|inter_pages~1|\r\n",
      {"Pages from job/job_5-8.pdf", "Pages from job/job_1-2.pdf"}},
+    {"pages_split_into_sections",
+     {{"job.pdf", 6}},
+     "page\r\neven_odd~0,0,0,0,0,0,1,0,0|ex_pages~S3|back~0|last_page~0|inter_pages~1|\r\n",
+     {"Pages from job/job_1.pdf", "Pages from job/job_2.pdf", "Pages from job/job_3.pdf"}},
+    {"pages_split_by_orientation",
+     {{"job.pdf", 4, {}, {2, 3}}},
+     "page\r\neven_odd~0,0,0,0,0,0,1,0,0|ex_pages~P|back~0|last_page~0|inter_pages~1|\r\n",
+     {"Pages from job/job_Portrait.pdf", "Pages from job/job_Landscape.pdf"}},
     {"pages_black_and_colour",
      {{"job.pdf", 4, {1, 3}}},
      "page\r\neven_odd~0,0,0,0,0,0,0,0,1|ex_pages~|back~0|last_page~0|inter_pages~1|\r\n",
@@ -114,7 +124,7 @@ TEST_P(SeveralOutputsHandedOn, TheNextStepTurnsEveryFileAndEachIsListed)
     fs::create_directories(job);
     std::vector<std::string> argv{RUN_SCRIPT, "--yes", (dir_.path() / "s.sts").string()};
     for (const input_file& in : c.inputs) {
-        write_pages(job / in.name, in.pages, in.black);
+        write_pages(job / in.name, in.pages, in.black, in.wide);
         argv.push_back((job / in.name).string());
     }
     std::ofstream(dir_.path() / "s.sts", std::ios::binary) << c.step << rotate_step;
