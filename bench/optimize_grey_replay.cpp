@@ -1,8 +1,10 @@
 // The whole program replaying one OPTIMIZE PDF step, "Convert PDF to Gray Scale" alone,
-// beside Ghostscript's own grey pass on the same file, on two inputs: `/0` a paper of 23 A4
+// beside Ghostscript's own grey pass on the same file, on three inputs: `/0` a paper of 23 A4
 // pages (running text, coloured headings and rules, and on every third page a figure: an
 // RGB photograph, a bar chart and a blend), `/1` a brochure of 12 A4 pages, each a JPEG
-// photograph of 2400 x 1600 pixels (quality 90) under a coloured heading. The peer:
+// photograph of 2400 x 1600 pixels (quality 90) under a coloured heading, `/2` the same
+// brochure with each photograph a JPEG 2000 picture (RGB, lossy, a twentieth of its
+// samples). The peer:
 //
 //   gs -dBATCH -dNOPAUSE -dSAFER -sDEVICE=pdfwrite -sColorConversionStrategy=Gray
 //      -dProcessColorModel=/DeviceGray -sOutputFile=out in
@@ -19,6 +21,8 @@
 #include <benchmark/benchmark.h>
 
 #include "replay_support.h"
+
+#include "../tests/common/jpx_encoder.h"
 
 #include "engine/picture.h"
 #include "engine/raster.h"
@@ -107,9 +111,9 @@ void write_paper(const fs::path& file, int pages)
 }
 
 // The brochure: `pages` A4 pages, each a photograph of its own (an RGB JPEG of 2400 x 1600
-// pixels at quality 90, smooth gradients and fine detail) filling most of it, under a
-// heading in blue.
-void write_brochure(const fs::path& file, int pages)
+// pixels at quality 90, smooth gradients and fine detail; with `jpx`, a JPEG 2000 picture of
+// the same, at a twentieth of its size) filling most of it, under a heading in blue.
+void write_brochure(const fs::path& file, int pages, bool jpx = false)
 {
     QPDF pdf;
     pdf.emptyPDF();
@@ -128,10 +132,14 @@ void write_brochure(const fs::path& file, int pages)
                 px[1] = static_cast<std::uint8_t>(128 + 127 * std::cos(y / 110.0 + p));
                 px[2] = static_cast<std::uint8_t>((x * y / 40 + ((x / 3 + y / 3) % 2) * 20) & 0xFF);
             }
-        const auto jpeg = engine::encode_jpeg(photo, 90, nullptr);
-        QPDFObjectHandle image = QPDFObjectHandle::newStream(&pdf, jpeg.value_or(std::string()));
-        image.replaceDict(QPDFObjectHandle::parse("<< /Type /XObject /Subtype /Image /Width 2400 /Height 1600 "
-                                                  "/BitsPerComponent 8 /ColorSpace /DeviceRGB /Filter /DCTDecode >>"));
+        vexa_test::jpx_options lossy;
+        lossy.ratio = 20;
+        const auto data = jpx ? vexa_test::encode_jpx(photo, lossy) : engine::encode_jpeg(photo, 90, nullptr);
+        QPDFObjectHandle image = QPDFObjectHandle::newStream(&pdf, data.value_or(std::string()));
+        image.replaceDict(QPDFObjectHandle::parse(
+            std::string("<< /Type /XObject /Subtype /Image /Width 2400 /Height 1600 /BitsPerComponent 8 /ColorSpace "
+                        "/DeviceRGB /Filter ") +
+            (jpx ? "/JPXDecode" : "/DCTDecode") + " >>"));
         QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
         resources.replaceKey("/Font", QPDFObjectHandle::newDictionary());
         resources.getKey("/Font").replaceKey("/F1", font);
@@ -154,16 +162,17 @@ void BM_optimize_grey_replay_vs_ghostscript(benchmark::State& state)
     const fs::path& work = scratch.path();
     fs::create_directories(work / "data");
     fs::create_directories(work / "home");
-    const bool brochure = state.range(0) == 1;
-    state.SetLabel(brochure ? "brochure" : "paper");
-    const fs::path input = work / (brochure ? "brochure.pdf" : "paper.pdf");
+    const bool brochure = state.range(0) >= 1, jpx = state.range(0) == 2;
+    const std::string name = jpx ? "jpx_brochure" : brochure ? "brochure" : "paper";
+    state.SetLabel(name);
+    const fs::path input = work / (name + ".pdf");
     if (brochure)
-        write_brochure(input, bench_support::smoke_or(12, 1));
+        write_brochure(input, bench_support::smoke_or(12, 1), jpx);
     else
         write_paper(input, bench_support::smoke_or(23, 2));
     const fs::path script = work / "step.sts";
     std::ofstream(script, std::ios::binary) << grey_step;
-    const fs::path ours_out = work / (brochure ? "brochure_Optimized.pdf" : "paper_Optimized.pdf");
+    const fs::path ours_out = work / (name + "_Optimized.pdf");
     const fs::path peer_out = work / "gs.pdf";
 
     replay_support::replay_sides sides;
@@ -208,6 +217,7 @@ void BM_optimize_grey_replay_vs_ghostscript(benchmark::State& state)
 BENCHMARK(BM_optimize_grey_replay_vs_ghostscript)
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(bench_support::smoke_or(5, 1));

@@ -72,6 +72,13 @@ target_compile_definitions(vexa_mariadb_headers INTERFACE VEXA_MARIADB_LIBRARY="
 if(VEXA_BUILD_TESTS)
   find_package(GTest REQUIRED)
 endif()
+# The tests and benchmarks encode the JPEG 2000 pictures of their fixtures with OpenJPEG
+# (the program itself decodes them through MuPDF).
+if(VEXA_BUILD_TESTS OR VEXA_BUILD_BENCH)
+  pkg_check_modules(VEXA_OPENJPEG REQUIRED IMPORTED_TARGET libopenjp2)
+  add_library(vexa_openjpeg INTERFACE)
+  target_link_libraries(vexa_openjpeg INTERFACE PkgConfig::VEXA_OPENJPEG)
+endif()
 if(VEXA_BUILD_BENCH)
   find_package(benchmark REQUIRED)
 endif()

@@ -1,5 +1,6 @@
 #include "engine/grey_conversion.h"
 
+#include "engine/jpx_header.h"
 #include "engine/number_text.h"
 #include "engine/optimised_images.h"
 #include "engine/picture.h"
@@ -227,9 +228,36 @@ public:
         return out;
     }
 
+    /// The JPEG 2000 picture `data` decoded as MuPDF decodes it in a space of `components`
+    /// components (0: its own).
+    std::optional<renderer_module::decoded_picture> jpx(const std::string& data, int components)
+    {
+        if (!made())
+            return std::nullopt;
+        renderer_module::decoded_picture picture;
+        if (!doc_->decode_jpx(reinterpret_cast<const unsigned char*>(data.data()), data.size(), components, picture,
+                              error_))
+            return std::nullopt;
+        return picture;
+    }
+
     const std::string& error() const { return error_; }
 
 private:
+    // The context, made on first use.
+    bool made()
+    {
+        if (doc_)
+            return true;
+        renderer_module::library* library = renderer_module::get(&error_);
+        if (library)
+            doc_ = library->make_document(error_, std::size_t{8} << 20);
+        if (!doc_)
+            return false;
+        doc_->set_colour_management(false); // the plain formulas, as Ghostscript's grey
+        return true;
+    }
+
     int place(QPDFObjectHandle object, std::vector<QPDFObjectHandle>& list, std::map<std::string, int>& index)
     {
         const std::string key = key_of(object);
@@ -245,14 +273,8 @@ private:
         if (!stale_)
             return doc_ != nullptr;
         stale_ = false;
-        if (!doc_) {
-            renderer_module::library* library = renderer_module::get(&error_);
-            if (library)
-                doc_ = library->make_document(error_, std::size_t{8} << 20);
-            if (!doc_)
-                return false;
-            doc_->set_colour_management(false); // the plain formulas, as Ghostscript's grey
-        }
+        if (!made())
+            return false;
         QPDF holder;
         holder.emptyPDF();
         QPDFPageDocumentHelper(holder).addPage(
@@ -539,6 +561,9 @@ private:
 };
 
 constexpr int deepest = 24; // forms within forms followed at most this deep
+// The JPEG quality a lossy JPEG 2000 picture made grey is written at, where a JPEG is smaller
+// than its samples compressed.
+constexpr int lossy_jpx_quality = 90;
 
 } // namespace
 
@@ -888,27 +913,16 @@ struct grey_finisher::impl {
         return 1.0f - std::min(1.0f, c[0] * 0.3f + c[1] * 0.59f + c[2] * 0.11f + c[3]);
     }
 
-    // The number of components a JPEG 2000 picture's own header gives (its image header box,
-    // or a bare code stream's SIZ segment); 0 where it cannot be read.
-    static int jpx_components(QPDFObjectHandle picture)
+    // The range of values the samples of component `c` of a picture stand for (k 0 its
+    // low end, 1 its high end): its /Decode array's, else its colour space's.
+    static std::function<double(int, int)> sample_range(QPDFObjectHandle dict, QPDFObjectHandle space)
     {
-        std::string head;
-        try {
-            const std::shared_ptr<Buffer> raw = picture.getRawStreamData();
-            head.assign(reinterpret_cast<const char*>(raw->getBuffer()), std::min<std::size_t>(raw->getSize(), 4096));
-        } catch (const std::exception&) {
-            return 0;
-        }
-        const auto two = [&](std::size_t at) {
-            return at + 1 < head.size()
-                       ? static_cast<int>(static_cast<unsigned char>(head[at]) << 8 | static_cast<unsigned char>(head[at + 1]))
-                       : 0;
+        return [decode = dict.getKey("/Decode"), ranges = component_ranges(space)](int c, int k) mutable {
+            const int at = 2 * c + k;
+            if (decode.isArray() && decode.getArrayNItems() > at && decode.getArrayItem(at).isNumber())
+                return decode.getArrayItem(at).getNumericValue();
+            return range_end(ranges, c, k);
         };
-        if (const std::size_t box = head.find("ihdr"); box != std::string::npos)
-            return two(box + 12);
-        if (head.size() > 4 && two(0) == 0xFF4F && two(2) == 0xFF51)
-            return two(40); // Csiz
-        return 0;
     }
 
     void picture_in_grey(QPDFObjectHandle picture)
@@ -926,10 +940,9 @@ struct grey_finisher::impl {
                 cannot_convert(what);
             return;
         }
-        if (space.isNull() && has_filter(dict, "/JPXDecode")) {
-            // The picture gives its own space: one of more than one component is in colour.
-            if (jpx_components(picture) != 1)
-                tell("a JPEG 2000 picture in colour cannot be made grey");
+        if (has_filter(dict, "/JPXDecode") && (space.isNull() || info.kind == space_kind::colour)) {
+            jpx_in_grey(picture, space.isNull() ? std::nullopt : std::optional<space_info>(info),
+                        "a JPEG 2000 " + what.substr(2));
             return;
         }
         if (info.kind == space_kind::unreadable) {
@@ -938,31 +951,13 @@ struct grey_finisher::impl {
         }
         if (info.kind != space_kind::colour)
             return;
-        // A soft mask's matte colour is given in the picture's space.
-        if (QPDFObjectHandle mask = dict.getKey("/SMask"); mask.isStream()) {
-            QPDFObjectHandle matte = mask.getDict().getKey("/Matte");
-            if (matte.isArray() && matte.getArrayNItems() == info.components) {
-                std::vector<double> m;
-                for (QPDFObjectHandle v : matte.aitems())
-                    m.push_back(v.isNumber() ? v.getNumericValue() : 0);
-                if (const auto g = grey(info, m))
-                    mask.getDict().replaceKey("/Matte", QPDFObjectHandle::parse("[" + num(*g) + "]"));
-            }
-        }
+        grey_matte(dict, info);
         const int bits = whole_value(dict.getKey("/BitsPerComponent"), 8);
-        QPDFObjectHandle decode = dict.getKey("/Decode");
-        const QPDFObjectHandle ranges = component_ranges(space);
-        const auto range = [&](int c, int k) {
-            const int at = 2 * c + k;
-            if (decode.isArray() && decode.getArrayNItems() > at && decode.getArrayItem(at).isNumber())
-                return decode.getArrayItem(at).getNumericValue();
-            return range_end(ranges, c, k);
-        };
+        const auto range = sample_range(dict, space);
         const double top = std::ldexp(1.0, bits) - 1;
         // One component in a few bits: a palette of its tints, the samples left as they are
         // (whatever their encoding, JPEG aside).
-        if (info.components == 1 && (bits == 1 || bits == 2 || bits == 4 || bits == 8) && !has_filter(dict, "/DCTDecode") &&
-            !has_filter(dict, "/JPXDecode")) {
+        if (info.components == 1 && (bits == 1 || bits == 2 || bits == 4 || bits == 8) && !has_filter(dict, "/DCTDecode")) {
             const auto palette = grey_palette(info, static_cast<int>(top) + 1, [&](int i, int) {
                 return range(0, 0) + i * (range(0, 1) - range(0, 0)) / top;
             });
@@ -972,10 +967,6 @@ struct grey_finisher::impl {
             }
             dict.replaceKey("/ColorSpace", *palette);
             dict.removeKey("/Decode");
-            return;
-        }
-        if (has_filter(dict, "/JPXDecode")) {
-            tell("a JPEG 2000 " + what.substr(2) + " cannot be made grey");
             return;
         }
         if (dict.getKey("/Mask").isArray()) {
@@ -1016,7 +1007,53 @@ struct grey_finisher::impl {
             tell(what + " cannot be read");
             return;
         }
-        const auto* bytes = reinterpret_cast<const unsigned char*>(samples.data());
+        const auto grey = grey_samples(info, reinterpret_cast<const unsigned char*>(samples.data()), width, height, bits,
+                                       row_bytes, range, what);
+        if (!grey)
+            return;
+        int quality = 0;
+        if (has_filter(dict, "/DCTDecode")) {
+            const std::shared_ptr<Buffer> raw = picture.getRawStreamData();
+            quality = jpeg_quality_of(std::string(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize()));
+        }
+        write_grey(picture, *grey, quality, false);
+    }
+
+    // A soft mask's matte colour, given in the space `info` of the picture it masks, in grey.
+    void grey_matte(QPDFObjectHandle dict, const space_info& info)
+    {
+        QPDFObjectHandle mask = dict.getKey("/SMask");
+        if (!mask.isStream())
+            return;
+        if (const auto g = grey_array(mask.getDict().getKey("/Matte"), info))
+            mask.getDict().replaceKey("/Matte", *g);
+    }
+
+    // A colour given as an array in the space `info`, as an array of its grey; none where it
+    // is not such an array or cannot be converted.
+    std::optional<QPDFObjectHandle> grey_array(QPDFObjectHandle colour, const space_info& info)
+    {
+        if (!colour.isArray() || colour.getArrayNItems() != info.components)
+            return std::nullopt;
+        std::vector<double> c;
+        for (QPDFObjectHandle v : colour.aitems())
+            c.push_back(v.isNumber() ? v.getNumericValue() : 0);
+        const auto g = grey(info, c);
+        if (!g)
+            return std::nullopt;
+        return QPDFObjectHandle::parse("[" + num(*g) + "]");
+    }
+
+    // The grey (8 bits) of the samples of a picture in `info`: `width` x `height` pixels of
+    // `info.components` samples of `bits` bits each, rows `row_bytes` apart, each sample
+    // standing for a value over `range` of its component. None where the work stopped, or
+    // where the colours cannot be converted (told, as `what`).
+    std::optional<raster> grey_samples(const space_info& info, const unsigned char* bytes, int width, int height,
+                                       int bits, std::size_t row_bytes, const std::function<double(int, int)>& range,
+                                       const std::string& what)
+    {
+        const int n = info.components;
+        const double top = std::ldexp(1.0, bits) - 1;
         const auto sample = [&](std::size_t row, std::size_t index) -> unsigned {
             const unsigned char* r = bytes + row * row_bytes;
             if (bits == 8)
@@ -1041,7 +1078,7 @@ struct grey_finisher::impl {
             float value[4];
             for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
                 if (y % 64 == 0 && halted())
-                    return; // the picture stays as it was
+                    return std::nullopt; // the picture stays as it was
                 for (std::size_t x = 0; x < static_cast<std::size_t>(width); ++x) {
                     for (int c = 0; c < n; ++c)
                         value[c] = std::clamp(offset[static_cast<std::size_t>(c)] +
@@ -1053,64 +1090,190 @@ struct grey_finisher::impl {
                         static_cast<std::uint8_t>(std::lround(std::clamp(formula_grey(value, n), 0.0f, 1.0f) * 255.0f)));
                 }
             }
-        } else {
-            // Each distinct colour converted once.
-            std::unordered_map<std::string, std::size_t> distinct;
-            std::vector<std::size_t> pixel_colour(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-            std::vector<float> tints;
-            std::string key(static_cast<std::size_t>(n) * 2, '\0');
-            for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
-                if (halted())
-                    return; // the picture stays as it was
-                for (std::size_t x = 0; x < static_cast<std::size_t>(width); ++x) {
-                    for (int c = 0; c < n; ++c) {
-                        const unsigned s = sample(y, x * static_cast<std::size_t>(n) + static_cast<std::size_t>(c));
-                        key[2 * static_cast<std::size_t>(c)] = static_cast<char>(s >> 8);
-                        key[2 * static_cast<std::size_t>(c) + 1] = static_cast<char>(s & 0xFF);
-                    }
-                    const auto [at, added] = distinct.try_emplace(key, distinct.size());
-                    if (added)
-                        for (int c = 0; c < n; ++c) {
-                            const unsigned s = static_cast<unsigned char>(key[2 * static_cast<std::size_t>(c)]) << 8 |
-                                               static_cast<unsigned char>(key[2 * static_cast<std::size_t>(c) + 1]);
-                            tints.push_back(static_cast<float>(range(c, 0) + s * (range(c, 1) - range(c, 0)) / top));
-                        }
-                    pixel_colour[y * static_cast<std::size_t>(width) + x] = at->second;
-                }
-            }
-            const auto greys = colours.greys(info.spot, n, tints);
-            if (!greys) {
-                cannot_convert(what);
-                return;
-            }
-            for (std::size_t colour : pixel_colour)
-                grey.pixels.push_back(
-                    static_cast<std::uint8_t>(std::lround(std::clamp((*greys)[colour], 0.0f, 1.0f) * 255.0f)));
+            return grey;
         }
+        // Each distinct colour converted once.
+        std::unordered_map<std::string, std::size_t> distinct;
+        std::vector<std::size_t> pixel_colour(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        std::vector<float> tints;
+        std::string key(static_cast<std::size_t>(n) * 2, '\0');
+        for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
+            if (halted())
+                return std::nullopt; // the picture stays as it was
+            for (std::size_t x = 0; x < static_cast<std::size_t>(width); ++x) {
+                for (int c = 0; c < n; ++c) {
+                    const unsigned s = sample(y, x * static_cast<std::size_t>(n) + static_cast<std::size_t>(c));
+                    key[2 * static_cast<std::size_t>(c)] = static_cast<char>(s >> 8);
+                    key[2 * static_cast<std::size_t>(c) + 1] = static_cast<char>(s & 0xFF);
+                }
+                const auto [at, added] = distinct.try_emplace(key, distinct.size());
+                if (added)
+                    for (int c = 0; c < n; ++c) {
+                        const unsigned s = static_cast<unsigned char>(key[2 * static_cast<std::size_t>(c)]) << 8 |
+                                           static_cast<unsigned char>(key[2 * static_cast<std::size_t>(c) + 1]);
+                        tints.push_back(static_cast<float>(range(c, 0) + s * (range(c, 1) - range(c, 0)) / top));
+                    }
+                pixel_colour[y * static_cast<std::size_t>(width) + x] = at->second;
+            }
+        }
+        const auto greys = colours.greys(info.spot, n, tints);
+        if (!greys) {
+            cannot_convert(what);
+            return std::nullopt;
+        }
+        for (std::size_t colour : pixel_colour)
+            grey.pixels.push_back(
+                static_cast<std::uint8_t>(std::lround(std::clamp((*greys)[colour], 0.0f, 1.0f) * 255.0f)));
+        return grey;
+    }
+
+    // `grey` (8 bits) as the data of `picture`, which becomes a DeviceGray picture of its size:
+    // a JPEG at `jpeg_quality` where one is given (for a picture made from a JPEG 2000 one,
+    // only where it comes out smaller than the compressed samples), otherwise the samples
+    // compressed (always for one made from a JPEG 2000 picture; the others where larger than
+    // 4 KB) or as they are.
+    void write_grey(QPDFObjectHandle picture, const raster& grey, int jpeg_quality, bool from_jpx)
+    {
+        QPDFObjectHandle dict = picture.getDict();
         dict.replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceGray"));
         dict.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
+        dict.replaceKey("/Width", QPDFObjectHandle::newInteger(grey.width));
+        dict.replaceKey("/Height", QPDFObjectHandle::newInteger(grey.height));
         dict.removeKey("/Decode");
         dict.removeKey("/DecodeParms");
+        dict.removeKey("/SMaskInData");
         std::string error;
-        if (has_filter(dict, "/DCTDecode")) {
-            const std::shared_ptr<Buffer> raw = picture.getRawStreamData();
-            const int quality = jpeg_quality_of(std::string(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize()));
-            if (const auto jpeg = encode_jpeg(grey, quality, &error)) {
-                picture.replaceStreamData(*jpeg, QPDFObjectHandle::newName("/DCTDecode"), QPDFObjectHandle::newNull());
-                return;
-            }
+        const std::optional<std::string> jpeg =
+            jpeg_quality > 0 ? encode_jpeg(grey, jpeg_quality, &error) : std::optional<std::string>();
+        const auto as_jpeg = [&] {
+            picture.replaceStreamData(*jpeg, QPDFObjectHandle::newName("/DCTDecode"), QPDFObjectHandle::newNull());
+        };
+        if (jpeg && !from_jpx) {
+            as_jpeg();
+            return;
         }
         std::string pixels(grey.pixels.begin(), grey.pixels.end());
-        if (pixels.size() > 4096) {
+        if (from_jpx || pixels.size() > 4096) {
             // Larger pictures compressed as they were before.
             const auto packed = zlib_codec::compress(pixels);
             if (packed.ok) {
-                picture.replaceStreamData(packed.data, QPDFObjectHandle::newName("/FlateDecode"),
-                                          QPDFObjectHandle::newNull());
+                if (jpeg && jpeg->size() < packed.data.size())
+                    as_jpeg();
+                else
+                    picture.replaceStreamData(packed.data, QPDFObjectHandle::newName("/FlateDecode"),
+                                              QPDFObjectHandle::newNull());
                 return;
             }
         }
+        if (jpeg) {
+            as_jpeg();
+            return;
+        }
         picture.replaceStreamData(pixels, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+    }
+
+    // A JPEG 2000 picture (`what`) in grey: decoded as MuPDF draws it, in its colour space
+    // `given` or, where its dictionary names none, in the one it gives itself, and written
+    // as a grey picture (lossless where it was, else as a JPEG where that is smaller), its
+    // alpha channel a soft mask of its own where the dictionary asks for it (/SMaskInData).
+    // Left as it is and told where it cannot be read or made grey.
+    void jpx_in_grey(QPDFObjectHandle picture, const std::optional<space_info>& given, const std::string& what)
+    {
+        QPDFObjectHandle dict = picture.getDict();
+        QPDFObjectHandle filter = dict.getKey("/Filter");
+        if (!filter.isNameAndEquals("/JPXDecode") &&
+            !(filter.isArray() && filter.getArrayNItems() == 1 && filter.getArrayItem(0).isNameAndEquals("/JPXDecode"))) {
+            tell(what + " cannot be read (its data passes through other filters first)");
+            return;
+        }
+        std::string data;
+        try {
+            const std::shared_ptr<Buffer> raw = picture.getRawStreamData();
+            data.assign(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize());
+        } catch (const std::exception&) {
+            tell(what + " cannot be read");
+            return;
+        }
+        const jpx_header::head head = jpx_header::read(data.data(), data.size());
+        if (!head.found) {
+            tell(what + " cannot be read (its header cannot be read)");
+            return;
+        }
+        if (!given && jpx_header::grey_of_its_own(head))
+            return; // grey already
+        // What it decodes to, every component of every pixel and an alpha channel, is within
+        // the limits before it is decoded.
+        const double decoded = static_cast<double>(head.width) * static_cast<double>(head.height) *
+                               (std::max(head.components, head.palette_colours) + 1);
+        if (decoded > static_cast<double>(std::min(budget.step_limit, budget.left))) {
+            tell(what + " decodes to more than can be read");
+            return;
+        }
+        budget.left -= static_cast<std::int64_t>(decoded);
+        if (halted())
+            return;
+        auto picture_data = colours.jpx(data, given ? given->components : 0);
+        if (!picture_data) {
+            tell(what + " cannot be read (" + colours.error() + ")");
+            return;
+        }
+        renderer_module::decoded_picture& pixels = *picture_data;
+        // The space it was decoded in: the one its dictionary gives (a picture whose own
+        // components do not fit that space is drawn in another), or where it gives none the
+        // device space of its own count.
+        space_info info;
+        if (given && pixels.components == given->components) {
+            info = *given;
+        } else if (given || (pixels.components != 1 && pixels.components != 3 && pixels.components != 4)) {
+            const auto components = [](int n) { return std::to_string(n) + (n == 1 ? " component" : " components"); };
+            tell(what + " cannot be made grey (it decodes to " + components(pixels.components) +
+                 (given ? ", its colour space takes " + components(given->components) : std::string()) + ")");
+            return;
+        } else if (pixels.components == 1) {
+            return; // grey already
+        } else {
+            info = classify(QPDFObjectHandle::newName(pixels.components == 3 ? "/DeviceRGB" : "/DeviceCMYK"));
+        }
+        // Its alpha channel: a soft mask where /SMaskInData asks for one (2: its colours are
+        // blended with it, and taken back out), ignored otherwise, as a soft mask of its own
+        // (/SMask) is there. MuPDF gives colours multiplied by their alpha: where the alpha
+        // is to be ignored, the colours it covers cannot be had.
+        const bool opaque = std::all_of(pixels.alpha.begin(), pixels.alpha.end(), [](unsigned char a) { return a == 255; });
+        const int in_data = whole_value(dict.getKey("/SMaskInData"), 0);
+        const bool soft_mask = !opaque && !dict.getKey("/SMask").isStream() && (in_data == 1 || in_data == 2);
+        if (!opaque && !soft_mask) {
+            tell(what + " whose alpha channel is to be ignored cannot be made grey");
+            return;
+        }
+        if (soft_mask && in_data == 2) {
+            const std::size_t n = static_cast<std::size_t>(pixels.components);
+            for (std::size_t i = 0; i < pixels.alpha.size(); ++i)
+                for (std::size_t c = 0; c < n; ++c) {
+                    const unsigned a = pixels.alpha[i];
+                    unsigned char& v = pixels.colour[i * n + c];
+                    v = a == 0 ? 0 : static_cast<unsigned char>(std::min(255u, (v * 255u + a / 2) / a));
+                }
+        }
+        const auto grey = grey_samples(info, pixels.colour.data(), pixels.width, pixels.height, 8,
+                                       static_cast<std::size_t>(pixels.width) * static_cast<std::size_t>(pixels.components),
+                                       sample_range(dict, info.spot), what);
+        if (!grey)
+            return;
+        grey_matte(dict, info);
+        if (soft_mask) {
+            std::string alpha(pixels.alpha.begin(), pixels.alpha.end());
+            const auto packed = zlib_codec::compress(alpha);
+            QPDFObjectHandle mask = pdf.newStream();
+            mask.replaceDict(QPDFObjectHandle::parse(
+                "<< /Type /XObject /Subtype /Image /ColorSpace /DeviceGray /BitsPerComponent 8 /Width " +
+                std::to_string(pixels.width) + " /Height " + std::to_string(pixels.height) + " >>"));
+            if (packed.ok)
+                mask.replaceStreamData(packed.data, QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
+            else
+                mask.replaceStreamData(alpha, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+            dict.replaceKey("/SMask", mask);
+        }
+        write_grey(picture, *grey, head.reversible ? 0 : lossy_jpx_quality, true);
     }
 
     // An inline picture (its dictionary as written, with abbreviations) in grey: the text of
@@ -1251,11 +1414,8 @@ struct grey_finisher::impl {
         QPDFObjectHandle background = dict.getKey("/Background");
         if (!background.isArray() || background.getArrayNItems() != info.components)
             return;
-        std::vector<double> b;
-        for (QPDFObjectHandle v : background.aitems())
-            b.push_back(v.isNumber() ? v.getNumericValue() : 0);
-        if (const auto g = grey(info, b))
-            dict.replaceKey("/Background", QPDFObjectHandle::parse("[" + num(*g) + "]"));
+        if (const auto g = grey_array(background, info))
+            dict.replaceKey("/Background", *g);
         else
             dict.removeKey("/Background");
     }

@@ -1,5 +1,6 @@
 #include "engine/optimised_images.h"
 
+#include "engine/jpx_header.h"
 #include "engine/picture.h"
 #include "engine/raster.h"
 
@@ -118,12 +119,27 @@ std::optional<std::pair<long long, long long>> size_of(QPDFObjectHandle image)
     return std::pair{dict.getKey("/Width").getIntValue(), dict.getKey("/Height").getIntValue()};
 }
 
-// Whether an image holds grey alone: no colour to take out of it.
-bool grey_image(QPDFObjectHandle dict)
+// Whether an image holds grey alone: no colour to take out of it. A JPEG 2000 picture that
+// names no space gives its own: one component (two with an alpha channel), not through a
+// palette, is grey.
+bool grey_image(QPDFObjectHandle image)
 {
+    QPDFObjectHandle dict = image.getDict();
     if (dict.getKey("/ImageMask").isBool() && dict.getKey("/ImageMask").getBoolValue())
         return true;
     QPDFObjectHandle space = dict.getKey("/ColorSpace");
+    if (space.isNull()) {
+        QPDFObjectHandle filter = dict.getKey("/Filter");
+        if (!filter.isNameAndEquals("/JPXDecode") &&
+            !(filter.isArray() && filter.getArrayNItems() == 1 && filter.getArrayItem(0).isNameAndEquals("/JPXDecode")))
+            return false;
+        try {
+            const std::shared_ptr<Buffer> raw = image.getRawStreamData();
+            return jpx_header::grey_of_its_own(jpx_header::read(raw->getBuffer(), raw->getSize()));
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
     for (int depth = 0; depth < 4; ++depth) {
         if (space.isName())
             return space.getName() == "/DeviceGray" || space.getName() == "/CalGray";
@@ -303,7 +319,7 @@ std::set<std::size_t> keep_images(QPDF& source, QPDF& made, const image_changes&
         QPDFObjectHandle given = o.given.begin()->second;
         if (size_of(given) != size_of(o.image))
             continue; // brought down
-        if (!changes.grey || grey_image(given.getDict()))
+        if (!changes.grey || grey_image(given))
             put_back[id] = made.copyForeignObject(given);
         else if (dct_image(given.getDict()))
             grey_back_to_jpeg(given, o.image);

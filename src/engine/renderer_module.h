@@ -22,6 +22,14 @@ struct annotation_place {
     int index = 0;
 };
 
+/// A picture as decoded: `width` x `height` pixels (top row first) of `components` colour
+/// values of 8 bits each, not multiplied by their alpha, and where it has an alpha channel
+/// its values, one a pixel.
+struct decoded_picture {
+    int width = 0, height = 0, components = 0;
+    std::vector<unsigned char> colour, alpha;
+};
+
 /// MuPDF's context with at most one document open on it. A call that fails says why in
 /// `error`, in MuPDF's words.
 class document {
@@ -112,6 +120,13 @@ public:
     /// catalogue's /Functions array for `count` inputs of `inputs` values each.
     virtual bool evaluate_function(int function, int inputs, int outputs, const float* in, std::size_t count,
                                    float* out, std::string& error) = 0;
+    /// The JPEG 2000 picture `data` (`size` bytes: a JP2 file or a bare code stream) decoded
+    /// as MuPDF decodes it for a PDF picture in a colour space of `components` components
+    /// (1, 3 or 4; 0 where the picture gives its own): `picture.components` is the count it
+    /// was decoded in, which differs where its own does not fit. Needs no open document;
+    /// within the context's memory bound.
+    virtual bool decode_jpx(const unsigned char* data, std::size_t size, int components, decoded_picture& picture,
+                            std::string& error) = 0;
 };
 
 /// MuPDF's cache of decoded images, fonts and parsed objects for a context unless its maker

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/jpx_encoder.h"
 #include "engine/grey_conversion.h"
 
 namespace {
@@ -64,6 +65,7 @@ TEST(GreyConversion, SpotColoursAndGroupsBecomeGreyAndWhatCannotIsTold)
         std::string content_after;    // empty: as it was
         std::string image_space;      // the picture's colour space afterwards
         std::string left;             // what is told for page 1
+        std::vector<int> grey{};      // where given, the picture's grey samples afterwards
     } cases[] = {
         {"fills and strokes in a spot colour", "/CS1 cs 0.5 scn 0 0 10 10 re f /CS1 CS 1 SCN 0 0 m 9 9 l S",
          "<< /ColorSpace << /CS1 " + pantone + " >> >>", "", "",
@@ -86,10 +88,18 @@ TEST(GreyConversion, SpotColoursAndGroupsBecomeGreyAndWhatCannotIsTold)
          "ab", "", "", "a picture in a colour space that cannot be read cannot be made grey"},
         {"a fill in a colour space that cannot be read is told", "/CS1 cs 0.5 scn 0 0 10 10 re f",
          "<< /ColorSpace << /CS1 [/Unknown 1] >> >>", "", "", "", "", "a colour cannot be made grey"},
-        {"a JPEG 2000 picture in a spot colour is told", "/Im1 Do", "<< >>",
+        {"a JPEG 2000 picture in a spot colour that cannot be read is told", "/Im1 Do", "<< >>",
          "<< /Type /XObject /Subtype /Image /Width 2 /Height 1 /BitsPerComponent 8 /Filter /JPXDecode /ColorSpace " +
              pantone + " >>",
-         "not read", "", "", "a JPEG 2000 picture in spot colours cannot be made grey"},
+         "not read", "", "", "a JPEG 2000 picture in spot colours cannot be read (its header cannot be read)"},
+        {"a JPEG 2000 picture in a spot colour becomes grey", "/Im1 Do", "<< >>",
+         "<< /Type /XObject /Subtype /Image /Width 2 /Height 1 /Filter /JPXDecode /ColorSpace " + pantone + " >>",
+         vexa_test::encode_jpx({2, 1, 1, {0, 255}}).value_or(""), "", "", "", {255, 84}},
+        {"a JPEG 2000 picture whose components do not fit its space is told", "/Im1 Do", "<< >>",
+         "<< /Type /XObject /Subtype /Image /Width 2 /Height 1 /Filter /JPXDecode /ColorSpace /DeviceCMYK >>",
+         vexa_test::encode_jpx({2, 1, 3, {255, 0, 0, 0, 0, 255}}).value_or(""), "", "",
+         "a JPEG 2000 picture in colour cannot be made grey (it decodes to 3 components, its colour space takes 4 "
+         "components)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -129,7 +139,13 @@ TEST(GreyConversion, SpotColoursAndGroupsBecomeGreyAndWhatCannotIsTold)
         EXPECT_EQ(words(doc.content()), words(c.content_after.empty() ? c.content : c.content_after));
         if (!c.image_dict.empty() && c.left.empty()) {
             QPDFObjectHandle space = doc.image().getDict().getKey("/ColorSpace");
-            if (c.image_space.empty()) {
+            if (!c.grey.empty()) {
+                EXPECT_EQ(space.unparse(), "/DeviceGray");
+                const auto data = doc.image().getStreamData(qpdf_dl_all);
+                ASSERT_EQ(data->getSize(), c.grey.size());
+                for (std::size_t i = 0; i < c.grey.size(); ++i)
+                    EXPECT_NEAR(data->getBuffer()[i], c.grey[i], 1.5) << i;
+            } else if (c.image_space.empty()) {
                 EXPECT_EQ(space.unparse(), "/DeviceGray");
                 const auto data = doc.image().getStreamData(qpdf_dl_all);
                 // Full cyan: 1 - 0.3 = 0.7; full spot (yellow): 1 - 0.11 = 0.89.

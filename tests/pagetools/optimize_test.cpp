@@ -24,7 +24,9 @@
 
 #include "common/screenshots.h"
 #include "common/test_support.h"
+#include "common/jpx_encoder.h"
 #include "common/numbered_objects_pdf.h"
+#include "common/photo_pixels.h"
 #include "common/truetype_font.h"
 #include "common/type1_font.h"
 #include "core/program_state.h"
@@ -1285,6 +1287,88 @@ QByteArray colour_spaces_pdf()
           std::string("\x00\x01\x02\x03", 4)}});
 }
 
+// A picture of `width` x `height` pixels of `channels` 8-bit channels in smooth colours
+// (each channel a gradient of its own); with `alpha`, the last channel an alpha channel:
+// opaque on the left, 60 % over the middle and clear down the right.
+engine::raster smooth_picture(int width, int height, int channels, bool alpha = false)
+{
+    engine::raster r{width, height, channels, {}};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < channels; ++c) {
+                int v = c == 0 ? x * 255 / (width - 1)
+                      : c == 1 ? 255 - y * 255 / (height - 1)
+                      : c == 2 ? (x + y) * 255 / (width + height - 2)
+                               : 80 + (width - x) * 100 / width;
+                if (alpha && c == channels - 1)
+                    v = x < width / 3 ? 255 : x < 2 * width / 3 ? 153 : x < width - 4 ? 128 : 0;
+                r.pixels.push_back(static_cast<std::uint8_t>(v));
+            }
+    return r;
+}
+
+std::string jpx_of(const engine::raster& picture, const vexa_test::jpx_options& options = {})
+{
+    const auto encoded = vexa_test::encode_jpx(picture, options);
+    EXPECT_TRUE(encoded.has_value());
+    return encoded.value_or(std::string());
+}
+
+// JPEG 2000 pictures in colour, in a row of three over another: lossy RGB in a JP2 file's
+// own colours; CMYK, named DeviceCMYK; RGB under an ICC profile; RGB from a palette of the
+// JP2 file; a PDF palette (Indexed) over one-channel samples; a spot colour's tints
+// (Separation). All are JP2 files: Ghostscript reads a bare code stream in other colours
+// than MuPDF, and in none of its own.
+QByteArray jpx_pictures_pdf()
+{
+    const std::string profile = vexa_test::read_file("/usr/share/color/icc/ghostscript/default_rgb.icc");
+    vexa_test::jpx_options lossy, cmyk;
+    lossy.ratio = 6;
+    cmyk.cmyk = true;
+    engine::raster indices = smooth_picture(24, 32, 1);
+    for (auto& v : indices.pixels)
+        v = static_cast<std::uint8_t>(v / 64);
+    const std::string image = "<< /Type /XObject /Subtype /Image /Filter /JPXDecode ";
+    std::string content;
+    for (int i = 0; i < 6; ++i)
+        content += "q 56 0 0 80 " + std::to_string(10 + 62 * (i % 3)) + " " + std::to_string(i < 3 ? 110 : 25) +
+                   " cm /Im" + std::to_string(i + 1) + " Do Q\n";
+    return one_page(
+        content,
+        "<< /XObject << /Im1 5 0 R /Im2 6 0 R /Im3 7 0 R /Im4 9 0 R /Im5 10 0 R /Im6 11 0 R >> >>",
+        {{image + "/Width 24 /Height 32 >>", jpx_of(smooth_picture(24, 32, 3), lossy)},
+         {image + "/Width 24 /Height 32 /ColorSpace /DeviceCMYK >>", jpx_of(smooth_picture(24, 32, 4), cmyk)},
+         {image + "/Width 24 /Height 32 /ColorSpace [/ICCBased 8 0 R] >>", jpx_of(smooth_picture(24, 32, 3))},
+         {"<< /N 3 /Alternate /DeviceRGB >>", profile},
+         {image + "/Width 24 /Height 32 >>",
+          vexa_test::palette_jp2(indices, std::string("\xE0\x20\x20\x20\xA0\x30\x30\x40\xE0\xF0\xD0\x10", 12))
+              .value_or("")},
+         {image + "/Width 24 /Height 32 /ColorSpace [/Indexed /DeviceRGB 3 <2040E0E0A010 10C0407030A0>] >>",
+          jpx_of(indices)},
+         {image + "/Width 24 /Height 32 /ColorSpace [/Separation /Spot1 /DeviceCMYK << /FunctionType 2 /Domain [0 1] "
+                  "/C0 [0 0 0 0] /C1 [0.9 0.1 0 0.2] /N 1 >>] >>",
+          jpx_of(smooth_picture(24, 32, 1))}});
+}
+
+// JPEG 2000 pictures in colour over a red and blue backdrop: RGB under a soft mask of its own
+// (bars, half of them faint), and RGB whose alpha channel is its soft mask (/SMaskInData 1).
+QByteArray jpx_masked_pdf()
+{
+    std::string mask;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 24; ++x)
+            mask += static_cast<char>(x / 6 % 2 ? 255 : 70);
+    return one_page(
+        "1 0 0 rg 0 100 200 100 re f 0 0 1 rg 0 0 200 100 re f q 85 0 0 170 10 15 cm /Im1 Do Q "
+        "q 85 0 0 170 105 15 cm /Im2 Do Q",
+        "<< /XObject << /Im1 5 0 R /Im2 7 0 R >> >>",
+        {{"<< /Type /XObject /Subtype /Image /Width 24 /Height 32 /Filter /JPXDecode /ColorSpace /DeviceRGB /SMask 6 0 R >>",
+          jpx_of(smooth_picture(24, 32, 3))},
+         {"<< /Type /XObject /Subtype /Image /Width 24 /Height 32 /BitsPerComponent 8 /ColorSpace /DeviceGray >>", mask},
+         {"<< /Type /XObject /Subtype /Image /Width 24 /Height 32 /Filter /JPXDecode /SMaskInData 1 >>",
+          jpx_of(smooth_picture(24, 32, 4, true), {false, true})}});
+}
+
 // A CMYK print in grey by the plain formula: white less the plates' weighted sum.
 engine::raster grey_of_plates(const engine::raster& plates)
 {
@@ -1318,11 +1402,23 @@ int blocks_beyond(const engine::raster& a, const engine::raster& b, int most)
     return beyond;
 }
 
+// Grey of `input` (with `low_res`, its pictures brought down to 72 dpi too) as the window
+// runs it.
+toolkit::write_result grey_of(const QString& input, bool low_res)
+{
+    optimize_settings s;
+    s.convert_gray = true;
+    s.low_res = low_res;
+    s.image_res = 72;
+    return optimize_pages(s, core::shared_pdf_engine(), input, {}, {input});
+}
+
 // Grey takes every colour to the black plate alone: spot colours and DeviceN inks (in
 // fills, strokes, a blend and a duotone picture), a page blended in RGB, the appearances of
 // annotations and form fields, which stay annotations and fields, shadings of each kind
 // (meshes too), a knockout group, a picture under soft masks, uncoloured and coloured
-// patterns on the page and in annotations, Type 3 glyphs and every kind of colour space.
+// patterns on the page and in annotations, Type 3 glyphs, every kind of colour space, and
+// JPEG 2000 pictures in colour (in each kind of space, and under soft masks).
 // Every plate but Black is empty; the black plate prints as the input prints in grey; each
 // block of a sixth of an inch of the output's grey print (MuPDF's and Ghostscript's) is
 // within 40 of 255 of MuPDF's grey print of the input; nothing is told but the outcome.
@@ -1348,6 +1444,8 @@ TEST_F(Optimize, GreyLeavesOnlyTheBlackPlate)
         {"coloured_pattern", coloured_pattern_pdf, 1},
         {"type3_colour", type3_colour_pdf, 0},
         {"colour_spaces", colour_spaces_pdf, 0},
+        {"jpx_pictures", jpx_pictures_pdf, 0},
+        {"jpx_masked", jpx_masked_pdf, 0},
     };
     for (const bool low_res : {false, true})
     for (const auto& f : fixtures) {
@@ -1367,11 +1465,7 @@ TEST_F(Optimize, GreyLeavesOnlyTheBlackPlate)
             if (name != "Black")
                 colour_ink += std::accumulate(plate.pixels.begin(), plate.pixels.end(), 0L);
         EXPECT_GT(colour_ink, 0) << "the input prints no colour";
-        optimize_settings s;
-        s.convert_gray = true;
-        s.low_res = low_res;
-        s.image_res = 72;
-        const auto r = optimize_pages(s, core::shared_pdf_engine(), input, {}, {input});
+        const auto r = grey_of(input, low_res);
         ASSERT_TRUE(r.ok) << r.error.toStdString();
         EXPECT_EQ(r.warnings.join(" | ").toStdString(), told_outcome(input, r.output).join(" | ").toStdString());
         EXPECT_TRUE(pagetools_test::qpdf_clean(r.output));
@@ -1399,6 +1493,141 @@ TEST_F(Optimize, GreyLeavesOnlyTheBlackPlate)
         const auto after = prints_of(r.output, work / "out", true);
         EXPECT_EQ(blocks_beyond(before, after[0], 40), 0) << "MuPDF's grey of the output";
         EXPECT_EQ(blocks_beyond(before, after[1], 40), 0) << "Ghostscript's grey of the output";
+    }
+}
+
+// The grey of a colour by the plain formula (0 to 255) of its 1, 3 or 4 components.
+int formula_grey(const std::uint8_t* c, int n)
+{
+    if (n == 1)
+        return c[0];
+    if (n == 3)
+        return static_cast<int>(std::lround(0.3 * c[0] + 0.59 * c[1] + 0.11 * c[2]));
+    return static_cast<int>(std::lround(255 - std::min(255.0, 0.3 * c[0] + 0.59 * c[1] + 0.11 * c[2] + c[3])));
+}
+
+// Grey writes a JPEG 2000 picture in colour as a grey one (8 bits, of its size, each pixel
+// the grey of its colour): Flate where it was lossless, a JPEG where it was lossy and that
+// is smaller; its alpha channel becomes a soft mask of its own where /SMaskInData asks for
+// one (2: its colours blended with it are taken back out). A grey one stays as it was. So
+// with grey alone and through Ghostscript (a lower resolution asked for too). One that cannot
+// be read, claims more than can be read, or whose alpha channel is to be ignored (its colours
+// under the alpha cannot be had) stays as it was and is told.
+TEST_F(Optimize, GreyRewritesJpeg2000PicturesInColour)
+{
+    vexa_test::jpx_options bare, lossy, alpha;
+    bare.codestream = true;
+    lossy.ratio = 20;
+    alpha.alpha = true;
+    const engine::raster rgb = smooth_picture(32, 24, 3), rgba = smooth_picture(32, 24, 4, true);
+    const engine::raster cmyk = smooth_picture(32, 24, 4);
+    // Its colours blended with its alpha, as /SMaskInData 2 gives them.
+    engine::raster blended = rgba;
+    for (std::size_t i = 0; i + 3 < blended.pixels.size(); i += 4)
+        for (std::size_t c = 0; c < 3; ++c)
+            blended.pixels[i + c] = static_cast<std::uint8_t>((blended.pixels[i + c] * blended.pixels[i + 3] + 127) / 255);
+    // A bare code stream whose SIZ segment claims 40,000 x 40,000 pixels (its tiles as they were).
+    std::string claiming = jpx_of(rgb, bare);
+    for (const int at : {8, 12})
+        claiming.replace(static_cast<std::size_t>(at), 4, std::string("\x00\x00\x9C\x40", 4));
+    // A JP2 file whose code stream is garbage from its coding style on (after its SIZ segment).
+    std::string damaged = jpx_of(rgb);
+    const std::size_t coding = damaged.find("\xFF\x52");
+    ASSERT_NE(coding, std::string::npos);
+    for (std::size_t i = coding + 6; i < damaged.size(); ++i)
+        damaged[i] = static_cast<char>(i * 7);
+    const struct {
+        const char* name;
+        std::string jpx;
+        std::string more;           // of the picture's dictionary
+        const engine::raster* made; // the colours it was made of (none: it stays as it is)
+        const char* filter;         // that it is written with
+        bool soft_mask;             // its alpha a soft mask of its own
+        const char* told;           // after "Page 1 keeps some colour: "
+    } cases[] = {
+        {"lossless RGB", jpx_of(rgb), "", &rgb, "/FlateDecode", false, nullptr},
+        {"lossy photo", jpx_of(vexa_test::photo_pixels(160, 120, 3), lossy), "", nullptr, "/DCTDecode", false, nullptr},
+        {"CMYK code stream", jpx_of(cmyk, bare), "/ColorSpace /DeviceCMYK", &cmyk, "/FlateDecode", false, nullptr},
+        {"alpha as soft mask", jpx_of(rgba, alpha), "/SMaskInData 1", &rgba, "/FlateDecode", true, nullptr},
+        {"alpha blended in", jpx_of(blended, alpha), "/SMaskInData 2", &rgba, "/FlateDecode", true, nullptr},
+        {"grey", jpx_of(smooth_picture(32, 24, 1)), "", nullptr, nullptr, false, nullptr},
+        {"alpha to be ignored", jpx_of(rgba, alpha), "", nullptr, nullptr, false,
+         "a JPEG 2000 picture in colour whose alpha channel is to be ignored cannot be made grey"},
+        {"damaged", damaged, "", nullptr, nullptr, false, "a JPEG 2000 picture in colour cannot be read ("},
+        {"claiming too much", claiming, "/ColorSpace /DeviceRGB", nullptr, nullptr, false,
+         "a JPEG 2000 picture in colour decodes to more than can be read"},
+    };
+    int number = 0;
+    for (const bool low_res : {false, true})
+    for (const auto& c : cases) {
+        // Through Ghostscript too, where the picture is made grey (or is grey) beforehand.
+        if (low_res && c.told)
+            continue;
+        SCOPED_TRACE(std::string(c.name) + (low_res ? ", with a lower resolution" : ""));
+        const QString input =
+            written(path(QString("jpx_%1.pdf").arg(++number)),
+                    one_page("q 180 0 0 135 10 30 cm /Im1 Do Q", image_resources,
+                             {{"<< /Type /XObject /Subtype /Image /Width 32 /Height 24 /Filter /JPXDecode " + c.more +
+                                   " >>",
+                               c.jpx}}));
+        const auto r = grey_of(input, low_res);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        const QString told = r.warnings.join(" | ");
+        EXPECT_TRUE(pagetools_test::qpdf_clean(r.output));
+        QPDF pdf;
+        pdf.processFile(r.output.toStdString().c_str());
+        const auto pictures = engine::detail::images_drawn(QPDFPageDocumentHelper(pdf).getAllPages().at(0));
+        ASSERT_TRUE(pictures && pictures->size() == 1u);
+        QPDFObjectHandle picture = pictures->front();
+        QPDFObjectHandle dict = picture.getDict();
+        if (!c.filter) {
+            EXPECT_EQ(dict.getKey("/Filter").unparse(), "/JPXDecode");
+            EXPECT_TRUE(encoded_bytes(picture) == c.jpx) << "the picture stays as it was";
+            if (c.told)
+                EXPECT_TRUE(told.contains(QString("Page 1 keeps some colour: ") + c.told)) << told.toStdString();
+            else
+                EXPECT_FALSE(told.contains("keeps some colour")) << told.toStdString();
+            continue;
+        }
+        EXPECT_FALSE(told.contains("keeps some colour")) << told.toStdString();
+        EXPECT_EQ(dict.getKey("/Filter").unparse(), c.filter);
+        EXPECT_EQ(dict.getKey("/ColorSpace").unparse(), "/DeviceGray");
+        EXPECT_EQ(dict.getKey("/BitsPerComponent").unparse(), "8");
+        for (const char* key : {"/Decode", "/DecodeParms", "/SMaskInData"})
+            EXPECT_FALSE(dict.hasKey(key)) << key;
+        const int width = dict.getKey("/Width").getIntValueAsInt(), height = dict.getKey("/Height").getIntValueAsInt();
+        QPDFObjectHandle mask = dict.getKey("/SMask");
+        EXPECT_EQ(mask.isStream(), c.soft_mask);
+        if (!c.made)
+            continue;
+        ASSERT_EQ(width, c.made->width);
+        ASSERT_EQ(height, c.made->height);
+        const auto grey = picture.getStreamData(qpdf_dl_all);
+        ASSERT_EQ(grey->getSize(), static_cast<std::size_t>(width * height));
+        std::string alpha;
+        if (c.soft_mask) {
+            EXPECT_EQ(mask.getDict().getKey("/ColorSpace").unparse(), "/DeviceGray");
+            const auto data = mask.getStreamData(qpdf_dl_all);
+            alpha.assign(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+            ASSERT_EQ(alpha.size(), static_cast<std::size_t>(width * height));
+        }
+        // Each pixel the grey of its colour (colours under an alpha of at least half within
+        // the rounding of their blending), the alpha as it was.
+        int worst = 0, worst_alpha = 0;
+        const int n = c.made->channels - (c.soft_mask ? 1 : 0);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const std::uint8_t* colour = c.made->at(x, y);
+                const std::size_t at = static_cast<std::size_t>(y * width + x);
+                if (c.soft_mask) {
+                    worst_alpha = std::max(worst_alpha, std::abs(int(static_cast<unsigned char>(alpha[at])) - colour[n]));
+                    if (colour[n] < 128)
+                        continue;
+                }
+                worst = std::max(worst, std::abs(int(grey->getBuffer()[at]) - formula_grey(colour, n)));
+            }
+        EXPECT_LE(worst, c.soft_mask ? 4 : 1);
+        EXPECT_EQ(worst_alpha, 0);
     }
 }
 

@@ -1643,6 +1643,30 @@ int evaluate(fz_context* ctx, fz_document* doc, int index, int inputs, int outpu
     return ok;
 }
 
+// See document::decode_jpx: the picture in `*out` (premultiplied, as MuPDF decodes it).
+int load_jpx(fz_context* ctx, const unsigned char* data, std::size_t size, int components, fz_pixmap** out,
+             char* error)
+{
+    fz_pixmap* pixmap = nullptr;
+    fz_var(pixmap);
+    volatile int ok = 1;
+    fz_try(ctx)
+    {
+        fz_colorspace* space = components == 1   ? fz_device_gray(ctx)
+                               : components == 3 ? fz_device_rgb(ctx)
+                               : components == 4 ? fz_device_cmyk(ctx)
+                                                 : nullptr;
+        pixmap = fz_load_jpx(ctx, data, size, space);
+    }
+    fz_catch(ctx)
+    {
+        keep_message(ctx, error);
+        ok = 0;
+    }
+    *out = pixmap;
+    return ok;
+}
+
 class mupdf_document final : public document {
 public:
     mupdf_document(fz_context* ctx, std::unique_ptr<memory_account> account) : ctx_(ctx), account_(std::move(account))
@@ -1896,6 +1920,55 @@ public:
             return false;
         }
         return true;
+    }
+
+    bool decode_jpx(const unsigned char* data, std::size_t size, int components, decoded_picture& picture,
+                    std::string& error) override
+    {
+        char message[message_size] = {};
+        fz_pixmap* pixmap = nullptr;
+        account_->refused = false;
+        if (!load_jpx(ctx_, data, size, components, &pixmap, message) || !pixmap) {
+            error = account_->refused ? "the picture needs more than the " +
+                                            whole_number(static_cast<double>(account_->limit) / (1 << 20)) +
+                                            " MB of memory a picture may take to be decoded"
+                                      : std::string(message[0] ? message : "the picture could not be decoded");
+            return false;
+        }
+        // Reading a pixmap throws nothing.
+        const int width = fz_pixmap_width(ctx_, pixmap), height = fz_pixmap_height(ctx_, pixmap);
+        const int n = fz_pixmap_components(ctx_, pixmap), alpha = fz_pixmap_alpha(ctx_, pixmap);
+        const int colours = n - alpha;
+        const std::size_t stride = static_cast<std::size_t>(fz_pixmap_stride(ctx_, pixmap));
+        const unsigned char* samples = fz_pixmap_samples(ctx_, pixmap);
+        bool copied = false;
+        try {
+            picture.width = width;
+            picture.height = height;
+            picture.components = colours;
+            const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+            picture.colour.resize(pixels * static_cast<std::size_t>(colours));
+            picture.alpha.assign(alpha ? pixels : 0, 0);
+            unsigned char* to = picture.colour.data();
+            for (int y = 0; y < height; ++y) {
+                const unsigned char* row = samples + static_cast<std::size_t>(y) * stride;
+                for (int x = 0; x < width; ++x, row += n) {
+                    const unsigned a = alpha ? row[colours] : 255;
+                    for (int c = 0; c < colours; ++c)
+                        *to++ = a == 255 ? row[c]
+                                : a == 0 ? 0
+                                         : static_cast<unsigned char>(std::min(255u, (row[c] * 255u + a / 2) / a));
+                    if (alpha)
+                        picture.alpha[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                                      static_cast<std::size_t>(x)] = static_cast<unsigned char>(a);
+                }
+            }
+            copied = true;
+        } catch (const std::bad_alloc&) {
+            error = "not enough memory for the decoded picture";
+        }
+        fz_drop_pixmap(ctx_, pixmap); // does not throw
+        return copied;
     }
 
 private:
