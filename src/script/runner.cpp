@@ -151,9 +151,15 @@ void warn_of_bare_items(const QStringList& bare, const toolkit::tool_window* too
 {
     if (bare.isEmpty())
         return;
+    const toolkit::tool_entry* entry = toolkit::find_tool(tool);
+    const auto reads = [&](const QString& key) {
+        if (tool_w != nullptr)
+            return tool_w->reads_record_key(key);
+        return entry != nullptr && entry->reads_record_key && entry->reads_record_key(key);
+    };
     QStringList applied, passed;
     for (const QString& item : bare)
-        (tool_w != nullptr && tool_w->reads_record_key(item) ? applied : passed) << item;
+        (reads(item) ? applied : passed) << item;
     const QString head = step_name(step, tool) + ": its record line holds ";
     const QString rest = " keeps the settings its window sets up on opening.";
     const QString as_empty = applied.size() == 1 ? "that setting with an empty value" : "those settings with empty values";

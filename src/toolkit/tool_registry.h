@@ -31,6 +31,9 @@ struct tool_entry {
     // The window reads no script line and leaves the run's files alone, so it may be
     // opened by hand while a script replays.
     bool opens_during_replay = false;
+    // For a step window that is no tool_window: whether its step line reads a key (a
+    // tool_window answers that itself, tool_window::reads_record_key).
+    std::function<bool(const QString& key)> reads_record_key{};
 };
 
 /// Registers a tool (a later entry of the same word replaces the earlier one).

@@ -11,6 +11,7 @@
 
 #include "engine/pdf_engine.h"
 #include "toolkit/tool_registry.h"
+#include "variable_data/settings_file.h"
 #include "variable_data/settings_job.h"
 #include "variable_data/run_job.h"
 #include "variable_data/run_report.h"
@@ -567,7 +568,11 @@ inline variable_data_window* variable_data_instance()
 }
 inline void register_variable_data_tool()
 {
-    toolkit::register_tool({"variable_data", "VARIABLE DATA", [] { return variable_data_instance(); }, true});
+    toolkit::register_tool({.word = "variable_data",
+                            .caption = "VARIABLE DATA",
+                            .open = [] { return variable_data_instance(); },
+                            .script_step = true,
+                            .reads_record_key = [](const QString& key) { return is_settings_key(key); }});
 }
 
 } // namespace vd

@@ -421,6 +421,33 @@ TEST_F(RunScript, AStepWithoutItsRecordLineRunsAndAScriptOfNoStepEndsAtOnce)
     EXPECT_EQ(vexa_test::run_command({"qpdf", "--check", (dir() + "/a_rotated.pdf").toStdString()}).exit_code, 0);
 }
 
+// A step window that is no tool window tells a damaged line the same way: each step's
+// key without "~" is applied as that setting emptied, other text is passed over.
+TEST_F(RunScript, ABareKeyIsToldAsAppliedInEveryKindOfStepWindow)
+{
+    struct bare_case {
+        const char* word;
+        const char* line;
+        const char* key; // a key of the step, with no "~"
+    };
+    const bare_case cases[] = {
+        {"rotate", "rotate_flip~1,0|hor_ver~1,0|rot~0|ex_pages|nonsense", "ex_pages"},
+        {"variable_data", "num_start~1|digits|nonsense", "digits"},
+    };
+    const QString a = write("a.pdf", marked_pdf());
+    for (const bare_case& c : cases) {
+        SCOPED_TRACE(c.word);
+        const QString script = write("bare.sts", QByteArray(c.word) + "\r\n" + c.line + "\r\n");
+        const auto r = run({script, a});
+        const std::string told = std::string("message: Step 1 (") + c.word + "): its record line holds \"" + c.key +
+                                 "\" with no \"~\" and no value, which the tool applied as that setting with an empty "
+                                 "value, and text that is no setting (\"nonsense\"), which was passed over: the line is "
+                                 "cut short or damaged, and what it does not set keeps the settings its window sets up "
+                                 "on opening.\n";
+        EXPECT_NE(r.output.find(told), std::string::npos) << r.output;
+    }
+}
+
 // A file whose name is not valid UTF-8 is there, but no text path can name it: the
 // message says so instead of calling it missing.
 TEST_F(RunScript, AFileNameThatIsNotUtf8IsToldForWhatItIs)
