@@ -30,6 +30,7 @@
 #include <cstdlib>
 #include <condition_variable>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <string_view>
 #include <system_error>
@@ -741,6 +742,125 @@ std::vector<block_place> places_beside_large_glyphs(const raster& before, const 
     return places;
 }
 
+using picture_placed = page_renderer::picture_placed;
+
+// Whether a place of `shown` or `printed` (pixels at `dpi`) lies on a picture of `content`.
+bool meets_pictures(const std::vector<block_place>& shown, const std::vector<block_place>& printed,
+                    const page_renderer::content_boxes& content, double dpi)
+{
+    const auto on_picture = [&](const block_place& p) {
+        return place_overlaps(p, content.images, dpi, [](const content_box& b) -> const content_box& { return b; });
+    };
+    return std::any_of(shown.begin(), shown.end(), on_picture) ||
+           std::any_of(printed.begin(), printed.end(), on_picture);
+}
+
+// Two pictures are placed alike when each corner of the one's unit square, and of the part
+// of it its clips leave, lies within this (in points) of the other's: the rounding of the
+// numbers Ghostscript writes, far under the point a mark may not move.
+constexpr double pictures_placed_within = 0.1;
+
+// The boxes (points) of what prints of the pictures of `before` that `after` draws alike: a
+// picture of the same fingerprint (the same decoded samples and mask, drawn at the same
+// opacity in the same groups) placed and clipped alike. A picture without a fingerprint has
+// none like it.
+std::vector<content_box> pictures_drawn_alike(const std::vector<picture_placed>& before,
+                                              const std::vector<picture_placed>& after)
+{
+    std::multimap<std::uint64_t, const picture_placed*> by_samples;
+    for (const picture_placed& p : after)
+        if (p.samples != 0)
+            by_samples.emplace(p.samples, &p);
+    const auto corner = [](const picture_placed& p, double u, double v) {
+        return std::pair{p.a * u + p.c * v + p.e, p.b * u + p.d * v + p.f};
+    };
+    const auto placed_alike = [&](const picture_placed& p, const picture_placed& other) {
+        for (const auto& [u, v] : {std::pair{0.0, 0.0}, {1.0, 0.0}, {0.0, 1.0}, {1.0, 1.0}}) {
+            const auto [x0, y0] = corner(p, u, v);
+            const auto [x1, y1] = corner(other, u, v);
+            if (!(std::hypot(x1 - x0, y1 - y0) <= pictures_placed_within))
+                return false;
+        }
+        const content_box &a = p.shown, &b = other.shown;
+        return std::abs(a.x0 - b.x0) <= pictures_placed_within && std::abs(a.y0 - b.y0) <= pictures_placed_within &&
+               std::abs(a.x1 - b.x1) <= pictures_placed_within && std::abs(a.y1 - b.y1) <= pictures_placed_within;
+    };
+    std::vector<content_box> alike;
+    for (const picture_placed& p : before) {
+        if (p.samples == 0)
+            continue;
+        const auto [from, to] = by_samples.equal_range(p.samples);
+        const bool found = std::any_of(from, to, [&](const auto& other) { return placed_alike(p, *other.second); });
+        const content_box& box = p.shown;
+        if (found && std::isfinite(box.x0) && std::isfinite(box.y0) && std::isfinite(box.x1) && std::isfinite(box.y1))
+            alike.push_back(box);
+    }
+    return alike;
+}
+
+// A picture drawn alike on both sides may still be drawn a pixel wider or narrower, its
+// edges fitted to the pixel grid from numbers that differ in their last digit (MuPDF widens
+// an image to whole pixels, so a picture of a pixel and a half covers two or three), which
+// shifts its samples by up to a pixel. Within the boxes `alike` (points at `dpi`) widened by
+// a pixel, and outside the glyphs of `glyphs`, each plate of `after` is set to `before`'s
+// where either lies within what the other has in the pixels around it: what a shift of a
+// pixel at most explains. A picture whose pixels changed, a part of it cut away or faded,
+// still prints otherwise.
+void forgive_picture_shifts(const raster& before, raster& after, const std::vector<content_box>& alike,
+                            const std::vector<content_glyph>& glyphs, double dpi)
+{
+    if (before.width != after.width || before.height != after.height || before.channels != after.channels)
+        return;
+    const int width = before.width, height = before.height;
+    const double pixels = dpi / 72.0;
+    const auto within = [](double at, int most) {
+        return std::isfinite(at) ? static_cast<int>(std::clamp(at, 0.0, static_cast<double>(most))) : 0;
+    };
+    const auto index = [width](int x, int y) {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+    };
+    std::vector<bool> inside(index(0, height), false);
+    const auto mark = [&](const content_box& b, bool on) {
+        const int x0 = within(std::floor(b.x0 * pixels) - (on ? 1 : 0), width);
+        const int y0 = within(std::floor(b.y0 * pixels) - (on ? 1 : 0), height);
+        const int x1 = within(std::ceil(b.x1 * pixels) + (on ? 1 : 0), width);
+        const int y1 = within(std::ceil(b.y1 * pixels) + (on ? 1 : 0), height);
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                inside[index(x, y)] = on;
+    };
+    for (const content_box& b : alike)
+        mark(b, true);
+    for (const content_glyph& g : glyphs)
+        mark(g.at, false);
+    const raster drawn = after; // as it was drawn, for the pixels around each
+    // The least and most of plate `c` of `r` in the pixels around (x, y), itself included.
+    const auto around = [&](const raster& r, int x, int y, int c) {
+        int least = 255, most = 0;
+        for (int v = std::max(y - 1, 0); v <= std::min(y + 1, height - 1); ++v)
+            for (int u = std::max(x - 1, 0); u <= std::min(x + 1, width - 1); ++u) {
+                least = std::min<int>(least, r.at(u, v)[c]);
+                most = std::max<int>(most, r.at(u, v)[c]);
+            }
+        return std::pair{least, most};
+    };
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (!inside[index(x, y)])
+                continue;
+            for (int c = 0; c < before.channels; ++c) {
+                const int was = before.at(x, y)[c], is = drawn.at(x, y)[c];
+                if (was == is)
+                    continue;
+                const auto [least_before, most_before] = around(before, x, y, c);
+                const auto [least_after, most_after] = around(drawn, x, y, c);
+                if ((is >= least_before && is <= most_before) || (was >= least_after && was <= most_after))
+                    after.pixels[index(x, y) * static_cast<std::size_t>(after.channels) + static_cast<std::size_t>(c)] =
+                        static_cast<std::uint8_t>(was);
+            }
+        }
+}
+
 // A CMYK picture in grey by the plain formula (black less the plates' weighted sum), as
 // the optimiser's grey is made.
 raster grey_of_plates(const raster& plates)
@@ -1079,8 +1199,9 @@ std::vector<unsigned> pages_print_alike(const std::filesystem::path& before, con
                 if (check.stop && check.stop())
                     return fail("cancelled");
                 const std::size_t i = static_cast<std::size_t>(page - first);
-                const raster &shown_before = one.renders.shown[i], &shown_after = other.renders.shown[i];
-                const raster &printed_before = one.renders.printed[i], &printed_after = other.renders.printed[i];
+                const raster& shown_before = one.renders.shown[i];
+                const raster& printed_before = one.renders.printed[i];
+                raster &shown_after = other.renders.shown[i], &printed_after = other.renders.printed[i];
                 print_check finer = check;
                 finer.block = check.shown_block > 0 ? check.shown_block : check.block;
                 finer.most_difference = check.shown_block > 0 ? check.shown_most_difference : check.most_difference;
@@ -1090,6 +1211,24 @@ std::vector<unsigned> pages_print_alike(const std::filesystem::path& before, con
                     continue;
                 // What changed is told by what the input draws there.
                 const auto content = first_renderer.content_of(page);
+                // Where pictures lie, those drawn alike on both sides are judged by what they
+                // hold and where they are placed: their shift by a pixel at most in the
+                // renders is no change.
+                if (content && !content->images.empty() && meets_pictures(places, printed, *content, check.dpi)) {
+                    const auto pictures_before = first_renderer.pictures_of(page);
+                    const auto pictures_after = second_renderer.pictures_of(page);
+                    const std::vector<content_box> alike = pictures_before && pictures_after
+                                                               ? pictures_drawn_alike(*pictures_before, *pictures_after)
+                                                               : std::vector<content_box>{};
+                    if (!alike.empty()) {
+                        forgive_picture_shifts(shown_before, shown_after, alike, content->glyphs, check.dpi);
+                        forgive_picture_shifts(printed_before, printed_after, alike, content->glyphs, check.dpi);
+                        places = places_printed_otherwise(shown_before, shown_after, finer);
+                        printed = places_printed_otherwise(printed_before, printed_after, check);
+                        if (places.empty() && printed.empty())
+                            continue;
+                    }
+                }
                 std::vector<content_glyph> large;
                 std::vector<content_box> small;
                 if (content)

@@ -313,6 +313,29 @@ std::optional<page_renderer::content_boxes> page_renderer::content_of(int page)
     return found;
 }
 
+std::optional<std::vector<page_renderer::picture_placed>> page_renderer::pictures_of(int page)
+{
+    if (!d_->check_page(page))
+        return std::nullopt;
+    std::vector<renderer_module::document::picture_drawn> drawn;
+    std::string message;
+    if (!d_->doc->pictures_drawn(page - 1, drawn, message)) {
+        d_->error = std::string("cannot read page ") + std::to_string(page) + ": " + message;
+        return std::nullopt;
+    }
+    std::vector<picture_placed> found;
+    for (const auto& p : drawn)
+        found.push_back({p.matrix[0],
+                         p.matrix[1],
+                         p.matrix[2],
+                         p.matrix[3],
+                         p.matrix[4],
+                         p.matrix[5],
+                         {p.shown[0], p.shown[1], p.shown[2], p.shown[3]},
+                         p.samples});
+    return found;
+}
+
 std::optional<std::string> page_renderer::substitute_font(int number)
 {
     if (!is_open()) {

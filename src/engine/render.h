@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -124,6 +125,18 @@ public:
         std::vector<glyph> glyphs;
     };
     std::optional<content_boxes> content_of(int page);
+    /// The pictures `page` draws (as it prints where set_as_printed): each with the matrix
+    /// that places its unit square (in the points of content_of), the part of its box the
+    /// clips around it leave, and a fingerprint of what it holds and how it is drawn (its
+    /// decoded samples and its mask's, its opacity and its groups'); 0 where it cannot be
+    /// decoded or prints by more than that (under a soft mask, in a pattern). No value (with
+    /// the reason in last_error()) when the page cannot be read.
+    struct picture_placed {
+        double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+        content_boxes::box shown;
+        std::uint64_t samples = 0;
+    };
+    std::optional<std::vector<picture_placed>> pictures_of(int page);
     /// The standard font whose outlines this renderer draws for the font that is not
     /// embedded at object `number` of the open file ("Times-Roman"), empty where it draws
     /// another; no value (with the reason in last_error()) when the font cannot be read.

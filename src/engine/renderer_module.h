@@ -9,6 +9,7 @@
 #include "engine/raster.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -59,6 +60,20 @@ public:
     /// its origin (x, y).
     virtual bool content_boxes(int index, std::vector<float>& text, std::vector<float>& images,
                                std::vector<float>& glyphs, std::string& error) = 0;
+    /// The pictures page `index` draws (as it prints when set so), each with the matrix that
+    /// places its unit square (points from the top-left corner of the page as it is shown,
+    /// y down), the part of it the clips around it leave, and a fingerprint of what it holds
+    /// and how it is drawn: its decoded samples, their colour space and size, those of its
+    /// mask, its opacity, a stencil's colour, and the blending and opacity of the groups it
+    /// is drawn in. Two pictures of one fingerprint print alike where they are placed and
+    /// clipped alike. A picture that cannot be decoded, or whose print depends on more than
+    /// that (under a soft mask of the graphics state, in a pattern), gets fingerprint 0.
+    struct picture_drawn {
+        float matrix[6] = {1, 0, 0, 1, 0, 0};
+        float shown[4] = {0, 0, 0, 0}; // the part of its box the clips around it leave: x0, y0, x1, y1
+        std::uint64_t samples = 0;
+    };
+    virtual bool pictures_drawn(int index, std::vector<picture_drawn>& pictures, std::string& error) = 0;
     /// The standard font (of the fourteen every reader has) whose outlines MuPDF draws for
     /// the font dictionary at object `number`, one that is not embedded, into `name`; empty
     /// where it draws another font.

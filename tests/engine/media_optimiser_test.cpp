@@ -2,6 +2,7 @@
 #include "common/damaged_pdfs.h"
 #include "common/test_support.h"
 #include "common/numbered_objects_pdf.h"
+#include "common/small_pictures_pdf.h"
 #include "common/truetype_font.h"
 #include "common/type1_font.h"
 #include "engine/optimiser.h"
@@ -398,6 +399,39 @@ TEST(MediaOptimiser, ThePageCheckJudgesLargeGlyphsAsMarks)
     for (const page_case& c : cases)
         pages.push_back(c.page);
     const std::vector<unsigned> told = told_after_outlines(digit_pages_pdf(as_it_was), digit_pages_pdf(pages));
+    ASSERT_EQ(told.size(), std::size(cases));
+    for (std::size_t i = 0; i < told.size(); ++i)
+        EXPECT_EQ(told[i], cases[i].told) << cases[i].name << ": " << engine::print_change_text(told[i]);
+}
+
+// A small picture is judged by what it holds and where it is placed: the same picture drawn
+// through the numbers Ghostscript writes, whose last digits put its edge a pixel over in the
+// render, is no change; one whose pixels or mask changed, that moved by a point, was faded
+// or is gone, is told as an image changed.
+TEST(MediaOptimiser, ThePageCheckJudgesSmallPicturesByWhatTheyHold)
+{
+    struct page_case {
+        const char* name;
+        vexa_test::picture_page page;
+        unsigned told;
+    };
+    const page_case cases[] = {
+        {"as it was, 6 points wide", {}, engine::print_alike},
+        {"as it was, 8 points wide", {8, 401.5, 651.5}, engine::print_alike},
+        {"as it was, 3 points wide", {3, 401.5, 651.5}, engine::print_alike},
+        {"other pixels", {6, 401.5, 651.5, true}, engine::image_changed},
+        {"another mask", {6, 401.5, 651.5, false, true}, engine::image_changed},
+        {"moved by a point", {6, 402.5, 651.5}, engine::image_changed},
+        {"at half opacity", {6, 401.5, 651.5, false, false, true}, engine::image_changed},
+        {"gone", {6, 401.5, 651.5, false, false, false, false}, engine::image_changed},
+    };
+    std::vector<vexa_test::picture_page> as_it_was, pages;
+    for (const page_case& c : cases) {
+        as_it_was.push_back({c.page.width, 401.5, 651.5});
+        pages.push_back(c.page);
+    }
+    const std::vector<unsigned> told = told_after_outlines(vexa_test::small_pictures_pdf(as_it_was),
+                                                           vexa_test::small_pictures_pdf(pages));
     ASSERT_EQ(told.size(), std::size(cases));
     for (std::size_t i = 0; i < told.size(); ++i)
         EXPECT_EQ(told[i], cases[i].told) << cases[i].name << ": " << engine::print_change_text(told[i]);

@@ -23,6 +23,7 @@
 #include <sstream>
 
 #include "common/screenshots.h"
+#include "common/small_pictures_pdf.h"
 #include "common/test_support.h"
 #include "common/jpx_encoder.h"
 #include "common/numbered_objects_pdf.h"
@@ -1988,6 +1989,32 @@ TEST_F(Optimize, OutlinesKeepAPageOnlyWhereGhostscriptPrintsOtherwise)
     EXPECT_TRUE(pagetools_test::qpdf_clean(r.output));
     EXPECT_EQ(font_count(r.output), 1) << vexa_test::run_command({"pdffonts", r.output.toStdString()}).output;
     EXPECT_LE(worst_block(input, r.output, path("losses_blocks").toStdString(), 5), 40);
+}
+
+// Text to outlines converts pages of small soft-masked pictures (80 x 80 pixels, drawn 3 to
+// 8 points wide, an edge of one falling exactly between two pixels of the page check's
+// renders) beside a caption in an embedded Type 1 font: Ghostscript writes the pictures as
+// they were, and the same picture drawn a pixel wider in a render is no change. No page is
+// kept and no font is left.
+TEST_F(Optimize, OutlinesConvertPagesOfSmallSoftMaskedPictures)
+{
+    std::vector<vexa_test::picture_page> pages;
+    for (const double width : {3.0, 6.0, 8.0})
+        for (const double x : {401.5, 200.25})
+            pages.push_back({width, x, 651.5});
+    const QString input = written(path("small_pictures.pdf"),
+                                  QByteArray::fromStdString(vexa_test::small_pictures_pdf(pages)));
+    ASSERT_TRUE(pagetools_test::qpdf_clean(input));
+    ASSERT_EQ(font_count(input), 1);
+    optimize_settings s;
+    s.text_outline = true;
+    const auto r = optimize_pages(s, core::shared_pdf_engine(), input, {}, {input});
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.warnings.join(" | ").toStdString(), told_outcome(input, r.output).join(" | ").toStdString());
+    EXPECT_TRUE(pagetools_test::qpdf_clean(r.output));
+    EXPECT_EQ(font_count(r.output), 0) << vexa_test::run_command({"pdffonts", r.output.toStdString()}).output;
+    EXPECT_LE(worst_block(input, r.output, path("small_pictures_blocks").toStdString(), static_cast<int>(pages.size())),
+              40);
 }
 
 // An appearance too large to be drawn on a page of its own (a box of two million points,

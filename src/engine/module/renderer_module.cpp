@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <condition_variable>
 #include <csetjmp>
 #include <cstdio>
@@ -825,6 +826,317 @@ int bound_page(fz_context* ctx, fz_document* doc, int index, fz_rect* box, char*
     }
     fz_always(ctx)
     {
+        fz_drop_page(ctx, page);
+    }
+    fz_catch(ctx)
+    {
+        keep_message(ctx, error);
+        ok = 0;
+    }
+    return ok;
+}
+
+// FNV-1a over `size` bytes, on from `hash`.
+std::uint64_t fingerprint_bytes(std::uint64_t hash, const void* data, std::size_t size)
+{
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) {
+        hash ^= bytes[i];
+        hash *= 0x100000001b3ULL;
+    }
+    return hash;
+}
+
+// The fingerprint of what `image` holds (see document::pictures_drawn): its size, colour
+// space, the flags and arrays that change how its samples print, its decoded samples and
+// its mask's, into `*hash`; 0 where it cannot be decoded.
+int fingerprint_picture(fz_context* ctx, fz_image* image, std::uint64_t* hash, char* error)
+{
+    fz_pixmap* pixels = nullptr;
+    volatile int ok = 1;
+    fz_var(pixels);
+    *hash = 0;
+    fz_try(ctx)
+    {
+        std::uint64_t h = 0xcbf29ce484222325ULL;
+        for (fz_image* part = image; part != nullptr;
+             part = part == image && image->mask != image ? image->mask : nullptr) {
+            const int shape[] = {part->w,
+                                 part->h,
+                                 part->n,
+                                 part->bpc,
+                                 static_cast<int>(part->imagemask),
+                                 static_cast<int>(part->interpolate),
+                                 static_cast<int>(part->use_colorkey),
+                                 static_cast<int>(part->use_decode),
+                                 static_cast<int>(part->invert_cmyk_jpeg)};
+            h = fingerprint_bytes(h, shape, sizeof shape);
+            if (part->use_colorkey)
+                h = fingerprint_bytes(h, part->colorkey, sizeof part->colorkey);
+            if (part->use_decode)
+                h = fingerprint_bytes(h, part->decode, sizeof part->decode);
+            if (part->colorspace) {
+                const char* name = fz_colorspace_name(ctx, part->colorspace);
+                h = fingerprint_bytes(h, name, std::strlen(name));
+            }
+            pixels = fz_get_unscaled_pixmap_from_image(ctx, part);
+            const int rows = fz_pixmap_height(ctx, pixels);
+            const std::size_t row = static_cast<std::size_t>(fz_pixmap_width(ctx, pixels)) *
+                                    static_cast<std::size_t>(fz_pixmap_components(ctx, pixels));
+            const unsigned char* samples = fz_pixmap_samples(ctx, pixels);
+            const std::ptrdiff_t stride = fz_pixmap_stride(ctx, pixels);
+            for (int y = 0; y < rows; ++y)
+                h = fingerprint_bytes(h, samples + y * stride, row);
+            fz_drop_pixmap(ctx, pixels);
+            pixels = nullptr;
+        }
+        *hash = h == 0 ? 1 : h;
+    }
+    fz_always(ctx)
+    {
+        fz_drop_pixmap(ctx, pixels);
+    }
+    fz_catch(ctx)
+    {
+        keep_message(ctx, error);
+        ok = 0;
+    }
+    return ok;
+}
+
+// Pictures larger than this (in pixels) get no fingerprint: decoding them whole to compare
+// them would cost more than the page check is worth.
+constexpr double most_fingerprinted_pixels = 50e6;
+
+// What a device that lists the pictures a page draws (see document::pictures_drawn) keeps
+// of the state each is drawn in: the clips around it, the groups it is drawn in (their blending
+// and opacity) and its own opacity, folded into its fingerprint. Pictures in a soft mask's
+// own drawing, under a soft mask, or in a pattern's cell get fingerprint 0: their print
+// depends on more than they hold.
+struct picture_state {
+    std::vector<renderer_module::document::picture_drawn>* found = nullptr;
+    std::size_t most = 0;
+    bool too_many = false, failed = false;
+    fz_rect page = fz_infinite_rect;   // the page's box, outside which nothing prints
+    std::vector<fz_rect> clips;        // the clip in force after each clip begun, in page space
+    std::vector<std::uint64_t> groups; // the fingerprint of the groups drawn in, innermost last
+    std::vector<bool> clip_is_mask;    // whether each clip is a soft mask
+    int masks = 0, tiles = 0, in_mask = 0;
+};
+
+struct picture_device {
+    fz_device super;
+    picture_state* state;
+};
+
+picture_state* state_of(fz_device* dev)
+{
+    return reinterpret_cast<picture_device*>(dev)->state;
+}
+
+void push_clip(picture_state* d, fz_rect area, bool mask = false)
+{
+    try {
+        const fz_rect outer = d->clips.empty() ? fz_infinite_rect : d->clips.back();
+        d->clips.push_back(fz_intersect_rect(outer, area));
+        d->clip_is_mask.push_back(mask);
+        if (mask)
+            ++d->masks;
+    } catch (...) {
+        d->failed = true;
+    }
+}
+
+void list_picture(fz_context* ctx, picture_state* d, fz_image* image, fz_matrix ctm, std::uint64_t state)
+{
+    if (d->failed || d->too_many)
+        return;
+    if (d->found->size() >= d->most) {
+        d->too_many = true;
+        return;
+    }
+    renderer_module::document::picture_drawn drawn;
+    const float values[6] = {ctm.a, ctm.b, ctm.c, ctm.d, ctm.e, ctm.f};
+    std::copy(values, values + 6, drawn.matrix);
+    // What of the picture the page and the clips leave to print.
+    const fz_rect box = fz_intersect_rect(fz_transform_rect(fz_unit_rect, ctm), d->page);
+    const fz_rect shown = d->clips.empty() ? box : fz_intersect_rect(box, d->clips.back());
+    const float seen[4] = {shown.x0, shown.y0, shown.x1, shown.y1};
+    std::copy(seen, seen + 4, drawn.shown);
+    if (d->masks == 0 && d->tiles == 0 && d->in_mask == 0 && !fz_is_empty_rect(shown) &&
+        static_cast<double>(image->w) * image->h <= most_fingerprinted_pixels) {
+        char unread[message_size] = {};
+        std::uint64_t samples = 0;
+        if (fingerprint_picture(ctx, image, &samples, unread) && samples != 0) {
+            for (std::uint64_t group : d->groups)
+                state = fingerprint_bytes(state, &group, sizeof group);
+            drawn.samples = fingerprint_bytes(samples, &state, sizeof state);
+            if (drawn.samples == 0)
+                drawn.samples = 1;
+        }
+    }
+    try {
+        d->found->push_back(drawn);
+    } catch (...) {
+        d->failed = true;
+    }
+}
+
+// An opacity as the renders tell it apart: in 255ths.
+long opacity_step(float alpha)
+{
+    return std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255.0f);
+}
+
+void picture_fill_image(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, float alpha, fz_color_params)
+{
+    const long state[] = {1, opacity_step(alpha)};
+    list_picture(ctx, state_of(dev), image, ctm, fingerprint_bytes(0xcbf29ce484222325ULL, state, sizeof state));
+}
+
+void picture_fill_image_mask(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, fz_colorspace* space,
+                             const float* colour, float alpha, fz_color_params)
+{
+    // A stencil prints in its colour: that is part of what it holds.
+    std::uint64_t state = 0xcbf29ce484222325ULL;
+    const long opacity[] = {2, opacity_step(alpha)};
+    state = fingerprint_bytes(state, opacity, sizeof opacity);
+    if (space) {
+        const char* name = fz_colorspace_name(ctx, space);
+        state = fingerprint_bytes(state, name, std::strlen(name));
+        for (int i = 0; i < fz_colorspace_n(ctx, space) && i < FZ_MAX_COLORS; ++i) {
+            const long step = opacity_step(colour[i]);
+            state = fingerprint_bytes(state, &step, sizeof step);
+        }
+    }
+    list_picture(ctx, state_of(dev), image, ctm, state);
+}
+
+void picture_clip_path(fz_context* ctx, fz_device* dev, const fz_path* path, int, fz_matrix ctm, fz_rect)
+{
+    push_clip(state_of(dev), fz_bound_path(ctx, path, nullptr, ctm));
+}
+
+void picture_clip_stroke_path(fz_context* ctx, fz_device* dev, const fz_path* path, const fz_stroke_state* stroke,
+                              fz_matrix ctm, fz_rect)
+{
+    push_clip(state_of(dev), fz_bound_path(ctx, path, stroke, ctm));
+}
+
+void picture_clip_text(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_rect)
+{
+    push_clip(state_of(dev), fz_bound_text(ctx, text, nullptr, ctm));
+}
+
+void picture_clip_stroke_text(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state* stroke,
+                              fz_matrix ctm, fz_rect)
+{
+    push_clip(state_of(dev), fz_bound_text(ctx, text, stroke, ctm));
+}
+
+void picture_clip_image_mask(fz_context*, fz_device* dev, fz_image*, fz_matrix ctm, fz_rect)
+{
+    push_clip(state_of(dev), fz_transform_rect(fz_unit_rect, ctm));
+}
+
+void picture_pop_clip(fz_context*, fz_device* dev)
+{
+    auto* d = state_of(dev);
+    if (d->clips.empty())
+        return;
+    if (d->clip_is_mask.back())
+        --d->masks;
+    d->clips.pop_back();
+    d->clip_is_mask.pop_back();
+}
+
+void picture_begin_mask(fz_context*, fz_device* dev, fz_rect, int, fz_colorspace*, const float*, fz_color_params)
+{
+    ++state_of(dev)->in_mask;
+}
+
+void picture_end_mask(fz_context*, fz_device* dev)
+{
+    auto* d = state_of(dev);
+    if (d->in_mask > 0)
+        --d->in_mask;
+    push_clip(d, fz_infinite_rect, true); // the mask stands as a clip until its pop
+}
+
+void picture_begin_group(fz_context*, fz_device* dev, fz_rect, fz_colorspace*, int isolated, int knockout,
+                         int blendmode, float alpha)
+{
+    auto* d = state_of(dev);
+    const long group[] = {isolated, knockout, blendmode, opacity_step(alpha)};
+    try {
+        d->groups.push_back(fingerprint_bytes(0xcbf29ce484222325ULL, group, sizeof group));
+    } catch (...) {
+        d->failed = true;
+    }
+}
+
+void picture_end_group(fz_context*, fz_device* dev)
+{
+    auto* d = state_of(dev);
+    if (!d->groups.empty())
+        d->groups.pop_back();
+}
+
+int picture_begin_tile(fz_context*, fz_device* dev, fz_rect, fz_rect, float, float, fz_matrix, int)
+{
+    ++state_of(dev)->tiles;
+    return 0;
+}
+
+void picture_end_tile(fz_context*, fz_device* dev)
+{
+    auto* d = state_of(dev);
+    if (d->tiles > 0)
+        --d->tiles;
+}
+
+// The pictures page `index` draws, as it prints where `printed`, into `state`'s list, in
+// points from the top-left corner of the page's box.
+int list_pictures(fz_context* ctx, fz_document* doc, int index, bool printed, picture_state* state, char* error)
+{
+    fz_page* page = nullptr;
+    fz_device* device = nullptr;
+    volatile int ok = 1;
+    fz_var(page);
+    fz_var(device);
+    fz_try(ctx)
+    {
+        widen_narrow_crop(ctx, doc, index);
+        page = fz_load_page(ctx, doc, index);
+        const fz_rect box = fz_bound_page(ctx, page);
+        state->page = fz_make_rect(0, 0, box.x1 - box.x0, box.y1 - box.y0);
+        auto* d = fz_new_derived_device(ctx, picture_device);
+        device = &d->super;
+        d->state = state;
+        device->fill_image = picture_fill_image;
+        device->fill_image_mask = picture_fill_image_mask;
+        device->clip_path = picture_clip_path;
+        device->clip_stroke_path = picture_clip_stroke_path;
+        device->clip_text = picture_clip_text;
+        device->clip_stroke_text = picture_clip_stroke_text;
+        device->clip_image_mask = picture_clip_image_mask;
+        device->pop_clip = picture_pop_clip;
+        device->begin_mask = picture_begin_mask;
+        device->end_mask = picture_end_mask;
+        device->begin_group = picture_begin_group;
+        device->end_group = picture_end_group;
+        device->begin_tile = picture_begin_tile;
+        device->end_tile = picture_end_tile;
+        const fz_matrix ctm = fz_translate(-box.x0, -box.y0);
+        if (pdf_page* pdf = printed ? pdf_page_from_fz_page(ctx, page) : nullptr)
+            pdf_run_page_with_usage(ctx, pdf, device, ctm, "Print", nullptr);
+        else
+            fz_run_page(ctx, page, device, ctm, nullptr);
+        fz_close_device(ctx, device);
+    }
+    fz_always(ctx)
+    {
+        fz_drop_device(ctx, device);
         fz_drop_page(ctx, page);
     }
     fz_catch(ctx)
@@ -1775,6 +2087,29 @@ public:
             return false;
         }
         fz_drop_stext_page(ctx_, stext);
+        return true;
+    }
+    bool pictures_drawn(int index, std::vector<picture_drawn>& pictures, std::string& error) override
+    {
+        char message[message_size] = {};
+        // A page of more pictures than this is not told picture by picture.
+        constexpr std::size_t most_pictures = 4096;
+        picture_state wanted;
+        wanted.found = &pictures;
+        wanted.most = most_pictures;
+        account_->refused = false;
+        if (!list_pictures(ctx_, doc_, index, as_printed_, &wanted, message)) {
+            error = account_->refused ? memory_refusal() : std::string(message);
+            return false;
+        }
+        if (wanted.too_many) {
+            error = "the page draws more than " + std::to_string(most_pictures) + " pictures";
+            return false;
+        }
+        if (wanted.failed) {
+            error = "out of memory";
+            return false;
+        }
         return true;
     }
     bool substitute_font(int number, std::string& name, std::string& error) override
