@@ -817,10 +817,10 @@ bool album_window::start_job()
     job_ = job_from_controls();
     job_.user_text = core::user_text;
     // The run asks nothing: its questions are asked now, and the job carries the answers. A
-    // vertical album asks, group by group, for the placeholders its texts still hold (nobody
-    // answers a dialog in a replay).
+    // vertical album asks, group by group, for the placeholders its texts still hold, in a
+    // replay as by hand: whoever answers the replay's questions answers these too.
     album::ask_before_run(job_, [](const QString& question) { return ui::ask_yes_no(question); },
-                          replaying() ? album::fill_placeholders{} : &album_window::filled_placeholders);
+                          &album_window::filled_placeholders);
     result_ = std::make_shared<album::album_result>();
     bar_maximum_ = job_.total_pages();
     auto* bar = progress_bar("progress");

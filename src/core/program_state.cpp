@@ -4,6 +4,7 @@
 
 #include "core/file_types.h"
 #include "core/saved_file.h"
+#include "core/shared_stock.h"
 #include "core/text_helpers.h"
 #include "engine/pdf_engine.h"
 #include "pdfreader/filters.h"
@@ -280,7 +281,9 @@ void reset_program_state()
 
     for (QString* path :
          {&pref_file, &defaults_file, &plate_desc_file, &opa_pref_file, &album_format_file, &start_pdf_file, &spot_file,
-          &default_jpegs_folder, &opa_defaults_file, &stock_file, &shared_jobs_volume, &shared_stock_folder})
+          &default_jpegs_folder, &opa_defaults_file, &stock_file, &shared_jobs_volume, &shared_stock_folder,
+          &default_shared_jobs_volume, &default_shared_stock_folder, &saved_shared_jobs_volume,
+          &saved_shared_stock_folder})
         path->clear();
 
     for (QStringList* list :

@@ -107,6 +107,8 @@ std::vector<std::string> arguments(const std::filesystem::path& input, const std
     };
     if (settings.text_to_outlines)
         args.push_back("-dNoOutputFonts");
+    if (settings.content_uncompressed)
+        args.push_back("-dCompressPages=false");
     if (!settings.to_gray) {
         // Colours stay in the spaces and values the file gives them.
         args.push_back("-sColorConversionStrategy=LeaveColorUnchanged");
@@ -540,7 +542,8 @@ struct block_place {
 // give one block of the whole page. Edges drawn a little otherwise (text drawn as outlines,
 // an image brought down) stay within that; a colour that changed, a box that appeared, do not.
 std::vector<block_place> places_printed_otherwise(const raster& a, const raster& b, const print_check& check,
-                                                  std::size_t most_places = 64)
+                                                  std::size_t most_places = 64,
+                                                  const std::function<bool(const block_place&)>& set_aside = {})
 {
     if (a.channels != b.channels || a.channels < 1 || std::abs(a.width - b.width) > 1 ||
         std::abs(a.height - b.height) > 1)
@@ -567,6 +570,8 @@ std::vector<block_place> places_printed_otherwise(const raster& a, const raster&
                         for (int x = bx; x < bx + w && blank; ++x)
                             for (int k = 0; k < a.channels && blank; ++k)
                                 blank = std::abs(a.at(x, y)[k] - none) <= 2;
+                    if (set_aside && set_aside({bx, by, w, h, blank}))
+                        break;
                     found.push_back({bx, by, w, h, blank});
                     if (found.size() >= most_places)
                         return found;
@@ -607,6 +612,135 @@ unsigned changes_at(const std::vector<block_place>& places, const page_renderer:
     return changes == print_alike && appeared ? drawing_changed : changes;
 }
 
+// Glyphs whose font is at least this tall (in points) are judged as marks of their own: the
+// outlines Ghostscript makes of them may lie a fraction of a percent of their size away
+// from the font's own (its TrueType outlines come out a little smaller), which on a glyph an
+// inch tall or more is more than the finer blocks allow of an edge.
+constexpr double large_glyph_points = 72;
+// A large glyph whose ink moved by this much (in points) or more, beside what a glyph drawn
+// a little larger or smaller from its origin moves, or whose ink grew or shrank by more than
+// this share, prints otherwise.
+constexpr double large_glyph_move = 0.8;
+constexpr double large_glyph_ink = 0.02;
+
+using content_box = page_renderer::content_boxes::box;
+using content_glyph = page_renderer::content_boxes::glyph;
+
+// The large glyphs of `content`, their boxes widened by a point and a half on every side (so
+// a glyph moved by a point stays within its box), and the boxes of its other glyphs.
+void glyphs_by_size(const page_renderer::content_boxes& content, std::vector<content_glyph>& large,
+                    std::vector<content_box>& small)
+{
+    constexpr double margin = 1.5;
+    for (const content_glyph& g : content.glyphs)
+        if (g.at.y1 - g.at.y0 >= large_glyph_points)
+            large.push_back({{g.at.x0 - margin, g.at.y0 - margin, g.at.x1 + margin, g.at.y1 + margin}, g.x, g.y});
+        else
+            small.push_back(g.at);
+}
+
+// Whether `place` (pixels at `dpi`) overlaps one of `boxes` (points).
+template <typename Boxes, typename Box_of>
+bool place_overlaps(const block_place& place, const Boxes& boxes, double dpi, Box_of box_of)
+{
+    const double points = 72.0 / dpi;
+    const double x0 = place.x * points, y0 = place.y * points;
+    const double x1 = (place.x + place.width) * points, y1 = (place.y + place.height) * points;
+    return std::any_of(boxes.begin(), boxes.end(), [&](const auto& item) {
+        const content_box& b = box_of(item);
+        return b.x0 < x1 && x0 < b.x1 && b.y0 < y1 && y0 < b.y1;
+    });
+}
+
+// The ink of a render within a box of pixels: its sum over the plates (or the grey's
+// darkness) and where its centre of weight lies.
+struct ink_weight {
+    double mass = 0, x = 0, y = 0;
+};
+
+ink_weight ink_within(const raster& r, int x0, int y0, int x1, int y1)
+{
+    ink_weight ink;
+    for (int y = std::max(y0, 0); y < std::min(y1, r.height); ++y)
+        for (int x = std::max(x0, 0); x < std::min(x1, r.width); ++x) {
+            const std::uint8_t* p = r.at(x, y);
+            double v = 0;
+            if (r.channels == 1)
+                v = 255 - p[0];
+            else
+                for (int c = 0; c < r.channels; ++c)
+                    v += p[c];
+            ink.mass += v;
+            ink.x += v * (x + 0.5);
+            ink.y += v * (y + 0.5);
+        }
+    if (ink.mass > 0) {
+        ink.x /= ink.mass;
+        ink.y /= ink.mass;
+    }
+    return ink;
+}
+
+// The places of the large glyphs (of `large`, points) that two renders at `dpi` print
+// otherwise: a glyph whose ink grew or shrank by more than large_glyph_ink of it, or whose
+// ink moved by large_glyph_move or more beside where the same glyph drawn from its origin at
+// the size its ink gives would have it. An edge drawn a little otherwise does neither.
+std::vector<block_place> large_glyphs_printed_otherwise(const raster& a, const raster& b,
+                                                        const std::vector<content_glyph>& large, double dpi)
+{
+    std::vector<block_place> found;
+    if (a.channels != b.channels || a.width != b.width || a.height != b.height)
+        return found;
+    const double pixels = dpi / 72.0;
+    // A place in whole pixels within the render (a glyph may lie far off the page).
+    const auto within = [](double at, int most) {
+        return std::isfinite(at) ? static_cast<int>(std::clamp(at, 0.0, static_cast<double>(most))) : 0;
+    };
+    for (const content_glyph& g : large) {
+        const int x0 = within(std::floor(g.at.x0 * pixels), a.width);
+        const int y0 = within(std::floor(g.at.y0 * pixels), a.height);
+        const int x1 = within(std::ceil(g.at.x1 * pixels), a.width);
+        const int y1 = within(std::ceil(g.at.y1 * pixels), a.height);
+        if (x1 <= x0 || y1 <= y0)
+            continue;
+        const ink_weight before = ink_within(a, x0, y0, x1, y1), after = ink_within(b, x0, y0, x1, y1);
+        const double most = std::max(before.mass, after.mass);
+        if (most < 255 * 4) // less ink than four pixels: nothing of a large glyph
+            continue;
+        bool otherwise = before.mass <= 0 || after.mass <= 0 ||
+                         std::abs(before.mass - after.mass) > large_glyph_ink * most;
+        if (!otherwise) {
+            // Drawn larger or smaller by `scale` from its origin, the glyph's ink would be here.
+            const double scale = std::sqrt(after.mass / before.mass);
+            const double ox = g.x * pixels, oy = g.y * pixels;
+            const double x = ox + scale * (before.x - ox), y = oy + scale * (before.y - oy);
+            otherwise = std::hypot(after.x - x, after.y - y) >= large_glyph_move * pixels;
+        }
+        if (otherwise)
+            found.push_back({x0, y0, x1 - x0, y1 - y0, false});
+    }
+    return found;
+}
+
+// Where two renders of a page print otherwise, in blocks as `blocks` gives them, where the
+// input draws large glyphs judged as marks of their own: the blocks that lie among large
+// glyphs (of `large`) and no smaller text (`small`) are set aside, and each large glyph is
+// judged by its ink instead (large_glyphs_printed_otherwise).
+std::vector<block_place> places_beside_large_glyphs(const raster& before, const raster& after,
+                                                    const print_check& blocks,
+                                                    const std::vector<content_glyph>& large,
+                                                    const std::vector<content_box>& small)
+{
+    const auto among_large_glyphs = [&](const block_place& p) {
+        return place_overlaps(p, large, blocks.dpi, [](const content_glyph& g) -> const content_box& { return g.at; }) &&
+               !place_overlaps(p, small, blocks.dpi, [](const content_box& b) -> const content_box& { return b; });
+    };
+    std::vector<block_place> places = places_printed_otherwise(before, after, blocks, 64, among_large_glyphs);
+    const std::vector<block_place> glyphs = large_glyphs_printed_otherwise(before, after, large, blocks.dpi);
+    places.insert(places.end(), glyphs.begin(), glyphs.end());
+    return places;
+}
+
 // A CMYK picture in grey by the plain formula (black less the plates' weighted sum), as
 // the optimiser's grey is made.
 raster grey_of_plates(const raster& plates)
@@ -643,10 +777,10 @@ raster halved(const raster& picture)
     return half;
 }
 
-// Pages `first` to `last` of `file` as Ghostscript prints them: CMYK plates or grey, drawn
-// at twice the check's resolution and brought down to it, so that the hinting that
-// Ghostscript gives glyphs at small sizes (stems snapped to whole pixels) weighs no more than
-// an edge does.
+// Pages `first` to `last` of `file` as Ghostscript prints them (the annotations that print
+// drawn): CMYK plates or grey, drawn at twice the check's resolution and brought down to it,
+// so that the hinting that Ghostscript gives glyphs at small sizes (stems snapped to whole
+// pixels) weighs no more than an edge does.
 bool ghostscript_pictures(const std::filesystem::path& file, int first, int last, const print_check& check,
                           std::vector<raster>& pictures, std::string& error)
 {
@@ -656,6 +790,7 @@ bool ghostscript_pictures(const std::filesystem::path& file, int first, int last
         "vexa-check", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-dQUIET",
         check.grey ? "-sDEVICE=pgmraw" : "-sDEVICE=pamcmyk32", "-r" + number(2 * check.dpi), "-dTextAlphaBits=4",
         "-dGraphicsAlphaBits=4", "-dFirstPage=" + std::to_string(first), "-dLastPage=" + std::to_string(last),
+        "-dPrinted", // the annotations that print, and optional content as it prints
         "-sOutputFile=" + escape_percent(target.string()),
         // Fills cover what their outlines cover: Ghostscript otherwise widens every fill by
         // a third of a pixel, which at these resolutions makes small text drawn as outlines
@@ -796,14 +931,19 @@ namespace {
 
 constexpr int check_batch = 25; // pages a Ghostscript render holds at a time
 
-// A renderer of the check: colours by the plain formulas where grey was asked, as the
-// optimiser made them.
+// A renderer of the check: pages as they print (the annotations that print drawn), colours
+// by the plain formulas where grey was asked, as the optimiser made them; text drawn as
+// its glyphs' outlines where MuPDF would draw it otherwise than those outlines print as
+// paths (large glyphs, which its cache of glyphs places at a whole pixel, and stroked
+// ones, which it strokes thinner).
 bool open_for_check(page_renderer& renderer, const std::filesystem::path& file, const print_check& check)
 {
+    renderer.set_as_printed(true);
     if (!renderer.open(file))
         return false;
     if (check.grey)
         renderer.set_colour_management(false);
+    renderer.set_text_as_outlines(true);
     return true;
 }
 
@@ -939,18 +1079,37 @@ std::vector<unsigned> pages_print_alike(const std::filesystem::path& before, con
                 if (check.stop && check.stop())
                     return fail("cancelled");
                 const std::size_t i = static_cast<std::size_t>(page - first);
+                const raster &shown_before = one.renders.shown[i], &shown_after = other.renders.shown[i];
+                const raster &printed_before = one.renders.printed[i], &printed_after = other.renders.printed[i];
                 print_check finer = check;
                 finer.block = check.shown_block > 0 ? check.shown_block : check.block;
                 finer.most_difference = check.shown_block > 0 ? check.shown_most_difference : check.most_difference;
-                std::vector<block_place> places =
-                    places_printed_otherwise(one.renders.shown[i], other.renders.shown[i], finer);
-                const std::vector<block_place> printed =
-                    places_printed_otherwise(one.renders.printed[i], other.renders.printed[i], check);
-                places.insert(places.end(), printed.begin(), printed.end());
-                if (places.empty())
+                std::vector<block_place> places = places_printed_otherwise(shown_before, shown_after, finer);
+                std::vector<block_place> printed = places_printed_otherwise(printed_before, printed_after, check);
+                if (places.empty() && printed.empty())
                     continue;
                 // What changed is told by what the input draws there.
                 const auto content = first_renderer.content_of(page);
+                std::vector<content_glyph> large;
+                std::vector<content_box> small;
+                if (content)
+                    glyphs_by_size(*content, large, small);
+                if (!large.empty()) {
+                    // MuPDF's renders keep the check's own blocks everywhere.
+                    if (!places.empty()) {
+                        places = places_beside_large_glyphs(shown_before, shown_after, finer, large, small);
+                        if (check.shown_block > 0) {
+                            const std::vector<block_place> coarse =
+                                places_printed_otherwise(shown_before, shown_after, check);
+                            places.insert(places.end(), coarse.begin(), coarse.end());
+                        }
+                    }
+                    if (!printed.empty())
+                        printed = places_beside_large_glyphs(printed_before, printed_after, check, large, small);
+                }
+                places.insert(places.end(), printed.begin(), printed.end());
+                if (places.empty())
+                    continue;
                 changes[static_cast<std::size_t>(page - 1)] =
                     content ? changes_at(places, *content, check.dpi) : drawing_changed;
             }

@@ -24,6 +24,9 @@ struct optimiser_settings {
     int image_dpi = 150;           // with downsample: the resolution images are brought to
     int min_image_dpi = 0;         // with downsample: only images above this are lowered
     int jpeg_quality = 85;         // with downsample: JPEG quality 1 to 100
+    // The pages' content left uncompressed, for the caller to compress (Ghostscript's own
+    // compression, on one core, takes about half of its time on a page of text as outlines).
+    bool content_uncompressed = false;
     std::function<bool()> stop{};  // asked about 30 times a second while Ghostscript works: true stops it
     double time_limit_seconds = 0; // the longest Ghostscript may work; 0: default_time_limit
 };
@@ -97,7 +100,8 @@ bool render_for_check(const std::filesystem::path& file, int last, const print_c
                       std::string* error);
 
 /// For each page of `after`, what it prints otherwise than the same page of `before`, which
-/// has as many pages (print_alike where nothing): rendered by MuPDF and by Ghostscript on
+/// has as many pages (print_alike where nothing): rendered as they print (the annotations
+/// that print drawn, optional content as set for printing) by MuPDF and by Ghostscript on
 /// each process plate (or in grey), averaged over blocks of `check.block` pixels a side, no
 /// block of any plate may differ by more than `check.most_difference`. Both renderers draw
 /// fills exactly where their outlines lie, so the edges of glyphs, their hinting and

@@ -182,7 +182,7 @@ public:
     // For callers that make many pages of much content. Off unless set.
     void compress_pages_in_background(bool on = true);
 
-    // While set, writing the output document (close_document, group_page_forms) gives up
+    // While set, writing the output document (close_document, fade_page_forms) gives up
     // ("the write was cancelled") as soon as *flag turns true, which another thread may do
     // while this one writes: it looks between the objects it writes, and nothing of the
     // file stays. Null: never.
@@ -415,10 +415,13 @@ public:
     // object; a file of more than read_back_most_objects objects is judged by that alone.
     int read_back_page_count(const std::filesystem::path& file);
     static constexpr long long read_back_most_objects = 100000;
-    // Makes the forms placed on the given pages (from 1) transparency groups, so an opacity
-    // set around them applies to each page as a whole; forms that already are groups keep
-    // theirs. The file is rewritten in place; on failure last_error() holds the reason.
-    bool group_page_forms(const std::filesystem::path& file, std::span<const int> pages);
+    // Fades the forms placed on the given pages (from 1): each draws its strokes at
+    // `stroke_alpha` and its fills at `fill_alpha` (0..1), the opacities its content sets
+    // itself multiplied by them; a placed page's transparency group stays (see
+    // page_fade.h). The file is rewritten in place; on failure last_error() holds the
+    // reason.
+    bool fade_page_forms(const std::filesystem::path& file, std::span<const int> pages, double stroke_alpha,
+                         double fill_alpha);
 
     // For the engine's own source files.
     detail::engine_state& state() { return *state_; }

@@ -397,7 +397,7 @@ void close_own_drawing(engine_state& st)
 std::string initial_state_operators(engine_state& st)
 {
     auto* p = st.page();
-    // An opacity set around a placed page is asked for the page as a whole (a faded page):
+    // An opacity set around a placed page is asked for the page's content (a faded page):
     // it stays; everything else is set back.
     const std::uint32_t changed = p ? p->levels.back().changed & ~(changed_fill_alpha | changed_stroke_alpha) : 0;
     if (!changed)

@@ -1,10 +1,11 @@
 // Steps on a file the engine has written, before it takes the place of a writer's output:
-// the read-back check and the transparency groups of placed pages.
+// the read-back check and the fading of placed pages.
 #include "engine/engine_state.h"
 #include "engine/bounded_open.h"
 #include "engine/checked_file.h"
 #include "engine/empty_streams.h"
 #include "engine/name_repair.h"
+#include "engine/page_fade.h"
 #include "engine/written_file_check.h"
 
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <system_error>
 #include <vector>
 
@@ -135,7 +137,8 @@ std::optional<std::string> pdf_engine::in_file_bytes()
     return std::nullopt;
 }
 
-bool pdf_engine::group_page_forms(const std::filesystem::path& file, std::span<const int> pages)
+bool pdf_engine::fade_page_forms(const std::filesystem::path& file, std::span<const int> pages, double stroke_alpha,
+                                 double fill_alpha)
 {
     auto& st = *state_;
     st.write_error.clear();
@@ -143,25 +146,12 @@ bool pdf_engine::group_page_forms(const std::filesystem::path& file, std::span<c
         QPDF pdf;
         pdf.processInputSource(detail::file_source(file));
         const auto all = QPDFPageDocumentHelper(pdf).getAllPages();
-        for (int page : pages) {
-            if (page < 1 || page > static_cast<int>(all.size()))
-                continue;
-            QPDFPageObjectHelper helper = all[static_cast<size_t>(page - 1)];
-            QPDFObjectHandle xobjects = helper.getObjectHandle().getKey("/Resources").getKey("/XObject");
-            if (!xobjects.isDictionary())
-                continue;
-            for (auto& [name, form] : xobjects.ditems()) {
-                if (!form.isStream())
-                    continue;
-                QPDFObjectHandle dict = form.getDict();
-                if (!dict.getKey("/Subtype").isNameAndEquals("/Form"))
-                    continue;
-                QPDFObjectHandle group = dict.getKey("/Group");
-                if (group.isDictionary() && group.getKey("/S").isNameAndEquals("/Transparency"))
-                    continue; // already a transparency group: its own colour space stays
-                dict.replaceKey("/Group", QPDFObjectHandle::parse("<< /Type /Group /S /Transparency >>"));
-            }
-        }
+        std::set<int> listed;
+        std::vector<QPDFObjectHandle> faded;
+        for (int page : pages)
+            if (page >= 1 && page <= static_cast<int>(all.size()) && listed.insert(page).second)
+                faded.push_back(all[static_cast<size_t>(page - 1)].getObjectHandle());
+        detail::fade_pages(pdf, faded, stroke_alpha, fill_alpha);
         // Written again: names with a "#" need their escapes this time too, and streams
         // that hold nothing stay without a filter.
         std::vector<QPDFObjectHandle> objects = pdf.getAllObjects();
@@ -178,7 +168,7 @@ bool pdf_engine::group_page_forms(const std::filesystem::path& file, std::span<c
     } catch (const std::exception& e) {
         return st.fail(e.what());
     } catch (...) {
-        return st.fail("group_page_forms: unknown error");
+        return st.fail("fade_page_forms: unknown error");
     }
     return true;
 }

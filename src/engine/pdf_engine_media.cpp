@@ -1,5 +1,6 @@
 // Images, rendering and optimising of the output document.
 #include "engine/annotation_appearances.h"
+#include "engine/cores.h"
 #include "engine/empty_streams.h"
 #include "engine/engine_state.h"
 #include "engine/file_beside.h"
@@ -8,6 +9,7 @@
 #include "engine/number_text.h"
 #include "engine/optimised_images.h"
 #include "engine/optimiser.h"
+#include "engine/page_space.h"
 #include "engine/picture.h"
 #include "engine/render.h"
 #include "engine/unused_resources.h"
@@ -16,6 +18,7 @@
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/Buffer.hh>
 #include <qpdf/Pl_Buffer.hh>
 #include <qpdf/QPDFWriter.hh>
 
@@ -685,6 +688,15 @@ void keep_annotations(QPDF& before, QPDF& after)
     }
 }
 
+// Takes the annotations and the form out of a document: its pages are what they draw
+// themselves.
+void drop_annotations(QPDF& pdf)
+{
+    for (QPDFObjectHandle page : pdf.getAllPages())
+        page.removeKey("/Annots");
+    pdf.getRoot().removeKey("/AcroForm");
+}
+
 } // namespace
 
 namespace {
@@ -763,12 +775,78 @@ private:
     std::thread thread_;
 };
 
+// The streams of `pdf` that have no filter (Ghostscript's pages' content), compressed with
+// zlib at its default level on every core the process may use: the data is read here, each
+// stream compressed on its own by a worker, and put back here (a QPDF is used by one thread
+// at a time). Streams of a few hundred bytes, and metadata, stay as they are; more than
+// 512 MiB of them in all is left to the writer, which compresses on one core as it writes.
+void compress_unfiltered_streams(QPDF& pdf)
+{
+    constexpr std::size_t smallest = 512, most = std::size_t{512} << 20;
+    struct stream_job {
+        QPDFObjectHandle stream;
+        std::string data;
+        zlib_codec::result packed;
+    };
+    std::vector<stream_job> jobs;
+    std::size_t total = 0;
+    for (QPDFObjectHandle object : pdf.getAllObjects()) {
+        if (!object.isStream())
+            continue;
+        QPDFObjectHandle dict = object.getDict();
+        if (dict.hasKey("/Filter") || dict.getKey("/Type").isNameAndEquals("/Metadata"))
+            continue;
+        const std::shared_ptr<Buffer> raw = object.getRawStreamData();
+        if (raw->getSize() < smallest)
+            continue;
+        total += raw->getSize();
+        if (total > most)
+            return;
+        jobs.push_back({object, std::string(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize()), {}});
+    }
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i = next++; i < jobs.size(); i = next++) {
+            jobs[i].packed = zlib_codec::compress(jobs[i].data, 6);
+            std::string().swap(jobs[i].data);
+        }
+    };
+    std::vector<std::thread> workers;
+    for (int w = 1; w < std::min<int>(usable_cores(), static_cast<int>(jobs.size())); ++w) {
+        try {
+            workers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break; // fewer workers: the others share the streams
+        }
+    }
+    work();
+    for (std::thread& t : workers)
+        t.join();
+    for (stream_job& job : jobs)
+        if (job.packed.ok)
+            job.stream.replaceStreamData(job.packed.data, QPDFObjectHandle::newName("/FlateDecode"),
+                                         QPDFObjectHandle::newNull());
+}
+
 void write_pdf_file(QPDF& pdf, const std::filesystem::path& file)
 {
     const std::string name = file.string(); // the writer keeps the pointer until it writes
     QPDFWriter writer(pdf, name.c_str());
     writer.setObjectStreamMode(qpdf_o_generate);
     writer.write();
+}
+
+// `made` written to `file` with the annotations and the form of `input` (a file of as many
+// pages) put back on its pages as the output gets them, for the check to print them with the
+// pages; `made` is left without them.
+void write_with_annotations(QPDF& made, const std::filesystem::path& input, const std::filesystem::path& file)
+{
+    QPDF annotated; // read when `made` is written: it holds the data of the appearances
+    annotated.setSuppressWarnings(true);
+    annotated.processFile(input.string().c_str());
+    keep_annotations(annotated, made);
+    write_pdf_file(made, file);
+    drop_annotations(made);
 }
 
 
@@ -852,6 +930,7 @@ bool pdf_engine::optimize(const optimize_options& options)
     settings.min_image_dpi = options.min_color_res;
     settings.jpeg_quality = options.jpeg_quality > 0 ? std::min(options.jpeg_quality, 100) : 85;
     settings.time_limit_seconds = options.time_limit_seconds;
+    settings.content_uncompressed = true; // compressed on every core once read back
     // The whole run, every pass of Ghostscript and the work between them, within the time
     // the file is given by its own size and page count (what one pass of Ghostscript gets).
     const double seconds =
@@ -986,9 +1065,8 @@ bool pdf_engine::optimize(const optimize_options& options)
         check.stop = settings.stop;
         check.time_limit_seconds = settings.time_limit_seconds;
         // The input as the check compares it is written now, and its first pages rendered
-        // while Ghostscript works: its pages judged by what they draw themselves (Ghostscript
-        // neither draws the annotations nor writes them; the input's are put back as they
-        // are), those kept for their content left empty.
+        // while Ghostscript works: its pages with the annotations that print, those kept for
+        // their content left empty.
         {
             QPDF bare;
             bare.setSuppressWarnings(true);
@@ -996,9 +1074,6 @@ bool pdf_engine::optimize(const optimize_options& options)
             std::vector<QPDFObjectHandle> pages = bare.getAllPages();
             for (const int page : too_large)
                 pages[static_cast<std::size_t>(page - 1)].replaceKey("/Contents", bare.newStream(std::string()));
-            for (QPDFObjectHandle page : pages)
-                page.removeKey("/Annots");
-            bare.getRoot().removeKey("/AcroForm");
             write_pdf_file(bare, bare_file);
         }
         std::atomic<bool> ahead_stop{false}, ahead_done{false};
@@ -1022,6 +1097,7 @@ bool pdf_engine::optimize(const optimize_options& options)
         QPDF made;
         made.setSuppressWarnings(true);
         made.processFile(output.string().c_str());
+        compress_unfiltered_streams(made);
         // The pages kept for their content are neither read nor printed until they are put
         // back: their content is set aside meanwhile.
         std::vector<std::pair<QPDFObjectHandle, QPDFObjectHandle>> set_aside;
@@ -1035,6 +1111,9 @@ bool pdf_engine::optimize(const optimize_options& options)
                     object.replaceKey("/Contents", source.newStream(std::string()));
                 }
         }
+        // Ghostscript moved each page's media box to the origin and drew its turn into it:
+        // the pages go back into the space of the input's, where its annotations and boxes lie.
+        const std::vector<detail::page_not_placed> not_placed = detail::put_pages_back_in_place(source, made);
         const std::set<std::size_t> images_put_back = detail::keep_images(source, made,
                                                                           {settings.to_gray, settings.downsample});
         if (!settings.downsample) {
@@ -1063,12 +1142,11 @@ bool pdf_engine::optimize(const optimize_options& options)
         // output carries the input's, as every output does.
         made.getRoot().removeKey("/Metadata");
         made.getTrailer().removeKey("/Info");
-        write_pdf_file(made, made_file);
         // Ghostscript neither draws the annotations nor writes them; the input's are put back
-        // as they are. The pages are judged by what they draw themselves, on both sides.
-        for (QPDFObjectHandle page : source.getAllPages())
-            page.removeKey("/Annots");
-        source.getRoot().removeKey("/AcroForm");
+        // as they are, and the check prints them on both sides.
+        write_with_annotations(made, input, made_file);
+        // A page kept gets the input's annotations with the others.
+        drop_annotations(source);
         for (auto& [page, contents] : set_aside)
             page.replaceKey("/Contents", contents);
         std::string unchecked;
@@ -1088,19 +1166,28 @@ bool pdf_engine::optimize(const optimize_options& options)
             return st.fail("optimize: the optimised file is incomplete");
         std::vector<int> kept;
         std::map<unsigned, std::vector<int>> kept_by_change; // what they would print otherwise
+        std::vector<detail::page_not_placed> kept_not_placed;
         for (std::size_t i = 0; i < new_pages.size(); ++i) {
             const bool unread = std::binary_search(too_large.begin(), too_large.end(), static_cast<int>(i) + 1);
-            if (unread || changes.size() != new_pages.size() || changes[i] != print_alike) {
+            const auto placed = std::find_if(not_placed.begin(), not_placed.end(), [&](const detail::page_not_placed& p) {
+                return p.page == static_cast<int>(i) + 1;
+            });
+            if (unread || placed != not_placed.end() || changes.size() != new_pages.size() || changes[i] != print_alike) {
                 QPDFPageDocumentHelper(made).addPageAt(old_pages[i], true, new_pages[i]);
                 QPDFPageDocumentHelper(made).removePage(new_pages[i]);
                 if (!unread) {
                     kept.push_back(static_cast<int>(i) + 1);
-                    if (changes.size() == new_pages.size())
+                    // Where the check could not be made, every page is told kept at once.
+                    if (changes.size() == new_pages.size() && placed != not_placed.end())
+                        kept_not_placed.push_back(*placed);
+                    else if (changes.size() == new_pages.size())
                         kept_by_change[changes[i]].push_back(static_cast<int>(i) + 1);
                 }
             }
         }
         tell_unread(too_large, file_budget, st.warnings);
+        for (std::string& warning : detail::not_placed_warnings(kept_not_placed, settings.to_gray))
+            st.warnings.push_back(std::move(warning));
         if (!unchecked.empty())
             st.warnings.push_back("The optimised pages could not be checked against the input (" + unchecked +
                                   "): every page is kept as it was.");

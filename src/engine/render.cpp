@@ -55,6 +55,7 @@ struct page_renderer::impl {
     std::size_t cache_bytes = renderer_module::default_cache_bytes;
     bool photos_at_size = false;
     bool as_printed = false;
+    bool text_as_outlines = false;
     std::size_t memory_bytes = renderer_module::default_memory_bytes;
     double seconds = renderer_module::default_render_seconds;
     std::function<bool()> stop;
@@ -78,6 +79,7 @@ struct page_renderer::impl {
         if (doc) {
             doc->set_photos_at_size(photos_at_size);
             doc->set_as_printed(as_printed);
+            doc->set_text_as_outlines(text_as_outlines);
             doc->set_bounds(memory_bytes, seconds, stop);
         }
         return doc != nullptr;
@@ -293,9 +295,9 @@ std::optional<page_renderer::content_boxes> page_renderer::content_of(int page)
 {
     if (!d_->check_page(page))
         return std::nullopt;
-    std::vector<float> text, images;
+    std::vector<float> text, images, glyphs;
     std::string message;
-    if (!d_->doc->content_boxes(page - 1, text, images, message)) {
+    if (!d_->doc->content_boxes(page - 1, text, images, glyphs, message)) {
         d_->error = std::string("cannot read page ") + std::to_string(page) + ": " + message;
         return std::nullopt;
     }
@@ -306,6 +308,8 @@ std::optional<page_renderer::content_boxes> page_renderer::content_of(int page)
     };
     boxes(text, found.text);
     boxes(images, found.images);
+    for (std::size_t i = 0; i + 5 < glyphs.size(); i += 6)
+        found.glyphs.push_back({{glyphs[i], glyphs[i + 1], glyphs[i + 2], glyphs[i + 3]}, glyphs[i + 4], glyphs[i + 5]});
     return found;
 }
 
@@ -447,6 +451,13 @@ void page_renderer::set_as_printed(bool on)
     d_->as_printed = on;
     if (d_->doc)
         d_->doc->set_as_printed(on);
+}
+
+void page_renderer::set_text_as_outlines(bool on)
+{
+    d_->text_as_outlines = on;
+    if (d_->doc)
+        d_->doc->set_text_as_outlines(on);
 }
 
 void page_renderer::recycle(raster&& done)

@@ -57,6 +57,13 @@ public:
     /// Pages render as they print (on): only the annotations that print, and optional
     /// content as set for printing; or as a viewer shows them (off, as unless turned on).
     void set_as_printed(bool on);
+    /// Text in fonts with outlines is drawn as the paths of its glyphs' outlines, each exactly
+    /// where the text places it, where MuPDF would draw it otherwise (on): stroked text (MuPDF
+    /// strokes a font's glyphs thinner than the same outlines as paths) and glyphs of 24 pixels
+    /// to the em or more (which its cache of glyphs places at a half or a whole pixel); or
+    /// all of it as MuPDF draws text (off, as unless turned on). For comparing a page with the
+    /// same page whose text became outlines.
+    void set_text_as_outlines(bool on);
     /// The most MuPDF's cache of decoded images, fonts and parsed objects may hold for this
     /// renderer (64 MiB unless told); set before anything else (MuPDF's context is made with
     /// the renderer's first open or setting and keeps its limit).
@@ -102,13 +109,19 @@ public:
     std::optional<std::string> text_in(int page, double x0, double y0, double x1, double y1);
 
     /// Where `page` draws text and images, as boxes in points from the top-left corner of
-    /// the page as shown (y down): its lines of text and its images. No value (with the
-    /// reason in last_error()) when the page cannot be read.
+    /// the page as shown (y down): its lines of text, its images, and each character of its
+    /// text (its advance by the font's height) with the origin it is drawn from. No value
+    /// (with the reason in last_error()) when the page cannot be read.
     struct content_boxes {
         struct box {
             double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         };
+        struct glyph {
+            box at;
+            double x = 0, y = 0; // its origin
+        };
         std::vector<box> text, images;
+        std::vector<glyph> glyphs;
     };
     std::optional<content_boxes> content_of(int page);
     /// The standard font whose outlines this renderer draws for the font that is not

@@ -46,8 +46,11 @@ public:
     virtual bool text_in(int index, const float area[4], std::string& text, std::string& error) = 0;
     /// Where page `index` draws text and images: the boxes of its lines of text into `text`,
     /// of its images into `images`, four values each (x0, y0, x1, y1 in points from the
-    /// top-left corner of the page as it is shown, y down).
-    virtual bool content_boxes(int index, std::vector<float>& text, std::vector<float>& images, std::string& error) = 0;
+    /// top-left corner of the page as it is shown, y down); of each character of its text
+    /// (its advance by the font's height) into `glyphs`, six values each: its box so, then
+    /// its origin (x, y).
+    virtual bool content_boxes(int index, std::vector<float>& text, std::vector<float>& images,
+                               std::vector<float>& glyphs, std::string& error) = 0;
     /// The standard font (of the fourteen every reader has) whose outlines MuPDF draws for
     /// the font dictionary at object `number`, one that is not embedded, into `name`; empty
     /// where it draws another font.
@@ -68,6 +71,12 @@ public:
     /// On, pages render as they print: only the annotations that print, and optional content
     /// as set for printing; off (as unless turned on), as a viewer shows them.
     virtual void set_as_printed(bool on) = 0;
+    /// On, text in fonts with outlines is drawn as the paths of its glyphs' outlines, each at
+    /// the exact place the text puts it (as those outlines print where a file has them as
+    /// paths), where MuPDF would draw it otherwise: stroked, or filled at 24 pixels to the em
+    /// or more (its cache of glyphs places those at a half or a whole pixel); off (as unless
+    /// turned on), as MuPDF draws text.
+    virtual void set_text_as_outlines(bool on) = 0;
     /// Bounds of each render and text read from now on: at most `seconds` (0: none) and,
     /// for the whole context, at most `memory_bytes` of MuPDF's memory; `stop` (optional,
     /// asked from another thread a few times a second, so it must be safe to call from

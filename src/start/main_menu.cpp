@@ -15,6 +15,7 @@
 #include "core/file_types.h"
 #include "core/program_state.h"
 #include "core/script_values.h"
+#include "core/shared_stock.h"
 #include "dialogs/defaults_file.h"
 #include "dialogs/defaults_window.h"
 #include "dialogs/input_dialogs.h"
@@ -384,7 +385,9 @@ void main_menu::Event_Close()
 {
     const bool changed = !ending_unasked_ && (core::pref_unit != core::saved_pref_unit ||
                          view_imposed_pdf()->value() != core::saved_view_imposed ||
-                         core::tolerance != core::saved_tolerance);
+                         core::tolerance != core::saved_tolerance ||
+                         core::shared_jobs_volume != core::saved_shared_jobs_volume ||
+                         core::shared_stock_folder != core::saved_shared_stock_folder);
     if (changed)
         core::save_prefs_answer = core::ask_yes_no("Save Preferences ?");
     if (changed && core::save_prefs_answer) {
@@ -393,6 +396,11 @@ void main_menu::Event_Close()
         p.tolerance = core::tolerance;
         p.tolerance_text = tolerance()->text();
         p.view_imposed = view_imposed_pdf()->value();
+        // The shared stock's place is kept where it is not the default.
+        if (core::shared_jobs_volume != core::default_shared_jobs_volume)
+            p.shared_jobs_volume = core::shared_jobs_volume;
+        if (core::shared_stock_folder != core::default_shared_stock_folder)
+            p.shared_stock_folder = core::shared_stock_folder;
         if (!write_preferences(core::pref_file, p))
             ui::message("Unable to save " + QFileInfo(core::pref_file).fileName());
     }

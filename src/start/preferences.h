@@ -2,11 +2,15 @@
 // "pref.txt": one line of items "key~value" joined by "|" holding the preferred
 // unit, the size tolerance and "View Imposed PDF", e.g.
 //   pref_unit~mm|tolerance~0|view_imposed~0
+// and, when they are not the defaults, the shared stock's place:
+//   ...|shared_jobs_volume~/mnt/jobs|shared_stock_folder~/mnt/jobs/stock
 // Items are read by key (order and unknown keys do not matter). A unit other
 // than "mm", "in", "cm" and "pt" is not taken (it keeps "mm"), so a damaged file
 // never turns every length into 0. The tolerance is the leading number of its
 // text, which the field shows as stored; below 0 it counts as 0 (a negative
-// tolerance would refuse pages of equal size).
+// tolerance would refuse pages of equal size). A path is written with "%", "|",
+// "~" and line breaks as "%" and two hexadecimal digits, and taken only when it is
+// a full path.
 #include <QString>
 #include <optional>
 
@@ -17,6 +21,8 @@ struct preferences {
     double tolerance = 0;         // points
     QString tolerance_text = "0"; // the field's text
     bool view_imposed = false;
+    QString shared_jobs_volume;  // empty: not stored (the default)
+    QString shared_stock_folder; // empty: not stored (the default)
 };
 
 /// The preferences of one line, starting from the defaults.

@@ -9,6 +9,7 @@
 
 #include "core/program_state.h"
 #include "core/saved_file.h"
+#include "core/shared_stock.h"
 #include "core/text_helpers.h"
 #include "dialogs/defaults_file.h"
 #include "start/preferences.h"
@@ -90,6 +91,7 @@ bool set_up_data_folder(const QString& folder)
     core::start_pdf_file = dir.filePath("start_pdfo.pdf");
     core::spot_file = dir.filePath("spot.txt");
     core::stock_file = dir.filePath("ostock.txt");
+    core::set_shared_stock_defaults(folder);
 
     if (!QFileInfo::exists(core::start_pdf_file)) {
         QSaveFile out(core::start_pdf_file);
@@ -185,6 +187,13 @@ void apply_preferences(const std::optional<preferences>& p)
         core::tolerance = 0;
     }
     core::saved_tolerance = core::tolerance;
+    // The shared stock's place: the defaults unless the preferences name another.
+    if (p && !p->shared_jobs_volume.isEmpty())
+        core::shared_jobs_volume = p->shared_jobs_volume;
+    if (p && !p->shared_stock_folder.isEmpty())
+        core::shared_stock_folder = p->shared_stock_folder;
+    core::saved_shared_jobs_volume = core::shared_jobs_volume;
+    core::saved_shared_stock_folder = core::shared_stock_folder;
 }
 
 void take_font_families(const std::vector<std::string>& families)

@@ -15,7 +15,8 @@ namespace start {
 QString data_folder();
 
 /// Makes sure `folder` and its "default_jpegs" exist (false when either cannot
-/// be made), sets the program-wide paths of the data files, writes
+/// be made), sets the program-wide paths of the data files and the shared stock's
+/// default place (core/shared_stock.h), writes
 /// "start_pdfo.pdf" when it is missing and makes "scripts" when it is missing.
 bool set_up_data_folder(const QString& folder);
 
@@ -29,7 +30,8 @@ bool set_up_data_folder(const QString& folder);
 bool set_up_program(const QString& folder);
 
 /// The program-wide values of the preferences read from "pref.txt" ("mm", 0 and
-/// "View Imposed PDF" off when there are none).
+/// "View Imposed PDF" off when there are none); the shared stock's place keeps its
+/// defaults where they name none.
 struct preferences;
 void apply_preferences(const std::optional<preferences>& p);
 

@@ -115,7 +115,6 @@ text_insert insert_into_text(const QString& cell, const QString& field, const QS
     if (!function.isEmpty()) {
         r.text += function;
         r.function_used = true;
-        return r;
     }
     if (!system_variable.isEmpty()) {
         r.text += system_variable;

@@ -25,9 +25,10 @@ struct text_insert {
     bool system_variable_used = false;
     bool inserted() const { return field_used || function_used || system_variable_used; }
 };
-/// One item a click: a chosen data field, between the markers in use; otherwise a chosen
-/// function; otherwise a chosen system variable, as the menus show them. The menus not
-/// used keep their choice for a later click. Nothing is blank-separated.
+/// A chosen data field goes in alone, between the markers in use, and the function and
+/// system variable menus keep their choice for a later click; otherwise the chosen
+/// function and then the chosen system variable go in together, as the menus show them.
+/// Nothing is blank-separated.
 text_insert insert_into_text(const QString& cell, const QString& field, const QString& function,
                              const QString& system_variable, const QString& v_start, const QString& v_end);
 

@@ -12,12 +12,16 @@
 
 namespace album_replay {
 
-/// Runs run_script over `script` and `inputs` with its data folder and home in `root`. A
-/// replay that never ends is a failure of its own, not a hung test.
+/// Runs run_script over `script` and `inputs` with its data folder and home in `root`, with
+/// its `options` (such as "--yes") before the script. A replay that never ends is a failure
+/// of its own, not a hung test.
 inline vexa_test::command_result run_replay(const std::filesystem::path& root, const std::filesystem::path& script,
-                                            const std::vector<std::filesystem::path>& inputs)
+                                            const std::vector<std::filesystem::path>& inputs,
+                                            const std::vector<std::string>& options = {})
 {
-    std::vector<std::string> args = {"timeout", "120", RUN_SCRIPT, script.string()};
+    std::vector<std::string> args = {"timeout", "120", RUN_SCRIPT};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back(script.string());
     for (const std::filesystem::path& input : inputs)
         args.push_back(input.string());
     const QByteArray data_home = qgetenv("XDG_DATA_HOME"), home = qgetenv("HOME");

@@ -6,6 +6,7 @@
 #include "common/test_support.h"
 #include "common/window_test.h"
 #include "core/program_state.h"
+#include "dialogs/input_dialogs.h"
 #include "engine/photo_fixtures.h"
 #include "engine/picture.h"
 #include "script/hot_folders.h"
@@ -68,6 +69,8 @@ protected:
         core::fin.reset();
         core::opa_pref_2.clear();
         core::input_files.clear();
+        core::script_var_names.clear();
+        core::script_var_values.clear();
     }
 
     // Records the window's step into a file and gives back its two lines.
@@ -387,6 +390,87 @@ TEST_F(album_step_test, a_recorded_step_replays_through_the_runner_to_the_same_a
         const fs::path replayed = again / QFileInfo(file).fileName().toStdString();
         EXPECT_EQ(run_command({"qpdf", "--check", replayed.string()}).exit_code, 0);
         EXPECT_EQ(read_pdf_without_id(file.toStdString()), read_pdf_without_id(replayed)) << replayed;
+    }
+}
+
+// A vertical album whose description is the script variable "desc"; given the value
+// "{who}", the replay's description holds a placeholder for the dialog to fill.
+const char* const placeholder_step = "sh_wd~320|sh_ht~450|combine_jpegs~0|split_jpeg~0|hor_ver~1|desc~{desc}|"
+                                     "alb_wd~101.60|alb_ht~67.73";
+
+// The text a PDF prints, every page.
+std::string printed_text(const fs::path& pdf)
+{
+    return run_command({"pdftotext", pdf.string(), "-"}).output;
+}
+
+// A replayed vertical album asks for the placeholders its description still holds as it
+// asks by hand: Cancel in the dialog before the run leads to the page group's own, and the
+// value typed there is what the sheets print.
+TEST_F(album_step_test, a_replayed_vertical_album_asks_its_group_for_placeholders_left_by_a_cancel)
+{
+    ui::timer::time_scale = 0.02;
+    const fs::path photos = dir.path() / "photos";
+    make_photos(photos);
+    for (int i = 1; i <= 4; ++i)
+        core::input_files << q(photos / ("p0" + std::to_string(i) + ".jpg"));
+    QStringList titles;
+    answers.modal_actions.push_back([&titles](ui::window& dialog) {
+        titles << dialog.title();
+        dynamic_cast<dialogs::get_variables&>(dialog).PushButton2_Action(); // Cancel
+    });
+    answers.modal_actions.push_back([&titles](ui::window& dialog) {
+        auto& d = dynamic_cast<dialogs::get_variables&>(dialog);
+        titles << d.title();
+        ASSERT_EQ(d.var_list()->row_count(), 1);
+        d.var_list()->set_cell(0, 1, "Ann");
+        d.PushButton1_Action();
+    });
+    core::script_var_names = {"desc"};
+    core::script_var_values = {"{who}"};
+    QPointer<jpeg_pdf> w = replay(placeholder_step);
+    ASSERT_TRUE(wait_until([&] { return !w || w->is_closed(); }, 60000)) << "the step ends";
+    EXPECT_EQ(titles.join('|').toStdString(), "Data for Job Description|Data for Job Description");
+    EXPECT_EQ(answers.unexpected, QStringList{});
+    const QStringList written = core::input_files;
+    ASSERT_FALSE(written.isEmpty()) << answers.messages().join('|').toStdString();
+    for (const QString& file : written) {
+        const std::string text = printed_text(file.toStdString());
+        EXPECT_NE(text.find("Ann"), std::string::npos) << file.toStdString();
+        EXPECT_EQ(text.find("{who}"), std::string::npos) << file.toStdString();
+    }
+}
+
+// Through the runner the group's dialog comes too, and is answered as the first is,
+// whether the run answers its questions Yes or No: closed unanswered, so the sheets print
+// the placeholder as it stands.
+TEST_F(album_step_test, a_replay_through_the_runner_tells_each_placeholder_dialog_and_goes_on)
+{
+    const std::vector<std::string> answered_no = {"--var", "desc={who}"},
+                                   answered_yes = {"--yes", "--var", "desc={who}"};
+    for (const std::vector<std::string>* options : {&answered_no, &answered_yes}) {
+        SCOPED_TRACE(options->front());
+        vexa_test::temp_dir root;
+        const fs::path photos = root.path() / "photos";
+        make_photos(photos);
+        const fs::path script = root.path() / "album.sts";
+        photo_test::write(script, std::string("Description~album\r\njpeg_pdf\r\n") + placeholder_step + "\r\n");
+        std::vector<fs::path> inputs;
+        for (int i = 1; i <= 4; ++i)
+            inputs.push_back(photos / ("p0" + std::to_string(i) + ".jpg"));
+        const auto run = run_replay(root.path(), script, inputs, *options);
+        EXPECT_EQ(run.exit_code, 0) << run.output;
+        const std::string asked = "dialog: Data for Job Description\n";
+        ASSERT_EQ(run.output.substr(0, 2 * asked.size()), asked + asked) << run.output;
+        std::istringstream lines(run.output.substr(2 * asked.size()));
+        std::vector<fs::path> outputs;
+        for (std::string line; std::getline(lines, line);) {
+            ASSERT_EQ(line.rfind("output: ", 0), 0u) << run.output;
+            outputs.push_back(line.substr(8));
+        }
+        ASSERT_FALSE(outputs.empty()) << run.output;
+        for (const fs::path& output : outputs)
+            EXPECT_NE(printed_text(output).find("{who}"), std::string::npos) << output;
     }
 }
 

@@ -235,6 +235,23 @@ std::filesystem::path test_data(const std::string& name)
     return name.empty() ? p : p / name;
 }
 
+int font_count(const std::filesystem::path& pdf)
+{
+    const auto result = run_command({"pdffonts", pdf.string()});
+    if (result.exit_code != 0)
+        return -1;
+    std::istringstream lines(result.output);
+    std::string line;
+    int count = 0;
+    bool table = false; // font rows follow the heading's rule of dashes
+    while (std::getline(lines, line)) {
+        if (table && !line.empty())
+            ++count;
+        table = table || line.rfind("---", 0) == 0;
+    }
+    return count;
+}
+
 std::string read_file(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);

@@ -39,6 +39,10 @@ std::map<std::string, std::string> ghostscript_plates(const std::filesystem::pat
                                                       const std::filesystem::path& folder, int dpi = 300,
                                                       int page = 1, std::string* messages = nullptr);
 
+/// How many fonts `pdffonts` lists for `pdf` (those of its pages and of their annotations);
+/// -1 when it cannot read the file.
+int font_count(const std::filesystem::path& pdf);
+
 /// run_command's result and how much memory the child held at most (its peak resident
 /// set, as the system counts it, in KiB).
 struct measured_command : command_result {

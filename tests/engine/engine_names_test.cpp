@@ -193,10 +193,10 @@ TEST(EngineNames, HashInNamesIsEscapedThroughoutALargeDocument)
     }
 }
 
-// A written file whose placed pages are made transparency groups afterwards (opacity does
-// so) is written again: its names with a "#" are escaped that time too, so the file still
-// reads back cleanly and the page keeps its resource.
-TEST(EngineNames, HashInNamesSurvivesGroupingThePlacedPages)
+// A written file whose placed pages are faded afterwards (opacity does so) is written
+// again: its names with a "#" are escaped that time too, so the file still reads back
+// cleanly and the page keeps its resource, faded.
+TEST(EngineNames, HashInNamesSurvivesFadingThePlacedPages)
 {
     vexa_test::temp_dir dir;
     const auto in = engine_test::make_hash_names_pdf(dir / "in.pdf");
@@ -212,7 +212,7 @@ TEST(EngineNames, HashInNamesSurvivesGroupingThePlacedPages)
     }
     engine::pdf_engine pdf;
     const std::vector<int> pages{1};
-    ASSERT_TRUE(pdf.group_page_forms(out, pages)) << pdf.last_error();
+    ASSERT_TRUE(pdf.fade_page_forms(out, pages, 0.5, 0.5)) << pdf.last_error();
     const auto check = engine_test::qpdf_check(out);
     EXPECT_TRUE(check.ok) << check.output;
     EXPECT_EQ(vexa_test::read_file(out).find("#2323"), std::string::npos);
@@ -222,8 +222,10 @@ TEST(EngineNames, HashInNamesSurvivesGroupingThePlacedPages)
         QPDFPageDocumentHelper(q).getAllPages().at(0).getObjectHandle().getKey("/Resources").getKey("/XObject");
     ASSERT_TRUE(xobjects.isDictionary());
     QPDFObjectHandle form = xobjects.getKey(xobjects.getKeys().begin()->c_str()).getDict();
-    EXPECT_TRUE(form.getKey("/Group").isDictionary());
-    EXPECT_TRUE(form.getKey("/Resources").getKey("/ExtGState").hasKey("/#Sqt1"));
+    QPDFObjectHandle content = form.getKey("/Resources").getKey("/XObject").getKey("/Fp").getDict();
+    QPDFObjectHandle state = content.getKey("/Resources").getKey("/ExtGState").getKey("/#Sqt1");
+    ASSERT_TRUE(state.isDictionary());
+    EXPECT_NEAR(state.getKey("/ca").getNumericValue(), 0.25, 1e-6);
 }
 
 } // namespace

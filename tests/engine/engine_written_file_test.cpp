@@ -1,5 +1,5 @@
 // The written file: a write the system refuses, and the steps on a written file (the read-back
-// page count and the transparency groups of the forms placed on chosen pages).
+// page count and the fading of the forms placed on chosen pages).
 #include "common/test_support.h"
 #include "engine/pdf_engine.h"
 #include "engine_fixtures.h"
@@ -114,16 +114,16 @@ TEST(EngineWrittenFile, AWriteTheSystemRefusesFailsWithItsReasonAndLeavesNothing
 
 // A write whose caller has cancelled it gives up before it puts anything in place: the old
 // output stays as it was and nothing of the new one is left, whether the document is
-// written at the end, as its pages finish, or grouped on the written file.
+// written at the end, as its pages finish, or faded on the written file.
 TEST(EngineWrittenFile, ACancelledWriteLeavesTheOldOutputAndNothingElse)
 {
-    const char* const paths[] = {"written at the end", "written as its pages finish", "grouped"};
+    const char* const paths[] = {"written at the end", "written as its pages finish", "faded"};
     for (const std::string path : paths) {
         SCOPED_TRACE(path);
         vexa_test::temp_dir dir;
         const fs::path out = dir / "out.pdf";
         const auto in = engine_test::make_pdf(dir / "in.pdf", std::vector<engine_test::page_spec>(3));
-        if (path == "grouped")
+        if (path == "faded")
             write_placed_pages(in, out);
         else
             std::ofstream(out, std::ios::binary) << "the old output";
@@ -132,10 +132,10 @@ TEST(EngineWrittenFile, ACancelledWriteLeavesTheOldOutputAndNothingElse)
         engine::pdf_engine pdf;
         pdf.set_write_cancel(&cancel);
         bool written = false;
-        if (path == "grouped") {
+        if (path == "faded") {
             cancel = true;
             const std::vector<int> pages{1, 2};
-            written = pdf.group_page_forms(out, pages);
+            written = pdf.fade_page_forms(out, pages, 0.5, 0.5);
         } else {
             ASSERT_GE(pdf.open_import_file(in), 0) << pdf.last_error();
             ASSERT_TRUE(pdf.create_document(out));
@@ -188,54 +188,118 @@ TEST(EngineWrittenFile, ReadBackCountsPagesOnlyOfACleanFile)
     }
 }
 
-// The /Group of each form placed on the pages of a file, "" for none.
-std::vector<std::string> form_groups(const fs::path& file)
+// The data of a stream, decoded.
+std::string data_of(QPDFObjectHandle stream)
 {
-    QPDF pdf;
-    pdf.processFile(file.string().c_str());
-    std::vector<std::string> groups;
-    for (auto& page : QPDFPageDocumentHelper(pdf).getAllPages())
-        for (auto& [name, form] : page.getFormXObjects()) {
-            QPDFObjectHandle group = form.getDict().getKey("/Group");
-            groups.push_back(group.isNull() ? "" : group.unparseResolved());
-        }
-    return groups;
+    const auto data = stream.getStreamData(qpdf_dl_all);
+    return std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
 }
 
-TEST(EngineWrittenFile, GroupsTheFormsOfTheChosenPagesOnly)
+// The one form placed on a page.
+QPDFObjectHandle placed_form(QPDFPageObjectHelper page)
+{
+    const auto forms = page.getFormXObjects();
+    EXPECT_EQ(forms.size(), 1u);
+    return forms.empty() ? QPDFObjectHandle::newNull() : forms.begin()->second;
+}
+
+double number(QPDFObjectHandle dict, const char* key)
+{
+    QPDFObjectHandle v = dict.getKey(key);
+    return v.isNumber() ? v.getNumericValue() : -1;
+}
+
+// Three pages sharing one resource dictionary with a state of 50 % opacity and a form that
+// draws with it, itself using that same dictionary; page 3 is a transparency group with a
+// colour space of its own.
+fs::path make_shared_state_pdf(const fs::path& dir)
+{
+    const auto plain = engine_test::make_pdf(dir / "plain.pdf", std::vector<engine_test::page_spec>(3));
+    QPDF pdf;
+    pdf.processFile(plain.string().c_str());
+    QPDFObjectHandle shared =
+        pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /ExtGState << /Half << /CA 0.5 /ca 0.5 >> >> >>"));
+    shared.getKey("/ExtGState").replaceKey("/Half", pdf.makeIndirectObject(shared.getKey("/ExtGState").getKey("/Half")));
+    QPDFObjectHandle inner = QPDFObjectHandle::newStream(&pdf, "/Half gs 0 0 10 10 re f");
+    inner.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+    inner.getDict().replaceKey("/BBox", QPDFObjectHandle::parse("[0 0 10 10]"));
+    inner.getDict().replaceKey("/Resources", shared);
+    shared.replaceKey("/XObject", QPDFObjectHandle::newDictionary());
+    shared.getKey("/XObject").replaceKey("/Inner", inner);
+    auto pages = QPDFPageDocumentHelper(pdf).getAllPages();
+    for (auto page : pages)
+        page.getObjectHandle().replaceKey("/Resources", shared);
+    pages.at(2).getObjectHandle().replaceKey("/Group",
+                                             QPDFObjectHandle::parse("<< /S /Transparency /CS /DeviceCMYK >>"));
+    const fs::path in = dir / "shared_in.pdf";
+    const std::string name = in.string(); // QPDFWriter keeps the pointer
+    QPDFWriter w(pdf, name.c_str());
+    w.write();
+    return in;
+}
+
+// A faded page's form sets the opacities and draws the page's content as a plain form; the
+// page's transparency group moves to it. The states the content sets are multiplied by the
+// fade on the faded pages only: the pages that do not fade, which share them, keep theirs.
+TEST(EngineWrittenFile, FadesTheFormsOfTheChosenPagesOnly)
 {
     vexa_test::temp_dir dir;
-    auto in = engine_test::make_pdf(dir / "in.pdf", std::vector<engine_test::page_spec>(3));
-    {
-        // Page 3 is a transparency group of its own, with a colour space.
-        QPDF pdf;
-        pdf.processFile(in.string().c_str());
-        QPDFPageDocumentHelper(pdf).getAllPages().at(2).getObjectHandle().replaceKey(
-            "/Group", QPDFObjectHandle::parse("<< /S /Transparency /CS /DeviceCMYK >>"));
-        in = dir / "grouped_in.pdf";
-        const std::string name = in.string(); // QPDFWriter keeps the pointer
-        QPDFWriter w(pdf, name.c_str());
-        w.write();
-    }
-    const auto out = write_placed_pages(in, dir / "out.pdf");
-    const std::vector<std::string> before = form_groups(out);
-    ASSERT_EQ(before.size(), 3u);
-    EXPECT_EQ(before[0], "");
-    EXPECT_NE(before[2].find("/DeviceCMYK"), std::string::npos);
-
+    const auto out = write_placed_pages(make_shared_state_pdf(dir.path()), dir / "out.pdf");
     engine::pdf_engine pdf;
-    const std::vector<int> pages{0, 1, 3, 7}; // 0 and 7 are no pages: ignored
-    ASSERT_TRUE(pdf.group_page_forms(out, pages)) << pdf.last_error();
-    const std::vector<std::string> after = form_groups(out);
-    ASSERT_EQ(after.size(), 3u);
-    EXPECT_EQ(after[0], "<< /S /Transparency /Type /Group >>");
-    EXPECT_EQ(after[1], "");
-    EXPECT_EQ(after[2], before[2]);
+    const std::vector<int> pages{0, 1, 3, 7, 1}; // 0 and 7 are no pages: ignored; 1 fades once
+    ASSERT_TRUE(pdf.fade_page_forms(out, pages, 0.3, 0.6)) << pdf.last_error();
     EXPECT_TRUE(engine_test::qpdf_check(out).ok);
-    EXPECT_FALSE(fs::exists(out.string() + ".group"));
+
+    QPDF q;
+    q.processFile(out.string().c_str());
+    const auto all = QPDFPageDocumentHelper(q).getAllPages();
+    ASSERT_EQ(all.size(), 3u);
+    QPDFObjectHandle faded_half[2];
+    QPDFObjectHandle fades[2];
+    const int faded_pages[] = {0, 2};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(faded_pages[i] + 1);
+        QPDFObjectHandle form = placed_form(all[std::size_t(faded_pages[i])]);
+        ASSERT_TRUE(form.isStream());
+        EXPECT_EQ(data_of(form), "/Fd gs /Fp Do\n");
+        fades[i] = form.getDict().getKey("/Resources").getKey("/ExtGState").getKey("/Fd");
+        EXPECT_NEAR(number(fades[i], "/CA"), 0.3, 1e-6);
+        EXPECT_NEAR(number(fades[i], "/ca"), 0.6, 1e-6);
+        QPDFObjectHandle content = form.getDict().getKey("/Resources").getKey("/XObject").getKey("/Fp");
+        ASSERT_TRUE(content.isStream());
+        EXPECT_NE(data_of(content).find(" re"), std::string::npos) << "the page's own content";
+        EXPECT_FALSE(content.getDict().hasKey("/Group"));
+        QPDFObjectHandle resources = content.getDict().getKey("/Resources");
+        faded_half[i] = resources.getKey("/ExtGState").getKey("/Half");
+        EXPECT_NEAR(number(faded_half[i], "/CA"), 0.15, 1e-6);
+        EXPECT_NEAR(number(faded_half[i], "/ca"), 0.3, 1e-6);
+        // The form the content draws uses the faded resources too.
+        QPDFObjectHandle inner = resources.getKey("/XObject").getKey("/Inner");
+        ASSERT_TRUE(inner.isStream());
+        EXPECT_TRUE(inner.getDict().getKey("/Resources").isSameObjectAs(resources));
+    }
+    EXPECT_FALSE(placed_form(all[0]).getDict().hasKey("/Group"));
+    EXPECT_TRUE(placed_form(all[2]).getDict().getKey("/Group").getKey("/CS").isNameAndEquals("/DeviceCMYK"));
+    EXPECT_TRUE(fades[0].isSameObjectAs(fades[1])) << "one state for the fade";
+    EXPECT_TRUE(faded_half[0].isSameObjectAs(faded_half[1])) << "one faded copy of a shared state";
+
+    QPDFObjectHandle kept = placed_form(all[1]);
+    EXPECT_NE(data_of(kept), "/Fd gs /Fp Do\n") << "page 2 is as it was";
+    QPDFObjectHandle kept_resources = kept.getDict().getKey("/Resources");
+    QPDFObjectHandle half = kept_resources.getKey("/ExtGState").getKey("/Half");
+    EXPECT_NEAR(number(half, "/CA"), 0.5, 1e-6);
+    EXPECT_NEAR(number(half, "/ca"), 0.5, 1e-6);
+    EXPECT_TRUE(kept_resources.getKey("/XObject").getKey("/Inner").getDict().getKey("/Resources").isSameObjectAs(
+        kept_resources));
+
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"out.pdf", "plain.pdf", "shared_in.pdf"}));
 }
 
-TEST(EngineWrittenFile, AFileThatCannotBeGroupedIsLeftAsItWas)
+TEST(EngineWrittenFile, AFileThatCannotBeFadedIsLeftAsItWas)
 {
     vexa_test::temp_dir dir;
     const auto in = engine_test::make_pdf(dir / "in.pdf", std::vector<engine_test::page_spec>(1));
@@ -245,13 +309,13 @@ TEST(EngineWrittenFile, AFileThatCannotBeGroupedIsLeftAsItWas)
     const std::vector<int> pages{1};
 
     engine::pdf_engine pdf;
-    EXPECT_FALSE(pdf.group_page_forms(out, pages));
+    EXPECT_FALSE(pdf.fade_page_forms(out, pages, 0.5, 0.5));
     EXPECT_FALSE(pdf.last_error().empty());
     EXPECT_EQ(vexa_test::read_file(out), broken);
-    EXPECT_FALSE(fs::exists(out.string() + ".group"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
 
-    EXPECT_FALSE(pdf.group_page_forms(dir / "missing.pdf", pages));
-    EXPECT_FALSE(fs::exists(dir / "missing.pdf.group"));
+    EXPECT_FALSE(pdf.fade_page_forms(dir / "missing.pdf", pages, 0.5, 0.5));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
 }
 
 } // namespace

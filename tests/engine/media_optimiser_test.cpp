@@ -1,6 +1,8 @@
 // Optimising through Ghostscript: text to outlines, grey, downsampling, errors.
 #include "common/damaged_pdfs.h"
 #include "common/test_support.h"
+#include "common/numbered_objects_pdf.h"
+#include "common/truetype_font.h"
 #include "common/type1_font.h"
 #include "engine/optimiser.h"
 #include "engine/render.h"
@@ -47,18 +49,7 @@ int red_pixels(const engine::raster& r, int x0, int y0, int x1, int y1)
 
 int font_count(const std::filesystem::path& file)
 {
-    const auto result = vexa_test::run_command({"pdffonts", file.string()});
-    EXPECT_EQ(result.exit_code, 0) << result.output;
-    std::istringstream lines(result.output);
-    std::string line;
-    int count = 0;
-    bool table = false; // font rows follow the heading's rule of dashes
-    while (std::getline(lines, line)) {
-        if (table && !line.empty())
-            ++count;
-        table = table || line.rfind("---", 0) == 0;
-    }
-    return count;
+    return vexa_test::font_count(file);
 }
 
 int image_width(const std::filesystem::path& file)
@@ -306,6 +297,30 @@ std::string check_pages_pdf(const std::vector<check_page>& pages)
     return media_test::written(pdf);
 }
 
+// What the page check, with the blocks text to outlines is judged in, tells of each page of
+// `changed` with its text made outlines by Ghostscript, against the same page of `before`;
+// empty where the check could not be made.
+std::vector<unsigned> told_after_outlines(const std::string& before_pdf, const std::string& changed_pdf)
+{
+    vexa_test::temp_dir dir;
+    const auto before = dir / "before.pdf", changed = dir / "changed.pdf", after = dir / "after.pdf";
+    media_test::write_bytes(before, before_pdf);
+    media_test::write_bytes(changed, changed_pdf);
+    engine::optimiser_settings settings;
+    settings.text_to_outlines = true;
+    std::string error;
+    EXPECT_TRUE(engine::optimise_file(changed, after, settings, &error)) << error;
+    EXPECT_EQ(font_count(after), 0);
+    engine::print_check check;
+    check.block = 6;
+    check.most_difference = 40;
+    check.shown_block = 3;
+    check.shown_most_difference = 32;
+    const std::vector<unsigned> told = engine::pages_print_alike(before, after, check, &error);
+    EXPECT_FALSE(told.empty()) << error;
+    return told;
+}
+
 } // namespace
 
 // The page check compares a file with its text drawn as outlines: glyph edges, hinting and
@@ -313,8 +328,6 @@ std::string check_pages_pdf(const std::vector<check_page>& pages)
 // input draws there: text missing or moved, an image, a drawing.
 TEST(MediaOptimiser, ThePageCheckTellsWhatChangedNotGlyphEdges)
 {
-    vexa_test::temp_dir dir;
-    const auto before = dir / "before.pdf", changed = dir / "changed.pdf", after = dir / "after.pdf";
     struct page_case {
         const char* name;
         check_page page;
@@ -329,22 +342,63 @@ TEST(MediaOptimiser, ThePageCheckTellsWhatChangedNotGlyphEdges)
     std::vector<check_page> as_it_was(std::size(cases)), pages;
     for (const page_case& c : cases)
         pages.push_back(c.page);
-    media_test::write_bytes(before, check_pages_pdf(as_it_was));
-    media_test::write_bytes(changed, check_pages_pdf(pages));
-    engine::optimiser_settings settings;
-    settings.text_to_outlines = true;
-    std::string error;
-    ASSERT_TRUE(engine::optimise_file(changed, after, settings, &error)) << error;
-    ASSERT_EQ(font_count(after), 0);
-    engine::print_check check;
-    check.block = 6;
-    check.most_difference = 40;
-    check.shown_block = 3;
-    check.shown_most_difference = 32;
-    const std::vector<unsigned> told = engine::pages_print_alike(before, after, check, &error);
-    ASSERT_EQ(told.size(), std::size(cases)) << error;
+    const std::vector<unsigned> told = told_after_outlines(check_pages_pdf(as_it_was), check_pages_pdf(pages));
+    ASSERT_EQ(told.size(), std::size(cases));
     for (std::size_t i = 0; i < told.size(); ++i)
         EXPECT_EQ(told[i], cases[i].told) << cases[i].name << ": " << engine::print_change_text(told[i]);
     EXPECT_EQ(engine::print_change_text(engine::image_changed | engine::text_changed),
               "an image changed; text missing or moved");
+}
+
+namespace {
+
+// Letter pages each of one digit 400 points tall in an embedded TrueType font, `digit` at
+// (`x`, 200).
+struct digit_page {
+    char digit = '6';
+    double x = 100;
+};
+
+std::string digit_pages_pdf(const std::vector<digit_page>& pages)
+{
+    std::vector<vexa_test::pdf_object> objects = {{"<< /Type /Catalog /Pages 2 0 R >>"}, {}};
+    const auto font = vexa_test::embedded_truetype_objects("LiberationSans-Regular", 3);
+    EXPECT_EQ(font.size(), 3u);
+    objects.insert(objects.end(), font.begin(), font.end());
+    std::string kids;
+    for (const digit_page& p : pages) {
+        kids += std::to_string(objects.size() + 1) + " 0 R ";
+        objects.push_back({"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F 3 0 R >> "
+                           ">> /Contents " +
+                           std::to_string(objects.size() + 2) + " 0 R >>"});
+        objects.push_back({"<< >>", "BT /F 400 Tf " + std::to_string(p.x) + " 200 Td (" + p.digit + ") Tj ET"});
+    }
+    objects[1].dict = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>";
+    return vexa_test::numbered_objects_pdf(objects);
+}
+
+} // namespace
+
+// A glyph an inch tall or more is judged as a mark of its own: its outline drawn by
+// Ghostscript a fraction of a percent of its size away from the font's is no change, the
+// glyph moved by a point or drawn as another glyph is.
+TEST(MediaOptimiser, ThePageCheckJudgesLargeGlyphsAsMarks)
+{
+    struct page_case {
+        const char* name;
+        digit_page page;
+        unsigned told;
+    };
+    const page_case cases[] = {
+        {"as it was", {}, engine::print_alike},
+        {"moved by a point", {'6', 101}, engine::text_changed},
+        {"another glyph", {'8', 100}, engine::text_changed},
+    };
+    std::vector<digit_page> as_it_was(std::size(cases)), pages;
+    for (const page_case& c : cases)
+        pages.push_back(c.page);
+    const std::vector<unsigned> told = told_after_outlines(digit_pages_pdf(as_it_was), digit_pages_pdf(pages));
+    ASSERT_EQ(told.size(), std::size(cases));
+    for (std::size_t i = 0; i < told.size(); ++i)
+        EXPECT_EQ(told[i], cases[i].told) << cases[i].name << ": " << engine::print_change_text(told[i]);
 }

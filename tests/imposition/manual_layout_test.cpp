@@ -288,8 +288,7 @@ TEST(ManualLayout, LayoutFileRoundTripIsByteIdentical)
 TEST(ManualLayout, LoadReadsLooseFormsTheWindowAccepts)
 {
     manual_layout l;
-    EXPECT_EQ(l.load_text("320\r\n475\r\n315\r\n450\r\n2.5\r\n12.5\r\n0\r\n0\r\n0\r\n0\r\ntrue\r\n3.9\r\n5~210~297~2~90~~~"),
-              "");
+    EXPECT_EQ(l.load_text("320\r\n475\r\n315\r\n450\r\n2.5\r\n12.5\r\n0\r\n0\r\n0\r\n0\r\ntrue\r\n3.9\r\n5~210~297~2~90"), "");
     EXPECT_EQ(l.sheet_count, 3);
     EXPECT_EQ(l.sheet_no, "3");
     EXPECT_FALSE(l.duplex);
@@ -309,16 +308,10 @@ TEST(ManualLayout, RefusesFilesSaveCannotHaveWrittenChangingNothing)
         {"320\n475\n315\n", "The layout file is damaged (line 4). Nothing was changed."},
         {good.left(good.size() - 2) + "x\n", "The layout file is damaged (line 12). Nothing was changed."},
         {good + "~210~297", "The layout file is damaged (line 13). Nothing was changed."},
-        {good + "1~2~3~~~~~1\nmore", "The layout file is damaged (line 14). Nothing was changed."},
-        // Cut short: within line 12, which Save always ends with a line break, and within
-        // the first row (its page would load on no sheet and leave the sheet blank).
+        {good + "1~2~3\nmore", "The layout file is damaged (line 14). Nothing was changed."},
+        {good + "1~210~297~1~~10~300~1^^2~210~297", "The layout file is damaged (line 13). Nothing was changed."},
+        // Cut short within line 12, which Save always ends with a line break.
         {good.left(good.size() - 1), "The layout file is damaged (line 12). Nothing was changed."},
-        {good + "1~210~297~1~~10.00~30", "The layout file is damaged (line 13). Nothing was changed."},
-        {good + "1~2", "The layout file is damaged (line 13). Nothing was changed."},
-        {good + "5~210~297~2~90", "The layout file is damaged (line 13). Nothing was changed."},
-        {good + "1~210~297~1~~10~300~1^2~210~297~1", "The layout file is damaged (line 13). Nothing was changed."},
-        {good + "1~210~297~1~~10~300~1\n2~210~297~1~~10~300~1^3~210",
-         "The layout file is damaged (line 14). Nothing was changed."},
     };
     for (const refusal& c : cases) {
         manual_layout l = a4_on_sheet("90");
@@ -368,6 +361,52 @@ TEST(ManualLayout, LoadTakesBackWhatSaveWrote)
     EXPECT_EQ(none_back.sheet_count, 0);
     EXPECT_EQ(none_back.sheet_no, "0");
     EXPECT_EQ(none_back.save_text(), none.save_text());
+}
+
+// A row of fewer than eight fields loads with the cells it lacks empty, and Save then
+// writes its eight; a row without its X or Y is neither shown on its sheet nor written
+// there, but kept for the writer to name.
+TEST(ManualLayout, ARowOfFewerThanEightFieldsLoadsWithTheRestEmpty)
+{
+    const QString good = "320.00\n475.00\n315.00\n450.00\n2.50\n12.50\n0\n0\n0.00\n1.00mm\n0\n1\n";
+    struct short_row {
+        QString table;
+        QStringList rows; // each as Save writes it
+        int placed;       // rows placed on sheet 1, shown and written
+        int unplaced;     // rows on a sheet without their place
+    };
+    const short_row cases[] = {
+        {"1~105.83~148.17~1~~10~10~1^2~105.83~148.17~1~90",
+         {"1~105.83~148.17~1~~10~10~1", "2~105.83~148.17~1~90~~~"}, 1, 1},
+        {"5", {"5~~~~~~~"}, 0, 0},
+        {"5~210", {"5~210~~~~~~"}, 0, 0},
+        {"5~210~297", {"5~210~297~~~~~"}, 0, 0},
+        {"5~210~297~2", {"5~210~297~2~~~~"}, 0, 1},
+        {"5~210~297~2~90", {"5~210~297~2~90~~~"}, 0, 1},
+        {"5~210~297~1~~10", {"5~210~297~1~~10~~"}, 0, 1},
+        {"5~210~297~1~~10~300", {"5~210~297~1~~10~300~"}, 1, 0},
+        {"5~210~297~1~~~300~1", {"5~210~297~1~~~300~1"}, 0, 1},
+        {"5~210~297~1~~10~~1", {"5~210~297~1~~10~~1"}, 0, 1},
+        {"1~210~297~1~~10~300~1\n2~210~297~1~~10~300~1^3~210",
+         {"1~210~297~1~~10~300~1", "2~210~297~1~~10~300~1", "3~210~~~~~~"}, 2, 0},
+    };
+    for (const short_row& c : cases) {
+        SCOPED_TRACE(c.table.toStdString());
+        manual_layout l = a4_on_sheet("90");
+        ASSERT_EQ(l.load_text(good + c.table), "");
+        QStringList rows;
+        for (const manual_row& row : l.rows)
+            rows << QStringList(row.begin(), row.end()).join(u'~');
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_EQ(l.save_text(), good + c.rows.join(u'^'));
+        int shown = 0;
+        for (const manual_row& row : l.rows)
+            shown += l.shown(row) ? 1 : 0;
+        EXPECT_EQ(shown, c.placed) << "the preview shows the rows the writer places";
+        const manual_write_settings s = l.write_settings();
+        EXPECT_EQ(static_cast<int>(s.placements.size()), c.placed);
+        EXPECT_EQ(static_cast<int>(s.unplaced.size()), c.unplaced);
+    }
 }
 
 // A row's fields after the eighth are passed over; the row keeps its eight cells.

@@ -432,8 +432,8 @@ TEST_F(manual_window_test, the_layout_file_round_trips_through_its_dialogs_and_b
     };
     const bad_layout bad[] = {
         {"not a layout", "The layout file is damaged (line 1). Nothing was changed."},
-        // A copy cut short within its first row.
-        {saved.left(saved.lastIndexOf('\n') + 1) + "1~148~2", "The layout file is damaged (line 13). Nothing was changed."},
+        // A copy cut short within line 12.
+        {saved.left(saved.lastIndexOf('\n')), "The layout file is damaged (line 12). Nothing was changed."},
     };
     for (const bad_layout& b : bad) {
         const QString path = QString::fromStdString((data / "bad.txt").string());
@@ -618,9 +618,10 @@ TEST_F(manual_window_test, create_with_no_page_placed_writes_the_blank_sheet_and
     const QString input = make_input("a5.pdf", 6);
     manual* w = open_loaded(input);
     ASSERT_EQ(w->action_button()->text(), "Create PDF");
-    // Nothing placed yet: the sheet is written blank, and named.
+    // Nothing placed yet: the sheet is written blank, and told so, not as created.
     w->action_button()->push();
-    EXPECT_EQ(answers.messages(), QStringList{"a5_manual.pdf Created."});
+    EXPECT_EQ(answers.messages(),
+              QStringList{"a5_manual.pdf written with 1 blank sheet: no page is placed on any sheet."});
     {
         const std::string blank = (data / "a5_manual.pdf").string();
         EXPECT_EQ(nup_test::read_back(blank).count, 1);
@@ -700,12 +701,13 @@ TEST_F(manual_window_test, create_with_no_page_placed_writes_the_blank_sheet_and
 // Cut Stack, Center Pin and the sort renumber or reorder the table and leave the preview
 // as it stands; "+R" draws it afresh.
 // The write tells its caller whether the sheets were written, naming the output beside
-// the input: blank before a page is placed, then with the pages.
+// the input: blank before a page is placed (and told so), then with the pages.
 TEST_F(manual_window_test, write_pdf_tells_whether_the_layout_was_written)
 {
     manual* w = open_loaded(make_input("a5.pdf", 2));
     EXPECT_TRUE(w->write_pdf());
-    EXPECT_EQ(answers.messages(), QStringList{"a5_manual.pdf Created."});
+    EXPECT_EQ(answers.messages(),
+              QStringList{"a5_manual.pdf written with 1 blank sheet: no page is placed on any sheet."});
     w->box("auto_fill_pages")->set_value(true);
     QTest::mouseClick(w->page_details()->viewport(), Qt::LeftButton, {},
                       w->page_details()->visualItemRect(w->page_details()->item(0, 0)).center());
@@ -1180,6 +1182,55 @@ TEST_F(manual_window_test, free_rotate_opens_the_angle_and_scale_for_typing)
         EXPECT_EQ(w->model().rows[1][static_cast<std::size_t>(c.column)], c.stored) << c.text;
         EXPECT_EQ(answers.messages().mid(told), c.messages) << c.text;
     }
+}
+
+// A layout whose rows have fewer than eight fields loads with their last cells empty; a row
+// on the sheet without its X or Y is not drawn and is named, and sheets on which no page is
+// placed are written blank and told so, not as created.
+TEST_F(manual_window_test, short_rows_load_and_a_page_without_its_place_is_named_when_written)
+{
+    const QString input = make_input("a5.pdf", 2);
+    manual* w = open_loaded(input);
+    const QString head = "320.00\n475.00\n315.00\n450.00\n2.50\n12.50\n0\n0\n0.00\n1.00mm\n0\n1\n";
+    const struct {
+        const char* table;
+        QStringList rows;
+        QStringList told;
+    } cases[] = {
+        {"1~105.83~148.17~1~~10~300~1^2~105.83~148.17~1~90",
+         {"1~105.83~148.17~1~~10~300~1", "2~105.83~148.17~1~90~~~"},
+         {"1 page has no place on its sheet and is not drawn (row 2)", "1 page is drawn at its row's size, not its own (row 1)",
+          "a5_manual.pdf Created."}},
+        {"1~148~2^2~148~210~1~~10",
+         {"1~148~2~~~~~", "2~148~210~1~~10~~"},
+         {"1 page has no place on its sheet and is not drawn (row 2)",
+          "a5_manual.pdf written with 1 blank sheet: no page is placed on any sheet."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        const QString path = QString::fromStdString((data / "short.txt").string());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write((head + c.table).toUtf8());
+        f.close();
+        const auto told = answers.messages().size();
+        answers.open_answers.push_back({path});
+        w->push_button("PushButton3")->push();
+        EXPECT_EQ(answers.messages().size(), told) << "Load tells nothing";
+        QStringList rows;
+        for (int r = 0; r < w->page_details()->row_count(); ++r) {
+            QStringList cells;
+            for (int col = 0; col < imposition::column_count; ++col)
+                cells << w->page_details()->cell(r, col);
+            rows << cells.join(u'~');
+        }
+        EXPECT_EQ(rows, c.rows);
+        w->action_button()->push();
+        EXPECT_EQ(answers.messages().mid(told), c.told);
+        EXPECT_TRUE(nup_test::qpdf_clean(data / "a5_manual.pdf"));
+    }
+    w->close();
+    flush();
 }
 
 TEST_F(manual_window_test, a_page_typed_off_the_sheet_is_written_and_the_user_told_its_row)

@@ -152,9 +152,10 @@ TEST(ManualWriter, RefusesAMissingPageAndKeepsTheOldOutput)
     EXPECT_EQ(result.error, "The layout has no sheet to write.");
 }
 
-// A layout that places no page on its sheets (the file loaded and nothing placed yet, or
-// only an oversize page given a sheet) writes its sheets blank, each of the sheet's size.
-TEST(ManualWriter, SheetsWithNoPagePlacedAreWrittenBlank)
+// A layout that places no page on its sheets (the file loaded and nothing placed yet, only
+// an oversize page given a sheet, or pages put on a sheet without their places) writes its
+// sheets blank, each of the sheet's size, and the run says so instead of "Created.".
+TEST(ManualWriter, SheetsWithNoPagePlacedAreWrittenBlankAndToldSo)
 {
     vexa_test::temp_dir dir;
     const auto input = make_a5_input(dir / "a5.pdf", 3);
@@ -162,12 +163,23 @@ TEST(ManualWriter, SheetsWithNoPagePlacedAreWrittenBlank)
         const char* what;
         const char* sheet_no;
         int sheets;
-        bool oversize_on_sheet; // the first row: an oversize page on sheet 1
+        manual_row first; // empty: the row as loaded
+        QStringList warnings;
+        QString told;
     };
+    const QString one_blank = "a5_manual.pdf written with 1 blank sheet: no page is placed on any sheet.";
     const blank_case cases[] = {
-        {"the file loaded, nothing placed", "1", 1, false},
-        {"a second sheet added, nothing placed", "2", 2, false},
-        {"only an oversize page on the sheet", "1", 1, true},
+        {"the file loaded, nothing placed", "1", 1, {}, {}, one_blank},
+        {"a second sheet added, nothing placed", "2", 2, {}, {},
+         "a5_manual.pdf written with 2 blank sheets: no page is placed on any sheet."},
+        {"only an oversize page on the sheet", "1", 1, {"1", "148", "210", "1", "X", "10.00", "300.00", "1"}, {},
+         one_blank},
+        {"a page on the sheet without its X", "1", 1, {"1", "148", "210", "1", "", "", "300.00", "1"},
+         {"1 page has no place on its sheet and is not drawn (row 1)"}, one_blank},
+        {"a page on the sheet without its Y or scale (a row cut short)", "1", 1, {"1", "148", "210", "1", "", "10", "", ""},
+         {"1 page has no place on its sheet and is not drawn (row 1)"}, one_blank},
+        {"a page on the sheet at no size", "1", 1, {"1", "148", "210", "1", "", "10", "300", ""},
+         {"1 page has no size and is not drawn (row 1)"}, one_blank},
     };
     for (const blank_case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -175,14 +187,17 @@ TEST(ManualWriter, SheetsWithNoPagePlacedAreWrittenBlank)
         loaded.load_pages(std::vector<page_size_mm>(3, {148, 210}));
         loaded.sheet_count = c.sheets;
         loaded.sheet_no = c.sheet_no;
-        if (c.oversize_on_sheet)
-            loaded.rows[0] = {"1", "148", "210", "1", "X", "10.00", "300.00", "1"};
+        if (!c.first[col_page].isEmpty())
+            loaded.rows[0] = c.first;
         engine::pdf_engine pdf;
         toolkit::write_result result;
-        ASSERT_TRUE(write_manual(loaded.write_settings(), pdf, toolkit::reporter{}, qpath(input), result))
+        const manual_write_settings settings = loaded.write_settings();
+        ASSERT_TRUE(write_manual(settings, pdf, toolkit::reporter{}, qpath(input), result))
             << result.error.toStdString();
         EXPECT_TRUE(result.error.isEmpty());
-        EXPECT_TRUE(result.warnings.isEmpty());
+        EXPECT_EQ(result.warnings, c.warnings);
+        EXPECT_FALSE(manual_draws_a_page(settings));
+        EXPECT_EQ(manual_written_text(settings, "a5_manual.pdf"), c.told);
         const std::string out = result.output.toStdString();
         const page_info info = read_back(out);
         EXPECT_EQ(info.count, c.sheets);
@@ -240,6 +255,33 @@ TEST(ManualWriter, DrawsNoPageAtNoSizeOrANegativeOneAndSaysWhich)
     const double sh = 475 * pt_per_mm;
     EXPECT_TRUE(is_white(img.at(120 * pt_per_mm, sh - 400 * pt_per_mm)));
     EXPECT_TRUE(near(img.at(230 * pt_per_mm, sh - 115 * pt_per_mm), page_rgb(2)));
+}
+
+// Rows of a layout file shorter than eight fields load with their last cells empty: a row
+// on a sheet without its X or Y is not drawn, as the editor shows it, and is named; the
+// pages placed are written and the run is told as created.
+TEST(ManualWriter, ARowWithoutItsPlaceIsNotDrawnAndIsNamed)
+{
+    vexa_test::temp_dir dir;
+    const auto input = make_a5_input(dir / "a5.pdf", 3);
+    manual_layout l;
+    ASSERT_EQ(l.load_text("320.00\n475.00\n315.00\n450.00\n2.50\n12.50\n0\n0\n0.00\n1.00mm\n0\n1\n"
+                          "1~148~210~1~~10~300~1^2~148~210~1~90^3~148~210~1~~~300~1"),
+              "");
+    engine::pdf_engine pdf;
+    toolkit::write_result result;
+    const manual_write_settings settings = l.write_settings();
+    ASSERT_TRUE(write_manual(settings, pdf, toolkit::reporter{}, qpath(input), result)) << result.error.toStdString();
+    EXPECT_EQ(result.warnings, QStringList{"2 pages have no place on their sheets and are not drawn (row 2, row 3)"});
+    EXPECT_EQ(manual_written_text(settings, "a5_manual.pdf"), "a5_manual.pdf Created.");
+    EXPECT_TRUE(qpdf_clean(result.output.toStdString()));
+    ASSERT_EQ(read_back(result.output.toStdString()).count, 1);
+    const image img = render(result.output.toStdString(), 1);
+    const double sh = 475 * pt_per_mm;
+    EXPECT_TRUE(near(img.at(80 * pt_per_mm, sh - 200 * pt_per_mm), page_rgb(1)));
+    // Page 2 read at X and Y of 0 would cover the top left corner, page 3 page 1.
+    for (const auto& [x, y] : {std::pair(100.0, 50.0), std::pair(230.0, 200.0), std::pair(300.0, 400.0)})
+        EXPECT_TRUE(is_white(img.at(x * pt_per_mm, sh - y * pt_per_mm))) << x << ", " << y;
 }
 
 TEST(ManualWriter, TellsWhichPagesAreDrawnAtTheirRowsSizeNotTheirOwn)

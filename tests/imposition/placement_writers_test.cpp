@@ -541,8 +541,9 @@ TEST(ManualLayoutFile, ValuesTheWindowCanHoldLoad)
     }
 }
 
-// A page placed on a sheet past the most an output may have is refused as a sheet count
-// past it is: no sheets up to the limit written without it and told as created.
+// A page put on a sheet past the most an output may have, with its place or without it,
+// is refused as a sheet count past it is: no sheets up to the limit written without it and
+// told as created.
 TEST(ManualWriter, APagePastTheLastSheetAnOutputMayHaveIsRefused)
 {
     vexa_test::temp_dir dir;
@@ -553,6 +554,10 @@ TEST(ManualWriter, APagePastTheLastSheetAnOutputMayHaveIsRefused)
         {head + "1\n1~210~297~1~~10~310~1^1~210~297~1000000000~~10~310~1",
          limit + " Row 2 places its page on sheet 1,000,000,000."},
         {head + "1000000000\n1~210~297~1~~10~310~1", limit},
+        // A row cut short after its sheet: on that sheet without a place, it still asks for it.
+        {head + "1\n1~210~297~1~~10~310~1^1~210~297~1000000000", limit + " Row 2 places its page on sheet 1,000,000,000."},
+        {head + "1\n1~210~297~1000000000~~10^2~210~297~1000000000~~10~310~1",
+         limit + " Row 1 places its page on sheet 1,000,000,000."},
     };
     for (const auto& [layout, error] : cases) {
         SCOPED_TRACE(layout.toStdString());

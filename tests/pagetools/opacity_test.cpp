@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "page_tool_fixtures.h"
+#include "common/numbered_objects_pdf.h"
 #include "common/screenshots.h"
 #include "core/program_state.h"
 #include "start/tool_grid.h"
@@ -42,7 +43,9 @@ std::string text(const QColor& c)
 
 class OpacityWriter : public page_tool_test {};
 
-TEST_F(OpacityWriter, ThePageFadesAsAWhole)
+// Each object fades by itself, as under a graphics state set on the page: where two
+// overlap, the lower one shows through. An opacity the page sets itself is faded too.
+TEST_F(OpacityWriter, EachObjectFadesAndOneThatSetsItsOwnOpacityToo)
 {
     const QString input = make_pdf(path("layers.pdf"), {layered_page()});
     const auto r = pagetools::write_opacity({.stroke_opacity_value = 50, .fill_opacity_value = 50},
@@ -53,10 +56,84 @@ TEST_F(OpacityWriter, ThePageFadesAsAWhole)
     const QImage page = render(r.output, 1);
     // Red alone, at half its strength over the white paper, although the page sets an opacity of 1.
     EXPECT_TRUE(near(colour_at(page, 0.1, 0.5), 255, 128, 128)) << text(colour_at(page, 0.1, 0.5));
-    // Where blue covers red only blue shows, faded: the red below does not show through.
-    EXPECT_TRUE(near(colour_at(page, 0.4, 0.5), 128, 128, 255)) << text(colour_at(page, 0.4, 0.5));
+    // Where blue covers red, half of blue over half of red.
+    EXPECT_TRUE(near(colour_at(page, 0.4, 0.5), 128, 64, 191)) << text(colour_at(page, 0.4, 0.5));
     EXPECT_TRUE(near(colour_at(page, 0.65, 0.5), 128, 128, 255)) << text(colour_at(page, 0.65, 0.5));
     EXPECT_TRUE(is_white(colour_at(page, 0.9, 0.5)));
+}
+
+// A 200 pt square page: a red line 20 pt wide, stroked, across its upper half and a blue
+// box, filled, in its lower half; made by hand so the page can be a transparency group
+// and set an opacity of its own.
+QString make_line_and_box(const QString& file, bool group, bool own_opacity)
+{
+    const std::string content = std::string(own_opacity ? "/Own gs " : "") +
+                                "1 0 0 RG 20 w 20 150 m 180 150 l S 0 0 1 rg 40 20 120 80 re f";
+    const std::string page = std::string("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R ") +
+                             (group ? "/Group << /S /Transparency /CS /DeviceRGB >> " : "") +
+                             "/Resources << /ExtGState << /Own << /CA 1 /ca 1 >> >> >> >>";
+    QFile f(file);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray::fromStdString(vexa_test::numbered_objects_pdf({
+        {"<< /Type /Catalog /Pages 2 0 R >>"},
+        {"<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+        {page},
+        {"<< >>", content},
+    })));
+    return file;
+}
+
+// The page as each of three renderers prints it.
+QImage rendered_by(const std::string& renderer, const QString& pdf)
+{
+    vexa_test::temp_dir out;
+    const std::string png = (out / "page.png").string();
+    std::vector<std::string> argv;
+    if (renderer == "mupdf")
+        argv = {"mutool", "draw", "-q", "-r", "36", "-o", png, pdf.toStdString(), "1"};
+    else if (renderer == "poppler")
+        argv = {"pdftoppm", "-r", "36", "-png", "-singlefile", pdf.toStdString(), (out / "page").string()};
+    else
+        argv = {"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=png16m", "-r36", "-sOutputFile=" + png,
+                pdf.toStdString()};
+    const auto r = vexa_test::run_command(argv);
+    EXPECT_EQ(r.exit_code, 0) << renderer << ": " << r.output;
+    return QImage(QString::fromStdString(png));
+}
+
+// Strokes print at the stroke opacity and fills at the fill opacity, on every renderer,
+// also on a page that is a transparency group and one that sets an opacity of its own.
+TEST_F(OpacityWriter, StrokesFadeByTheStrokeOpacityAndFillsByTheFillOpacity)
+{
+    const struct {
+        const char* name;
+        bool group, own_opacity;
+    } pages[] = {{"a plain page", false, false},
+                 {"a page that is a transparency group", true, false},
+                 {"a group that sets full opacity itself", true, true}};
+    const struct {
+        double stroke, fill;
+        int line_gb, box_rg; // the line's green and blue, the box's red and green
+    } fades[] = {{30, 100, 178, 0}, {100, 30, 0, 178}, {30, 30, 178, 178}};
+    for (const auto& p : pages) {
+        const QString input = make_line_and_box(path("line.pdf"), p.group, p.own_opacity);
+        for (const auto& f : fades) {
+            const auto r = pagetools::write_opacity({.stroke_opacity_value = f.stroke, .fill_opacity_value = f.fill},
+                                                    core::shared_pdf_engine(), input);
+            ASSERT_TRUE(r.ok) << r.error.toStdString();
+            EXPECT_TRUE(qpdf_clean(r.output));
+            for (const char* renderer : {"mupdf", "poppler", "ghostscript"}) {
+                SCOPED_TRACE(testing::Message() << p.name << ", stroke " << f.stroke << " fill " << f.fill << ", "
+                                                << renderer);
+                const QImage page = rendered_by(renderer, r.output);
+                ASSERT_FALSE(page.isNull());
+                const QColor line = colour_at(page, 0.5, 0.25), box = colour_at(page, 0.5, 0.7);
+                EXPECT_TRUE(near(line, 255, f.line_gb, f.line_gb)) << "line " << text(line);
+                EXPECT_TRUE(near(box, f.box_rg, f.box_rg, 255)) << "box " << text(box);
+                EXPECT_TRUE(is_white(colour_at(page, 0.5, 0.05)));
+            }
+        }
+    }
 }
 
 TEST_F(OpacityWriter, FadesTheChosenPagesAtTheAskedOpacity)
@@ -77,7 +154,7 @@ TEST_F(OpacityWriter, FadesTheChosenPagesAtTheAskedOpacity)
          {.stroke_opacity_value = 75, .fill_opacity_value = 75, .ex_pages = "1"},
          {64, 64, 64, 64}},
         {"100 as the window opens", {}, {0, 0, 0, 0}},
-        {"a page fades as a whole by the fill opacity",
+        {"the fill opacity fades the filled mark",
          {.stroke_opacity_value = 100, .fill_opacity_value = 50},
          {128, 128, 128, 128}},
         {"0 and words are none", {.stroke_opacity_value = 0, .fill_opacity_value = std::nullopt}, {255, 255, 255, 255}},

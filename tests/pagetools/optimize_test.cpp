@@ -25,6 +25,7 @@
 #include "common/screenshots.h"
 #include "common/test_support.h"
 #include "common/numbered_objects_pdf.h"
+#include "common/truetype_font.h"
 #include "common/type1_font.h"
 #include "core/program_state.h"
 #include "engine/optimised_images.h"
@@ -139,17 +140,7 @@ structure read_structure(const QString& file)
 
 int font_count(const QString& file)
 {
-    const auto result = vexa_test::run_command({"pdffonts", file.toStdString()});
-    std::istringstream lines(result.output);
-    std::string line;
-    int count = 0;
-    bool table = false;
-    while (std::getline(lines, line)) {
-        if (table && !line.empty())
-            ++count;
-        table = table || line.rfind("---", 0) == 0;
-    }
-    return count;
+    return vexa_test::font_count(file.toStdString());
 }
 
 class Optimize : public pagetools_test::page_tool_test {};
@@ -1680,6 +1671,94 @@ TEST_F(Optimize, OutlinesConvertEveryPageOfAPaper)
             EXPECT_NEAR(after[page][3], before[page][3], 0.15 * before[page][3]) << "page " << page + 1;
         }
     }
+}
+
+// Six letter pages of what Ghostscript's outlines print as the input printed, and of one
+// they do not: a large digit alone (400 points, "0", "6" and "9") in an embedded TrueType
+// font; a running head made bold by stroking its glyphs (fill and stroke, 0.3 point) over a
+// line of outlined text (stroked, a quarter point); two pictures of 80 x 80 pixels under soft masks, drawn
+// 3 points wide beside a caption; and a line in a symbolic TrueType font without an
+// encoding, whose codes Ghostscript reads through the font's Macintosh table where MuPDF
+// reads them as the font's Unicode ("é" comes out "È").
+QByteArray true_losses_pdf()
+{
+    std::vector<pdf_object> objects = {{"<< /Type /Catalog /Pages 2 0 R >>"}, {}};
+    const auto add_font = [&](const std::vector<pdf_object>& font) {
+        EXPECT_EQ(font.size(), 3u);
+        const std::string ref = std::to_string(objects.size() + 1) + " 0 R";
+        objects.insert(objects.end(), font.begin(), font.end());
+        return ref;
+    };
+    const std::string sans = add_font(vexa_test::embedded_truetype_objects("LiberationSans-Regular", 3));
+    const std::string symbolic =
+        add_font(vexa_test::embedded_truetype_objects("LiberationSans-Regular", static_cast<int>(objects.size()) + 1, 4, ""));
+    const std::string bold = add_font(vexa_test::embedded_type1_objects("NimbusSans-Bold", static_cast<int>(objects.size()) + 1));
+    const std::string roman =
+        add_font(vexa_test::embedded_type1_objects("NimbusRoman-Regular", static_cast<int>(objects.size()) + 1));
+    std::string picture, mask;
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 80; ++x) {
+            picture += {static_cast<char>(x * 37 % 256), static_cast<char>(y * 91 % 256), static_cast<char>(x * y % 256)};
+            mask += static_cast<char>((x - 40) * (x - 40) + (y - 40) * (y - 40) < 1600 ? 255 : 0);
+        }
+    const std::string mask_ref = std::to_string(objects.size() + 1) + " 0 R";
+    objects.push_back({"<< /Type /XObject /Subtype /Image /Width 80 /Height 80 /ColorSpace /DeviceGray "
+                       "/BitsPerComponent 8 /Filter /FlateDecode >>",
+                       engine::zlib_codec::compress(mask).data});
+    const std::string picture_ref = std::to_string(objects.size() + 1) + " 0 R";
+    objects.push_back({"<< /Type /XObject /Subtype /Image /Width 80 /Height 80 /ColorSpace /DeviceRGB "
+                       "/BitsPerComponent 8 /Filter /FlateDecode /SMask " +
+                           mask_ref + " >>",
+                       engine::zlib_codec::compress(picture).data});
+    const struct {
+        std::string resources, content;
+    } pages[] = {
+        {"/Font << /Sans " + sans + " >>", "BT /Sans 400 Tf 100 200 Td (0) Tj ET"},
+        {"/Font << /Sans " + sans + " >>", "BT /Sans 400 Tf 102.22 201.38 Td (6) Tj ET"},
+        {"/Font << /Sans " + sans + " >>", "BT /Sans 400 Tf 103.33 202.07 Td (9) Tj ET"},
+        {"/Font << /Bold " + bold + " /Roman " + roman + " >>",
+         "BT /Bold 8 Tf 2 Tr 0.3 w 60.3 750.2 Td (16:24 Page 13) Tj ET "
+         "BT /Roman 10 Tf 1 Tr 0.25 w 60.3 700.2 Td (Proceedings of the conference on the press) Tj ET"},
+        {"/Font << /Roman " + roman + " >> /XObject << /Im " + picture_ref + " >>",
+         "q 3 0 0 3 100.3 500.2 cm /Im Do Q q 3 0 0 3 300.17 500.71 cm /Im Do Q "
+         "BT /Roman 9 Tf 110 500 Td (Figure 3: the plates) Tj ET"},
+        {"/Font << /Symbolic " + symbolic + " >>", "BT /Symbolic 36 Tf 72 700 Td (Caf\xe9 \xe0 la cr\xe8me) Tj ET"},
+    };
+    std::string kids;
+    for (const auto& page : pages) {
+        kids += std::to_string(objects.size() + 1) + " 0 R ";
+        objects.push_back({"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << " + page.resources +
+                           " >> /Contents " + std::to_string(objects.size() + 2) + " 0 R >>"});
+        objects.push_back({"<< >>", page.content});
+    }
+    objects[1].dict = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(std::size(pages)) + " >>";
+    return build_pdf(objects);
+}
+
+// Text to outlines keeps a page only where Ghostscript's outlines print otherwise: a large
+// glyph's edges drawn a fraction of a percent of its size away from the font's, glyphs
+// stroked as paths rather than as MuPDF strokes a font's glyphs, and small pictures are no
+// change, and those pages are converted (each sixth-of-an-inch block of their grey render
+// within 40 of 255); the page whose glyphs came out other glyphs is kept, with its font, and
+// told.
+TEST_F(Optimize, OutlinesKeepAPageOnlyWhereGhostscriptPrintsOtherwise)
+{
+    const QString input = written(path("losses.pdf"), true_losses_pdf());
+    ASSERT_TRUE(pagetools_test::qpdf_clean(input));
+    ASSERT_EQ(font_count(input), 4);
+    optimize_settings s;
+    s.text_outline = true;
+    const auto r = optimize_pages(s, core::shared_pdf_engine(), input, {}, {input});
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.warnings.join(" | ").toStdString(),
+              (told_outcome(input, r.output) +
+               QStringList{"Page 6 is kept as the input has it: optimised by Ghostscript, it would print otherwise "
+                           "(text missing or moved)."})
+                  .join(" | ")
+                  .toStdString());
+    EXPECT_TRUE(pagetools_test::qpdf_clean(r.output));
+    EXPECT_EQ(font_count(r.output), 1) << vexa_test::run_command({"pdffonts", r.output.toStdString()}).output;
+    EXPECT_LE(worst_block(input, r.output, path("losses_blocks").toStdString(), 5), 40);
 }
 
 // An appearance too large to be drawn on a page of its own (a box of two million points,

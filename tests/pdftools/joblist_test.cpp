@@ -217,7 +217,8 @@ TEST_F(ListPdf, EveryControlHasAMemberOfItsName)
         w->total_sides(),   w->total_pdfs(),      w->total_label(),   w->duplex(),       w->total_sheets(),
         w->file_list(),     w->total_value(),     w->rate_box(),      w->stock(),        w->PushButton6(),
         w->PushButton7(),   w->Label3(),          w->l_date(),        w->Label4(),       w->c_date(),
-        w->PushButton8(),   w->PushButton9(),     w->PushButton10(),  w->PushButton11(), w->jobs()};
+        w->PushButton8(),   w->PushButton9(),     w->PushButton10(),  w->PushButton11(), w->jobs(),
+        w->shared_button()};
     const auto& layout = list_pdf::layout();
     ASSERT_EQ(members.size(), layout.size());
     for (std::size_t i = 0; i < members.size(); ++i) {
@@ -796,6 +797,155 @@ TEST_F(ListPdf, PlusLeavesTheClickedStockRowCurrent)
     w->PushButton10_Action();
     w->PushButton11_Action();
     EXPECT_EQ(column(w->stock(), 0), (QStringList{"NT", "CLR", "CAN", "SNT", ""}));
+}
+
+// SAVE, GET and CLEAR STOCK use the data folder's stock file, or with "Data in Jobs" the
+// shared one, and no other: a stock file in the working folder is never read, written or
+// deleted, also when the folder of the stock file in use is not set, or not as a full path.
+TEST_F(ListPdf, TheStockButtonsUseOnlyTheirOwnStockFile)
+{
+    QDir().mkpath(dir("work"));
+    QDir().mkpath(dir("volume/stock"));
+    const QByteArray decoy = QByteArray("09-09-2020^^DECOY,99").toBase64();
+    QFile decoy_file(dir("work/ostock.txt"));
+    ASSERT_TRUE(decoy_file.open(QIODevice::WriteOnly));
+    decoy_file.write(decoy);
+    decoy_file.close();
+    const QString was_current = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir("work")));
+    const QString no_shared = "No shared stock folder is set: choose it with SHARED FOLDER, or untick \"Data in Jobs\" "
+                              "to use the stock file of the data folder.";
+    const QString no_data = "The program's data folder is not set up: there is no stock file to use.";
+    const struct {
+        const char* what;
+        bool jobs; // "Data in Jobs"
+        QString data_file, volume, folder;
+        QString used;    // the stock file the buttons use; empty: none
+        QString refusal; // what SAVE and CLEAR tell without one
+    } cases[] = {
+        {"the data folder's", false, dir("ostock.txt"), dir("volume"), dir("volume/stock"), dir("ostock.txt"), {}},
+        {"the shared one", true, dir("ostock.txt"), dir("volume"), dir("volume/stock"), dir("volume/stock/ostock.txt"), {}},
+        {"no shared stock folder set", true, dir("ostock.txt"), dir("volume"), "", "", no_shared},
+        {"the shared place given as no full path", true, dir("ostock.txt"), ".", ".", "", no_shared},
+        {"no data folder", false, "", dir("volume"), dir("volume/stock"), "", no_data},
+        {"the data folder's file given as no full path", false, "ostock.txt", ".", ".", "", no_data},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& f : {dir("ostock.txt"), dir("volume/stock/ostock.txt")})
+            QFile::remove(f);
+        core::stock_file = c.data_file;
+        core::shared_jobs_volume = c.volume;
+        core::shared_stock_folder = c.folder;
+        list_pdf* w = open<list_pdf>();
+        w->jobs()->set_value(c.jobs);
+        EXPECT_EQ(w->stock_file(), c.used);
+
+        // SAVE STOCK.
+        w->c_date()->set_text("01-02-2026");
+        w->stock()->add_row(QStringList{"NT", "5", "", "", "", "5"});
+        w->PushButton7_Action();
+        if (!c.used.isEmpty()) {
+            EXPECT_EQ(answers.messages().last(), "Closing Stock Saved");
+            QFile saved(c.used);
+            ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+            EXPECT_EQ(QByteArray::fromBase64(saved.readAll()), "01-02-2026^^NT,5");
+        } else {
+            EXPECT_EQ(answers.messages().last(), c.refusal);
+        }
+        for (const QString& f : {dir("ostock.txt"), dir("volume/stock/ostock.txt")})
+            EXPECT_EQ(QFileInfo::exists(f), f == c.used) << f.toStdString();
+
+        // GET STOCK: the file saved, or, with "Data in Jobs", the dialog (cancelled), or the
+        // default papers.
+        const qsizetype asked = answers.texts("open").size();
+        if (c.jobs && c.used.isEmpty())
+            answers.open_answers.push_back({});
+        w->stock()->delete_all_rows();
+        w->PushButton6_Action();
+        EXPECT_EQ(answers.texts("open").size(), asked + (c.jobs && c.used.isEmpty() ? 1 : 0));
+        EXPECT_FALSE(column(w->stock(), 0).contains("DECOY"));
+        if (!c.used.isEmpty()) {
+            EXPECT_EQ(column(w->stock(), 1), QStringList{"5"});
+        } else if (c.jobs) {
+            EXPECT_EQ(w->stock()->row_count(), 0) << "cancelled: nothing changes";
+        } else {
+            EXPECT_EQ(column(w->stock(), 0), (QStringList{"NT", "170", "CLR", "CAN", "SNT"}));
+        }
+
+        // CLEAR STOCK.
+        answers.yes_no_answers.push_back(true);
+        w->PushButton8_Action();
+        EXPECT_EQ(answers.messages().last(), c.used.isEmpty() ? c.refusal : QString("Stock Reset"));
+        EXPECT_FALSE(QFileInfo::exists(dir("ostock.txt")));
+        EXPECT_FALSE(QFileInfo::exists(dir("volume/stock/ostock.txt")));
+
+        QFile kept(dir("work/ostock.txt"));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), decoy) << "the working folder's file is left alone";
+        w->close();
+        flush();
+    }
+    EXPECT_TRUE(QDir::setCurrent(was_current));
+}
+
+// SHARED FOLDER chooses the shared jobs volume, then the stock folder on it: the place
+// holds at once, as the opening takes it ("Data in Jobs" ticked when the folder is there),
+// and the STOCK buttons use it. A cancel changes nothing; a folder off the volume is refused.
+TEST_F(ListPdf, SharedFolderSetsTheSharedStockPlace)
+{
+    QDir().mkpath(dir("volume/stock"));
+    QDir().mkpath(dir("elsewhere"));
+    core::shared_jobs_volume = dir("no volume");
+    core::shared_stock_folder = dir("no volume/stock");
+    list_pdf* w = open<list_pdf>();
+    EXPECT_FALSE(w->jobs()->value());
+    const auto unchanged = [&] {
+        EXPECT_EQ(core::shared_jobs_volume, dir("no volume"));
+        EXPECT_EQ(core::shared_stock_folder, dir("no volume/stock"));
+        EXPECT_FALSE(w->jobs()->value());
+    };
+    answers.folder_answers = {""};
+    w->shared_button()->push();
+    unchanged();
+    answers.folder_answers = {dir("volume"), ""};
+    w->shared_button()->push();
+    unchanged();
+    EXPECT_EQ(answers.texts("folder"), (QStringList{"Choose the shared jobs volume", "Choose the shared jobs volume",
+                                                    "Choose the folder on " + dir("volume") +
+                                                        " that holds the shared stock file"}));
+    EXPECT_TRUE(answers.messages().isEmpty());
+
+    answers.folder_answers = {dir("volume"), dir("elsewhere")};
+    w->shared_button()->push();
+    unchanged();
+    EXPECT_EQ(answers.messages().last(), "The shared stock folder " + dir("elsewhere") +
+                                             " does not lie on the shared jobs volume " + dir("volume") +
+                                             ". The shared stock stays " + dir("no volume/stock/ostock.txt") + ".");
+
+    answers.folder_answers = {dir("volume"), dir("volume/stock")};
+    w->shared_button()->push();
+    w->TabPanel1()->set_value(1);
+    vexa_test::save_screenshot(w->frame(), "list_pdf_stock_tab");
+    EXPECT_EQ(core::shared_jobs_volume, dir("volume"));
+    EXPECT_EQ(core::shared_stock_folder, dir("volume/stock"));
+    EXPECT_TRUE(w->jobs()->value());
+    EXPECT_EQ(w->ostock_folder, dir("volume/stock"));
+    EXPECT_EQ(answers.messages().last(), "The shared stock file is now " + dir("volume/stock/ostock.txt") +
+                                             ". It is kept with the preferences when you save them as the program "
+                                             "closes.");
+    w->PushButton7_Action();
+    EXPECT_TRUE(QFileInfo(dir("volume/stock/ostock.txt")).isFile());
+    EXPECT_FALSE(QFileInfo::exists(core::stock_file));
+    // The next opening finds the place there.
+    w->close();
+    flush();
+    EXPECT_TRUE(open<list_pdf>()->jobs()->value());
+
+    // The volume itself may hold the stock file.
+    answers.folder_answers = {dir("volume"), dir("volume")};
+    open<list_pdf>()->shared_button()->push();
+    EXPECT_EQ(core::shared_stock_folder, dir("volume"));
 }
 
 TEST_F(ListPdf, GetStockAsksForTheFileWhenTheSharedVolumeIsMissing)

@@ -24,6 +24,7 @@
 #include "common/test_support.h"
 #include "common/window_test.h"
 #include "core/program_state.h"
+#include "core/shared_stock.h"
 #include "dialogs/input_dialogs.h"
 #include "engine/pdf_engine.h"
 #include "pdfreader/filters.h"
@@ -389,6 +390,49 @@ TEST_F(StartWindow, UnitChangesAndPreferencesFile)
     again->PushButton1()->push();
     EXPECT_TRUE(again->is_closed());
     EXPECT_EQ(answers.texts("yes_no").size(), 1);
+}
+
+// The shared stock's place lies beside the data folder until the preferences name another
+// (its folder not made, so "Data in Jobs" starts unticked); a place set during the run
+// makes the close offer the preferences and is kept in them, the defaults never written.
+TEST_F(StartWindow, TheSharedStockPlaceIsKeptWithThePreferences)
+{
+    write_pref("pref_unit~in|tolerance~0|view_imposed~0\r\n");
+    start::main_menu* w = start_window();
+    EXPECT_EQ(core::shared_jobs_volume, folder());
+    EXPECT_EQ(core::shared_stock_folder, folder() + "/shared_stock");
+    EXPECT_FALSE(QFileInfo::exists(core::shared_stock_folder));
+
+    // Set as the STOCK tab's SHARED FOLDER sets it.
+    const QString volume = QString::fromStdString((dir / "jobs").string());
+    core::shared_jobs_volume = volume;
+    core::shared_stock_folder = volume + "/stock";
+    answers.yes_no_answers.push_back(true);
+    w->PushButton1()->push();
+    EXPECT_EQ(answers.texts("yes_no"), QStringList{"Save Preferences ?"});
+    EXPECT_EQ(vexa_test::read_file(dir / "Vexa PDF PRO" / "pref.txt"),
+              ("pref_unit~in|tolerance~0|view_imposed~0|shared_jobs_volume~" + volume + "|shared_stock_folder~" + volume +
+               "/stock\r\n")
+                  .toStdString());
+    flush();
+
+    // The next start takes it back; the defaults again drop it from the file.
+    start::main_menu* again = start_window();
+    EXPECT_EQ(core::shared_jobs_volume, volume);
+    EXPECT_EQ(core::shared_stock_folder, volume + "/stock");
+    core::shared_jobs_volume = core::default_shared_jobs_volume;
+    core::shared_stock_folder = core::default_shared_stock_folder;
+    answers.yes_no_answers.push_back(true);
+    again->PushButton1()->push();
+    EXPECT_EQ(answers.texts("yes_no").size(), 2);
+    EXPECT_EQ(vexa_test::read_file(dir / "Vexa PDF PRO" / "pref.txt"), "pref_unit~in|tolerance~0|view_imposed~0\r\n");
+    flush();
+
+    // Unchanged: nothing asked.
+    start::main_menu* last = start_window();
+    last->PushButton1()->push();
+    EXPECT_TRUE(last->is_closed());
+    EXPECT_EQ(answers.texts("yes_no").size(), 2);
 }
 
 TEST_F(StartWindow, DamagedPreferencesFallBackToDefaults)

@@ -63,6 +63,46 @@ TEST(Preferences, WrittenLine)
     EXPECT_EQ(start::parse_preferences_line(start::preferences_line(p)).unit, "cm");
 }
 
+// The shared stock's place: written only when set, any path character read back as it
+// was, and a value that is no full path not taken (the default holds).
+TEST(Preferences, TheSharedStockPlace)
+{
+    start::preferences p;
+    p.shared_jobs_volume = "/mnt/jobs";
+    p.shared_stock_folder = "/mnt/jobs/stock";
+    EXPECT_EQ(start::preferences_line(p), "pref_unit~mm|tolerance~0|view_imposed~0|shared_jobs_volume~/mnt/jobs|"
+                                          "shared_stock_folder~/mnt/jobs/stock");
+    p.shared_jobs_volume.clear();
+    EXPECT_EQ(start::preferences_line(p), "pref_unit~mm|tolerance~0|view_imposed~0|shared_stock_folder~/mnt/jobs/stock");
+    const QString odd = QString::fromUtf8("/mnt/jobs|x/100% ~stock\r\nné");
+    p.shared_jobs_volume = "/mnt/jobs|x";
+    p.shared_stock_folder = odd;
+    const QString line = start::preferences_line(p);
+    EXPECT_EQ(line, QString::fromUtf8("pref_unit~mm|tolerance~0|view_imposed~0|shared_jobs_volume~/mnt/jobs%7Cx|"
+                                      "shared_stock_folder~/mnt/jobs%7Cx/100%25 %7Estock%0D%0Ané"));
+    const start::preferences back = start::parse_preferences_line(line);
+    EXPECT_EQ(back.shared_jobs_volume, "/mnt/jobs|x");
+    EXPECT_EQ(back.shared_stock_folder, odd);
+    EXPECT_EQ(back.unit, "mm");
+
+    struct row {
+        QString line, volume, folder;
+    };
+    const row rows[] = {
+        {"pref_unit~mm", "", ""},
+        {"shared_stock_folder~/srv/stock|shared_jobs_volume~/srv", "/srv", "/srv/stock"},
+        {"shared_jobs_volume~jobs|shared_stock_folder~stock", "", ""},
+        {"shared_jobs_volume~|shared_stock_folder~", "", ""},
+        {"shared_jobs_volume~%2Fsrv|shared_stock_folder~/srv/a%zz", "/srv", "/srv/a%zz"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.line.toStdString());
+        const start::preferences read = start::parse_preferences_line(r.line);
+        EXPECT_EQ(read.shared_jobs_volume, r.volume);
+        EXPECT_EQ(read.shared_stock_folder, r.folder);
+    }
+}
+
 TEST(Preferences, FileRoundTripAndFailures)
 {
     vexa_test::temp_dir dir;

@@ -721,15 +721,11 @@ TEST_F(field_editor_test, ATextCellClickInsertsWhatTheMenusChoose)
     EXPECT_EQ(box->cell(0, 7), "Hi [City]");
     EXPECT_EQ(names->list_index(), 0);
     EXPECT_EQ(w->popup("function_names")->text(), "@@upper{x}");
-    // With a function and a system variable chosen, a click puts the function alone in
-    // and the system variable waits for the next click.
+    // Then the function and a system variable, in that order, both menus reset.
     w->popup("system_variables")->setCurrentText("[$page]");
     click_cell(*w, 0, 7);
-    EXPECT_EQ(box->cell(0, 7), "Hi [City]@@upper{x}");
-    EXPECT_EQ(w->popup("function_names")->list_index(), 0);
-    EXPECT_EQ(w->popup("system_variables")->text(), "[$page]");
-    click_cell(*w, 0, 7);
     EXPECT_EQ(box->cell(0, 7), "Hi [City]@@upper{x}[$page]");
+    EXPECT_EQ(w->popup("function_names")->list_index(), 0);
     EXPECT_EQ(w->popup("system_variables")->list_index(), 0);
     // With other markers the field goes in between them, and the hint names them.
     w->text_field("var_start")->set_text("{");
@@ -758,6 +754,67 @@ TEST_F(field_editor_test, ATextCellClickInsertsWhatTheMenusChoose)
     });
     click_cell(*w, 0, 11);
     EXPECT_EQ(box->cell(0, 11), "[City]=Pune");
+    EXPECT_EQ(answers.unexpected, QStringList{});
+}
+
+// One click on a Text cell with the insert menus in each combination: a chosen data field
+// goes in alone and the other two menus keep their choice; without one, the function and
+// then the system variable go in together and both menus return to their titles.
+TEST_F(field_editor_test, OneTextCellClickInsertsEachCombinationOfTheMenus)
+{
+    struct insert_case {
+        const char* field;    // the chosen item of each menu; "" the title item
+        const char* function;
+        const char* system;
+        const char* cell;     // the Text cell after one click
+        const char* field_after; // what each menu shows after it
+        const char* function_after;
+        const char* system_after;
+        const char* second;   // the cell after a second click; nullptr: no second click
+    };
+    const insert_case cases[] = {
+        {"", "@@trim{x}", "[$page]", "Hi @@trim{x}[$page]", "Select Field", "Select Function", "Sys. Variables",
+         nullptr},
+        {"", "@@trim{x}", "", "Hi @@trim{x}", "Select Field", "Select Function", "Sys. Variables", nullptr},
+        {"", "", "[$page]", "Hi [$page]", "Select Field", "Select Function", "Sys. Variables", nullptr},
+        {"City", "@@trim{x}", "[$page]", "Hi [City]", "Select Field", "@@trim{x}", "[$page]",
+         "Hi [City]@@trim{x}[$page]"},
+        {"City", "@@trim{x}", "", "Hi [City]", "Select Field", "@@trim{x}", "Sys. Variables", "Hi [City]@@trim{x}"},
+        {"City", "", "[$row]", "Hi [City]", "Select Field", "Select Function", "[$row]", "Hi [City][$row]"},
+        {"Name", "", "", "Hi [Name]", "Select Field", "Select Function", "Sys. Variables", nullptr},
+    };
+    vexa_test::temp_dir dir;
+    vd::variable_data_window* w = open_window();
+    const QString data = in(dir, "data.txt");
+    write_bytes(data, "Name\tCity\r\nAnn\tPune\r\n");
+    answers.yes_no_answers.push_back(true);
+    ASSERT_EQ(w->select_data(data), "");
+    add(*w, "Text");
+    ui::list_box* box = w->list_box("variable_box");
+    ui::popup_menu* menus[] = {w->popup("field_names"), w->popup("function_names"), w->popup("system_variables")};
+    for (const insert_case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + "|" + c.function + "|" + c.system);
+        box->set_cell(0, 7, "Hi ");
+        const char* chosen[] = {c.field, c.function, c.system};
+        for (int m = 0; m < 3; ++m) {
+            menus[m]->set_list_index(0);
+            if (*chosen[m] != 0)
+                menus[m]->setCurrentText(chosen[m]);
+            ASSERT_EQ(menus[m]->text(), *chosen[m] != 0 ? QString(chosen[m]) : menus[m]->row(0));
+        }
+        click_cell(*w, 0, 7);
+        EXPECT_EQ(box->cell(0, 7).toStdString(), c.cell);
+        EXPECT_EQ(menus[0]->text().toStdString(), c.field_after);
+        EXPECT_EQ(menus[1]->text().toStdString(), c.function_after);
+        EXPECT_EQ(menus[2]->text().toStdString(), c.system_after);
+        EXPECT_FALSE(editing(box)) << "a click that inserts opens nothing";
+        if (c.second != nullptr) {
+            click_cell(*w, 0, 7);
+            EXPECT_EQ(box->cell(0, 7).toStdString(), c.second);
+            for (ui::popup_menu* menu : menus)
+                EXPECT_EQ(menu->list_index(), 0);
+        }
+    }
     EXPECT_EQ(answers.unexpected, QStringList{});
 }
 

@@ -1232,16 +1232,122 @@ void fill_image_at_size(fz_context* ctx, fz_device* dev, fz_image* image, fz_mat
     }
 }
 
+// The draw device's own text drawing, kept while a page is drawn with its glyphs as
+// outlines on this thread (text the outlines cannot stand for is drawn by it).
+struct outlined_text {
+    void (*fill_text)(fz_context*, fz_device*, const fz_text*, fz_matrix, fz_colorspace*, const float*, float,
+                      fz_color_params) = nullptr;
+    void (*stroke_text)(fz_context*, fz_device*, const fz_text*, const fz_stroke_state*, fz_matrix, fz_colorspace*,
+                        const float*, float, fz_color_params) = nullptr;
+};
+
+thread_local outlined_text* drawing_outlines = nullptr;
+
+// Whether the glyphs of `span` come from a font with outlines (not a Type 3 font).
+bool has_outlines(fz_context* ctx, const fz_text_span* span)
+{
+    return fz_font_ft_face(ctx, span->font) && !fz_font_t3_procs(ctx, span->font);
+}
+
+// Glyphs drawn from MuPDF's cache at this size (pixels to the em) or more are placed at a
+// half or a whole pixel; smaller ones at a quarter pixel, within an eighth of one.
+constexpr float glyphs_placed_coarsely = 24;
+
+// Each glyph of `span` as the path of its outline, where the text places it, to `draw`.
+template <typename Draw>
+void each_glyph_outline(fz_context* ctx, const fz_text_span* span, Draw draw)
+{
+    for (int i = 0; i < span->len; ++i) {
+        if (span->items[i].gid < 0)
+            continue;
+        fz_matrix tm = span->trm;
+        tm.e = span->items[i].x;
+        tm.f = span->items[i].y;
+        fz_path* path = fz_outline_glyph(ctx, span->font, span->items[i].gid, tm);
+        if (!path)
+            continue; // a glyph without an outline draws nothing
+        fz_try(ctx)
+        {
+            draw(path);
+        }
+        fz_always(ctx)
+        {
+            fz_drop_path(ctx, path);
+        }
+        fz_catch(ctx)
+        {
+            fz_rethrow(ctx);
+        }
+    }
+}
+
+// Draws each span of `text` by `outline` (the paths of its glyphs) or, where it holds no
+// outlines or `by_cache` says so, by `as_text` (a text of that span alone).
+template <typename Outline, typename As_text, typename By_cache>
+void draw_spans(fz_context* ctx, const fz_text* text, Outline outline, As_text as_text, By_cache by_cache)
+{
+    for (const fz_text_span* span = text->head; span; span = span->next) {
+        if (has_outlines(ctx, span) && !by_cache(span)) {
+            each_glyph_outline(ctx, span, outline);
+            continue;
+        }
+        fz_text_span alone = *span;
+        alone.next = nullptr;
+        fz_text one{};
+        one.refs = 1;
+        one.head = one.tail = &alone;
+        as_text(&one);
+    }
+}
+
+// Text drawn as the paths of its glyphs' outlines, at the exact place the text puts them,
+// where MuPDF's cache of glyphs would place them a half or a whole pixel off (filled glyphs
+// of glyphs_placed_coarsely or more) or draw them otherwise than their outlines (every
+// stroked glyph, which it strokes thinner than the same outline stroked as a path).
+void fill_text_as_outlines(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_colorspace* space,
+                           const float* colour, float alpha, fz_color_params params)
+{
+    const auto small = [&](const fz_text_span* span) {
+        return fz_matrix_expansion(fz_concat(span->trm, ctm)) < glyphs_placed_coarsely;
+    };
+    bool all_small = true;
+    for (const fz_text_span* span = text->head; span && all_small; span = span->next)
+        all_small = small(span);
+    if (all_small) {
+        drawing_outlines->fill_text(ctx, dev, text, ctm, space, colour, alpha, params);
+        return;
+    }
+    draw_spans(
+        ctx, text, [&](fz_path* path) { dev->fill_path(ctx, dev, path, 0, ctm, space, colour, alpha, params); },
+        [&](const fz_text* one) { drawing_outlines->fill_text(ctx, dev, one, ctm, space, colour, alpha, params); },
+        small);
+}
+
+void stroke_text_as_outlines(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state* stroke,
+                             fz_matrix ctm, fz_colorspace* space, const float* colour, float alpha,
+                             fz_color_params params)
+{
+    draw_spans(
+        ctx, text,
+        [&](fz_path* path) { dev->stroke_path(ctx, dev, path, stroke, ctm, space, colour, alpha, params); },
+        [&](const fz_text* one) {
+            drawing_outlines->stroke_text(ctx, dev, one, stroke, ctm, space, colour, alpha, params);
+        },
+        [](const fz_text_span*) { return false; });
+}
+
 // Renders page `index` (from 0) into `samples` (width x height pixels, no padding), the
 // page's box scaled by (sx, sy) with its top-left corner at the origin, over white.
 // With `photos`, photographs drawn smaller than stored are brought to size first (above).
-// With `printed`, the page is drawn as it prints rather than as it is shown.
+// With `printed`, the page is drawn as it prints rather than as it is shown; with
+// `outlines`, its text is drawn as the outlines of its glyphs (above).
 // `bounds` puts the picture checks in front of the device, `cookie` is the render's (set
 // from outside to end it).
 int render_into(fz_context* ctx, fz_document* doc, int index, fz_colorspace* space, int width, int height, float sx,
-                float sy, unsigned char* samples, photo_cache* photos, bool printed, drawing_bounds* bounds,
-                fz_cookie* cookie, char* error)
+                float sy, unsigned char* samples, photo_cache* photos, bool printed, bool outlines,
+                drawing_bounds* bounds, fz_cookie* cookie, char* error)
 {
+    outlined_text text;
     fz_page* page = nullptr;
     fz_device* device = nullptr;
     fz_pixmap* pixmap = nullptr;
@@ -1269,6 +1375,13 @@ int render_into(fz_context* ctx, fz_document* doc, int index, fz_colorspace* spa
             photos->page_height = height;
         }
         drawing_photos = photos;
+        if (outlines && device->fill_text && device->stroke_text && device->fill_path && device->stroke_path) {
+            text.fill_text = device->fill_text;
+            text.stroke_text = device->stroke_text;
+            device->fill_text = fill_text_as_outlines;
+            device->stroke_text = stroke_text_as_outlines;
+            drawing_outlines = &text;
+        }
         if (pdf_page* pdf = printed ? pdf_page_from_fz_page(ctx, page) : nullptr)
             pdf_run_page_with_usage(ctx, pdf, device, ctm, "Print", cookie);
         else
@@ -1277,6 +1390,7 @@ int render_into(fz_context* ctx, fz_document* doc, int index, fz_colorspace* spa
     }
     fz_always(ctx)
     {
+        drawing_outlines = nullptr;
         drawing_photos = nullptr;
         drawing_bounded = nullptr;
         fz_drop_device(ctx, device);
@@ -1604,7 +1718,8 @@ public:
         fz_free(ctx_, found); // does not throw
         return true;
     }
-    bool content_boxes(int index, std::vector<float>& text, std::vector<float>& images, std::string& error) override
+    bool content_boxes(int index, std::vector<float>& text, std::vector<float>& images, std::vector<float>& glyphs,
+                       std::string& error) override
     {
         char message[message_size] = {};
         fz_stext_page* stext = nullptr;
@@ -1622,8 +1737,13 @@ public:
                 if (block->type == FZ_STEXT_BLOCK_IMAGE)
                     keep(images, block->bbox);
                 else if (block->type == FZ_STEXT_BLOCK_TEXT)
-                    for (fz_stext_line* line = block->u.t.first_line; line; line = line->next)
+                    for (fz_stext_line* line = block->u.t.first_line; line; line = line->next) {
                         keep(text, line->bbox);
+                        for (fz_stext_char* c = line->first_char; c; c = c->next) {
+                            keep(glyphs, fz_rect_from_quad(c->quad));
+                            glyphs.insert(glyphs.end(), {c->origin.x - box.x0, c->origin.y - box.y0});
+                        }
+                    }
             }
         } catch (...) {
             fz_drop_stext_page(ctx_, stext);
@@ -1685,7 +1805,8 @@ public:
         {
             const watching watch(render);
             drawn = render_into(ctx_, doc_, index, space, width, height, sx, sy, samples,
-                                photos_at_size_ ? &photos_ : nullptr, as_printed_, &bounds, &cookie, message);
+                                photos_at_size_ ? &photos_ : nullptr, as_printed_, text_as_outlines_, &bounds, &cookie,
+                                message);
         }
         fz_flush_warnings(ctx_); // a warning held back to count its repeats is heard now
         heard_.listening = false;
@@ -1733,6 +1854,7 @@ public:
             photos_.clear(ctx_);
     }
     void set_as_printed(bool on) override { as_printed_ = on; }
+    void set_text_as_outlines(bool on) override { text_as_outlines_ = on; }
     bool repaired() override
     {
         pdf_document* pdf = doc_ ? pdf_specifics(ctx_, doc_) : nullptr; // neither throws
@@ -1799,6 +1921,7 @@ private:
     fz_document* doc_ = nullptr;
     bool photos_at_size_ = false;
     bool as_printed_ = false;
+    bool text_as_outlines_ = false;
     photo_cache photos_;
 };
 

@@ -120,6 +120,21 @@ bool ends_pattern(const QString& text, qsizetype& cut)
     return true;
 }
 
+// The turn an item's text gives after its first R (at `r`, -1 for none), in degrees from 0
+// to 359: 180 for a text that ends in R, else the number between the first R and a second
+// one (or the end); "-90" is the same turn as "270", and turns past a whole one come
+// round again.
+int turn_of(QStringView t, qsizetype r)
+{
+    if (r < 0)
+        return 0;
+    if (t.endsWith(u'R', Qt::CaseInsensitive))
+        return 180;
+    const qsizetype second = t.indexOf(u'R', r + 1, Qt::CaseInsensitive);
+    const double degrees = leading_whole(t.mid(r + 1, second < 0 ? -1 : second - r - 1));
+    return static_cast<int>(std::fmod(std::fmod(degrees, 360.0) + 360.0, 360.0));
+}
+
 // One item; in a pattern an item below page 1 is an empty place.
 bool read_item(QStringView text, int page_limit, bool in_pattern, group_item& item, QString& error)
 {
@@ -131,8 +146,14 @@ bool read_item(QStringView text, int page_limit, bool in_pattern, group_item& it
     }
     const qsizetype r = t.indexOf(u'R', 0, Qt::CaseInsensitive);
     const double page = leading_whole(r < 0 ? t : t.left(r));
-    if (page == 0 || (in_pattern && page < 0))
-        return true; // an empty place: a turn changes nothing
+    if (page == 0 || (in_pattern && page < 0)) {
+        // An empty place keeps its turn: turned other than by a half turn, its slot lies
+        // on its side as a turned page's does. A pattern writes its empty places as "0",
+        // upright in every repeat.
+        if (!in_pattern)
+            item.angle = turn_of(t, r);
+        return true;
+    }
     if (page < 0) {
         error = not_an_item(t);
         return false;
@@ -141,23 +162,12 @@ bool read_item(QStringView text, int page_limit, bool in_pattern, group_item& it
         error = missing_page(page, page_limit);
         return false;
     }
-    int angle = 0;
-    if (r >= 0) {
-        if (t.endsWith(u'R', Qt::CaseInsensitive)) {
-            angle = 180;
-        } else {
-            // The turn stands between the first R and a second one (or the end).
-            const qsizetype second = t.indexOf(u'R', r + 1, Qt::CaseInsensitive);
-            const double degrees = leading_whole(t.mid(r + 1, second < 0 ? -1 : second - r - 1));
-            // "-90" is the same turn as "270"; turns past a whole one come round again.
-            angle = static_cast<int>(std::fmod(std::fmod(degrees, 360.0) + 360.0, 360.0));
-            if (angle % 90 != 0) {
-                error = QStringLiteral("Join pages: \"%1\" turns by %2 degrees; a page turns by 90, 180 or 270 only.")
-                            .arg(t.toString())
-                            .arg(angle);
-                return false;
-            }
-        }
+    const int angle = turn_of(t, r);
+    if (angle % 90 != 0) {
+        error = QStringLiteral("Join pages: \"%1\" turns by %2 degrees; a page turns by 90, 180 or 270 only.")
+                    .arg(t.toString())
+                    .arg(angle);
+        return false;
     }
     item = {group_item_kind::page, static_cast<int>(page), angle};
     return true;
@@ -243,7 +253,9 @@ QString group_text(const page_group& group)
     for (const group_item& i : group) {
         switch (i.kind) {
         case group_item_kind::row_break: items << QStringLiteral("^"); break;
-        case group_item_kind::blank: items << QStringLiteral("0"); break;
+        case group_item_kind::blank:
+            items << (i.angle == 0 ? QStringLiteral("0") : QStringLiteral("0R%1").arg(i.angle));
+            break;
         case group_item_kind::page:
             items << (i.angle == 0 ? QString::number(i.page) : QStringLiteral("%1R%2").arg(i.page).arg(i.angle));
             break;

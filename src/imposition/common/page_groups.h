@@ -7,7 +7,9 @@
 //   "3"     page 3;  "3R90" page 3 turned a quarter turn counter-clockwise ("3R" half a
 //           turn, "3R270" three quarters; "r" also does);
 //   "0", "" an empty slot the size of the last page; so is any text that begins with no
-//           page number ("x", "R90"); a fraction is dropped ("2.5" is page 2);
+//           page number ("x", "R90"); a fraction is dropped ("2.5" is page 2); an empty
+//           slot turned other than by a half turn ("0R90", "R90") lies on its side, as
+//           a turned page's slot does (in a pattern every empty slot stands upright);
 //   "^"     a row break (the next pages start a new row above).
 // A page text is one of:
 //   ""            one group of every page;
@@ -32,7 +34,7 @@ enum class group_item_kind { page, blank, row_break };
 struct group_item {
     group_item_kind kind = group_item_kind::blank;
     int page = 0;  // a page item's page; above the page count for a pattern's blank page
-    int angle = 0; // 0, 90, 180 or 270, counter-clockwise
+    int angle = 0; // counter-clockwise: a page's 0, 90, 180 or 270; an empty slot's 0 to 359
 
     bool operator==(const group_item&) const = default;
 };

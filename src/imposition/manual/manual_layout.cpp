@@ -579,8 +579,9 @@ manual_write_settings manual_layout::write_settings() const
     s.sheets = sheets_to_write();
     for (const manual_row& row : rows) {
         const int sheet = whole_value(row[col_sheet]);
-        // As the editor shows it: a row on no sheet, not positioned, or oversize is not drawn.
-        if (sheet < 1 || row[col_r] == oversize_marker || row[col_x].isEmpty() || row[col_y].isEmpty())
+        // As the editor shows it: a row on no sheet, not positioned, or oversize is not
+        // drawn; one on a sheet without its place is kept to be told.
+        if (sheet < 1 || row[col_r] == oversize_marker)
             continue;
         manual_placement p;
         p.row = static_cast<int>(&row - rows.data()) + 1;
@@ -592,7 +593,7 @@ manual_write_settings manual_layout::write_settings() const
         p.x = value(row[col_x]);
         p.y = value(row[col_y]);
         p.scale = value(row[col_scale]);
-        s.placements.push_back(p);
+        (row[col_x].isEmpty() || row[col_y].isEmpty() ? s.unplaced : s.placements).push_back(p);
     }
     return s;
 }
@@ -637,12 +638,12 @@ QString manual_layout::load_text(const QString& text)
             continue;
         for (const QString& row_text : lines[line].split(u'^')) {
             const QStringList fields = row_text.split(u'~');
-            // Every row the window keeps names its page, and Save writes its eight cells:
-            // a row of fewer is a file cut short (or damaged) within it, whose page would
-            // load off every sheet and leave its sheet blank.
-            if (!is_whole_number(fields[0]) || fields[0].toLongLong() < 1 || fields.size() < column_count)
+            // Every row the window keeps names its page.
+            if (!is_whole_number(fields[0]) || fields[0].toLongLong() < 1)
                 return damaged.arg(line + 1);
-            // A row takes its first eight fields; any further field is passed over.
+            // A row takes its first eight fields; a cell the row text lacks stays empty (a
+            // row without its X or Y is not drawn, and the writer names it), and any
+            // further field is passed over.
             manual_row row;
             for (int c = 0; c < static_cast<int>(std::min<qsizetype>(fields.size(), column_count)); ++c)
                 row[static_cast<std::size_t>(c)] = fields[c];

@@ -180,10 +180,11 @@ public:
     int row_with_separator() const;
     // Reads a layout file's text. Whatever Save writes loads as it stands: any field
     // text, any Sheet cell, pages the loaded PDF does not have (the writer names them).
-    // Lines after the table line add their rows after its own. A file Save cannot have
-    // written (cut short before line 13, no sheet count of 0 or more, a row without its
-    // page number or with fewer than its eight cells) is refused with the message
-    // returned and this layout is left as it was; empty on success.
+    // Lines after the table line add their rows after its own; a row of fewer than eight
+    // fields loads with the cells it lacks empty. A file Save cannot have written (cut
+    // short before line 13, no sheet count of 0 or more, a row without its page number)
+    // is refused with the message returned and this layout is left as it was; empty on
+    // success.
     QString load_text(const QString& text);
 
 private:

@@ -93,7 +93,7 @@ bool manual::write_pdf()
         result.stop_run = true;
         return result;
         },
-        [](int, const QString& output_name) { return output_name + QStringLiteral(" Created."); },
+        [&settings](int, const QString& output_name) { return manual_written_text(settings, output_name); },
         // The written file is not opened, whatever "View Imposed PDF" says.
         {.view = toolkit::viewed_output::nothing});
     return written;

@@ -27,6 +27,9 @@ struct manual_write_settings {
     bool back_side = false; // write the backs, mirrored left to right
     int sheets = 0;         // output pages, every sheet of the layout
     std::vector<manual_placement> placements; // in drawing order, later on top
+    // Rows on a sheet that have no place on it (X or Y empty): not drawn, as the editor
+    // shows them, but told.
+    std::vector<manual_placement> unplaced;
 };
 
 } // namespace imposition

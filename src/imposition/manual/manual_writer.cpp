@@ -149,7 +149,16 @@ QStringList placement_warnings(const manual_write_settings& s, const engine::pdf
                 other_size << row_name(p);
         }
     }
+    QStringList unplaced;
+    for (const manual_placement& p : s.unplaced)
+        if (p.row > 0)
+            unplaced << row_name(p);
     QStringList warnings;
+    if (const QString text = rows_sentence(static_cast<int>(s.unplaced.size()), unplaced,
+                                           QStringLiteral("has no place on its sheet and is not drawn"),
+                                           QStringLiteral("have no place on their sheets and are not drawn"));
+        !text.isEmpty())
+        warnings << text;
     if (const QString outside = check.warning(); !outside.isEmpty())
         warnings << outside;
     if (const QString text = rows_sentence(no_size_count, no_size, QStringLiteral("has no size and is not drawn"),
@@ -165,6 +174,22 @@ QStringList placement_warnings(const manual_write_settings& s, const engine::pdf
 }
 
 } // namespace
+
+bool manual_draws_a_page(const manual_write_settings& settings)
+{
+    return std::ranges::any_of(settings.placements, [&](const manual_placement& p) {
+        return p.sheet >= 1 && p.sheet <= settings.sheets && has_size(p);
+    });
+}
+
+QString manual_written_text(const manual_write_settings& settings, const QString& output_name)
+{
+    if (manual_draws_a_page(settings))
+        return output_name + QStringLiteral(" Created.");
+    return output_name + (settings.sheets == 1 ? QStringLiteral(" written with 1 blank sheet")
+                                               : QStringLiteral(" written with %1 blank sheets").arg(settings.sheets)) +
+           QStringLiteral(": no page is placed on any sheet.");
+}
 
 bool write_manual(const manual_write_settings& settings, engine::pdf_engine& pdf, const toolkit::reporter& reporter,
                   const QString& input, toolkit::write_result& result, const QStringList& run_inputs)
@@ -189,14 +214,17 @@ bool write_manual(const manual_write_settings& settings, engine::pdf_engine& pdf
     }
     result.error = toolkit::page_limit_error(settings.sheets);
     if (!result.error.isEmpty()) {
-        // A page placed on so high a sheet is named: it is what asks for them.
-        for (const manual_placement& p : settings.placements)
-            if (p.sheet == settings.sheets && p.row > 0) {
-                result.error += QStringLiteral(" Row %1 places its page on sheet %2.")
-                                    .arg(p.row)
-                                    .arg(QLocale(QLocale::English).toString(p.sheet));
-                break;
-            }
+        // The first row that puts its page on so high a sheet is named, placed there or not:
+        // it is what asks for them.
+        const manual_placement* named = nullptr;
+        for (const auto* rows : {&settings.placements, &settings.unplaced})
+            for (const manual_placement& p : *rows)
+                if (p.sheet == settings.sheets && p.row > 0 && (named == nullptr || p.row < named->row))
+                    named = &p;
+        if (named != nullptr)
+            result.error += QStringLiteral(" Row %1 places its page on sheet %2.")
+                                .arg(named->row)
+                                .arg(QLocale(QLocale::English).toString(named->sheet));
         return false;
     }
     toolkit::writer_frame frame(pdf, input, result.output);

@@ -20,6 +20,14 @@ namespace imposition {
 bool write_manual(const manual_write_settings& settings, engine::pdf_engine& pdf, const toolkit::reporter& reporter,
                   const QString& input, toolkit::write_result& result, const QStringList& run_inputs = {});
 
+// False when no row draws a page on any sheet (none is placed, or none placed has a size):
+// every sheet is written blank.
+bool manual_draws_a_page(const manual_write_settings& settings);
+
+// What a run that wrote `output_name` says: "<name> Created.", or, when no page is drawn,
+// that its sheets are blank.
+QString manual_written_text(const manual_write_settings& settings, const QString& output_name);
+
 // "<name>_manual.pdf", or "<name>_manual_back.pdf" for the backs; only a final ".pdf"
 // (any case) is dropped from the input's name.
 QString manual_output_name(const QString& input, bool back_side);

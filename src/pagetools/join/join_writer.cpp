@@ -124,14 +124,15 @@ public:
 
 private:
     // A page item's page as shown; an empty place, or a blank page a pattern added, the
-    // size of the last page. A quarter turn swaps the slot's sides.
+    // size of the last page. Any turn but a half one swaps the slot's sides, an empty
+    // place's too.
     slot slot_of(const group_item& i) const
     {
         if (i.kind == group_item_kind::row_break)
             return {};
         const int p = i.kind == group_item_kind::page && i.page <= pages_ ? i.page : pages_;
         const slot size = sizes_[std::size_t(p)];
-        return i.angle == 90 || i.angle == 270 ? slot{size.height, size.width} : size;
+        return i.angle % 180 != 0 ? slot{size.height, size.width} : size;
     }
 
     static double tallest(const std::vector<slot>& places)

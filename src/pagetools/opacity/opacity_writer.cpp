@@ -18,6 +18,7 @@ double opacity_alpha(const std::optional<double>& percent)
 toolkit::write_result write_opacity(const opacity_settings& s, engine::pdf_engine& pdf, const QString& input,
                                     const toolkit::reporter& report, const QStringList& run_inputs)
 {
+    const double stroke_alpha = opacity_alpha(s.stroke_opacity_value), fill_alpha = opacity_alpha(s.fill_opacity_value);
     std::set<int> faded;
     auto build = [&](engine::pdf_engine& pdf, int n, toolkit::build_result& out) {
         // A list of none of the pages copies them all with their own opacity, told.
@@ -25,14 +26,16 @@ toolkit::write_result write_opacity(const opacity_settings& s, engine::pdf_engin
         chosen_pages.tells(input, out, QStringLiteral("no page is given the opacity"));
         report.show_progress(0, n);
         report.show_stage("Applying Opacity");
-        engine::ext_gstate fade;
-        fade.fill_alpha = opacity_alpha(s.fill_opacity_value);
-        fade.stroke_alpha = opacity_alpha(s.stroke_opacity_value);
-        // The chosen pages are placed under the state at any opacity; only pages that
-        // actually fade become transparency groups.
-        const bool fades = *fade.fill_alpha < 1 || *fade.stroke_alpha < 1;
-        const engine::gstate_id gstate = pdf.create_ext_gstate(fade);
-        if (gstate < 0)
+        engine::ext_gstate full;
+        full.fill_alpha = fill_alpha;
+        full.stroke_alpha = stroke_alpha;
+        // At full opacity the chosen pages are placed under the state. Pages that fade are
+        // placed as they are and faded once the file is written: the state is set inside
+        // each placed page, where it reaches the strokes of a page that is a transparency
+        // group.
+        const bool fades = fill_alpha < 1 || stroke_alpha < 1;
+        const engine::gstate_id gstate = fades ? -1 : pdf.create_ext_gstate(full);
+        if (!fades && gstate < 0)
             return copy_failed(pdf, out);
         for (int page = 1; page <= n; ++page) {
             report.show_progress(page, n);
@@ -43,34 +46,35 @@ toolkit::write_result write_opacity(const opacity_settings& s, engine::pdf_engin
             const engine::template_id t = begin_whole_page(pdf, page, shown);
             if (t < 0)
                 return copy_failed(pdf, out);
-            if (chosen) {
+            if (chosen && fades)
+                faded.insert(page);
+            const bool under_state = chosen && !fades;
+            if (under_state) {
                 pdf.save_state();
                 pdf.set_ext_gstate(gstate);
-                if (fades)
-                    faded.insert(page);
             }
             pdf.place_template(t, 0, 0, shown.width, shown.height);
-            if (chosen)
+            if (under_state)
                 pdf.restore_state();
         }
         report.show_stage("Writing PDF with opacity.");
         out.pages = n;
         return true;
     };
-    // The forms placed on the faded pages become transparency groups, so the opacity set
-    // around them applies to each page as a whole.
-    auto groups = [&](const QString& written, QString& error) {
+    // Each faded page draws its strokes at the stroke opacity and its fills at the fill
+    // opacity, the opacities it sets itself faded by them too.
+    auto fade_pages = [&](const QString& written, QString& error) {
         const std::vector<int> pages(faded.begin(), faded.end());
         if (pages.empty())
             return true;
-        if (pdf.group_page_forms(std::filesystem::path(written.toStdU16String()), pages))
+        if (pdf.fade_page_forms(std::filesystem::path(written.toStdU16String()), pages, stroke_alpha, fill_alpha))
             return true;
         error = QString::fromStdString(pdf.last_error());
         return false;
     };
-    // Written at the end: with each page written as it was finished, the file the groups
-    // are made in came out larger (28,868 bytes against 28,550 for sixty page sizes).
-    return toolkit::write_whole_document(pdf, input, opacity_suffix, run_inputs, build, groups);
+    // Written at the end: with each page written as it was finished, the file the pages
+    // are faded in came out larger (28,868 bytes against 28,550 for sixty page sizes).
+    return toolkit::write_whole_document(pdf, input, opacity_suffix, run_inputs, build, fade_pages);
 }
 
 } // namespace pagetools

@@ -3,11 +3,11 @@
 // "<name>_opacity.pdf", in the size and turn in which it is shown; the chosen
 // pages are drawn at the stroke and fill opacity asked.
 //
-// A chosen page is placed as one transparency group under the graphics state
-// that holds the opacities: the page fades as a whole, so objects on it that set
-// an opacity of their own do not escape the fade, and overlapping objects do not
-// show through one another. A viewer composites such a group with the fill
-// opacity.
+// A chosen page draws its strokes at the stroke opacity and its fills, images and
+// shadings at the fill opacity, as a graphics state set on the page's own content
+// draws them: each object fades by itself, so objects that overlap show through one
+// another. Objects that set an opacity of their own do not escape the fade: theirs
+// is multiplied by it. A page that is a transparency group stays one.
 #include <QString>
 
 #include "pagetools/common/page_choice.h"

@@ -11,6 +11,7 @@
 #include "core/file_types.h"
 #include "core/program_state.h"
 #include "core/saved_file.h"
+#include "core/shared_stock.h"
 #include "core/text_helpers.h"
 #include "engine/render.h"
 #include "pdftools/joblist/list_report.h"
@@ -121,6 +122,7 @@ const std::vector<ui::control_record>& list_pdf::layout()
         record(kind::push_button, "PushButton10", 165, 152, 30, 20).caption("+").inside(tab, 2),
         record(kind::push_button, "PushButton11", 165, 184, 30, 20).caption("-").inside(tab, 2),
         record(kind::check_box, "jobs", 230, 73, 120, 20).caption("Data in Jobs").ticked().inside(tab, 2),
+        record(kind::push_button, "shared_button", 230, 368, 120, 20).caption("SHARED FOLDER").inside(tab, 2),
     };
     return rows;
 }
@@ -144,6 +146,7 @@ void list_pdf::wire()
     PushButton9()->on_action = on(&list_pdf::PushButton9_Action);
     PushButton10()->on_action = on(&list_pdf::PushButton10_Action);
     PushButton11()->on_action = on(&list_pdf::PushButton11_Action);
+    shared_button()->on_action = on(&list_pdf::shared_button_Action);
     pages_per_side()->on_text_change = on(&list_pdf::pages_per_side_TextChange);
     duplex()->on_action = on(&list_pdf::duplex_Action);
     file_list()->on_drop_object = [this](const QStringList& files) { file_list_DropObject(files); };
@@ -234,15 +237,25 @@ void list_pdf::Event_Open()
     }
     loading_ = false;
     load_rate();
+    take_shared_place();
+}
+
+void list_pdf::take_shared_place()
+{
     // "Data in Jobs" only when the shared stock folder is there on the shared volume. The
     // folder names the volume, or the stock folder when the volume is there; the STOCK
     // buttons each find their file afresh.
+    const QString volume = core::full_path_or_none(core::shared_jobs_volume);
+    const QString folder = core::full_path_or_none(core::shared_stock_folder);
     ostock_folder = core::shared_jobs_volume;
-    const bool volume_there = !core::shared_jobs_volume.isEmpty() && QFileInfo(core::shared_jobs_volume).isDir();
+    const bool volume_there = !volume.isEmpty() && QFileInfo(volume).isDir();
     if (volume_there)
         ostock_folder = core::shared_stock_folder;
-    jobs()->set_value(volume_there && !core::shared_stock_folder.isEmpty() &&
-                      QFileInfo(core::shared_stock_folder).isDir());
+    jobs()->set_value(volume_there && !folder.isEmpty() && QFileInfo(folder).isDir());
+    const QString shared_file = core::stock_file_in(core::shared_stock_folder);
+    shared_button()->setToolTip(shared_file.isEmpty() ? QStringLiteral("No shared stock folder is set")
+                                                      : QStringLiteral("Shared stock file: ") +
+                                                            QDir::toNativeSeparators(shared_file));
 }
 
 void list_pdf::Event_Close()
@@ -488,9 +501,21 @@ void list_pdf::show_stock(const std::vector<stock_row>& rows)
 QString list_pdf::stock_file() const
 {
     if (jobs()->value())
-        return QDir(core::shared_stock_folder).filePath("ostock.txt");
-    return core::stock_file;
+        return core::stock_file_in(core::shared_stock_folder);
+    return core::full_path_or_none(core::stock_file);
 }
+
+namespace {
+
+// Why the STOCK buttons find no stock file to save or delete.
+QString no_stock_folder(bool shared)
+{
+    return shared ? QStringLiteral("No shared stock folder is set: choose it with SHARED FOLDER, or untick "
+                                   "\"Data in Jobs\" to use the stock file of the data folder.")
+                  : QStringLiteral("The program's data folder is not set up: there is no stock file to use.");
+}
+
+} // namespace
 
 bool list_pdf::stock_CellClick(int row, int column)
 {
@@ -525,7 +550,8 @@ void list_pdf::PushButton6_Action()
     ostock_folder = stock_file();
     QString file = ostock_folder;
     // The shared file is taken only while its volume and its folder are both there.
-    const bool shared_there = QFileInfo(core::shared_jobs_volume).isDir() &&
+    const QString volume = core::full_path_or_none(core::shared_jobs_volume);
+    const bool shared_there = !file.isEmpty() && !volume.isEmpty() && QFileInfo(volume).isDir() &&
                               QFileInfo(core::shared_stock_folder).isDir() && QFileInfo(file).isFile();
     if (jobs()->value() && !shared_there) {
         const QStringList chosen = ui::open_files({.types = core::text_save_types()});
@@ -535,7 +561,7 @@ void list_pdf::PushButton6_Action()
     }
     std::vector<stock_row> rows;
     QByteArray bytes;
-    const bool exists = QFileInfo(file).isFile();
+    const bool exists = !file.isEmpty() && QFileInfo(file).isFile();
     if (exists) {
         QFile in(file);
         std::optional<stock_record> record;
@@ -587,6 +613,10 @@ void list_pdf::PushButton7_Action()
     // file, the last save wins.
     ostock_folder = stock_file();
     const QString file = ostock_folder;
+    if (file.isEmpty()) {
+        ui::message(no_stock_folder(jobs()->value()));
+        return;
+    }
     stock_record record;
     record.report_date = c_date()->text();
     record.last_report_date = l_date()->text();
@@ -608,6 +638,10 @@ void list_pdf::PushButton8_Action()
         return;
     ostock_folder = stock_file();
     const QString file = ostock_folder;
+    if (file.isEmpty()) {
+        ui::message(no_stock_folder(jobs()->value()));
+        return;
+    }
     if (QFileInfo::exists(file) && !QFile::remove(file)) {
         ui::message("Unable to delete the stock file " + QDir::toNativeSeparators(file) + ".");
         return;
@@ -616,6 +650,39 @@ void list_pdf::PushButton8_Action()
     c_date()->set_text("");
     show_stock({});
     ui::message("Stock Reset");
+}
+
+void list_pdf::shared_button_Action()
+{
+    // Each dialog starts where the place in use lies, while it is there.
+    const auto there = [](const QString& folder) {
+        const QString full = core::full_path_or_none(folder);
+        return !full.isEmpty() && QFileInfo(full).isDir() ? full : QString();
+    };
+    const QString volume = ui::choose_folder(
+        {.title = "Choose the shared jobs volume", .start_folder = there(core::shared_jobs_volume),
+         .action_caption = "Choose", .own_folder = there(core::shared_jobs_volume).isEmpty()});
+    if (volume.isEmpty())
+        return;
+    const QString current = there(core::shared_stock_folder);
+    const QString folder = ui::choose_folder(
+        {.title = "Choose the folder on " + QDir::toNativeSeparators(volume) + " that holds the shared stock file",
+         .start_folder = core::shared_stock_refusal(volume, current).isEmpty() ? current : volume,
+         .action_caption = "Choose"});
+    if (folder.isEmpty())
+        return;
+    if (const QString refused = core::shared_stock_refusal(volume, folder); !refused.isEmpty()) {
+        const QString kept = core::stock_file_in(core::shared_stock_folder);
+        ui::message(refused + (kept.isEmpty() ? QString(" No shared stock folder is set yet.")
+                                              : " The shared stock stays " + QDir::toNativeSeparators(kept) + "."));
+        return;
+    }
+    core::shared_jobs_volume = QDir::cleanPath(volume);
+    core::shared_stock_folder = QDir::cleanPath(folder);
+    take_shared_place();
+    ui::message("The shared stock file is now " +
+                QDir::toNativeSeparators(QDir(core::shared_stock_folder).filePath("ostock.txt")) +
+                ". It is kept with the preferences when you save them as the program closes.");
 }
 
 void list_pdf::PushButton9_Action()

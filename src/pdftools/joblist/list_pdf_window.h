@@ -57,6 +57,7 @@ public:
     ui::push_button* PushButton10() const { return push_button("PushButton10"); }
     ui::push_button* PushButton11() const { return push_button("PushButton11"); }
     ui::check_box* jobs() const { return check_box("jobs"); }
+    ui::push_button* shared_button() const { return push_button("shared_button"); }
 
     void help_button_Action();   // "HELP"
     void script_button_Action(); // the hidden "SCRIPT", pressed by Timer1 during a replay
@@ -103,6 +104,9 @@ public:
     void PushButton9_Action();  // LIST STOCK
     void PushButton10_Action(); // "+"
     void PushButton11_Action(); // "-"
+    /// "SHARED FOLDER": the shared jobs volume and the stock folder on it, each chosen in
+    /// a folder dialog; they hold for the program's run, and the preferences keep them.
+    void shared_button_Action();
     /// The stock statement report of the stock list, to a file the user chooses.
     void list_stock();
     /// Every stock row's "Closing": receipts + opening - used - waste.
@@ -111,7 +115,9 @@ public:
     const std::vector<job>& job_rows() const { return jobs_; }
     const costing& last_costing() const { return costing_; }
     std::vector<stock_row> stock_rows() const;
-    /// The stock file "GET STOCK", "SAVE STOCK" and "CLEAR STOCK" use.
+    /// The stock file "GET STOCK", "SAVE STOCK" and "CLEAR STOCK" use: the data folder's,
+    /// or with "Data in Jobs" the shared stock folder's; empty when that folder is not set
+    /// as a full path (no stock file is ever taken from the working folder).
     QString stock_file() const;
 
     QStringList rate_type; // per rate row: its Item followed by its Duplex ("P2")
@@ -133,6 +139,10 @@ private:
     void show_jobs();
     void move_job(int to); // the current job and its neighbour at `to` exchange places
     void show_stock(const std::vector<stock_row>& rows);
+    /// The shared stock's place as the opening takes it: ostock_folder names the volume,
+    /// or the stock folder when the volume is there; "Data in Jobs" ticked exactly when
+    /// that folder is there too.
+    void take_shared_place();
     void clear_totals();
 
     std::vector<job> jobs_;

@@ -1,10 +1,12 @@
-// run_script [--batch N] [--yes] [--at-the-end] SCRIPT.sts INPUT...
+// run_script [--batch N] [--yes] [--at-the-end] [--var NAME=VALUE]... SCRIPT.sts INPUT...
 // run_script --manual LAYOUT.txt [--back] [--yes] INPUT
 //
 // Runs a script file through the real runner and tool windows on the offscreen
 // platform and prints what a user would have seen: each message box as a line
 // "message: " (line breaks written as "\n"), each question as "question: " with
-// the answer given ("No", or "Yes" with --yes), and at the end each warning a tool
+// the answer given ("No", or "Yes" with --yes), each dialog as "dialog: " and its title
+// (a file dialog answered as cancelled, one of the program's own closed unanswered, as
+// its Cancel leaves it, with or without --yes), and at the end each warning a tool
 // step gave as "warning: " and each output file as "output: ". A tool that waits
 // with "RESUME" is resumed; a tool that waits for files it was not given is closed
 // after two seconds. Exit code 0 when every step succeeded (warnings or not), 1
@@ -36,6 +38,10 @@
 // showed is printed as above, then each file the run wrote as "output: ". Exit code 0 when
 // the run wrote its outputs, 1 when the settings, the data file or the run was refused, or
 // the run failed.
+//
+// Each --var gives a script variable its value, as a row of the SCRIPTS window's variable
+// list does before Execute: the name before the first "=", the value after it as typed
+// ("repeat(A4,3)" too).
 //
 // With --at-the-end every output document is written whole once its last page is made,
 // also by the tools that write each page as soon as it is finished: the file to compare
@@ -119,10 +125,13 @@ public:
         return {};
     }
     bool open_in_viewer(const QString&) override { return true; }
+    // One of the program's own dialogs (the variables form, say) is told by the title it
+    // opens with and closed unanswered, as its Cancel leaves it.
     void run_modal(ui::window& dialog) override
     {
         if (!dialog.is_open())
             dialog.open();
+        print("dialog: ", dialog.title());
         dialog.close();
     }
 
@@ -156,7 +165,8 @@ void watch(toolkit::tool_window& w)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: run_script [--batch N] [--yes] [--at-the-end] SCRIPT.sts INPUT...\n"
+    std::fprintf(stderr, "usage: run_script [--batch N] [--yes] [--at-the-end] [--var NAME=VALUE]... SCRIPT.sts "
+                         "INPUT...\n"
                          "       run_script --manual LAYOUT.txt [--back] [--yes] INPUT\n"
                          "       run_script --variable-data [--yes] SETTINGS TEMPLATE DATA\n");
     return 2;
@@ -343,6 +353,7 @@ int main(int argc, char** argv)
     } join_font_reader{font_reader};
 
     QString batch, layout;
+    QStringList var_names, var_values;
     bool yes = false, backs = false, at_the_end = false, variable_data = false;
     QStringList positional;
     const QStringList args = QCoreApplication::arguments().mid(1);
@@ -356,6 +367,14 @@ int main(int argc, char** argv)
             const double per_run = core::number_value(batch);
             if (per_run < 1 || per_run != std::floor(per_run))
                 return usage();
+        } else if (args[i] == "--var") {
+            // A row of the script window's variable list: the name before the first "=",
+            // the value as typed after it.
+            if (i + 1 >= args.size() || args[i + 1].indexOf('=') <= 0)
+                return usage();
+            const QString row = args[++i];
+            var_names << row.left(row.indexOf('='));
+            var_values << row.mid(row.indexOf('=') + 1);
         } else if (args[i] == "--back") {
             backs = true;
         } else if (args[i] == "--variable-data") {
@@ -374,7 +393,8 @@ int main(int argc, char** argv)
     }
     if (positional.isEmpty() || (!layout.isEmpty() && (positional.size() != 1 || !batch.isEmpty())) ||
         (backs && layout.isEmpty()) ||
-        (variable_data && (positional.size() != 3 || !layout.isEmpty() || !batch.isEmpty())))
+        (variable_data && (positional.size() != 3 || !layout.isEmpty() || !batch.isEmpty())) ||
+        (!var_names.isEmpty() && (variable_data || !layout.isEmpty())))
         return usage();
 
     // Start-up as the program makes it: the data folder with its presets
@@ -436,7 +456,9 @@ int main(int argc, char** argv)
     const script::execute_result result = script::execute({.script = script_file.completeBaseName(),
                                                            .script_file = script_file.absoluteFilePath(),
                                                            .files = inputs,
-                                                           .per_run = batch});
+                                                           .per_run = batch,
+                                                           .var_names = var_names,
+                                                           .var_values = var_values});
     for (const QString& warning : result.warnings)
         print("warning: ", warning);
     for (const QString& output : result.outputs)
