@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,13 +35,20 @@ inline int smoke_or(int full, int smoke)
     return smoke_run() ? smoke : full;
 }
 
-/// A fresh folder under the system's temporary folder, removed with everything in it.
+/// A fresh folder under the system's temporary folder, removed with everything in it. It
+/// is made under a name no other folder has, and only its user may enter it: what a
+/// benchmark writes there never meets the files of another benchmark running at the same
+/// time (the tests run them side by side), nor those another user left, which may not be
+/// replaced.
 class scratch_folder {
 public:
     explicit scratch_folder(const std::string& name)
-        : path_(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(getpid())))
     {
-        std::filesystem::create_directories(path_);
+        std::string pattern = (std::filesystem::temp_directory_path() / (name + "-XXXXXX")).string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw std::filesystem::filesystem_error("cannot make a scratch folder", pattern,
+                                                    std::error_code(errno, std::generic_category()));
+        path_ = pattern;
     }
     ~scratch_folder()
     {
@@ -54,6 +62,14 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+/// The program's own scratch folder, made on first use and removed as the program ends: the
+/// files a benchmark writes and the inputs it makes once and takes again go there.
+inline const std::filesystem::path& own_folder()
+{
+    static const scratch_folder folder("vexa-bench");
+    return folder.path();
+}
 
 /// Runs a program with an argument vector (no shell); its exit code, -1 when it did not run.
 inline int run_program(const std::vector<std::string>& args)

@@ -32,7 +32,7 @@ void run_writer(benchmark::State& state, const fs::path& work, Write write)
 
 void BM_centre_pin_booklet(benchmark::State& state)
 {
-    const fs::path work = fs::temp_directory_path() / "vexa-bench-centre-pin.pdf";
+    const fs::path work = bench_support::own_folder() / "vexa-bench-centre-pin.pdf";
     fs::copy_file(input_file(static_cast<int>(state.range(0))), work, fs::copy_options::overwrite_existing);
     imposition::centre_pin_settings s;
     s.cut_marks = true;
@@ -45,7 +45,7 @@ void BM_centre_pin_booklet(benchmark::State& state)
 
 void BM_perfect_order(benchmark::State& state)
 {
-    const fs::path work = fs::temp_directory_path() / "vexa-bench-perfect.pdf";
+    const fs::path work = bench_support::own_folder() / "vexa-bench-perfect.pdf";
     fs::copy_file(input_file(static_cast<int>(state.range(0))), work, fs::copy_options::overwrite_existing);
     engine::pdf_engine pdf;
     const imposition::centre_pin_result imposed = imposition::write_centre_pin({}, pdf,

@@ -44,7 +44,7 @@ child_run in_child(const std::function<int()>& work)
 void BM_interleave_two_files_beside_qpdf(benchmark::State& state)
 {
     const fs::path in = input_file(2000);
-    const fs::path dir = fs::temp_directory_path() / "vexa-bench-combine";
+    const fs::path dir = bench_support::own_folder() / "vexa-bench-combine";
     fs::create_directories(dir);
     const fs::path a = dir / "a.pdf", b = dir / "b.pdf", qpdf_out = dir / "qpdf-collated.pdf";
     fs::copy_file(in, a, fs::copy_options::overwrite_existing);

@@ -84,7 +84,7 @@ void write_input(const fs::path& file, int vocabulary)
 // Made once, in a child process, so its memory does not count in the peak measured here.
 fs::path input_file(int vocabulary)
 {
-    const fs::path file = fs::temp_directory_path() /
+    const fs::path file = bench_support::own_folder() /
                           ("vexa-bench-impose-" + std::to_string(page_total) + "-a4-" + std::to_string(vocabulary) + ".pdf");
     if (fs::exists(file))
         return file;
@@ -118,7 +118,7 @@ void count_peak_and_output(benchmark::State& state, const fs::path& output)
 void BM_impose_2x2_onto_a3(benchmark::State& state)
 {
     const fs::path in = input_file(static_cast<int>(state.range(0)));
-    const fs::path out = fs::temp_directory_path() / "vexa-bench-impose-out.pdf";
+    const fs::path out = bench_support::own_folder() / "vexa-bench-impose-out.pdf";
     const double cw = a3_w / 2, ch = a3_h / 2;
     for (auto _ : state) {
         engine::pdf_engine pdf;

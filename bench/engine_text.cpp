@@ -15,7 +15,7 @@ namespace {
 
 void numbering_job(benchmark::State& state)
 {
-    const auto out = std::filesystem::temp_directory_path() / "vexa_bench_engine_text.pdf";
+    const auto out = bench_support::own_folder() / "vexa_bench_engine_text.pdf";
     constexpr int pages = 1000, lines_per_page = 10;
     for (auto _ : state) {
         engine::pdf_engine pdf;

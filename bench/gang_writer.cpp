@@ -24,7 +24,7 @@ const double sizes[4][2] = {{419.53, 595.28}, {297.64, 419.53}, {283.46, 155.91}
 fs::path input_file()
 {
     // Named by its page count: the small input of a smoke run is never taken for the whole one.
-    const fs::path file = fs::temp_directory_path() / ("vexa-bench-gang-in-" + std::to_string(page_total) + ".pdf");
+    const fs::path file = bench_support::own_folder() / ("vexa-bench-gang-in-" + std::to_string(page_total) + ".pdf");
     if (fs::exists(file))
         return file;
     engine::pdf_engine pdf;
@@ -79,7 +79,7 @@ void BM_gang_writer(benchmark::State& state)
 void BM_engine_same_plan(benchmark::State& state)
 {
     const fs::path in = input_file();
-    const fs::path out = fs::temp_directory_path() / "vexa-bench-gang-engine-out.pdf";
+    const fs::path out = bench_support::own_folder() / "vexa-bench-gang-engine-out.pdf";
     const imposition::gang_settings s = settings();
     const imposition::gang_values v = imposition::gang_values_from(s);
     std::vector<imposition::gang_page> pages;

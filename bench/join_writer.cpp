@@ -16,7 +16,7 @@ namespace {
 void BM_join_two_up_with_marks(benchmark::State& state)
 {
     const fs::path in = input_file(static_cast<int>(state.range(0)));
-    const fs::path work = fs::temp_directory_path() / "vexa-bench-join.pdf";
+    const fs::path work = bench_support::own_folder() / "vexa-bench-join.pdf";
     fs::copy_file(in, work, fs::copy_options::overwrite_existing);
     pagetools::join_settings s;
     s.jpages = "2";

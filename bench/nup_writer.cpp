@@ -59,7 +59,7 @@ bool in_child(Job&& job, child_usage& used)
 void BM_engine_same_sheets(benchmark::State& state)
 {
     const fs::path in = input_file(static_cast<int>(state.range(0)));
-    const fs::path out = fs::temp_directory_path() / "vexa-bench-nup-engine-out.pdf";
+    const fs::path out = bench_support::own_folder() / "vexa-bench-nup-engine-out.pdf";
     bool ok = true;
     child_usage used;
     for (auto _ : state) {

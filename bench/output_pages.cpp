@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 const fs::path& one_page_input()
 {
     static const fs::path file = [] {
-        const fs::path f = fs::temp_directory_path() / "vexa-bench-output-pages.pdf";
+        const fs::path f = bench_support::own_folder() / "vexa-bench-output-pages.pdf";
         engine::pdf_engine pdf;
         pdf.create_document(f);
         pdf.append_page();

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 // A4 pages in CMYK: a grid of tinted boxes and a few lines of text.
 fs::path input_file(int pages)
 {
-    const fs::path file = fs::temp_directory_path() / ("vexa-bench-resize-" + std::to_string(pages) + ".pdf");
+    const fs::path file = bench_support::own_folder() / ("vexa-bench-resize-" + std::to_string(pages) + ".pdf");
     if (fs::exists(file))
         return file;
     engine::pdf_engine pdf;

@@ -17,7 +17,7 @@ namespace {
 void BM_signature_sixteen_portrait(benchmark::State& state)
 {
     const fs::path in = input_file(static_cast<int>(state.range(0)));
-    const fs::path work = fs::temp_directory_path() / "vexa-bench-signature.pdf";
+    const fs::path work = bench_support::own_folder() / "vexa-bench-signature.pdf";
     fs::copy_file(in, work, fs::copy_options::overwrite_existing);
     imposition::signature_settings s;
     const auto t = imposition::library_template(5); // "16 Portrait"

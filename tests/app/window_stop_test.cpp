@@ -60,7 +60,9 @@ struct window_case {
     const char* name;
     const char* work;      // program_run --read-in-window WORK
     const char* input;     // its file's name
-    bool streamed;         // the window reads the file a piece at a time, else whole at once
+    // The work reads the file a piece at a time as it goes (PDF INFO's engine reads each
+    // page's object as it walks the page tree), else whole before it works on it.
+    bool streamed;
     void (*write)(const fs::path&);
     // The most the program may take to end after the signal: ten times what it takes on an
     // idle machine, against a hang; a stop not heard is told by the work, not by this.
@@ -76,16 +78,17 @@ const window_case window_cases[] = {
     {"data_file_for_variable_data", "data file", "records.txt", true, write_records},
     {"tab_to_line", "tab to line", "records.txt", true, write_records},
     {"pdf_analysis", "analyze", "pages.pdf", false, write_pages},
-    // The engine stops at the next page, then gives back every object it read of the file
+    // The engine stops at its next read of the file, then gives back every object it read
     // (a second and more in the sanitizer build).
-    {"page_information", "page info", "pages.pdf", false, write_pages, 20},
+    {"page_information", "page info", "pages.pdf", true, write_pages, 20},
 };
 
 class WindowStop : public ::testing::TestWithParam<window_case> {};
 
-// The signal comes once a tenth of a streamed file is read, or a second after a file read
-// whole was taken in (the rest of the work took 3 to 18 seconds in the sanitizer build
-// before it listened); the window must give its work up, holding nothing of the file.
+// The signal comes once a tenth of a streamed file is read, so that most of the work is
+// still to come in any build, or a second after a file read whole was taken in (the rest
+// of the work took 3 to 18 seconds in the sanitizer build before it listened); the window
+// must give its work up, holding nothing of the file, and read little more of it.
 TEST_P(WindowStop, AStopEndsTheWorkBeforeTheFilesEndAndTheProgramWithIt)
 {
     const window_case& c = GetParam();
@@ -121,6 +124,11 @@ TEST_P(WindowStop, AStopEndsTheWorkBeforeTheFilesEndAndTheProgramWithIt)
     EXPECT_EQ(run.exit_code, 0) << run.output;
     EXPECT_NE(run.output.find("message: read\nwork: given up\n"), std::string::npos)
         << "the stop was heard only once the work was done: " << run.output;
+    if (c.streamed) {
+        ASSERT_GE(run.read_at_signal, 0);
+        EXPECT_LT(run.read_at_end - run.read_at_signal, size / 2)
+            << "the work read on towards the file's end after the signal";
+    }
     EXPECT_LT(run.seconds_to_end, c.seconds) << "the program did not end after its work was given up";
     EXPECT_EQ(run.output.find("AddressSanitizer"), std::string::npos) << run.output;
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), before) << run.output;

@@ -6,7 +6,10 @@
 #include <sys/resource.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
-#include <grp.h>
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <QJsonArray>
@@ -17,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -48,7 +52,27 @@ temp_dir::~temp_dir()
 
 namespace {
 
-constexpr uid_t nobody = 65534;
+// Gives up, for this process and every program it runs from now on, the powers by which a
+// process reads, writes and enters what a file's mode forbids; the user stays the same.
+// Only system calls: it runs between fork and exec. 0, or the errno of the call that failed.
+int give_up_file_mode_powers()
+{
+    // Without this a program root runs gets every power back as it starts.
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
+        return errno;
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct sets[_LINUX_CAPABILITY_U32S_3]{};
+    if (syscall(SYS_capget, &header, sets) != 0)
+        return errno;
+    for (const int power : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) {
+        __user_cap_data_struct& set = sets[power / 32];
+        const auto bit = static_cast<__u32>(1u << (power % 32));
+        set.effective &= ~bit;
+        set.permitted &= ~bit;
+        set.inheritable &= ~bit;
+    }
+    return syscall(SYS_capset, &header, sets) == 0 ? 0 : errno;
+}
 
 command_result run_process(const std::vector<std::string>& argv, int timeout_ms, bool as_plain_user)
 {
@@ -56,9 +80,9 @@ command_result run_process(const std::vector<std::string>& argv, int timeout_ms,
     if (argv.empty())
         return result;
     QProcess process;
-    if (as_plain_user && plain_user::dropping())
+    if (as_plain_user)
         process.setChildProcessModifier([] {
-            if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0)
+            if (give_up_file_mode_powers() != 0)
                 _exit(77);
         });
     process.setProcessChannelMode(QProcess::MergedChannels);
@@ -90,22 +114,28 @@ std::vector<std::string> folder_entries(const std::filesystem::path& folder)
     return names;
 }
 
-bool plain_user::dropping()
+std::string plain_user::unavailable(const std::filesystem::path& program)
 {
-    return geteuid() == 0;
-}
-
-void plain_user::give(const std::filesystem::path& folder)
-{
-    if (!dropping())
-        return;
-    if (lchown(folder.c_str(), nobody, nobody) != 0)
-        return;
-    std::error_code ec;
-    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-        if (lchown(it->path().c_str(), nobody, nobody) != 0)
-            return;
+    const temp_dir folder;
+    const std::filesystem::path closed = folder / "closed";
+    std::ofstream(closed) << "closed";
+    std::filesystem::permissions(closed, std::filesystem::perms::none);
+    const child_result tried = in_child([&]() -> std::string {
+        if (const int why = give_up_file_mode_powers(); why != 0)
+            return std::string("the system does not let a process give up the powers that pass file modes by (") +
+                   std::strerror(why) + ")";
+        if (const int fd = ::open(closed.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+            ::close(fd);
+            return "a file of mode 000 can still be read here without the powers that pass file modes by";
+        }
+        if (::access(program.c_str(), X_OK) != 0)
+            return program.string() + " cannot be run without the powers that pass file modes by (" +
+                   std::strerror(errno) + "): a folder on its way is closed to this user";
+        return {};
+    });
+    if (tried.exit_code != 0)
+        return "no child process could be started to try a run without the powers that pass file modes by";
+    return tried.text;
 }
 
 command_result plain_user::run(const std::vector<std::string>& argv, int timeout_ms)

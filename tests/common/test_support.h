@@ -151,15 +151,16 @@ child_result in_child(const std::function<std::string()>& body);
 bool mount_small_disk(const std::filesystem::path& folder, const std::string& size = "64k");
 
 /// Permissions as a user has them: root reads a file of mode 000 and writes in a folder
-/// of mode 555, so a test of what a user may not do runs its program as this user, one
-/// without such rights (nobody) when the tests run as root, else the test's own.
+/// of mode 555, so a test of what a user may not do runs its program without the powers
+/// that pass file modes by (reading, writing and entering what a mode forbids). It stays
+/// the tests' own user, so it starts wherever the tests do: from a build folder in root's
+/// home as from one in a shared folder.
 struct plain_user {
-    /// Whether the tests run as root, and programs are run as nobody.
-    static bool dropping();
-    /// Gives `folder` and everything in it to the plain user (when dropping), so that it
-    /// may read and write there what the test lets it.
-    static void give(const std::filesystem::path& folder);
-    /// run_command's run of `argv` as the plain user.
+    /// Why `program` cannot be run so here, for the test to skip with; empty when it can:
+    /// when the system lets a process give those powers up, a file of mode 000 is then
+    /// closed to it, and `program` may still be run.
+    static std::string unavailable(const std::filesystem::path& program);
+    /// run_command's run of `argv` without those powers.
     static command_result run(const std::vector<std::string>& argv, int timeout_ms = 120000);
 };
 

@@ -2,7 +2,7 @@
 // reason, on every kind of writer: an input the user may not read, a folder where the
 // output goes, an older output marked read-only or in a folder the user may not change,
 // a file cut short. Nothing is written and an older output stays as it was. The program
-// is the real run_script, run as a user without root's rights over files.
+// is the real run_script, run without the powers over file modes that root holds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -72,6 +72,19 @@ void PrintTo(const blocked_case& c, std::ostream* out)
     *out << c.tool.name << " " << c.why.name;
 }
 
+// run_script's home, whose runs of the program bow to file modes; a test skips, saying
+// why, where the system gives no such run.
+template <class Base = ::testing::Test>
+class plain_user_home : public vexa_test::run_script_home<Base> {
+protected:
+    void SetUp() override
+    {
+        vexa_test::run_script_home<Base>::SetUp();
+        if (const std::string why = vexa_test::plain_user::unavailable(RUN_SCRIPT); !why.empty())
+            GTEST_SKIP() << why;
+    }
+};
+
 std::vector<blocked_case> blocked_cases()
 {
     std::vector<blocked_case> table;
@@ -89,7 +102,7 @@ std::vector<blocked_case> blocked_cases()
     return table;
 }
 
-using FailureReasons = vexa_test::run_script_home<::testing::TestWithParam<blocked_case>>;
+using FailureReasons = plain_user_home<::testing::TestWithParam<blocked_case>>;
 
 TEST_P(FailureReasons, TheMessageNamesTheFileAndTheTrueReasonAndNothingIsWritten)
 {
@@ -114,7 +127,6 @@ TEST_P(FailureReasons, TheMessageNamesTheFileAndTheTrueReasonAndNothingIsWritten
         break;
     }
     }
-    vexa_test::plain_user::give(dir_.path());
     if (c.why.what == cause::read_only_output)
         fs::permissions(output, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     if (c.why.what == cause::read_only_folder)
@@ -144,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(Tools, FailureReasons, ::testing::ValuesIn(blocked_case
 
 // Of the files of one run, the message names the one at fault: a job of two inputs where
 // the second may not be read, and a run of one tool over two files.
-using SeveralInputs = vexa_test::run_script_home<>;
+using SeveralInputs = plain_user_home<>;
 
 TEST_F(SeveralInputs, TheMessageNamesTheFileAtFault)
 {
@@ -153,7 +165,6 @@ TEST_F(SeveralInputs, TheMessageNamesTheFileAtFault)
     tools_test::write_square_pages((job / "good.pdf").string(), 1);
     tools_test::write_square_pages((job / "job.pdf").string(), 1);
     fs::create_directories(job / "other.pdf");
-    vexa_test::plain_user::give(dir_.path());
     fs::permissions(job / "job.pdf", fs::perms::none);
     const fs::path script = dir_.path() / "step.sts";
     struct run_case {
@@ -188,7 +199,7 @@ TEST_F(SeveralInputs, TheMessageNamesTheFileAtFault)
 }
 
 // A script file the user may not read is told so, before any step runs.
-using UnreadableScript = vexa_test::run_script_home<>;
+using UnreadableScript = plain_user_home<>;
 
 TEST_F(UnreadableScript, IsToldWithTheReason)
 {
@@ -197,7 +208,6 @@ TEST_F(UnreadableScript, IsToldWithTheReason)
     tools_test::write_square_pages((job / "job.pdf").string(), 1);
     const fs::path script = dir_.path() / "step.sts";
     std::ofstream(script, std::ios::binary) << tools_test::every_tool_step[0].step;
-    vexa_test::plain_user::give(dir_.path());
     fs::permissions(script, fs::perms::none);
     const vexa_test::command_result run =
         vexa_test::plain_user::run({RUN_SCRIPT, "--yes", script.string(), (job / "job.pdf").string()});
