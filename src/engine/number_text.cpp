@@ -86,6 +86,16 @@ std::string page_list(const std::vector<int>& pages)
     return text;
 }
 
+std::string pages_text(const std::vector<int>& pages)
+{
+    return (pages.size() == 1 ? "Page " : "Pages ") + page_list(pages);
+}
+
+std::string pages_kept_text(const std::vector<int>& pages)
+{
+    return pages_text(pages) + (pages.size() == 1 ? " is kept as the input has it" : " are kept as the input has them");
+}
+
 std::string num(double v)
 {
     char buf[num_capacity];

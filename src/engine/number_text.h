@@ -10,6 +10,10 @@ namespace engine::detail {
 
 // Page numbers as a sentence names them: "1", "1 and 3", "1, 3 and 4".
 std::string page_list(const std::vector<int>& pages);
+// The same after "Page " or "Pages ": "Page 1", "Pages 1 and 3".
+std::string pages_text(const std::vector<int>& pages);
+// "Page 1 is kept as the input has it", "Pages 1 and 3 are kept as the input has them".
+std::string pages_kept_text(const std::vector<int>& pages);
 
 // A number as content-stream text: at most 4 decimals, no trailing zeros, no "-0".
 std::string num(double v);

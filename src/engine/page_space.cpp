@@ -138,10 +138,8 @@ std::vector<std::string> not_placed_warnings(const std::vector<page_not_placed>&
         pages_by_reason[p.reason].push_back(p.page);
     std::vector<std::string> warnings;
     for (const auto& [reason, pages] : pages_by_reason)
-        warnings.push_back(std::string(pages.size() == 1 ? "Page " : "Pages ") + page_list(pages) +
-                           (pages.size() == 1 ? " is" : " are") + " kept as the input has " +
-                           (pages.size() == 1 ? "it" : "them") + (made_grey ? ", made grey by the program" : "") +
-                           ": " + reason + ".");
+        warnings.push_back(pages_kept_text(pages) + (made_grey ? ", made grey by the program" : "") + ": " + reason +
+                           ".");
     return warnings;
 }
 

@@ -857,9 +857,7 @@ void tell_unread(const std::vector<int>& too_large, const detail::decode_budget&
 {
     if (too_large.empty())
         return;
-    warnings.push_back(std::string(too_large.size() == 1 ? "Page " : "Pages ") + detail::page_list(too_large) +
-                       (too_large.size() == 1 ? " is" : " are") + " kept as the input has " +
-                       (too_large.size() == 1 ? "it: its" : "them: their") +
+    warnings.push_back(detail::pages_kept_text(too_large) + (too_large.size() == 1 ? ": its" : ": their") +
                        " content decodes to more than can be read (" + std::to_string(budget.step_limit >> 20) +
                        " MiB a stream, " + std::to_string(budget.left >> 20) + " MiB in all for this file).");
 }
@@ -875,8 +873,7 @@ void tell_colour_left(const std::map<int, std::set<std::string>>& colour_left, s
         pages_by_reason[reasons].push_back(page);
     }
     for (const auto& [reasons, pages] : pages_by_reason)
-        warnings.push_back(std::string(pages.size() == 1 ? "Page " : "Pages ") + detail::page_list(pages) +
-                           (pages.size() == 1 ? " keeps" : " keep") + " some colour: " + reasons + ".");
+        warnings.push_back(detail::pages_text(pages) + (pages.size() == 1 ? " keeps" : " keep") + " some colour: " + reasons + ".");
 }
 
 } // namespace
@@ -1193,9 +1190,7 @@ bool pdf_engine::optimize(const optimize_options& options)
                                   "): every page is kept as it was.");
         else
             for (const auto& [change, pages] : kept_by_change)
-                st.warnings.push_back(std::string(pages.size() == 1 ? "Page " : "Pages ") + detail::page_list(pages) +
-                                      (pages.size() == 1 ? " is" : " are") + " kept as the input has " +
-                                      (pages.size() == 1 ? "it" : "them") +
+                st.warnings.push_back(detail::pages_kept_text(pages) +
                                       (settings.to_gray ? ", made grey by the program" : "") +
                                       ": optimised by Ghostscript, " + (pages.size() == 1 ? "it" : "they") +
                                       " would print otherwise (" + print_change_text(change) + ").");
@@ -1229,8 +1224,7 @@ bool pdf_engine::optimize(const optimize_options& options)
                                       error + ".");
             } else if (!left_as_they_are.empty()) {
                 const std::vector<int> pages(left_as_they_are.begin(), left_as_they_are.end());
-                st.warnings.push_back(std::string(pages.size() == 1 ? "Page " : "Pages ") + detail::page_list(pages) +
-                                      ": the appearance of an annotation is too large to be converted and keeps its " +
+                st.warnings.push_back(detail::pages_text(pages) + ": the appearance of an annotation is too large to be converted and keeps its " +
                                       kept + ".");
             }
             if (settings.to_gray) {

@@ -390,10 +390,6 @@ std::vector<QPDFObjectHandle> written_streams(QPDF& pdf)
     return streams;
 }
 
-std::string pages_text(const std::vector<int>& pages)
-{
-    return (pages.size() == 1 ? "Page " : "Pages ") + page_list(pages);
-}
 
 } // namespace
 
