@@ -653,6 +653,22 @@ bool place_overlaps(const block_place& place, const Boxes& boxes, double dpi, Bo
     });
 }
 
+// The pixels of a render `width` x `height` at `pixels` a point that box `b` (points) covers,
+// widened by `widen` pixels on every side, kept within the render (a box may lie far off the
+// page, or at no number).
+struct pixel_box {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+pixel_box pixels_of(const content_box& b, double pixels, int width, int height, int widen = 0)
+{
+    const auto within = [](double at, int most) {
+        return std::isfinite(at) ? static_cast<int>(std::clamp(at, 0.0, static_cast<double>(most))) : 0;
+    };
+    return {within(std::floor(b.x0 * pixels) - widen, width), within(std::floor(b.y0 * pixels) - widen, height),
+            within(std::ceil(b.x1 * pixels) + widen, width), within(std::ceil(b.y1 * pixels) + widen, height)};
+}
+
 // The ink of a render within a box of pixels: its sum over the plates (or the grey's
 // darkness) and where its centre of weight lies.
 struct ink_weight {
@@ -693,15 +709,8 @@ std::vector<block_place> large_glyphs_printed_otherwise(const raster& a, const r
     if (a.channels != b.channels || a.width != b.width || a.height != b.height)
         return found;
     const double pixels = dpi / 72.0;
-    // A place in whole pixels within the render (a glyph may lie far off the page).
-    const auto within = [](double at, int most) {
-        return std::isfinite(at) ? static_cast<int>(std::clamp(at, 0.0, static_cast<double>(most))) : 0;
-    };
     for (const content_glyph& g : large) {
-        const int x0 = within(std::floor(g.at.x0 * pixels), a.width);
-        const int y0 = within(std::floor(g.at.y0 * pixels), a.height);
-        const int x1 = within(std::ceil(g.at.x1 * pixels), a.width);
-        const int y1 = within(std::ceil(g.at.y1 * pixels), a.height);
+        const auto [x0, y0, x1, y1] = pixels_of(g.at, pixels, a.width, a.height);
         if (x1 <= x0 || y1 <= y0)
             continue;
         const ink_weight before = ink_within(a, x0, y0, x1, y1), after = ink_within(b, x0, y0, x1, y1);
@@ -813,18 +822,12 @@ void forgive_picture_shifts(const raster& before, raster& after, const std::vect
         return;
     const int width = before.width, height = before.height;
     const double pixels = dpi / 72.0;
-    const auto within = [](double at, int most) {
-        return std::isfinite(at) ? static_cast<int>(std::clamp(at, 0.0, static_cast<double>(most))) : 0;
-    };
     const auto index = [width](int x, int y) {
         return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
     };
     std::vector<bool> inside(index(0, height), false);
     const auto mark = [&](const content_box& b, bool on) {
-        const int x0 = within(std::floor(b.x0 * pixels) - (on ? 1 : 0), width);
-        const int y0 = within(std::floor(b.y0 * pixels) - (on ? 1 : 0), height);
-        const int x1 = within(std::ceil(b.x1 * pixels) + (on ? 1 : 0), width);
-        const int y1 = within(std::ceil(b.y1 * pixels) + (on ? 1 : 0), height);
+        const auto [x0, y0, x1, y1] = pixels_of(b, pixels, width, height, on ? 1 : 0);
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x)
                 inside[index(x, y)] = on;
