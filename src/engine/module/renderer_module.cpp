@@ -836,7 +836,10 @@ int bound_page(fz_context* ctx, fz_document* doc, int index, fz_rect* box, char*
     return ok;
 }
 
-// FNV-1a over `size` bytes, on from `hash`.
+// Where an FNV-1a fingerprint starts.
+constexpr std::uint64_t fingerprint_start = 0xcbf29ce484222325ULL;
+
+// FNV-1a over `size` bytes, on from `hash` (fingerprint_start for a new fingerprint).
 std::uint64_t fingerprint_bytes(std::uint64_t hash, const void* data, std::size_t size)
 {
     const auto* bytes = static_cast<const unsigned char*>(data);
@@ -858,7 +861,7 @@ int fingerprint_picture(fz_context* ctx, fz_image* image, std::uint64_t* hash, c
     *hash = 0;
     fz_try(ctx)
     {
-        std::uint64_t h = 0xcbf29ce484222325ULL;
+        std::uint64_t h = fingerprint_start;
         for (fz_image* part = image; part != nullptr;
              part = part == image && image->mask != image ? image->mask : nullptr) {
             const int shape[] = {part->w,
@@ -922,6 +925,10 @@ struct picture_state {
     std::vector<std::uint64_t> groups; // the fingerprint of the groups drawn in, innermost last
     std::vector<bool> clip_is_mask;    // whether each clip is a soft mask
     int masks = 0, tiles = 0, in_mask = 0;
+    // The fingerprint of what each picture met so far holds (0: it cannot be read), so that
+    // one drawn many times is decoded once; each image is kept until the listing ends, so
+    // that no other takes its address meanwhile.
+    std::vector<std::pair<fz_image*, std::uint64_t>> held;
 };
 
 struct picture_device {
@@ -965,9 +972,23 @@ void list_picture(fz_context* ctx, picture_state* d, fz_image* image, fz_matrix 
     std::copy(seen, seen + 4, drawn.shown);
     if (d->masks == 0 && d->tiles == 0 && d->in_mask == 0 && !fz_is_empty_rect(shown) &&
         static_cast<double>(image->w) * image->h <= most_fingerprinted_pixels) {
-        char unread[message_size] = {};
         std::uint64_t samples = 0;
-        if (fingerprint_picture(ctx, image, &samples, unread) && samples != 0) {
+        const auto known = std::find_if(d->held.begin(), d->held.end(), [&](const auto& h) { return h.first == image; });
+        if (known != d->held.end()) {
+            samples = known->second;
+        } else {
+            char unread[message_size] = {};
+            if (!fingerprint_picture(ctx, image, &samples, unread))
+                samples = 0;
+            try {
+                d->held.emplace_back(image, samples);
+                fz_keep_image(ctx, image);
+            } catch (...) {
+                d->failed = true;
+                return;
+            }
+        }
+        if (samples != 0) {
             for (std::uint64_t group : d->groups)
                 state = fingerprint_bytes(state, &group, sizeof group);
             drawn.samples = fingerprint_bytes(samples, &state, sizeof state);
@@ -991,14 +1012,14 @@ long opacity_step(float alpha)
 void picture_fill_image(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, float alpha, fz_color_params)
 {
     const long state[] = {1, opacity_step(alpha)};
-    list_picture(ctx, state_of(dev), image, ctm, fingerprint_bytes(0xcbf29ce484222325ULL, state, sizeof state));
+    list_picture(ctx, state_of(dev), image, ctm, fingerprint_bytes(fingerprint_start, state, sizeof state));
 }
 
 void picture_fill_image_mask(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, fz_colorspace* space,
                              const float* colour, float alpha, fz_color_params)
 {
     // A stencil prints in its colour: that is part of what it holds.
-    std::uint64_t state = 0xcbf29ce484222325ULL;
+    std::uint64_t state = fingerprint_start;
     const long opacity[] = {2, opacity_step(alpha)};
     state = fingerprint_bytes(state, opacity, sizeof opacity);
     if (space) {
@@ -1069,7 +1090,7 @@ void picture_begin_group(fz_context*, fz_device* dev, fz_rect, fz_colorspace*, i
     auto* d = state_of(dev);
     const long group[] = {isolated, knockout, blendmode, opacity_step(alpha)};
     try {
-        d->groups.push_back(fingerprint_bytes(0xcbf29ce484222325ULL, group, sizeof group));
+        d->groups.push_back(fingerprint_bytes(fingerprint_start, group, sizeof group));
     } catch (...) {
         d->failed = true;
     }
@@ -1138,6 +1159,9 @@ int list_pictures(fz_context* ctx, fz_document* doc, int index, bool printed, pi
     {
         fz_drop_device(ctx, device);
         fz_drop_page(ctx, page);
+        for (const auto& [image, samples] : state->held)
+            fz_drop_image(ctx, image);
+        state->held.clear();
     }
     fz_catch(ctx)
     {
