@@ -1180,9 +1180,7 @@ struct grey_finisher::impl {
     void jpx_in_grey(QPDFObjectHandle picture, const std::optional<space_info>& given, const std::string& what)
     {
         QPDFObjectHandle dict = picture.getDict();
-        QPDFObjectHandle filter = dict.getKey("/Filter");
-        if (!filter.isNameAndEquals("/JPXDecode") &&
-            !(filter.isArray() && filter.getArrayNItems() == 1 && filter.getArrayItem(0).isNameAndEquals("/JPXDecode"))) {
+        if (!only_filter(dict, "/JPXDecode")) {
             tell(what + " cannot be read (its data passes through other filters first)");
             return;
         }

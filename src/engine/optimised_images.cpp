@@ -129,9 +129,7 @@ bool grey_image(QPDFObjectHandle image)
         return true;
     QPDFObjectHandle space = dict.getKey("/ColorSpace");
     if (space.isNull()) {
-        QPDFObjectHandle filter = dict.getKey("/Filter");
-        if (!filter.isNameAndEquals("/JPXDecode") &&
-            !(filter.isArray() && filter.getArrayNItems() == 1 && filter.getArrayItem(0).isNameAndEquals("/JPXDecode")))
+        if (!only_filter(dict, "/JPXDecode"))
             return false;
         try {
             const std::shared_ptr<Buffer> raw = image.getRawStreamData();
@@ -162,9 +160,7 @@ bool grey_image(QPDFObjectHandle image)
 
 bool dct_image(QPDFObjectHandle dict)
 {
-    QPDFObjectHandle filter = dict.getKey("/Filter");
-    return filter.isNameAndEquals("/DCTDecode") ||
-           (filter.isArray() && filter.getArrayNItems() == 1 && filter.getArrayItem(0).isNameAndEquals("/DCTDecode"));
+    return only_filter(dict, "/DCTDecode");
 }
 
 // Ghostscript turns a JPEG picture it converts to grey into a lossless one, much larger
@@ -219,6 +215,13 @@ bool drawn_alike(std::vector<QPDFObjectHandle> given, std::vector<QPDFObjectHand
 }
 
 } // namespace
+
+bool only_filter(QPDFObjectHandle dict, const char* name)
+{
+    QPDFObjectHandle filter = dict.getKey("/Filter");
+    return filter.isNameAndEquals(name) ||
+           (filter.isArray() && filter.getArrayNItems() == 1 && filter.getArrayItem(0).isNameAndEquals(name));
+}
 
 int jpeg_quality_of(const std::string& jpeg)
 {

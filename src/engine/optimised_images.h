@@ -18,6 +18,10 @@ struct image_changes {
     bool resampled = false; // images brought down: only those still at their pixel size go back
 };
 
+/// Whether the stream of `dict` is encoded by filter `name` alone ("/DCTDecode"): its
+/// /Filter is that name, or an array of it alone.
+bool only_filter(QPDFObjectHandle dict, const char* name);
+
 /// The quality a JPEG was made at, read back from its luminance quantisation table by the
 /// IJG scaling rule; 90 when it has none that can be read.
 int jpeg_quality_of(const std::string& jpeg);
